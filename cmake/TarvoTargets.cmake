@@ -1,0 +1,109 @@
+# Helpers that turn folders into targets, so adding a source, a test or a
+# benchmark file needs no edit of any CMake file.
+
+set(TARVO_UNITS "" CACHE INTERNAL "")
+
+# tarvo_unit(<name> DEPS <targets...>)
+# Builds TarvoCore/<name>/**.cpp as the static library tarvo_<name>.
+function(tarvo_unit name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/TarvoCore/${name}/*.cpp")
+  if(sources)
+    add_library(tarvo_${name} STATIC ${sources})
+    target_link_libraries(tarvo_${name} PUBLIC ${ARG_DEPS})
+  else()
+    # A unit with no sources yet still carries its dependencies.
+    add_library(tarvo_${name} INTERFACE)
+    target_link_libraries(tarvo_${name} INTERFACE ${ARG_DEPS})
+  endif()
+  if(sources)
+    set(scope PUBLIC)
+  else()
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(tarvo_${name} ${scope}
+    "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/include")
+  set(TARVO_UNITS ${TARVO_UNITS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# Links every static unit into the target, keeping objects that only register
+# themselves (static initialisers) from being dropped.
+function(tarvo_link_units target scope)
+  set(libs "")
+  foreach(unit IN LISTS ARGN)
+    get_target_property(type tarvo_${unit} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvo_${unit}>")
+    else()
+      list(APPEND libs tarvo_${unit})
+    endif()
+  endforeach()
+  target_link_libraries(${target} ${scope} ${libs})
+endfunction()
+
+function(tarvo_shared_library)
+  add_library(TarvoCore SHARED "${CMAKE_SOURCE_DIR}/cmake/TarvoCoreLibrary.cpp")
+  tarvo_link_units(TarvoCore PUBLIC ${TARVO_UNITS})
+  set_target_properties(TarvoCore PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  add_dependencies(TarvoCore tarvo_resources)
+endfunction()
+
+# tarvo_unit_tests(<unit> [EXTRA <units...>])
+# Builds tests/<unit>/**.cpp into bin/tarvo_<unit>_tests and registers its
+# tests with CTest.
+function(tarvo_unit_tests unit)
+  cmake_parse_arguments(ARG "" "" "EXTRA;DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/tests/${unit}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  set(target tarvo_${unit}_tests)
+  add_executable(${target} ${sources})
+  tarvo_link_units(${target} PRIVATE ${unit} ${ARG_EXTRA})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARG_DEPS})
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_definitions(${target} PRIVATE
+    TARVO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    TARVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(${target} tarvo_resources)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()
+
+# tarvo_unit_bench(<unit>): bench/<unit>/**.cpp into bin/tarvo_<unit>_bench.
+function(tarvo_unit_bench unit)
+  cmake_parse_arguments(ARG "" "" "EXTRA;DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/bench/${unit}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  set(target tarvo_${unit}_bench)
+  add_executable(${target} ${sources})
+  tarvo_link_units(${target} PRIVATE ${unit} ${ARG_EXTRA})
+  target_link_libraries(${target} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_DEPS})
+endfunction()
+
+# tarvo_fuzz_target(<name> UNITS <units...>)
+# fuzz/<name>/<name>.cpp defines LLVMFuzzerTestOneInput. It always builds as
+# bin/fuzz_<name>_replay, which CTest runs over fuzz/<name>/corpus; with
+# TARVO_FUZZ it also builds bin/fuzz_<name> for afl-fuzz.
+function(tarvo_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "UNITS;DEPS" ${ARGN})
+  set(source "${CMAKE_SOURCE_DIR}/fuzz/${name}/${name}.cpp")
+  add_executable(fuzz_${name}_replay "${source}" "${CMAKE_SOURCE_DIR}/fuzz/common/ReplayMain.cpp")
+  tarvo_link_units(fuzz_${name}_replay PRIVATE ${ARG_UNITS})
+  target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_DEPS})
+  if(TARVO_BUILD_TESTS)
+    add_test(NAME fuzz_${name}_corpus
+      COMMAND fuzz_${name}_replay "${CMAKE_SOURCE_DIR}/fuzz/${name}/corpus")
+  endif()
+  if(TARVO_FUZZ)
+    add_executable(fuzz_${name} "${source}" "${CMAKE_SOURCE_DIR}/fuzz/common/AflMain.cpp")
+    tarvo_link_units(fuzz_${name} PRIVATE ${ARG_UNITS})
+    target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  endif()
+endfunction()
