@@ -1,0 +1,114 @@
+#include "TarvoCore/foundation/HashKey.hpp"
+
+#include <atomic>
+
+#include <sodium.h>
+
+namespace TarvoCore::Foundation::Hash {
+
+static_assert(crypto_shorthash_KEYBYTES == 16);
+static_assert(crypto_shorthash_BYTES == 8);
+
+namespace {
+
+// Zero when the library is loaded (constant-initialised, no start-up order issue).
+constinit std::atomic<std::uint64_t> keyCounter{0};
+
+// The process's seed, made on first use by any key function; concurrent first
+// callers wait for it, later calls only read it.
+const std::array<unsigned char, 16>& seed() noexcept {
+    static const std::array<unsigned char, 16> value = Detail::makeSeed<16>();
+    return value;
+}
+
+std::uint64_t readLittleEndian(const unsigned char* bytes) noexcept {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = (value << 8) | bytes[i];
+    }
+    return value;
+}
+
+int hexDigitValue(char c) noexcept {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+namespace Detail {
+
+template <std::size_t N>
+std::array<unsigned char, N> makeSeed() noexcept {
+    // sodium_init returns 1 when already initialised and -1 only when the
+    // system gives no entropy source, in which case randombytes_buf aborts.
+    [[maybe_unused]] const int initialised = sodium_init();
+    std::array<unsigned char, N> bytes{};
+    randombytes_buf(bytes.data(), bytes.size());
+    return bytes;
+}
+
+template std::array<unsigned char, 16> makeSeed<16>() noexcept;
+
+std::uint64_t keyedHash(std::span<const unsigned char, 16> key, std::span<const std::byte> bytes) noexcept {
+    unsigned char out[crypto_shorthash_BYTES];
+    crypto_shorthash(out, reinterpret_cast<const unsigned char*>(bytes.data()),
+                     static_cast<unsigned long long>(bytes.size()), key.data());
+    return readLittleEndian(out);
+}
+
+} // namespace Detail
+
+Key MakeKey() noexcept {
+    const std::uint64_t count = keyCounter.fetch_add(1, std::memory_order_seq_cst);
+    std::array<std::byte, 8> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::byte>((count >> (8 * i)) & 0xFF);
+    }
+    return Key{Detail::keyedHash(seed(), bytes)};
+}
+
+Key MakeKey(std::span<const std::byte> bytes) noexcept {
+    return Key{Detail::keyedHash(seed(), bytes)};
+}
+
+Key MakeKey(std::string_view text) noexcept {
+    return MakeKey(std::as_bytes(std::span<const char>(text.data(), text.size())));
+}
+
+Key UnserialiseKey(std::string_view text) noexcept {
+    if (text.empty()) {
+        return Key{};
+    }
+    if (text.size() > 16) {
+        return MakeKey(text);
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0) {
+            return MakeKey(text);
+        }
+        value = (value << 4) | static_cast<std::uint64_t>(digit);
+    }
+    return Key{value};
+}
+
+std::string SerialiseKey(Key key) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint64_t v = key.value; v != 0; v >>= 4) {
+        text.push_back(digits[v & 0xF]);
+    }
+    return std::string(text.rbegin(), text.rend());
+}
+
+} // namespace TarvoCore::Foundation::Hash

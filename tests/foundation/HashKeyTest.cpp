@@ -1,0 +1,205 @@
+#include "TarvoCore/foundation/HashKey.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using TarvoCore::Foundation::Hash::Key;
+using TarvoCore::Foundation::Hash::MakeKey;
+using TarvoCore::Foundation::Hash::SerialiseKey;
+using TarvoCore::Foundation::Hash::UnserialiseKey;
+namespace Detail = TarvoCore::Foundation::Hash::Detail;
+
+namespace {
+
+std::vector<std::byte> bytesUpTo(std::size_t n) {
+    std::vector<std::byte> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        bytes[i] = static_cast<std::byte>(i);
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Published SipHash-2-4 test vectors (key 00 01 .. 0F, message 00 01 .. n-1),
+// the 8 output bytes read as a little-endian integer.
+TEST(HashKey, KeyedHashMatchesPublishedSipHashVectors) {
+    struct Case {
+        std::size_t length;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        {0, 0x726fdb47dd0e0e31ULL},
+        {1, 0x74f839c593dc67fdULL},
+        {7, 0xab0200f58b01d137ULL},
+        {8, 0x93f5f5799a932462ULL},
+        {15, 0xa129ca6149be45e5ULL},
+    };
+    std::array<unsigned char, 16> seed{};
+    for (std::size_t i = 0; i < seed.size(); ++i) {
+        seed[i] = static_cast<unsigned char>(i);
+    }
+    for (const Case& c : cases) {
+        const auto bytes = bytesUpTo(c.length);
+        EXPECT_EQ(Detail::keyedHash(seed, bytes), c.expected) << "message length " << c.length;
+    }
+}
+
+TEST(HashKey, UnserialiseReadsHexDigitTexts) {
+    struct Case {
+        const char* text;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"0", 0},
+        {"1", 1},
+        {"ab", 0xAB},
+        {"AB", 0xAB},
+        {"aB", 0xAB},
+        {"00000000000000FF", 0xFF},
+        {"FFFFFFFFFFFFFFFF", std::numeric_limits<std::uint64_t>::max()},
+        {"123456789ABCDEF0", 0x123456789ABCDEF0ULL},
+        {"8000000000000000", 0x8000000000000000ULL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UnserialiseKey(c.text).value, c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(HashKey, UnserialiseHashesTextsThatAreNotKeyTexts) {
+    const std::string texts[] = {
+        std::string(20, '0'),          // too long, though all digits
+        "1FFFFFFFFFFFFFFFF",           // seventeen digits
+        "0xAB",                        // C prefix: x is not a digit
+        "12 3",                        // blank inside
+        " 12",                         // leading blank
+        "G",                           // just beyond F
+        "\xB0",                        // Latin-1 degree sign, byte 176
+        "1\xB0",
+        "Layer 1",
+    };
+    for (const std::string& text : texts) {
+        EXPECT_EQ(UnserialiseKey(text), MakeKey(text)) << '"' << text << '"';
+    }
+    // A text of twenty zero digits is not the key 0.
+    EXPECT_NE(UnserialiseKey(std::string(20, '0')).value, 0U);
+}
+
+TEST(HashKey, SerialiseWritesUpperCaseHexWithoutLeadingZeros) {
+    struct Case {
+        std::uint64_t value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {1, "1"},
+        {0xAB, "AB"},
+        {0x10, "10"},
+        {0x00F0000000000000ULL, "F0000000000000"},
+        {0x123456789ABCDEF0ULL, "123456789ABCDEF0"},
+        {std::numeric_limits<std::uint64_t>::max(), "FFFFFFFFFFFFFFFF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SerialiseKey(Key{c.value}), c.expected);
+        EXPECT_EQ(UnserialiseKey(c.expected).value, c.value);
+    }
+}
+
+TEST(HashKey, TextRoundTripOfFreshKeys) {
+    for (int i = 0; i < 1000; ++i) {
+        const Key key = MakeKey();
+        const std::string text = SerialiseKey(key);
+        ASSERT_EQ(UnserialiseKey(text), key) << text;
+    }
+}
+
+TEST(HashKey, TextAndByteSpanGiveTheSameKey) {
+    const std::string text = "constant name";
+    const auto bytes = std::as_bytes(std::span<const char>(text.data(), text.size()));
+    EXPECT_EQ(MakeKey(text), MakeKey(bytes));
+    EXPECT_EQ(MakeKey(std::string_view("a\0b", 3)), MakeKey(std::as_bytes(std::span<const char>("a\0b", 3))));
+    EXPECT_NE(MakeKey(std::string_view("a\0b", 3)), MakeKey(std::string_view("a", 1)));
+    EXPECT_EQ(MakeKey("same"), MakeKey("same"));
+    EXPECT_NE(MakeKey("same"), MakeKey("Same"));
+}
+
+TEST(HashKey, StandardHashIsTheValue) {
+    EXPECT_EQ(std::hash<Key>{}(Key{0x1234}), 0x1234U);
+    EXPECT_EQ(std::hash<Key>{}(Key{}), 0U);
+    EXPECT_EQ(Key{}.value, 0U);
+}
+
+TEST(HashKey, ConcurrentFreshKeysNeverRepeat) {
+    constexpr std::size_t perThread = 1'000'000;
+    std::vector<std::uint64_t> first(perThread);
+    std::vector<std::uint64_t> second(perThread);
+    auto fill = [](std::vector<std::uint64_t>& out) {
+        for (auto& v : out) {
+            v = MakeKey().value;
+        }
+    };
+    std::thread a(fill, std::ref(first));
+    std::thread b(fill, std::ref(second));
+    a.join();
+    b.join();
+    std::vector<std::uint64_t> all;
+    all.reserve(2 * perThread);
+    all.insert(all.end(), first.begin(), first.end());
+    all.insert(all.end(), second.begin(), second.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+}
+
+// Run in a child process by KeysDifferBetweenProcesses: prints the key of a
+// fixed text and one fresh key.
+TEST(HashKeyChild, PrintKeys) {
+    if (std::getenv("TARVO_HASHKEY_CHILD") == nullptr) {
+        GTEST_SKIP() << "helper of KeysDifferBetweenProcesses";
+    }
+    std::printf("KEYS %s %s\n", SerialiseKey(MakeKey("fixed text")).c_str(), SerialiseKey(MakeKey()).c_str());
+}
+
+TEST(HashKey, KeysDifferBetweenProcesses) {
+    // /proc/self/exe inside popen's shell is the shell, so resolve our own binary first.
+    std::array<char, 4096> self{};
+    const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    ASSERT_GT(n, 0);
+    const std::string exe(self.data(), static_cast<std::size_t>(n));
+    auto run = [&exe]() {
+        const std::string command =
+            "TARVO_HASHKEY_CHILD=1 '" + exe + "' --gtest_filter=HashKeyChild.PrintKeys 2>/dev/null";
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        std::string line;
+        if (pipe == nullptr) {
+            return line;
+        }
+        std::array<char, 256> buffer{};
+        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) {
+            const std::string piece = buffer.data();
+            if (piece.starts_with("KEYS ")) {
+                line = piece;
+            }
+        }
+        ::pclose(pipe);
+        return line;
+    };
+    const std::string one = run();
+    const std::string two = run();
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty());
+    EXPECT_NE(one, two);
+    // Neither child shares this process's seed either.
+    EXPECT_EQ(one.find(SerialiseKey(MakeKey("fixed text"))), std::string::npos);
+}
