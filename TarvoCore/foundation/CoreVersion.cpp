@@ -1,0 +1,16 @@
+#include "TarvoCore/foundation/CoreVersion.hpp"
+
+#include "TarvoCore/GeneratedVersion.hpp"
+
+namespace TarvoCore {
+
+// The build sets the version in one place; the dotted text is what the library
+// reads, and its numbers must agree with the separate constants.
+constexpr std::array<std::int32_t, 3> kParsedVersion =
+    Foundation::Version::parseVersionText(Build::kVersionString);
+static_assert(kParsedVersion[0] == Build::kVersionMajor && kParsedVersion[1] == Build::kVersionMinor &&
+              kParsedVersion[2] == Build::kVersionPatch);
+
+constinit const std::array<std::int32_t, 3> TarvoCoreVersion = kParsedVersion;
+
+} // namespace TarvoCore
