@@ -1,0 +1,151 @@
+#include "TarvoCore/foundation/ThreadPool.hpp"
+
+#include "TarvoCore/foundation/Async.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Concurrency = TarvoCore::Foundation::Concurrency;
+
+namespace {
+
+// Item i waits for item i + 1, which is posted after it; only the last item
+// can finish on its own, so all of them must be running at the same time.
+template <typename Post, typename Wait>
+void chainOfWaits(int count, Post post, Wait wait) {
+    std::vector<std::promise<void>> promises(count);
+    std::vector<std::shared_future<void>> futures;
+    for (auto& p : promises)
+        futures.push_back(p.get_future().share());
+    std::vector<std::future<void>> done;
+    for (int i = 0; i < count; ++i) {
+        std::packaged_task<void()> task([&, i] {
+            if (i + 1 < count)
+                wait(futures[i + 1]);
+            promises[i].set_value();
+        });
+        done.push_back(task.get_future());
+        post([task = std::move(task)]() mutable { task(); });
+    }
+    for (std::future<void>& f : done)
+        f.get();
+}
+
+} // namespace
+
+TEST(ThreadPoolTest, NestedAwaitsInsideSharedPoolDoNotDeadlock) {
+    chainOfWaits(
+        200, [](Concurrency::ThreadPool::Work work) { Concurrency::ThreadPool::shared().post(std::move(work)); },
+        [](const std::shared_future<void>& f) { Concurrency::await(f); });
+}
+
+TEST(ThreadPoolTest, UnmarkedWaitsAreCoveredByTheMonitor) {
+    Concurrency::ThreadPool pool(Concurrency::ThreadPool::Options{.baseThreads = 2, .maximumThreads = 128});
+    chainOfWaits(
+        64, [&](Concurrency::ThreadPool::Work work) { pool.post(std::move(work)); },
+        [](const std::shared_future<void>& f) { f.wait(); });
+    EXPECT_GE(pool.statistics().peakThreads, 64u);
+    EXPECT_LE(pool.statistics().peakThreads, 128u);
+}
+
+TEST(ThreadPoolTest, NeverExceedsItsCap) {
+    Concurrency::ThreadPool pool(Concurrency::ThreadPool::Options{.baseThreads = 2, .maximumThreads = 6});
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<int> finished{0};
+    std::promise<void> allDone;
+    for (int i = 0; i < 20; ++i)
+        pool.post([&, opened] {
+            Concurrency::await(opened);
+            if (++finished == 20)
+                allDone.set_value();
+        });
+    // Wait until the pool has grown as far as it may (six items blocked).
+    while (pool.statistics().blocked < 6)
+        std::this_thread::yield();
+    EXPECT_EQ(pool.statistics().threads, 6u);
+    EXPECT_EQ(pool.statistics().pending, 14u);
+    gate.set_value();
+    allDone.get_future().get();
+    EXPECT_EQ(pool.statistics().peakThreads, 6u);
+}
+
+TEST(ThreadPoolTest, UserInitiatedWorkGoesFirst) {
+    Concurrency::ThreadPool pool(Concurrency::ThreadPool::Options{.baseThreads = 1, .maximumThreads = 1});
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::promise<void> started;
+    pool.post([&, opened] {
+        started.set_value();
+        opened.wait();
+    });
+    started.get_future().get();
+    std::mutex mutex;
+    std::string order;
+    std::promise<void> allDone;
+    auto record = [&](char c) {
+        return [&, c] {
+            std::lock_guard lock(mutex);
+            order.push_back(c);
+            if (order.size() == 20)
+                allDone.set_value();
+        };
+    };
+    for (int i = 0; i < 10; ++i) {
+        pool.post(record('b'), Concurrency::Priority::Background);
+        pool.post(record('U'), Concurrency::Priority::UserInitiated);
+    }
+    gate.set_value();
+    allDone.get_future().get();
+    // Background work is taken on every eighth pick while both kinds wait.
+    EXPECT_EQ(order, "UUUUUUUbUUUbbbbbbbbb");
+}
+
+TEST(ThreadPoolTest, EscapingExceptionsAreDiscarded) {
+    Concurrency::ThreadPool pool(Concurrency::ThreadPool::Options{.baseThreads = 1, .maximumThreads = 1});
+    pool.post([] { throw 42; });
+    std::promise<int> after;
+    pool.post([&] { after.set_value(7); });
+    EXPECT_EQ(after.get_future().get(), 7);
+}
+
+TEST(ThreadPoolTest, WorkerThreadsHaveLargeStacks) {
+    std::future<std::size_t> size = Concurrency::Async([] {
+        pthread_attr_t attributes;
+        std::size_t stack = 0;
+        if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {
+            ::pthread_attr_getstacksize(&attributes, &stack);
+            ::pthread_attr_destroy(&attributes);
+        }
+        return stack;
+    });
+    EXPECT_GE(size.get(), std::size_t(8) << 20);
+    EXPECT_FALSE(Concurrency::ThreadPool::isWorkerThread());
+    EXPECT_TRUE(Concurrency::Async([] { return Concurrency::ThreadPool::isWorkerThread(); }).get());
+}
+
+using ThreadPoolDeathTest = ::testing::Test;
+
+TEST_F(ThreadPoolDeathTest, ExitDoesNotHangOnBlockedWork) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // One item blocked for good in an await, one blocked without saying so:
+    // exit stops the pool and returns within its bound.
+    EXPECT_EXIT(
+        {
+            static std::promise<void> never;
+            static std::shared_future<void> forever = never.get_future().share();
+            Concurrency::Async([] { Concurrency::await(forever); });
+            Concurrency::Async([] { forever.wait(); });
+            for (int i = 0; i < 1000; ++i)
+                Concurrency::Async([] {});
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
