@@ -1,0 +1,249 @@
+#include "TarvoCore/foundation/FileStreambuf.hpp"
+
+#include "TarvoCore/foundation/URI.hpp"
+
+#include <boost/iostreams/categories.hpp>
+#include <boost/iostreams/device/file_descriptor.hpp>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TarvoCore::Foundation::Stream {
+
+namespace {
+
+constexpr std::streamsize kBufferSize = 4096;
+
+constexpr const char* kInFunction = "ExpectedFilteringInStreambuf TarvoCore::Foundation::Stream::MakeFileInStreambuf(const Locator::URI &, const std::ios_base::openmode)";
+constexpr const char* kOutFunction = "ExpectedFilteringOutStreambuf TarvoCore::Foundation::Stream::MakeFileOutStreambuf(const Locator::URI &, const std::ios_base::openmode)";
+constexpr const char* kCommitFunction = "CommitResult TarvoCore::Foundation::Stream::FilteringOutStreambuf::commit()";
+
+[[nodiscard]] std::string openFailure(const char* function, const Locator::URI& uri)
+{
+    return Detail::errorMessage(function, "Failed to open file.", uri);
+}
+
+[[nodiscard]] std::string systemError(int error) { return std::strerror(error); }
+
+[[nodiscard]] std::string parenthesised(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size() + 2);
+    result.push_back('(');
+    result.append(text);
+    result.push_back(')');
+    return result;
+}
+
+// The process's file-creation mask, read without changing it.
+[[nodiscard]] mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+    return 022;
+}
+
+// The state of one file being written: the temporary file, where it goes,
+// and the first failure of a write.
+struct PendingFile {
+    int fd = -1;
+    std::string temporaryPath;
+    std::string targetPath;
+    Locator::URI uri;
+    int writeError = 0;
+    bool finished = false;
+
+    ~PendingFile() { discard(); }
+
+    void discard() noexcept
+    {
+        if (finished)
+            return;
+        finished = true;
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (!temporaryPath.empty())
+            ::unlink(temporaryPath.c_str());
+    }
+
+    [[nodiscard]] CommitResult commit()
+    {
+        auto fail = [this](const char* what, int error) -> CommitResult {
+            std::string message(what);
+            message.push_back(' ');
+            message.append(parenthesised(systemError(error)));
+            message.push_back('.');
+            discard();
+            return std::unexpected(Detail::errorMessage(kCommitFunction, message, uri));
+        };
+        if (finished)
+            return std::unexpected(Detail::errorMessage(kCommitFunction, "File was already closed.", uri));
+        if (writeError != 0)
+            return fail("Failed to write file", writeError);
+        if (::fsync(fd) != 0)
+            return fail("Failed to write file", errno);
+        const int fdToClose = fd;
+        fd = -1;
+        if (::close(fdToClose) != 0)
+            return fail("Failed to write file", errno);
+        if (::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
+            return fail("Failed to replace file", errno);
+        finished = true;
+        // Make the rename itself durable; a failure here loses nothing.
+        const std::string::size_type slash = targetPath.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : targetPath.substr(0, slash));
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            static_cast<void>(::fsync(folderFd));
+            ::close(folderFd);
+        }
+        return {};
+    }
+};
+
+// The sink device: writes straight to the temporary file. Once discarded,
+// writes are dropped (the chain may still flush into it while it is torn
+// down).
+class PendingFileSink
+{
+public:
+    using char_type = char;
+    using category = boost::iostreams::sink_tag;
+
+    explicit PendingFileSink(std::shared_ptr<PendingFile> file) noexcept : file_(std::move(file)) {}
+
+    std::streamsize write(const char* data, std::streamsize size)
+    {
+        PendingFile& file = *file_;
+        if (file.finished || file.fd < 0)
+            return size;
+        if (file.writeError != 0)
+            throw std::ios_base::failure("write to file failed");
+        std::streamsize done = 0;
+        while (done < size) {
+            const ssize_t written = ::write(file.fd, data + done, static_cast<std::size_t>(size - done));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                file.writeError = errno;
+                throw std::ios_base::failure("write to file failed");
+            }
+            done += written;
+        }
+        return size;
+    }
+
+private:
+    std::shared_ptr<PendingFile> file_;
+};
+
+[[nodiscard]] std::string folderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+[[nodiscard]] std::string baseOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+ExpectedFilteringInStreambuf MakeFileInStreambuf(const Locator::URI& uri, std::ios_base::openmode)
+{
+    const std::string path = uri.fileSystemPath();
+    if (path.empty())
+        return std::unexpected(openFailure(kInFunction, uri));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(openFailure(kInFunction, uri));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return std::unexpected(openFailure(kInFunction, uri));
+    }
+    auto buffer = std::make_unique<FilteringInStreambuf>();
+    buffer->push(boost::iostreams::file_descriptor_source(fd, boost::iostreams::close_handle), kBufferSize);
+    return buffer;
+}
+
+ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, std::ios_base::openmode)
+{
+    std::string target = uri.fileSystemPath();
+    if (target.empty() || target.back() == '/')
+        return std::unexpected(openFailure(kOutFunction, uri));
+
+    // The folder is fixed now: a later change of the working folder must not
+    // move the temporary file or the target.
+    if (target.front() != '/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr)
+            return std::unexpected(openFailure(kOutFunction, uri));
+        target = std::string(cwd) + "/" + target;
+    }
+
+    // Write through a symbolic link to the file it names.
+    struct stat linkInfo {};
+    if (::lstat(target.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(target.c_str(), resolved) != nullptr)
+            target = resolved;
+    }
+
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)
+            return std::unexpected(openFailure(kOutFunction, uri));
+        mode = info.st_mode & 07777;
+    }
+
+    auto file = std::make_shared<PendingFile>();
+    file->uri = uri;
+    file->targetPath = target;
+    std::string pattern = folderOf(target) + "/." + baseOf(target) + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(openFailure(kOutFunction, uri));
+    file->fd = fd;
+    file->temporaryPath = pattern;
+    static_cast<void>(::fchmod(fd, mode));
+
+    auto buffer = std::make_unique<FilteringOutStreambuf>();
+    buffer->push(PendingFileSink(file), kBufferSize);
+    buffer->setCommitSteps({
+        .commit = [file] { return file->commit(); },
+        .discard = [file] { file->discard(); },
+        .failure =
+            [file] {
+                std::string text;
+                if (file->writeError != 0)
+                    text = parenthesised(systemError(file->writeError));
+                text.append("\n\tURI: ");
+                text.append(file->uri.redactedString());
+                return text;
+            },
+    });
+    return buffer;
+}
+
+} // namespace TarvoCore::Foundation::Stream

@@ -1,0 +1,35 @@
+#pragma once
+
+// Stream buffers over files named by URIs (plain paths, `file` and `bundle`
+// URIs: whatever Locator::URI::fileSystemPath() gives).
+//
+// Reading: the file is opened in binary mode; the buffer (4096 bytes) is
+// seekable. Folders, missing files and URIs without a local path fail.
+//
+// Writing never touches the target until commit() succeeds. The bytes go to
+// a temporary file in the target's folder; commit() flushes the chain,
+// checks every write, syncs the file to disk and renames it over the target
+// (following a symbolic link to the file it names), keeping the mode of a
+// file it replaces. A failed write, flush, sync or rename is returned by
+// commit() and leaves the old file as it was; a buffer destroyed without a
+// successful commit removes its temporary file. No folder is created.
+//
+// The open mode has no effect: reading is always binary input, writing
+// always replaces the whole file.
+//
+// Failure contract: the openers never throw for failures they know (they
+// return the complete error message "Failed to open file.\n\tURI: " with the
+// URI's redacted text); only std::bad_alloc escapes.
+
+#include "TarvoCore/foundation/Streambuf.hpp"
+
+#include <ios>
+
+namespace TarvoCore::Foundation::Stream {
+
+[[nodiscard]] ExpectedFilteringInStreambuf MakeFileInStreambuf(const Locator::URI& uri,
+                                                               std::ios_base::openmode mode = std::ios_base::in);
+[[nodiscard]] ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri,
+                                                                 std::ios_base::openmode mode = std::ios_base::out);
+
+} // namespace TarvoCore::Foundation::Stream

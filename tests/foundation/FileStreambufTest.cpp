@@ -1,0 +1,234 @@
+#include "TarvoCore/foundation/FileStreambuf.hpp"
+
+#include "TarvoCore/foundation/URI.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace Stream = TarvoCore::Foundation::Stream;
+namespace fs = std::filesystem;
+using TarvoCore::Foundation::Locator::URI;
+using TarvoCore::Foundation::Locator::URIFromEscapedString;
+using TarvoCore::Foundation::Locator::URIFromFileSystemPath;
+
+class FileStreambufTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tarvo-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    [[nodiscard]] fs::path at(const std::string& name) const { return folder_ / name; }
+
+    static void writeFile(const fs::path& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string readFile(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    [[nodiscard]] std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            result.push_back(entry.path().filename().string());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    fs::path folder_;
+};
+
+std::string readAll(std::streambuf& buffer)
+{
+    std::istream in(&buffer);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(FileStreambufTest, ReadsAndSeeks)
+{
+    writeFile(at("doc #1.tarvo"), "<tarvo/>");
+    auto buffer = Stream::MakeFileInStreambuf(URIFromFileSystemPath(at("doc #1.tarvo").string()));
+    ASSERT_TRUE(buffer) << buffer.error();
+    EXPECT_EQ(readAll(**buffer), "<tarvo/>");
+    EXPECT_EQ((*buffer)->pubseekpos(2, std::ios_base::in), std::streampos(2));
+    EXPECT_EQ(readAll(**buffer), "arvo/>");
+}
+
+TEST_F(FileStreambufTest, ReadsFileURIs)
+{
+    writeFile(at("a b.txt"), "hello");
+    const URI uri = URIFromEscapedString("file://" + std::string(URIFromFileSystemPath(at("a b.txt").string())));
+    auto buffer = Stream::MakeFileInStreambuf(uri);
+    ASSERT_TRUE(buffer) << buffer.error();
+    EXPECT_EQ(readAll(**buffer), "hello");
+}
+
+TEST_F(FileStreambufTest, OpenFailuresAreMessagesNotExceptions)
+{
+    const URI missing = URIFromFileSystemPath(at("missing.tarvo").string());
+    auto buffer = Stream::MakeFileInStreambuf(missing);
+    ASSERT_FALSE(buffer);
+    const std::string& text = buffer.error();
+    EXPECT_NE(text.find(" - error: Failed to open file.\n\tURI: " + std::string(missing) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tFunction: ExpectedFilteringInStreambuf TarvoCore::Foundation::Stream::MakeFileInStreambuf("
+                        "const Locator::URI &, const std::ios_base::openmode)\n"),
+              std::string::npos)
+        << text;
+
+    EXPECT_FALSE(Stream::MakeFileInStreambuf(URIFromFileSystemPath(folder_.string())));     // a folder
+    EXPECT_FALSE(Stream::MakeFileInStreambuf(URIFromEscapedString("http://example.com/x"))); // no local path
+    EXPECT_FALSE(Stream::MakeFileInStreambuf(URI()));
+}
+
+TEST_F(FileStreambufTest, ErrorTextsNeverCarryPasswords)
+{
+    auto buffer = Stream::MakeFileInStreambuf(URIFromEscapedString("https://alice:hunter2@example.com/doc.tarvo"));
+    ASSERT_FALSE(buffer);
+    EXPECT_EQ(buffer.error().find("hunter2"), std::string::npos) << buffer.error();
+    EXPECT_NE(buffer.error().find("https://alice:***@example.com/doc.tarvo"), std::string::npos) << buffer.error();
+}
+
+TEST_F(FileStreambufTest, WritingIntoAMissingFolderFailsAndCreatesNothing)
+{
+    const URI uri = URIFromFileSystemPath(at("no/such/folder/out.png").string());
+    auto buffer = Stream::MakeFileOutStreambuf(uri);
+    ASSERT_FALSE(buffer);
+    EXPECT_NE(buffer.error().find("Failed to open file.\n\tURI: "), std::string::npos);
+    EXPECT_NE(buffer.error().find("\tFunction: ExpectedFilteringOutStreambuf "
+                                  "TarvoCore::Foundation::Stream::MakeFileOutStreambuf(const Locator::URI &, "
+                                  "const std::ios_base::openmode)\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(at("no")));
+    EXPECT_FALSE(Stream::MakeFileOutStreambuf(URIFromFileSystemPath(folder_.string())));
+}
+
+TEST_F(FileStreambufTest, NewFileAppearsOnlyOnCommit)
+{
+    const fs::path target = at("What?.png");
+    auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(target.string()));
+    ASSERT_TRUE(buffer) << buffer.error();
+    {
+        std::ostream out(buffer->get());
+        out << std::string(10000, 'p');
+    }
+    EXPECT_FALSE(fs::exists(target));
+    ASSERT_TRUE((*buffer)->commit());
+    EXPECT_EQ(readFile(target), std::string(10000, 'p'));
+    EXPECT_EQ(names(), std::vector<std::string>{"What?.png"});
+    // A second commit changes nothing and succeeds.
+    EXPECT_TRUE((*buffer)->commit());
+}
+
+TEST_F(FileStreambufTest, ReplacesTheOldFileKeepingItsMode)
+{
+    const fs::path target = at("100%25.png");
+    writeFile(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(target.string()));
+    ASSERT_TRUE(buffer) << buffer.error();
+    std::ostream(buffer->get()) << "new contents";
+    EXPECT_EQ(readFile(target), "old");
+    ASSERT_TRUE((*buffer)->commit());
+    EXPECT_EQ(readFile(target), "new contents");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(names(), std::vector<std::string>{"100%25.png"});
+}
+
+TEST_F(FileStreambufTest, DestroyedWithoutCommitKeepsTheOldFile)
+{
+    const fs::path target = at("notes:draft.tarvo");
+    writeFile(target, "precious");
+    {
+        auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(target.string()));
+        ASSERT_TRUE(buffer) << buffer.error();
+        std::ostream(buffer->get()) << std::string(9000, 'x');
+    }
+    EXPECT_EQ(readFile(target), "precious");
+    EXPECT_EQ(names(), std::vector<std::string>{"notes:draft.tarvo"});
+}
+
+TEST_F(FileStreambufTest, FailedWriteIsReportedAndKeepsTheOldFile)
+{
+    const fs::path target = at("icon#2.png");
+    writeFile(target, "precious");
+    const URI uri = URIFromFileSystemPath(target.string());
+
+    // A file-size limit makes the writes beyond it fail with EFBIG.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    Stream::CommitResult result;
+    {
+        auto buffer = Stream::MakeFileOutStreambuf(uri);
+        ASSERT_TRUE(buffer) << buffer.error();
+        std::ostream out(buffer->get());
+        out << std::string(100000, 'x');
+        result = (*buffer)->commit();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find(" - error: Failed to "), std::string::npos) << result.error();
+    EXPECT_NE(result.error().find("\n\tURI: " + std::string(uri)), std::string::npos) << result.error();
+    EXPECT_EQ(readFile(target), "precious");
+    EXPECT_EQ(names(), std::vector<std::string>{"icon#2.png"});
+}
+
+TEST_F(FileStreambufTest, WritesThroughASymbolicLink)
+{
+    writeFile(at("real.tarvo"), "old");
+    fs::create_symlink(at("real.tarvo"), at("link.tarvo"));
+    auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at("link.tarvo").string()));
+    ASSERT_TRUE(buffer) << buffer.error();
+    std::ostream(buffer->get()) << "new";
+    ASSERT_TRUE((*buffer)->commit());
+    EXPECT_TRUE(fs::is_symlink(at("link.tarvo")));
+    EXPECT_EQ(readFile(at("real.tarvo")), "new");
+}
+
+TEST_F(FileStreambufTest, RelativePathsOpenFromTheWorkingFolder)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder_);
+    writeFile("rel.txt", "relative");
+    const URI uri = URIFromEscapedString("rel.txt");
+    auto in = Stream::MakeFileInStreambuf(uri);
+    auto out = Stream::MakeFileOutStreambuf(URIFromEscapedString("out.txt"));
+    fs::current_path(previous);
+    ASSERT_TRUE(in) << in.error();
+    EXPECT_EQ(readAll(**in), "relative");
+    ASSERT_TRUE(out) << out.error();
+    std::ostream(out->get()) << "x";
+    ASSERT_TRUE((*out)->commit());
+    EXPECT_EQ(readFile(at("out.txt")), "x");
+}
+
+} // namespace
