@@ -1,0 +1,128 @@
+#include "TarvoCore/image/ParallelRunner.hpp"
+
+#include "TarvoCore/foundation/ThreadPool.hpp"
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace TarvoCore::Foundation::Concurrency::Detail
+{
+    namespace
+    {
+        // Shared between the caller and its helpers. Helpers hold it through a
+        // shared pointer, so one that starts after the caller returned still
+        // finds valid counters (and nothing left to do).
+        struct RunState
+        {
+            RunState(std::size_t count, WorkItemFunction invoke, void* context) noexcept
+                : count(count), invoke(invoke), context(context)
+            {
+            }
+
+            const std::size_t count;
+            const WorkItemFunction invoke;
+            void* const context;
+
+            std::atomic<std::size_t> next{0};
+            std::atomic<std::size_t> finished{0};
+            std::atomic<bool> failed{false};
+            std::mutex errorMutex;
+            std::exception_ptr error;
+
+            // Takes items until none is left. The context is only touched for
+            // an item taken here, and the caller waits for every taken item,
+            // so the context is alive whenever it is used.
+            void work() noexcept
+            {
+                for (;;)
+                {
+                    const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
+                    if (index >= count)
+                        return;
+                    if (!failed.load(std::memory_order_relaxed))
+                    {
+                        try
+                        {
+                            invoke(context, index);
+                        }
+                        catch (...)
+                        {
+                            const std::lock_guard lock(errorMutex);
+                            if (!error)
+                                error = std::current_exception();
+                            failed.store(true, std::memory_order_relaxed);
+                        }
+                    }
+                    if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
+                        finished.notify_all();
+                }
+            }
+
+            void waitForAll() noexcept
+            {
+                for (;;)
+                {
+                    const std::size_t done = finished.load(std::memory_order_acquire);
+                    if (done == count)
+                        return;
+                    finished.wait(done, std::memory_order_acquire);
+                }
+            }
+        };
+
+        // Hands one helper to the shared pool at user-initiated priority. A
+        // helper the pool never starts (stopped at exit) does no harm: the
+        // caller then does every item itself.
+        void postHelper(const std::shared_ptr<RunState>& state)
+        {
+            ThreadPool::shared().post([state] { state->work(); }, Priority::UserInitiated);
+        }
+    } // namespace
+
+    std::size_t hardwareThreadCount() noexcept
+    {
+        static const std::size_t count = []
+        {
+            const unsigned reported = std::thread::hardware_concurrency();
+            return reported == 0 ? std::size_t{1} : std::size_t{reported};
+        }();
+        return count;
+    }
+
+    void runParallel(std::size_t count, std::size_t threads, WorkItemFunction invoke, void* context)
+    {
+        if (count == 0)
+            return;
+        if (threads <= 1 || count == 1)
+        {
+            for (std::size_t index = 0; index < count; ++index)
+                invoke(context, index);
+            return;
+        }
+
+        const auto state = std::make_shared<RunState>(count, invoke, context);
+        const std::size_t helpers = (threads < count ? threads : count) - 1;
+        try
+        {
+            for (std::size_t helper = 0; helper < helpers; ++helper)
+                postHelper(state);
+        }
+        catch (...)
+        {
+            // Helpers are optional: when one cannot be posted, the ones
+            // already posted and the caller share the items.
+        }
+        state->work();
+        {
+            // Inside pool work this tells the pool that the thread waits, so
+            // it can start another thread for the helpers that still run.
+            const BlockingScope blocked;
+            state->waitForAll();
+        }
+        if (state->error)
+            std::rethrow_exception(state->error);
+    }
+} // namespace TarvoCore::Foundation::Concurrency::Detail

@@ -1,0 +1,44 @@
+#pragma once
+
+// The engine behind the parallel image loops: runs a fixed number of work
+// items, numbered 0 to count - 1, on the calling thread and on helper tasks of
+// the shared pool.
+//
+// How it runs: the caller posts (threads - 1) helper tasks and then works
+// itself. Every participant takes the next item number from one atomic index
+// until none is left, so the caller may finish everything alone when the pool
+// is busy; a helper that starts late finds nothing to do and returns at once
+// without touching the caller's data. This makes nested parallel work inside
+// pool tasks safe: no caller ever waits for a task that has not started.
+// The caller returns after every item it handed out has finished.
+//
+// Failure contract: if items throw, the items not yet started are skipped, the
+// call waits for the ones running, then rethrows the first exception. A helper
+// that cannot be posted (allocation failure) is left out; the work still runs.
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace TarvoCore::Foundation::Concurrency::Detail
+{
+    /// The number of hardware threads the system reports (1 when it reports
+    /// 0), read once per process.
+    [[nodiscard]] std::size_t hardwareThreadCount() noexcept;
+
+    using WorkItemFunction = void (*)(void* context, std::size_t index);
+
+    /// Runs invoke(context, i) once for every i in [0, count), with at most
+    /// `threads` participants (the caller included). threads 0 counts as 1.
+    void runParallel(std::size_t count, std::size_t threads, WorkItemFunction invoke, void* context);
+
+    /// Typed front of runParallel: calls work(i) for every i in [0, count).
+    template <typename Work>
+    void runParallel(std::size_t count, std::size_t threads, Work& work)
+    {
+        runParallel(
+            count, threads,
+            [](void* context, std::size_t index) { (*static_cast<Work*>(context))(index); },
+            const_cast<void*>(static_cast<const void*>(std::addressof(work))));
+    }
+} // namespace TarvoCore::Foundation::Concurrency::Detail

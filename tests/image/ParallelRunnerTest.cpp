@@ -1,0 +1,65 @@
+#include "TarvoCore/image/ParallelRunner.hpp"
+
+#include "TarvoCore/image/IterateRegion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+    namespace Concurrency = TarvoCore::Foundation::Concurrency;
+    namespace Utility = TarvoCore::Foundation::Image::Utility;
+
+    TEST(ParallelRunnerTest, EveryItemRunsOnce)
+    {
+        for (const std::size_t threads : {0u, 1u, 4u, 16u, 100u})
+            for (const std::size_t count : {0u, 1u, 2u, 17u, 1000u})
+            {
+                std::vector<std::atomic<int>> runs(count);
+                auto work = [&](std::size_t index) { runs[index].fetch_add(1); };
+                Concurrency::Detail::runParallel(count, threads, work);
+                for (const auto& r : runs)
+                    ASSERT_EQ(r.load(), 1) << count << " items on " << threads;
+            }
+    }
+
+    TEST(ParallelRunnerTest, NestedParallelWorkCompletes)
+    {
+        // Every outer item runs a parallel region of its own; with more outer
+        // items than hardware threads the pool's workers all wait inside
+        // nested calls, which must still finish.
+        const std::size_t outer = 4 * Concurrency::Detail::hardwareThreadCount() + 3;
+        std::vector<std::atomic<long>> sums(outer);
+        auto work = [&](std::size_t index)
+        {
+            Utility::ParallelIterateRegion<2>(
+                Utility::Position{0, 0}, Utility::Position{300, 300},
+                [&](const Utility::Position& p) { sums[index].fetch_add(p[0] + p[1], std::memory_order_relaxed); },
+                16);
+        };
+        Concurrency::Detail::runParallel(outer, 16, work);
+        for (const auto& sum : sums)
+            EXPECT_EQ(sum.load(), 2 * 300L * (299L * 300 / 2));
+    }
+
+    TEST(ParallelRunnerTest, SkipsUnstartedItemsAfterAFailure)
+    {
+        std::atomic<int> ran{0};
+        auto work = [&](std::size_t index)
+        {
+            ran.fetch_add(1);
+            if (index == 0)
+                throw std::out_of_range("first");
+        };
+        EXPECT_THROW(Concurrency::Detail::runParallel(10000, 1, work), std::out_of_range);
+        EXPECT_EQ(ran.load(), 1);
+    }
+
+    TEST(ParallelRunnerTest, HardwareThreadCountIsPositive)
+    {
+        EXPECT_GE(Concurrency::Detail::hardwareThreadCount(), 1u);
+    }
+} // namespace
