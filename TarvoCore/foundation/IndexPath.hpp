@@ -24,7 +24,9 @@
 
 namespace TarvoCore::Foundation::Locator {
 
-// A sequence of unsigned indices; the empty path names the root.
+// A sequence of unsigned indices; the empty path names the root. Build it
+// from its indices with braces (IndexPath{3} is the one-index path 3); the
+// inherited IndexPath(n) makes n zero indices, as std::vector does.
 class IndexPath : public std::vector<std::size_t> {
 public:
     using std::vector<std::size_t>::vector;

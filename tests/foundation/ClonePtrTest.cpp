@@ -139,3 +139,25 @@ TEST_F(ClonePtrTest, VariantElementCopiesTheHeldAlternative) {
     std::get<std::string>(*b) = "other";
     EXPECT_EQ(std::get<std::string>(*a), "text");
 }
+
+namespace {
+
+// A tree whose nodes own their children through the pointer, as layers do.
+struct Node {
+    int value = 0;
+    std::vector<ClonePtr<Node>> children;
+};
+
+} // namespace
+
+TEST(ClonePtr, CopyingATreeCopiesEveryLevel) {
+    Node root;
+    root.children.push_back(ClonePtr<Node>::make(Node{1, {}}));
+    root.children[0]->children.push_back(ClonePtr<Node>::make(Node{2, {}}));
+    Node copy = root;
+    ASSERT_EQ(copy.children.size(), 1U);
+    ASSERT_EQ(copy.children[0]->children.size(), 1U);
+    EXPECT_NE(copy.children[0]->children[0].get(), root.children[0]->children[0].get());
+    copy.children[0]->children[0]->value = 20;
+    EXPECT_EQ(root.children[0]->children[0]->value, 2);
+}
