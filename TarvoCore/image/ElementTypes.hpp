@@ -77,6 +77,29 @@ namespace TarvoCore::Foundation::Image::Channel
         requires(N >= 1 && N <= 4)
     inline constexpr std::size_t alternativeIndex = 4 * (static_cast<std::size_t>(typeOf<T>) - 1) + (N - 1);
 
+    /// Calls f(std::type_identity<T>{}) with the element type T of `type` and
+    /// returns true; returns false without calling f for Unspecified and
+    /// unknown values. The one switch of an operation that hands a storage
+    /// to per-type kernels:
+    ///
+    ///   forElementType(image.type(), [&]<typename T>(std::type_identity<T>) { result = myKernel<T>(image); });
+    template <typename F>
+    bool forElementType(Type type, F&& f)
+    {
+        switch (type)
+        {
+#define TARVO_IMAGE_ELEMENT_CASE(Name, CppType) \
+    case Type::Name:                            \
+        f(std::type_identity<CppType>{});       \
+        return true;
+            TARVO_IMAGE_FOR_EACH_ELEMENT_TYPE(TARVO_IMAGE_ELEMENT_CASE)
+#undef TARVO_IMAGE_ELEMENT_CASE
+        case Type::Unspecified:
+            break;
+        }
+        return false;
+    }
+
     /// The element type number of alternative index 0 to 47.
     [[nodiscard]] constexpr Type typeOfAlternative(std::size_t index) noexcept
     {
