@@ -2,6 +2,7 @@
 # ExprTk header is brought into the build tree by scripts/setup.sh.
 
 find_package(Threads REQUIRED)
+set(Boost_NO_WARN_NEW_VERSIONS ON)
 find_package(Boost 1.81 EXACT REQUIRED COMPONENTS iostreams)
 find_package(LibXml2 REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -1,0 +1,115 @@
+#pragma once
+
+// Colour transforms between two profiles, optionally as a soft proof.
+//
+//   using namespace TarvoCore::Foundation::Colorimetry;
+//   TransformDescriptor d{Profile::sRGB(), Profile::DisplayP3(),
+//                         {ValueType::Float, 3, 1}, {ValueType::Float, 3, 1}};
+//   auto transform = makeTransform(d);          // expected<Transform, string>
+//   if (transform && !transform->empty())
+//       cmsDoTransform(transform->handle(), source, destination, pixelCount);
+//
+// An empty Transform is the identity: callers copy the bytes unchanged. A
+// Transform is immutable, shared between copies and applied without a lock.
+//
+// Failure contract: the constructor throws Debug::Exception ("error") when a
+// layout has pixel size zero ("Failed to create a colorimetry transform.
+// Input or output layout was zero.") or the library refuses the chain
+// ("Failed to create a colorimetry transform.\n" and a dump of the chain);
+// makeTransform returns that text instead.
+
+#include "TarvoCore/image/Profile.hpp"
+
+#include <lcms2.h>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TarvoCore::Foundation::Colorimetry {
+
+enum class ValueType : std::uint32_t {
+    UInt8 = 1,
+    UInt16 = 2,
+    Half = 3,
+    Float = 4,
+    Double = 5,
+};
+
+// Bytes of one value; 0 for values outside the enumeration.
+[[nodiscard]] std::uint64_t sizeOf(ValueType type) noexcept;
+
+struct PixelLayout {
+    ValueType valueType{};
+    std::uint64_t channels = 0;      // colour channels
+    std::uint64_t extraChannels = 0; // passed through, such as alpha
+
+    [[nodiscard]] std::uint64_t pixelSize() const noexcept;
+    [[nodiscard]] bool operator==(const PixelLayout&) const noexcept = default;
+};
+
+struct TransformDescriptor {
+    Profile input;
+    Profile output;
+    PixelLayout inputLayout{};
+    PixelLayout outputLayout{};
+    double adaptationState = -1.0; // negative: the library's default
+    bool blackPointCompensation = false;
+    bool clampNegatives = false;
+    bool proofing = false;
+};
+
+class Transform {
+public:
+    Transform() noexcept = default;
+    explicit Transform(const TransformDescriptor& descriptor);
+
+    [[nodiscard]] bool empty() const noexcept { return !record_; }
+    [[nodiscard]] cmsHTRANSFORM handle() const noexcept { return record_ ? record_->handle : nullptr; }
+    [[nodiscard]] std::uint64_t inputBytesPerPixel() const noexcept { return record_ ? record_->inputBytesPerPixel : 0; }
+    [[nodiscard]] std::uint64_t outputBytesPerPixel() const noexcept { return record_ ? record_->outputBytesPerPixel : 0; }
+
+    // Converts count pixels (no-op copy of the bytes for the identity, in
+    // which case both sides must have the same pixel size).
+    void apply(const void* source, void* destination, std::uint64_t count) const noexcept;
+
+private:
+    struct Record {
+        cmsHTRANSFORM handle = nullptr;
+        std::uint64_t inputBytesPerPixel = 0;
+        std::uint64_t outputBytesPerPixel = 0;
+        ~Record();
+    };
+    std::shared_ptr<const Record> record_;
+};
+
+[[nodiscard]] std::expected<Transform, std::string> makeTransform(const TransformDescriptor& descriptor);
+
+namespace Detail {
+
+// The argument lists of an extended transform, filled stage by stage.
+struct LCMSParameters {
+    std::uint32_t count = 0;
+    std::vector<cmsHPROFILE> profiles;
+    std::vector<cmsBool> blackPointCompensation;
+    std::vector<cmsUInt32Number> intents;
+    std::vector<cmsFloat64Number> adaptationStates;
+    cmsHPROFILE gamutProfile = nullptr;
+    std::uint32_t gamutPCSPosition = 0;
+    cmsUInt32Number inputFormat = 0;
+    cmsUInt32Number outputFormat = 0;
+    cmsUInt32Number flags = 0;
+
+    void addProfile(const Profile& profile, bool blackPointCompensation, Intent intent, double adaptationState,
+                    bool gamutCheck);
+};
+
+[[nodiscard]] cmsUInt32Number formatWord(const PixelLayout& layout, const Profile& profile) noexcept;
+[[nodiscard]] std::string makeDebugInfo(const LCMSParameters& parameters, int unused = 0);
+[[nodiscard]] std::string debugLCMSDescriptor(cmsUInt32Number format, int unused = 0);
+
+} // namespace Detail
+
+} // namespace TarvoCore::Foundation::Colorimetry
