@@ -1,0 +1,287 @@
+#include "TarvoCore/math/CurveIntersection.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TarvoCore::Foundation::Path::Arrangement {
+
+namespace {
+
+namespace Vector = Math::Vector;
+
+double squared(Point const& p) noexcept {
+    return p[0] * p[0] + p[1] * p[1];
+}
+
+struct Job {
+    Curve first;
+    double firstStart;
+    double firstEnd;
+    Curve second;
+    double secondStart;
+    double secondEnd;
+    unsigned depth;
+};
+
+struct RawHit {
+    double a;
+    double b;
+};
+
+// Both halves of a curve cut at 1/2 by de Casteljau's construction.
+void halve(Curve const& c, Curve& left, Curve& right) noexcept {
+    left = c;
+    right = c;
+    auto const& p = c.points;
+    auto mid = [](Point const& a, Point const& b) { return (a + b) * 0.5; };
+    switch (c.degree) {
+    case 1: {
+        Point const m = mid(p[0], p[1]);
+        left.points[1] = m;
+        right.points[0] = m;
+        break;
+    }
+    case 2: {
+        Point const l01 = mid(p[0], p[1]);
+        Point const l12 = mid(p[1], p[2]);
+        Point const m = mid(l01, l12);
+        left.points[1] = l01;
+        left.points[2] = m;
+        right.points[0] = m;
+        right.points[1] = l12;
+        break;
+    }
+    default: {
+        Point const l01 = mid(p[0], p[1]);
+        Point const l12 = mid(p[1], p[2]);
+        Point const l23 = mid(p[2], p[3]);
+        Point const l012 = mid(l01, l12);
+        Point const l123 = mid(l12, l23);
+        Point const m = mid(l012, l123);
+        left.points[1] = l01;
+        left.points[2] = l012;
+        left.points[3] = m;
+        right.points[0] = m;
+        right.points[1] = l123;
+        right.points[2] = l23;
+        break;
+    }
+    }
+}
+
+double flatness(Curve const& c) noexcept {
+    if (c.degree == 1) {
+        return 0.0;
+    }
+    Point const chord = c.end() - c.start();
+    double const chordLength = std::hypot(chord[0], chord[1]);
+    double worst = 0.0;
+    for (std::int32_t i = 1; i < c.degree; ++i) {
+        Point const d = c.points[static_cast<std::size_t>(i)] - c.start();
+        double const distance =
+            chordLength > 0.0 ? std::fabs(Vector::cross(chord, d)) / chordLength : std::hypot(d[0], d[1]);
+        worst = std::max(worst, distance);
+    }
+    return worst;
+}
+
+bool insideBox(Box const& box, Point const& p) noexcept {
+    return box.min[0] <= p[0] && p[0] <= box.max[0] && box.min[1] <= p[1] && p[1] <= box.max[1];
+}
+
+Box grown(Box box, double e) noexcept {
+    box.min = box.min - e;
+    box.max = box.max + e;
+    return box;
+}
+
+// The overlap test: a shared stretch between the projected end points.
+bool findOverlap(Curve const& first, Curve const& second, double e, CurveIntersection& result) {
+    Box const firstBox = grown(first.controlBox(), e);
+    Box const secondBox = grown(second.controlBox(), e);
+    RawHit pairs[4];
+    std::size_t count = 0;
+    auto project = [&](Point const& p, Curve const& onto, Box const& box, bool ontoSecond, double own) {
+        if (!insideBox(box, p)) {
+            return;
+        }
+        auto const [t, distance] = onto.nearest(p);
+        if (distance <= e) {
+            pairs[count++] = ontoSecond ? RawHit{own, t} : RawHit{t, own};
+        }
+    };
+    project(first.start(), second, secondBox, true, 0.0);
+    project(first.end(), second, secondBox, true, 1.0);
+    project(second.start(), first, firstBox, false, 0.0);
+    project(second.end(), first, firstBox, false, 1.0);
+    if (count < 2) {
+        return false;
+    }
+    // Lexicographic insertion sort of at most four pairs.
+    for (std::size_t i = 1; i < count; ++i) {
+        for (std::size_t j = i; j > 0; --j) {
+            RawHit const& x = pairs[j];
+            RawHit const& y = pairs[j - 1];
+            if (!(x.a < y.a || (x.a == y.a && x.b < y.b))) {
+                break;
+            }
+            std::swap(pairs[j], pairs[j - 1]);
+        }
+    }
+    RawHit const lo = pairs[0];
+    RawHit const hi = pairs[count - 1];
+    if (squared(first.evaluate(lo.a) - first.evaluate(hi.a)) <= e * e) {
+        return false;
+    }
+    double const direction = hi.b - lo.b;
+    double previous = lo.b;
+    for (int i = 1; i <= 15; ++i) {
+        double const t = lo.a + i * (hi.a - lo.a) / 16.0;
+        auto const [u, distance] = second.nearest(first.evaluate(t));
+        if (!(distance <= e) || (u - previous) * direction < 0.0) {
+            return false;
+        }
+        previous = u;
+    }
+    result.overlap = CurveOverlap{lo.a, hi.a, lo.b, hi.b};
+    result.hits.push_back(CurveHit{lo.a, lo.b, first.evaluate(lo.a)});
+    result.hits.push_back(CurveHit{hi.a, hi.b, first.evaluate(hi.a)});
+    return true;
+}
+
+// Intersection of the chords of two flat pieces, mapped to whole-curve
+// parameters; false when there is none.
+bool leafHit(Job const& job, RawHit& hit) noexcept {
+    Point const dA = job.first.end() - job.first.start();
+    Point const dB = job.second.end() - job.second.start();
+    double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+    double const c = Vector::cross(dA, dB);
+    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
+        return false;
+    }
+    Point const w = job.second.start() - job.first.start();
+    double const s = Vector::cross(w, dB) / c;
+    double const u = Vector::cross(w, dA) / c;
+    if (!(s >= -1e-6 && s <= 1.000001 && u >= -1e-6 && u <= 1.000001)) {
+        return false;
+    }
+    Point const point = job.first.start() + dA * std::clamp(s, 0.0, 1.0);
+    double const la = job.first.nearest(point).first;
+    double const lb = job.second.nearest(point).first;
+    hit.a = job.firstStart + la * (job.firstEnd - job.firstStart);
+    hit.b = job.secondStart + lb * (job.secondEnd - job.secondStart);
+    return true;
+}
+
+CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noexcept {
+    double s = raw.a;
+    double u = raw.b;
+    for (int i = 0; i < 12; ++i) {
+        Point const da = first.derivative(s);
+        Point const db = second.derivative(u);
+        double const product = squared(da) * squared(db);
+        double const c = da[0] * db[1] - da[1] * db[0];
+        if (product == 0.0 || !(product * 1e-14 < c * c)) {
+            break;
+        }
+        Point const d = first.evaluate(s) - second.evaluate(u);
+        double const stepS = (db[0] * d[1] - d[0] * db[1]) / c;
+        double const stepU = (da[0] * d[1] - d[0] * da[1]) / c;
+        s = std::clamp(s + stepS, 0.0, 1.0);
+        u = std::clamp(u + stepU, 0.0, 1.0);
+        if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
+            break;
+        }
+    }
+    double const rawDistance = squared(first.evaluate(raw.a) - second.evaluate(raw.b));
+    double const refinedDistance = squared(first.evaluate(s) - second.evaluate(u));
+    if (!(refinedDistance <= rawDistance && std::fabs(s - raw.a) <= 0.1 && std::fabs(u - raw.b) <= 0.1)) {
+        s = raw.a;
+        u = raw.b;
+    }
+    return CurveHit{s, u, (first.evaluate(s) + second.evaluate(u)) * 0.5};
+}
+
+} // namespace
+
+CurveIntersection intersect(Curve const& first, Curve const& second, double tolerance, double endTolerance) {
+    CurveIntersection result;
+    if (!first.finite() || !second.finite()) {
+        return result;
+    }
+    double const e = endTolerance > 0.0 ? endTolerance : tolerance;
+    double const tol = tolerance;
+    if (findOverlap(first, second, e, result)) {
+        return result;
+    }
+
+    std::vector<RawHit> raw;
+    std::vector<Job> stack;
+    stack.push_back(Job{first, 0.0, 1.0, second, 0.0, 1.0, 0});
+    std::uint32_t counter = 1;
+    double const margin = tol / 2.0;
+    while (!stack.empty()) {
+        Job const job = stack.back();
+        stack.pop_back();
+        if (job.first.controlBox().overlaps(job.second.controlBox(), margin)) {
+            bool const firstFlat =
+                flatness(job.first) <= tol / 8.0 || std::fabs(job.firstEnd - job.firstStart) < 1e-14;
+            bool const secondFlat =
+                flatness(job.second) <= tol / 8.0 || std::fabs(job.secondEnd - job.secondStart) < 1e-14;
+            if ((firstFlat && secondFlat) || job.depth >= 64) {
+                RawHit hit{};
+                if (leafHit(job, hit)) {
+                    raw.push_back(hit);
+                }
+            } else {
+                bool splitFirst = false;
+                if (firstFlat != secondFlat) {
+                    splitFirst = secondFlat;
+                } else {
+                    splitFirst = job.first.extent() >= job.second.extent();
+                }
+                Curve left;
+                Curve right;
+                if (splitFirst) {
+                    halve(job.first, left, right);
+                    double const mid = (job.firstStart + job.firstEnd) / 2.0;
+                    stack.push_back(Job{left, job.firstStart, mid, job.second, job.secondStart, job.secondEnd,
+                                        job.depth + 1});
+                    stack.push_back(Job{right, mid, job.firstEnd, job.second, job.secondStart, job.secondEnd,
+                                        job.depth + 1});
+                } else {
+                    halve(job.second, left, right);
+                    double const mid = (job.secondStart + job.secondEnd) / 2.0;
+                    stack.push_back(Job{job.first, job.firstStart, job.firstEnd, left, job.secondStart, mid,
+                                        job.depth + 1});
+                    stack.push_back(Job{job.first, job.firstStart, job.firstEnd, right, mid, job.secondEnd,
+                                        job.depth + 1});
+                }
+            }
+        }
+        if (stack.empty()) {
+            break;
+        }
+        if (counter >= maximumIntersectionJobs) {
+            result.truncated = true;
+            break;
+        }
+        ++counter;
+    }
+
+    result.hits.reserve(raw.size());
+    std::vector<CurveHit> refined;
+    refined.reserve(raw.size());
+    for (RawHit const& r : raw) {
+        refined.push_back(refine(first, second, r));
+    }
+    std::sort(refined.begin(), refined.end(), [](CurveHit const& x, CurveHit const& y) { return x.a < y.a; });
+    for (CurveHit const& h : refined) {
+        if (result.hits.empty() || squared(h.point - result.hits.back().point) > tol * tol) {
+            result.hits.push_back(h);
+        }
+    }
+    return result;
+}
+
+} // namespace TarvoCore::Foundation::Path::Arrangement

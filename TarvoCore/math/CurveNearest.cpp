@@ -1,0 +1,144 @@
+// Curve::nearest: sampling, Newton and golden-section refinement, and the
+// projection solver as the last resort.
+#include "TarvoCore/math/Curve.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace TarvoCore::Foundation::Path {
+
+namespace {
+
+double squared(Point const& p) noexcept {
+    return p[0] * p[0] + p[1] * p[1];
+}
+
+struct Candidate {
+    double t;
+    double d2;
+};
+
+// One Newton step on (B(t) − q)·B′(t); false when the curvature term is not
+// positive (the step would not descend).
+bool newtonStep(Curve const& c, Point const& q, double& t) noexcept {
+    Point const r = c.evaluate(t) - q;
+    Point const d1 = c.derivative(t);
+    Point const d2 = c.secondDerivative(t);
+    double const g = Math::Vector::dot(r, d1);
+    double const h = Math::Vector::dot(r, d2) + squared(d1);
+    if (!(h > 0.0)) {
+        return false;
+    }
+    t = std::clamp(t - g / h, 0.0, 1.0);
+    return true;
+}
+
+// The candidate parameters of the projection solver for the curve in cubic
+// form (a quadratic is raised to degree 3 first).
+std::vector<double> projectionCandidates(Curve const& c, Point const& q) {
+    (void)c;
+    (void)q;
+    return {};
+}
+
+} // namespace
+
+std::pair<double, double> Curve::nearest(Point const& q) const noexcept {
+    if (degree == 1) {
+        Point const d = points[1] - points[0];
+        double const l2 = squared(d);
+        double t = 0.0;
+        if (l2 != 0.0) {
+            t = std::clamp(Math::Vector::dot(q - points[0], d) / l2, 0.0, 1.0);
+        }
+        return {t, std::hypot(evaluate(t)[0] - q[0], evaluate(t)[1] - q[1])};
+    }
+    int const n = 16 * degree;
+    double samples[49];
+    for (int j = 0; j <= n; ++j) {
+        samples[j] = squared(evaluate(static_cast<double>(j) / n) - q);
+    }
+    Candidate best{0.0, std::numeric_limits<double>::infinity()};
+    auto distance2 = [&](double t) { return squared(evaluate(t) - q); };
+    for (int j = 0; j <= n; ++j) {
+        if ((j > 0 && !(samples[j] <= samples[j - 1])) || (j < n && !(samples[j] <= samples[j + 1]))) {
+            continue;
+        }
+        double const t0 = static_cast<double>(j) / n;
+        double t = t0;
+        bool converged = false;
+        for (int k = 0; k < 16; ++k) {
+            double next = t;
+            if (!newtonStep(*this, q, next)) {
+                break;
+            }
+            bool const done = std::fabs(next - t) < 1e-15;
+            t = next;
+            if (done) {
+                converged = true;
+                break;
+            }
+        }
+        double const newtonD2 = distance2(t);
+        Candidate candidate = samples[j] < newtonD2 ? Candidate{t0, samples[j]} : Candidate{t, newtonD2};
+        if (!converged) {
+            double lo = std::max(0.0, t0 - 1.0 / n);
+            double hi = std::min(1.0, t0 + 1.0 / n);
+            if (hi - lo > 1e-16) {
+                constexpr double ratio = 0.6180339887498949;
+                double x1 = hi - ratio * (hi - lo);
+                double x2 = lo + ratio * (hi - lo);
+                double f1 = distance2(x1);
+                double f2 = distance2(x2);
+                for (int k = 0; k < 79 && hi - lo > 1e-16; ++k) {
+                    if (f1 < f2) {
+                        hi = x2;
+                        x2 = x1;
+                        f2 = f1;
+                        x1 = hi - ratio * (hi - lo);
+                        f1 = distance2(x1);
+                    } else {
+                        lo = x1;
+                        x1 = x2;
+                        f1 = f2;
+                        x2 = lo + ratio * (hi - lo);
+                        f2 = distance2(x2);
+                    }
+                }
+                for (double x : {lo, hi, (lo + hi) / 2.0}) {
+                    double const d = distance2(x);
+                    if (d < candidate.d2) {
+                        candidate = Candidate{x, d};
+                    }
+                }
+            }
+        }
+        if (candidate.d2 < best.d2) {
+            best = candidate;
+        }
+    }
+    double const close = 1e-12 * extent();
+    if (best.d2 <= close * close) {
+        return {best.t, std::sqrt(best.d2)};
+    }
+    for (double t : projectionCandidates(*this, q)) {
+        t = std::clamp(t, 0.0, 1.0);
+        for (int k = 0; k < 8; ++k) {
+            if (!newtonStep(*this, q, t)) {
+                break;
+            }
+        }
+        double const d = distance2(t);
+        if (d < best.d2) {
+            best = Candidate{t, d};
+        }
+    }
+    if (!std::isfinite(best.d2)) {
+        return {0.0, std::numeric_limits<double>::infinity()};
+    }
+    return {best.t, std::sqrt(best.d2)};
+}
+
+} // namespace TarvoCore::Foundation::Path

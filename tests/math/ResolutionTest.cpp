@@ -1,0 +1,264 @@
+#include "TarvoCore/math/Resolution.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+using Path::Curve;
+using Path::Point;
+
+Path::Subpath polyline(std::vector<Point> const& points, bool close) {
+    Path::Subpath s;
+    s.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        s.lineTo(points[i]);
+    }
+    if (close) {
+        s.close();
+    }
+    return s;
+}
+
+Path::ResolveOptions options(bool closeOpen) {
+    return Path::ResolveOptions{Path::defaultRelativeTolerance, closeOpen, true};
+}
+
+TEST(Resolution, OpenSubpathWithAndWithoutForcedClosure) {
+    std::vector<Path::Subpath> const s{polyline({{0, 0}, {10, 0}, {10, 10}}, false)};
+    Path::PathInput const input(s);
+    auto const [open, openReport] = Path::resolve(input, 3, options(false));
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_FALSE(open[0].closed);
+    ASSERT_EQ(open[0].edges.size(), 2u);
+    EXPECT_EQ(open[0].edges[1].origin, (Path::Origin{3, 0, 2}));
+    EXPECT_EQ(openReport.forcedClosures, 0u);
+
+    auto const [closed, closedReport] = Path::resolve(input, 0, options(true));
+    ASSERT_EQ(closed[0].edges.size(), 3u);
+    EXPECT_TRUE(closed[0].closed);
+    EXPECT_EQ(closed[0].edges[2].curve, Curve::line({10, 10}, {0, 0}));
+    EXPECT_EQ(closed[0].edges[2].origin, (Path::Origin{0, 0, 3})); // no "Z": the command count
+    EXPECT_EQ(closedReport.forcedClosures, 1u);
+    EXPECT_EQ(closedReport.closingLines, 0u);
+}
+
+TEST(Resolution, ClosedSubpathEndingAtStartAddsNoLine) {
+    std::vector<Path::Subpath> const s{polyline({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, true)};
+    auto const [contours, report] = Path::resolve(Path::PathInput(s), 0, options(false));
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_EQ(contours[0].edges.size(), 3u);
+    EXPECT_EQ(report.closingLines, 0u);
+    EXPECT_EQ(report.forcedClosures, 0u);
+    // The "Z" of an unclosed square draws a closing line.
+    std::vector<Path::Subpath> const square{polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true)};
+    auto const [c2, r2] = Path::resolve(Path::PathInput(square), 0, options(false));
+    ASSERT_EQ(c2[0].edges.size(), 4u);
+    EXPECT_EQ(c2[0].edges[3].origin.segment, 4u);
+    EXPECT_EQ(r2.closingLines, 1u);
+}
+
+TEST(Resolution, DegenerateLineDroppedAndGapClosed) {
+    Path::Subpath s = polyline({{0, 0}, {10, 0}, {10, 0}, {10, 10}}, false);
+    std::vector<Path::Subpath> const v{s};
+    auto const [contours, report] = Path::resolve(Path::PathInput(v), 0, options(false));
+    EXPECT_EQ(report.degenerateSegments, 1u);
+    ASSERT_EQ(contours[0].edges.size(), 2u);
+    EXPECT_EQ(contours[0].edges[1].origin.segment, 3u);
+    EXPECT_EQ(contours[0].edges[1].curve.start(), contours[0].edges[0].curve.end());
+}
+
+TEST(Resolution, SecondMoveToIsIgnoredAndGapsJoin) {
+    Path::Subpath s = polyline({{0, 0}, {10, 0}}, false);
+    s.moveTo({50, 50});
+    s.lineTo({10, 10});
+    std::vector<Path::Subpath> const v{s};
+    auto const [contours, report] = Path::resolve(Path::PathInput(v), 0, options(false));
+    ASSERT_EQ(contours[0].edges.size(), 2u);
+    EXPECT_EQ(contours[0].edges[1].curve, Curve::line({10, 0}, {10, 10}));
+}
+
+TEST(Resolution, CubicLoopSplitsIntoThreeEdges) {
+    Path::Subpath s;
+    s.moveTo({0, 0});
+    Point const c[] = {{3, 3}, {-2, 3}, {1, 0}};
+    s.curveTo(c, 0);
+    std::vector<Path::Subpath> const v{s};
+    auto const [contours, report] = Path::resolve(Path::PathInput(v), 0, options(false));
+    EXPECT_EQ(report.splitCubics, 1u);
+    ASSERT_EQ(contours[0].edges.size(), 3u);
+    Path::Edge const& loop = contours[0].edges[1];
+    EXPECT_EQ(loop.curve.start(), loop.curve.end());
+    EXPECT_EQ(contours[0].edges[0].range[0], 0.0);
+    EXPECT_EQ(contours[0].edges[0].range[1], loop.range[0]);
+    EXPECT_EQ(loop.range[1], contours[0].edges[2].range[0]);
+    EXPECT_EQ(contours[0].edges[2].range[1], 1.0);
+    // Without splitting: one edge.
+    auto const [whole, r2] = Path::resolve(Path::PathInput(v), 0, Path::ResolveOptions{-0x1p-40, false, false});
+    EXPECT_EQ(whole[0].edges.size(), 1u);
+    EXPECT_EQ(r2.splitCubics, 0u);
+}
+
+TEST(Resolution, CommandsAfterFirstCloseAreIgnored) {
+    Path::Subpath s = polyline({{0, 0}, {10, 0}, {10, 10}}, true);
+    s.lineTo({-40, 30});
+    s.lineTo({-50, 30});
+    std::vector<Path::Subpath> const v{s};
+    auto const [contours, report] = Path::resolve(Path::PathInput(v), 0, options(false));
+    ASSERT_EQ(contours.size(), 1u);
+    // Last letter is not "Z": closed only through closeOpen.
+    EXPECT_FALSE(contours[0].closed);
+    EXPECT_EQ(contours[0].edges.size(), 2u);
+}
+
+TEST(Resolution, RelativeToleranceScalesWithExtent) {
+    // Extent 1000: points within 1000·2^-40 ≈ 9.09e-10 count as equal.
+    auto closeGap = [](double gap) {
+        std::vector<Path::Subpath> const v{polyline({{0, 0}, {1000, 0}, {1000, 1000}, {0, gap}}, true)};
+        return Path::resolve(Path::PathInput(v), 0, options(false));
+    };
+    auto const [near, nearReport] = closeGap(9.0e-10);
+    EXPECT_EQ(near[0].edges.size(), 3u);
+    EXPECT_EQ(near[0].edges.back().curve.end(), (Point{0, 0}));
+    EXPECT_EQ(nearReport.closingLines, 0u);
+    auto const [far, farReport] = closeGap(9.2e-10);
+    EXPECT_EQ(far[0].edges.size(), 4u);
+    EXPECT_EQ(farReport.closingLines, 1u);
+}
+
+TEST(Resolution, EmptyAndNonFiniteSubpathsAreSkipped) {
+    Path::Subpath empty;
+    Path::Subpath onlyMove;
+    onlyMove.moveTo({1, 1});
+    Path::Subpath nonFinite = polyline({{0, 0}, {std::numeric_limits<double>::infinity(), 0}, {1, 1}}, true);
+    Path::Subpath nan = polyline({{0, 0}, {std::nan(""), 0}, {1, 1}}, true);
+    std::vector<Path::Subpath> const v{empty, onlyMove, nonFinite, nan, polyline({{0, 0}, {1, 0}, {1, 1}}, true)};
+    auto const [contours, report] = Path::resolve(Path::PathInput(v), 0, options(true));
+    EXPECT_EQ(report.skippedSubpaths, 4u);
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_EQ(contours[0].edges[0].origin.subpath, 4u);
+    EXPECT_EQ(contours[0].edges.size(), 3u);
+}
+
+TEST(Resolution, RangesOutsideThePointsAreSkippedAndCounted) {
+    std::vector<Point> const points{{0, 0}, {10, 0}, {10, 10}};
+    std::vector<Path::PointRange> const segments{{0, 1}, {0, 2}, {1, 7}, {2, 1}, {1, 3}};
+    std::vector<char> const commands{'M', 'L', 'C', 'L', 'L'};
+    Path::PathInput input;
+    input.views.push_back(Path::SubpathView{points, segments, commands});
+    auto const [contours, report] = Path::resolve(input, 0, options(false));
+    EXPECT_EQ(report.invalidSegments, 2u);
+    ASSERT_EQ(contours[0].edges.size(), 2u);
+    EXPECT_EQ(contours[0].edges[1].origin.segment, 4u);
+    // sourceCurve refuses the bad ranges as well.
+    EXPECT_FALSE(Path::sourceCurve(Path::Origin{0, 0, 2}, std::span(&input, 1)).has_value());
+    EXPECT_TRUE(Path::sourceCurve(Path::Origin{0, 0, 4}, std::span(&input, 1)).has_value());
+}
+
+TEST(Resolution, JointCountsAndLettersSurviveRestoration) {
+    // M C S R, open: the "S" handle mirrors, the "R" handle is only aligned.
+    Path::Subpath s;
+    s.moveTo({0, 0});
+    Point const c1[] = {{1, 1}, {2, 1}, {3, 0}};
+    Point const c2[] = {{4, -1}, {5, -1}, {6, 0}};
+    Point const c3[] = {{8, 2}, {9, 1}, {10, 0}};
+    s.curveTo(c1, 0);
+    s.curveTo(c2, 'S');
+    s.curveTo(c3, 'R');
+    std::vector<Path::Subpath> const v{s};
+    Path::PathInput const input(v);
+    auto [contours, report] = Path::resolve(input, 0, options(false));
+    EXPECT_EQ(report.jointSegments, 2u);
+    std::vector<Path::Subpath> const back = Path::restore(contours, std::span(&input, 1));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].commands, "MCSR");
+    EXPECT_EQ(back[0].points, s.points);
+
+    // With no inputs only plain letters.
+    EXPECT_EQ(Path::restore(contours, {})[0].commands, "MCCC");
+
+    // A mirrored joint whose handle was lengthened is only smooth: "R";
+    // one that was bent is a plain "C".
+    contours[0].edges[1].curve.points[1] = Point{5, -2};
+    EXPECT_EQ(Path::restore(contours, std::span(&input, 1))[0].commands, "MCRR");
+    contours[0].edges[1].curve.points[1] = Point{5, 2};
+    EXPECT_EQ(Path::restore(contours, std::span(&input, 1))[0].commands, "MCCR");
+}
+
+TEST(Resolution, PiecesOfOneSourceCubicGlueBack) {
+    Path::Subpath s;
+    s.moveTo({0, 0});
+    Point const c[] = {{0, 10}, {10, 10}, {10, 0}};
+    s.curveTo(c, 0);
+    std::vector<Path::Subpath> const v{s};
+    Path::PathInput const input(v);
+    Curve const source = Curve::fromSpan(s.points);
+    // As an intersection at t = 0.4 leaves them, with the start moved and the
+    // inner control points disturbed.
+    Path::Edge e1{source.trim(0.0, 0.4), Path::Origin{0, 0, 1}, {0.0, 0.4}};
+    Path::Edge e2{source.trim(0.4, 1.0), Path::Origin{0, 0, 1}, {0.4, 1.0}};
+    e1.curve.points[0] = Point{0.5, 0};
+    e1.curve.points[1] = Point{7, 7};
+    e2.curve.points[2] = Point{-3, -3};
+    Path::Contour const contour{{e1, e2}, false};
+    std::vector<Path::Subpath> const back = Path::restore({contour}, std::span(&input, 1));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].commands, "MC");
+    EXPECT_EQ(back[0].points, (std::vector<Point>{{0.5, 0}, {0, 10}, {10, 10}, {10, 0}}));
+    // Backwards pieces glue too and restore the reversed source.
+    Path::Contour const backwards = contour.reversed();
+    std::vector<Path::Subpath> const rev = Path::restore({backwards}, std::span(&input, 1));
+    EXPECT_EQ(rev[0].commands, "MC");
+    EXPECT_EQ(rev[0].points, (std::vector<Point>{{10, 0}, {10, 10}, {0, 10}, {0.5, 0}}));
+    // Without inputs no gluing: two cubics.
+    EXPECT_EQ(Path::restore({contour}, {})[0].commands, "MCC");
+}
+
+TEST(Resolution, ClosedContourEndsWithCloseInsteadOfLastLine) {
+    std::vector<Path::Subpath> const v{polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true)};
+    Path::PathInput const input(v);
+    auto const [contours, report] = Path::resolve(input, 0, options(false));
+    std::vector<Path::Subpath> const back = Path::restore(contours, std::span(&input, 1));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].commands, "MLLLZ");
+    EXPECT_EQ(back[0].points, (std::vector<Point>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+}
+
+TEST(Resolution, ClosedCurvedContourSnapsLastPoint) {
+    // A closed contour ending in a cubic: the last point is set to the first.
+    Path::Subpath s;
+    s.moveTo({0, 0});
+    s.lineTo({10, 0});
+    Point const c[] = {{10, 10}, {0, 10}, {0, 0}};
+    s.curveTo(c, 0);
+    s.close();
+    std::vector<Path::Subpath> const v{s};
+    Path::PathInput const input(v);
+    auto const [contours, report] = Path::resolve(input, 0, options(false));
+    ASSERT_EQ(contours[0].edges.size(), 2u);
+    std::vector<Path::Subpath> const back = Path::restore(contours, std::span(&input, 1));
+    EXPECT_EQ(back[0].commands, "MLCZ");
+    EXPECT_EQ(back[0].points.back(), back[0].points.front());
+}
+
+TEST(Resolution, ContoursOfAndBounds) {
+    Path::Subpath s;
+    s.moveTo({0, 0});
+    Point const c[] = {{0, 10}, {10, 10}, {10, 0}};
+    s.curveTo(c, 0);
+    std::vector<Path::Subpath> const v{s};
+    std::vector<Path::Contour> const contours = Path::contoursOf(v);
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_TRUE(contours[0].closed); // closeOpen
+    EXPECT_EQ(contours[0].edges.size(), 2u);
+    Path::Box const box = Path::bounds(v);
+    EXPECT_EQ(box.min, (Point{0, 0}));
+    EXPECT_NEAR(box.max[1], 7.5, 1e-14);
+    EXPECT_TRUE(Path::bounds({}).empty());
+}
+
+} // namespace
