@@ -52,6 +52,7 @@ namespace TarvoCore::Foundation::Image::Container
         static constexpr std::size_t channels = N;
         static constexpr Channel::Type type = Channel::typeOf<T>;
         static constexpr std::uint64_t bytesPerElement = N * sizeof(T);
+        static_assert(sizeof(Element) == N * sizeof(T), "pixels are N values with no padding");
 
         Channel::Format format = Channel::Format::Unspecified;
         Channel::Encoding encoding = Channel::Encoding::Unspecified;
@@ -73,6 +74,28 @@ namespace TarvoCore::Foundation::Image::Container
         {
             return static_cast<std::uint64_t>(x) + static_cast<std::uint64_t>(y) * countPerRow +
                    static_cast<std::uint64_t>(z) * countPerPlane;
+        }
+
+        /// Every channel value of every pixel as one run of countPerVolume x N
+        /// scalars, for kernels that treat all channels alike.
+        [[nodiscard]] std::span<T> scalars() noexcept
+        {
+            return {data.empty() ? nullptr : data.data()->elements, countPerVolume * N};
+        }
+        [[nodiscard]] std::span<const T> scalars() const noexcept
+        {
+            return {data.empty() ? nullptr : data.data()->elements, countPerVolume * N};
+        }
+
+        /// The channel values of row y of plane z (countPerRow x N scalars);
+        /// not checked.
+        [[nodiscard]] std::span<T> rowScalars(int y, int z = 0) noexcept
+        {
+            return {data[indexOf(0, y, z)].elements, countPerRow * N};
+        }
+        [[nodiscard]] std::span<const T> rowScalars(int y, int z = 0) const noexcept
+        {
+            return {data[indexOf(0, y, z)].elements, countPerRow * N};
         }
 
         /// The pixels of row y of plane z; not checked.

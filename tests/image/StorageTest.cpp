@@ -150,6 +150,23 @@ namespace
         EXPECT_EQ(volume.rowSpan(1, 1).size(), 12u);
     }
 
+    TEST(StorageTest, ScalarSpansCoverTheChannelValues)
+    {
+        auto image = Container::MakeStorage(Type::UInt16, Format::RGB, Encoding::Literal, {3, 2, 2});
+        auto& storage = std::get<Container::Storage<std::uint16_t, 3>>(image);
+        EXPECT_EQ(storage.scalars().size(), 36u);
+        EXPECT_EQ(static_cast<const void*>(storage.scalars().data()), image.pointer());
+        // Row 1 of plane 1 starts at pixel 9, value 27.
+        const auto row = storage.rowScalars(1, 1);
+        EXPECT_EQ(row.size(), 9u);
+        EXPECT_EQ(row.data() - storage.scalars().data(), 27);
+        row[4] = 77; // pixel 10, channel 1
+        EXPECT_EQ(storage.data[10][1], 77);
+        EXPECT_EQ(storage.row(1, 1).data(), &storage.data[9]);
+        const Container::Storage<float, 2> empty;
+        EXPECT_TRUE(empty.scalars().empty());
+    }
+
     TEST(StorageTest, UnmatchedTypeOrCountFailsWithAttributeText)
     {
         struct Case
