@@ -2,10 +2,11 @@
 // projection solver as the last resort.
 #include "TarvoCore/math/Curve.hpp"
 
+#include "TarvoCore/math/PointProjection.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace TarvoCore::Foundation::Path {
 
@@ -37,10 +38,16 @@ bool newtonStep(Curve const& c, Point const& q, double& t) noexcept {
 
 // The candidate parameters of the projection solver for the curve in cubic
 // form (a quadratic is raised to degree 3 first).
-std::vector<double> projectionCandidates(Curve const& c, Point const& q) {
-    (void)c;
-    (void)q;
-    return {};
+boost::container::static_vector<double, 5> projectionCandidates(Curve const& c, Point const& q) noexcept {
+    Math::Bezier::Bezier<Point, 3> cubic;
+    if (c.degree == 3) {
+        cubic.points = c.points;
+    } else {
+        Point const p1 = c.points[0] + (c.points[1] - c.points[0]) * (2.0 / 3.0);
+        Point const p2 = c.points[2] + (c.points[1] - c.points[2]) * (2.0 / 3.0);
+        cubic.points = {c.points[0], p1, p2, c.points[2]};
+    }
+    return Math::Bezier::projections(cubic, q, Math::Bezier::geometryConvergence);
 }
 
 } // namespace
