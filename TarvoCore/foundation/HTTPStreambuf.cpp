@@ -26,6 +26,9 @@ constexpr const char *kOpenOutFunction =
     "ExpectedFilteringOutStreambuf TarvoCore::Foundation::Stream::MakeHTTPOutStreambuf(const Locator::URI &, const "
     "HTTPOptions &)";
 
+constexpr const char *kCommitFunction = "CommitResult TarvoCore::Foundation::Stream::MakeHTTPOutStreambuf(const "
+                                        "Locator::URI &, const HTTPOptions &)::commit()";
+
 /// A readable, seekable device over bytes it shares ownership of.
 class SharedBytesSource {
 public:
@@ -134,6 +137,13 @@ ExpectedFilteringOutStreambuf MakeHTTPOutStreambuf(const Locator::URI &uri, cons
     buffer->push(BodySink(body, options.maxBodySize), 4096);
     FilteringOutStreambuf::CommitSteps steps;
     steps.commit = [body, uri, options]() -> CommitResult {
+        // A write refused by the sink is not reported by flushing the chain.
+        if (body->overflowed) {
+            return std::unexpected(exchangeError(
+                Debug::Message(Debug::makeInformation(Debug::Level::error, kCommitFunction),
+                               "The request body exceeds the size limit."),
+                uri));
+        }
         try {
             (void)Detail::HTTPPut(uri, body->bytes, options);
             return {};
