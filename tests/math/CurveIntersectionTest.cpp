@@ -1,0 +1,282 @@
+#include "TarvoCore/math/CurveIntersection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Arrangement = Path::Arrangement;
+using Path::Curve;
+using Path::Point;
+
+Curve curveOf(std::vector<Point> const& p) {
+    return Curve::fromSpan(p);
+}
+
+double distance(Point const& a, Point const& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+TEST(CurveIntersection, CrossingSegments) {
+    auto const x = Arrangement::intersect(Curve::line({0, 0}, {2, 2}), Curve::line({0, 2}, {2, 0}), 1e-9, 1e-9);
+    ASSERT_EQ(x.hits.size(), 1u);
+    EXPECT_FALSE(x.overlap);
+    EXPECT_NEAR(x.hits[0].a, 0.5, 1e-15);
+    EXPECT_NEAR(x.hits[0].b, 0.5, 1e-15);
+    EXPECT_NEAR(x.hits[0].point[0], 1.0, 1e-15);
+    EXPECT_NEAR(x.hits[0].point[1], 1.0, 1e-15);
+}
+
+TEST(CurveIntersection, SegmentsMeetingAtAnEndPoint) {
+    auto const x = Arrangement::intersect(Curve::line({0, 0}, {1, 0}), Curve::line({1, 0}, {1, 1}), 1e-9, 1e-9);
+    ASSERT_EQ(x.hits.size(), 1u);
+    EXPECT_FALSE(x.overlap);
+    EXPECT_EQ(x.hits[0].a, 1.0);
+    EXPECT_EQ(x.hits[0].b, 0.0);
+    EXPECT_EQ(x.hits[0].point, (Point{1, 0}));
+}
+
+TEST(CurveIntersection, CollinearSegmentsTouchingEndToEnd) {
+    auto const x = Arrangement::intersect(Curve::line({0, 0}, {1, 0}), Curve::line({1, 0}, {2, 0}), 1e-9, 1e-9);
+    EXPECT_TRUE(x.hits.empty());
+    EXPECT_FALSE(x.overlap);
+}
+
+TEST(CurveIntersection, CurveWithItselfAndItsReversal) {
+    Curve const c = curveOf({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+    auto const same = Arrangement::intersect(c, c, 1e-9, 1e-9);
+    ASSERT_TRUE(same.overlap);
+    EXPECT_EQ(same.overlap->aStart, 0.0);
+    EXPECT_EQ(same.overlap->aEnd, 1.0);
+    EXPECT_EQ(same.overlap->bStart, 0.0);
+    EXPECT_EQ(same.overlap->bEnd, 1.0);
+    ASSERT_EQ(same.hits.size(), 2u);
+    EXPECT_EQ(same.hits[0].point, (Point{0, 0}));
+    EXPECT_EQ(same.hits[1].point, (Point{10, 0}));
+
+    auto const reversed = Arrangement::intersect(c, c.trim(1.0, 0.0), 1e-9, 0.0);
+    ASSERT_TRUE(reversed.overlap);
+    EXPECT_EQ(reversed.overlap->aStart, 0.0);
+    EXPECT_EQ(reversed.overlap->aEnd, 1.0);
+    EXPECT_EQ(reversed.overlap->bStart, 1.0);
+    EXPECT_EQ(reversed.overlap->bEnd, 0.0);
+}
+
+TEST(CurveIntersection, PartlySharedCurves) {
+    Curve const c = curveOf({{0, 0}, {2, 8}, {9, 9}, {10, 0}});
+    Curve const first = c.trim(0.0, 0.7);
+    Curve const second = c.trim(0.3, 1.0);
+    auto const x = Arrangement::intersect(first, second, 1e-9, 1e-9);
+    ASSERT_TRUE(x.overlap);
+    EXPECT_NEAR(x.overlap->aStart, 0.3 / 0.7, 1e-7);
+    EXPECT_EQ(x.overlap->aEnd, 1.0);
+    EXPECT_EQ(x.overlap->bStart, 0.0);
+    EXPECT_NEAR(x.overlap->bEnd, 0.4 / 0.7, 1e-7);
+    ASSERT_EQ(x.hits.size(), 2u);
+    EXPECT_LT(distance(x.hits[0].point, c.evaluate(0.3)), 1e-9);
+    EXPECT_LT(distance(x.hits[1].point, c.evaluate(0.7)), 1e-9);
+}
+
+TEST(CurveIntersection, NearbyHitsCollapse) {
+    // A steep spike crossing the x axis twice, 0.0008 apart.
+    Curve const spike = curveOf({{0, -1}, {0.0005, 3}, {0.0005, 3}, {0.001, -1}});
+    Curve const axis = Curve::line({-1, 0}, {1, 0});
+    auto const fine = Arrangement::intersect(spike, axis, 1e-5, 1e-5);
+    ASSERT_EQ(fine.hits.size(), 2u);
+    auto const coarse = Arrangement::intersect(spike, axis, 1e-3, 1e-3);
+    ASSERT_EQ(coarse.hits.size(), 1u);
+    EXPECT_NEAR(coarse.hits[0].a, fine.hits[0].a, 1e-9);
+}
+
+TEST(CurveIntersection, FarApartBoxesGiveNothing) {
+    auto const x = Arrangement::intersect(Curve::line({0, 0}, {1, 1}), Curve::line({3, 0}, {4, 1}), 1.0, 1.0);
+    EXPECT_TRUE(x.hits.empty());
+    EXPECT_FALSE(x.overlap);
+    EXPECT_FALSE(x.truncated);
+}
+
+TEST(CurveIntersection, NonFiniteCurvesGiveNothing) {
+    Curve const bad = Curve::line({0, 0}, {std::nan(""), 1});
+    auto const x = Arrangement::intersect(bad, Curve::line({0, 1}, {1, 0}), 1e-9, 1e-9);
+    EXPECT_TRUE(x.hits.empty());
+    EXPECT_FALSE(x.overlap);
+    auto const y = Arrangement::intersect(Curve::line({0, 1}, {1, 0}),
+                                          Curve::line({0, 0}, {HUGE_VAL, 1}), 1e-9, 1e-9);
+    EXPECT_TRUE(y.hits.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Property tests against a brute-force reference: each curve flattened into
+// 1024 chords, every pair of chords intersected.
+
+struct ReferenceCrossing {
+    double a;
+    double b;
+    Point point;
+    double sine; // |sin| of the crossing angle
+};
+
+std::vector<ReferenceCrossing> referenceCrossings(Curve const& first, Curve const& second) {
+    constexpr int n = 1024;
+    std::vector<Point> pa(n + 1);
+    std::vector<Point> pb(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        pa[i] = first.evaluate(static_cast<double>(i) / n);
+        pb[i] = second.evaluate(static_cast<double>(i) / n);
+    }
+    std::vector<ReferenceCrossing> out;
+    for (int i = 0; i < n; ++i) {
+        Point const a0 = pa[i];
+        Point const da = pa[i + 1] - a0;
+        double const axMin = std::min(a0[0], pa[i + 1][0]);
+        double const axMax = std::max(a0[0], pa[i + 1][0]);
+        double const ayMin = std::min(a0[1], pa[i + 1][1]);
+        double const ayMax = std::max(a0[1], pa[i + 1][1]);
+        for (int j = 0; j < n; ++j) {
+            Point const b0 = pb[j];
+            Point const b1 = pb[j + 1];
+            if (std::max(b0[0], b1[0]) < axMin || std::min(b0[0], b1[0]) > axMax ||
+                std::max(b0[1], b1[1]) < ayMin || std::min(b0[1], b1[1]) > ayMax) {
+                continue;
+            }
+            Point const db = b1 - b0;
+            double const c = da[0] * db[1] - da[1] * db[0];
+            if (c == 0.0) {
+                continue;
+            }
+            Point const w = b0 - a0;
+            double const s = (w[0] * db[1] - w[1] * db[0]) / c;
+            double const u = (w[0] * da[1] - w[1] * da[0]) / c;
+            // Half-open chords, so a crossing through a shared vertex counts once.
+            if (s >= 0.0 && s < 1.0 && u >= 0.0 && u < 1.0) {
+                double const sine = std::fabs(c) / (std::hypot(da[0], da[1]) * std::hypot(db[0], db[1]));
+                out.push_back({(i + s) / n, (j + u) / n, a0 + da * s, sine});
+            }
+        }
+    }
+    return out;
+}
+
+Curve randomCurve(std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+    std::uniform_int_distribution<int> degree(1, 3);
+    std::vector<Point> p(static_cast<std::size_t>(degree(rng)) + 1);
+    for (Point& q : p) {
+        q = Point{coordinate(rng), coordinate(rng)};
+    }
+    return Curve::fromSpan(p);
+}
+
+std::string describe(Curve const& c) {
+    std::ostringstream s;
+    s.precision(17);
+    for (int i = 0; i <= c.degree; ++i) {
+        s << "(" << c.points[i][0] << ", " << c.points[i][1] << ") ";
+    }
+    return s.str();
+}
+
+// A crossing the flattened reference can judge reliably: away from the
+// curves' ends, not grazing, not crowded by another meeting point.
+bool clearCase(std::vector<ReferenceCrossing> const& reference, Arrangement::CurveIntersection const& x) {
+    for (ReferenceCrossing const& r : reference) {
+        if (r.sine < 0.2 || r.a < 0.01 || r.a > 0.99 || r.b < 0.01 || r.b > 0.99) {
+            return false;
+        }
+        for (ReferenceCrossing const& other : reference) {
+            if (&other != &r && distance(other.point, r.point) < 0.1) {
+                return false;
+            }
+        }
+    }
+    for (Arrangement::CurveHit const& h : x.hits) {
+        if (h.a < 0.01 || h.a > 0.99 || h.b < 0.01 || h.b > 0.99) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(CurveIntersection, CrossingsMatchBruteForceReference) {
+    std::mt19937_64 rng(20261218);
+    int compared = 0;
+    int crossingsSeen = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        Curve const a = randomCurve(rng);
+        Curve const b = randomCurve(rng);
+        // The tolerance the boolean operations use for curves of extent 10.
+        Arrangement::CurveIntersection const x = Arrangement::intersect(a, b, 1e-5, 1e-5);
+        std::vector<ReferenceCrossing> const reference = referenceCrossings(a, b);
+        ASSERT_FALSE(x.truncated) << "trial " << trial << ": " << describe(a) << "/ " << describe(b);
+        if (x.overlap || !clearCase(reference, x)) {
+            continue;
+        }
+        ++compared;
+        crossingsSeen += static_cast<int>(reference.size());
+        ASSERT_EQ(x.hits.size(), reference.size()) << "trial " << trial << ": " << describe(a) << "/ " << describe(b);
+        for (ReferenceCrossing const& r : reference) {
+            auto const match = std::find_if(x.hits.begin(), x.hits.end(), [&](Arrangement::CurveHit const& h) {
+                return distance(h.point, r.point) < 1e-3;
+            });
+            ASSERT_NE(match, x.hits.end()) << "trial " << trial << ": " << describe(a) << "/ " << describe(b);
+        }
+        for (std::size_t i = 1; i < x.hits.size(); ++i) {
+            EXPECT_LE(x.hits[i - 1].a, x.hits[i].a);
+        }
+        for (Arrangement::CurveHit const& h : x.hits) {
+            EXPECT_LT(distance(a.evaluate(h.a), h.point), 1e-9) << "trial " << trial;
+            EXPECT_LT(distance(b.evaluate(h.b), h.point), 1e-9) << "trial " << trial;
+        }
+    }
+    // The fixed seed must actually exercise the comparison.
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(crossingsSeen, 500);
+}
+
+TEST(CurveIntersection, TouchesAndOverlapsAreConsistent) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> unit(0.05, 0.95);
+    for (int trial = 0; trial < 300; ++trial) {
+        Curve c = randomCurve(rng);
+        while (c.degree == 1) {
+            c = randomCurve(rng);
+        }
+        double const tol = 1e-5;
+        // A tangent line touching the curve at B(t).
+        double const t = unit(rng);
+        Point const p = c.evaluate(t);
+        Point const d = c.tangent(t);
+        Curve const line = Curve::line(p - d * 3.0, p + d * 3.0);
+        auto const touch = Arrangement::intersect(c, line, tol, tol);
+        for (Arrangement::CurveHit const& h : touch.hits) {
+            EXPECT_LT(c.nearest(h.point).second, tol) << "trial " << trial << ": " << describe(c);
+            EXPECT_LT(line.nearest(h.point).second, tol) << "trial " << trial << ": " << describe(c);
+        }
+        // A piece of the curve overlaps it over exactly that piece.
+        double t0 = unit(rng);
+        double t1 = unit(rng);
+        if (std::fabs(t1 - t0) < 0.1) {
+            continue;
+        }
+        Curve const piece = c.trim(t0, t1);
+        auto const shared = Arrangement::intersect(c, piece, tol, tol);
+        ASSERT_TRUE(shared.overlap) << "trial " << trial << ": " << describe(c) << " [" << t0 << ", " << t1 << "]";
+        EXPECT_NEAR(shared.overlap->aStart, std::min(t0, t1), 1e-6) << "trial " << trial;
+        EXPECT_NEAR(shared.overlap->aEnd, std::max(t0, t1), 1e-6) << "trial " << trial;
+        EXPECT_LT(shared.overlap->aStart, shared.overlap->aEnd);
+        EXPECT_EQ(shared.overlap->bStart > shared.overlap->bEnd, t0 > t1) << "trial " << trial;
+        ASSERT_EQ(shared.hits.size(), 2u);
+        for (Arrangement::CurveHit const& h : shared.hits) {
+            EXPECT_LT(distance(c.evaluate(h.a), h.point), 1e-9);
+            EXPECT_LT(piece.nearest(h.point).second, 1e-6);
+        }
+    }
+}
+
+} // namespace
