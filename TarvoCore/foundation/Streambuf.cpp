@@ -55,8 +55,9 @@ CommitResult FilteringOutStreambuf::commit()
 
     try {
         if (!empty()) {
-            if (is_complete() && !strict_sync())
-                return fail(Detail::errorMessage(kCommitFunction, detail("Failed to flush stream.")));
+            // Synchronising never throws (Boost reports nothing from it), so
+            // the device's commit step checks its own record of failures.
+            static_cast<void>(pubsync());
             // Popping the first link closes the whole chain: filters write
             // their end of stream into the device here.
             while (!empty())

@@ -60,10 +60,11 @@ public:
 class FilteringOutStreambuf : public boost::iostreams::filtering_ostreambuf
 {
 public:
-    // The device's final step after the chain is flushed and closed; the
-    // step that throws away whatever was written when no commit happens; and
-    // the text of the device's last failure (empty when none), added to the
-    // message when flushing or closing the chain fails.
+    // The device's final step after the chain is flushed and closed (it must
+    // check the device's own record of failed writes: Boost does not report
+    // them from a flush); the step that throws away whatever was written when
+    // no commit happens; and the text of the device's last failure (empty
+    // when none), added to the message when closing the chain throws.
     struct CommitSteps {
         std::function<CommitResult()> commit;
         std::function<void()> discard;
