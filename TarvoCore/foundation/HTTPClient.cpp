@@ -323,10 +323,14 @@ void HTTPSendPUTRequest(const Locator::URI &uri, HTTPStream &stream, std::uint64
     }
 }
 
-HTTPHeader HTTPAcceptGETResponse(HTTPStream &stream, const HTTPOptions &options)
+namespace {
+
+/// Reads a head from lines that `nextLine` gives one by one (without their line
+/// feeds); false from it means the source ended, failed or refused a long line.
+template <typename NextLine> [[nodiscard]] HTTPHeader parseHead(NextLine &&nextLine, const HTTPOptions &options)
 {
     std::string line;
-    if (!stream.readLine(line, options.maxHeaderLineLength)) {
+    if (!nextLine(line)) {
         return {};
     }
     std::size_t total = line.size() + 1;
@@ -335,7 +339,7 @@ HTTPHeader HTTPAcceptGETResponse(HTTPStream &stream, const HTTPOptions &options)
         return {};
     }
     for (;;) {
-        if (!stream.readLine(line, options.maxHeaderLineLength)) {
+        if (!nextLine(line)) {
             return {}; // the head never ended
         }
         total += line.size() + 1;
@@ -354,6 +358,29 @@ HTTPHeader HTTPAcceptGETResponse(HTTPStream &stream, const HTTPOptions &options)
         }
         header.fields.insert_or_assign(std::move(field->first), std::move(field->second));
     }
+}
+
+} // namespace
+
+HTTPHeader HTTPAcceptGETResponse(HTTPStream &stream, const HTTPOptions &options)
+{
+    return parseHead([&](std::string &line) { return stream.readLine(line, options.maxHeaderLineLength); }, options);
+}
+
+HTTPHeader HTTPParseResponseHead(std::string_view text, const HTTPOptions &options)
+{
+    std::size_t position = 0;
+    return parseHead(
+        [&](std::string &line) {
+            const std::size_t feed = text.find('\n', position);
+            if (feed == std::string_view::npos || feed - position >= options.maxHeaderLineLength) {
+                return false;
+            }
+            line.assign(text.substr(position, feed - position));
+            position = feed + 1;
+            return true;
+        },
+        options);
 }
 
 void HTTPCheckGETStatus(const HTTPHeader &header, const HTTPOptions &options)

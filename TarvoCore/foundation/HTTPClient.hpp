@@ -110,6 +110,10 @@ void HTTPSendPUTRequest(const Locator::URI &uri, HTTPStream &stream, std::uint64
 /// more than 256 fields give the empty head.
 [[nodiscard]] HTTPHeader HTTPAcceptGETResponse(HTTPStream &stream, const HTTPOptions &options = {});
 
+/// The same reading of a head from a text (lines end with line feeds), for
+/// heads already in memory. Never throws.
+[[nodiscard]] HTTPHeader HTTPParseResponseHead(std::string_view text, const HTTPOptions &options = {});
+
 /// Accepts a GET response head: protocol "HTTP" ("Invalid response."), status
 /// "200" ("Failed to access resource: " code " ( " reason " )."), a numeric
 /// Content-Length of at most `options.maxBodySize` ("Unsupported content length."),

@@ -254,6 +254,42 @@ TEST(HTTPClient, PUTAcceptance)
     }
 }
 
+TEST(HTTPClient, ResponseHeads)
+{
+    std::string fields256 = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 256; ++i) {
+        fields256 += "F" + std::to_string(i) + ": v\r\n";
+    }
+    struct Case {
+        std::string text;
+        bool valid;
+        std::size_t fields;
+        const char *contentType; // value of Content-Type, or null
+    } const cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Type: a\r\ncontent-type: b\r\n\r\nbody", true, 1, "b"},
+        {"HTTP/1.1 200 OK\r\nnot a field\r\nContent-Type: x\r\n\r\n", true, 1, "x"},
+        // A bare line feed does not end the head; neither does the end of the text.
+        {"HTTP/1.1 200 OK\r\nContent-Type: x\n\nContent-Type: y\r\n\r\n", true, 1, "y"},
+        {"HTTP/1.1 200 OK\r\nContent-Type: x\n\nbody\n", false, 0, nullptr},
+        {"HTTP/1.1 200 OK\r\nContent-Type: x\r\n", false, 0, nullptr},
+        {"HTTP/2 200 OK\r\n\r\n", false, 0, nullptr},
+        {fields256 + "\r\n", true, 256, nullptr},
+        {fields256 + "One-More: v\r\n\r\n", false, 0, nullptr},
+        {fields256 + "no field\r\n\r\n", true, 256, nullptr},
+        {"HTTP/1.1 200 OK\r\nX: " + std::string(8200, 'x') + "\r\n\r\n", false, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        const HTTPHeader header = HTTPParseResponseHead(c.text);
+        EXPECT_EQ(header.protocol, c.valid ? "HTTP" : "") << c.text.substr(0, 60);
+        EXPECT_EQ(header.fields.size(), c.fields) << c.text.substr(0, 60);
+        const std::string *type = header.field("CONTENT-TYPE");
+        EXPECT_EQ(type != nullptr, c.contentType != nullptr) << c.text.substr(0, 60);
+        if (type != nullptr && c.contentType != nullptr) {
+            EXPECT_EQ(*type, c.contentType);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Exchanges with a loopback server
 
