@@ -1,7 +1,5 @@
 #include "TarvoCore/math/DynamicMatrix.hpp"
 
-#include "TarvoCore/math/DynamicVector.hpp"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,13 +17,19 @@ TEST(DynamicMatrixTest, DefaultsAreEmpty) {
     EXPECT_TRUE(m.elements.empty());
     slice_matrix<double const> const s;
     EXPECT_EQ(s.begin(), s.end());
-    Vector::dynamic_vec<double> const v;
-    EXPECT_TRUE(v.empty());
 }
 
-TEST(DynamicMatrixTest, FilledDynamicVector) {
-    Vector::dynamic_vec<double> const v(4, 0.0, Vector::Options::fill);
-    EXPECT_EQ(v.elements, (std::vector<double>{0.0, 0.0, 0.0, 0.0}));
+TEST(DynamicMatrixTest, CopyOfAFixedMatrixAndItsView) {
+    matrix<double, 2, 3> const m{1, 2, 3, 4, 5, 6};
+    dynamic_matrix<double> const d(m);
+    EXPECT_EQ(d.rows, 2u);
+    EXPECT_EQ(d.cols, 3u);
+    EXPECT_EQ(d(1, 2), 6.0);
+    auto const v = d.view();
+    EXPECT_EQ(v.rowStride, 3u);
+    EXPECT_EQ(dynamic_matrix<double>(v), d);
+    dynamic_matrix<double> const filled(2, 2, 7.0);
+    EXPECT_EQ(filled.elements, (std::vector<double>{7, 7, 7, 7}));
 }
 
 TEST(DynamicMatrixTest, SliceOfTheUpperLeftBlock) {
