@@ -1,5 +1,6 @@
 #include "TarvoCore/foundation/URIStreambuf.hpp"
 
+#include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 #include "foundation/LoopbackHTTPServer.hpp"
 
@@ -147,6 +148,31 @@ TEST(URIStreambuf, HTTPReadGivesTheDecodedDocumentSeekably)
     EXPECT_EQ(std::string(head, 6), "\xFD" "7zXZ" + std::string(1, '\0'));
     ASSERT_EQ((*in)->pubseekoff(0, std::ios_base::beg, std::ios_base::in), std::streampos(0));
     EXPECT_TRUE(readAll(**in) == document);
+}
+
+TEST(URIStreambuf, DocumentsFetchedOverHTTPDecodeThroughTheDetector)
+{
+    const std::string xml = "<tarvo><document name=\"remote\"/></tarvo>";
+    struct Case {
+        const char *label;
+        std::string response;
+    } const cases[] = {
+        {"plain document", makeResponse("HTTP/1.1 200 OK", {}, xml)},
+        {"xz document", makeResponse("HTTP/1.1 200 OK", {}, TarvoTest::xzed(xml))},
+        {"gzip document", makeResponse("HTTP/1.1 200 OK", {}, TarvoTest::gzipped(xml))},
+        {"xz document in a deflate body",
+         makeResponse("HTTP/1.1 200 OK", {"Content-Encoding: deflate"}, TarvoTest::zlibbed(TarvoTest::xzed(xml)))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        LoopbackHTTPServer server({{c.response}});
+        auto in = Stream::MakeURIInStreambuf(
+            Locator::URIFromEscapedString("http://127.0.0.1:" + std::to_string(server.port()) + "/d.tarvoxz"));
+        ASSERT_TRUE(in.has_value()) << in.error();
+        const auto decoder = Stream::MakeEntropyDecoderStreambuf(**in);
+        ASSERT_NE(decoder, nullptr);
+        EXPECT_EQ(readAll(*decoder), xml);
+    }
 }
 
 TEST(URIStreambuf, HTTPFailuresBecomeErrorTexts)
