@@ -132,9 +132,9 @@ Roots<double, 3> analyticalRealRoots(Polynomial<double, 3> const& p) noexcept {
             roots.push_back((A + E) - a);
             return roots;
         }
-        // R² < Q3 yet R/√Q3 may round just past ±1; acos would give NaN.
-        double const ratio = std::clamp(R / std::sqrt(Q3), -1.0, 1.0);
-        double const theta = std::acos(ratio);
+        // R·R < Q3 (both rounded) keeps |R| ≤ √Q3 after rounding, so acos
+        // gets an argument in [−1, 1].
+        double const theta = std::acos(R / std::sqrt(Q3));
         double const t = theta / 3.0;
         double const m = std::sqrt(Q) * -2.0;
         constexpr double twoThirdsPi = 2.0943951023931953;

@@ -40,7 +40,9 @@ namespace TarvoCore::Foundation::Math::Polynomial {
 [[nodiscard]] Roots<double, 3> analyticalRealRoots(Polynomial<double, 3> const& p) noexcept;
 
 // What the isolation could not report. Geometry problems are counted, never
-// thrown.
+// thrown. The sign-variation counts of disjoint pieces never add up to more
+// than the degree, so with N ≥ the degree neither count is expected to move;
+// they guard the fixed-capacity result all the same.
 struct IsolationStatistics {
     // Intervals found while the result already held N of them.
     std::uint64_t droppedIntervals = 0;

@@ -182,7 +182,7 @@ TEST(PolynomialRoots, EmptyAndNaNCoefficientsGiveNoUsableRoots) {
 }
 
 TEST(PolynomialRoots, CubicWithThreeRootsNeverGivesNaN) {
-    // Nearly double roots put R² just below Q³, where R/√Q³ can round past ±1.
+    // Nearly double roots put R² just below Q³, at the edge of the acos domain.
     std::mt19937_64 rng(20261218);
     std::uniform_real_distribution<double> pick(-4.0, 4.0);
     std::uniform_int_distribution<int> ulps(1, 64);
@@ -306,6 +306,15 @@ TEST(PolynomialRoots, IsolationDepthLimitAbove53BehavesAs53) {
     EXPECT_EQ(toVector(at53), toVector(isolate(doubleRoot, 0.0, 1.0, 54)));
 }
 
+TEST(PolynomialRoots, IsolationReportsNoExactRootWhereThereIsNone) {
+    // (x − 0.25)(x − 0.75): the right half [0.5, 1] has the polynomial
+    // q(x) = p((x + 1)/2), and q(0.5) = p(0.75) = 0 exactly. Only the entry's
+    // own lower end may be reported as an exact root, and there is none at 0.5.
+    Polynomial<double, 2> p{0.1875, -1.0, 1.0};
+    EXPECT_EQ(toVector(isolate(p, 0.0, 1.0, 24)),
+              (std::vector<Interval>{{0.0, 0.5, 1, false}, {0.5, 1.0, 1, false}}));
+}
+
 TEST(PolynomialRoots, IsolationReportsAnInteriorRootOnce) {
     // Roots at 0.25, 0.5 and 0.75, all on halving points: each once, none at
     // the lower end of a later piece.
@@ -357,8 +366,8 @@ TEST(PolynomialRoots, IsolationStopsAtNIntervalsWithoutThrowing) {
         EXPECT_EQ(statistics.droppedIntervals, 0u);
     }
 
-    // Two nearly touching complex pairs with N = 2 at depth limit 0 leave no
-    // room: one resolved piece stands for all their variations.
+    // A complex pair close to the axis at depth limit 0: one resolved piece
+    // stands for its two sign variations, though it holds no real root.
     Polynomial<double, 2> pair{0.2501, -1.0, 1.0};
     IsolationStatistics statistics;
     auto const intervals = isolate(pair, 0.0, 1.0, 0, &statistics);
