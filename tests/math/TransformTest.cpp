@@ -273,6 +273,8 @@ TEST(TransformTest, RecoverScale) {
     EXPECT_FALSE(std::isnan(dep[1]));
     EXPECT_NEAR(dep[1], 0.0, 1e-15);
     EXPECT_DOUBLE_EQ(dep[2], 1.0);
+    // Rows that cancel exactly: the y axis is x doubled.
+    EXPECT_EQ(Matrix::recoverScale(double3x3{0, 1, 0, 0, 2, 0, 0, 0, 1}), (double3{1.0, 0.0, 1.0}));
 }
 
 TEST(TransformTest, DegenerateBlockGivesNoNaN) {

@@ -26,6 +26,35 @@ TEST(VectorTest, StorageOfThreeElementsIsPaddedToFour) {
     EXPECT_EQ(v.elements[3], 0.0);
 }
 
+template <typename T>
+void checkPackedLayout() {
+    static_assert(sizeof(packed_vec<T, 1>) == sizeof(T));
+    static_assert(sizeof(packed_vec<T, 2>) == 2 * sizeof(T));
+    static_assert(sizeof(packed_vec<T, 3>) == 3 * sizeof(T));
+    static_assert(sizeof(packed_vec<T, 4>) == 4 * sizeof(T));
+    static_assert(alignof(packed_vec<T, 3>) == alignof(T));
+    static_assert(sizeof(vec<T, 3>) == sizeof(vec<T, 4>));
+    packed_vec<T, 3> p[2];
+    // No gaps between pixels either.
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(&p[1]) - reinterpret_cast<unsigned char*>(&p[0]),
+              static_cast<std::ptrdiff_t>(3 * sizeof(T)));
+}
+
+TEST(VectorTest, PackedLayoutForEveryImageElementType) {
+    checkPackedLayout<std::int8_t>();
+    checkPackedLayout<std::int16_t>();
+    checkPackedLayout<std::int32_t>();
+    checkPackedLayout<std::int64_t>();
+    checkPackedLayout<std::uint8_t>();
+    checkPackedLayout<std::uint16_t>();
+    checkPackedLayout<std::uint32_t>();
+    checkPackedLayout<std::uint64_t>();
+    checkPackedLayout<Half>();
+    checkPackedLayout<float>();
+    checkPackedLayout<double>();
+    checkPackedLayout<long double>();
+}
+
 TEST(VectorTest, DefaultIsZero) {
     vec<long double, 4> v;
     for (auto e : v) {
