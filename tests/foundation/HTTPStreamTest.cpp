@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using namespace TarvoCore::Foundation;
@@ -81,17 +83,40 @@ TEST(HTTPStream, DefaultStreamHoldsNoConnection)
     EXPECT_EQ(stream.readSome(std::span<char>(&byte, 1)), 0u);
 }
 
-TEST(HTTPStream, LinesAreCappedAndReadAheadBytesStayForTheBody)
+TEST(HTTPStream, ReadAheadBytesStayForTheBody)
 {
-    LoopbackHTTPServer server({{"first\r\nsecond line that is long\nrest of the bytes"}});
+    LoopbackHTTPServer server({{"first\r\nsecond\nrest of the bytes"}});
     HTTPStream stream;
     ASSERT_TRUE(stream.connect("127.0.0.1", std::to_string(server.port()), false, HTTPOptions{}));
     ASSERT_TRUE(stream.writeAll("GET / HTTP/1.1\r\n\r\n"));
     std::string line;
     ASSERT_TRUE(stream.readLine(line, 64));
     EXPECT_EQ(line, "first\r");
-    EXPECT_FALSE(stream.readLine(line, 10)) << "a line longer than the cap is refused";
+    ASSERT_TRUE(stream.readLine(line, 7)) << "six characters and the line feed fit a cap of 7";
+    EXPECT_EQ(line, "second");
+    std::string rest;
+    std::array<char, 5> chunk{};
+    for (int reads = 0; reads < 100; ++reads) {
+        const std::size_t count = stream.readSome(chunk);
+        if (count == 0) {
+            break;
+        }
+        rest.append(chunk.data(), count);
+    }
+    EXPECT_EQ(rest, "rest of the bytes");
+    EXPECT_TRUE(stream.atEnd());
+}
+
+TEST(HTTPStream, LinesLongerThanTheCapAreRefused)
+{
+    LoopbackHTTPServer server({{"second\nrest"}});
+    HTTPStream stream;
+    ASSERT_TRUE(stream.connect("127.0.0.1", std::to_string(server.port()), false, HTTPOptions{}));
+    ASSERT_TRUE(stream.writeAll("GET / HTTP/1.1\r\n\r\n"));
+    std::string line;
+    EXPECT_FALSE(stream.readLine(line, 6));
     EXPECT_TRUE(stream.failed());
+    EXPECT_FALSE(stream.atEnd());
 }
 
 } // namespace
