@@ -106,7 +106,7 @@ TEST(TransformTest, XyShearDecomposesIntoOtherComponents) {
     expectNear(Matrix::composeCenterTransform(d), m, 1e-12, describe(d));
 }
 
-TEST(TransformTest, SpecialDecompositions) {
+TEST(TransformTest, NotableDecompositions) {
     struct Case {
         char const* name;
         double4x4 m;
