@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <utility>
 
 namespace TarvoCore::Foundation::Image::Container
@@ -245,6 +246,38 @@ namespace TarvoCore::Foundation::Image::Container
                                    " bytes.\n");
 
         builders[*index](format, encoding, extent, into);
+    }
+
+    bool isIdentical(const StorageVariant& a, const StorageVariant& b) noexcept
+    {
+        if (a.valueless_by_exception() || b.valueless_by_exception())
+            return a.valueless_by_exception() && b.valueless_by_exception();
+        if (a.index() != b.index())
+            return false;
+        return std::visit(
+            [&b](const auto& first)
+            {
+                using S = std::remove_cvref_t<decltype(first)>;
+                using T = typename S::value_type;
+                const S& second = *std::get_if<S>(&b.base());
+                if (first.format != second.format || first.encoding != second.encoding ||
+                    !(first.size == second.size) || first.countPerVolume != second.countPerVolume ||
+                    first.data.size() != second.data.size())
+                    return false;
+                if constexpr (std::is_same_v<T, long double>)
+                {
+                    const auto x = first.scalars();
+                    const auto y = second.scalars();
+                    for (std::size_t k = 0; k < x.size(); ++k)
+                        if (std::memcmp(&x[k], &y[k], 10) != 0)
+                            return false;
+                    return true;
+                }
+                else
+                    return first.data.empty() || std::memcmp(first.data.data(), second.data.data(),
+                                                             first.data.size() * S::bytesPerElement) == 0;
+            },
+            a.base());
     }
 
     std::optional<std::uint64_t> storageByteCount(Channel::Type type, Channel::Count count, const Size& size) noexcept

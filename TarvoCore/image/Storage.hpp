@@ -190,6 +190,12 @@ namespace TarvoCore::Foundation::Image::Container
                          Channel::Encoding encoding, const Size& size, StorageVariant& into);
     } // namespace Detail
 
+    /// True when both hold the same alternative with the same format,
+    /// encoding and size and every channel value has the same bits (long
+    /// double values compared on their 80 significant bits, not the padding).
+    /// Two variants without a value are identical; one without is not.
+    [[nodiscard]] bool isIdentical(const StorageVariant& a, const StorageVariant& b) noexcept;
+
     /// The byte count of a storage of the type, channel count and size (sizes
     /// below 1 counted as 1); no value when the type or count has no storage
     /// or the count does not fit in 64 bits.

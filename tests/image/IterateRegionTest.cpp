@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -240,13 +239,10 @@ namespace
                                                           16);
                     },
                     input.base());
-                const auto expected = serial.volumeSpan();
-                ASSERT_EQ(std::memcmp(parallel1.volumeSpan().data(), expected.data(), expected.size()), 0)
-                    << "type " << type << " count " << count;
-                ASSERT_EQ(std::memcmp(parallel16.volumeSpan().data(), expected.data(), expected.size()), 0)
-                    << "type " << type << " count " << count;
+                ASSERT_TRUE(Container::isIdentical(parallel1, serial)) << "type " << type << " count " << count;
+                ASSERT_TRUE(Container::isIdentical(parallel16, serial)) << "type " << type << " count " << count;
                 // The kernel changed something, so the comparison is not vacuous.
-                ASSERT_NE(std::memcmp(input.volumeSpan().data(), expected.data(), expected.size()), 0);
+                ASSERT_FALSE(Container::isIdentical(input, serial));
             }
     }
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -300,6 +301,31 @@ namespace
         Container::StorageVariant assigned;
         assigned = copy;
         EXPECT_EQ(std::get<19>(assigned).data[5], (Container::Storage<std::uint8_t, 4>::Element{1, 2, 3, 4}));
+    }
+
+    TEST(StorageTest, IdenticalComparesLayoutAndValueBits)
+    {
+        const auto base = Container::MakeStorage(Type::Float, Format::RGBA, Encoding::Literal, {3, 2, 1});
+        auto changed = base;
+        EXPECT_TRUE(Container::isIdentical(base, changed));
+        std::get<39>(changed).data[5][2] = -0.0f; // same value, other bits
+        EXPECT_FALSE(Container::isIdentical(base, changed));
+        EXPECT_FALSE(Container::isIdentical(
+            base, Container::MakeStorage(Type::Float, Format::RGBA, Encoding::Normalised, {3, 2, 1})));
+        EXPECT_FALSE(Container::isIdentical(
+            base, Container::MakeStorage(Type::Float, Format::RGBA, Encoding::Literal, {2, 3, 1})));
+        EXPECT_FALSE(Container::isIdentical(
+            base, Container::MakeStorage(Type::Int32, Format::RGBA, Encoding::Literal, {3, 2, 1})));
+        EXPECT_TRUE(Container::isIdentical(Container::StorageVariant(), Container::StorageVariant()));
+
+        // Long double values are compared without their padding bytes.
+        auto a = Container::MakeStorage(Type::LDouble, Format::Y, Encoding::Literal, {2, 1, 1});
+        auto b = a;
+        const auto values = std::get<44>(b).scalars();
+        std::memset(reinterpret_cast<unsigned char*>(&values[1]) + 10, 0xAB, 6);
+        EXPECT_TRUE(Container::isIdentical(a, b));
+        values[1] = 1.0L;
+        EXPECT_FALSE(Container::isIdentical(a, b));
     }
 
     // Converts to a storage by throwing, so that emplace leaves the variant
