@@ -3,6 +3,7 @@
 // version the build defines. The HTTP client reports it in its user agent.
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -21,36 +22,40 @@ namespace Foundation::Version {
 /// Never fails.
 [[nodiscard]] constexpr std::array<std::int32_t, 3> parseVersionText(std::string_view text) noexcept
 {
+    // Plain index loops: this runs during constant initialisation, also in
+    // sanitised builds where library searches are not constant expressions.
     std::array<std::int32_t, 3> result{0, 0, 0};
-    std::size_t position = 0;
-    for (std::size_t index = 0; index < result.size() && position <= text.size(); ++index) {
-        const std::size_t end = text.find('.', position);
-        const std::string_view piece =
-            text.substr(position, end == std::string_view::npos ? std::string_view::npos : end - position);
+    std::size_t at = 0;
+    for (std::size_t index = 0; index < result.size(); ++index) {
         bool negative = false;
-        std::size_t digit = 0;
-        if (!piece.empty() && piece.front() == '-') {
+        if (at < text.size() && text[at] == '-') {
             negative = true;
-            digit = 1;
+            ++at;
         }
         std::int64_t value = 0;
-        bool valid = digit < piece.size() && piece[digit] >= '0' && piece[digit] <= '9';
-        for (; valid && digit < piece.size() && piece[digit] >= '0' && piece[digit] <= '9'; ++digit) {
-            value = value * 10 + (piece[digit] - '0');
-            if (value > (std::int64_t{1} << 31)) {
-                valid = false;
+        bool digits = false;
+        bool inRange = true;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+            digits = true;
+            if (inRange) {
+                value = value * 10 + (text[at] - '0');
+                inRange = value <= (std::int64_t{1} << 31);
             }
         }
-        if (valid) {
+        if (digits && inRange) {
             value = negative ? -value : value;
             if (value >= INT32_MIN && value <= INT32_MAX) {
                 result[index] = static_cast<std::int32_t>(value);
             }
         }
-        if (end == std::string_view::npos) {
+        // Skip the rest of this piece and its dot.
+        while (at < text.size() && text[at] != '.') {
+            ++at;
+        }
+        if (at >= text.size()) {
             break;
         }
-        position = end + 1;
+        ++at;
     }
     return result;
 }
