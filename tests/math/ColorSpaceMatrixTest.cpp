@@ -71,6 +71,18 @@ TEST(ColorSpaceMatrixTest, SrgbToXyz) {
     EXPECT_NEAR(white[2], (1.0 - d65[0] - d65[1]) / d65[1], 1e-15);
 }
 
+TEST(ColorSpaceMatrixTest, SrgbAgreesWithExactEvaluationToDoubleRounding) {
+    // S = P⁻¹·W and rows S_i·(x_i, y_i, 1 − x_i − y_i) in exact rational
+    // arithmetic from the same double inputs, rounded to double.
+    double3x3 const exact{0.4123865632529917, 0.21263682167732387, 0.019330620152483966,
+                          0.3575914909206253, 0.7151829818412506,  0.11919716364020849,
+                          0.18045049120356368, 0.07218019648142547, 0.9503725870054355};
+    auto const m = Matrix::transformCIEXYZ(srgbRed, srgbGreen, srgbBlue, d65);
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_NEAR(m.elements[i], exact.elements[i], 2.0 * std::fabs(exact.elements[i]) * 0x1p-52) << i;
+    }
+}
+
 TEST(ColorSpaceMatrixTest, CollinearPrimariesUseTheIdentityInverse) {
     // det P = 0: S = W, so row i is W_i·(x_i, y_i, 1 − x_i − y_i).
     // Rows x and y of P are equal, so det P is exactly 0.
