@@ -226,6 +226,32 @@ namespace TarvoCore::Foundation::Image::Container
         return image;
     }
 
+    std::expected<StorageVariant, std::string> tryMakeStorage(Channel::Type type, Channel::Format format,
+                                                             Channel::Encoding encoding, const Size& size) noexcept
+    {
+        try
+        {
+            try
+            {
+                return MakeStorage(type, format, encoding, size);
+            }
+            catch (const Debug::Exception& error)
+            {
+                return std::unexpected(std::string(error.what()));
+            }
+            catch (const std::bad_alloc&)
+            {
+                const auto bytes = storageByteCount(type, Channel::countOf(format), size).value_or(0);
+                return std::unexpected("Failed to allocate image storage of " + std::to_string(bytes) + " bytes.\n");
+            }
+        }
+        catch (...)
+        {
+            // Building the error text itself ran out of memory.
+            return std::unexpected(std::string());
+        }
+    }
+
     void Detail::MakeStorage(Channel::Type type, Channel::Count count, Channel::Format format,
                              Channel::Encoding encoding, const Size& size, StorageVariant& into)
     {

@@ -22,7 +22,8 @@
 // - MakeStorage throws Debug::Exception (level "critical") when no storage has
 //   the type and the format's channel count, and when the byte count of the
 //   size overflows or exceeds maximumStorageBytes(); std::bad_alloc when memory
-//   runs out. A failure leaves nothing behind.
+//   runs out. A failure leaves nothing behind. tryMakeStorage returns the
+//   failure text instead, for loaders at trust boundaries.
 // - The accessors of a variant without a value throw std::bad_variant_access.
 // - A default StorageVariant holds alternative 0 with every field zero and no
 //   pixels; it allocates nothing and is not valid.
@@ -34,8 +35,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
+#include <string>
 #include <variant>
 
 namespace TarvoCore::Foundation::Image::Container
@@ -181,6 +184,13 @@ namespace TarvoCore::Foundation::Image::Container
     /// `type` and whose channel count is the format's. Sizes below 1 become 1.
     [[nodiscard]] StorageVariant MakeStorage(Channel::Type type, Channel::Format format, Channel::Encoding encoding,
                                              const Size& size);
+
+    /// MakeStorage for loaders at trust boundaries: the storage, or the text
+    /// of the failure (no storage for the pair, a size over the limit, or no
+    /// memory: "Failed to allocate image storage of <bytes> bytes.\n").
+    [[nodiscard]] std::expected<StorageVariant, std::string> tryMakeStorage(Channel::Type type, Channel::Format format,
+                                                                           Channel::Encoding encoding,
+                                                                           const Size& size) noexcept;
 
     namespace Detail
     {

@@ -282,6 +282,25 @@ namespace
         EXPECT_EQ(Container::maximumStorageBytes(), Container::defaultMaximumStorageBytes);
     }
 
+    TEST(StorageTest, TryMakeStorageReturnsTheFailureText)
+    {
+        const auto made = Container::tryMakeStorage(Type::UInt16, Format::RG, Encoding::Literal, {2, 2, 1});
+        ASSERT_TRUE(made.has_value());
+        EXPECT_EQ(made->index(), 21u);
+
+        const auto unmatched = Container::tryMakeStorage(Type::Unspecified, Format::RGBA, Encoding::Normalised, {1, 1, 1});
+        ASSERT_FALSE(unmatched.has_value());
+        EXPECT_NE(unmatched.error().find("Failed to construct image storage with attributes: Type: Type::Unspecified"),
+                  std::string::npos);
+
+        const auto huge = Container::tryMakeStorage(Type::UInt8, Format::RGBA, Encoding::Literal, {100000, 100000, 1});
+        ASSERT_FALSE(huge.has_value());
+        EXPECT_NE(huge.error().find("the size 100000 x 100000 x 1 with 4 bytes per pixel exceeds the limit of "
+                                    "4294967296 bytes.\n"),
+                  std::string::npos)
+            << huge.error();
+    }
+
     TEST(StorageTest, CopyCopiesPixelsAndMoveMovesTheBuffer)
     {
         auto image = Container::MakeStorage(Type::UInt8, Format::RGBA, Encoding::Normalised, {4, 2, 1});
