@@ -1,10 +1,10 @@
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,6 +22,19 @@ struct Worker {
     std::size_t blockedDepth = 0;
     std::int64_t lastCpuNanoseconds = -1;
 };
+
+constexpr int spinRounds = 2000;
+constexpr int maxSpinners = 2;
+
+inline void cpuRelax() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#else
+    std::this_thread::yield();
+#endif
+}
 
 thread_local ThreadPool::State* currentState = nullptr;
 thread_local Worker* currentWorker = nullptr;
@@ -43,14 +56,45 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
         options.stackSize = std::max<std::size_t>(options.stackSize, 64 * 1024);
         if (options.monitorTick.count() <= 0)
             options.monitorTick = std::chrono::milliseconds(10);
+        // The lock is held only for a few pointer moves: let a contending
+        // thread spin briefly instead of sleeping in the kernel at once.
+        pthread_mutexattr_t attributes;
+        if (::pthread_mutexattr_init(&attributes) == 0) {
+            if (::pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP) == 0) {
+                ::pthread_mutex_destroy(mutex.native_handle());
+                ::pthread_mutex_init(mutex.native_handle(), &attributes);
+            }
+            ::pthread_mutexattr_destroy(&attributes);
+        }
     }
+
+    ~State() {
+        collect();
+        for (int index = 0; index < 2; ++index)
+            while (head[index] != nullptr) {
+                Node* node = head[index];
+                head[index] = node->next;
+                delete node;
+            }
+    }
+
+    // A queued item. Posters push onto `inbox` (a lock-free stack) without
+    // taking the lock; workers move the inbox, in posting order, onto the
+    // FIFO `head`..`tail` under the lock.
+    struct Node {
+        Work work;
+        Node* next = nullptr;
+    };
 
     Options options;
     mutable std::mutex mutex;
     std::condition_variable workAvailable;
     std::condition_variable monitorWake;
     std::condition_variable quiet; // running work or thread count changed
-    std::deque<Work> queues[2];    // 0 user-initiated, 1 background
+    std::atomic<Node*> inbox[2] = {nullptr, nullptr}; // 0 user-initiated, 1 background
+    Node* head[2] = {nullptr, nullptr};
+    Node* tail[2] = {nullptr, nullptr};
+    std::size_t count[2] = {0, 0};
     std::vector<Worker*> workers;
     std::size_t threads = 0;
     std::size_t peakThreads = 0;
@@ -59,11 +103,44 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
     std::size_t blocked = 0;
     std::uint64_t started = 0; // items taken so far
     std::uint64_t picks = 0;
+    std::atomic<std::ptrdiff_t> queued{0}; // about pending(), readable without the lock (may lag)
+    std::atomic<int> spinning{0};       // workers looking for work before they sleep
     bool stopping = false;
     bool monitorRunning = false;
     bool monitorSleeping = false;
 
-    [[nodiscard]] std::size_t pending() const noexcept { return queues[0].size() + queues[1].size(); }
+    // Moves what posters pushed onto the FIFOs (lock held).
+    void collect() noexcept {
+        for (int index = 0; index < 2; ++index) {
+            if (inbox[index].load(std::memory_order_relaxed) == nullptr)
+                continue;
+            Node* stack = inbox[index].exchange(nullptr);
+            Node* reversed = nullptr;
+            Node* last = stack;
+            std::size_t n = 0;
+            while (stack != nullptr) {
+                Node* next = stack->next;
+                stack->next = reversed;
+                reversed = stack;
+                stack = next;
+                ++n;
+            }
+            if (reversed == nullptr)
+                continue;
+            if (tail[index] != nullptr)
+                tail[index]->next = reversed;
+            else
+                head[index] = reversed;
+            tail[index] = last;
+            count[index] += n;
+        }
+    }
+
+    // Items queued and not yet started (lock held).
+    [[nodiscard]] std::size_t pending() noexcept {
+        collect();
+        return count[0] + count[1];
+    }
 
     // The number of started threads that are not marked blocked.
     [[nodiscard]] std::size_t unblocked() const noexcept { return threads > blocked ? threads - blocked : 0; }
@@ -75,27 +152,40 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
     void workerLoop(Worker& self);
     void monitorLoop();
 
-    // Called with the lock held when work may be waiting with nobody to run it.
-    void wakeOrGrow() noexcept {
+    // Called with the lock held when work may be waiting with nobody to run
+    // it. Returns true when the caller must signal `workAvailable` once it has
+    // released the lock (so the woken thread does not run into a held lock).
+    [[nodiscard]] bool wakeOrGrow() noexcept {
         if (stopping || pending() == 0)
-            return;
+            return false;
+        if (spinning.load() > 0)
+            return false; // a spinning worker takes it
         if (idle > signalled) {
             ++signalled;
-            workAvailable.notify_one();
-            return;
+            return true;
         }
         if (unblocked() < options.baseThreads && threads < options.maximumThreads)
             spawn(1);
         if (monitorSleeping)
             monitorWake.notify_one();
+        return false;
     }
 
-    [[nodiscard]] Work take() {
-        const bool both = !queues[0].empty() && !queues[1].empty();
-        const int index = queues[0].empty() || (both && (++picks % 8) == 0) ? 1 : 0;
-        Work work = std::move(queues[index].front());
-        queues[index].pop_front();
+    // Takes the next item (lock held, pending() > 0).
+    [[nodiscard]] Work take(bool& signal) {
+        const bool both = count[0] > 0 && count[1] > 0;
+        const int index = count[0] == 0 || (both && (++picks % 8) == 0) ? 1 : 0;
+        Node* node = head[index];
+        head[index] = node->next;
+        if (head[index] == nullptr)
+            tail[index] = nullptr;
+        --count[index];
+        Work work = std::move(node->work);
+        delete node;
         ++started;
+        queued.fetch_sub(1);
+        // More work waits: make sure someone else comes for it.
+        signal = pending() > 0 && wakeOrGrow();
         return work;
     }
 
@@ -192,9 +282,12 @@ void ThreadPool::State::workerLoop(Worker& self) {
         if (stopping)
             break;
         if (pending() > 0) {
-            Work work = take();
+            bool signal = false;
+            Work work = take(signal);
             self.running = true;
             lock.unlock();
+            if (signal)
+                workAvailable.notify_one();
             try {
                 work();
             } catch (...) {
@@ -207,6 +300,24 @@ void ThreadPool::State::workerLoop(Worker& self) {
             if (stopping)
                 quiet.notify_all();
             continue;
+        }
+        // Look for work a little while before sleeping: posting to a worker
+        // that is about to look costs no wake-up. A poster that sees a
+        // spinner does not signal; the spinner checks the queue under the
+        // lock after it stops spinning, so nothing is missed.
+        if (spinning.load() < maxSpinners) {
+            spinning.fetch_add(1);
+            lock.unlock();
+            bool found = false;
+            for (int round = 0; round < spinRounds && !found; ++round) {
+                found = queued.load(std::memory_order_relaxed) > 0;
+                if (!found)
+                    cpuRelax();
+            }
+            spinning.fetch_sub(1);
+            lock.lock();
+            if (stopping || pending() > 0)
+                continue;
         }
         // Every wake-up leaves the idle state and counts against `signalled`,
         // so a poster's signal is never lost to a thread that took the work
@@ -292,9 +403,21 @@ void ThreadPool::post(Work work, Priority priority) {
     if (!work)
         return;
     State& s = *state;
-    std::lock_guard lock(s.mutex);
-    s.queues[priority == Priority::Background ? 1 : 0].push_back(std::move(work));
-    s.wakeOrGrow();
+    auto* node = new State::Node{std::move(work), nullptr};
+    std::atomic<State::Node*>& inbox = s.inbox[priority == Priority::Background ? 1 : 0];
+    node->next = inbox.load(std::memory_order_relaxed);
+    while (!inbox.compare_exchange_weak(node->next, node))
+        ;
+    s.queued.fetch_add(1);
+    // A worker that is looking for work finds it: no lock, no signal. (It
+    // re-checks under the lock after it stops looking.)
+    if (s.spinning.load() > 0)
+        return;
+    std::unique_lock lock(s.mutex);
+    const bool signal = s.wakeOrGrow();
+    lock.unlock();
+    if (signal)
+        s.workAvailable.notify_one();
 }
 
 void ThreadPool::stop(std::chrono::milliseconds timeout) noexcept {
@@ -324,10 +447,13 @@ BlockingScope::BlockingScope() noexcept {
     if (currentWorker == nullptr || currentState == nullptr)
         return;
     state = currentState;
-    std::lock_guard lock(state->mutex);
+    std::unique_lock lock(state->mutex);
     if (currentWorker->blockedDepth++ == 0) {
         ++state->blocked;
-        state->wakeOrGrow();
+        const bool signal = state->wakeOrGrow();
+        lock.unlock();
+        if (signal)
+            state->workAvailable.notify_one();
     }
 }
 
