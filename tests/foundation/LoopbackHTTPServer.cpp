@@ -95,9 +95,11 @@ asio::awaitable<void> serve(Stream &stream, const ServerReply &reply, std::mutex
 } // namespace
 
 struct LoopbackHTTPServer::Impl {
+    // Declared first so that it outlives the sessions the I/O context still
+    // holds when it is destroyed.
+    std::optional<asio::ssl::context> tls;
     asio::io_context context;
     tcp::acceptor acceptor{context, tcp::endpoint(asio::ip::address_v4::loopback(), 0)};
-    std::optional<asio::ssl::context> tls;
     std::vector<ServerReply> replies;
     mutable std::mutex mutex;
     std::vector<std::string> requests;
