@@ -4,59 +4,66 @@
 set(TARVO_UNITS "" CACHE INTERNAL "")
 
 # tarvo_unit(<name> DEPS <targets...>)
-# Builds TarvoCore/<name>/**.cpp as the static library tarvo_<name>.
+# Builds TarvoCore/<name>/**.cpp as the object library tarvo_<name>. Units
+# name the units below them (tarvo_<other>) and external libraries in DEPS;
+# a unit's objects reach a program only through tarvo_link_units, which links
+# every unit of the closure exactly once. Object files are linked whole, so
+# objects that only register themselves (static initialisers) are kept.
 function(tarvo_unit name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/TarvoCore/${name}/*.cpp")
-  # A static unit named as a dependency is linked whole, the same way
-  # tarvo_link_units links it: CMake refuses one item with two link features.
-  set(deps "")
+  set(units "")
   foreach(dep IN LISTS ARG_DEPS)
-    if(dep MATCHES "^tarvo_" AND TARGET ${dep})
-      get_target_property(dep_type ${dep} TYPE)
-      if(dep_type STREQUAL "STATIC_LIBRARY")
-        set(dep "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-      endif()
+    if(dep MATCHES "^tarvo_(.+)$")
+      list(APPEND units "${CMAKE_MATCH_1}")
     endif()
-    list(APPEND deps "${dep}")
   endforeach()
-  set(ARG_DEPS ${deps})
+  set_property(GLOBAL PROPERTY TARVO_UNIT_DEPS_${name} "${units}")
   if(sources)
-    add_library(tarvo_${name} STATIC ${sources})
-    target_link_libraries(tarvo_${name} PUBLIC ${ARG_DEPS})
+    add_library(tarvo_${name} OBJECT ${sources})
+    set(scope PUBLIC)
   else()
     # A unit with no sources yet still carries its dependencies.
     add_library(tarvo_${name} INTERFACE)
-    target_link_libraries(tarvo_${name} INTERFACE ${ARG_DEPS})
-  endif()
-  if(sources)
-    set(scope PUBLIC)
-  else()
     set(scope INTERFACE)
   endif()
+  target_link_libraries(tarvo_${name} ${scope} ${ARG_DEPS})
   target_include_directories(tarvo_${name} ${scope}
     "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/include")
   set(TARVO_UNITS ${TARVO_UNITS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# Links every static unit into the target, keeping objects that only register
-# themselves (static initialisers) from being dropped.
-function(tarvo_link_units target scope)
-  set(libs "")
-  foreach(unit IN LISTS ARGN)
-    get_target_property(type tarvo_${unit} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvo_${unit}>")
-    else()
-      list(APPEND libs tarvo_${unit})
+# The units named and every unit below them, each once, lowest last.
+function(tarvo_unit_closure out)
+  set(result "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending unit)
+    if(unit IN_LIST result)
+      continue()
     endif()
+    list(APPEND result ${unit})
+    get_property(deps GLOBAL PROPERTY TARVO_UNIT_DEPS_${unit})
+    list(APPEND pending ${deps})
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Links the objects of the named units and of every unit below them.
+function(tarvo_link_units target scope)
+  tarvo_unit_closure(units ${ARGN})
+  set(libs "")
+  foreach(unit IN LISTS units)
+    list(APPEND libs tarvo_${unit})
   endforeach()
   target_link_libraries(${target} ${scope} ${libs})
 endfunction()
 
 function(tarvo_shared_library)
   add_library(TarvoCore SHARED "${CMAKE_SOURCE_DIR}/cmake/TarvoCoreLibrary.cpp")
+  # Usage requirements (include folders, external libraries) pass on to the
+  # library's users; the units' objects stay inside the library.
   tarvo_link_units(TarvoCore PUBLIC ${TARVO_UNITS})
   set_target_properties(TarvoCore PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
