@@ -485,13 +485,33 @@ std::vector<char> HTTPDecodeBody(int contentEncoding, std::vector<char> body, st
     return decoded;
 }
 
+namespace {
+
+/// The final response head: interim answers (1xx other than 101) that a server
+/// may send before it are skipped, at most 16 of them.
+[[nodiscard]] HTTPHeader acceptFinalResponse(HTTPStream &stream, const HTTPOptions &options)
+{
+    constexpr int kMaxInterimResponses = 16;
+    HTTPHeader header = HTTPAcceptGETResponse(stream, options);
+    for (int interim = 0; interim < kMaxInterimResponses; ++interim) {
+        const std::string &status = header.statusCode;
+        if (status.size() != 3 || status.front() != '1' || status == "101") {
+            break;
+        }
+        header = HTTPAcceptGETResponse(stream, options);
+    }
+    return header;
+}
+
+} // namespace
+
 HTTPResponse HTTPGet(const Locator::URI &uri, const HTTPOptions &options)
 {
     HTTPStream stream;
     HTTPConnect(uri, stream, options);
     HTTPSendGETRequest(uri, stream);
     HTTPResponse response;
-    response.header = HTTPAcceptGETResponse(stream, options);
+    response.header = acceptFinalResponse(stream, options);
     HTTPCheckGETStatus(response.header, options);
     std::vector<char> raw = HTTPReceiveBody(stream, response.header.contentLength().value_or(0));
     stream.close();
@@ -510,7 +530,7 @@ HTTPHeader HTTPPut(const Locator::URI &uri, std::span<const char> body, const HT
     if (!body.empty() && !stream.writeAll(std::string_view(body.data(), body.size()))) {
         throw Debug::Exception(errorIn(kSendPUTFunction), "Failed to send request: ", stream.errorMessage());
     }
-    HTTPHeader header = HTTPAcceptGETResponse(stream, options);
+    HTTPHeader header = acceptFinalResponse(stream, options);
     HTTPCheckPUTStatus(header);
     return header;
 }

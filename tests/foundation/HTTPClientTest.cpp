@@ -467,6 +467,21 @@ TEST(HTTPClient, PUTSendsTheWholeBodyWithItsLength)
     EXPECT_TRUE(request.substr(head.size()) == body) << "body of " << request.size() - head.size() << " bytes";
 }
 
+TEST(HTTPClient, InterimAnswersAreSkipped)
+{
+    LoopbackHTTPServer putServer({{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n"
+                                   "HTTP/1.1 201 Created\r\n\r\n"}});
+    EXPECT_EQ(HTTPPut(uriOf(local(putServer, "/")), std::string("data")).statusCode, "201");
+    LoopbackHTTPServer getServer({{"HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n" +
+                                   makeResponse("HTTP/1.1 200 OK", {}, "final")}});
+    const HTTPResponse response = HTTPGet(uriOf(local(getServer, "/")));
+    EXPECT_EQ(std::string(response.body.begin(), response.body.end()), "final");
+    EXPECT_EQ(response.header.field("Link"), nullptr);
+    LoopbackHTTPServer switching({{"HTTP/1.1 101 Switching Protocols\r\n\r\n"}});
+    EXPECT_THAT(failureOf([&] { (void)HTTPGet(uriOf(local(switching, "/"))); }),
+                HasSubstr("error: Failed to access resource: 101 ( Switching Protocols ).\n"));
+}
+
 TEST(HTTPClient, PUTFailures)
 {
     struct Case {
