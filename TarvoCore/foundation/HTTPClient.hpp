@@ -135,11 +135,13 @@ void HTTPCheckPUTStatus(const HTTPHeader &header);
 [[nodiscard]] std::vector<char> HTTPDecodeBody(int contentEncoding, std::vector<char> body, std::uint64_t maxSize);
 
 /// The whole GET exchange: connect, request, head, checks, body, decoding.
+/// Interim answers (1xx other than 101) before the final head are skipped.
 [[nodiscard]] HTTPResponse HTTPGet(const Locator::URI &uri, const HTTPOptions &options = {});
 
 /// The whole PUT exchange: connect, head with the body's length, body, then the
-/// response head, checked as for PUT. Throws "Unsupported content length." for a
-/// body larger than `options.maxBodySize`, else as the steps do. Returns the head.
+/// final response head (interim 1xx answers skipped), checked as for PUT.
+/// Throws "Unsupported content length." for a body larger than
+/// `options.maxBodySize`, else as the steps do. Returns the head.
 HTTPHeader HTTPPut(const Locator::URI &uri, std::span<const char> body, const HTTPOptions &options = {});
 
 } // namespace TarvoCore::Foundation::Stream::Detail
