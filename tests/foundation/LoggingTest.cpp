@@ -212,10 +212,11 @@ TEST(LoggingChildTest, FirstUseFromManyThreads) {
 TEST(LoggingChildTest, ExitWithBlockedPoolWork) {
     if (!isChild())
         GTEST_SKIP() << "runs as a child process";
-    static std::promise<void> never;
-    static std::shared_future<void> forever = never.get_future().share();
-    Concurrency::Async([] { forever.wait(); });
-    Concurrency::Async([] { Concurrency::await(forever); });
+    // Never destroyed: pool threads wait on them while the process exits.
+    static auto* never = new std::promise<void>();
+    static auto* forever = new std::shared_future<void>(never->get_future().share());
+    Concurrency::Async([] { forever->wait(); });
+    Concurrency::Async([] { Concurrency::await(*forever); });
     for (int i = 0; i < 1000; ++i)
         Debug::Error("entry " + std::to_string(i) + "\n");
     std::exit(0);

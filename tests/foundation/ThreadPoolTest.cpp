@@ -139,10 +139,11 @@ TEST_F(ThreadPoolDeathTest, ExitDoesNotHangOnBlockedWork) {
     // exit stops the pool and returns within its bound.
     EXPECT_EXIT(
         {
-            static std::promise<void> never;
-            static std::shared_future<void> forever = never.get_future().share();
-            Concurrency::Async([] { Concurrency::await(forever); });
-            Concurrency::Async([] { forever.wait(); });
+            // Never destroyed: pool threads wait on them while the process exits.
+            static auto* never = new std::promise<void>();
+            static auto* forever = new std::shared_future<void>(never->get_future().share());
+            Concurrency::Async([] { Concurrency::await(*forever); });
+            Concurrency::Async([] { forever->wait(); });
             for (int i = 0; i < 1000; ++i)
                 Concurrency::Async([] {});
             std::exit(0);
