@@ -258,7 +258,7 @@ TEST(HTTPClient, ResponseHeads)
 {
     std::string fields256 = "HTTP/1.1 200 OK\r\n";
     for (int i = 0; i < 256; ++i) {
-        fields256 += "F" + std::to_string(i) + ": v\r\n";
+        fields256.append("F").append(std::to_string(i)).append(": v\r\n");
     }
     struct Case {
         std::string text;
@@ -276,7 +276,7 @@ TEST(HTTPClient, ResponseHeads)
         {fields256 + "\r\n", true, 256, nullptr},
         {fields256 + "One-More: v\r\n\r\n", false, 0, nullptr},
         {fields256 + "no field\r\n\r\n", true, 256, nullptr},
-        {"HTTP/1.1 200 OK\r\nX: " + std::string(8200, 'x') + "\r\n\r\n", false, 0, nullptr},
+        {std::string("HTTP/1.1 200 OK\r\nX: ").append(8200, 'x').append("\r\n\r\n"), false, 0, nullptr},
     };
     for (const Case &c : cases) {
         const HTTPHeader header = HTTPParseResponseHead(c.text);
@@ -346,7 +346,7 @@ TEST(HTTPClient, GETFailures)
 {
     std::string manyFields = "HTTP/1.1 200 OK\r\n";
     for (int i = 0; i < 257; ++i) {
-        manyFields += "X-" + std::to_string(i) + ": v\r\n";
+        manyFields.append("X-").append(std::to_string(i)).append(": v\r\n");
     }
     manyFields += "Content-Length: 0\r\n\r\n";
     struct Case {
@@ -364,7 +364,7 @@ TEST(HTTPClient, GETFailures)
         {"HTTP/2 200 OK\r\nContent-Length: 0\r\n\r\n", "Invalid response."},
         {"HTTP/1.1 200 OK\r\nContent-Length: 0\n\nbody\n", "Invalid response."},
         {manyFields, "Invalid response."},
-        {"HTTP/1.1 200 OK\r\nX-Long: " + std::string(9000, 'x') + "\r\nContent-Length: 0\r\n\r\n",
+        {std::string("HTTP/1.1 200 OK\r\nX-Long: ").append(9000, 'x').append("\r\nContent-Length: 0\r\n\r\n"),
          "Invalid response."},
         {makeResponse("HTTP/1.1 200 OK", {"Content-Encoding: gzip"}, TarvoTest::gzipped(std::string(5000, 'a'))),
          "Decoded content is too large.", 1000},
@@ -383,7 +383,7 @@ TEST(HTTPClient, TwoHundredAndFiftySixFieldsAreAccepted)
 {
     std::string response = "HTTP/1.1 200 OK\r\n";
     for (int i = 0; i < 255; ++i) {
-        response += "X-" + std::to_string(i) + ": v\r\n";
+        response.append("X-").append(std::to_string(i)).append(": v\r\n");
     }
     response += "Content-Length: 2\r\n\r\nok";
     LoopbackHTTPServer server({{response}});
@@ -447,7 +447,7 @@ TEST(HTTPClient, SchemesCompareWithoutCase)
 TEST(HTTPClient, PUTSendsTheWholeBodyWithItsLength)
 {
     LoopbackHTTPServer server({{"HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n"}});
-    const std::string body = "first line\nsecond line\n" + std::string(10000, 'z');
+    const std::string body = std::string("first line\nsecond line\n").append(10000, 'z');
     const HTTPHeader header = HTTPPut(uriOf(local(server, "/upload/doc.tarvo")), body);
     EXPECT_EQ(header.statusCode, "201");
     ASSERT_EQ(server.requests().size(), 1u);
