@@ -1,0 +1,72 @@
+#include "TarvoCore/geometry/IndexPathAdjustment.hpp"
+
+#include <algorithm>
+
+namespace TarvoCore::Graphics::Utility {
+
+namespace {
+
+using Foundation::Locator::IndexPath;
+using Foundation::Locator::IndexPathList;
+
+// True when `path` lies under the parent of the reference item and is at
+// least as deep as it.
+bool affected(IndexPath const& reference, IndexPath const& path) noexcept {
+    std::size_t const n = reference.size();
+    if (n == 0 || path.size() < n) {
+        return false;
+    }
+    return std::equal(reference.begin(), reference.begin() + static_cast<std::ptrdiff_t>(n - 1), path.begin());
+}
+
+} // namespace
+
+IndexPath adjustPathForInsertion(IndexPath const& inserted, IndexPath const& path) {
+    IndexPath result = path;
+    if (!affected(inserted, path)) {
+        return result;
+    }
+    std::size_t const k = inserted.size() - 1;
+    if (result[k] >= inserted[k]) {
+        result[k] += 1;
+    }
+    return result;
+}
+
+IndexPathList adjustPathsForInsertion(IndexPath const& inserted, IndexPathList const& paths) {
+    IndexPathList result;
+    result.reserve(paths.size());
+    for (IndexPath const& p : paths) {
+        result.push_back(adjustPathForInsertion(inserted, p));
+    }
+    return result;
+}
+
+IndexPath adjustPathForDeletion(IndexPath const& deleted, IndexPath const& path) {
+    if (!affected(deleted, path)) {
+        return path;
+    }
+    std::size_t const k = deleted.size() - 1;
+    if (path[k] == deleted[k]) {
+        return IndexPath{};
+    }
+    IndexPath result = path;
+    if (result[k] > deleted[k]) {
+        result[k] -= 1;
+    }
+    return result;
+}
+
+IndexPathList adjustPathsForDeletion(IndexPath const& deleted, IndexPathList const& paths) {
+    IndexPathList result;
+    result.reserve(paths.size());
+    for (IndexPath const& p : paths) {
+        IndexPath adjusted = adjustPathForDeletion(deleted, p);
+        if (!adjusted.empty()) {
+            result.push_back(std::move(adjusted));
+        }
+    }
+    return result;
+}
+
+} // namespace TarvoCore::Graphics::Utility

@@ -1,0 +1,31 @@
+// Rewriting stored index paths after an item of the document tree was
+// inserted or deleted, so that they keep addressing the same items.
+//
+//   using Locator::IndexPath;
+//   Utility::adjustPathForInsertion(IndexPath{0, 2}, IndexPath{0, 5, 1});   // (0, 6, 1)
+//   Utility::adjustPathForDeletion(IndexPath{0, 2}, IndexPath{0, 2, 4});    // empty: inside the deleted item
+//   Utility::adjustPathsForDeletion(IndexPath{3}, list);                    // empties removed
+//
+// Only paths under the same parent as the reference, at least as deep as it,
+// change; ancestors and paths under other parents are copied unchanged, and
+// an empty reference changes nothing.
+#pragma once
+
+#include "TarvoCore/foundation/IndexPath.hpp"
+
+namespace TarvoCore::Graphics::Utility {
+
+[[nodiscard]] Foundation::Locator::IndexPath adjustPathForInsertion(Foundation::Locator::IndexPath const& inserted,
+                                                                    Foundation::Locator::IndexPath const& path);
+[[nodiscard]] Foundation::Locator::IndexPathList
+adjustPathsForInsertion(Foundation::Locator::IndexPath const& inserted, Foundation::Locator::IndexPathList const& paths);
+
+// The empty path when `path` addressed the deleted item or lies inside it.
+[[nodiscard]] Foundation::Locator::IndexPath adjustPathForDeletion(Foundation::Locator::IndexPath const& deleted,
+                                                                   Foundation::Locator::IndexPath const& path);
+// Every path adjusted, then every empty path (including those empty on
+// input) removed; the order of the rest is kept.
+[[nodiscard]] Foundation::Locator::IndexPathList
+adjustPathsForDeletion(Foundation::Locator::IndexPath const& deleted, Foundation::Locator::IndexPathList const& paths);
+
+} // namespace TarvoCore::Graphics::Utility
