@@ -75,6 +75,16 @@ using XmlURI = std::unique_ptr<xmlURI, XmlFree>;
     return true;
 }
 
+// The URI of a parsed structure with its path normalised; the empty URI when
+// normalisation fails or nothing is left to print (the text "//" parses into
+// a structure without any part).
+[[nodiscard]] URI finish(XmlURI parsed)
+{
+    if (!parsed || !normalisePath(parsed.get()) || print(parsed.get()).empty())
+        return {};
+    return URI::adopt(parsed.release());
+}
+
 [[nodiscard]] std::string baseName(const xmlURI* uri)
 {
     if (uri == nullptr || uri->path == nullptr)
@@ -297,10 +307,8 @@ URI operator+(const URI& base, const URI& reference)
                               reinterpret_cast<const xmlChar*>(baseText.c_str())));
     if (!built)
         return result;
-    XmlURI parsed(xmlParseURI(reinterpret_cast<const char*>(built.get())));
-    if (!parsed || !normalisePath(parsed.get()))
-        return result;
-    return URI::adopt(parsed.release());
+    URI resolved = finish(XmlURI(xmlParseURI(reinterpret_cast<const char*>(built.get()))));
+    return resolved.empty() ? result : resolved;
 }
 
 bool operator==(const URI& a, const URI& b)
@@ -313,17 +321,15 @@ bool operator==(const URI& a, const URI& b)
 
 URI URIFromEscapedString(std::string_view value)
 {
-    if (value.empty())
+    // A NUL would cut the text short: such a text is no URI.
+    if (value.empty() || value.find('\0') != std::string_view::npos)
         return {};
-    XmlURI parsed = parse(std::string(value));
-    if (!parsed || !normalisePath(parsed.get()))
-        return {};
-    return URI::adopt(parsed.release());
+    return finish(parse(std::string(value)));
 }
 
 URI URIFromFileSystemPath(std::string_view path)
 {
-    if (path.empty())
+    if (path.empty() || path.find('\0') != std::string_view::npos)
         return {};
     // "//name" would read as an authority: POSIX folds leading slashes.
     std::string local(path);
@@ -336,10 +342,7 @@ URI URIFromFileSystemPath(std::string_view path)
                                     reinterpret_cast<const xmlChar*>("/")));
     if (!escaped)
         return {};
-    XmlURI parsed(xmlParseURI(reinterpret_cast<const char*>(escaped.get())));
-    if (!parsed || !normalisePath(parsed.get()))
-        return {};
-    return URI::adopt(parsed.release());
+    return finish(XmlURI(xmlParseURI(reinterpret_cast<const char*>(escaped.get()))));
 }
 
 namespace Detail {

@@ -25,6 +25,11 @@ TEST(URITest, EmptyURIReadsAsEmptyTexts)
     EXPECT_TRUE(URIFromEscapedString("").empty());
     EXPECT_TRUE(URIFromEscapedString("http://[bad").empty());
     EXPECT_TRUE(URIFromFileSystemPath("").empty());
+    // A text that parses into nothing printable is no URI.
+    EXPECT_TRUE(URIFromEscapedString("//").empty());
+    // An embedded NUL would cut the text short: refused, not truncated.
+    EXPECT_TRUE(URIFromEscapedString(std::string_view("http://h/a\0b", 12)).empty());
+    EXPECT_TRUE(URIFromFileSystemPath(std::string_view("/tmp/a\0b", 8)).empty());
 }
 
 struct ParseCase {
