@@ -76,7 +76,7 @@ std::uint32_t nextSegment(SubpathView const& view, std::uint32_t command) noexce
             return static_cast<std::uint32_t>(i);
         }
     }
-    if (view.commands[count - 1] == 'Z') {
+    if (view.commands.back() == 'Z') {
         for (std::size_t i = 0; i < count; ++i) {
             if (view.commands[i] == 'Z') {
                 continue;
