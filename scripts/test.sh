@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (library, program, tests,
-# benchmarks, fuzz replays) and runs every test.
+# benchmarks, fuzz replays) and runs every test; then builds the library and
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# the tests there too (set TARVO_SKIP_SANITIZE=1 to leave that out).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TARVO_BUILD_DIR:-"$root/build"}
@@ -11,5 +13,16 @@ jobs=$(nproc)
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j "$jobs"
-cd "$build_dir"
-ctest --output-on-failure -j "$jobs"
+(cd "$build_dir" && ctest --output-on-failure -j "$jobs")
+
+if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
+  sanitize_dir="$build_dir-sanitize"
+  cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTARVO_EXPRTK_DIR="$build_dir/_deps/exprtk" \
+    -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=OFF -DTARVO_SANITIZE=ON >/dev/null
+  cmake --build "$sanitize_dir" -j "$jobs"
+  # Tests that ask for impossible allocations expect std::bad_alloc.
+  export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (cd "$sanitize_dir" && ctest --output-on-failure -j "$jobs")
+fi
