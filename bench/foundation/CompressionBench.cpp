@@ -93,7 +93,8 @@ std::string encodePlain(CompressionMethod method, const std::string& text)
     case CompressionMethod::Xz: {
         output.resize(lzma_stream_buffer_bound(text.size()));
         std::size_t size = 0;
-        lzma_easy_buffer_encode(LZMA_PRESET_DEFAULT, LZMA_CHECK_CRC32, nullptr,
+        // Preset 2: Boost's default level, which the filter's default maps to.
+        lzma_easy_buffer_encode(2, LZMA_CHECK_CRC64, nullptr,
                                 reinterpret_cast<const uint8_t*>(text.data()), text.size(),
                                 reinterpret_cast<uint8_t*>(output.data()), &size, output.size());
         output.resize(size);

@@ -229,6 +229,50 @@ TEST(CompressionTest, LevelZeroStoresAndNoneCopies)
     EXPECT_EQ(encode(static_cast<CompressionMethod>(9), CompressionLevel::Strongest, input), input);
 }
 
+TEST(CompressionTest, DestroyingAnEncoderEndsTheStream)
+{
+    const std::string input = payload(30000);
+    for (CompressionMethod method : {CompressionMethod::Zlib, CompressionMethod::Gzip, CompressionMethod::Bzip2,
+                                     CompressionMethod::Xz, CompressionMethod::Zstd}) {
+        SCOPED_TRACE(static_cast<unsigned>(method));
+        std::string output;
+        {
+            auto sink = Stream::MakeContainerOutStreambuf(output);
+            {
+                auto encoder = Stream::MakeEntropyEncoderStreambuf(method, CompressionLevel::Default, *sink);
+                std::ostream(encoder.get()) << input;
+            }
+        }
+        EXPECT_TRUE(decode(output) == input);
+    }
+}
+
+struct LevelCase {
+    unsigned level;
+    int zlib;
+    int bzip2;
+    std::uint32_t xz;
+    std::uint32_t zstd;
+};
+
+TEST(CompressionTest, LevelsMapToEachLibrarysSettings)
+{
+    // zlib: 0 none, 1 fastest, -1 default, 9 best; xz presets 0 to 9, with
+    // Boost's default preset 2; zstd: 1 fastest, 3 default, 19 best.
+    const LevelCase cases[] = {
+        {0, 0, 1, 0, 1},    {1, 1, 1, 1, 1},     {2, 2, 2, 2, 3},    {3, 3, 3, 3, 5},   {4, 4, 4, 4, 7},
+        {5, 5, 5, 5, 9},    {6, 6, 6, 6, 11},    {7, 7, 7, 7, 13},   {8, 8, 8, 8, 15},  {9, 9, 9, 9, 19},
+        {10, 1, 1, 1, 1},   {11, -1, 9, 2, 3},   {12, 9, 9, 9, 19},  {13, -1, 9, 2, 3}, {1000, -1, 9, 2, 3},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.level);
+        EXPECT_EQ(Stream::Detail::zlibLevel(level(c.level)), c.zlib);
+        EXPECT_EQ(Stream::Detail::bzip2BlockSize(level(c.level)), c.bzip2);
+        EXPECT_EQ(Stream::Detail::xzPreset(level(c.level)), c.xz);
+        EXPECT_EQ(Stream::Detail::zstdLevel(level(c.level)), c.zstd);
+    }
+}
+
 TEST(CompressionTest, EmptyInputGivesCompleteEmptyStreams)
 {
     TemporaryFolder folder;
