@@ -111,6 +111,24 @@ TEST(CurveIntersection, NonFiniteCurvesGiveNothing) {
     EXPECT_TRUE(y.hits.empty());
 }
 
+TEST(CurveIntersection, JobCapTruncatesButKeepsSoundHits) {
+    // At a tolerance far below the curves' size a long line against a cubic
+    // needs more subdivision jobs than the cap allows.
+    Curve const line = Curve::line({0.39929890334382034, 5.1561049503401959}, {6.147697472567315, 0.088092914368810865});
+    Curve const cubic = curveOf({{8.3298426379293389, 9.1339295867827293},
+                                 {7.4022052922075865, 1.6094933130795273},
+                                 {1.1333457572346479, 0.89427028326963387},
+                                 {7.0478815530468406, 5.1622459131201488}});
+    auto const tight = Arrangement::intersect(line, cubic, 1e-12, 1e-12);
+    EXPECT_TRUE(tight.truncated);
+    for (Arrangement::CurveHit const& h : tight.hits) {
+        EXPECT_LT(distance(line.evaluate(h.a), h.point), 1e-9);
+        EXPECT_LT(distance(cubic.evaluate(h.b), h.point), 1e-9);
+    }
+    auto const usual = Arrangement::intersect(line, cubic, 1e-5, 1e-5);
+    EXPECT_FALSE(usual.truncated);
+}
+
 // ---------------------------------------------------------------------------
 // Property tests against a brute-force reference: each curve flattened into
 // 1024 chords, every pair of chords intersected.

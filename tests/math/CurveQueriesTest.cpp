@@ -30,6 +30,8 @@ TEST(CurveQueries, ExtremaTable) {
         {{{0, 0}, {1, 2}, {2, 0}}, 1, {0.5}},
         {{{0, 0}, {3, 0}, {-2, 0}, {1, 0}}, 0, {0.25, 0.75}},
         {{{0, 0}, {5, 5}}, 0, {}},
+        // b = 0 (evenly spaced first three x): the extremum 1/√3 of 1 − 3t².
+        {{{0, 0}, {1, 1}, {2, 0}, {0, 1}}, 0, {0.5773502691896258}},
     };
     for (Case const& c : cases) {
         std::vector<double> const got = Path::extrema(curveOf(c.points), c.axis);
