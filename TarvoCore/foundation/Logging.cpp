@@ -66,6 +66,11 @@ void Logger<category>::operator()(const char* text) const {
 }
 
 template <Category category>
+void Logger<category>::operator()(std::string_view text) const {
+    (*this)(std::string(text));
+}
+
+template <Category category>
 std::future<void> Logger<category>::barrier() const {
     const std::shared_ptr<Impl>& shared = made();
     return shared->queue(&Impl::flush, shared);

@@ -46,6 +46,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace TarvoCore::Foundation::Debug {
 
@@ -65,6 +66,7 @@ public:
     void operator()(std::string&& text) const;
     void operator()(const std::string& text) const;
     void operator()(const char* text) const;
+    void operator()(std::string_view text) const;
 
     // Builds Message(information, parts...) on the caller's thread, then posts it.
     template <typename... Parts>

@@ -134,7 +134,10 @@ TEST(LoggingTest, TextsAreWrittenUnchanged) {
     Debug::Log(std::string(" follows"));
     const std::string kept = "\tkept\r";
     Debug::Log(kept);
-    EXPECT_EQ(capture.text(), "no line break follows\tkept\r");
+    Debug::Log(std::string_view("|view|").substr(1, 4));
+    const char* nothing = nullptr;
+    Debug::Log(nothing);
+    EXPECT_EQ(capture.text(), "no line break follows\tkept\rview");
 }
 
 TEST(LoggingTest, RecordFormBuildsTheMessage) {
