@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -259,6 +260,66 @@ TEST(Resolution, ContoursOfAndBounds) {
     EXPECT_EQ(box.min, (Point{0, 0}));
     EXPECT_NEAR(box.max[1], 7.5, 1e-14);
     EXPECT_TRUE(Path::bounds({}).empty());
+}
+
+TEST(Resolution, RoundTripKeepsPointsAndLetters) {
+    // Random subpaths of lines, quadratics and cubics (loops included), with
+    // mirrored ("S", "T") and aligned ("R", "U") joints after curves, open or
+    // closed: restoring their resolution gives them back exactly.
+    std::mt19937_64 rng(1812);
+    std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+    std::uniform_real_distribution<double> stretch(0.3, 3.0);
+    std::uniform_int_distribution<int> pick(0, 5);
+    auto randomPoint = [&] { return Point{coordinate(rng), coordinate(rng)}; };
+    std::uint64_t splits = 0;
+    std::uint64_t joints = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        Path::Subpath s;
+        s.moveTo(randomPoint());
+        int const segments = 1 + static_cast<int>(rng() % 8);
+        bool previousIsCurve = false;
+        for (int k = 0; k < segments; ++k) {
+            Point const start = s.points.back();
+            Point const before = s.points.size() >= 2 ? s.points[s.points.size() - 2] : start;
+            int const kind = pick(rng);
+            if (kind == 0) {
+                s.lineTo(randomPoint());
+                previousIsCurve = false;
+                continue;
+            }
+            bool const joint = previousIsCurve && kind >= 3;
+            bool const mirrored = kind == 3 || kind == 5;
+            Point first = randomPoint();
+            if (joint) {
+                first = mirrored ? start * 2.0 - before : start + (start - before) * stretch(rng);
+            }
+            bool const cubic = kind != 1 && kind != 4;
+            if (cubic) {
+                Point const c[] = {first, randomPoint(), randomPoint()};
+                s.curveTo(c, joint ? (mirrored ? 'S' : 'R') : 0);
+            } else {
+                Point const c[] = {first, randomPoint()};
+                s.curveTo(c, joint ? (mirrored ? 'T' : 'U') : 0);
+            }
+            previousIsCurve = true;
+        }
+        bool const closed = rng() % 2 == 0;
+        if (closed) {
+            s.close();
+        }
+        std::vector<Path::Subpath> const v{s};
+        Path::PathInput const input(v);
+        auto const [contours, report] = Path::resolve(input, 0, Path::ResolveOptions{-0x1p-40, false, true});
+        splits += report.splitCubics;
+        joints += report.jointSegments;
+        std::vector<Path::Subpath> const back = Path::restore(contours, std::span(&input, 1));
+        ASSERT_EQ(back.size(), 1u) << "trial " << trial;
+        EXPECT_EQ(back[0].commands, s.commands) << "trial " << trial << " split " << report.splitCubics;
+        EXPECT_EQ(back[0].points, s.points) << "trial " << trial;
+    }
+    // The fixed seed exercises loops and every joint kind.
+    EXPECT_GT(splits, 10u);
+    EXPECT_GT(joints, 100u);
 }
 
 } // namespace
