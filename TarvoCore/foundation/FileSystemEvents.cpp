@@ -129,8 +129,7 @@ struct StreamState {
         if (wd < 0)
             return;
         Watch& watch = watches[wd];
-        if (watch.path.empty())
-            watch.path = folder;
+        watch.path = folder; // the same folder may come back under a new name
         watch.recursive = watch.recursive || recursive;
         if (name.empty())
             watch.allNames = true;
@@ -157,6 +156,22 @@ struct StreamState {
             }
             if (isFolder)
                 addTree(path, report, depth + 1);
+        }
+    }
+
+    // Stops watching a folder that moved away and everything below it; a
+    // move inside the watched tree watches it again under its new name.
+    void forgetTree(const std::string& folder)
+    {
+        const std::string prefix = folder + "/";
+        for (auto it = watches.begin(); it != watches.end();) {
+            const std::string& path = it->second.path;
+            if (roots.count(path) == 0 && (path == folder || path.compare(0, prefix.size(), prefix) == 0)) {
+                ::inotify_rm_watch(inotifyFd, it->first);
+                it = watches.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 
@@ -196,6 +211,8 @@ struct StreamState {
         const std::string path = joinPath(watch.path, name);
 
         EventBits bits = Detail::changeBits(event.mask);
+        if ((event.mask & IN_ISDIR) != 0 && (event.mask & IN_MOVED_FROM) != 0 && !name.empty())
+            forgetTree(path);
         const bool folderAppeared = (event.mask & IN_ISDIR) != 0 && (event.mask & (IN_CREATE | IN_MOVED_TO)) != 0;
         if (folderAppeared && (watch.recursive || roots.count(path) != 0))
             addTree(path, true);

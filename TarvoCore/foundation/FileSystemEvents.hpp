@@ -18,7 +18,10 @@
 //   created or moved in later (their contents at that moment are reported as
 //   created). A watched file is watched through its folder, for that name
 //   only, so replacing it by rename is seen. A watched path that does not
-//   exist yet is watched for its creation in its folder.
+//   exist yet is watched for its creation in its folder. A folder moved
+//   inside the watched tree is reported under its new name from then on; one
+//   moved out is no longer watched. A watched folder that is itself removed
+//   stays unwatched until the set changes.
 // - Changes are gathered for `latency` after the first one of a batch, then
 //   delivered: one signal call per changed path, in order of first change,
 //   with the bits of all its changes in the batch OR-ed together. Slots run

@@ -184,6 +184,36 @@ TEST_F(FileSystemEventsFolderTest, WatchesFoldersBelowAndFoldersMadeLater)
     EXPECT_TRUE(collector.waitFor(folder_ / "later/inner/new.txt", bitsOf({Bit::ItemCreated})).test(Bit::ItemCreated));
 }
 
+TEST_F(FileSystemEventsFolderTest, FoldersMovedInsideTheTreeReportUnderTheirNewName)
+{
+    fs::create_directories(folder_ / "before/inner");
+    fs::create_directories(folder_ / "outside");
+    fs::create_directories(folder_ / "tree");
+    Collector collector;
+    FileSystem::Events events(50ms);
+    watch(events, collector, folder_ / "tree");
+    fs::rename(folder_ / "before", folder_ / "tree/after");
+    EXPECT_TRUE(collector.waitFor(folder_ / "tree/after", bitsOf({Bit::ItemRenamed, Bit::ItemIsDir})).test(Bit::ItemIsDir));
+    EXPECT_TRUE(collector.waitFor(folder_ / "tree/after/inner", bitsOf({Bit::ItemCreated, Bit::ItemIsDir})).test(Bit::ItemCreated));
+    fs::rename(folder_ / "tree/after", folder_ / "tree/renamed");
+    EXPECT_TRUE(collector.waitFor(folder_ / "tree/renamed", bitsOf({Bit::ItemRenamed})).test(Bit::ItemRenamed));
+    writeFile(folder_ / "tree/renamed/inner/x.txt", "x");
+    EXPECT_TRUE(collector.waitFor(folder_ / "tree/renamed/inner/x.txt", bitsOf({Bit::ItemCreated})).test(Bit::ItemCreated));
+    // Moved out of the tree, a folder is no longer watched.
+    fs::rename(folder_ / "tree/renamed", folder_ / "outside/gone");
+    EXPECT_TRUE(collector.waitFor(folder_ / "tree/renamed", bitsOf({Bit::ItemRenamed})).test(Bit::ItemRenamed));
+    writeFile(folder_ / "outside/gone/inner/y.txt", "y");
+    writeFile(folder_ / "tree/marker.txt", "m");
+    EXPECT_TRUE(collector.waitFor(folder_ / "tree/marker.txt", bitsOf({Bit::ItemCreated})).test(Bit::ItemCreated));
+    for (const auto& [path, bits] : collector.events()) {
+        EXPECT_EQ(path.find("/before/"), std::string::npos) << path;
+        EXPECT_EQ(path.find("y.txt"), std::string::npos) << path;
+        // Contents are reported under "after" only when that folder moved in.
+        if (path.find("/after/") != std::string::npos)
+            EXPECT_EQ(bits, bitsOf({Bit::ItemCreated, Bit::ItemIsDir})) << path;
+    }
+}
+
 TEST_F(FileSystemEventsFolderTest, AWatchedFileIsSeenThroughReplacementButNotItsSiblings)
 {
     const fs::path file = folder_ / "watched.tarvo";
@@ -198,6 +228,19 @@ TEST_F(FileSystemEventsFolderTest, AWatchedFileIsSeenThroughReplacementButNotIts
     EXPECT_TRUE(collector.waitFor(file, bitsOf({Bit::ItemRenamed})).test(Bit::ItemRenamed));
     EXPECT_FALSE(collector.saw(folder_ / "sibling.txt"));
     EXPECT_FALSE(collector.saw(folder_ / ".watched.tmp"));
+}
+
+TEST_F(FileSystemEventsFolderTest, APathThatDoesNotExistYetIsWatchedForItsCreation)
+{
+    const fs::path file = folder_ / "later.tarvo";
+    Collector collector;
+    FileSystem::Events events(50ms);
+    watch(events, collector, file);
+    writeFile(folder_ / "other.tarvo", "x");
+    writeFile(file, "x");
+    EXPECT_EQ(collector.waitFor(file, bitsOf({Bit::ItemCreated})) & bitsOf({Bit::ItemCreated, Bit::ItemIsFile}),
+              bitsOf({Bit::ItemCreated, Bit::ItemIsFile}));
+    EXPECT_FALSE(collector.saw(folder_ / "other.tarvo"));
 }
 
 TEST_F(FileSystemEventsFolderTest, ChangesOfOneBatchAreMergedPerPath)
