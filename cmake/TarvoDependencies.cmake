@@ -41,13 +41,20 @@ find_path(TARVO_CLI11_INCLUDE CLI/CLI.hpp REQUIRED)
 add_library(Tarvo::CLI11 INTERFACE IMPORTED GLOBAL)
 target_include_directories(Tarvo::CLI11 INTERFACE "${TARVO_CLI11_INCLUDE}")
 
-# ExprTk: one header, included by exactly one translation unit.
-set(TARVO_EXPRTK_DIR "${CMAKE_BINARY_DIR}/_deps/exprtk" CACHE PATH "Folder holding exprtk.hpp")
+# ExprTk: one header, included by exactly one translation unit. scripts/setup.sh
+# brings it into <build>/_deps/exprtk; other build folders of the same checkout
+# fall back to the copy in build/.
+set(_tarvo_exprtk_default "${CMAKE_BINARY_DIR}/_deps/exprtk")
+if(NOT EXISTS "${_tarvo_exprtk_default}/exprtk.hpp" AND EXISTS "${CMAKE_SOURCE_DIR}/build/_deps/exprtk/exprtk.hpp")
+  set(_tarvo_exprtk_default "${CMAKE_SOURCE_DIR}/build/_deps/exprtk")
+endif()
+set(TARVO_EXPRTK_DIR "${_tarvo_exprtk_default}" CACHE PATH "Folder holding exprtk.hpp")
+if(NOT EXISTS "${TARVO_EXPRTK_DIR}/exprtk.hpp")
+  message(FATAL_ERROR "exprtk.hpp not found in ${TARVO_EXPRTK_DIR}: run scripts/setup.sh "
+                      "(TARVO_BUILD_DIR=<this build folder> for another folder)")
+endif()
 add_library(Tarvo::exprtk INTERFACE IMPORTED GLOBAL)
 target_include_directories(Tarvo::exprtk SYSTEM INTERFACE "${TARVO_EXPRTK_DIR}")
-if(NOT EXISTS "${TARVO_EXPRTK_DIR}/exprtk.hpp")
-  message(WARNING "exprtk.hpp not found in ${TARVO_EXPRTK_DIR}: run scripts/setup.sh")
-endif()
 
 if(TARVO_BUILD_TESTS)
   find_package(GTest REQUIRED)
