@@ -101,6 +101,7 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
     std::size_t idle = 0;
     std::size_t signalled = 0;
     std::size_t blocked = 0;
+    std::size_t runningItems = 0; // workers inside an item, blocked or not
     std::uint64_t started = 0; // items taken so far
     std::uint64_t picks = 0;
     std::atomic<std::ptrdiff_t> queued{0}; // about pending(), readable without the lock (may lag)
@@ -184,8 +185,11 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
         delete node;
         ++started;
         queued.fetch_sub(1);
-        // More work waits: make sure someone else comes for it.
-        signal = pending() > 0 && wakeOrGrow();
+        // More work waits than the unblocked threads now running items (this
+        // one included) will come back for: make sure someone else comes.
+        // Work left behind by a thread that then blocks without saying so is
+        // found by the monitor within a tick.
+        signal = pending() + blocked > runningItems + 1 && wakeOrGrow();
         return work;
     }
 
@@ -285,6 +289,7 @@ void ThreadPool::State::workerLoop(Worker& self) {
             bool signal = false;
             Work work = take(signal);
             self.running = true;
+            ++runningItems;
             lock.unlock();
             if (signal)
                 workAvailable.notify_one();
@@ -297,6 +302,7 @@ void ThreadPool::State::workerLoop(Worker& self) {
             work = nullptr;
             lock.lock();
             self.running = false;
+            --runningItems;
             if (stopping)
                 quiet.notify_all();
             continue;
@@ -353,7 +359,15 @@ void ThreadPool::State::monitorLoop() {
             worker->lastCpuNanoseconds = worker->hasCpuClock ? cpuNanoseconds(worker->cpuClock) : -1;
         if (monitorWake.wait_for(lock, options.monitorTick, [&] { return stopping; }))
             break;
-        if (pending() == 0 || started != before || idle > signalled || threads >= options.maximumThreads)
+        if (pending() == 0 || started != before)
+            continue;
+        // Work has waited a whole tick. Idle threads that nobody told first.
+        if (idle > signalled) {
+            signalled = idle;
+            workAvailable.notify_all();
+            continue;
+        }
+        if (threads >= options.maximumThreads)
             continue;
         // Work has waited a whole tick with nobody free to start it. Count
         // the running threads that are blocked without saying so: their CPU
