@@ -49,6 +49,9 @@ if(NOT EXISTS "${_tarvo_exprtk_default}/exprtk.hpp" AND EXISTS "${CMAKE_SOURCE_D
   set(_tarvo_exprtk_default "${CMAKE_SOURCE_DIR}/build/_deps/exprtk")
 endif()
 set(TARVO_EXPRTK_DIR "${_tarvo_exprtk_default}" CACHE PATH "Folder holding exprtk.hpp")
+if(NOT EXISTS "${TARVO_EXPRTK_DIR}/exprtk.hpp" AND EXISTS "${_tarvo_exprtk_default}/exprtk.hpp")
+  set(TARVO_EXPRTK_DIR "${_tarvo_exprtk_default}" CACHE PATH "Folder holding exprtk.hpp" FORCE)
+endif()
 if(NOT EXISTS "${TARVO_EXPRTK_DIR}/exprtk.hpp")
   message(FATAL_ERROR "exprtk.hpp not found in ${TARVO_EXPRTK_DIR}: run scripts/setup.sh "
                       "(TARVO_BUILD_DIR=<this build folder> for another folder)")
