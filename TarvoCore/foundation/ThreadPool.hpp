@@ -28,13 +28,17 @@
 //   work is waiting starts another thread at once. Threads that block without
 //   saying so (a plain std::future::get(), a mutex held long) are covered by a
 //   monitor: when work has waited for one tick (10 ms) without any item being
-//   started and no thread is idle, it starts more threads. Either way the pool
+//   started, it wakes the idle threads, or, when none is idle, counts running
+//   threads whose CPU time did not move as blocked and starts threads until
+//   `baseThreads` are unblocked again. Either way the pool
 //   never exceeds `maximumThreads` (512 by default); surplus threads retire
 //   after `idleTimeout` (5 s) without work. This is what makes nested waits
 //   safe: pool items may wait for futures of other pool items.
 // - Threads are started lazily, with 8 MiB stacks (the expression solver
 //   recurses deeply) and the name "tarvo-pool".
-// - post() never blocks and never runs the work on the caller's thread.
+// - post() never blocks and never runs the work on the caller's thread; it
+//   takes no lock while a worker is looking for work (idle workers look for
+//   a few microseconds before they sleep).
 //   An exception escaping a work item is caught and discarded; use packaged
 //   tasks (TaskQueue, Async) to carry results and exceptions to a waiter.
 // - Process exit: the shared pool is never destroyed (no static destruction
@@ -44,11 +48,12 @@
 //   Other exit handlers that need the pool (the loggers' drain) are
 //   registered after the pool's, so they run before it stops.
 //   A separately constructed pool (tests, private pools) stops the same way
-//   in its destructor, joins its threads and destroys the dropped items.
+//   in its destructor, waits for its threads to end and destroys the dropped
+//   items.
 //
-// Timers and event sources: the monitor thread is the one place that wakes up
-// on a clock; dispatch sources (timers, a memory-pressure source) post their
-// handlers into queues through post() like any other work.
+// Timers and event sources live beside the pool: Timer.hpp keeps one clock
+// thread that posts handlers onto task queues; other sources (a memory-pressure
+// source) take the same shape and reach the pool only through queues.
 
 #include <chrono>
 #include <cstddef>
