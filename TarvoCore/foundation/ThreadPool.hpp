@@ -12,6 +12,14 @@
 //   int value = Concurrency::await(future);
 //   { Concurrency::BlockingScope blocked; condition.wait(lock); }   // any other blocking wait
 //
+//   // A long-lived blocking loop (an event reader) is one pool item that
+//   // holds a BlockingScope while it waits, so it neither takes a worker from
+//   // other work nor holds up process exit:
+//   Concurrency::ThreadPool::shared().post([watch] {
+//       Concurrency::BlockingScope blocked;
+//       while (watch->readEvents()) { ... }
+//   }, Concurrency::Priority::Background);
+//
 // Most code does not use the pool directly: serial work goes through
 // Concurrency::TaskQueue (TaskQueue.hpp), one-off parallel work through
 // Concurrency::Async (Async.hpp).
