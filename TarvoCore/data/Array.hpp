@@ -44,7 +44,7 @@ struct Array {
     using const_iterator = typename std::vector<T>::const_iterator;
 
     Hash::Key key = Hash::MakeKey();
-    std::vector<T> items;
+    std::vector<T> items{};
 
     Array() noexcept = default;
     explicit Array(Hash::Key listKey) noexcept : key(listKey) {}
@@ -91,7 +91,7 @@ struct Array {
 template <typename T>
 [[nodiscard]] Array<Memory::ClonePtr<T>> selectArrayItems(const Array<Memory::ClonePtr<T>>& list,
                                                           const std::unordered_set<Hash::Key>& keys) {
-    Array<Memory::ClonePtr<T>> result;
+    Array<Memory::ClonePtr<T>> result{};
     if (keys.empty()) {
         return result;
     }

@@ -25,28 +25,28 @@ namespace Math = TarvoCore::Foundation::Math;
 struct BuildOutput {
     Hash::Key key = Hash::MakeKey();
     double scale = 1.0;
-    std::string prefix;
-    std::string suffix;
+    std::string prefix{};
+    std::string suffix{};
 };
 TARVO_DESCRIBE(BuildOutput, scale, prefix, suffix)
 
 struct BuildExportImage {
     Hash::Key key = Hash::MakeKey();
-    Array<Memory::ClonePtr<BuildOutput>> outputList;
+    Array<Memory::ClonePtr<BuildOutput>> outputList{};
 };
 TARVO_DESCRIBE(BuildExportImage, outputList)
 
 // Kept and saved; the build pipeline reports it as not supported.
 struct BuildExportMipmap {
     Hash::Key key = Hash::MakeKey();
-    BuildOutput output;
+    BuildOutput output{};
     Enum::BuildExportMipmapComposition composition = Enum::BuildExportMipmapComposition::TileSeparateChannels;
 };
 TARVO_DESCRIBE(BuildExportMipmap, output, composition)
 
 struct BuildExportSpriteSheet {
     Hash::Key key = Hash::MakeKey();
-    BuildOutput output;
+    BuildOutput output{};
     Math::Vector::vec<double, 2> size{512.0, 512.0};
     double padding = 0.0;
     Enum::BuildExportSpriteSheetSizing sizing = Enum::BuildExportSpriteSheetSizing::Manual;

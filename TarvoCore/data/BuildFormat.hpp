@@ -28,10 +28,10 @@ struct BuildFormatPNG {
     Enum::ColorDither ditherFilter = Enum::ColorDither::BlueNoise;
     Enum::ColorAlpha alphaFilter = Enum::ColorAlpha::Unspecified;
     Enum::BuildFormatPNGCompression compression = Enum::BuildFormatPNGCompression::Default;
-    Locator::URI colorProfile;
+    Locator::URI colorProfile{};
     bool clampNegatives = false;
     bool enableProofing = false;
-    std::string text;
+    std::string text{};
 };
 TARVO_DESCRIBE(BuildFormatPNG, colorType, colorFormat, ditherFilter, alphaFilter, compression, colorProfile,
                clampNegatives, enableProofing, text)
@@ -43,10 +43,10 @@ struct BuildFormatJPEG {
     Enum::ColorDither ditherFilter = Enum::ColorDither::BlueNoise;
     bool progressive = false;
     std::int32_t quality = 85;
-    Locator::URI colorProfile;
+    Locator::URI colorProfile{};
     bool clampNegatives = false;
     bool enableProofing = false;
-    std::string text;
+    std::string text{};
 };
 TARVO_DESCRIBE(BuildFormatJPEG, colorSampling, colorFormat, ditherFilter, progressive, quality, colorProfile,
                clampNegatives, enableProofing, text)
@@ -60,7 +60,7 @@ struct BuildFormatTGA {
     Enum::BuildFormatTGACompression compression = Enum::BuildFormatTGACompression::RLE;
     bool clampNegatives = false;
     bool enableProofing = false;
-    std::string text;
+    std::string text{};
 };
 TARVO_DESCRIBE(BuildFormatTGA, colorType, colorFormat, ditherFilter, alphaFilter, compression, clampNegatives,
                enableProofing, text)
@@ -72,10 +72,10 @@ struct BuildFormatWebP {
     Enum::ColorAlpha alphaFilter = Enum::ColorAlpha::Unspecified;
     bool lossless = false;
     std::int32_t quality = 85;
-    Locator::URI colorProfile;
+    Locator::URI colorProfile{};
     bool clampNegatives = false;
     bool enableProofing = false;
-    std::string text;
+    std::string text{};
 };
 TARVO_DESCRIBE(BuildFormatWebP, colorFormat, ditherFilter, alphaFilter, lossless, quality, colorProfile,
                clampNegatives, enableProofing, text)

@@ -23,18 +23,18 @@ namespace TarvoCore::Data {
 
 struct BuildTask {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
-    Locator::URI path;
+    std::string name{};
+    Locator::URI path{};
     Enum::BuildNameTransform nameTransform = Enum::BuildNameTransform::None;
-    BuildExportVariant exportOptions;
-    BuildFormatVariant formatOptions;
+    BuildExportVariant exportOptions{};
+    BuildFormatVariant formatOptions{};
 };
 TARVO_DESCRIBE(BuildTask, name, path, nameTransform, exportOptions, formatOptions)
 
 struct BuildGroup {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
-    Array<Memory::ClonePtr<BuildTask>> taskList;
+    std::string name{};
+    Array<Memory::ClonePtr<BuildTask>> taskList{};
 };
 TARVO_DESCRIBE(BuildGroup, name, taskList)
 

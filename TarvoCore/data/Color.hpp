@@ -26,7 +26,7 @@ namespace Math = TarvoCore::Foundation::Math;
 struct Color {
     Colorimetry::Profile profile = Colorimetry::Profile::ExtendedSRGB();
     Math::Vector::vec<double, 4> components{0.0, 0.0, 0.0, 1.0};
-    std::string format;
+    std::string format{};
 };
 TARVO_DESCRIBE(Color, profile, components, format)
 

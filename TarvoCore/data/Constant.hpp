@@ -27,64 +27,64 @@ namespace TarvoCore::Data {
 // name, or a text with constant names in braces, by kind).
 struct ConstantSource {
     Hash::Key key = Hash::MakeKey();
-    std::string definition;
+    std::string definition{};
 };
 TARVO_DESCRIBE(ConstantSource, definition)
 
 struct ConstantUnit {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
+    std::string name{};
     double scale = 1.0;
     Enum::ConstantVisibility visibility = Enum::ConstantVisibility::Public;
-    std::optional<ConstantSource> source;
+    std::optional<ConstantSource> source{};
 };
 TARVO_DESCRIBE(ConstantUnit, name, scale, visibility, source)
 
 struct ConstantBool {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
+    std::string name{};
     bool value = false;
     Enum::ConstantVisibility visibility = Enum::ConstantVisibility::Public;
-    std::optional<ConstantSource> source;
+    std::optional<ConstantSource> source{};
 };
 TARVO_DESCRIBE(ConstantBool, name, value, visibility, source)
 
 struct ConstantValue {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
+    std::string name{};
     double value = 0.0;
-    std::optional<double> min;
-    std::optional<double> max;
-    std::optional<std::uint32_t> steps;
+    std::optional<double> min{};
+    std::optional<double> max{};
+    std::optional<std::uint32_t> steps{};
     Enum::ConstantVisibility visibility = Enum::ConstantVisibility::Public;
-    std::optional<ConstantSource> source;
+    std::optional<ConstantSource> source{};
 };
 TARVO_DESCRIBE(ConstantValue, name, value, min, max, steps, visibility, source)
 
 struct ConstantVector {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
+    std::string name{};
     Math::Vector::vec<double, 3> vector{};
     Enum::ConstantVisibility visibility = Enum::ConstantVisibility::Public;
-    std::optional<ConstantSource> source;
+    std::optional<ConstantSource> source{};
 };
 TARVO_DESCRIBE(ConstantVector, name, vector, visibility, source)
 
 struct ConstantColor {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
-    Color color;
+    std::string name{};
+    Color color{};
     Enum::ConstantVisibility visibility = Enum::ConstantVisibility::Public;
-    std::optional<ConstantSource> source;
+    std::optional<ConstantSource> source{};
 };
 TARVO_DESCRIBE(ConstantColor, name, color, visibility, source)
 
 struct ConstantString {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
-    std::string string;
+    std::string name{};
+    std::string string{};
     Enum::ConstantVisibility visibility = Enum::ConstantVisibility::Public;
-    std::optional<ConstantSource> source;
+    std::optional<ConstantSource> source{};
 };
 TARVO_DESCRIBE(ConstantString, name, string, visibility, source)
 

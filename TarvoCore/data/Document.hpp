@@ -42,8 +42,8 @@ using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
 // A free-text note kept with a document or snippet.
 struct UserNote {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
-    std::string content;
+    std::string name{};
+    std::string content{};
 };
 TARVO_DESCRIBE(UserNote, name, content)
 
@@ -51,7 +51,7 @@ TARVO_DESCRIBE(UserNote, name, content)
 // index, outermost first; on any failure a null page and no layers.
 struct PageLayerSequence {
     const Page* page = nullptr;
-    std::vector<const PageLayer*> layers;
+    std::vector<const PageLayer*> layers{};
 };
 
 // The version of the running core, as documents carry it.
@@ -63,12 +63,12 @@ struct Document {
     Hash::Key key = Hash::MakeKey();
     std::array<int, 3> version = coreVersion();
     Math::Vector::vec<double, 2> size{1920.0, 1080.0};
-    Array<Memory::ClonePtr<UserNote>> userNoteList;
-    Array<Memory::ClonePtr<ConstantVariant>> constantList;
-    Array<Memory::ClonePtr<ImageVariant>> imageList;
-    Array<Memory::ClonePtr<Material>> materialList;
-    Array<Memory::ClonePtr<BuildGroup>> buildGroupList;
-    Array<Memory::ClonePtr<Page>> pageList;
+    Array<Memory::ClonePtr<UserNote>> userNoteList{};
+    Array<Memory::ClonePtr<ConstantVariant>> constantList{};
+    Array<Memory::ClonePtr<ImageVariant>> imageList{};
+    Array<Memory::ClonePtr<Material>> materialList{};
+    Array<Memory::ClonePtr<BuildGroup>> buildGroupList{};
+    Array<Memory::ClonePtr<Page>> pageList{};
 
     // The page layer at a path of two or more indices, or null.
     [[nodiscard]] const PageLayer* pageLayerAt(const IndexPath& path) const noexcept;
@@ -118,11 +118,11 @@ struct Snippet {
     Hash::Key key = Hash::MakeKey();
     std::array<int, 3> version = coreVersion();
     Math::Vector::vec<double, 2> size{1920.0, 1080.0};
-    Array<Memory::ClonePtr<UserNote>> userNoteList;
-    Array<Memory::ClonePtr<ConstantVariant>> constantList;
-    Array<Memory::ClonePtr<ImageVariant>> imageList;
-    Array<Memory::ClonePtr<Material>> materialList;
-    SnippetContentVariant content;
+    Array<Memory::ClonePtr<UserNote>> userNoteList{};
+    Array<Memory::ClonePtr<ConstantVariant>> constantList{};
+    Array<Memory::ClonePtr<ImageVariant>> imageList{};
+    Array<Memory::ClonePtr<Material>> materialList{};
+    SnippetContentVariant content{};
 };
 TARVO_DESCRIBE(Snippet, version, size, userNoteList, constantList, imageList, materialList, content)
 

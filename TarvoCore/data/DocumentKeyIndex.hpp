@@ -62,9 +62,9 @@ private:
     [[nodiscard]] std::optional<IndexPath> checkedMaterial(const Document& document, Hash::Key key) const;
     [[nodiscard]] std::optional<std::size_t> checkedImage(const Document& document, Hash::Key key) const;
 
-    PathMap pagePaths;
-    PathMap materialPaths;
-    IndexMap imageIndexes;
+    PathMap pagePaths{};
+    PathMap materialPaths{};
+    IndexMap imageIndexes{};
     std::size_t pageRebuilds = 0;
     std::size_t materialRebuilds = 0;
     std::size_t imageRebuilds = 0;

@@ -28,7 +28,7 @@ TARVO_DESCRIBE(ExpressionValue, value)
 
 struct ExpressionEquation {
     Hash::Key key = Hash::MakeKey();
-    std::string equation;
+    std::string equation{};
 };
 TARVO_DESCRIBE(ExpressionEquation, equation)
 
@@ -37,9 +37,9 @@ using ExpressionVariant = std::variant<ExpressionValue, ExpressionEquation>;
 
 struct ExpressionVector {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVariant x;
-    ExpressionVariant y;
-    ExpressionVariant z;
+    ExpressionVariant x{};
+    ExpressionVariant y{};
+    ExpressionVariant z{};
 };
 TARVO_DESCRIBE(ExpressionVector, x, y, z)
 

@@ -13,10 +13,10 @@ namespace TarvoCore::Data {
 
 struct GeometryEdge {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVariant left;
-    ExpressionVariant right;
-    ExpressionVariant top;
-    ExpressionVariant bottom;
+    ExpressionVariant left{};
+    ExpressionVariant right{};
+    ExpressionVariant top{};
+    ExpressionVariant bottom{};
 };
 TARVO_DESCRIBE(GeometryEdge, left, right, top, bottom)
 

@@ -14,11 +14,11 @@ namespace TarvoCore::Data {
 
 struct GeometryVertex {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVector position;
-    ColorVariant color;
-    ExpressionVariant radius;
-    ExpressionVariant exponent;
-    ExpressionVariant blobbiness;
+    ExpressionVector position{};
+    ColorVariant color{};
+    ExpressionVariant radius{};
+    ExpressionVariant exponent{};
+    ExpressionVariant blobbiness{};
 };
 TARVO_DESCRIBE(GeometryVertex, position, color, radius, exponent, blobbiness)
 

@@ -35,8 +35,8 @@ TARVO_DESCRIBE(ImageTiling, x, y, z)
 struct ImageData {
     Hash::Key key = Hash::MakeKey();
     Enum::MediaType mediaType = Enum::MediaType::None;
-    Buffer data;
-    Locator::URI path;
+    Buffer data{};
+    Locator::URI path{};
 };
 TARVO_DESCRIBE(ImageData, mediaType, data, path)
 
@@ -44,8 +44,8 @@ struct ImageTexture {
     Hash::Key key = Hash::MakeKey();
     Enum::ImageMinFilter minFilter = Enum::ImageMinFilter::LinearMipmapLinear;
     Enum::ImageMagFilter magFilter = Enum::ImageMagFilter::Linear;
-    ImageTiling tiling;
-    ImageData content;
+    ImageTiling tiling{};
+    ImageData content{};
 };
 TARVO_DESCRIBE(ImageTexture, minFilter, magFilter, tiling, content)
 
@@ -53,13 +53,13 @@ struct ImageCubeFaces {
     Hash::Key key = Hash::MakeKey();
     Enum::ImageMinFilter minFilter = Enum::ImageMinFilter::LinearMipmapLinear;
     Enum::ImageMagFilter magFilter = Enum::ImageMagFilter::Linear;
-    ImageTiling tiling;
-    ImageData negativeX;
-    ImageData positiveX;
-    ImageData negativeY;
-    ImageData positiveY;
-    ImageData negativeZ;
-    ImageData positiveZ;
+    ImageTiling tiling{};
+    ImageData negativeX{};
+    ImageData positiveX{};
+    ImageData negativeY{};
+    ImageData positiveY{};
+    ImageData negativeZ{};
+    ImageData positiveZ{};
 };
 TARVO_DESCRIBE(ImageCubeFaces, minFilter, magFilter, tiling, negativeX, positiveX, negativeY, positiveY, negativeZ,
                positiveZ)

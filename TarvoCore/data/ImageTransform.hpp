@@ -13,10 +13,10 @@ namespace TarvoCore::Data {
 
 struct ImageTransform {
     Hash::Key key = Hash::MakeKey();
-    TransformScale scale;
-    TransformTranslate translate;
-    TransformCenterShear centerShear;
-    TransformCenterRotate centerRotate;
+    TransformScale scale{};
+    TransformTranslate translate{};
+    TransformCenterShear centerShear{};
+    TransformCenterRotate centerRotate{};
 };
 TARVO_DESCRIBE(ImageTransform, scale, translate, centerShear, centerRotate)
 

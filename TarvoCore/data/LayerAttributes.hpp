@@ -20,25 +20,25 @@ namespace TarvoCore::Data {
 struct LayerBuilding {
     Hash::Key key = Hash::MakeKey();
     bool disabled = false;
-    Hash::Key buildGroupKey;
-    std::string fileName;
+    Hash::Key buildGroupKey{};
+    std::string fileName{};
 };
 TARVO_DESCRIBE(LayerBuilding, disabled, buildGroupKey, fileName)
 
 struct LayerClipping {
     Hash::Key key = Hash::MakeKey();
     Enum::LayerClipping type = Enum::LayerClipping::Crop;
-    GeometryEdge padding;
-    GeometryEdge slicing;
+    GeometryEdge padding{};
+    GeometryEdge slicing{};
 };
 TARVO_DESCRIBE(LayerClipping, type, padding, slicing)
 
 struct LayerMasking {
     Hash::Key key = Hash::MakeKey();
     Enum::LayerMasking type = Enum::LayerMasking::Fill;
-    ExpressionVector offset;
-    ExpressionVariant thickness;
-    ExpressionVariant blur;
+    ExpressionVector offset{};
+    ExpressionVariant thickness{};
+    ExpressionVariant blur{};
     bool overflow = false;
     Enum::LayerStrokeCap cap = Enum::LayerStrokeCap::Round;
     Enum::LayerStrokeJoin join = Enum::LayerStrokeJoin::Round;

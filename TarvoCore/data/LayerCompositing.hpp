@@ -19,7 +19,7 @@ struct LayerCompositing {
     Enum::ColorCompositing color = Enum::ColorCompositing::Default;
     bool legacy = false;
     ExpressionVariant opacity = makeExpression(1.0);
-    ExpressionVariant sharpness;
+    ExpressionVariant sharpness{};
 };
 TARVO_DESCRIBE(LayerCompositing, alpha, color, legacy, opacity, sharpness)
 

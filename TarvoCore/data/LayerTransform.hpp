@@ -39,23 +39,23 @@ TARVO_DESCRIBE(TransformCenterScale, x, y, z)
 // Shear angles in degrees; `ab` moves coordinate a in proportion to b.
 struct TransformShear {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVariant xy;
-    ExpressionVariant yx;
-    ExpressionVariant xz;
-    ExpressionVariant zx;
-    ExpressionVariant yz;
-    ExpressionVariant zy;
+    ExpressionVariant xy{};
+    ExpressionVariant yx{};
+    ExpressionVariant xz{};
+    ExpressionVariant zx{};
+    ExpressionVariant yz{};
+    ExpressionVariant zy{};
 };
 TARVO_DESCRIBE(TransformShear, xy, yx, xz, zx, yz, zy)
 
 struct TransformCenterShear {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVariant xy;
-    ExpressionVariant yx;
-    ExpressionVariant xz;
-    ExpressionVariant zx;
-    ExpressionVariant yz;
-    ExpressionVariant zy;
+    ExpressionVariant xy{};
+    ExpressionVariant yx{};
+    ExpressionVariant xz{};
+    ExpressionVariant zx{};
+    ExpressionVariant yz{};
+    ExpressionVariant zy{};
 };
 TARVO_DESCRIBE(TransformCenterShear, xy, yx, xz, zx, yz, zy)
 
@@ -63,36 +63,36 @@ TARVO_DESCRIBE(TransformCenterShear, xy, yx, xz, zx, yz, zy)
 // turns x towards y (clockwise on a page whose y axis points down).
 struct TransformRotate {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVariant x;
-    ExpressionVariant y;
+    ExpressionVariant x{};
+    ExpressionVariant y{};
     ExpressionVariant z = makeExpression(-1.0);
-    ExpressionVariant angle;
+    ExpressionVariant angle{};
 };
 TARVO_DESCRIBE(TransformRotate, x, y, z, angle)
 
 struct TransformCenterRotate {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVariant x;
-    ExpressionVariant y;
+    ExpressionVariant x{};
+    ExpressionVariant y{};
     ExpressionVariant z = makeExpression(-1.0);
-    ExpressionVariant angle;
+    ExpressionVariant angle{};
 };
 TARVO_DESCRIBE(TransformCenterRotate, x, y, z, angle)
 
 struct TransformTranslate {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVariant x;
-    ExpressionVariant y;
-    ExpressionVariant z;
+    ExpressionVariant x{};
+    ExpressionVariant y{};
+    ExpressionVariant z{};
 };
 TARVO_DESCRIBE(TransformTranslate, x, y, z)
 
 struct LayerTransform {
     Hash::Key key = Hash::MakeKey();
-    TransformScale scale;
-    TransformCenterShear centerShear;
-    TransformCenterRotate centerRotate;
-    TransformTranslate translate;
+    TransformScale scale{};
+    TransformCenterShear centerShear{};
+    TransformCenterRotate centerRotate{};
+    TransformTranslate translate{};
 };
 TARVO_DESCRIBE(LayerTransform, scale, centerShear, centerRotate, translate)
 

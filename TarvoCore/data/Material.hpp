@@ -24,37 +24,37 @@ namespace TarvoCore::Data {
 // A named target of a material; stored, copied and saved, never interpreted.
 struct LayerTarget {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
+    std::string name{};
 };
 TARVO_DESCRIBE(LayerTarget, name)
 
 struct MaterialLayer {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
+    std::string name{};
     bool hidden = false;
     bool transformWithLayer = false;
-    Hash::Key output;
-    LayerTransform transform;
-    LayerCompositing compositing;
-    LayerMasking masking;
-    MaterialLayerContentVariant content;
+    Hash::Key output{};
+    LayerTransform transform{};
+    LayerCompositing compositing{};
+    LayerMasking masking{};
+    MaterialLayerContentVariant content{};
 };
 TARVO_DESCRIBE(MaterialLayer, name, hidden, transformWithLayer, output, transform, compositing, masking, content)
 
 struct Material {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
+    std::string name{};
     bool shared = false;
-    Array<Memory::ClonePtr<LayerTarget>> targetList;
-    Array<Memory::ClonePtr<MaterialLayer>> layerList;
+    Array<Memory::ClonePtr<LayerTarget>> targetList{};
+    Array<Memory::ClonePtr<MaterialLayer>> layerList{};
 };
 TARVO_DESCRIBE(Material, name, shared, targetList, layerList)
 
 // A named group of materials; found only in snippets.
 struct MaterialCategory {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
-    Array<Memory::ClonePtr<Material>> materialList;
+    std::string name{};
+    Array<Memory::ClonePtr<Material>> materialList{};
 };
 TARVO_DESCRIBE(MaterialCategory, name, materialList)
 

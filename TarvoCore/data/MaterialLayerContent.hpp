@@ -32,10 +32,10 @@ namespace TarvoCore::Data {
 
 struct MaterialColorGenerator {
     Hash::Key key = Hash::MakeKey();
-    ColorVariant color;
+    ColorVariant color{};
     Enum::MaterialNoise noiseType = Enum::MaterialNoise::Uniform;
-    ExpressionVariant noiseSeed;
-    ExpressionVariant noiseAmplitude;
+    ExpressionVariant noiseSeed{};
+    ExpressionVariant noiseAmplitude{};
     bool monochromeNoise = false;
 };
 TARVO_DESCRIBE(MaterialColorGenerator, color, noiseType, noiseSeed, noiseAmplitude, monochromeNoise)
@@ -45,30 +45,30 @@ struct MaterialGradientGenerator {
     Enum::ColorInterpolation interpolation = Enum::ColorInterpolation::Nearest;
     Enum::GeometryTopology topology = Enum::GeometryTopology::Axial;
     bool legacy = false;
-    ImageTiling tiling;
-    ImageTransform transform;
-    Array<Memory::ClonePtr<GeometryVertex>> vertexList;
+    ImageTiling tiling{};
+    ImageTransform transform{};
+    Array<Memory::ClonePtr<GeometryVertex>> vertexList{};
 };
 TARVO_DESCRIBE(MaterialGradientGenerator, interpolation, topology, legacy, tiling, transform, vertexList)
 
 struct MaterialImageGenerator {
     Hash::Key key = Hash::MakeKey();
-    Hash::Key imageKey;
+    Hash::Key imageKey{};
     Enum::ImageFit imageFit = Enum::ImageFit::Fill;
     Enum::ImageMinFilter minFilter = Enum::ImageMinFilter::LinearMipmapLinear;
     Enum::ImageMagFilter magFilter = Enum::ImageMagFilter::Linear;
-    ImageTiling tiling;
-    ImageTransform transform;
+    ImageTiling tiling{};
+    ImageTransform transform{};
 };
 TARVO_DESCRIBE(MaterialImageGenerator, imageKey, imageFit, minFilter, magFilter, tiling, transform)
 
 struct MaterialColorAdjustFilter {
     Hash::Key key = Hash::MakeKey();
-    Hash::Key input;
-    ExpressionVariant hue;
-    ExpressionVariant saturation;
-    ExpressionVariant brightness;
-    ExpressionVariant contrast;
+    Hash::Key input{};
+    ExpressionVariant hue{};
+    ExpressionVariant saturation{};
+    ExpressionVariant brightness{};
+    ExpressionVariant contrast{};
 };
 TARVO_DESCRIBE(MaterialColorAdjustFilter, input, hue, saturation, brightness, contrast)
 
@@ -76,27 +76,27 @@ TARVO_DESCRIBE(MaterialColorAdjustFilter, input, hue, saturation, brightness, co
 // plus its offset; the default is the identity.
 struct MaterialColorMixerFilter {
     Hash::Key key = Hash::MakeKey();
-    Hash::Key input;
+    Hash::Key input{};
     ExpressionVariant redFromRed = makeExpression(1.0);
-    ExpressionVariant redFromGreen;
-    ExpressionVariant redFromBlue;
-    ExpressionVariant redFromAlpha;
-    ExpressionVariant redOffset;
-    ExpressionVariant greenFromRed;
+    ExpressionVariant redFromGreen{};
+    ExpressionVariant redFromBlue{};
+    ExpressionVariant redFromAlpha{};
+    ExpressionVariant redOffset{};
+    ExpressionVariant greenFromRed{};
     ExpressionVariant greenFromGreen = makeExpression(1.0);
-    ExpressionVariant greenFromBlue;
-    ExpressionVariant greenFromAlpha;
-    ExpressionVariant greenOffset;
-    ExpressionVariant blueFromRed;
-    ExpressionVariant blueFromGreen;
+    ExpressionVariant greenFromBlue{};
+    ExpressionVariant greenFromAlpha{};
+    ExpressionVariant greenOffset{};
+    ExpressionVariant blueFromRed{};
+    ExpressionVariant blueFromGreen{};
     ExpressionVariant blueFromBlue = makeExpression(1.0);
-    ExpressionVariant blueFromAlpha;
-    ExpressionVariant blueOffset;
-    ExpressionVariant alphaFromRed;
-    ExpressionVariant alphaFromGreen;
-    ExpressionVariant alphaFromBlue;
+    ExpressionVariant blueFromAlpha{};
+    ExpressionVariant blueOffset{};
+    ExpressionVariant alphaFromRed{};
+    ExpressionVariant alphaFromGreen{};
+    ExpressionVariant alphaFromBlue{};
     ExpressionVariant alphaFromAlpha = makeExpression(1.0);
-    ExpressionVariant alphaOffset;
+    ExpressionVariant alphaOffset{};
 };
 TARVO_DESCRIBE(MaterialColorMixerFilter, input, redFromRed, redFromGreen, redFromBlue, redFromAlpha, redOffset,
                greenFromRed, greenFromGreen, greenFromBlue, greenFromAlpha, greenOffset, blueFromRed, blueFromGreen,
@@ -105,44 +105,44 @@ TARVO_DESCRIBE(MaterialColorMixerFilter, input, redFromRed, redFromGreen, redFro
 
 struct MaterialBlurFilter {
     Hash::Key key = Hash::MakeKey();
-    Hash::Key input;
+    Hash::Key input{};
     Enum::MaterialBlur blur = Enum::MaterialBlur::Gaussian;
-    ExpressionVector radius;
-    ExpressionVector offset;
+    ExpressionVector radius{};
+    ExpressionVector offset{};
 };
 TARVO_DESCRIBE(MaterialBlurFilter, input, blur, radius, offset)
 
 struct MaterialGradientMapFilter {
     Hash::Key key = Hash::MakeKey();
-    Hash::Key input;
+    Hash::Key input{};
     Enum::ColorInterpolation interpolation = Enum::ColorInterpolation::Linear;
     bool legacy = false;
-    Array<Memory::ClonePtr<GeometryVertex>> vertexList;
+    Array<Memory::ClonePtr<GeometryVertex>> vertexList{};
 };
 TARVO_DESCRIBE(MaterialGradientMapFilter, input, interpolation, legacy, vertexList)
 
 struct MaterialLambertModel {
     Hash::Key key = Hash::MakeKey();
-    Hash::Key inputAmbient;
-    Hash::Key inputDiffuse;
-    Hash::Key inputSpecular;
-    Hash::Key inputEmission;
-    Hash::Key inputBump;
-    Hash::Key inputNormal;
-    Hash::Key inputGloss;
+    Hash::Key inputAmbient{};
+    Hash::Key inputDiffuse{};
+    Hash::Key inputSpecular{};
+    Hash::Key inputEmission{};
+    Hash::Key inputBump{};
+    Hash::Key inputNormal{};
+    Hash::Key inputGloss{};
 };
 TARVO_DESCRIBE(MaterialLambertModel, inputAmbient, inputDiffuse, inputSpecular, inputEmission, inputBump,
                inputNormal, inputGloss)
 
 struct MaterialPhongModel {
     Hash::Key key = Hash::MakeKey();
-    Hash::Key inputAmbient;
-    Hash::Key inputDiffuse;
-    Hash::Key inputSpecular;
-    Hash::Key inputEmission;
-    Hash::Key inputBump;
-    Hash::Key inputNormal;
-    Hash::Key inputGloss;
+    Hash::Key inputAmbient{};
+    Hash::Key inputDiffuse{};
+    Hash::Key inputSpecular{};
+    Hash::Key inputEmission{};
+    Hash::Key inputBump{};
+    Hash::Key inputNormal{};
+    Hash::Key inputGloss{};
 };
 TARVO_DESCRIBE(MaterialPhongModel, inputAmbient, inputDiffuse, inputSpecular, inputEmission, inputBump, inputNormal,
                inputGloss)

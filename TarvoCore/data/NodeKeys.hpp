@@ -93,7 +93,7 @@ void forEachKey(const T& node, F&& f) {
 // Every identity key of the subtree, in walk order.
 template <typename T>
 [[nodiscard]] std::vector<Hash::Key> keysOf(const T& node) {
-    std::vector<Hash::Key> keys;
+    std::vector<Hash::Key> keys{};
     forEachKey(node, [&](Hash::Key key) { keys.push_back(key); });
     return keys;
 }

@@ -26,16 +26,16 @@ namespace TarvoCore::Data {
 
 struct PageLayer {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
+    std::string name{};
     bool hidden = false;
     bool locked = false;
     bool expanded = false;
-    LayerTransform transform;
-    LayerCompositing compositing;
-    LayerBuilding building;
-    LayerClipping clipping;
-    PageLayerContentVariant content;
-    Array<Memory::ClonePtr<PageLayer>> layerList;
+    LayerTransform transform{};
+    LayerCompositing compositing{};
+    LayerBuilding building{};
+    LayerClipping clipping{};
+    PageLayerContentVariant content{};
+    Array<Memory::ClonePtr<PageLayer>> layerList{};
 };
 TARVO_DESCRIBE(PageLayer, name, hidden, locked, expanded, transform, compositing, building, clipping, content,
                layerList)
@@ -44,10 +44,10 @@ TARVO_DESCRIBE(PageLayer, name, hidden, locked, expanded, transform, compositing
 // content of its own.
 struct Page {
     Hash::Key key = Hash::MakeKey();
-    std::string name;
-    LayerBuilding building;
-    LayerClipping clipping;
-    Array<Memory::ClonePtr<PageLayer>> layerList;
+    std::string name{};
+    LayerBuilding building{};
+    LayerClipping clipping{};
+    Array<Memory::ClonePtr<PageLayer>> layerList{};
 };
 TARVO_DESCRIBE(Page, name, building, clipping, layerList)
 

@@ -47,7 +47,7 @@ TARVO_DESCRIBE(PageMaskGroup)
 
 struct PageVectorGroup {
     Hash::Key key = Hash::MakeKey();
-    Hash::Key materialKey;
+    Hash::Key materialKey{};
 };
 TARVO_DESCRIBE(PageVectorGroup, materialKey)
 
@@ -77,17 +77,17 @@ TARVO_DESCRIBE(PageGridGuide, color)
 // Includes. A new document include fits Native, a new image include Fill.
 struct PageTarvoInclude {
     Hash::Key key = Hash::MakeKey();
-    Locator::URI path;
-    Array<Memory::ClonePtr<ConstantVariant>> constantList;
+    Locator::URI path{};
+    Array<Memory::ClonePtr<ConstantVariant>> constantList{};
     Enum::ImageFit imageFit = Enum::ImageFit::Native;
     Enum::PageGuideVisibility guideVisibility = Enum::PageGuideVisibility::None;
-    Hash::Key pageKey;
+    Hash::Key pageKey{};
 };
 TARVO_DESCRIBE(PageTarvoInclude, path, constantList, imageFit, guideVisibility, pageKey)
 
 struct PageImageInclude {
     Hash::Key key = Hash::MakeKey();
-    Locator::URI path;
+    Locator::URI path{};
     Enum::ImageFit imageFit = Enum::ImageFit::Fill;
     Enum::ImageFilter imageFilter = Enum::ImageFilter::Linear;
 };
@@ -106,13 +106,13 @@ TARVO_DESCRIBE(PageDistantLight, direction, intensity, specularColor, diffuseCol
 
 struct PagePointLight {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVector position;
+    ExpressionVector position{};
     ExpressionVariant intensity = makeExpression(1.0);
     ColorVariant specularColor = makeColor(1.0, 1.0, 1.0, 1.0);
     ColorVariant diffuseColor = makeColor(1.0, 1.0, 1.0, 1.0);
     ColorVariant ambientColor = makeColor(0.0, 0.0, 0.0, 1.0);
-    ExpressionVariant constantAttenuation;
-    ExpressionVariant linearAttenuation;
+    ExpressionVariant constantAttenuation{};
+    ExpressionVariant linearAttenuation{};
     ExpressionVariant quadraticAttenuation = makeExpression(1.0);
 };
 TARVO_DESCRIBE(PagePointLight, position, intensity, specularColor, diffuseColor, ambientColor, constantAttenuation,
@@ -121,19 +121,19 @@ TARVO_DESCRIBE(PagePointLight, position, intensity, specularColor, diffuseColor,
 struct PageIrradianceLight {
     Hash::Key key = Hash::MakeKey();
     ExpressionVariant intensity = makeExpression(1.0);
-    Hash::Key imageKey;
+    Hash::Key imageKey{};
 };
 TARVO_DESCRIBE(PageIrradianceLight, intensity, imageKey)
 
 // Shapes: their geometry lives in the layer's unit square; angles in degrees.
 struct PageRectangleShape {
     Hash::Key key = Hash::MakeKey();
-    ExpressionVariant topLeftRadius;
-    ExpressionVariant topRightRadius;
-    ExpressionVariant bottomLeftRadius;
-    ExpressionVariant bottomRightRadius;
+    ExpressionVariant topLeftRadius{};
+    ExpressionVariant topRightRadius{};
+    ExpressionVariant bottomLeftRadius{};
+    ExpressionVariant bottomRightRadius{};
     ExpressionVariant cornerExponent = makeExpression(2.0);
-    ExpressionVariant startAngle;
+    ExpressionVariant startAngle{};
     ExpressionVariant endAngle = makeExpression(360.0);
 };
 TARVO_DESCRIBE(PageRectangleShape, topLeftRadius, topRightRadius, bottomLeftRadius, bottomRightRadius, cornerExponent,
@@ -142,7 +142,7 @@ TARVO_DESCRIBE(PageRectangleShape, topLeftRadius, topRightRadius, bottomLeftRadi
 struct PageSuperellipseShape {
     Hash::Key key = Hash::MakeKey();
     ExpressionVariant exponent = makeExpression(2.0);
-    ExpressionVariant startAngle;
+    ExpressionVariant startAngle{};
     ExpressionVariant endAngle = makeExpression(360.0);
 };
 TARVO_DESCRIBE(PageSuperellipseShape, exponent, startAngle, endAngle)
@@ -150,8 +150,8 @@ TARVO_DESCRIBE(PageSuperellipseShape, exponent, startAngle, endAngle)
 struct PagePolygonShape {
     Hash::Key key = Hash::MakeKey();
     ExpressionVariant points = makeExpression(5.0);
-    ExpressionVariant cornerRadius;
-    ExpressionVariant startAngle;
+    ExpressionVariant cornerRadius{};
+    ExpressionVariant startAngle{};
     ExpressionVariant endAngle = makeExpression(360.0);
 };
 TARVO_DESCRIBE(PagePolygonShape, points, cornerRadius, startAngle, endAngle)
@@ -160,9 +160,9 @@ struct PageStarShape {
     Hash::Key key = Hash::MakeKey();
     ExpressionVariant points = makeExpression(5.0);
     ExpressionVariant incircleRadius = makeExpression(0.618034);
-    ExpressionVariant cornerRadius;
-    ExpressionVariant wedgeRadius;
-    ExpressionVariant startAngle;
+    ExpressionVariant cornerRadius{};
+    ExpressionVariant wedgeRadius{};
+    ExpressionVariant startAngle{};
     ExpressionVariant endAngle = makeExpression(360.0);
 };
 TARVO_DESCRIBE(PageStarShape, points, incircleRadius, cornerRadius, wedgeRadius, startAngle, endAngle)
@@ -171,16 +171,16 @@ TARVO_DESCRIBE(PageStarShape, points, incircleRadius, cornerRadius, wedgeRadius,
 struct PageTextShape {
     Hash::Key key = Hash::MakeKey();
     Enum::PageTextRendering rendering = Enum::PageTextRendering::System;
-    GeometryEdge padding;
+    GeometryEdge padding{};
     Enum::PageTextVerticalAlignment verticalAlignment = Enum::PageTextVerticalAlignment::Top;
     Enum::MediaType mediaType = Enum::MediaType::None;
-    CDATA text;
+    CDATA text{};
 };
 TARVO_DESCRIBE(PageTextShape, rendering, padding, verticalAlignment, mediaType, text)
 
 struct PagePathShape {
     Hash::Key key = Hash::MakeKey();
-    GeometryPath path;
+    GeometryPath path{};
 };
 TARVO_DESCRIBE(PagePathShape, path)
 

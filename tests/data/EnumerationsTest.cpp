@@ -64,7 +64,8 @@ TEST(EnumerationsTest, EveryEnumerationHasItsNamesInNumberOrderAndRoundTrips) {
         for (std::uint32_t number = 0; number < Enum::caseCount<E>; ++number) {
             const E value = *Enum::fromNumber<E>(number);
             const std::string_view name = Enum::toName(value);
-            names += (number ? " " : "") + std::string(name);
+            names += number ? " " : "";
+            names += name;
             // number -> name -> number
             const std::optional<E> back = Enum::fromName<E>(name);
             ASSERT_TRUE(back.has_value()) << type << " " << name;
