@@ -6,7 +6,8 @@
 // the target compressed. commit() (or destruction) flushes it and closes the
 // chain, which writes the method's end of stream into the target; only
 // commit() reports a failure. The target is neither closed nor destroyed:
-// its owner commits it afterwards.
+// its owner commits it afterwards (commit the encoder first: an encoder
+// that ends its stream into a target already committed loses the end).
 //
 // A decoder wraps a source buffer: reading it yields the source
 // decompressed. Corrupt or truncated data surfaces while reading, as the
