@@ -1,0 +1,839 @@
+// Sections: working records; hash grids; stage 1 monotone pieces; stage 2
+// sweep; stage 3 point merging; stage 4 graph passes; stages 5 to 7 snap
+// radii, coincident edges and crossings; build.
+#include "TarvoCore/math/Arrangement.hpp"
+
+#include "TarvoCore/math/ArrangementFaces.hpp"
+#include "TarvoCore/math/CurveIntersection.hpp"
+#include "TarvoCore/math/CurveQueries.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace TarvoCore::Foundation::Path::Arrangement {
+
+namespace {
+
+constexpr double parameterEpsilon = 1e-9;
+constexpr double parameterUpper = 0.999999999;
+constexpr std::uint32_t noVertex = 0xFFFFFFFFu;
+constexpr int maximumPasses = 8;
+
+double distance(Point const& a, Point const& b) noexcept {
+    return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+double distanceSquared(Point const& a, Point const& b) noexcept {
+    double const dx = a[0] - b[0];
+    double const dy = a[1] - b[1];
+    return dx * dx + dy * dy;
+}
+
+// ---------------------------------------------------------------------------
+// Working records
+
+struct Points {
+    std::vector<Point> position; // placed positions
+    std::vector<Point> added;    // positions as added
+    std::vector<bool> pinned;
+    std::vector<std::uint32_t> parent;
+
+    std::uint32_t add(Point const& p, bool pin) {
+        auto const index = static_cast<std::uint32_t>(position.size());
+        position.push_back(p);
+        added.push_back(p);
+        pinned.push_back(pin);
+        parent.push_back(index);
+        return index;
+    }
+
+    std::uint32_t root(std::uint32_t i) noexcept {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    }
+
+    // Joins two clusters; the smaller root index becomes the root. True when
+    // they were apart.
+    bool join(std::uint32_t a, std::uint32_t b) noexcept {
+        a = root(a);
+        b = root(b);
+        if (a == b) {
+            return false;
+        }
+        if (a < b) {
+            parent[b] = a;
+        } else {
+            parent[a] = b;
+        }
+        return true;
+    }
+
+    // Each cluster at its lowest pinned point, or at the mean of its points.
+    void place() {
+        std::size_t const n = position.size();
+        std::vector<Point> sum(n, Point{0.0, 0.0});
+        std::vector<std::uint32_t> count(n, 0);
+        std::vector<std::uint32_t> firstPinned(n, noVertex);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::uint32_t const r = root(i);
+            sum[r] += added[i];
+            ++count[r];
+            if (pinned[i] && firstPinned[r] == noVertex) {
+                firstPinned[r] = i;
+            }
+        }
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (parent[i] != i) {
+                continue;
+            }
+            position[i] = firstPinned[i] != noVertex ? added[firstPinned[i]] : sum[i] / static_cast<double>(count[i]);
+        }
+        for (std::uint32_t i = 0; i < n; ++i) {
+            position[i] = position[root(i)];
+        }
+    }
+};
+
+struct Split {
+    double t = 0.0;
+    std::uint32_t point = 0;
+};
+
+struct Segment {
+    Curve curve;
+    Origin origin;
+    Point range{0.0, 1.0};
+    std::uint32_t input = 0;
+    Box box;
+    Point frameOrigin{};
+    Point u{1.0, 0.0};
+    Point v{0.0, 1.0};
+    double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
+    std::vector<Split> splits;
+    std::vector<std::uint32_t> vertices; // vertices met in the current pass
+};
+
+struct Hit {
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    double a = 0.0;
+    double b = 0.0;
+    std::uint32_t point = 0;
+};
+
+struct Source {
+    std::uint32_t segment = 0;
+    double t0 = 0.0;
+    double t1 = 1.0;
+};
+
+Point mapRange(Point const& range, double t0, double t1) noexcept {
+    double const r0 = range[0];
+    double const r1 = range[1];
+    Point out;
+    out[0] = t0 == 0.0 ? r0 : (t0 == 1.0 ? r1 : r0 + (r1 - r0) * t0);
+    out[1] = t1 == 1.0 ? r1 : (t1 == 0.0 ? r0 : r0 + (r1 - r0) * t1);
+    return out;
+}
+
+double sourceParameter(Point const& range, double p) noexcept {
+    return range[0] + (range[1] - range[0]) * p;
+}
+
+// ---------------------------------------------------------------------------
+// Hash grids over integer cell coordinates. Coordinates are taken relative to
+// an origin and clamped far inside the integer range before conversion, so
+// far-off points never overflow; clamping keeps every pair within one cell of
+// each other adjacent, which is all the neighbour search needs.
+
+struct CellKey {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    [[nodiscard]] friend bool operator==(CellKey const&, CellKey const&) = default;
+};
+
+struct CellHash {
+    std::size_t operator()(CellKey const& k) const noexcept {
+        auto h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h);
+    }
+};
+
+class Grid {
+public:
+    Grid(Point const& origin, double cell) : origin_(origin), cell_(cell) {}
+
+    [[nodiscard]] std::int64_t cellOf(double value, double origin) const noexcept {
+        double const q = std::floor((value - origin) / cell_);
+        constexpr double limit = 0x1p62;
+        if (!(q > -limit)) {
+            return -static_cast<std::int64_t>(0x1p62);
+        }
+        if (q > limit) {
+            return static_cast<std::int64_t>(0x1p62);
+        }
+        return static_cast<std::int64_t>(q);
+    }
+    [[nodiscard]] CellKey keyOf(Point const& p) const noexcept {
+        return CellKey{cellOf(p[0], origin_[0]), cellOf(p[1], origin_[1])};
+    }
+    void insert(Point const& p, std::uint32_t item) { cells_[keyOf(p)].push_back(item); }
+    [[nodiscard]] std::vector<std::uint32_t> const* at(CellKey const& key) const {
+        auto const it = cells_.find(key);
+        return it == cells_.end() ? nullptr : &it->second;
+    }
+    [[nodiscard]] double origin(int axis) const noexcept { return origin_[static_cast<std::size_t>(axis)]; }
+
+private:
+    Point origin_;
+    double cell_;
+    std::unordered_map<CellKey, std::vector<std::uint32_t>, CellHash> cells_;
+};
+
+// ---------------------------------------------------------------------------
+// The builder
+
+class Builder {
+public:
+    Builder(std::span<Input const> inputs, Settings const& settings)
+        : inputs_(inputs), settings_(settings), tol_(settings.tolerance) {}
+
+    Graph run();
+
+private:
+    void monotonePieces();
+    void addSegment(Curve const& piece, Edge const& edge, std::uint32_t input, double t0, double t1, bool firstPiece,
+                    bool lastPiece);
+    void sweep();
+    [[nodiscard]] bool frameOverlap(Segment const& a, Segment const& s) const noexcept;
+    void mergePoints();
+    bool graphPass();
+    void buildEdges();
+    bool collapseShortEdges();
+    bool splitTJunctions();
+    bool reintersectMovedEdges();
+    void snapRadii();
+    void mergeCoincidentEdges();
+    void crossingsFromHits();
+    void crossingsAtSharedEnds();
+    void addCrossing(Hit const& hit, std::uint32_t vertex);
+    [[nodiscard]] std::uint32_t vertexOfPoint(std::uint32_t point) noexcept;
+
+    std::span<Input const> inputs_;
+    Settings settings_;
+    double tol_;
+    Point gridOrigin_{0.0, 0.0};
+    Points points_;
+    std::vector<Segment> segments_;
+    std::vector<Hit> hits_;
+    std::vector<Hit> setAside_;
+    std::vector<Source> sources_;
+    std::vector<double> displacement_;
+    std::unordered_map<std::uint32_t, std::uint32_t> rootVertex_;
+    std::vector<std::uint32_t> vertexRoot_;
+    std::vector<double> snapRadius_;
+    std::vector<bool> crossed_;
+    Graph graph_;
+};
+
+// Stage 1 ---------------------------------------------------------------------
+
+void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t input, double t0, double t1,
+                         bool firstPiece, bool lastPiece) {
+    Segment s;
+    s.curve = piece;
+    s.origin = edge.origin;
+    s.range = mapRange(edge.range, t0, t1);
+    s.input = input;
+    s.box = piece.controlBox();
+    s.frameOrigin = piece.start();
+    Point const chord = piece.end() - piece.start();
+    double const chordLength = std::hypot(chord[0], chord[1]);
+    if (chordLength > 0.0 && std::isfinite(chordLength)) {
+        s.u = chord / chordLength;
+    }
+    s.v = Point{-s.u[1], s.u[0]};
+    s.uMin = s.vMin = std::numeric_limits<double>::infinity();
+    s.uMax = s.vMax = -std::numeric_limits<double>::infinity();
+    for (Point const& p : piece.controls()) {
+        Point const d = p - s.frameOrigin;
+        double const pu = Math::Vector::dot(d, s.u);
+        double const pv = Math::Vector::dot(d, s.v);
+        s.uMin = std::min(s.uMin, pu);
+        s.uMax = std::max(s.uMax, pu);
+        s.vMin = std::min(s.vMin, pv);
+        s.vMax = std::max(s.vMax, pv);
+    }
+    std::uint32_t const a = points_.add(piece.start(), firstPiece);
+    std::uint32_t const b = points_.add(piece.end(), lastPiece);
+    s.splits.push_back(Split{0.0, a});
+    s.splits.push_back(Split{1.0, b});
+    segments_.push_back(std::move(s));
+}
+
+void Builder::monotonePieces() {
+    double const limit = 16.0 * tol_ * tol_;
+    for (std::uint32_t input = 0; input < inputs_.size(); ++input) {
+        for (Contour const& contour : inputs_[input].contours.get()) {
+            for (Edge const& edge : contour.edges) {
+                Curve const& c = edge.curve;
+                std::vector<double> ts = extrema(c, 0);
+                std::vector<double> const ys = extrema(c, 1);
+                ts.insert(ts.end(), ys.begin(), ys.end());
+                std::sort(ts.begin(), ts.end());
+                std::vector<double> kept;
+                for (double t : ts) {
+                    if (t > parameterEpsilon && t < parameterUpper && (kept.empty() || t > kept.back() + parameterEpsilon)) {
+                        kept.push_back(t);
+                    }
+                }
+                std::vector<double> cuts{0.0};
+                Point last = c.start();
+                for (double t : kept) {
+                    Point const p = c.evaluate(t);
+                    if (distanceSquared(p, last) > limit && distanceSquared(p, c.end()) > limit) {
+                        cuts.push_back(t);
+                        last = p;
+                    }
+                }
+                cuts.push_back(1.0);
+                for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+                    Curve const piece = cuts.size() == 2 ? c : c.trim(cuts[i], cuts[i + 1]);
+                    addSegment(piece, edge, input, cuts[i], cuts[i + 1], i == 0, i + 2 == cuts.size());
+                }
+            }
+        }
+    }
+}
+
+// Stage 2 ---------------------------------------------------------------------
+
+bool Builder::frameOverlap(Segment const& a, Segment const& s) const noexcept {
+    auto const check = [this](Segment const& frame, Segment const& other) {
+        double uMin = std::numeric_limits<double>::infinity(), uMax = -uMin, vMin = uMin, vMax = -uMin;
+        for (Point const& p : other.curve.controls()) {
+            Point const d = p - frame.frameOrigin;
+            double const pu = Math::Vector::dot(d, frame.u);
+            double const pv = Math::Vector::dot(d, frame.v);
+            uMin = std::min(uMin, pu);
+            uMax = std::max(uMax, pu);
+            vMin = std::min(vMin, pv);
+            vMax = std::max(vMax, pv);
+        }
+        return uMin <= frame.uMax + tol_ && frame.uMin - tol_ <= uMax && vMin <= frame.vMax + tol_ &&
+               frame.vMin - tol_ <= vMax;
+    };
+    return check(s, a) && check(a, s);
+}
+
+void Builder::sweep() {
+    std::vector<std::uint32_t> order(segments_.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [this](std::uint32_t x, std::uint32_t y) {
+        double const ax = segments_[x].box.min[0];
+        double const bx = segments_[y].box.min[0];
+        return ax < bx || (ax == bx && x < y);
+    });
+    std::vector<std::uint32_t> active;
+    for (std::uint32_t const si : order) {
+        double const minX = segments_[si].box.min[0];
+        std::erase_if(active, [&](std::uint32_t a) { return segments_[a].box.max[0] < minX - tol_; });
+        for (std::uint32_t const ai : active) {
+            Segment const& a = segments_[ai];
+            Segment const& s = segments_[si];
+            if (!a.box.overlaps(s.box, tol_) || !frameOverlap(a, s)) {
+                continue;
+            }
+            CurveIntersection const x = intersect(a.curve, s.curve, tol_, tol_);
+            if (x.truncated) {
+                ++graph_.stats.limitCount;
+            }
+            if (x.overlap) {
+                ++graph_.stats.overlapCount;
+            }
+            for (CurveHit const& hit : x.hits) {
+                std::uint32_t const p = points_.add(hit.point, false);
+                segments_[ai].splits.push_back(Split{hit.a, p});
+                segments_[si].splits.push_back(Split{hit.b, p});
+                if (!x.overlap) {
+                    hits_.push_back(Hit{ai, si, hit.a, hit.b, p});
+                }
+            }
+        }
+        active.push_back(si);
+    }
+}
+
+// Stage 3 ---------------------------------------------------------------------
+
+void Builder::mergePoints() {
+    double const cell = std::max(tol_, 1e-300);
+    Grid grid(gridOrigin_, cell);
+    for (std::uint32_t i = 0; i < points_.position.size(); ++i) {
+        Point const p = points_.added[i];
+        CellKey const key = grid.keyOf(p);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                auto const* items = grid.at(CellKey{key.x + dx, key.y + dy});
+                if (items == nullptr) {
+                    continue;
+                }
+                for (std::uint32_t const j : *items) {
+                    if (distance(points_.added[j], p) <= tol_) {
+                        points_.join(i, j);
+                    }
+                }
+            }
+        }
+        grid.insert(p, i);
+    }
+    points_.place();
+}
+
+// Stage 4 ---------------------------------------------------------------------
+
+std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
+    auto const it = rootVertex_.find(points_.root(point));
+    return it == rootVertex_.end() ? noVertex : it->second;
+}
+
+void Builder::buildEdges() {
+    graph_.vertices.clear();
+    graph_.edges.clear();
+    sources_.clear();
+    displacement_.clear();
+    rootVertex_.clear();
+    vertexRoot_.clear();
+    for (std::uint32_t si = 0; si < segments_.size(); ++si) {
+        Segment& s = segments_[si];
+        std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
+        struct Entry {
+            double t;
+            std::uint32_t vertex;
+        };
+        std::vector<Entry> entries;
+        s.vertices.clear();
+        for (Split const& split : s.splits) {
+            std::uint32_t const r = points_.root(split.point);
+            auto [it, inserted] = rootVertex_.try_emplace(r, static_cast<std::uint32_t>(graph_.vertices.size()));
+            if (inserted) {
+                graph_.vertices.push_back(points_.position[r]);
+                vertexRoot_.push_back(r);
+            }
+            std::uint32_t const v = it->second;
+            if (std::find(s.vertices.begin(), s.vertices.end(), v) == s.vertices.end()) {
+                s.vertices.push_back(v);
+            }
+            if (!entries.empty() && entries.back().vertex == v) {
+                if (split.t == 1.0) {
+                    entries.back().t = 1.0;
+                }
+                continue;
+            }
+            entries.push_back(Entry{split.t, v});
+        }
+        if (entries.size() < 2) {
+            continue;
+        }
+        entries.front().t = 0.0;
+        entries.back().t = 1.0;
+        for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
+            double const t0 = entries[k].t;
+            double const t1 = entries[k + 1].t;
+            if (!(t0 < t1)) {
+                continue;
+            }
+            std::uint32_t const from = entries[k].vertex;
+            std::uint32_t const to = entries[k + 1].vertex;
+            Curve const trimmed = (t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1);
+            Point const& a = graph_.vertices[from];
+            Point const& b = graph_.vertices[to];
+            Curve const curve = trimmed.withEnds(a, b);
+            if (from == to && curve.extent() <= 2.0 * tol_) {
+                continue;
+            }
+            GraphEdge e;
+            e.curve = curve;
+            e.origin = s.origin;
+            e.range = mapRange(s.range, t0, t1);
+            e.from = from;
+            e.to = to;
+            e.owners.push_back(Owner{s.input, 1});
+            graph_.edges.push_back(std::move(e));
+            sources_.push_back(Source{si, t0, t1});
+            displacement_.push_back(std::max(distance(trimmed.start(), a), distance(trimmed.end(), b)));
+        }
+    }
+}
+
+bool Builder::collapseShortEdges() {
+    bool joined = false;
+    for (GraphEdge const& e : graph_.edges) {
+        if (e.from != e.to && e.curve.extent() <= 4.0 * tol_) {
+            joined = points_.join(vertexRoot_[e.from], vertexRoot_[e.to]) || joined;
+        }
+    }
+    if (joined) {
+        points_.place();
+    }
+    return joined;
+}
+
+bool Builder::splitTJunctions() {
+    std::size_t const n = graph_.vertices.size();
+    double const side = std::max(settings_.bounds.width(), settings_.bounds.height());
+    double cell = side / std::sqrt(n == 0 ? 1.0 : static_cast<double>(n));
+    if (!(cell >= 4.0 * tol_)) {
+        cell = 4.0 * tol_;
+    }
+    cell = std::max(cell, 1e-300);
+    Grid grid(gridOrigin_, cell);
+    for (std::uint32_t v = 0; v < n; ++v) {
+        grid.insert(graph_.vertices[v], v);
+    }
+    bool changed = false;
+    double const margin = 2.0 * tol_;
+    for (std::size_t ei = 0; ei < graph_.edges.size(); ++ei) {
+        GraphEdge const& e = graph_.edges[ei];
+        Box box = e.curve.controlBox();
+        box.min -= Point{margin, margin};
+        box.max += Point{margin, margin};
+        CellKey const lo = grid.keyOf(box.min);
+        CellKey const hi = grid.keyOf(box.max);
+        Source const src = sources_[ei];
+        Segment& seg = segments_[src.segment];
+        auto const visit = [&](std::uint32_t v) {
+            Point const& p = graph_.vertices[v];
+            if (p[0] < box.min[0] || p[0] > box.max[0] || p[1] < box.min[1] || p[1] > box.max[1]) {
+                return;
+            }
+            if (std::find(seg.vertices.begin(), seg.vertices.end(), v) != seg.vertices.end()) {
+                return;
+            }
+            auto const [t, d] = e.curve.nearest(p);
+            if (d <= margin && t > parameterEpsilon && t < parameterUpper) {
+                seg.splits.push_back(Split{src.t0 + t * (src.t1 - src.t0), vertexRoot_[v]});
+                seg.vertices.push_back(v);
+                changed = true;
+            }
+        };
+        // A box covering more cells than there are vertices is served by
+        // walking the vertices instead.
+        double const cellsCovered = (static_cast<double>(hi.x - lo.x) + 1.0) * (static_cast<double>(hi.y - lo.y) + 1.0);
+        if (cellsCovered > static_cast<double>(n)) {
+            for (std::uint32_t v = 0; v < n; ++v) {
+                visit(v);
+            }
+            continue;
+        }
+        for (std::int64_t x = lo.x; x <= hi.x; ++x) {
+            for (std::int64_t y = lo.y; y <= hi.y; ++y) {
+                if (auto const* items = grid.at(CellKey{x, y})) {
+                    for (std::uint32_t const v : *items) {
+                        visit(v);
+                    }
+                }
+            }
+        }
+    }
+    return changed;
+}
+
+bool Builder::reintersectMovedEdges() {
+    double const limit = 4.0 * tol_;
+    double const near = 2.0 * tol_;
+    bool changed = false;
+    std::size_t const count = graph_.edges.size();
+    std::vector<Box> boxes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        boxes[i] = graph_.edges[i].curve.controlBox();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!(displacement_[i] > limit)) {
+            continue;
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j == i || (displacement_[j] > limit && j < i) || !boxes[i].overlaps(boxes[j], tol_)) {
+                continue;
+            }
+            GraphEdge const& a = graph_.edges[i];
+            GraphEdge const& b = graph_.edges[j];
+            CurveIntersection const x = intersect(a.curve, b.curve, tol_, tol_);
+            if (x.overlap) {
+                continue;
+            }
+            Segment& sa = segments_[sources_[i].segment];
+            Segment& sb = segments_[sources_[j].segment];
+            for (CurveHit const& hit : x.hits) {
+                bool ignored = false;
+                for (std::uint32_t const v : {a.from, a.to, b.from, b.to}) {
+                    if (distance(graph_.vertices[v], hit.point) <= near) {
+                        ignored = true;
+                    }
+                }
+                for (Segment const* s : {&sa, &sb}) {
+                    for (Split const& split : s->splits) {
+                        if (ignored) {
+                            break;
+                        }
+                        if (distance(points_.position[split.point], hit.point) <= near) {
+                            ignored = true;
+                        }
+                    }
+                }
+                if (ignored) {
+                    continue;
+                }
+                std::uint32_t const p = points_.add(hit.point, false);
+                Source const si = sources_[i];
+                Source const sj = sources_[j];
+                sa.splits.push_back(Split{si.t0 + hit.a * (si.t1 - si.t0), p});
+                sb.splits.push_back(Split{sj.t0 + hit.b * (sj.t1 - sj.t0), p});
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+bool Builder::graphPass() {
+    buildEdges();
+    if (collapseShortEdges()) {
+        return true;
+    }
+    bool changed = splitTJunctions();
+    changed = reintersectMovedEdges() || changed;
+    return changed;
+}
+
+// Stages 5 to 7 -------------------------------------------------------------
+
+void Builder::snapRadii() {
+    snapRadius_.assign(graph_.vertices.size(), 0.0);
+    for (std::uint32_t i = 0; i < points_.position.size(); ++i) {
+        std::uint32_t const v = vertexOfPoint(i);
+        if (v == noVertex) {
+            continue;
+        }
+        snapRadius_[v] = std::max(snapRadius_[v], distance(points_.added[i], graph_.vertices[v]));
+    }
+}
+
+void Builder::mergeCoincidentEdges() {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> groups;
+    for (std::uint32_t i = 0; i < graph_.edges.size(); ++i) {
+        GraphEdge const& e = graph_.edges[i];
+        groups[{std::min(e.from, e.to), std::max(e.from, e.to)}].push_back(i);
+    }
+    std::vector<bool> removed(graph_.edges.size(), false);
+    double const near = 2.0 * tol_;
+    for (auto const& [key, members] : groups) {
+        if (members.size() < 2) {
+            continue;
+        }
+        for (std::size_t a = 0; a < members.size(); ++a) {
+            std::uint32_t const i = members[a];
+            if (removed[i]) {
+                continue;
+            }
+            for (std::size_t b = a + 1; b < members.size(); ++b) {
+                std::uint32_t const j = members[b];
+                if (removed[j]) {
+                    continue;
+                }
+                GraphEdge& ei = graph_.edges[i];
+                GraphEdge const& ej = graph_.edges[j];
+                bool duplicate = true;
+                for (double const t : {0.25, 0.5, 0.75}) {
+                    if (!(ei.curve.nearest(ej.curve.evaluate(t)).second <= near)) {
+                        duplicate = false;
+                        break;
+                    }
+                }
+                if (!duplicate) {
+                    continue;
+                }
+                bool same = false;
+                if (ei.from == ei.to) {
+                    same = Math::Vector::dot(ei.curve.startTangent(), ej.curve.startTangent()) >= 0.0;
+                } else {
+                    same = ei.from == ej.from;
+                }
+                for (Owner o : ej.owners) {
+                    if (!same) {
+                        o.count = -o.count;
+                    }
+                    ei.owners.push_back(o);
+                }
+                removed[j] = true;
+                ++graph_.stats.overlapCount;
+            }
+        }
+    }
+    std::vector<GraphEdge> kept;
+    kept.reserve(graph_.edges.size());
+    for (std::uint32_t i = 0; i < graph_.edges.size(); ++i) {
+        if (!removed[i]) {
+            kept.push_back(std::move(graph_.edges[i]));
+        }
+    }
+    graph_.edges = std::move(kept);
+    for (GraphEdge& e : graph_.edges) {
+        e.windings.assign(inputs_.size(), 0);
+        for (Owner const& o : e.owners) {
+            if (o.input < e.windings.size()) {
+                e.windings[o.input] += o.count;
+            }
+        }
+    }
+}
+
+void Builder::addCrossing(Hit const& hit, std::uint32_t vertex) {
+    Segment const& a = segments_[hit.first];
+    Segment const& b = segments_[hit.second];
+    Crossing c;
+    c.vertex = vertex;
+    c.position = graph_.vertices[vertex];
+    c.originA = a.origin;
+    c.originB = b.origin;
+    double const ra = sourceParameter(a.range, hit.a);
+    double const rb = sourceParameter(b.range, hit.b);
+    c.rangeA = Point{hit.a == 0.0 ? a.range[0] : ra, hit.a == 1.0 ? a.range[1] : ra};
+    c.rangeB = Point{hit.b == 0.0 ? b.range[0] : rb, hit.b == 1.0 ? b.range[1] : rb};
+    graph_.crossings.push_back(c);
+    crossed_[vertex] = true;
+}
+
+void Builder::crossingsFromHits() {
+    crossed_.assign(graph_.vertices.size(), false);
+    auto const atEnd = [](double t) { return t <= parameterEpsilon || t >= parameterUpper; };
+    for (Hit const& hit : hits_) {
+        if (atEnd(hit.a) && atEnd(hit.b)) {
+            if (segments_[hit.first].input != segments_[hit.second].input) {
+                setAside_.push_back(hit);
+            }
+            continue;
+        }
+        std::uint32_t const v = vertexOfPoint(hit.point);
+        if (v == noVertex || crossed_[v]) {
+            continue;
+        }
+        addCrossing(hit, v);
+    }
+}
+
+void Builder::crossingsAtSharedEnds() {
+    for (Hit const& hit : setAside_) {
+        std::uint32_t const v = vertexOfPoint(hit.point);
+        if (v == noVertex || crossed_[v]) {
+            continue;
+        }
+        std::uint32_t const inputA = segments_[hit.first].input;
+        std::uint32_t const inputB = segments_[hit.second].input;
+        std::vector<char> marks;
+        bool shared = false;
+        for (std::uint32_t const h : graph_.outgoing[v]) {
+            bool hasA = false;
+            bool hasB = false;
+            for (Owner const& o : graph_.edges[h / 2].owners) {
+                hasA = hasA || o.input == inputA;
+                hasB = hasB || o.input == inputB;
+            }
+            if (hasA && hasB) {
+                shared = true;
+                break;
+            }
+            char const mark = hasA ? 'A' : (hasB ? 'B' : 0);
+            if (mark != 0 && (marks.empty() || marks.back() != mark)) {
+                marks.push_back(mark);
+            }
+        }
+        if (shared) {
+            continue;
+        }
+        if (marks.size() > 1 && marks.back() == marks.front()) {
+            marks.pop_back();
+        }
+        if (marks.size() >= 4) {
+            addCrossing(hit, v);
+        }
+    }
+}
+
+// Build -----------------------------------------------------------------------
+
+bool finiteInputs(std::span<Input const> inputs) noexcept {
+    for (Input const& input : inputs) {
+        for (Contour const& contour : input.contours.get()) {
+            for (Edge const& edge : contour.edges) {
+                if (!edge.curve.finite()) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+Graph Builder::run() {
+    graph_.inputCount = inputs_.size();
+    if (!std::isfinite(tol_) || !finiteInputs(inputs_)) {
+        graph_.faces.push_back(Face{-1, {}, std::vector<std::int32_t>(inputs_.size(), 0), 0.0});
+        graph_.stats.faceCount = 1;
+        return std::move(graph_);
+    }
+    if (tol_ < 0.0) {
+        tol_ = 0.0;
+    }
+    monotonePieces();
+    Box all;
+    for (Segment const& s : segments_) {
+        all.unite(s.box);
+    }
+    gridOrigin_ = all.empty() ? Point{0.0, 0.0} : all.min;
+    if (settings_.bounds.empty() || !std::isfinite(settings_.bounds.width()) || !std::isfinite(settings_.bounds.height())) {
+        settings_.bounds = all.empty() ? Box{Point{0.0, 0.0}, Point{1.0, 1.0}} : all;
+    }
+    sweep();
+    mergePoints();
+    bool changed = true;
+    for (int pass = 0; pass < maximumPasses && changed; ++pass) {
+        changed = graphPass();
+    }
+    if (changed) {
+        ++graph_.stats.limitCount;
+    }
+    snapRadii();
+    mergeCoincidentEdges();
+    crossingsFromHits();
+    Detail::orderOutgoing(graph_, tol_, snapRadius_);
+    crossingsAtSharedEnds();
+    graph_.stats.crossingCount = graph_.crossings.size();
+    graph_.stats.vertexCount = graph_.vertices.size();
+    graph_.stats.edgeCount = graph_.edges.size();
+    Detail::traceFaces(graph_, tol_);
+    return std::move(graph_);
+}
+
+} // namespace
+
+Graph build(std::span<Input const> inputs, Settings const& settings) {
+    Builder builder(inputs, settings);
+    return builder.run();
+}
+
+} // namespace TarvoCore::Foundation::Path::Arrangement

@@ -1,0 +1,442 @@
+// Sections: graph queries; exit points and angular order; successors,
+// cycles, faces, holes and winding numbers; inside bits, chains and divide.
+#include "TarvoCore/math/ArrangementFaces.hpp"
+
+#include "TarvoCore/math/CurveQueries.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+namespace TarvoCore::Foundation::Path::Arrangement {
+
+namespace {
+
+constexpr std::uint32_t none = 0xFFFFFFFFu;
+constexpr double angleGap = 0.001;
+
+Curve reversedCurve(Curve const& c) noexcept {
+    Curve r = c;
+    for (std::int32_t i = 0; i <= c.degree; ++i) {
+        r.points[static_cast<std::size_t>(i)] = c.points[static_cast<std::size_t>(c.degree - i)];
+    }
+    return r;
+}
+
+double distance(Point const& a, Point const& b) noexcept {
+    return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+// The difference a − b taken modulo 2π into [0, 2π).
+double angleAbove(double a, double b) noexcept {
+    double d = std::fmod(a - b, 2.0 * std::numbers::pi);
+    if (d < 0.0) {
+        d += 2.0 * std::numbers::pi;
+    }
+    if (d >= 2.0 * std::numbers::pi) {
+        d = 0.0;
+    }
+    return d;
+}
+
+struct Leaving {
+    Curve curve;
+    Point direction{1.0, 0.0};
+    double angle = 0.0;
+    double reach = 0.0;
+    std::uint32_t halfEdge = 0;
+};
+
+} // namespace
+
+// Graph queries -----------------------------------------------------------------
+
+std::int32_t Graph::faceOf(std::uint32_t halfEdge) const noexcept {
+    if (halfEdge >= cycleOf.size()) {
+        return 0;
+    }
+    std::uint32_t const c = cycleOf[halfEdge];
+    return c < cycles.size() ? cycles[c].face : 0;
+}
+
+Edge Graph::edgeOf(std::uint32_t halfEdge) const {
+    GraphEdge const& e = edges[halfEdge / 2];
+    if ((halfEdge & 1u) == 0) {
+        return Edge{e.curve, e.origin, e.range};
+    }
+    return Edge{reversedCurve(e.curve), e.origin, Point{e.range[1], e.range[0]}};
+}
+
+std::vector<std::uint32_t> Graph::cycleHalfEdges(std::uint32_t cycle) const {
+    std::vector<std::uint32_t> out;
+    if (cycle >= cycles.size()) {
+        return out;
+    }
+    std::uint32_t const start = cycles[cycle].halfEdge;
+    std::size_t const limit = next.size() + 1;
+    std::uint32_t h = start;
+    do {
+        out.push_back(h);
+        if (h >= next.size()) {
+            break;
+        }
+        h = next[h];
+    } while (h != start && out.size() < limit);
+    return out;
+}
+
+Contour Graph::cycleContour(std::uint32_t cycle) const {
+    Contour c;
+    c.closed = true;
+    for (std::uint32_t const h : cycleHalfEdges(cycle)) {
+        if (h / 2 < edges.size()) {
+            c.edges.push_back(edgeOf(h));
+        }
+    }
+    return c;
+}
+
+// Exit points and angular order -------------------------------------------------
+
+Point exitPoint(Curve const& curve, Point const& centre, double radius) noexcept {
+    double previous = 0.0;
+    for (int i = 1; i <= 64; ++i) {
+        double const t = static_cast<double>(i) / 64.0;
+        if (distance(curve.evaluate(t), centre) >= radius) {
+            double lo = previous;
+            double hi = t;
+            for (int k = 0; k < 52; ++k) {
+                double const mid = 0.5 * (lo + hi);
+                if (distance(curve.evaluate(mid), centre) >= radius) {
+                    hi = mid;
+                } else {
+                    lo = mid;
+                }
+            }
+            return curve.evaluate(hi) - centre;
+        }
+        previous = t;
+    }
+    return curve.end() - centre;
+}
+
+namespace Detail {
+
+void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& snapRadius) {
+    graph.outgoing.assign(graph.vertices.size(), {});
+    for (std::uint32_t h = 0; h < graph.halfEdgeCount(); ++h) {
+        graph.outgoing[graph.originOf(h)].push_back(h);
+    }
+    for (std::uint32_t v = 0; v < graph.vertices.size(); ++v) {
+        auto& list = graph.outgoing[v];
+        if (list.size() < 2) {
+            continue;
+        }
+        Point const centre = graph.vertices[v];
+        double const snap = v < snapRadius.size() ? snapRadius[v] : 0.0;
+        std::vector<Leaving> leaving;
+        leaving.reserve(list.size());
+        for (std::uint32_t const h : list) {
+            Leaving l;
+            l.halfEdge = h;
+            l.curve = (h & 1u) == 0 ? graph.edges[h / 2].curve : reversedCurve(graph.edges[h / 2].curve);
+            Point const d = l.curve.startTangent();
+            if (Math::Vector::dot(d, d) != 0.0) {
+                l.direction = d;
+            }
+            l.angle = std::atan2(l.direction[1], l.direction[0]);
+            for (int i = 1; i <= 32; ++i) {
+                l.reach = std::max(l.reach, distance(centre, l.curve.evaluate(static_cast<double>(i) / 32.0)));
+            }
+            if (snap > 0.001 * tolerance) {
+                Point const e = exitPoint(l.curve, centre, std::min(l.reach / 2.0, 4.0 * snap));
+                double const length = std::hypot(e[0], e[1]);
+                if (length > 0.0) {
+                    l.direction = e / length;
+                    l.angle = std::atan2(l.direction[1], l.direction[0]);
+                }
+            }
+            leaving.push_back(l);
+        }
+        auto const before = [](Leaving const& a, Leaving const& b) {
+            return a.angle < b.angle || (a.angle == b.angle && a.halfEdge < b.halfEdge);
+        };
+        std::sort(leaving.begin(), leaving.end(), before);
+        std::size_t const n = leaving.size();
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (angleAbove(leaving[k].angle, leaving[(k + n - 1) % n].angle) >= angleGap) {
+                start = k;
+                break;
+            }
+        }
+        std::rotate(leaving.begin(), leaving.begin() + static_cast<std::ptrdiff_t>(start), leaving.end());
+        std::size_t runStart = 0;
+        while (runStart < n) {
+            std::size_t runEnd = runStart + 1;
+            while (runEnd < n && angleAbove(leaving[runEnd].angle, leaving[runEnd - 1].angle) < angleGap) {
+                ++runEnd;
+            }
+            if (runEnd - runStart >= 2) {
+                Point const d = leaving[runStart].direction;
+                auto const relative = [&](Leaving const& l, double r) {
+                    Point const e = exitPoint(l.curve, centre, r);
+                    return std::atan2(d[0] * e[1] - d[1] * e[0], d[0] * e[0] + d[1] * e[1]);
+                };
+                for (std::size_t i = runStart + 1; i < runEnd; ++i) {
+                    for (std::size_t j = i; j > runStart; --j) {
+                        Leaving const& p = leaving[j - 1];
+                        Leaving const& c = leaving[j];
+                        double const r = std::min(p.reach, c.reach) / 2.0;
+                        double const ap = relative(p, r);
+                        double const ac = relative(c, r);
+                        bool const after = ap > ac || (ap == ac && before(c, p));
+                        if (!after) {
+                            break;
+                        }
+                        std::swap(leaving[j - 1], leaving[j]);
+                    }
+                }
+            }
+            runStart = runEnd;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            list[k] = leaving[k].halfEdge;
+        }
+    }
+}
+
+void traceFaces(Graph& graph, double tolerance) {
+    std::size_t const halfEdges = graph.halfEdgeCount();
+    std::size_t const inputs = static_cast<std::size_t>(graph.inputCount);
+    // Position of every half-edge in its origin's list.
+    std::vector<std::uint32_t> position(halfEdges, 0);
+    for (auto const& list : graph.outgoing) {
+        for (std::uint32_t k = 0; k < list.size(); ++k) {
+            position[list[k]] = k;
+        }
+    }
+    // Successors.
+    graph.next.assign(halfEdges, 0);
+    for (std::uint32_t h = 0; h < halfEdges; ++h) {
+        auto const& list = graph.outgoing[graph.targetOf(h)];
+        std::size_t const n = list.size();
+        std::size_t const p = position[h ^ 1u];
+        graph.next[h] = list[(p + n - 1) % n];
+    }
+    // Cycles.
+    graph.cycleOf.assign(halfEdges, none);
+    graph.cycles.clear();
+    for (std::uint32_t h = 0; h < halfEdges; ++h) {
+        if (graph.cycleOf[h] != none) {
+            continue;
+        }
+        auto const number = static_cast<std::uint32_t>(graph.cycles.size());
+        Point const o = graph.vertices[graph.originOf(h)];
+        double area = 0.0;
+        std::uint32_t k = h;
+        do {
+            graph.cycleOf[k] = number;
+            area += graph.edgeOf(k).curve.areaTerm(o);
+            k = graph.next[k];
+        } while (k != h && graph.cycleOf[k] == none);
+        graph.cycles.push_back(Cycle{h, area, 0});
+    }
+    // Faces.
+    double const minimumArea = tolerance * tolerance;
+    graph.faces.clear();
+    graph.faces.push_back(Face{-1, {}, {}, 0.0});
+    for (std::uint32_t c = 0; c < graph.cycles.size(); ++c) {
+        if (graph.cycles[c].area > minimumArea) {
+            graph.cycles[c].face = static_cast<std::int32_t>(graph.faces.size());
+            graph.faces.push_back(Face{static_cast<std::int32_t>(c), {}, {}, graph.cycles[c].area});
+        }
+    }
+    // Holes.
+    std::vector<std::uint32_t> piece(graph.vertices.size());
+    for (std::uint32_t v = 0; v < piece.size(); ++v) {
+        piece[v] = v;
+    }
+    auto const rootOf = [&piece](std::uint32_t v) {
+        while (piece[v] != v) {
+            piece[v] = piece[piece[v]];
+            v = piece[v];
+        }
+        return v;
+    };
+    for (GraphEdge const& e : graph.edges) {
+        std::uint32_t const a = rootOf(e.from);
+        std::uint32_t const b = rootOf(e.to);
+        if (a != b) {
+            piece[std::max(a, b)] = std::min(a, b);
+        }
+    }
+    std::vector<std::vector<Contour>> outlines(graph.faces.size());
+    std::vector<Box> boxes(graph.faces.size());
+    for (std::size_t f = 1; f < graph.faces.size(); ++f) {
+        outlines[f].push_back(graph.cycleContour(static_cast<std::uint32_t>(graph.faces[f].outerCycle)));
+        boxes[f] = outlines[f].front().bounds();
+    }
+    for (std::uint32_t c = 0; c < graph.cycles.size(); ++c) {
+        if (graph.cycles[c].area > minimumArea) {
+            continue;
+        }
+        std::uint32_t const vertex = graph.originOf(graph.cycles[c].halfEdge);
+        Point const p = graph.vertices[vertex];
+        std::uint32_t const ownPiece = rootOf(vertex);
+        double best = std::numeric_limits<double>::infinity();
+        std::int32_t taken = 0;
+        for (std::size_t f = 1; f < graph.faces.size(); ++f) {
+            Face const& face = graph.faces[f];
+            Box const& box = boxes[f];
+            if (!(face.area < best) || p[0] < box.min[0] || p[0] > box.max[0] || p[1] < box.min[1] ||
+                p[1] > box.max[1]) {
+                continue;
+            }
+            std::uint32_t const outerVertex =
+                graph.originOf(graph.cycles[static_cast<std::size_t>(face.outerCycle)].halfEdge);
+            if (rootOf(outerVertex) == ownPiece || windingNumber(outlines[f], p) == 0) {
+                continue;
+            }
+            taken = static_cast<std::int32_t>(f);
+            best = face.area;
+        }
+        graph.cycles[c].face = taken;
+        graph.faces[static_cast<std::size_t>(taken)].holes.push_back(c);
+    }
+    graph.stats.faceCount = graph.faces.size();
+    // Winding numbers.
+    std::vector<bool> reached(graph.faces.size(), false);
+    for (Face& f : graph.faces) {
+        f.windings.assign(inputs, 0);
+    }
+    reached[0] = true;
+    std::deque<std::size_t> queue{0};
+    std::vector<std::int32_t> candidate(inputs, 0);
+    while (!queue.empty()) {
+        std::size_t const f = queue.front();
+        queue.pop_front();
+        std::vector<std::uint32_t> walk = graph.faces[f].holes;
+        if (graph.faces[f].outerCycle >= 0) {
+            walk.push_back(static_cast<std::uint32_t>(graph.faces[f].outerCycle));
+        }
+        for (std::uint32_t const c : walk) {
+            for (std::uint32_t const h : graph.cycleHalfEdges(c)) {
+                auto const g = static_cast<std::size_t>(graph.faceOf(h ^ 1u));
+                auto const& w = graph.edges[h / 2].windings;
+                for (std::size_t i = 0; i < inputs; ++i) {
+                    std::int32_t const wi = i < w.size() ? w[i] : 0;
+                    candidate[i] = (h & 1u) != 0 ? graph.faces[f].windings[i] + wi : graph.faces[f].windings[i] - wi;
+                }
+                if (!reached[g]) {
+                    graph.faces[g].windings = candidate;
+                    reached[g] = true;
+                    queue.push_back(g);
+                } else if (graph.faces[g].windings != candidate) {
+                    ++graph.stats.limitCount;
+                }
+            }
+        }
+    }
+    for (std::size_t f = 0; f < graph.faces.size(); ++f) {
+        if (!reached[f]) {
+            ++graph.stats.limitCount;
+        }
+    }
+}
+
+} // namespace Detail
+
+// Inside bits, chains and divide ------------------------------------------------
+
+std::vector<bool> insideBits(Face const& face, std::span<Input const> inputs) {
+    std::vector<bool> bits(inputs.size(), false);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (i < face.windings.size()) {
+            bits[i] = insideUnder(inputs[i].fillRule, face.windings[i]);
+        }
+    }
+    return bits;
+}
+
+std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) {
+    std::size_t const halfEdges = graph.halfEdgeCount();
+    auto const isSelected = [&](std::uint32_t h) { return h < selected.size() && selected[h]; };
+    std::vector<std::uint32_t> position(halfEdges, 0);
+    for (auto const& list : graph.outgoing) {
+        for (std::uint32_t k = 0; k < list.size(); ++k) {
+            if (list[k] < halfEdges) {
+                position[list[k]] = k;
+            }
+        }
+    }
+    std::vector<bool> visited(halfEdges, false);
+    std::vector<Chain> chains;
+    for (std::uint32_t n = 0; n < halfEdges; ++n) {
+        if (!isSelected(n) || visited[n]) {
+            continue;
+        }
+        Chain c;
+        c.halfEdge = n;
+        c.contour.closed = true;
+        std::uint32_t h = n;
+        while (true) {
+            visited[h] = true;
+            c.contour.edges.push_back(graph.edgeOf(h));
+            std::uint32_t const w = graph.targetOf(h);
+            if (w >= graph.outgoing.size()) {
+                break;
+            }
+            auto const& list = graph.outgoing[w];
+            std::size_t const k = list.size();
+            std::size_t const p = position[h ^ 1u];
+            std::uint32_t found = none;
+            for (std::size_t tries = 1; tries <= k; ++tries) {
+                std::uint32_t const candidate = list[(p + k * tries - tries) % k];
+                if (isSelected(candidate)) {
+                    found = candidate;
+                    break;
+                }
+            }
+            if (found == none || visited[found]) {
+                break;
+            }
+            h = found;
+        }
+        chains.push_back(std::move(c));
+    }
+    return chains;
+}
+
+DivideResult divideFaces(Graph const& graph, std::span<Input const> inputs) {
+    DivideResult result;
+    result.stats = graph.stats;
+    std::size_t const halfEdges = graph.halfEdgeCount();
+    std::vector<bool> selected(halfEdges, false);
+    for (std::uint32_t h = 0; h < halfEdges; ++h) {
+        selected[h] = graph.faceOf(h) != graph.faceOf(h ^ 1u);
+    }
+    std::vector<std::vector<Contour>> perFace(graph.faces.size());
+    for (Chain& c : chain(graph, selected)) {
+        auto const f = static_cast<std::size_t>(graph.faceOf(c.halfEdge));
+        if (f < perFace.size()) {
+            perFace[f].push_back(std::move(c.contour));
+        }
+    }
+    for (std::size_t f = 1; f < graph.faces.size(); ++f) {
+        if (perFace[f].empty()) {
+            continue;
+        }
+        std::vector<bool> bits = insideBits(graph.faces[f], inputs);
+        if (std::find(bits.begin(), bits.end(), true) == bits.end()) {
+            continue;
+        }
+        result.regions.push_back(FaceRegion{std::move(perFace[f]), graph.faces[f].windings, std::move(bits)});
+    }
+    return result;
+}
+
+} // namespace TarvoCore::Foundation::Path::Arrangement

@@ -1,0 +1,217 @@
+#include "TarvoCore/math/BooleanNormalisation.hpp"
+
+#include "TarvoCore/math/CurveQueries.hpp"
+#include "TarvoCore/math/Resolution.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+
+namespace TarvoCore::Foundation::Path::Boolean {
+
+namespace {
+
+bool isSliver(Contour const& c, double tolerance) {
+    if (c.edges.empty()) {
+        return true;
+    }
+    if (c.edges.size() <= 2 &&
+        std::all_of(c.edges.begin(), c.edges.end(), [](Edge const& e) { return e.curve.degree == 1; })) {
+        return true;
+    }
+    double const extent = c.bounds().extent();
+    return !(std::abs(c.area()) > tolerance * std::max(tolerance, extent));
+}
+
+Point samplePoint(Contour const& c) {
+    std::size_t best = 0;
+    double bestSize = -1.0;
+    for (std::size_t i = 0; i < c.edges.size(); ++i) {
+        Curve const& curve = c.edges[i].curve;
+        Box const b = curve.controlBox();
+        Point const chord = curve.end() - curve.start();
+        double const size = b.width() * b.width() + b.height() * b.height() + Math::Vector::dot(chord, chord);
+        if (size > bestSize) {
+            bestSize = size;
+            best = i;
+        }
+    }
+    Curve const& curve = c.edges[best].curve;
+    auto const& p = curve.points;
+    switch (curve.degree) {
+    case 2:
+        return p[0] / 4.0 + p[1] / 2.0 + p[2] / 4.0;
+    case 3:
+        return p[0] / 8.0 + 3.0 * p[1] / 8.0 + 3.0 * p[2] / 8.0 + p[3] / 8.0;
+    default:
+        return (p[0] + p[1]) / 2.0;
+    }
+}
+
+int windingAround(Contour const& c, Point const& q) {
+    int w = 0;
+    for (Edge const& e : c.edges) {
+        w += crossings(e.curve, q);
+    }
+    if (!c.closed && !c.edges.empty()) {
+        w += crossings(Curve::line(c.edges.back().curve.end(), c.edges.front().curve.start()), q);
+    }
+    return w;
+}
+
+bool inside(Box const& b, Point const& p) noexcept {
+    return p[0] >= b.min[0] && p[0] <= b.max[0] && p[1] >= b.min[1] && p[1] <= b.max[1];
+}
+
+double widthOf(Box const& b) noexcept { return b.empty() ? 0.0 : b.width(); }
+double heightOf(Box const& b) noexcept { return b.empty() ? 0.0 : b.height(); }
+
+// The exact coordinate a source segment holds on an axis, if all its control
+// points share it.
+std::optional<double> fixedCoordinate(std::optional<Curve> const& source, std::size_t axis) {
+    if (!source) {
+        return std::nullopt;
+    }
+    double const value = source->points[0][axis];
+    for (Point const& p : source->controls()) {
+        if (p[axis] != value) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+void snapJoints(Contour& c, std::span<PathInput const> inputs) {
+    std::size_t const n = c.edges.size();
+    if (n == 0) {
+        return;
+    }
+    std::vector<std::optional<double>> fx(n), fy(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::optional<Curve> const source = sourceCurve(c.edges[i].origin, inputs);
+        fx[i] = fixedCoordinate(source, 0);
+        fy[i] = fixedCoordinate(source, 1);
+    }
+    std::size_t const joints = c.closed ? n : n - 1;
+    for (std::size_t i = 0; i < joints; ++i) {
+        std::size_t const j = (i + 1) % n;
+        Point const nextStart = c.edges[j].curve.start();
+        double const x = fx[i] ? *fx[i] : (fx[j] ? *fx[j] : nextStart[0]);
+        double const y = fy[i] ? *fy[i] : (fy[j] ? *fy[j] : nextStart[1]);
+        Point const p{x, y};
+        c.edges[i].curve.end() = p;
+        c.edges[j].curve.points[0] = p;
+    }
+}
+
+void mergeCollinear(Contour& c, double tolerance, std::span<PathInput const> inputs) {
+    std::size_t i = 0;
+    while (c.edges.size() >= 3) {
+        std::size_t const n = c.edges.size();
+        if (i + 1 >= n && !(c.closed && i + 1 == n)) {
+            break;
+        }
+        std::size_t const j = (i + 1) % n;
+        Edge const& a = c.edges[i];
+        Edge const& b = c.edges[j];
+        bool merge = a.curve.degree == 1 && b.curve.degree == 1 && jointCommand(a, b, inputs) == 0;
+        if (merge) {
+            Point const d = a.curve.end() - a.curve.start();
+            double const length = std::hypot(d[0], d[1]);
+            Point const e = b.curve.end() - b.curve.start();
+            Point const w = b.curve.end() - a.curve.start();
+            merge = length > 0.0 && Math::Vector::dot(e, d) > 0.0 &&
+                    std::abs(Math::Vector::cross(d, w)) / length <= tolerance;
+        }
+        if (!merge) {
+            ++i;
+            continue;
+        }
+        Edge merged;
+        merged.curve = Curve::line(a.curve.start(), b.curve.end());
+        if (a.origin.hasSource() && a.origin == b.origin) {
+            merged.origin = a.origin;
+            merged.range = Point{a.range[0], b.range[1]};
+        }
+        c.edges[i] = merged;
+        c.edges.erase(c.edges.begin() + static_cast<std::ptrdiff_t>(j));
+        if (j == 0) {
+            --i;
+        }
+    }
+}
+
+void rotateToStart(Contour& c) {
+    std::size_t const n = c.edges.size();
+    if (!c.closed || n <= 1) {
+        return;
+    }
+    std::optional<std::size_t> best;
+    std::tuple<std::uint32_t, std::uint32_t, std::uint64_t> bestKey{};
+    for (std::size_t i = 0; i < n; ++i) {
+        Edge const& e = c.edges[i];
+        if (!e.origin.hasSource() || (e.range[0] != 0.0 && e.range[0] != 1.0)) {
+            continue;
+        }
+        std::uint64_t const vertex = static_cast<std::uint64_t>(e.origin.segment) + (e.range[0] == 1.0 ? 1u : 0u);
+        auto const key = std::make_tuple(e.origin.input, e.origin.subpath, vertex);
+        if (!best || key < bestKey) {
+            best = i;
+            bestKey = key;
+        }
+    }
+    if (!best) {
+        best = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            Point const p = c.edges[i].curve.start();
+            Point const q = c.edges[*best].curve.start();
+            if (p[0] < q[0] || (p[0] == q[0] && p[1] < q[1])) {
+                best = i;
+            }
+        }
+    }
+    std::rotate(c.edges.begin(), c.edges.begin() + static_cast<std::ptrdiff_t>(*best), c.edges.end());
+}
+
+} // namespace
+
+std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, std::span<PathInput const> inputs) {
+    std::erase_if(contours, [tolerance](Contour const& c) { return isSliver(c, tolerance); });
+    std::size_t const n = contours.size();
+    std::vector<Box> boxes(n);
+    std::vector<Point> samples(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        boxes[i] = contours[i].bounds();
+        samples[i] = samplePoint(contours[i]);
+    }
+    std::vector<std::size_t> depth(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k == i || !inside(boxes[k], samples[i])) {
+                continue;
+            }
+            if (widthOf(boxes[i]) > widthOf(boxes[k]) && heightOf(boxes[i]) > heightOf(boxes[k])) {
+                continue;
+            }
+            if (windingAround(contours[k], samples[i]) != 0) {
+                ++depth[i];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Contour& c = contours[i];
+        if ((c.area() <= 0.0) != (depth[i] % 2 == 1)) {
+            c = c.reversed();
+        }
+        snapJoints(c, inputs);
+        if (c.edges.size() > 2) {
+            mergeCollinear(c, tolerance, inputs);
+        }
+        rotateToStart(c);
+    }
+    return contours;
+}
+
+} // namespace TarvoCore::Foundation::Path::Boolean

@@ -1,0 +1,407 @@
+#include "TarvoCore/math/Boolean.hpp"
+
+#include "TarvoCore/math/CurveQueries.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Boolean = Path::Boolean;
+using Path::FillRule;
+using Path::Point;
+using Path::Subpath;
+
+Subpath polygon(std::vector<Point> const& points) {
+    Subpath s;
+    s.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        s.lineTo(points[i]);
+    }
+    s.close();
+    return s;
+}
+
+Subpath square(double x0, double y0, double x1, double y1) {
+    return polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
+
+// A circle of four cubics, counter-clockwise.
+Subpath circle(Point const& c, double r) {
+    double const k = 0.5522847498307936 * r;
+    Subpath s;
+    s.moveTo(c + Point{r, 0});
+    Point const q1[] = {c + Point{r, k}, c + Point{k, r}, c + Point{0, r}};
+    Point const q2[] = {c + Point{-k, r}, c + Point{-r, k}, c + Point{-r, 0}};
+    Point const q3[] = {c + Point{-r, -k}, c + Point{-k, -r}, c + Point{0, -r}};
+    Point const q4[] = {c + Point{k, -r}, c + Point{r, -k}, c + Point{r, 0}};
+    s.curveTo(q1, 'C');
+    s.curveTo(q2, 'C');
+    s.curveTo(q3, 'C');
+    s.curveTo(q4, 'C');
+    s.close();
+    return s;
+}
+
+Boolean::Operand operand(std::vector<Subpath> subpaths, FillRule rule = FillRule::EvenOdd) {
+    return Boolean::Operand{Path::PathInput(std::move(subpaths)), rule};
+}
+
+double areaOf(std::vector<Subpath> const& subpaths) {
+    double a = 0.0;
+    for (Path::Contour const& c : Path::contoursOf(subpaths)) {
+        a += c.area();
+    }
+    return a;
+}
+
+int windingOf(std::vector<Subpath> const& subpaths, Point const& p) {
+    return Path::windingNumber(Path::contoursOf(subpaths), p);
+}
+
+// Distance from a point to the nearest boundary of the subpaths.
+double clearance(std::vector<Subpath> const& subpaths, Point const& p) {
+    double best = std::numeric_limits<double>::infinity();
+    for (Path::Contour const& c : Path::contoursOf(subpaths)) {
+        for (Path::Edge const& e : c.edges) {
+            best = std::min(best, e.curve.nearest(p).second);
+        }
+    }
+    return best;
+}
+
+std::string describe(std::vector<Subpath> const& subpaths) {
+    std::ostringstream out;
+    out.precision(17);
+    for (Subpath const& s : subpaths) {
+        for (std::size_t i = 0; i < s.segments.size(); ++i) {
+            out << s.commands[i];
+            for (std::uint32_t k = s.segments[i].begin; k < s.segments[i].end; ++k) {
+                out << ' ' << s.points[k][0] << ',' << s.points[k][1];
+            }
+            out << ' ';
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+Boolean::Options const options{};
+
+TEST(Boolean, OperationsOnTwoOverlappingSquares) {
+    // [0,2]² and [1,3]²: areas 4 each, overlap 1.
+    struct Case {
+        Boolean::Operation operation;
+        double area;
+        std::size_t subpaths;
+    };
+    Case const cases[] = {
+        {Boolean::Operation::Unite, 7.0, 1},
+        {Boolean::Operation::Intersect, 1.0, 1},
+        {Boolean::Operation::Subtract, 3.0, 1},
+        {Boolean::Operation::Exclude, 6.0, 2},
+        {static_cast<Boolean::Operation>(7), 7.0, 1},
+    };
+    auto const a = operand({square(0, 0, 2, 2)});
+    auto const b = operand({square(1, 1, 3, 3)});
+    for (Case const& c : cases) {
+        Boolean::Result const r = Boolean::apply(a, b, c.operation, options);
+        SCOPED_TRACE(static_cast<int>(c.operation));
+        EXPECT_NEAR(areaOf(r.subpaths), c.area, 1e-12) << describe(r.subpaths);
+        EXPECT_EQ(r.subpaths.size(), c.subpaths);
+        EXPECT_TRUE(r.valid);
+        EXPECT_EQ(r.tag, 1);
+        EXPECT_EQ(r.inputEdges, 8u);
+        EXPECT_EQ(r.crossingCount, 2u);
+    }
+    Boolean::Result const both = Boolean::apply(a, b, Boolean::Operation::Intersect, options);
+    ASSERT_EQ(both.subpaths.size(), 1u);
+    // The intersection is the unit square [1,2]², exactly.
+    EXPECT_EQ(windingOf(both.subpaths, {1.5, 1.5}), 1);
+    EXPECT_EQ(windingOf(both.subpaths, {0.5, 0.5}), 0);
+    EXPECT_EQ(both.outputSegments, 3u); // the closing line is the "Z"
+}
+
+TEST(Boolean, SquaresSharingAnEdgeUniteIntoFourLines) {
+    auto const a = operand({square(0, 0, 1, 1)});
+    auto const b = operand({square(1, 0, 2, 1)});
+    Boolean::Result const r = Boolean::apply(a, b, Boolean::Operation::Unite, options);
+    ASSERT_EQ(r.subpaths.size(), 1u) << describe(r.subpaths);
+    // Four lines: three drawn and the closing one.
+    EXPECT_EQ(r.subpaths[0].commands, "MLLLZ");
+    EXPECT_EQ(r.outputSegments, 3u);
+    ASSERT_EQ(Path::contoursOf(r.subpaths).size(), 1u);
+    EXPECT_EQ(Path::contoursOf(r.subpaths)[0].edges.size(), 4u);
+    EXPECT_NEAR(areaOf(r.subpaths), 2.0, 1e-15);
+    for (Point const& p : r.subpaths[0].points) {
+        EXPECT_TRUE(p[0] == 0.0 || p[0] == 2.0) << p[0];
+        EXPECT_TRUE(p[1] == 0.0 || p[1] == 1.0) << p[1];
+    }
+}
+
+TEST(Boolean, SquareDrawnTwiceUnderEachFillRule) {
+    struct Case {
+        FillRule rule;
+        double area;
+    };
+    Case const cases[] = {{FillRule::EvenOdd, 0.0}, {FillRule::NonZero, 1.0}, {FillRule::Positive, 1.0}};
+    for (Case const& c : cases) {
+        auto const twice = operand({square(0, 0, 1, 1), square(0, 0, 1, 1)}, c.rule);
+        Boolean::Result const r = Boolean::merge(twice, options);
+        EXPECT_NEAR(areaOf(r.subpaths), c.area, 1e-15) << static_cast<int>(c.rule);
+        EXPECT_EQ(r.subpaths.size(), c.area > 0 ? 1u : 0u);
+    }
+}
+
+TEST(Boolean, FigureEightCoversBothLobesAsOuterContours) {
+    // One subpath crossing itself at (1, 1): winding +1 in one lobe, −1 in the other.
+    auto const eight = polygon({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+    for (FillRule const rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+        Boolean::Result const r = Boolean::merge(operand({eight}, rule), options);
+        ASSERT_EQ(r.subpaths.size(), 2u) << describe(r.subpaths);
+        for (Subpath const& s : r.subpaths) {
+            EXPECT_NEAR(areaOf({s}), 1.0, 1e-12);
+        }
+    }
+    Boolean::Result const positive = Boolean::merge(operand({eight}, FillRule::Positive), options);
+    EXPECT_EQ(positive.subpaths.size(), 1u);
+}
+
+TEST(Boolean, SubtractConcentricSquareLeavesAHole) {
+    auto const outer = operand({square(0, 0, 4, 4)});
+    auto const inner = operand({square(1, 1, 3, 3)});
+    Boolean::Result const r = Boolean::apply(outer, inner, Boolean::Operation::Subtract, options);
+    ASSERT_EQ(r.subpaths.size(), 2u);
+    EXPECT_NEAR(areaOf({r.subpaths[0]}) * areaOf({r.subpaths[1]}), 16.0 * -4.0, 1e-12);
+    EXPECT_NEAR(areaOf(r.subpaths), 12.0, 1e-12);
+    EXPECT_EQ(windingOf(r.subpaths, {2, 2}), 0);
+    EXPECT_EQ(windingOf(r.subpaths, {0.5, 2}), 1);
+}
+
+TEST(Boolean, FoldIgnoresFirstModeAndUnknownModes) {
+    auto const a = operand({square(0, 0, 2, 2)});
+    auto const b = operand({square(1, 1, 3, 3)});
+    Boolean::Layer const layers[] = {{a, Boolean::Mode::Intersect}, {b, Boolean::Mode::Unite}};
+    EXPECT_NEAR(areaOf(Boolean::fold(layers, options).subpaths), 7.0, 1e-12);
+    Boolean::Layer const ignored[] = {{a, Boolean::Mode::Unite}, {b, static_cast<Boolean::Mode>(9)}};
+    EXPECT_NEAR(areaOf(Boolean::fold(ignored, options).subpaths), 4.0, 1e-12);
+    Boolean::Result const none = Boolean::fold({}, options);
+    EXPECT_TRUE(none.subpaths.empty());
+    EXPECT_TRUE(none.valid);
+    EXPECT_EQ(none.tag, 1);
+    EXPECT_EQ(none.inputEdges, 0u);
+}
+
+TEST(Boolean, EmptyOperandLeavesTheOtherOne) {
+    auto const a = operand({square(0, 0, 2, 2)});
+    auto const degenerate = operand({polygon({{5, 5}, {5, 5}, {5, 5}}), polygon({{0, 0}, {1, 1}})});
+    Boolean::Result const r = Boolean::apply(a, degenerate, Boolean::Operation::Subtract, options);
+    ASSERT_EQ(r.subpaths.size(), 1u);
+    EXPECT_EQ(r.subpaths[0].commands, "MLLLZ");
+    EXPECT_EQ(areaOf(r.subpaths), 4.0);
+}
+
+TEST(Boolean, CirclesKeepTheirCurves) {
+    auto const a = operand({circle({0, 0}, 1)});
+    auto const b = operand({circle({1, 0}, 1)});
+    double const lens = 2.0 * std::acos(0.5) - 0.5 * std::sqrt(3.0); // r = 1, d = 1
+    double const disc = std::numbers::pi;
+    double const tolerance = 2e-3; // the four-cubic circle is not exact
+    Boolean::Result const u = Boolean::apply(a, b, Boolean::Operation::Unite, options);
+    Boolean::Result const i = Boolean::apply(a, b, Boolean::Operation::Intersect, options);
+    Boolean::Result const s = Boolean::apply(a, b, Boolean::Operation::Subtract, options);
+    EXPECT_NEAR(areaOf(u.subpaths), 2 * disc - lens, tolerance);
+    EXPECT_NEAR(areaOf(i.subpaths), lens, tolerance);
+    EXPECT_NEAR(areaOf(s.subpaths), disc - lens, tolerance);
+    ASSERT_EQ(u.subpaths.size(), 1u);
+    EXPECT_EQ(u.crossingCount, 2u);
+    EXPECT_EQ(u.subpaths[0].commands.find('L'), std::string::npos) << u.subpaths[0].commands;
+}
+
+TEST(Boolean, DivideOverlappingCircles) {
+    std::vector<Boolean::Operand> const ops{operand({circle({0, 0}, 1)}), operand({circle({1, 0}, 1)})};
+    Boolean::DivideResult const d = Boolean::divide(ops, options);
+    ASSERT_EQ(d.regions.size(), 3u);
+    int single = 0;
+    int both = 0;
+    for (Boolean::Region const& r : d.regions) {
+        ASSERT_EQ(r.covers.size(), 2u);
+        int const n = int(r.covers[0]) + int(r.covers[1]);
+        single += n == 1;
+        both += n == 2;
+        EXPECT_GT(areaOf(r.subpaths), 0.0);
+    }
+    EXPECT_EQ(single, 2);
+    EXPECT_EQ(both, 1);
+}
+
+TEST(Boolean, DegenerateInputsNeverCrash) {
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::vector<Subpath> a;
+        std::vector<Subpath> b;
+        double unionArea;
+    };
+    Case const cases[] = {
+        {{square(0, 0, 1, 1)}, {polygon({{nan, 0}, {1, 1}, {0, 1}})}, 1.0},
+        {{square(0, 0, 1, 1)}, {polygon({{inf, 0}, {1, 1}, {0, 1}})}, 1.0},
+        {{square(0, 0, 1, 1)}, {polygon({{0, 0}, {0, 0}, {1, 1}, {1, 1}})}, 1.0},
+        {{square(0, 0, 0, 1)}, {square(2, 2, 2, 2)}, 0.0},
+        {{square(0, 0, 1e300, 1e300)}, {square(-1e300, -1e300, 1, 1)}, 0.0},
+        {{square(0, 0, 1e-300, 1e-300)}, {square(5e-301, 5e-301, 2e-300, 2e-300)}, 0.0},
+        {{}, {}, 0.0},
+    };
+    for (Case const& c : cases) {
+        Boolean::Result const r = Boolean::apply(operand(c.a), operand(c.b), Boolean::Operation::Unite, options);
+        EXPECT_TRUE(r.valid);
+        double const area = areaOf(r.subpaths);
+        if (c.unionArea != 0.0) {
+            EXPECT_NEAR(area, c.unionArea, 1e-12) << describe(r.subpaths);
+        }
+        EXPECT_FALSE(std::isnan(area));
+    }
+    // Huge and tiny coordinates keep their shape.
+    Boolean::Result const huge = Boolean::apply(operand({square(0, 0, 2e300, 2e300)}),
+                                                operand({square(1e300, 1e300, 3e300, 3e300)}),
+                                                Boolean::Operation::Intersect, options);
+    ASSERT_EQ(huge.subpaths.size(), 1u);
+    EXPECT_EQ(huge.subpaths[0].commands, "MLLLZ");
+    for (Point const& p : huge.subpaths[0].points) {
+        EXPECT_TRUE(p[0] == 1e300 || p[0] == 2e300) << p[0];
+        EXPECT_TRUE(p[1] == 1e300 || p[1] == 2e300) << p[1];
+    }
+    Boolean::Result const tiny = Boolean::apply(operand({square(0, 0, 2e-300, 2e-300)}),
+                                                operand({square(1e-300, 1e-300, 3e-300, 3e-300)}),
+                                                Boolean::Operation::Unite, options);
+    ASSERT_EQ(tiny.subpaths.size(), 1u);
+    EXPECT_EQ(tiny.outputSegments, 7u);
+}
+
+// ---------------------------------------------------------------------------
+// Property test: random operands of several kinds.
+
+struct Random {
+    std::mt19937_64 engine;
+    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(engine); }
+    int integer(int a, int b) { return std::uniform_int_distribution<int>(a, b)(engine); }
+
+    Subpath randomPolygon(bool grid) {
+        int const n = integer(3, 7);
+        std::vector<Point> points;
+        for (int i = 0; i < n; ++i) {
+            if (grid) {
+                points.push_back(Point{double(integer(0, 4)), double(integer(0, 4))});
+            } else {
+                points.push_back(Point{uniform(0, 4), uniform(0, 4)});
+            }
+        }
+        return polygon(points);
+    }
+
+    Subpath randomCurves() {
+        int const n = integer(2, 4);
+        Subpath s;
+        s.moveTo(Point{uniform(0, 4), uniform(0, 4)});
+        for (int i = 0; i < n; ++i) {
+            if (integer(0, 1) == 0) {
+                Point const q[] = {{uniform(0, 4), uniform(0, 4)}, {uniform(0, 4), uniform(0, 4)}};
+                s.curveTo(q, 'Q');
+            } else {
+                Point const q[] = {
+                    {uniform(0, 4), uniform(0, 4)}, {uniform(0, 4), uniform(0, 4)}, {uniform(0, 4), uniform(0, 4)}};
+                s.curveTo(q, 'C');
+            }
+        }
+        s.close();
+        return s;
+    }
+
+    std::vector<Subpath> randomOperand(int kind) {
+        std::vector<Subpath> out;
+        int const count = integer(1, 2);
+        for (int i = 0; i < count; ++i) {
+            switch (kind) {
+            case 0:
+                out.push_back(randomPolygon(false));
+                break;
+            case 1:
+                out.push_back(randomPolygon(true));
+                break;
+            case 2:
+                out.push_back(randomCurves());
+                break;
+            default: {
+                double const x = double(integer(0, 3));
+                double const y = double(integer(0, 3));
+                out.push_back(square(x, y, x + double(integer(1, 2)), y + double(integer(1, 2))));
+            }
+            }
+        }
+        return out;
+    }
+};
+
+bool covers(std::vector<Subpath> const& s, FillRule rule, Point const& p) {
+    return Path::insideUnder(rule, windingOf(s, p));
+}
+
+TEST(Boolean, RandomOperandsMatchPointwiseTruthAndAreas) {
+    Random random{std::mt19937_64(20261218)};
+    FillRule const rules[] = {FillRule::EvenOdd, FillRule::NonZero, FillRule::Positive};
+    for (int round = 0; round < 160; ++round) {
+        int const kind = round % 4;
+        std::vector<Subpath> const a = random.randomOperand(kind);
+        std::vector<Subpath> const b = random.randomOperand((round / 4) % 4);
+        FillRule const ra = rules[random.integer(0, 2)];
+        FillRule const rb = rules[random.integer(0, 2)];
+        auto const oa = operand(a, ra);
+        auto const ob = operand(b, rb);
+        std::ostringstream context;
+        context << "round " << round << " rules " << int(ra) << ' ' << int(rb) << "\nA:\n"
+                << describe(a) << "B:\n"
+                << describe(b);
+        SCOPED_TRACE(context.str());
+        Boolean::Operation const operations[] = {Boolean::Operation::Unite, Boolean::Operation::Intersect,
+                                                 Boolean::Operation::Subtract, Boolean::Operation::Exclude};
+        std::vector<Subpath> results[4];
+        for (int k = 0; k < 4; ++k) {
+            results[k] = Boolean::apply(oa, ob, operations[k], options).subpaths;
+        }
+        double const areaA = areaOf(Boolean::merge(oa, options).subpaths);
+        double const areaB = areaOf(Boolean::merge(ob, options).subpaths);
+        double const areaU = areaOf(results[0]);
+        double const areaI = areaOf(results[1]);
+        EXPECT_NEAR(areaU, areaA + areaB - areaI, 1e-6) << "union\n" << describe(results[0]);
+        EXPECT_NEAR(areaOf(results[2]), areaA - areaI, 1e-6) << "difference\n" << describe(results[2]);
+        EXPECT_NEAR(areaOf(results[3]), areaU - areaI, 1e-6) << "exclusion\n" << describe(results[3]);
+        for (int sample = 0; sample < 40; ++sample) {
+            Point const p{random.uniform(-0.5, 4.5), random.uniform(-0.5, 4.5)};
+            if (clearance(a, p) < 1e-3 || clearance(b, p) < 1e-3) {
+                continue;
+            }
+            bool const inA = covers(a, ra, p);
+            bool const inB = covers(b, rb, p);
+            bool const expected[] = {inA || inB, inA && inB, inA && !inB, inA != inB};
+            for (int k = 0; k < 4; ++k) {
+                int const w = windingOf(results[k], p);
+                EXPECT_TRUE(w == 0 || w == 1) << "winding " << w << " at " << p[0] << ',' << p[1];
+                EXPECT_EQ(w == 1, expected[k]) << "operation " << k << " at " << p[0] << ',' << p[1] << '\n'
+                                               << describe(results[k]);
+            }
+        }
+        if (HasFailure()) {
+            break;
+        }
+    }
+}
+
+} // namespace
