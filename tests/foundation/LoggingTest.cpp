@@ -177,27 +177,25 @@ TEST(LoggingTest, ManyThreadsKeepTheirOwnOrder) {
     EXPECT_EQ(total, threads * perThread);
 }
 
-// Children: each runs in a fresh process started by the tests below.
+// Children: each runs in a fresh process started by the tests below. They
+// are registered only in that process (TARVO_LOGGING_CHILD=1), so a normal
+// run does not list them.
 
-TEST(LoggingChildTest, LogThenExit) {
-    if (!isChild())
-        GTEST_SKIP() << "runs as a child process";
+namespace {
+
+void childLogThenExit() {
     for (int i = 0; i < 20000; ++i)
         Debug::Error("error " + std::to_string(i) + "\n");
     std::exit(0);
 }
 
-TEST(LoggingChildTest, LogCategoryThenExit) {
-    if (!isChild())
-        GTEST_SKIP() << "runs as a child process";
+void childLogCategoryThenExit() {
     for (int i = 0; i < 20000; ++i)
         Debug::Log("log " + std::to_string(i) + "\n");
     std::exit(0);
 }
 
-TEST(LoggingChildTest, FirstUseFromManyThreads) {
-    if (!isChild())
-        GTEST_SKIP() << "runs as a child process";
+void childFirstUseFromManyThreads() {
     constexpr int threads = 8;
     std::latch start(threads);
     std::vector<std::thread> workers;
@@ -212,9 +210,7 @@ TEST(LoggingChildTest, FirstUseFromManyThreads) {
     std::exit(0);
 }
 
-TEST(LoggingChildTest, ExitWithBlockedPoolWork) {
-    if (!isChild())
-        GTEST_SKIP() << "runs as a child process";
+void childExitWithBlockedPoolWork() {
     // Never destroyed: pool threads wait on them while the process exits.
     static auto* never = new std::promise<void>();
     static auto* forever = new std::shared_future<void>(never->get_future().share());
@@ -225,9 +221,7 @@ TEST(LoggingChildTest, ExitWithBlockedPoolWork) {
     std::exit(0);
 }
 
-TEST(LoggingChildTest, ExitFromPoolThread) {
-    if (!isChild())
-        GTEST_SKIP() << "runs as a child process";
+void childExitFromPoolThread() {
     std::future<void> f = Concurrency::Async([] {
         for (int i = 0; i < 1000; ++i)
             Debug::Error("entry " + std::to_string(i) + "\n");
@@ -235,6 +229,33 @@ TEST(LoggingChildTest, ExitFromPoolThread) {
     });
     f.wait();
 }
+
+class ChildTest : public ::testing::Test {
+public:
+    explicit ChildTest(void (*run)()) : run(run) {}
+    void TestBody() override { run(); }
+
+private:
+    void (*run)();
+};
+
+void registerChild(const char* name, void (*run)()) {
+    ::testing::RegisterTest("LoggingChildTest", name, nullptr, nullptr, __FILE__, __LINE__,
+                            [run]() -> ::testing::Test* { return new ChildTest(run); });
+}
+
+const bool childrenRegistered = [] {
+    if (!isChild())
+        return false;
+    registerChild("LogThenExit", &childLogThenExit);
+    registerChild("LogCategoryThenExit", &childLogCategoryThenExit);
+    registerChild("FirstUseFromManyThreads", &childFirstUseFromManyThreads);
+    registerChild("ExitWithBlockedPoolWork", &childExitWithBlockedPoolWork);
+    registerChild("ExitFromPoolThread", &childExitFromPoolThread);
+    return true;
+}();
+
+} // namespace
 
 TEST(LoggingTest, QueuedEntriesAreWrittenBeforeExit) {
     const ChildResult errors = runChild("LogThenExit");
