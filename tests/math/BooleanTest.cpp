@@ -339,6 +339,16 @@ struct Random {
             case 2:
                 out.push_back(randomCurves());
                 break;
+            case 3: {
+                // Grid corners moved by less than the tolerance: nearly
+                // coincident edges and near T-junctions.
+                Subpath s = randomPolygon(true);
+                for (Point& p : s.points) {
+                    p += Point{uniform(-1e-7, 1e-7), uniform(-1e-7, 1e-7)};
+                }
+                out.push_back(std::move(s));
+                break;
+            }
             default: {
                 double const x = double(integer(0, 3));
                 double const y = double(integer(0, 3));
@@ -355,12 +365,12 @@ bool covers(std::vector<Subpath> const& s, FillRule rule, Point const& p) {
 }
 
 TEST(Boolean, RandomOperandsMatchPointwiseTruthAndAreas) {
-    Random random{std::mt19937_64(20261218)};
+    Random random{std::mt19937_64(7)};
     FillRule const rules[] = {FillRule::EvenOdd, FillRule::NonZero, FillRule::Positive};
-    for (int round = 0; round < 160; ++round) {
-        int const kind = round % 4;
+    for (int round = 0; round < 500; ++round) {
+        int const kind = round % 5;
         std::vector<Subpath> const a = random.randomOperand(kind);
-        std::vector<Subpath> const b = random.randomOperand((round / 4) % 4);
+        std::vector<Subpath> const b = random.randomOperand((round / 5) % 5);
         FillRule const ra = rules[random.integer(0, 2)];
         FillRule const rb = rules[random.integer(0, 2)];
         auto const oa = operand(a, ra);
@@ -376,13 +386,16 @@ TEST(Boolean, RandomOperandsMatchPointwiseTruthAndAreas) {
         for (int k = 0; k < 4; ++k) {
             results[k] = Boolean::apply(oa, ob, operations[k], options).subpaths;
         }
+        // Cut curves move by up to a few tolerances (2^-20 of the extent)
+        // where they are snapped to shared vertices.
+        double const areaTolerance = 1e-4;
         double const areaA = areaOf(Boolean::merge(oa, options).subpaths);
         double const areaB = areaOf(Boolean::merge(ob, options).subpaths);
         double const areaU = areaOf(results[0]);
         double const areaI = areaOf(results[1]);
-        EXPECT_NEAR(areaU, areaA + areaB - areaI, 1e-6) << "union\n" << describe(results[0]);
-        EXPECT_NEAR(areaOf(results[2]), areaA - areaI, 1e-6) << "difference\n" << describe(results[2]);
-        EXPECT_NEAR(areaOf(results[3]), areaU - areaI, 1e-6) << "exclusion\n" << describe(results[3]);
+        EXPECT_NEAR(areaU, areaA + areaB - areaI, areaTolerance) << "union\n" << describe(results[0]);
+        EXPECT_NEAR(areaOf(results[2]), areaA - areaI, areaTolerance) << "difference\n" << describe(results[2]);
+        EXPECT_NEAR(areaOf(results[3]), areaU - areaI, areaTolerance) << "exclusion\n" << describe(results[3]);
         for (int sample = 0; sample < 40; ++sample) {
             Point const p{random.uniform(-0.5, 4.5), random.uniform(-0.5, 4.5)};
             if (clearance(a, p) < 1e-3 || clearance(b, p) < 1e-3) {
