@@ -106,6 +106,7 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
     std::uint64_t picks = 0;
     std::atomic<std::ptrdiff_t> queued{0}; // about pending(), readable without the lock (may lag)
     std::atomic<int> spinning{0};       // workers looking for work before they sleep
+    std::atomic<bool> stopped{false};   // `stopping`, readable without the lock
     bool stopping = false;
     bool monitorRunning = false;
     bool monitorSleeping = false;
@@ -417,6 +418,8 @@ void ThreadPool::post(Work work, Priority priority) {
     if (!work)
         return;
     State& s = *state;
+    if (s.stopped.load(std::memory_order_acquire))
+        return; // destroyed here: a packaged task's waiter sees a broken promise, not a hang
     auto* node = new State::Node{std::move(work), nullptr};
     std::atomic<State::Node*>& inbox = s.inbox[priority == Priority::Background ? 1 : 0];
     node->next = inbox.load(std::memory_order_relaxed);
@@ -438,6 +441,7 @@ void ThreadPool::stop(std::chrono::milliseconds timeout) noexcept {
     State& s = *state;
     std::unique_lock lock(s.mutex);
     s.stopping = true;
+    s.stopped.store(true, std::memory_order_release);
     s.workAvailable.notify_all();
     s.monitorWake.notify_all();
     const Worker* self = currentState == &s ? currentWorker : nullptr;

@@ -51,7 +51,10 @@
 //   tasks (TaskQueue, Async) to carry results and exceptions to a waiter.
 // - Process exit: the shared pool is never destroyed (no static destruction
 //   order problem). An exit handler stops it: workers take no new items,
-//   items still queued are dropped without being run or destroyed, and exit
+//   items still queued are dropped without being run or destroyed (their
+//   captures may refer to objects already gone), work posted later is
+//   destroyed at once without running (so a waiter on its future, in a static
+//   destructor, sees a broken promise instead of hanging), and exit
 //   waits at most 2 s for items that are running and not marked blocked.
 //   Other exit handlers that need the pool (the loggers' drain) are
 //   registered after the pool's, so they run before it stops.
@@ -108,8 +111,9 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // Queues work; returns at once. After stop() the work is dropped without
-    // running. Fails only for exhausted memory (std::bad_alloc).
+    // Queues work; returns at once. After stop() the work is destroyed at
+    // once without running (a packaged task's future then reports a broken
+    // promise). Fails only for exhausted memory (std::bad_alloc).
     void post(Work work, Priority priority = Priority::UserInitiated);
 
     // Stops taking items and waits up to `timeout` for running items that are

@@ -150,3 +150,19 @@ TEST_F(ThreadPoolDeathTest, ExitDoesNotHangOnBlockedWork) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST(ThreadPoolTest, WorkPostedAfterStopIsDestroyedNotRun) {
+    Concurrency::ThreadPool pool(Concurrency::ThreadPool::Options{.baseThreads = 1, .maximumThreads = 2});
+    pool.stop(std::chrono::milliseconds(1000));
+    std::atomic<bool> ran{false};
+    std::packaged_task<void()> task([&ran] { ran = true; });
+    std::future<void> future = task.get_future();
+    pool.post([task = std::move(task)]() mutable { task(); });
+    try {
+        future.get();
+        FAIL() << "no exception";
+    } catch (const std::future_error& e) {
+        EXPECT_EQ(e.code(), std::future_errc::broken_promise);
+    }
+    EXPECT_FALSE(ran.load());
+}
