@@ -1,0 +1,237 @@
+#include "TarvoCore/math/Arrangement.hpp"
+
+#include "TarvoCore/math/Resolution.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Arrangement = Path::Arrangement;
+using Path::Contour;
+using Path::Point;
+
+constexpr double tol = 1e-6;
+
+Path::Subpath polygon(std::vector<Point> const& points) {
+    Path::Subpath s;
+    s.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        s.lineTo(points[i]);
+    }
+    s.close();
+    return s;
+}
+
+// Counter-clockwise square.
+std::vector<Contour> square(double x0, double y0, double x1, double y1) {
+    return Path::contoursOf({polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})});
+}
+
+Arrangement::Graph arrange(std::vector<std::vector<Contour>> const& contours, double tolerance = tol) {
+    std::vector<Arrangement::Input> inputs;
+    Path::Box box;
+    for (auto const& c : contours) {
+        inputs.push_back(Arrangement::Input{std::cref(c), Path::FillRule::NonZero});
+        for (Contour const& k : c) {
+            box.unite(k.bounds());
+        }
+    }
+    Arrangement::Settings settings;
+    if (!box.empty()) {
+        settings.bounds = box;
+    }
+    settings.tolerance = tolerance;
+    return Arrangement::build(inputs, settings);
+}
+
+std::vector<std::size_t> degrees(Arrangement::Graph const& g) {
+    std::vector<std::size_t> d(g.vertices.size(), 0);
+    for (auto const& e : g.edges) {
+        ++d[e.from];
+        ++d[e.to];
+    }
+    return d;
+}
+
+TEST(Arrangement, NothingGivesOnlyTheUnboundedFace) {
+    Arrangement::Graph const none = arrange({});
+    EXPECT_TRUE(none.vertices.empty());
+    EXPECT_TRUE(none.edges.empty());
+    ASSERT_EQ(none.faces.size(), 1u);
+    EXPECT_EQ(none.faces[0].outerCycle, -1);
+    Arrangement::Graph const empty = arrange({{}, {Contour{}}});
+    EXPECT_TRUE(empty.vertices.empty());
+    EXPECT_EQ(empty.faces.size(), 1u);
+    EXPECT_EQ(empty.inputCount, 2u);
+    EXPECT_EQ(empty.stats.faceCount, 1u);
+}
+
+TEST(Arrangement, SquareGivesOneVertexPerCorner) {
+    Arrangement::Graph const g = arrange({square(0, 0, 1, 1)});
+    EXPECT_EQ(g.vertices.size(), 4u);
+    EXPECT_EQ(g.edges.size(), 4u);
+    EXPECT_EQ(g.stats.vertexCount, 4u);
+    EXPECT_EQ(g.stats.edgeCount, 4u);
+    EXPECT_EQ(g.stats.crossingCount, 0u);
+    for (auto const& e : g.edges) {
+        ASSERT_EQ(e.owners.size(), 1u);
+        EXPECT_EQ(e.owners[0], (Arrangement::Owner{0, 1}));
+        EXPECT_EQ(e.windings, (std::vector<std::int32_t>{1}));
+        EXPECT_EQ(e.curve.start(), g.vertices[e.from]);
+        EXPECT_EQ(e.curve.end(), g.vertices[e.to]);
+    }
+}
+
+TEST(Arrangement, SquaresOverlappingAtACornerCrossTwice) {
+    Arrangement::Graph const g = arrange({square(0, 0, 2, 2), square(1, 1, 3, 3)});
+    ASSERT_EQ(g.vertices.size(), 10u);
+    std::vector<std::size_t> const d = degrees(g);
+    EXPECT_EQ(std::count(d.begin(), d.end(), 2u), 8);
+    EXPECT_EQ(std::count(d.begin(), d.end(), 4u), 2);
+    ASSERT_EQ(g.crossings.size(), 2u);
+    EXPECT_EQ(g.stats.crossingCount, 2u);
+    for (auto const& c : g.crossings) {
+        EXPECT_EQ(d[c.vertex], 4u);
+        EXPECT_EQ(c.position, g.vertices[c.vertex]);
+        bool const atTwoOne = c.position == Point{2, 1};
+        bool const atOneTwo = c.position == Point{1, 2};
+        EXPECT_TRUE(atTwoOne || atOneTwo) << c.position[0] << ',' << c.position[1];
+        // The crossing lies halfway along the first square's side.
+        EXPECT_EQ(c.rangeA[0], 0.5);
+        EXPECT_EQ(c.rangeA[1], 0.5);
+        EXPECT_EQ(c.rangeB[0], c.rangeB[1]);
+    }
+}
+
+TEST(Arrangement, NearlyCoincidentSquaresShareTheirEdges) {
+    Arrangement::Graph const g = arrange({square(0, 0, 1, 1), square(0.3 * tol, 0.2 * tol, 1 + 0.3 * tol, 1 + 0.2 * tol)});
+    EXPECT_EQ(g.vertices.size(), 4u);
+    ASSERT_EQ(g.edges.size(), 4u);
+    EXPECT_NE(g.stats.overlapCount, 0u);
+    for (auto const& e : g.edges) {
+        ASSERT_EQ(e.owners.size(), 2u);
+        EXPECT_NE(e.owners[0].input, e.owners[1].input);
+        EXPECT_EQ(e.windings, (std::vector<std::int32_t>{1, 1}));
+    }
+    // Vertices sit at the first (pinned) corners.
+    EXPECT_NE(std::find(g.vertices.begin(), g.vertices.end(), Point{1, 1}), g.vertices.end());
+}
+
+TEST(Arrangement, SharedSideIsOneEdgeWithOppositeCounts) {
+    Arrangement::Graph const g = arrange({square(0, 0, 1, 1), square(1, 0, 2, 1)});
+    EXPECT_EQ(g.vertices.size(), 6u);
+    ASSERT_EQ(g.edges.size(), 7u);
+    int shared = 0;
+    for (auto const& e : g.edges) {
+        if (e.owners.size() == 2) {
+            ++shared;
+            EXPECT_EQ(e.owners[0].count, -e.owners[1].count);
+            EXPECT_EQ(e.curve.start()[0], 1.0);
+            EXPECT_EQ(e.curve.end()[0], 1.0);
+        }
+    }
+    EXPECT_EQ(shared, 1);
+    EXPECT_EQ(g.crossings.size(), 0u);
+}
+
+TEST(Arrangement, VertexNearAnEdgeSplitsIt) {
+    // The triangle's corner lies 1.5 tol below the square's top side.
+    std::vector<Contour> const t = Path::contoursOf({polygon({{0.5, 1 - 1.5 * tol}, {0.7, 2}, {0.3, 2}})});
+    Arrangement::Graph const g = arrange({square(0, 0, 1, 1), t});
+    EXPECT_EQ(g.vertices.size(), 7u);
+    EXPECT_EQ(g.edges.size(), 8u);
+    std::vector<std::size_t> const d = degrees(g);
+    EXPECT_EQ(std::count(d.begin(), d.end(), 4u), 1);
+}
+
+TEST(Arrangement, ShortEdgeCollapsesToItsPinnedEnd) {
+    // A pentagon with one side of 2 tol: its ends merge into one vertex.
+    std::vector<Contour> const c =
+        Path::contoursOf({polygon({{0, 0}, {1, 0}, {1 + 2 * tol, 0}, {1, 1}, {0, 1}})});
+    Arrangement::Graph const g = arrange({c});
+    EXPECT_EQ(g.vertices.size(), 4u);
+    EXPECT_EQ(g.edges.size(), 4u);
+    EXPECT_NE(std::find(g.vertices.begin(), g.vertices.end(), Point{1, 0}), g.vertices.end());
+}
+
+TEST(Arrangement, TinySquareCollapsesIntoOneVertex) {
+    Arrangement::Graph const g = arrange({square(0, 0, 0.5 * tol, 0.5 * tol)});
+    EXPECT_EQ(g.vertices.size(), 1u);
+    EXPECT_TRUE(g.edges.empty());
+    EXPECT_EQ(g.faces.size(), 1u);
+}
+
+TEST(Arrangement, CurvesAreCutAtTheirExtrema) {
+    // A cubic arch from (0,0) to (2,0) peaking at x = 1: one y-extremum.
+    Path::Subpath s;
+    s.moveTo({0, 0});
+    Point const arch[] = {{0, 1}, {2, 1}, {2, 0}};
+    s.curveTo(arch, 'C');
+    s.close();
+    Arrangement::Graph const g = arrange({Path::contoursOf({s})});
+    ASSERT_EQ(g.edges.size(), 3u); // two halves of the arch and the closing line
+    EXPECT_NE(std::find(g.vertices.begin(), g.vertices.end(), Point{1, 0.75}), g.vertices.end());
+    // A quadratic whose x-extremum (t ≈ 0.99) lies 0.0198 from its end: cut
+    // with a small tolerance, not once 4 tol exceeds that distance.
+    Path::Subpath hook;
+    hook.moveTo({0, 0});
+    Point const q[] = {{2, 1}, {1.98, 0}};
+    hook.curveTo(q, 'Q');
+    hook.close();
+    std::vector<Contour> const hooks = Path::contoursOf({hook});
+    EXPECT_EQ(arrange({hooks}).edges.size(), 4u);
+    EXPECT_EQ(arrange({hooks}, 0.01).edges.size(), 3u);
+}
+
+TEST(Arrangement, SharedCornersCrossOnlyWhenTheInputsAlternate) {
+    // Touching at (1, 1) only: the marks around the vertex are A A B B.
+    Arrangement::Graph const touch = arrange({square(0, 0, 1, 1), square(1, 1, 2, 2)});
+    EXPECT_EQ(touch.vertices.size(), 7u);
+    EXPECT_EQ(touch.crossings.size(), 0u);
+    // Two bow-ties meeting at (1, 1): A's outline goes through the vertex
+    // between B's edges, so the inputs alternate around it.
+    std::vector<Contour> const a = Path::contoursOf({polygon({{0, 0}, {1, 1}, {2, 0}, {2, 2}, {1, 1}, {0, 2}})});
+    std::vector<Contour> const b = Path::contoursOf({polygon({{0, 0.5}, {0, -0.5}, {1, 1}, {2, -0.5}, {2, 0.5}, {1, 1}})});
+    Arrangement::Graph const cross = arrange({a, b});
+    std::size_t atCentre = 0;
+    for (auto const& c : cross.crossings) {
+        atCentre += c.position == Point{1, 1};
+    }
+    EXPECT_EQ(atCentre, 1u);
+}
+
+TEST(Arrangement, NonFiniteInputGivesTheEmptyGraph) {
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    Contour bad;
+    bad.closed = true;
+    bad.edges.push_back(Path::Edge{Path::Curve::line({0, 0}, {nan, 1}), Path::Origin{}, {0, 1}});
+    bad.edges.push_back(Path::Edge{Path::Curve::line({nan, 1}, {0, 0}), Path::Origin{}, {0, 1}});
+    Arrangement::Graph const g = arrange({square(0, 0, 1, 1), {bad}});
+    EXPECT_TRUE(g.vertices.empty());
+    EXPECT_EQ(g.faces.size(), 1u);
+    EXPECT_EQ(g.faces[0].windings.size(), 2u);
+    Arrangement::Graph const h = arrange({square(0, 0, 1, 1)}, nan);
+    EXPECT_TRUE(h.edges.empty());
+}
+
+TEST(Arrangement, FarOffCoordinatesWithATinyToleranceStaySound) {
+    // 1e300 / 1e-300 cells would not fit any integer.
+    Contour big;
+    big.closed = true;
+    Point const corners[] = {{-1e300, -1e300}, {1e300, -1e300}, {1e300, 1e300}, {-1e300, 1e300}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        big.edges.push_back(
+            Path::Edge{Path::Curve::line(corners[i], corners[(i + 1) % 4]), Path::Origin{0, 0, i + 1}, {0, 1}});
+    }
+    Arrangement::Graph const g = arrange({{big}, square(0, 0, 1, 1)}, 1e-300);
+    EXPECT_EQ(g.vertices.size(), 8u);
+    EXPECT_EQ(g.edges.size(), 8u);
+}
+
+} // namespace
