@@ -1,0 +1,241 @@
+#include "TarvoCore/math/ArrangementFaces.hpp"
+
+#include "TarvoCore/math/Resolution.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Arrangement = Path::Arrangement;
+using Path::Contour;
+using Path::FillRule;
+using Path::Point;
+
+constexpr double tol = 1e-6;
+
+Path::Subpath polygon(std::vector<Point> const& points) {
+    Path::Subpath s;
+    s.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        s.lineTo(points[i]);
+    }
+    s.close();
+    return s;
+}
+
+Path::Subpath ccw(double x0, double y0, double x1, double y1) {
+    return polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
+
+Path::Subpath cw(double x0, double y0, double x1, double y1) {
+    return polygon({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}});
+}
+
+struct Arranged {
+    std::vector<std::vector<Contour>> contours;
+    std::vector<Arrangement::Input> inputs;
+    Arrangement::Graph graph;
+};
+
+Arranged arrange(std::vector<std::vector<Path::Subpath>> const& operands, FillRule rule = FillRule::NonZero) {
+    Arranged a;
+    Path::Box box;
+    for (auto const& o : operands) {
+        a.contours.push_back(Path::contoursOf(o));
+        for (Contour const& c : a.contours.back()) {
+            box.unite(c.bounds());
+        }
+    }
+    for (auto const& c : a.contours) {
+        a.inputs.push_back(Arrangement::Input{std::cref(c), rule});
+    }
+    a.graph = Arrangement::build(a.inputs, Arrangement::Settings{box, tol});
+    return a;
+}
+
+std::vector<bool> bits(std::initializer_list<bool> b) {
+    return std::vector<bool>(b);
+}
+
+TEST(ArrangementFaces, CounterClockwiseSquare) {
+    Arranged const a = arrange({{ccw(0, 0, 1, 1)}});
+    Arrangement::Graph const& g = a.graph;
+    ASSERT_EQ(g.cycles.size(), 2u);
+    std::vector<double> areas{g.cycles[0].area, g.cycles[1].area};
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], -1.0, 1e-15);
+    EXPECT_NEAR(areas[1], 1.0, 1e-15);
+    ASSERT_EQ(g.faces.size(), 2u);
+    EXPECT_EQ(g.stats.faceCount, 2u);
+    ASSERT_EQ(g.faces[0].holes.size(), 1u);
+    EXPECT_LT(g.cycles[g.faces[0].holes[0]].area, 0.0);
+    EXPECT_EQ(g.faces[1].windings, (std::vector<std::int32_t>{1}));
+    EXPECT_NEAR(g.faces[1].area, 1.0, 1e-15);
+    for (FillRule const rule : {FillRule::EvenOdd, FillRule::NonZero, FillRule::Positive}) {
+        Arrangement::Input const input{std::cref(a.contours[0]), rule};
+        EXPECT_EQ(Arrangement::insideBits(g.faces[1], std::span(&input, 1)), bits({true}));
+        EXPECT_EQ(Arrangement::insideBits(g.faces[0], std::span(&input, 1)), bits({false}));
+    }
+    Arrangement::Input const odd{std::cref(a.contours[0]), static_cast<FillRule>(5)};
+    EXPECT_EQ(Arrangement::insideBits(g.faces[1], std::span(&odd, 1)), bits({false}));
+    EXPECT_EQ(g.stats.limitCount, 0u);
+}
+
+TEST(ArrangementFaces, ClockwiseSquareIsNotPositive) {
+    Arranged const a = arrange({{cw(0, 0, 1, 1)}});
+    ASSERT_EQ(a.graph.faces.size(), 2u);
+    EXPECT_EQ(a.graph.faces[1].windings, (std::vector<std::int32_t>{-1}));
+    struct Case {
+        FillRule rule;
+        bool inside;
+    };
+    Case const cases[] = {{FillRule::EvenOdd, true}, {FillRule::NonZero, true}, {FillRule::Positive, false}};
+    for (Case const& c : cases) {
+        Arrangement::Input const input{std::cref(a.contours[0]), c.rule};
+        EXPECT_EQ(Arrangement::insideBits(a.graph.faces[1], std::span(&input, 1)), bits({c.inside}));
+    }
+}
+
+TEST(ArrangementFaces, NestedSquaresOfOneInput) {
+    Arranged const a = arrange({{ccw(0, 0, 4, 4), ccw(1, 1, 2, 2)}});
+    Arrangement::Graph const& g = a.graph;
+    ASSERT_EQ(g.faces.size(), 3u);
+    // Face order follows the cycles: find the outer and the inner face by area.
+    std::size_t const outer = g.faces[1].area > g.faces[2].area ? 1 : 2;
+    std::size_t const inner = 3 - outer;
+    EXPECT_EQ(g.faces[outer].windings, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(g.faces[inner].windings, (std::vector<std::int32_t>{2}));
+    ASSERT_EQ(g.faces[outer].holes.size(), 1u);
+    EXPECT_NEAR(g.cycles[g.faces[outer].holes[0]].area, -1.0, 1e-15);
+    EXPECT_EQ(g.faces[0].holes.size(), 1u);
+    Arrangement::Input const evenOdd{std::cref(a.contours[0]), FillRule::EvenOdd};
+    EXPECT_EQ(Arrangement::insideBits(g.faces[inner], std::span(&evenOdd, 1)), bits({false}));
+    EXPECT_EQ(Arrangement::insideBits(g.faces[inner], a.inputs), bits({true}));
+}
+
+TEST(ArrangementFaces, DisjointSquaresAreHolesOfTheUnboundedFace) {
+    Arranged const a = arrange({{ccw(0, 0, 1, 1)}, {ccw(3, 0, 4, 1)}});
+    ASSERT_EQ(a.graph.faces.size(), 3u);
+    EXPECT_EQ(a.graph.faces[0].holes.size(), 2u);
+    EXPECT_EQ(a.graph.faces[1].windings.size(), 2u);
+    EXPECT_EQ(Arrangement::insideBits(a.graph.faces[1], a.inputs), bits({true, false}));
+    EXPECT_EQ(Arrangement::insideBits(a.graph.faces[2], a.inputs), bits({false, true}));
+}
+
+TEST(ArrangementFaces, TangentEdgesAreOrderedByWhereTheyLeave) {
+    // A line and a parabola both leave (0, 0) along +x; the parabola bends
+    // up, so counter-clockwise it comes after the line.
+    Path::Subpath s;
+    s.moveTo({0, 0});
+    s.lineTo({2, 0});
+    s.lineTo({2, 1});
+    Point const q[] = {{1, 0}, {0, 0}};
+    s.curveTo(q, 'Q');
+    s.close();
+    Arranged const a = arrange({{s}});
+    Arrangement::Graph const& g = a.graph;
+    auto const v = static_cast<std::uint32_t>(
+        std::find(g.vertices.begin(), g.vertices.end(), Point{0, 0}) - g.vertices.begin());
+    ASSERT_LT(v, g.vertices.size());
+    ASSERT_EQ(g.outgoing[v].size(), 2u);
+    Path::Edge const first = g.edgeOf(g.outgoing[v][0]);
+    Path::Edge const second = g.edgeOf(g.outgoing[v][1]);
+    EXPECT_EQ(first.curve.degree, 1);
+    EXPECT_EQ(second.curve.degree, 2);
+    // The sliver between them is a face of winding 1.
+    ASSERT_EQ(g.faces.size(), 2u);
+    EXPECT_EQ(g.faces[1].windings, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(g.stats.limitCount, 0u);
+}
+
+TEST(ArrangementFaces, ChainsFollowTheBoundaryOfOneFace) {
+    // A square with a square hole (clockwise inner): the face between has
+    // winding 1; its boundary is two cycles.
+    Arranged const a = arrange({{ccw(0, 0, 4, 4), cw(1, 1, 3, 3)}});
+    Arrangement::Graph const& g = a.graph;
+    std::vector<bool> selected(g.halfEdgeCount(), false);
+    for (std::uint32_t h = 0; h < selected.size(); ++h) {
+        auto const f = g.faceOf(h);
+        selected[h] = g.faces[static_cast<std::size_t>(f)].windings[0] == 1 &&
+                      g.faces[static_cast<std::size_t>(g.faceOf(h ^ 1u))].windings[0] != 1;
+    }
+    std::vector<Arrangement::Chain> const chains = Arrangement::chain(g, selected);
+    ASSERT_EQ(chains.size(), 2u);
+    double total = 0.0;
+    for (auto const& c : chains) {
+        EXPECT_TRUE(c.contour.closed);
+        EXPECT_EQ(c.contour.edges.size(), 4u);
+        for (std::size_t i = 0; i < c.contour.edges.size(); ++i) {
+            EXPECT_EQ(c.contour.edges[i].curve.end(), c.contour.edges[(i + 1) % 4].curve.start());
+        }
+        total += c.contour.area();
+    }
+    EXPECT_NEAR(total, 16.0 - 4.0, 1e-12);
+    // A half-edge selection of nothing chains nothing.
+    EXPECT_TRUE(Arrangement::chain(g, {}).empty());
+}
+
+TEST(ArrangementFaces, CycleContourReversesOddHalfEdges) {
+    Arranged const a = arrange({{ccw(0, 0, 1, 1)}});
+    Arrangement::Graph const& g = a.graph;
+    for (std::uint32_t c = 0; c < g.cycles.size(); ++c) {
+        Contour const k = g.cycleContour(c);
+        EXPECT_TRUE(k.closed);
+        EXPECT_NEAR(k.area(), g.cycles[c].area, 1e-15);
+        std::vector<std::uint32_t> const hs = g.cycleHalfEdges(c);
+        ASSERT_EQ(hs.size(), 4u);
+        for (std::size_t i = 0; i < hs.size(); ++i) {
+            Arrangement::GraphEdge const& e = g.edges[hs[i] / 2];
+            bool const odd = (hs[i] & 1u) != 0;
+            EXPECT_EQ(k.edges[i].curve.start(), odd ? e.curve.end() : e.curve.start());
+            EXPECT_EQ(k.edges[i].range[0], odd ? e.range[1] : e.range[0]);
+            EXPECT_EQ(k.edges[i].origin, e.origin);
+        }
+    }
+    EXPECT_TRUE(g.cycleHalfEdges(99).empty());
+}
+
+TEST(ArrangementFaces, ExitPoint) {
+    struct Case {
+        Path::Curve curve;
+        Point centre;
+        double radius;
+        Point expected;
+    };
+    Case const cases[] = {
+        {Path::Curve::line({0, 0}, {4, 0}), {0, 0}, 1.0, {1, 0}},
+        {Path::Curve::line({0, 0}, {0, -4}), {0, 0}, 2.5, {0, -2.5}},
+        {Path::Curve::line({0, 0}, {1, 1}), {0, 0}, 5.0, {1, 1}}, // never leaves: the end
+    };
+    for (Case const& c : cases) {
+        Point const e = Arrangement::exitPoint(c.curve, c.centre, c.radius);
+        EXPECT_NEAR(e[0], c.expected[0], 1e-14);
+        EXPECT_NEAR(e[1], c.expected[1], 1e-14);
+    }
+}
+
+TEST(ArrangementFaces, DivideTwoOverlappingSquares) {
+    Arranged const a = arrange({{ccw(0, 0, 2, 2)}, {ccw(1, 1, 3, 3)}});
+    Arrangement::DivideResult const d = Arrangement::divideFaces(a.graph, a.inputs);
+    ASSERT_EQ(d.regions.size(), 3u);
+    int both = 0;
+    for (auto const& r : d.regions) {
+        ASSERT_EQ(r.contours.size(), 1u);
+        double const area = r.contours[0].area();
+        if (r.inside == bits({true, true})) {
+            ++both;
+            EXPECT_NEAR(area, 1.0, 1e-12);
+        } else {
+            EXPECT_NEAR(area, 3.0, 1e-12);
+        }
+    }
+    EXPECT_EQ(both, 1);
+    EXPECT_EQ(d.stats, a.graph.stats);
+}
+
+} // namespace
