@@ -16,6 +16,11 @@ constexpr const char* queueLabel = "TarvoCore::Foundation::Debug::Logger::Impl";
 // Which categories have made their implementation (bit per category).
 std::atomic<unsigned> madeCategories{0};
 
+// Once the shared pool has stopped (process exit, after the drain) the queues
+// no longer run: later entries, from static destructors, are written on the
+// caller's thread, one at a time.
+constinit std::mutex directMutex;
+
 template <Category category>
 std::ostream& ownStream() noexcept {
     if constexpr (category == Category::Out)
@@ -52,6 +57,12 @@ const std::shared_ptr<typename Logger<category>::Impl>& Logger<category>::made()
 template <Category category>
 void Logger<category>::operator()(std::string&& text) const {
     const std::shared_ptr<Impl>& shared = made();
+    if (Concurrency::ThreadPool::shared().stopped()) {
+        std::lock_guard lock(directMutex);
+        *shared->stream << text;
+        shared->stream->flush();
+        return;
+    }
     static_cast<void>(shared->queue(&Impl::print, shared, std::move(text)));
 }
 
@@ -70,15 +81,33 @@ void Logger<category>::operator()(std::string_view text) const {
     (*this)(std::string(text));
 }
 
+namespace {
+std::future<void> readyFuture() {
+    std::promise<void> done;
+    done.set_value();
+    return done.get_future();
+}
+} // namespace
+
 template <Category category>
 std::future<void> Logger<category>::barrier() const {
     const std::shared_ptr<Impl>& shared = made();
+    if (Concurrency::ThreadPool::shared().stopped()) {
+        std::lock_guard lock(directMutex);
+        shared->flush();
+        return readyFuture();
+    }
     return shared->queue(&Impl::flush, shared);
 }
 
 template <Category category>
 std::future<void> Logger<category>::redirect(std::ostream* stream) const {
     const std::shared_ptr<Impl>& shared = made();
+    if (Concurrency::ThreadPool::shared().stopped()) {
+        std::lock_guard lock(directMutex);
+        shared->setStream(stream);
+        return readyFuture();
+    }
     return shared->queue(&Impl::setStream, shared, stream);
 }
 

@@ -27,8 +27,9 @@
 // Process exit: entries still queued are written before the process exits.
 // An exit handler (registered so that it runs before the shared pool stops)
 // waits, at most 3 s in total, until every made category has written what was
-// posted before exit, then flushes the streams. Entries posted after that
-// (from static destructors) may be lost.
+// posted before exit, then flushes the streams. Entries posted once the
+// shared pool has stopped (from static destructors) are written at once on
+// the caller's thread and flushed.
 //
 // Failure contract: a call reports nothing; stream errors stay in the
 // stream's state. Exhausted memory while building the text propagates to the

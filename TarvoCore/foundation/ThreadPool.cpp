@@ -448,6 +448,10 @@ void ThreadPool::stop(std::chrono::milliseconds timeout) noexcept {
     s.quiet.wait_for(lock, timeout, [&] { return s.runningUnblockedExcept(self) == 0; });
 }
 
+bool ThreadPool::stopped() const noexcept {
+    return state->stopped.load(std::memory_order_acquire);
+}
+
 ThreadPool::Statistics ThreadPool::statistics() const noexcept {
     std::lock_guard lock(state->mutex);
     return Statistics{state->threads, state->idle, state->blocked, state->pending(), state->peakThreads};

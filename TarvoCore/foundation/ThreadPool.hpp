@@ -120,6 +120,9 @@ public:
     // not marked blocked (the calling thread's own item excluded). Idempotent.
     void stop(std::chrono::milliseconds timeout) noexcept;
 
+    // True once stop() has been called (for the shared pool: process exit).
+    [[nodiscard]] bool stopped() const noexcept;
+
     [[nodiscard]] Statistics statistics() const noexcept;
     [[nodiscard]] const Options& options() const noexcept;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <latch>
 #include <map>
@@ -221,6 +222,17 @@ void childExitWithBlockedPoolWork() {
     std::exit(0);
 }
 
+// Logs once the shared pool has stopped, as static destructors that run after
+// the pool's exit handler do.
+void childLogAfterThePoolStopped() {
+    Debug::Error("before the stop\n");
+    Debug::Error.barrier().get();
+    Concurrency::ThreadPool::shared().stop(std::chrono::milliseconds(1000));
+    Debug::Error("after the stop\n");
+    Debug::Error(Debug::Information{{}, "error", nullptr, nullptr, -1}, "count ", 2);
+    std::exit(0);
+}
+
 void childExitFromPoolThread() {
     std::future<void> f = Concurrency::Async([] {
         for (int i = 0; i < 1000; ++i)
@@ -252,6 +264,7 @@ const bool childrenRegistered = [] {
     registerChild("FirstUseFromManyThreads", &childFirstUseFromManyThreads);
     registerChild("ExitWithBlockedPoolWork", &childExitWithBlockedPoolWork);
     registerChild("ExitFromPoolThread", &childExitFromPoolThread);
+    registerChild("LogAfterThePoolStopped", &childLogAfterThePoolStopped);
     return true;
 }();
 
@@ -289,4 +302,10 @@ TEST(LoggingTest, ExitIsNotHeldUpByThePool) {
     const ChildResult fromPool = runChild("ExitFromPoolThread");
     EXPECT_EQ(fromPool.exitCode, 0);
     EXPECT_TRUE(sameText(fromPool.standardError, numberedEntries("entry ", 1000)));
+}
+
+TEST(LoggingTest, EntriesAfterThePoolStoppedAreWrittenAtOnce) {
+    const ChildResult result = runChild("LogAfterThePoolStopped");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError, "before the stop\nafter the stop\nerror: count 2\n");
 }
