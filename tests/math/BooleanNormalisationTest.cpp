@@ -1,0 +1,150 @@
+#include "TarvoCore/math/BooleanNormalisation.hpp"
+
+#include "TarvoCore/math/Resolution.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+using Path::Contour;
+using Path::Curve;
+using Path::Edge;
+using Path::Origin;
+using Path::Point;
+
+Path::Subpath polygon(std::vector<Point> const& points) {
+    Path::Subpath s;
+    s.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        s.lineTo(points[i]);
+    }
+    s.close();
+    return s;
+}
+
+// A closed contour of lines through the points, without sources.
+Contour loose(std::vector<Point> const& points) {
+    Contour c;
+    c.closed = true;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        c.edges.push_back(Edge{Curve::line(points[i], points[(i + 1) % points.size()]), Origin{}, {0, 1}});
+    }
+    return c;
+}
+
+Contour square(double x0, double y0, double x1, double y1) {
+    return loose({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
+
+TEST(BooleanNormalisation, Slivers) {
+    struct Case {
+        Contour contour;
+        std::size_t kept;
+    };
+    double const tol = 1e-3;
+    Case const cases[] = {
+        {Contour{}, 0},
+        {loose({{0, 0}, {100, 0}}), 0},                       // out and back: a long zero-area spike
+        {loose({{0, 0}, {10, 0}, {10, 5e-5}}), 0},            // area 2.5e-4 ≤ 1e-3 × 10
+        {loose({{0, 0}, {10, 0}, {10, 5e-3}}), 1},            // area 2.5e-2 > 1e-2
+        {loose({{0, 0}, {1000, 0}, {1000, 5e-5}}), 0},        // 2.5e-2 ≤ 1e-3 × 1000
+        {loose({{0, 0}, {100, 0}, {100, 5e-2}}), 1},          // the first sliver scaled by 1000: 2.5 > 0.1
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(Path::Boolean::normalize({c.contour}, tol, {}).size(), c.kept);
+    }
+}
+
+TEST(BooleanNormalisation, OrientationFollowsNestingDepth) {
+    // Three nested squares, all counter-clockwise; one clockwise square beside them.
+    std::vector<Contour> const in{square(0, 0, 10, 10), square(1, 1, 9, 9), square(2, 2, 8, 8),
+                                  square(20, 0, 21, 1).reversed()};
+    std::vector<Contour> const out = Path::Boolean::normalize(in, 1e-6, {});
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_NEAR(out[0].area(), 100.0, 1e-12);
+    EXPECT_NEAR(out[1].area(), -64.0, 1e-12);
+    EXPECT_NEAR(out[2].area(), 36.0, 1e-12);
+    EXPECT_NEAR(out[3].area(), 1.0, 1e-12);
+}
+
+TEST(BooleanNormalisation, JointsReturnToExactAxisCoordinates) {
+    std::vector<Path::Subpath> const source{polygon({{0.1, 0.3}, {2.7, 0.3}, {2.7, 1.9}, {0.1, 1.9}})};
+    std::vector<Path::PathInput> const inputs{Path::PathInput(source)};
+    auto [contours, report] = Path::resolve(inputs[0], 0, Path::ResolveOptions{});
+    ASSERT_EQ(contours.size(), 1u);
+    // Disturb every joint by a few units in the last place.
+    for (std::size_t i = 0; i < contours[0].edges.size(); ++i) {
+        Point const p = contours[0].edges[i].curve.start() + Point{3e-16, -2e-16};
+        contours[0].edges[i].curve.points[0] = p;
+        contours[0].edges[(i + 3) % 4].curve.end() = p;
+    }
+    std::vector<Contour> const out = Path::Boolean::normalize(contours, 1e-9, inputs);
+    ASSERT_EQ(out.size(), 1u);
+    for (Edge const& e : out[0].edges) {
+        for (Point const& p : {e.curve.start(), e.curve.end()}) {
+            EXPECT_TRUE(p[0] == 0.1 || p[0] == 2.7) << p[0];
+            EXPECT_TRUE(p[1] == 0.3 || p[1] == 1.9) << p[1];
+        }
+    }
+}
+
+TEST(BooleanNormalisation, CollinearLinesMergeUnlessTheSourceJoinsThem) {
+    // The bottom side split at (1, 0): halves from two different operands merge.
+    Contour mixed;
+    mixed.closed = true;
+    mixed.edges = {
+        Edge{Curve::line({0, 0}, {1, 0}), Origin{0, 0, 1}, {0.5, 1}},
+        Edge{Curve::line({1, 0}, {2, 0}), Origin{1, 0, 1}, {0, 0.5}},
+        Edge{Curve::line({2, 0}, {2, 1}), Origin{}, {0, 1}},
+        Edge{Curve::line({2, 1}, {0, 1}), Origin{}, {0, 1}},
+        Edge{Curve::line({0, 1}, {0, 0}), Origin{}, {0, 1}},
+    };
+    std::vector<Contour> const merged = Path::Boolean::normalize({mixed}, 1e-9, {});
+    ASSERT_EQ(merged.size(), 1u);
+    ASSERT_EQ(merged[0].edges.size(), 4u);
+    bool found = false;
+    for (Edge const& e : merged[0].edges) {
+        if (e.curve.start() == Point{0, 0} && e.curve.end() == Point{2, 0}) {
+            found = true;
+            EXPECT_FALSE(e.origin.hasSource());
+            EXPECT_EQ(e.range, (Point{0, 1}));
+        }
+    }
+    EXPECT_TRUE(found);
+    // Two consecutive source segments along one line keep their shared vertex.
+    std::vector<Path::Subpath> const source{polygon({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}})};
+    std::vector<Path::PathInput> const inputs{Path::PathInput(source)};
+    auto const [contours, report] = Path::resolve(inputs[0], 0, Path::ResolveOptions{});
+    std::vector<Contour> const kept = Path::Boolean::normalize(contours, 1e-9, inputs);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].edges.size(), 5u);
+}
+
+TEST(BooleanNormalisation, StartEdge) {
+    // Without sources: the lowest-x, then lowest-y start point.
+    Contour const c = loose({{3, 1}, {4, 2}, {1, 3}, {1, 2}, {2, 0}});
+    std::vector<Contour> const out = Path::Boolean::normalize({c}, 1e-9, {});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].edges[0].curve.start(), (Point{1, 2}));
+    // Operand 1 and operand 0 edges: the operand-0 edge that starts at the
+    // smallest source vertex (segment 1 run backwards from its end: vertex 2)
+    // comes first, before the one starting at vertex 3.
+    Contour m;
+    m.closed = true;
+    m.edges = {
+        Edge{Curve::line({0, 0}, {2, 0}), Origin{1, 0, 1}, {0, 1}},
+        Edge{Curve::line({2, 0}, {2, 2}), Origin{0, 0, 3}, {0, 1}},   // vertex 3
+        Edge{Curve::line({2, 2}, {0, 2}), Origin{0, 0, 1}, {1, 0}},   // vertex 2
+        Edge{Curve::line({0, 2}, {0, 0}), Origin{0, 0, 2}, {0.5, 1}}, // inner start: no vertex
+    };
+    std::vector<Contour> const rotated = Path::Boolean::normalize({m}, 1e-9, {});
+    ASSERT_EQ(rotated.size(), 1u);
+    ASSERT_EQ(rotated[0].edges.size(), 4u);
+    EXPECT_EQ(rotated[0].edges[0].origin, (Origin{0, 0, 1}));
+    EXPECT_EQ(rotated[0].edges[1].origin, (Origin{0, 0, 2}));
+}
+
+} // namespace
