@@ -1,0 +1,96 @@
+// Boolean path operations: many overlapping circles united, and the
+// intersection of two long wavy outlines.
+#include "TarvoCore/math/Boolean.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Boolean = Path::Boolean;
+using Path::Point;
+
+Path::Subpath circle(Point const& c, double r) {
+    double const k = 0.5522847498307936 * r;
+    Path::Subpath s;
+    s.moveTo(c + Point{r, 0});
+    Point const q1[] = {c + Point{r, k}, c + Point{k, r}, c + Point{0, r}};
+    Point const q2[] = {c + Point{-k, r}, c + Point{-r, k}, c + Point{-r, 0}};
+    Point const q3[] = {c + Point{-r, -k}, c + Point{-k, -r}, c + Point{0, -r}};
+    Point const q4[] = {c + Point{k, -r}, c + Point{r, -k}, c + Point{r, 0}};
+    s.curveTo(q1, 'C');
+    s.curveTo(q2, 'C');
+    s.curveTo(q3, 'C');
+    s.curveTo(q4, 'C');
+    s.close();
+    return s;
+}
+
+std::vector<Path::Subpath> randomCircles(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> centre(0.0, 100.0);
+    std::uniform_real_distribution<double> radius(2.0, 6.0);
+    std::vector<Path::Subpath> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(circle(Point{centre(rng), centre(rng)}, radius(rng)));
+    }
+    return out;
+}
+
+// A closed polygon of `count` lines around (cx, cy) whose radius waves.
+Path::Subpath wavy(std::size_t count, double cx, double cy, double phase) {
+    Path::Subpath s;
+    for (std::size_t i = 0; i < count; ++i) {
+        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
+        double const r = 10.0 + 1.5 * std::sin(37.0 * a + phase);
+        Point const p{cx + r * std::cos(a), cy + r * std::sin(a)};
+        if (i == 0) {
+            s.moveTo(p);
+        } else {
+            s.lineTo(p);
+        }
+    }
+    s.close();
+    return s;
+}
+
+void uniteCircles(benchmark::State& state) {
+    Boolean::Operand const circles{Path::PathInput(randomCircles(1000, 7)), Path::FillRule::NonZero};
+    for (auto _ : state) {
+        Boolean::Result const r = Boolean::merge(circles, Boolean::Options{});
+        benchmark::DoNotOptimize(r.subpaths.data());
+        state.counters["crossings"] = static_cast<double>(r.crossingCount);
+    }
+}
+BENCHMARK(uniteCircles)->Unit(benchmark::kMillisecond);
+
+void uniteCirclesLayerByLayer(benchmark::State& state) {
+    std::vector<Boolean::Layer> layers;
+    for (Path::Subpath& s : randomCircles(1000, 7)) {
+        layers.push_back(Boolean::Layer{Boolean::Operand{Path::PathInput(std::vector{std::move(s)}), Path::FillRule::NonZero},
+                                        Boolean::Mode::Unite});
+    }
+    for (auto _ : state) {
+        Boolean::Result const r = Boolean::fold(layers, Boolean::Options{});
+        benchmark::DoNotOptimize(r.subpaths.data());
+    }
+}
+BENCHMARK(uniteCirclesLayerByLayer)->Unit(benchmark::kMillisecond);
+
+void intersectLongOutlines(benchmark::State& state) {
+    Boolean::Operand const a{Path::PathInput(std::vector{wavy(10000, 0.0, 0.0, 0.0)}), Path::FillRule::EvenOdd};
+    Boolean::Operand const b{Path::PathInput(std::vector{wavy(10000, 1.3, 0.7, 1.0)}), Path::FillRule::EvenOdd};
+    for (auto _ : state) {
+        Boolean::Result const r = Boolean::apply(a, b, Boolean::Operation::Intersect, Boolean::Options{});
+        benchmark::DoNotOptimize(r.subpaths.data());
+        state.counters["crossings"] = static_cast<double>(r.crossingCount);
+    }
+}
+BENCHMARK(intersectLongOutlines)->Unit(benchmark::kMillisecond);
+
+} // namespace
