@@ -15,7 +15,8 @@ using Point = Foundation::Math::Vector::vec<double, 2>;
 int firstWrittenPoint(char letter, std::size_t count) noexcept {
     switch (letter) {
     case 'M':
-        return count >= 1 ? 0 : -1;
+        // After another move the span also holds the previous point.
+        return count >= 2 ? 1 : count >= 1 ? 0 : -1;
     case 'L':
     case 'Q':
     case 'C':
@@ -63,6 +64,12 @@ std::string GeometryPath::serialise() const {
     for (GeometrySubpath const& s : subpaths) {
         for (std::size_t i = 0; i < s.segmentCount(); ++i) {
             if (!writable(s, i)) {
+                // An element of another letter writes nothing but still
+                // counts as the previous letter.
+                if (s.validSegment(i) && firstWrittenPoint(s.commands[i], 0) < 0 &&
+                    firstWrittenPoint(s.commands[i], 4) < 0) {
+                    previous = s.commands[i];
+                }
                 continue;
             }
             char const letter = s.commands[i];
@@ -81,8 +88,7 @@ std::string GeometryPath::serialise() const {
             if (letter == 'U' || letter == 'R') {
                 appendNumber(text, std::hypot(p[1][0] - p[0][0], p[1][1] - p[0][1]));
             }
-            std::size_t const last = letter == 'M' ? 1 : count;
-            for (std::size_t k = first; k < last; ++k) {
+            for (std::size_t k = first; k < count; ++k) {
                 appendNumber(text, p[k][0]);
                 appendNumber(text, p[k][1]);
             }
@@ -106,6 +112,29 @@ std::uint64_t GeometryPath::invalidSegmentCount() const noexcept {
         }
     }
     return count;
+}
+
+void GeometryPath::selectAt(GeometryVertexLocator const& locator) noexcept {
+    if (locator.subpath >= subpaths.size()) {
+        return;
+    }
+    GeometrySubpath& s = subpaths[locator.subpath];
+    std::size_t const i = locator.vertex.value();
+    std::size_t const n = s.attributes.size() < s.vertices.size() ? s.attributes.size() : s.vertices.size();
+    if (i >= n) {
+        return;
+    }
+    auto select = [&s](std::size_t j) {
+        s.attributes[j].flags = static_cast<std::uint8_t>(s.attributes[j].flags | GeometryVertexAttribute::selected);
+    };
+    select(i);
+    if (s.endsJoinedForSelection()) {
+        if (i == n - 1) {
+            select(0);
+        } else if (i == 0) {
+            select(n - 1);
+        }
+    }
 }
 
 Foundation::Path::PathInput pathInput(GeometryPath const& path) {

@@ -160,7 +160,7 @@ std::vector<Data::GeometryVertexLocator> bezierVertexSearchAll(Data::GeometryPat
         std::size_t const n = std::min(s.attributes.size(), s.vertices.size());
         for (std::size_t j = 0; j < n; ++j) {
             if (predicate(s.attributes[j], s.vertices[j])) {
-                result.push_back(Data::GeometryVertexLocator{i, j});
+                result.push_back(Data::GeometryVertexLocator{i, Data::GeometryVertexIndex{j}});
             }
         }
     }

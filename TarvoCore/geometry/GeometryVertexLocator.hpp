@@ -1,13 +1,16 @@
-// The address of one vertex of a document geometry path.
+// The address of one point of a document geometry path: the subpath, then
+// the point within it.
 #pragma once
 
-#include <cstdint>
+#include "TarvoCore/geometry/GeometryIndex.hpp"
+
+#include <cstddef>
 
 namespace TarvoCore::Data {
 
 struct GeometryVertexLocator {
-    std::uint64_t subpath = 0; // index of the subpath in the path
-    std::uint64_t vertex = 0;  // index of the vertex in that subpath
+    std::size_t subpath = 0;        // index of the subpath in the path
+    GeometryVertexIndex vertex{};   // index of the point in that subpath
 
     [[nodiscard]] friend constexpr bool operator==(GeometryVertexLocator const&, GeometryVertexLocator const&) noexcept =
         default;

@@ -102,7 +102,7 @@ TEST(GeometryPathQueries, VertexSearch) {
         ++calls;
         return v.isSelected();
     });
-    EXPECT_EQ(found, (std::vector<Data::GeometryVertexLocator>{{0, 1}, {0, 3}, {1, 0}}));
+    EXPECT_EQ(found, (std::vector<Data::GeometryVertexLocator>{{0, Data::GeometryVertexIndex{1}}, {0, Data::GeometryVertexIndex{3}}, {1, Data::GeometryVertexIndex{0}}}));
     EXPECT_EQ(calls, 6);
     EXPECT_TRUE(Utility::bezierVertexSearchAll(path, nullptr).empty());
 }

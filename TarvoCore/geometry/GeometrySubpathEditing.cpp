@@ -1,0 +1,430 @@
+// Element editing of GeometrySubpath: begin, append, insert, replace, copy,
+// delete, convert and close.
+#include "TarvoCore/geometry/GeometrySubpath.hpp"
+
+#include "TarvoCore/geometry/BezierSpanUtilities.hpp"
+#include "TarvoCore/geometry/GeometryTolerance.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace TarvoCore::Data {
+
+namespace {
+
+using Flags = GeometryVertexAttribute;
+constexpr std::uint8_t endVertexFlags = Flags::visible | Flags::vertex | Flags::endpoint; // 13
+
+// Point indices are 32-bit: a subpath never grows past them.
+bool fitsIndices(std::size_t points, std::size_t added) noexcept {
+    std::size_t const limit = std::numeric_limits<std::uint32_t>::max();
+    return points <= limit && added <= limit - points;
+}
+
+void setFlag(std::vector<GeometryVertexAttribute>& a, std::size_t i, std::uint8_t flag) noexcept {
+    if (i < a.size()) {
+        a[i].flags = static_cast<std::uint8_t>(a[i].flags | flag);
+    }
+}
+
+void clearFlag(std::vector<GeometryVertexAttribute>& a, std::size_t i, std::uint8_t flag) noexcept {
+    if (i < a.size()) {
+        a[i].flags = static_cast<std::uint8_t>(a[i].flags & ~flag);
+    }
+}
+
+void clearAll(GeometrySubpath& s) noexcept {
+    s.attributes.clear();
+    s.vertices.clear();
+    s.segments.clear();
+    s.commands.clear();
+}
+
+// Removes trailing closing elements and marks the ends of the now open subpath.
+void reopen(GeometrySubpath& s) {
+    if (!s.closed()) {
+        return;
+    }
+    while (!s.commands.empty() && s.commands.back() == 'Z') {
+        s.commands.pop_back();
+        if (s.segments.size() > s.commands.size()) {
+            s.segments.resize(s.commands.size());
+        }
+    }
+    if (!s.attributes.empty()) {
+        setFlag(s.attributes, 0, Flags::endpoint);
+        setFlag(s.attributes, s.attributes.size() - 1, Flags::endpoint);
+    }
+}
+
+// Parallel sequences and spans inside the points: what the linear edits need
+// before they shift indices.
+bool consistent(GeometrySubpath const& s) noexcept {
+    if (s.attributes.size() != s.vertices.size() || s.segments.size() != s.commands.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < s.segments.size(); ++k) {
+        if (!s.validSegment(k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isSymmetricLetter(char c) noexcept { return c == 'S' || c == 'T'; }
+bool isAsymmetricLetter(char c) noexcept { return c == 'R' || c == 'U'; }
+
+} // namespace
+
+std::optional<GeometrySegmentIndex> GeometrySubpath::beginElement(char, GeometryPoints points) {
+    if (points.empty() || !fitsIndices(0, points.size())) {
+        return std::nullopt;
+    }
+    // A complete subpath starts over; a partial one counts as empty.
+    clearAll(*this);
+    std::size_t const n = points.size();
+    vertices.assign(points.begin(), points.end());
+    attributes.assign(n, GeometryVertexAttribute{});
+    attributes.front().flags = endVertexFlags;
+    attributes.back().flags = endVertexFlags;
+    segments.push_back(GeometrySegment{0, static_cast<std::uint32_t>(n)});
+    commands.push_back('M');
+    return GeometrySegmentIndex{0};
+}
+
+std::optional<GeometrySegmentIndex> GeometrySubpath::appendElement(char letter, GeometryPoints points) {
+    reopen(*this);
+    std::size_t const n = points.size();
+    if (!complete() && n > 0) {
+        std::optional<GeometrySegmentIndex> const begun = beginElement('M', points.first(1));
+        if (!begun || n == 1) {
+            return begun;
+        }
+    }
+    if (!complete() || segments.size() != commands.size()) {
+        return std::nullopt;
+    }
+    std::size_t const p = vertices.size();
+    if (!fitsIndices(p, n)) {
+        return std::nullopt;
+    }
+    segments.push_back(GeometrySegment{static_cast<std::uint32_t>(p - 1), static_cast<std::uint32_t>(p + n)});
+    vertices.insert(vertices.end(), points.begin(), points.end());
+    if (n > 0) {
+        if (attributes.size() >= 2) {
+            clearFlag(attributes, attributes.size() - 1, Flags::endpoint);
+        }
+        attributes.resize(attributes.size() + n, GeometryVertexAttribute{});
+        attributes.back().flags = endVertexFlags;
+    }
+    commands.push_back(letter);
+    return GeometrySegmentIndex{commands.size() - 1};
+}
+
+void GeometrySubpath::symmetricCurveTo(GeometryPoints p) {
+    if (p.size() == 2) {
+        GeometryPoint const pts[3] = {reflectLastControl(p[0]), p[0], p[1]};
+        (void)appendElement('S', pts);
+    } else if (p.size() == 1) {
+        GeometryPoint const pts[2] = {reflectLastControl(p[0]), p[0]};
+        (void)appendElement('T', pts);
+    }
+}
+
+void GeometrySubpath::asymmetricCurveTo(double length, GeometryPoints p) {
+    if (p.size() == 2) {
+        GeometryPoint const pts[3] = {reflectLastControl(length, p[0]), p[0], p[1]};
+        (void)appendElement('R', pts);
+    } else if (p.size() == 1) {
+        GeometryPoint const pts[2] = {reflectLastControl(length, p[0]), p[0]};
+        (void)appendElement('U', pts);
+    }
+}
+
+void GeometrySubpath::closeSubpath(std::optional<double> length) {
+    if (closed() || !complete() || segments.size() != commands.size()) {
+        return;
+    }
+    std::size_t const p = vertices.size();
+    if (!fitsIndices(p, 0)) {
+        return;
+    }
+    segments.push_back(GeometrySegment{static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(p)});
+    commands.push_back('Z');
+    clearFlag(attributes, 0, Flags::endpoint);
+    clearFlag(attributes, attributes.size() - 1, Flags::endpoint);
+    if (!endsCoincide()) {
+        return;
+    }
+    // The element leaving the closing vertex follows the last control.
+    std::optional<GeometrySegmentIndex> const k = firstSegmentIndexIf(2);
+    if (!k) {
+        return;
+    }
+    char const c = commands[k->value()];
+    std::span<GeometryPoint> const span = segmentSpanAt(*k);
+    GeometryPoint const first = vertices.front();
+    if (isSymmetricLetter(c)) {
+        span[1] = reflectLastControl(first);
+    } else if (isAsymmetricLetter(c) && length) {
+        span[1] = reflectLastControl(*length, first);
+    }
+}
+
+void GeometrySubpath::fillEndLine(Enum::GeometrySubpathJoinAction action) {
+    if (!closed() || endsCoincide()) {
+        return;
+    }
+    std::optional<GeometrySegmentIndex> const firstElement = firstSegmentIndexIf(1);
+    std::optional<GeometrySegmentIndex> const lastElement = lastSegmentIndexIf(1);
+    if (!firstElement || !lastElement) {
+        return;
+    }
+    std::size_t const si = segments[firstElement->value()].begin;
+    std::size_t const ei = segments[lastElement->value()].end - 1;
+    GeometryPoint const s = vertices[si];
+    GeometryPoint const e = vertices[ei];
+    using Join = Enum::GeometrySubpathJoinAction;
+    switch (action) {
+    case Join::Move:
+        vertices[ei] = s;
+        break;
+    case Join::Average: {
+        GeometryPoint const mid{(s[0] + e[0]) * 0.5, (s[1] + e[1]) * 0.5};
+        vertices[si] = mid;
+        vertices[ei] = mid;
+        break;
+    }
+    case Join::Line:
+    case Join::Quadratic:
+    case Join::Cubic: {
+        std::optional<GeometrySegmentIndex> const lastDrawing = lastSegmentIndexIf(2);
+        if (!lastDrawing) {
+            break;
+        }
+        GeometryPoint const to[1] = {s};
+        std::optional<GeometrySegmentIndex> const line = insertElementAt(*lastDrawing + 1, 'L', to);
+        if (line && action != Join::Line) {
+            convertAt(*line, action == Join::Quadratic ? Enum::GeometrySegmentConvertAction::Quadratic
+                                                       : Enum::GeometrySegmentConvertAction::Cubic);
+        }
+        break;
+    }
+    }
+    if (!attributes.empty()) {
+        std::uint8_t const shared = attributes.front().flags & (Flags::visible | Flags::selected);
+        std::uint8_t& last = attributes.back().flags;
+        last = static_cast<std::uint8_t>((last & ~(Flags::visible | Flags::selected)) | shared);
+    }
+}
+
+std::optional<GeometrySegmentIndex> GeometrySubpath::insertElementAt(GeometrySegmentIndex index, char letter,
+                                                                     GeometryPoints points) {
+    std::size_t const k = index.value();
+    std::size_t const n = points.size();
+    if (!complete()) {
+        if (n == 0) {
+            return std::nullopt;
+        }
+        std::optional<GeometrySegmentIndex> const begun = beginElement('M', points.first(1));
+        if (!begun || n == 1) {
+            return begun;
+        }
+        return appendElement(letter, points);
+    }
+    // The leading move stays first; nothing goes after a closing element.
+    std::size_t const count = commands.size();
+    if (k == 0 || k > count || !consistent(*this) || (k == count && closed())) {
+        return std::nullopt;
+    }
+    std::size_t const p = vertices.size();
+    if (!fitsIndices(p, n)) {
+        return std::nullopt;
+    }
+    std::size_t start = p - 1;
+    if (k < count) {
+        GeometrySegment const before = segments[k - 1];
+        if (before.size() == 0) {
+            return std::nullopt;
+        }
+        start = before.end - 1;
+    }
+    std::size_t const at = start + 1;
+    bool const atEnd = at == attributes.size();
+    vertices.insert(vertices.begin() + static_cast<std::ptrdiff_t>(at), points.begin(), points.end());
+    if (n > 0) {
+        if (atEnd && at >= 2) {
+            // The old end vertex stops being the end (the first vertex keeps it).
+            clearFlag(attributes, at - 1, Flags::endpoint);
+        }
+        attributes.insert(attributes.begin() + static_cast<std::ptrdiff_t>(at), n, GeometryVertexAttribute{});
+        std::uint8_t flags = Flags::visible | Flags::vertex;
+        if (atEnd && !closed()) {
+            flags = static_cast<std::uint8_t>(flags | Flags::endpoint);
+        }
+        attributes[at + n - 1].flags = flags;
+    }
+    for (std::size_t j = k; j < count; ++j) {
+        segments[j].begin += static_cast<std::uint32_t>(n);
+        segments[j].end += static_cast<std::uint32_t>(n);
+    }
+    segments.insert(segments.begin() + static_cast<std::ptrdiff_t>(k),
+                    GeometrySegment{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start + 1 + n)});
+    commands.insert(commands.begin() + static_cast<std::ptrdiff_t>(k), letter);
+    return index;
+}
+
+void GeometrySubpath::prependElement(char letter, GeometryPoints points) {
+    GeometrySubpath front;
+    if (!points.empty()) {
+        (void)front.beginElement('M', points.first(1));
+    }
+    if (points.size() > 1) {
+        // With one point the old first element simply continues from it.
+        (void)front.appendElement(letter, points.subspan(1));
+    }
+    front.appendElements(std::move(*this));
+    *this = std::move(front);
+}
+
+void GeometrySubpath::appendElements(GeometrySubpath&& other) {
+    if (!other.complete() || &other == this) {
+        return;
+    }
+    reopen(*this);
+    if (!complete()) {
+        *this = std::move(other);
+        clearAll(other);
+        return;
+    }
+    std::size_t const n = other.segmentCount();
+    std::size_t const from = other.commands[0] == 'M' ? 1 : 0;
+    for (std::size_t k = from; k < n; ++k) {
+        GeometryPoints const span = other.segmentSpanAt(GeometrySegmentIndex{k});
+        if (!other.validSegment(k)) {
+            continue;
+        }
+        (void)appendElement(other.commands[k], span.empty() ? span : span.subspan(1));
+    }
+    clearAll(other);
+}
+
+GeometrySubpath GeometrySubpath::copyElementsAt(GeometrySegmentRange range) const {
+    GeometrySubpath copy;
+    std::size_t const a = range.first.value();
+    std::size_t const count = segmentCount();
+    std::size_t const b = range.last.value() < count ? range.last.value() : count;
+    if (!(a < b) || !validSegment(a) || segments[a].size() == 0) {
+        return copy;
+    }
+    GeometryPoint const start[1] = {vertices[segments[a].begin]};
+    (void)copy.beginElement('M', start);
+    std::size_t const from = (a == 0 && commands[0] == 'M') ? 1 : a;
+    for (std::size_t k = from; k < b; ++k) {
+        if (!validSegment(k)) {
+            continue;
+        }
+        GeometryPoints const span = segmentSpanAt(GeometrySegmentIndex{k});
+        (void)copy.appendElement(commands[k], span.empty() ? span : span.subspan(1));
+    }
+    return copy;
+}
+
+std::optional<GeometrySegmentIndex> GeometrySubpath::replaceElementAt(GeometrySegmentIndex index, char letter,
+                                                                      GeometryPoints points) {
+    // Work on a copy so that a refused insertion loses nothing.
+    GeometrySubpath edited = *this;
+    std::optional<GeometrySegmentIndex> const at = edited.deleteElementAt(index);
+    if (!at) {
+        return std::nullopt;
+    }
+    std::optional<GeometrySegmentIndex> const inserted = edited.insertElementAt(*at, letter, points);
+    if (!inserted) {
+        return std::nullopt;
+    }
+    *this = std::move(edited);
+    return inserted;
+}
+
+std::optional<GeometrySegmentIndex> GeometrySubpath::deleteElementAt(GeometrySegmentIndex index) {
+    std::size_t const k = index.value();
+    if (!complete() || !consistent(*this) || k >= commands.size()) {
+        return std::nullopt;
+    }
+    GeometrySegment const span = segments[k];
+    if (k == 0 && commands[0] == 'M') {
+        // The move's point stays for the next element; a move over several
+        // points gives up all but its last so the spans still meet.
+        std::size_t const shift = span.size() > 0 ? span.size() - 1 : 0;
+        vertices.erase(vertices.begin() + span.begin, vertices.begin() + span.begin + shift);
+        attributes.erase(attributes.begin() + span.begin, attributes.begin() + span.begin + shift);
+        for (std::size_t j = 1; j < segments.size(); ++j) {
+            segments[j].begin -= static_cast<std::uint32_t>(shift);
+            segments[j].end -= static_cast<std::uint32_t>(shift);
+        }
+    } else {
+        std::size_t const shift = span.size() > 1 ? span.size() - 1 : 0;
+        if (shift > 0) {
+            vertices.erase(vertices.begin() + span.begin + 1, vertices.begin() + span.end);
+            attributes.erase(attributes.begin() + span.begin + 1, attributes.begin() + span.end);
+        }
+        for (std::size_t j = k + 1; j < segments.size(); ++j) {
+            segments[j].begin -= static_cast<std::uint32_t>(shift);
+            segments[j].end -= static_cast<std::uint32_t>(shift);
+        }
+    }
+    segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(k));
+    commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(k));
+    if (commands.empty()) {
+        clearAll(*this);
+        return index;
+    }
+    if (!closed()) {
+        // The ends of an open subpath (a new last vertex, or a removed close).
+        setFlag(attributes, 0, Flags::endpoint);
+        setFlag(attributes, attributes.size() - 1, Flags::endpoint);
+    }
+    return index;
+}
+
+void GeometrySubpath::convertAt(GeometrySegmentIndex index, Enum::GeometrySegmentConvertAction action) {
+    std::size_t const k = index.value();
+    if (k >= segmentCount() || !validSegment(k) || segments[k].size() < 2) {
+        return;
+    }
+    GeometrySegment const before = segments[k];
+    GeometrySelectionState const selection =
+        storeSelectionState(GeometryVertexRange{GeometryVertexIndex{before.begin}, GeometryVertexIndex{before.end}});
+    char const c = commands[k];
+    std::size_t target = 2;
+    char letter = 'L';
+    switch (action) {
+    case Enum::GeometrySegmentConvertAction::Line:
+        break;
+    case Enum::GeometrySegmentConvertAction::Quadratic:
+        target = 3;
+        letter = isSymmetricLetter(c) ? 'T' : isAsymmetricLetter(c) ? 'U' : 'Q';
+        break;
+    case Enum::GeometrySegmentConvertAction::Cubic:
+        target = 4;
+        letter = isSymmetricLetter(c) ? 'S' : isAsymmetricLetter(c) ? 'R' : 'C';
+        break;
+    default:
+        return;
+    }
+    if (before.size() == target) {
+        commands[k] = letter;
+    } else {
+        std::vector<GeometryPoint> const points = Detail::bezierSpanReduceOrElevate(segmentSpanAt(index), target);
+        if (points.size() != target) {
+            return;
+        }
+        (void)replaceElementAt(index, letter, GeometryPoints(points).subspan(1));
+    }
+    GeometrySegment const after = segments[k];
+    restoreSelectionState(GeometryVertexRange{GeometryVertexIndex{after.begin}, GeometryVertexIndex{after.end}},
+                          selection);
+}
+
+} // namespace TarvoCore::Data
