@@ -15,6 +15,16 @@ double squaredDistance(Point const& a, Point const& b) noexcept {
     return dx * dx + dy * dy;
 }
 
+// |a − b| ≤ tol, with tol2 = tol²; far-off points whose squared distance
+// overflows are compared by their distance itself.
+bool within(Point const& a, Point const& b, double tol, double tol2) noexcept {
+    double const d2 = squaredDistance(a, b);
+    if (std::isfinite(d2)) {
+        return d2 <= tol2;
+    }
+    return std::hypot(a[0] - b[0], a[1] - b[1]) <= tol;
+}
+
 bool isJointLetter(char c) noexcept {
     return c == 'R' || c == 'S' || c == 'T' || c == 'U';
 }
@@ -112,7 +122,7 @@ std::pair<std::vector<Contour>, ResolveReport> resolve(PathInput const& input, s
             }
             bool degenerate = true;
             for (std::int32_t j = 1; j <= curve.degree; ++j) {
-                if (!(squaredDistance(curve.points[static_cast<std::size_t>(j)], curve.points[0]) <= tol2)) {
+                if (!within(curve.points[static_cast<std::size_t>(j)], curve.points[0], tol, tol2)) {
                     degenerate = false;
                     break;
                 }
@@ -164,7 +174,7 @@ std::pair<std::vector<Contour>, ResolveReport> resolve(PathInput const& input, s
         if (closed) {
             Point const first = contour.edges.front().curve.start();
             Point const last = contour.edges.back().curve.end();
-            if (squaredDistance(first, last) <= tol2) {
+            if (within(first, last, tol, tol2)) {
                 contour.edges.back().curve.end() = first;
             } else {
                 Edge line;
@@ -262,7 +272,7 @@ char letterFor(Edge const& previous, Edge const& edge, std::span<PathInput const
     Point const after = e.points[1];
     if (j == 'S' || j == 'T') {
         double const tol = 1e-9 * std::max(1e-300, std::max(p.extent(), e.extent()));
-        if (squaredDistance(after, joint * 2.0 - before) <= tol * tol) {
+        if (within(after, joint * 2.0 - before, tol, tol * tol)) {
             return e.degree == 2 ? 'T' : 'S';
         }
     }

@@ -322,4 +322,13 @@ TEST(Resolution, RoundTripKeepsPointsAndLetters) {
     EXPECT_GT(joints, 100u);
 }
 
+TEST(Resolution, FarOffCoordinatesAreNotDegenerate) {
+    // Squared distances of these points overflow to infinity.
+    std::vector<Path::Subpath> const s{polyline({{-1e300, -1e300}, {1e300, -1e300}, {1e300, 1e300}, {-1e300, 1e300}}, true)};
+    auto const [contours, report] = Path::resolve(Path::PathInput(s), 0, options(true));
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_EQ(contours[0].edges.size(), 4u);
+    EXPECT_EQ(report.degenerateSegments, 0u);
+}
+
 } // namespace
