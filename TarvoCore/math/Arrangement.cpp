@@ -286,7 +286,10 @@ void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t inp
 void Builder::monotonePieces() {
     double const limit = 16.0 * tol_ * tol_;
     for (std::uint32_t input = 0; input < inputs_.size(); ++input) {
-        for (Contour const& contour : inputs_[input].contours.get()) {
+        if (inputs_[input].contours == nullptr) {
+            continue;
+        }
+        for (Contour const& contour : *inputs_[input].contours) {
             for (Edge const& edge : contour.edges) {
                 Curve const& c = edge.curve;
                 std::vector<double> ts = extrema(c, 0);
@@ -778,7 +781,10 @@ void Builder::crossingsAtSharedEnds() {
 
 bool finiteInputs(std::span<Input const> inputs) noexcept {
     for (Input const& input : inputs) {
-        for (Contour const& contour : input.contours.get()) {
+        if (input.contours == nullptr) {
+            continue;
+        }
+        for (Contour const& contour : *input.contours) {
             for (Edge const& edge : contour.edges) {
                 if (!edge.curve.finite()) {
                     return false;

@@ -5,7 +5,7 @@
 //
 //   namespace Arrangement = TarvoCore::Foundation::Path::Arrangement;
 //   std::vector<Path::Contour> a = ..., b = ...;
-//   Arrangement::Input const inputs[] = {{a, Path::FillRule::NonZero}, {b, Path::FillRule::NonZero}};
+//   Arrangement::Input const inputs[] = {{&a, Path::FillRule::NonZero}, {&b, Path::FillRule::NonZero}};
 //   Arrangement::Settings settings{box, tolerance};        // box of all contours
 //   Arrangement::Graph g = Arrangement::build(inputs, settings);
 //   g.faces[1].windings;                                   // face 0 is the unbounded face
@@ -29,15 +29,15 @@
 #include "TarvoCore/math/FillRule.hpp"
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
 namespace TarvoCore::Foundation::Path::Arrangement {
 
-// One operand of the arrangement; the caller keeps the contours alive.
+// One operand of the arrangement; the caller keeps the contours alive. No
+// contours (null) is an input without edges.
 struct Input {
-    std::reference_wrapper<std::vector<Contour> const> contours;
+    std::vector<Contour> const* contours = nullptr;
     FillRule fillRule = FillRule::EvenOdd;
 };
 

@@ -56,7 +56,7 @@ struct Prepared {
         std::vector<Arrangement::Input> out;
         out.reserve(contours.size());
         for (std::size_t i = 0; i < contours.size(); ++i) {
-            out.push_back(Arrangement::Input{std::cref(contours[i]), fillRules[i]});
+            out.push_back(Arrangement::Input{&contours[i], fillRules[i]});
         }
         return out;
     }

@@ -52,7 +52,7 @@ Arranged arrange(std::vector<std::vector<Path::Subpath>> const& operands, FillRu
         }
     }
     for (auto const& c : a.contours) {
-        a.inputs.push_back(Arrangement::Input{std::cref(c), rule});
+        a.inputs.push_back(Arrangement::Input{&c, rule});
     }
     a.graph = Arrangement::build(a.inputs, Arrangement::Settings{box, tol});
     return a;
@@ -77,11 +77,11 @@ TEST(ArrangementFaces, CounterClockwiseSquare) {
     EXPECT_EQ(g.faces[1].windings, (std::vector<std::int32_t>{1}));
     EXPECT_NEAR(g.faces[1].area, 1.0, 1e-15);
     for (FillRule const rule : {FillRule::EvenOdd, FillRule::NonZero, FillRule::Positive}) {
-        Arrangement::Input const input{std::cref(a.contours[0]), rule};
+        Arrangement::Input const input{&a.contours[0], rule};
         EXPECT_EQ(Arrangement::insideBits(g.faces[1], std::span(&input, 1)), bits({true}));
         EXPECT_EQ(Arrangement::insideBits(g.faces[0], std::span(&input, 1)), bits({false}));
     }
-    Arrangement::Input const odd{std::cref(a.contours[0]), static_cast<FillRule>(5)};
+    Arrangement::Input const odd{&a.contours[0], static_cast<FillRule>(5)};
     EXPECT_EQ(Arrangement::insideBits(g.faces[1], std::span(&odd, 1)), bits({false}));
     EXPECT_EQ(g.stats.limitCount, 0u);
 }
@@ -96,7 +96,7 @@ TEST(ArrangementFaces, ClockwiseSquareIsNotPositive) {
     };
     Case const cases[] = {{FillRule::EvenOdd, true}, {FillRule::NonZero, true}, {FillRule::Positive, false}};
     for (Case const& c : cases) {
-        Arrangement::Input const input{std::cref(a.contours[0]), c.rule};
+        Arrangement::Input const input{&a.contours[0], c.rule};
         EXPECT_EQ(Arrangement::insideBits(a.graph.faces[1], std::span(&input, 1)), bits({c.inside}));
     }
 }
@@ -113,7 +113,7 @@ TEST(ArrangementFaces, NestedSquaresOfOneInput) {
     ASSERT_EQ(g.faces[outer].holes.size(), 1u);
     EXPECT_NEAR(g.cycles[g.faces[outer].holes[0]].area, -1.0, 1e-15);
     EXPECT_EQ(g.faces[0].holes.size(), 1u);
-    Arrangement::Input const evenOdd{std::cref(a.contours[0]), FillRule::EvenOdd};
+    Arrangement::Input const evenOdd{&a.contours[0], FillRule::EvenOdd};
     EXPECT_EQ(Arrangement::insideBits(g.faces[inner], std::span(&evenOdd, 1)), bits({false}));
     EXPECT_EQ(Arrangement::insideBits(g.faces[inner], a.inputs), bits({true}));
 }

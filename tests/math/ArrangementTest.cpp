@@ -37,7 +37,7 @@ Arrangement::Graph arrange(std::vector<std::vector<Contour>> const& contours, do
     std::vector<Arrangement::Input> inputs;
     Path::Box box;
     for (auto const& c : contours) {
-        inputs.push_back(Arrangement::Input{std::cref(c), Path::FillRule::NonZero});
+        inputs.push_back(Arrangement::Input{&c, Path::FillRule::NonZero});
         for (Contour const& k : c) {
             box.unite(k.bounds());
         }
@@ -70,6 +70,11 @@ TEST(Arrangement, NothingGivesOnlyTheUnboundedFace) {
     EXPECT_EQ(empty.faces.size(), 1u);
     EXPECT_EQ(empty.inputCount, 2u);
     EXPECT_EQ(empty.stats.faceCount, 1u);
+    Arrangement::Input const unset[] = {Arrangement::Input{}};
+    Arrangement::Graph const nothing = Arrangement::build(unset, Arrangement::Settings{});
+    EXPECT_TRUE(nothing.edges.empty());
+    ASSERT_EQ(nothing.faces.size(), 1u);
+    EXPECT_EQ(nothing.faces[0].windings, (std::vector<std::int32_t>{0}));
 }
 
 TEST(Arrangement, SquareGivesOneVertexPerCorner) {
