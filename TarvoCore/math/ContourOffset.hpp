@@ -1,0 +1,33 @@
+// The offset of a whole contour by a width function of arc length, with
+// joins at the corners between neighbouring edges.
+//
+//   namespace Offset = TarvoCore::Foundation::Offset;
+//   std::vector<Path::Contour> extra;
+//   Path::Contour out = Offset::offsetContour(contour, [](double) { return 5.0; },
+//                                             Offset::Join::Round, 10.0, 1e-4, &extra);
+//
+// Each edge's offset is fitted within the tolerance (exactly, as one line,
+// for a line whose distance is constant or varies linearly); outer corners
+// get the join, inner corners are trimmed where the two offset pieces cross,
+// or else routed through the corner vertex with a covering triangle appended
+// to `extra`. On an open contour the loops of folded stretches (where the
+// distance exceeds the radius of curvature) go to `extra` too. The result has
+// the input's closed flag; its edges have no source.
+//
+// A tolerance of 0 or less is derived per edge: 2^-14 times the largest of
+// 1e-300, the distance at the edge's start and the edge's extent.
+// Nothing is reported for geometric reasons; a contour holding a non-finite
+// point gives the empty contour. A missing width function raises
+// std::bad_function_call.
+#pragma once
+
+#include "TarvoCore/math/Offset.hpp"
+
+#include <vector>
+
+namespace TarvoCore::Foundation::Offset {
+
+[[nodiscard]] Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& width, Join join,
+                                          double miterLimit, double tolerance, std::vector<Path::Contour>* extra);
+
+} // namespace TarvoCore::Foundation::Offset
