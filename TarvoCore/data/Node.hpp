@@ -6,6 +6,8 @@
 //   Hash::Key c = Data::keyOf(layer.content);  // a variant: its active alternative's key
 //   Data::setKey(constant, Hash::MakeKey());   // the same for writing
 //
+//   const Data::PageLayer& d = Data::defaultInstance<Data::PageLayer>();  // compare against defaults
+//
 // ColorVariant's alternatives hold no key; keyOf is not defined for it.
 
 #include "TarvoCore/foundation/HashKey.hpp"
@@ -52,6 +54,14 @@ constexpr void setKey(T& node, Hash::Key key) noexcept {
 template <KeyedVariant T>
 constexpr void setKey(T& node, Hash::Key key) noexcept {
     std::visit([key](auto& alternative) { alternative.key = key; }, node);
+}
+
+// One default-constructed instance of T, made on first use (thread-safe) and
+// destroyed at exit: the reference the file form compares members against.
+template <typename T>
+[[nodiscard]] const T& defaultInstance() {
+    static const T instance;
+    return instance;
 }
 
 } // namespace TarvoCore::Data

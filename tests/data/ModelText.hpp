@@ -17,12 +17,23 @@
 #include "TarvoCore/geometry/GeometryPath.hpp"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
 
 namespace TarvoTest {
+
+// Joins the pieces (GCC 12 warns wrongly about chains of string operator+).
+inline std::string concat(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view piece : pieces) {
+        text += piece;
+    }
+    return text;
+}
 
 inline std::string numberText(double value) {
     char buffer[64];

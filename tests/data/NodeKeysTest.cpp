@@ -149,3 +149,14 @@ TEST(NodeKeysTest, DuplicatedMaterialsRenewOnlyTheMaterialAndItsLayers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NodeKeysTest, DefaultInstancesAreMadeOnceAndKeepTheirKeys) {
+    const TarvoCore::Data::PageLayer& first = TarvoCore::Data::defaultInstance<TarvoCore::Data::PageLayer>();
+    const TarvoCore::Data::PageLayer& second = TarvoCore::Data::defaultInstance<TarvoCore::Data::PageLayer>();
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(TarvoCore::Data::keysOf(first), TarvoCore::Data::keysOf(second));
+}
+
+} // namespace
