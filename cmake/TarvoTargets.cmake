@@ -3,16 +3,35 @@
 
 set(TARVO_UNITS "" CACHE INTERNAL "")
 
-# tarvo_unit(<name> DEPS <targets...>)
-# Builds TarvoCore/<name>/**.cpp as the object library tarvo_<name>. Units
+# The .cpp files of a unit below <root> (TarvoCore, tests or bench): those of
+# the unit's folder, less its excluded subfolders (units of their own).
+function(tarvo_unit_sources out root unit)
+  get_property(dir GLOBAL PROPERTY TARVO_UNIT_DIR_${unit})
+  get_property(excluded GLOBAL PROPERTY TARVO_UNIT_EXCLUDE_${unit})
+  if(NOT dir)
+    set(dir ${unit})
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${root}/${dir}/*.cpp")
+  foreach(sub IN LISTS excluded)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${root}/${dir}/${sub}/")
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# tarvo_unit(<name> [DIR <folder>] [EXCLUDE <subfolders...>] DEPS <targets...>)
+# Builds TarvoCore/<folder>/**.cpp (the folder defaults to the name; excluded
+# subfolders belong to units of their own) as the object library tarvo_<name>.
+# Tests and benchmarks of the unit follow the same folders under tests/ and
+# bench/. Units
 # name the units below them (tarvo_<other>) and external libraries in DEPS;
 # a unit's objects reach a program only through tarvo_link_units, which links
 # every unit of the closure exactly once. Object files are linked whole, so
 # objects that only register themselves (static initialisers) are kept.
 function(tarvo_unit name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/TarvoCore/${name}/*.cpp")
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  set_property(GLOBAL PROPERTY TARVO_UNIT_DIR_${name} "${ARG_DIR}")
+  set_property(GLOBAL PROPERTY TARVO_UNIT_EXCLUDE_${name} "${ARG_EXCLUDE}")
+  tarvo_unit_sources(sources TarvoCore ${name})
   set(units "")
   foreach(dep IN LISTS ARG_DEPS)
     if(dep MATCHES "^tarvo_(.+)$")
@@ -75,8 +94,7 @@ endfunction()
 # tests with CTest.
 function(tarvo_unit_tests unit)
   cmake_parse_arguments(ARG "" "" "EXTRA;DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/tests/${unit}/*.cpp")
+  tarvo_unit_sources(sources tests ${unit})
   if(NOT sources)
     return()
   endif()
@@ -96,8 +114,7 @@ endfunction()
 # tarvo_unit_bench(<unit>): bench/<unit>/**.cpp into bin/tarvo_<unit>_bench.
 function(tarvo_unit_bench unit)
   cmake_parse_arguments(ARG "" "" "EXTRA;DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/bench/${unit}/*.cpp")
+  tarvo_unit_sources(sources bench ${unit})
   if(NOT sources)
     return()
   endif()
