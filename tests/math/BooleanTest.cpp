@@ -294,8 +294,8 @@ struct Random {
     double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(engine); }
     int integer(int a, int b) { return std::uniform_int_distribution<int>(a, b)(engine); }
 
-    Subpath randomPolygon(bool grid) {
-        int const n = integer(3, 7);
+    Subpath randomPolygon(bool grid, int most = 7) {
+        int const n = integer(3, most);
         std::vector<Point> points;
         for (int i = 0; i < n; ++i) {
             if (grid) {
@@ -307,8 +307,8 @@ struct Random {
         return polygon(points);
     }
 
-    Subpath randomCurves() {
-        int const n = integer(2, 4);
+    Subpath randomCurves(int most = 4) {
+        int const n = integer(2, most);
         Subpath s;
         s.moveTo(Point{uniform(0, 4), uniform(0, 4)});
         for (int i = 0; i < n; ++i) {
@@ -349,6 +349,12 @@ struct Random {
                 out.push_back(std::move(s));
                 break;
             }
+            case 5:
+                out.push_back(randomPolygon(false, 24));
+                break;
+            case 6:
+                out.push_back(randomCurves(8));
+                break;
             default: {
                 double const x = double(integer(0, 3));
                 double const y = double(integer(0, 3));
@@ -367,49 +373,77 @@ bool covers(std::vector<Subpath> const& s, FillRule rule, Point const& p) {
 TEST(Boolean, RandomOperandsMatchPointwiseTruthAndAreas) {
     Random random{std::mt19937_64(7)};
     FillRule const rules[] = {FillRule::EvenOdd, FillRule::NonZero, FillRule::Positive};
-    for (int round = 0; round < 500; ++round) {
-        int const kind = round % 5;
+    for (int round = 0; round < 280; ++round) {
+        int const kind = round % 7;
         std::vector<Subpath> const a = random.randomOperand(kind);
-        std::vector<Subpath> const b = random.randomOperand((round / 5) % 5);
+        std::vector<Subpath> const b = random.randomOperand((round / 7) % 7);
+        std::vector<Subpath> const c = random.randomOperand(random.integer(0, 6));
         FillRule const ra = rules[random.integer(0, 2)];
         FillRule const rb = rules[random.integer(0, 2)];
+        FillRule const rc = rules[random.integer(0, 2)];
         auto const oa = operand(a, ra);
         auto const ob = operand(b, rb);
+        auto const oc = operand(c, rc);
         std::ostringstream context;
-        context << "round " << round << " rules " << int(ra) << ' ' << int(rb) << "\nA:\n"
+        context << "round " << round << " rules " << int(ra) << ' ' << int(rb) << ' ' << int(rc) << "\nA:\n"
                 << describe(a) << "B:\n"
-                << describe(b);
+                << describe(b) << "C:\n"
+                << describe(c);
         SCOPED_TRACE(context.str());
         Boolean::Operation const operations[] = {Boolean::Operation::Unite, Boolean::Operation::Intersect,
                                                  Boolean::Operation::Subtract, Boolean::Operation::Exclude};
-        std::vector<Subpath> results[4];
+        std::vector<Subpath> results[6];
         for (int k = 0; k < 4; ++k) {
             results[k] = Boolean::apply(oa, ob, operations[k], options).subpaths;
         }
+        results[4] = Boolean::merge(oa, options).subpaths;
+        Boolean::Layer const layers[] = {
+            {oa, Boolean::Mode::Unite}, {ob, Boolean::Mode::Exclude}, {oc, Boolean::Mode::Subtract}};
+        results[5] = Boolean::fold(layers, options).subpaths;
+        std::vector<Boolean::Operand> const pair{oa, ob};
+        Boolean::DivideResult const divided = Boolean::divide(pair, options);
         // Cut curves move by up to a few tolerances (2^-20 of the extent)
         // where they are snapped to shared vertices.
         double const areaTolerance = 1e-4;
-        double const areaA = areaOf(Boolean::merge(oa, options).subpaths);
+        double const areaA = areaOf(results[4]);
         double const areaB = areaOf(Boolean::merge(ob, options).subpaths);
         double const areaU = areaOf(results[0]);
         double const areaI = areaOf(results[1]);
         EXPECT_NEAR(areaU, areaA + areaB - areaI, areaTolerance) << "union\n" << describe(results[0]);
         EXPECT_NEAR(areaOf(results[2]), areaA - areaI, areaTolerance) << "difference\n" << describe(results[2]);
         EXPECT_NEAR(areaOf(results[3]), areaU - areaI, areaTolerance) << "exclusion\n" << describe(results[3]);
+        double regionsArea = 0.0;
+        for (Boolean::Region const& r : divided.regions) {
+            regionsArea += areaOf(r.subpaths);
+        }
+        EXPECT_NEAR(regionsArea, areaU, areaTolerance) << "divide";
         for (int sample = 0; sample < 40; ++sample) {
             Point const p{random.uniform(-0.5, 4.5), random.uniform(-0.5, 4.5)};
-            if (clearance(a, p) < 1e-3 || clearance(b, p) < 1e-3) {
+            if (clearance(a, p) < 1e-3 || clearance(b, p) < 1e-3 || clearance(c, p) < 1e-3) {
                 continue;
             }
             bool const inA = covers(a, ra, p);
             bool const inB = covers(b, rb, p);
-            bool const expected[] = {inA || inB, inA && inB, inA && !inB, inA != inB};
-            for (int k = 0; k < 4; ++k) {
+            bool const inC = covers(c, rc, p);
+            bool const expected[] = {inA || inB, inA && inB, inA && !inB, inA != inB, inA, (inA != inB) && !inC};
+            char const* const names[] = {"unite", "intersect", "subtract", "exclude", "merge", "fold"};
+            for (int k = 0; k < 6; ++k) {
                 int const w = windingOf(results[k], p);
-                EXPECT_TRUE(w == 0 || w == 1) << "winding " << w << " at " << p[0] << ',' << p[1];
-                EXPECT_EQ(w == 1, expected[k]) << "operation " << k << " at " << p[0] << ',' << p[1] << '\n'
+                EXPECT_TRUE(w == 0 || w == 1) << names[k] << ": winding " << w << " at " << p[0] << ',' << p[1];
+                EXPECT_EQ(w == 1, expected[k]) << names[k] << " at " << p[0] << ',' << p[1] << '\n'
                                                << describe(results[k]);
             }
+            // Exactly one region holds a covered point, with the right covers.
+            int holding = 0;
+            for (Boolean::Region const& r : divided.regions) {
+                int const w = windingOf(r.subpaths, p);
+                if (w != 0) {
+                    ++holding;
+                    EXPECT_EQ(w, 1);
+                    EXPECT_EQ(r.covers, (std::vector<bool>{inA, inB})) << "divide at " << p[0] << ',' << p[1];
+                }
+            }
+            EXPECT_EQ(holding, (inA || inB) ? 1 : 0) << "divide at " << p[0] << ',' << p[1];
         }
         if (HasFailure()) {
             break;
