@@ -119,6 +119,11 @@ std::optional<GeometrySegmentIndex> GeometrySubpath::appendElement(char letter, 
         attributes.back().flags = endVertexFlags;
     }
     commands.push_back(letter);
+    if (letter == 'Z') {
+        // A closing element appended like any other (as copies do) still closes.
+        clearFlag(attributes, 0, Flags::endpoint);
+        clearFlag(attributes, attributes.size() - 1, Flags::endpoint);
+    }
     return GeometrySegmentIndex{commands.size() - 1};
 }
 
