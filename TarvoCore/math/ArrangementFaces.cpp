@@ -136,6 +136,7 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
             continue;
         }
         Point const centre = graph.vertices[v];
+        double const resolution = 0x1p-32 * std::max(std::abs(centre[0]), std::abs(centre[1]));
         double const snap = v < snapRadius.size() ? snapRadius[v] : 0.0;
         std::vector<Leaving> leaving;
         leaving.reserve(list.size());
@@ -151,8 +152,13 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
             for (int i = 1; i <= 32; ++i) {
                 l.reach = std::max(l.reach, distance(centre, l.curve.evaluate(static_cast<double>(i) / 32.0)));
             }
-            if (snap > 0.001 * tolerance) {
-                Point const e = exitPoint(l.curve, centre, std::min(l.reach / 2.0, 4.0 * snap));
+            // Where merging moved the vertex, the direction is read where the
+            // curve leaves a circle a few snap radii wide, unless that circle
+            // is too small for the coordinates' precision (a vertex far from
+            // the origin whose points differ only by rounding).
+            double const radius = std::min(l.reach / 2.0, 4.0 * snap);
+            if (snap > 0.001 * tolerance && radius >= resolution) {
+                Point const e = exitPoint(l.curve, centre, radius);
                 double const length = std::hypot(e[0], e[1]);
                 if (length > 0.0) {
                     l.direction = e / length;

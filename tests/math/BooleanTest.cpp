@@ -451,4 +451,34 @@ TEST(Boolean, RandomOperandsMatchPointwiseTruthAndAreas) {
     }
 }
 
+TEST(Boolean, RandomOperandsAtOtherScalesAndPlaces) {
+    Random random{std::mt19937_64(11)};
+    struct Case {
+        double scale;
+        Point offset;
+    };
+    Case const cases[] = {{1e-6, {1e3, -2e3}}, {1e7, {-3e9, 5e8}}, {0x1p-30, {0, 0}}, {1.0, {1e5, 1e5}}};
+    for (int round = 0; round < 60; ++round) {
+        std::vector<Subpath> const a = random.randomOperand(round % 7);
+        std::vector<Subpath> const b = random.randomOperand((round / 7) % 7);
+        std::ostringstream context;
+        context << "round " << round << "\nA:\n" << describe(a) << "B:\n" << describe(b);
+        SCOPED_TRACE(context.str());
+        double const reference = areaOf(
+            Boolean::apply(operand(a, FillRule::NonZero), operand(b, FillRule::NonZero), Boolean::Operation::Exclude, options)
+                .subpaths);
+        for (Case const& c : cases) {
+            Path::Affine const t{c.scale, 0, 0, c.scale, c.offset[0], c.offset[1]};
+            Boolean::Result const r = Boolean::apply(operand(Path::transformed(a, t), FillRule::NonZero),
+                                                     operand(Path::transformed(b, t), FillRule::NonZero),
+                                                     Boolean::Operation::Exclude, options);
+            double const s2 = c.scale * c.scale;
+            EXPECT_NEAR(areaOf(r.subpaths) / s2, reference, 2e-4) << "scale " << c.scale;
+        }
+        if (HasFailure()) {
+            break;
+        }
+    }
+}
+
 } // namespace
