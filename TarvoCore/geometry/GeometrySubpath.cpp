@@ -67,7 +67,8 @@ bool GeometrySubpath::isWellFormed() const noexcept {
         if (k > 0 && s.begin + 1 != segments[k - 1].end) {
             return false;
         }
-        std::size_t const expected = pointCountOf(c, k == 0 && c == 'M');
+        // A leading move holds one point, or two when the move before it was deleted.
+        std::size_t const expected = pointCountOf(c, k == 0 && c == 'M' && s.size() == 1);
         if (expected == 0 || s.size() != expected) {
             return false;
         }

@@ -381,7 +381,8 @@ std::optional<GeometrySegmentIndex> GeometrySubpath::deleteElementAt(GeometrySeg
     }
     segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(k));
     commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(k));
-    if (commands.empty()) {
+    if (commands.empty() || (commands.size() == 1 && commands[0] == 'Z')) {
+        // Nothing drawable is left (a lone close included): empty, not half-empty.
         clearAll(*this);
         return index;
     }
