@@ -98,3 +98,24 @@ TEST(DescribeTest, PairVisitingComparesTheSameMembers) {
 }
 
 } // namespace
+
+namespace {
+
+template <typename... T>
+constexpr bool allDescribed = (TarvoCore::Data::Describe::Described<T> && ...);
+
+TEST(DescribeTest, EveryModelRecordHasAMemberList) {
+    using namespace TarvoCore::Data;
+    static_assert(allDescribed<ExpressionValue, ExpressionEquation, ExpressionVector, Color, ConstantSource,
+                               ConstantUnit, ConstantBool, ConstantValue, ConstantVector, ConstantColor,
+                               ConstantString, LayerTransform, LayerCompositing, ImageTiling, ImageData, ImageTexture,
+                               ImageCubeFaces, ImageTransform, GeometryVertex, GeometryEdge, LayerBuilding,
+                               LayerClipping, LayerMasking, BuildOutput, BuildExportImage, BuildExportMipmap,
+                               BuildExportSpriteSheet, BuildFormatPNG, BuildFormatJPEG, BuildFormatTGA, BuildFormatWebP,
+                               BuildTask, BuildGroup, LayerTarget, MaterialLayer, Material, MaterialCategory, PageLayer,
+                               Page, UserNote, Document, Snippet>);
+    static_assert(Describe::memberCount<PageLayer> == 10 && Describe::memberCount<MaterialLayer> == 8);
+    SUCCEED();
+}
+
+} // namespace
