@@ -1,0 +1,183 @@
+// The file form of constants, expressions, expression vectors and colours.
+// Constant lists and the six constant kinds go through the generic record
+// rules (RecordFormat.hpp); this source holds what they need beyond them.
+
+#include "TarvoCore/file/RecordFormat.hpp"
+#include "TarvoCore/foundation/StringConversion.hpp"
+#include "TarvoCore/image/ColorimetryTransform.hpp"
+
+#include <array>
+
+namespace TarvoCore::Action::File::Tarvo {
+
+namespace String = TarvoCore::Foundation::String;
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+using namespace Common;
+
+namespace {
+constexpr const char* kColorType = "Data.Color";
+constexpr const char* kColorNameType = "Data.ColorName";
+} // namespace
+
+namespace Detail {
+
+bool isEmpty(const Data::ExpressionVariant& value) noexcept {
+    if (const auto* literal = std::get_if<Data::ExpressionValue>(&value)) {
+        return Data::nearlyEqual(literal->value, 0.0);
+    }
+    return std::get<Data::ExpressionEquation>(value).equation.empty();
+}
+
+bool isEmpty(const Data::Color& value) noexcept { return Data::isEmpty(value); }
+
+bool isEmpty(const Data::ColorVariant& value) noexcept {
+    if (const auto* name = std::get_if<Data::Name>(&value)) {
+        return name->empty();
+    }
+    return Data::isEmpty(std::get<Data::Color>(value));
+}
+
+} // namespace Detail
+
+// ---------------------------------------------------------------------------
+// Writing
+
+XMLElementNodePtr SerialiserState::save(const Data::ExpressionVariant& expression, std::string_view name) const {
+    XMLElementNodePtr element = makeElement(name);
+    if (options_.saveAllKeys) {
+        setAttributeID(Data::keyOf(expression), element.get());
+    }
+    if (const auto* literal = std::get_if<Data::ExpressionValue>(&expression)) {
+        setText(element.get(), String::toString(literal->value));
+    } else {
+        setText(element.get(), std::get<Data::ExpressionEquation>(expression).equation);
+    }
+    return element;
+}
+
+XMLElementNodePtr SerialiserState::save(const Data::ExpressionVector& vector, std::string_view name) const {
+    XMLElementNodePtr element = makeElement(name);
+    if (options_.saveAllKeys) {
+        setAttributeID(vector.key, element.get());
+    }
+    ChildElementInserter children(element.get());
+    children += save(vector.x, "x");
+    children += save(vector.y, "y");
+    if (options_.saveAllNodes || !Detail::isEmpty(vector.z)) {
+        children += save(vector.z, "z");
+    }
+    return element;
+}
+
+Data::Color SerialiserState::colorForFile(const Data::Color& color) const {
+    const Colorimetry::Profile& profile = color.profile;
+    if (!profile.empty() && profile.name() != Colorimetry::Name::Unspecified &&
+        profile.space() == Colorimetry::ProfileSpace::RGB) {
+        return color;
+    }
+    Data::Color converted;
+    converted.format = color.format;
+    converted.components = color.components;
+    if (profile.empty()) {
+        return converted;
+    }
+    const bool grey = profile.space() == Colorimetry::ProfileSpace::Grey;
+    Colorimetry::TransformDescriptor descriptor{};
+    descriptor.input = profile;
+    descriptor.output = Colorimetry::Profile::ExtendedSRGB();
+    descriptor.inputLayout = {Colorimetry::ValueType::Double, grey ? 1u : 3u, 1};
+    descriptor.outputLayout = {Colorimetry::ValueType::Double, 3, 1};
+    auto transform = Colorimetry::makeTransform(descriptor);
+    if (!transform) {
+        return converted;
+    }
+    const auto& c = color.components;
+    std::array<double, 4> input{c[0], c[1], c[2], c[3]};
+    if (grey) {
+        input = {c[0], c[3], 0.0, 0.0};
+    }
+    std::array<double, 4> output{0.0, 0.0, 0.0, c[3]};
+    transform->apply(input.data(), output.data(), 1);
+    converted.components = Math::Vector::vec<double, 4>{output[0], output[1], output[2], c[3]};
+    return converted;
+}
+
+XMLElementNodePtr SerialiserState::save(const Data::Color& source, std::string_view name) const {
+    const Data::Color color = colorForFile(source);
+    XMLElementNodePtr element = makeElement(name);
+    ChildElementInserter children(element.get());
+    const Colorimetry::Name profileName =
+        color.profile.empty() ? Colorimetry::Name::Unspecified : color.profile.name();
+    if (options_.saveAllNodes || (!color.profile.empty() && profileName != Colorimetry::Name::ExtendedSRGB)) {
+        XMLElementNodePtr profile = makeElement("profile");
+        setText(profile.get(), Colorimetry::toString(profileName));
+        children += std::move(profile);
+    }
+    children += save(color.components, "components");
+    if (!color.format.empty()) {
+        children += save(color.format, "format");
+    }
+    return element;
+}
+
+XMLElementNodePtr SerialiserState::save(const Data::ColorVariant& color, std::string_view name) const {
+    if (const auto* reference = std::get_if<Data::Name>(&color)) {
+        XMLElementNodePtr element = makeElement(name);
+        setType(element.get(), kColorNameType);
+        setText(element.get(), *reference);
+        return element;
+    }
+    XMLElementNodePtr element = save(std::get<Data::Color>(color), name);
+    setType(element.get(), kColorType);
+    return element;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void UnserialiserState::load(const xmlNode* element, Data::ExpressionVariant& expression) {
+    std::string text = getElementContent(element);
+    const Hash::Key key = getAttributeID(element);
+    double value = 0.0;
+    (void)String::toNumeric(text, value);
+    if (value == value) {
+        expression = Data::ExpressionValue{.key = key, .value = value};
+    } else {
+        expression = Data::ExpressionEquation{.key = key, .equation = std::move(text)};
+    }
+}
+
+void UnserialiserState::load(const xmlNode* element, Data::Color& color) {
+    if (const xmlNode* profile = getChildElement(element, "profile")) {
+        const std::string text = getElementContent(profile);
+        for (std::uint32_t n = 1; n <= Colorimetry::kBuiltInProfileCount; ++n) {
+            const auto name = static_cast<Colorimetry::Name>(n);
+            if (Colorimetry::toString(name) == text) {
+                color.profile = Colorimetry::Profile::builtIn(name);
+                break;
+            }
+        }
+    }
+    if (color.profile.empty()) {
+        color.profile = Colorimetry::Profile::ExtendedSRGB();
+    }
+    if (const xmlNode* components = getChildElement(element, "components")) {
+        load(components, color.components);
+    }
+    if (const xmlNode* format = getChildElement(element, "format")) {
+        color.format = getElementContent(format);
+    }
+}
+
+void UnserialiserState::load(const xmlNode* element, Data::ColorVariant& color) {
+    const std::string type = getType(element);
+    if (Detail::equalIgnoringCase(type, kColorType)) {
+        Data::Color value;
+        load(element, value);
+        color = std::move(value);
+    } else if (Detail::equalIgnoringCase(type, kColorNameType)) {
+        color = Data::Name(getElementContent(element));
+    }
+}
+
+} // namespace TarvoCore::Action::File::Tarvo

@@ -1,0 +1,254 @@
+// The file form of the roots: the `document` and `snippet` elements, the
+// user note list, the snippet content and the version check on reading.
+//
+// Materials and pages are written and read by their own family sources;
+// until those exist, materialList, pageList and the snippet contents of
+// materials, material categories, material layers, pages and page layers
+// are neither written nor read here (the hooks are marked below).
+
+#include "TarvoCore/file/RecordFormat.hpp"
+#include "TarvoCore/foundation/CoreVersion.hpp"
+#include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCore/foundation/StringConversion.hpp"
+
+namespace TarvoCore::Action::File::Tarvo {
+
+namespace Debug = TarvoCore::Foundation::Debug;
+namespace String = TarvoCore::Foundation::String;
+using namespace Common;
+
+namespace {
+
+// Writes a member by the general rule (value or default not empty, or all
+// nodes saved).
+template <typename T>
+void saveMember(const SerialiserState& state, ChildElementInserter& children, const T& value, const T& fallback,
+                std::string_view name) {
+    if (state.options().saveAllNodes || !Detail::isEmpty(value) || !Detail::isEmpty(fallback)) {
+        children += state.save(value, name);
+    }
+}
+
+// The members that documents and snippets share, in their order.
+template <typename Root>
+void saveCommonMembers(const SerialiserState& state, ChildElementInserter& children, const Root& root) {
+    const Root& fallback = Detail::defaultInstance<Root>();
+    children += state.save(root.version, "version");
+    saveMember(state, children, root.size, fallback.size, "size");
+    saveMember(state, children, root.userNoteList, fallback.userNoteList, "userNoteList");
+    saveMember(state, children, root.constantList, fallback.constantList, "constantList");
+    saveMember(state, children, root.imageList, fallback.imageList, "imageList");
+    // Hook: materialList joins here with the material family.
+}
+
+} // namespace
+
+XMLElementNodePtr SerialiserState::save(const Data::Document& document) const {
+    XMLElementNodePtr element = makeElement(ElementName::Tarvo::document);
+    if (options_.saveAllKeys) {
+        setAttributeID(document.key, element.get());
+    }
+    ChildElementInserter children(element.get());
+    saveCommonMembers(*this, children, document);
+    const Data::Document& fallback = Detail::defaultInstance<Data::Document>();
+    saveMember(*this, children, document.buildGroupList, fallback.buildGroupList, "buildGroupList");
+    // Hook: pageList joins here with the page family.
+    return element;
+}
+
+XMLElementNodePtr SerialiserState::save(const Data::Snippet& snippet) const {
+    XMLElementNodePtr element = makeElement(ElementName::Tarvo::snippet);
+    if (options_.saveAllKeys) {
+        setAttributeID(snippet.key, element.get());
+    }
+    ChildElementInserter children(element.get());
+    saveCommonMembers(*this, children, snippet);
+    if (options_.saveAllNodes || !Detail::isEmpty(snippet.content)) {
+        const std::size_t kind = snippet.content.index();
+        XMLElementNodePtr content = std::visit(
+            [&](const auto& list) -> XMLElementNodePtr {
+                using List = std::remove_cvref_t<decltype(list)>;
+                using Item = Detail::ListItem<List>;
+                if constexpr (std::is_same_v<Item, Data::BuildGroup> || std::is_same_v<Item, Data::BuildTask> ||
+                              std::is_same_v<Item, Data::ConstantVariant> ||
+                              std::is_same_v<Item, Data::ImageVariant>) {
+                    return save(list, ElementName::Tarvo::content);
+                } else {
+                    // Hook: the material, category, material layer, page and
+                    // page layer lists join here with their families.
+                    XMLElementNodePtr empty = makeElement(ElementName::Tarvo::content);
+                    if (options_.saveAllKeys) {
+                        setAttributeID(list.key, empty.get());
+                    }
+                    return empty;
+                }
+            },
+            snippet.content);
+        setType(content.get(), Data::snippetContentTypeNames[kind]);
+        children += std::move(content);
+    }
+    return element;
+}
+
+XMLElementNodePtr SerialiserState::save(const Data::UserNote& note, std::string_view name) const {
+    XMLElementNodePtr element = makeElement(name);
+    if (options_.saveAllKeys) {
+        setAttributeID(note.key, element.get());
+    }
+    ChildElementInserter children(element.get());
+    if (options_.saveAllNodes || !note.name.empty()) {
+        children += save(note.name, "name");
+    }
+    if (options_.saveAllNodes || !note.content.empty()) {
+        XMLElementNodePtr content = makeElement("content");
+        setCDATA(content.get(), note.content);
+        children += std::move(content);
+    }
+    return element;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+template <typename T>
+void loadMember(UnserialiserState& state, const xmlNode* element, std::string_view name, T& value) {
+    if (const xmlNode* child = UnserialiserState::getChildElement(element, name)) {
+        state.load(child, value);
+    }
+}
+
+template <typename Root>
+void loadCommonMembers(UnserialiserState& state, const xmlNode* element, Root& root) {
+    root.key = state.getAttributeID(element);
+    loadMember(state, element, "version", root.version);
+    loadMember(state, element, "size", root.size);
+    loadMember(state, element, "userNoteList", root.userNoteList);
+    loadMember(state, element, "constantList", root.constantList);
+    loadMember(state, element, "imageList", root.imageList);
+    // Hook: materialList joins here with the material family.
+}
+
+[[nodiscard]] bool isNewer(const std::array<int, 3>& file) noexcept {
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (file[i] != TarvoCoreVersion[i]) {
+            return file[i] > TarvoCoreVersion[i];
+        }
+    }
+    return false;
+}
+
+void checkVersion(std::array<int, 3>& version, const char* function) {
+    if (isNewer(version)) {
+        const std::array<int, 3> core{TarvoCoreVersion[0], TarvoCoreVersion[1], TarvoCoreVersion[2]};
+        Debug::Error(Debug::makeInformation(Debug::Level::warning, function), "File version ",
+                     String::toString(version, "."), " exceeds core version ", String::toString(core, "."), ".\n");
+    }
+    version = Data::coreVersion();
+}
+
+} // namespace
+
+void UnserialiserState::load(const xmlNode* element, Data::Document& document) {
+    loadCommonMembers(*this, element, document);
+    loadMember(*this, element, "buildGroupList", document.buildGroupList);
+    // Hook: pageList joins here with the page family.
+}
+
+void UnserialiserState::load(const xmlNode* element, Data::Snippet& snippet) {
+    loadCommonMembers(*this, element, snippet);
+    const xmlNode* content = getChildElement(element, ElementName::Tarvo::content);
+    if (content == nullptr) {
+        return;
+    }
+    const std::string type = getType(content);
+    for (std::size_t kind = 0; kind < Data::snippetContentTypeNames.size(); ++kind) {
+        if (!Detail::equalIgnoringCase(type, Data::snippetContentTypeNames[kind])) {
+            continue;
+        }
+        switch (kind) {
+        case 0: {
+            Data::Array<Data::Memory::ClonePtr<Data::BuildGroup>> list;
+            load(content, list);
+            snippet.content = std::move(list);
+            break;
+        }
+        case 1: {
+            Data::Array<Data::Memory::ClonePtr<Data::BuildTask>> list;
+            load(content, list);
+            snippet.content = std::move(list);
+            break;
+        }
+        case 2: {
+            Data::Array<Data::Memory::ClonePtr<Data::ConstantVariant>> list;
+            load(content, list);
+            snippet.content = std::move(list);
+            break;
+        }
+        case 3: {
+            Data::Array<Data::Memory::ClonePtr<Data::ImageVariant>> list;
+            load(content, list);
+            snippet.content = std::move(list);
+            break;
+        }
+        default:
+            // Hook: the material, category, material layer, page and page
+            // layer lists join here with their families; until then the
+            // kind is kept with an empty list under the element's key.
+            [&]<std::size_t... I>(std::index_sequence<I...>) {
+                (
+                    [&] {
+                        if (I == kind) {
+                            std::variant_alternative_t<I, Data::SnippetContentVariant> list;
+                            list.key = getAttributeID(content);
+                            snippet.content = std::move(list);
+                        }
+                    }(),
+                    ...);
+            }(std::make_index_sequence<std::variant_size_v<Data::SnippetContentVariant>>{});
+            break;
+        }
+        return;
+    }
+}
+
+void UnserialiserState::check(Data::Document& document) const {
+    checkVersion(document.version,
+                 "void TarvoCore::Action::File::Tarvo::UnserialiserState::check(Data::Document &)");
+}
+
+void UnserialiserState::check(Data::Snippet& snippet) const {
+    checkVersion(snippet.version, "void TarvoCore::Action::File::Tarvo::UnserialiserState::check(Data::Snippet &)");
+}
+
+void UnserialiserState::load(const xmlNode* root, Data::TarvoDocumentVariant& result) {
+    if (root == nullptr || root->type != XML_ELEMENT_NODE || !nameEquals(root->name, ElementName::XML::tarvo)) {
+        throw Debug::Exception(
+            Debug::makeInformation(
+                Debug::Level::error,
+                "bool TarvoCore::Action::File::Tarvo::UnserialiserState::load(const xmlNodePtr, TarvoDocumentVariant &)"),
+            "XML root element does not correspond to a Tarvo document.\n");
+    }
+    for (const xmlNode* child : ChildElementRange(root)) {
+        if (nameEquals(child->name, ElementName::Tarvo::document)) {
+            Data::Document document;
+            load(child, document);
+            check(document);
+            result = std::move(document);
+            return;
+        }
+        if (nameEquals(child->name, ElementName::Tarvo::snippet)) {
+            Data::Snippet snippet;
+            load(child, snippet);
+            check(snippet);
+            result = std::move(snippet);
+            return;
+        }
+    }
+    // Neither kind: the default document, which carries the core version.
+    result = Data::Document{};
+}
+
+} // namespace TarvoCore::Action::File::Tarvo

@@ -1,0 +1,328 @@
+#pragma once
+// The general rules of the document file, as templates over the member
+// lists of the model (Data::Describe). Included only by the sources of the
+// file unit.
+//
+// Writing a record: an element named for the member; `id` when all keys are
+// saved (always for the node kinds that others refer to by key); then each
+// member in order. A member is written when all nodes are saved, or when it
+// is not empty, or when the same member of a default instance is not empty;
+// an optional member only when it holds a value, whatever the options.
+//
+// Reading a record: its key from `id`; each member from the first child of
+// its name (any letter case); a missing child leaves the default.
+//
+// Lists hold one item element per item (the item name is fixed per item
+// type); variants carry xsi:type "Data." and the alternative's type name.
+//
+// Sections: default instances and traits; emptiness; the generic writer;
+// the generic reader.
+
+#include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/data/Enumerations.hpp"
+#include "TarvoCore/data/NodeKeys.hpp"
+#include "TarvoCore/file/AttributeData.hpp"
+#include "TarvoCore/file/ChildElementInserter.hpp"
+#include "TarvoCore/file/ChildElementRange.hpp"
+#include "TarvoCore/file/ElementName.hpp"
+#include "TarvoCore/file/SerialiserState.hpp"
+#include "TarvoCore/file/UnserialiserState.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace TarvoCore::Action::File::Tarvo {
+
+namespace Detail {
+
+// ---------------------------------------------------------------------------
+// Default instances and traits
+
+// One default instance per type, made on first use (thread-safe).
+template <typename T>
+[[nodiscard]] const T& defaultInstance() {
+    static const T instance{};
+    return instance;
+}
+
+template <typename>
+inline constexpr bool dependentFalse = false;
+
+// The element name of the items of a list of T.
+template <typename T>
+struct ItemName {
+    static_assert(dependentFalse<T>, "no item name for this list");
+};
+template <>
+struct ItemName<Data::UserNote> {
+    static constexpr const char* name = "userNote";
+};
+template <>
+struct ItemName<Data::ConstantVariant> {
+    static constexpr const char* name = "constant";
+};
+template <>
+struct ItemName<Data::ImageVariant> {
+    static constexpr const char* name = "image";
+};
+template <>
+struct ItemName<Data::Material> {
+    static constexpr const char* name = "material";
+};
+template <>
+struct ItemName<Data::MaterialCategory> {
+    static constexpr const char* name = "category";
+};
+template <>
+struct ItemName<Data::BuildGroup> {
+    static constexpr const char* name = "group";
+};
+template <>
+struct ItemName<Data::BuildTask> {
+    static constexpr const char* name = "task";
+};
+template <>
+struct ItemName<Data::BuildOutput> {
+    static constexpr const char* name = "output";
+};
+template <>
+struct ItemName<Data::Page> {
+    static constexpr const char* name = "page";
+};
+
+template <typename List>
+using ListItem = typename Data::Detail::ClonePtrElement<typename List::value_type>::type;
+
+// Node kinds whose elements always carry `id`: others refer to them by key.
+template <typename T>
+inline constexpr bool alwaysWritesID = false;
+template <>
+inline constexpr bool alwaysWritesID<Data::ImageTexture> = true;
+template <>
+inline constexpr bool alwaysWritesID<Data::ImageCubeFaces> = true;
+template <>
+inline constexpr bool alwaysWritesID<Data::BuildGroup> = true;
+template <>
+inline constexpr bool alwaysWritesID<Data::Material> = true;
+template <>
+inline constexpr bool alwaysWritesID<Data::LayerTarget> = true;
+template <>
+inline constexpr bool alwaysWritesID<Data::MaterialLayer> = true;
+template <>
+inline constexpr bool alwaysWritesID<Data::Page> = true;
+template <>
+inline constexpr bool alwaysWritesID<Data::PageLayer> = true;
+
+// "Data." and the type's own name.
+template <typename T>
+[[nodiscard]] std::string typeNameOf() {
+    return std::string(Common::AttributeData::Tarvo::typePrefix) + std::string(Data::Describe::typeName<T>());
+}
+
+// ASCII case-insensitive equality.
+[[nodiscard]] bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept;
+
+// Called on a fresh alternative of a variant before its members are read.
+template <typename T>
+void prepareForReading(T&) noexcept {}
+void prepareForReading(Data::BuildFormatPNG& format) noexcept;
+void prepareForReading(Data::BuildFormatJPEG& format) noexcept;
+void prepareForReading(Data::BuildFormatTGA& format) noexcept;
+void prepareForReading(Data::BuildFormatWebP& format) noexcept;
+
+// ---------------------------------------------------------------------------
+// Emptiness: false, 0, the empty text or list, an unset URI or key, doubles
+// within the model tolerance of 0; expressions, colours and transforms by
+// their own tests; a record when every member is empty; a variant never,
+// unless its family says otherwise.
+
+[[nodiscard]] bool isEmpty(bool value) noexcept;
+[[nodiscard]] bool isEmpty(std::int32_t value) noexcept;
+[[nodiscard]] bool isEmpty(std::uint32_t value) noexcept;
+[[nodiscard]] bool isEmpty(double value) noexcept;
+[[nodiscard]] bool isEmpty(Hash::Key value) noexcept;
+[[nodiscard]] bool isEmpty(const std::array<int, 3>& value) noexcept;
+[[nodiscard]] bool isEmpty(const Math::Vector::vec<double, 2>& value) noexcept;
+[[nodiscard]] bool isEmpty(const Math::Vector::vec<double, 3>& value) noexcept;
+[[nodiscard]] bool isEmpty(const Math::Vector::vec<double, 4>& value) noexcept;
+[[nodiscard]] bool isEmpty(const std::string& value) noexcept;
+[[nodiscard]] bool isEmpty(const Locator::URI& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::Buffer& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::ExpressionVariant& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::Color& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::ColorVariant& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::TransformScale& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::TransformCenterShear& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::TransformCenterRotate& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::TransformTranslate& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::LayerTransform& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::ImageTransform& value) noexcept;
+[[nodiscard]] bool isEmpty(const Data::SnippetContentVariant& value) noexcept;
+
+template <GenericValue T>
+[[nodiscard]] bool isEmpty(const T& value) noexcept {
+    if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::uint64_t>(value) == 0;
+    } else if constexpr (Data::Detail::IsArray<T>::value) {
+        return value.empty();
+    } else if constexpr (Data::Detail::IsVariant<T>::value) {
+        return false;
+    } else {
+        bool empty = true;
+        Data::Describe::forEachMember(value, [&](std::string_view, const auto& member) {
+            using Member = std::remove_cvref_t<decltype(member)>;
+            if constexpr (Data::Detail::IsOptional<Member>::value) {
+                empty = empty && !member.has_value();
+            } else {
+                empty = empty && isEmpty(member);
+            }
+        });
+        return empty;
+    }
+}
+
+} // namespace Detail
+
+// ---------------------------------------------------------------------------
+// The generic writer
+
+template <typename T>
+void SerialiserState::saveMembers(const T& value, xmlNode* element) const {
+    Common::ChildElementInserter children(element);
+    Data::Describe::forEachMemberPair(
+        value, Detail::defaultInstance<T>(), [&](std::string_view name, const auto& member, const auto& fallback) {
+            using Member = std::remove_cvref_t<decltype(member)>;
+            if constexpr (Data::Detail::IsOptional<Member>::value) {
+                if (member.has_value()) {
+                    children += save(*member, name);
+                }
+            } else if (options_.saveAllNodes || !Detail::isEmpty(member) || !Detail::isEmpty(fallback)) {
+                children += save(member, name);
+            }
+        });
+}
+
+template <typename T>
+XMLElementNodePtr SerialiserState::saveRecord(const T& value, std::string_view name) const {
+    XMLElementNodePtr element = makeElement(name);
+    if constexpr (Data::KeyedNode<T>) {
+        if (options_.saveAllKeys || Detail::alwaysWritesID<T>) {
+            setAttributeID(value.key, element.get());
+        }
+    }
+    saveMembers(value, element.get());
+    return element;
+}
+
+template <GenericValue T>
+XMLElementNodePtr SerialiserState::save(const T& value, std::string_view name) const {
+    if constexpr (std::is_enum_v<T>) {
+        XMLElementNodePtr element = makeElement(name);
+        setText(element.get(), Enum::toName(value));
+        return element;
+    } else if constexpr (Data::Detail::IsArray<T>::value) {
+        using Item = Detail::ListItem<T>;
+        XMLElementNodePtr element = makeElement(name);
+        if (options_.saveAllKeys) {
+            setAttributeID(value.key, element.get());
+        }
+        Common::ChildElementInserter children(element.get());
+        for (const auto& item : value) {
+            if (item) {
+                children += save(*item, Detail::ItemName<Item>::name);
+            }
+        }
+        return element;
+    } else if constexpr (Data::Detail::IsVariant<T>::value) {
+        return std::visit(
+            [&](const auto& alternative) {
+                using Alternative = std::remove_cvref_t<decltype(alternative)>;
+                XMLElementNodePtr element = saveRecord(alternative, name);
+                setType(element.get(), Detail::typeNameOf<Alternative>());
+                return element;
+            },
+            value);
+    } else {
+        return saveRecord(value, name);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The generic reader
+
+template <typename T>
+void UnserialiserState::loadRecord(const xmlNode* element, T& value) {
+    if constexpr (Data::KeyedNode<T>) {
+        value.key = getAttributeID(element);
+    }
+    Data::Describe::forEachMember(value, [&](std::string_view name, auto& member) {
+        const xmlNode* child = getChildElement(element, name);
+        if (child == nullptr) {
+            return;
+        }
+        using Member = std::remove_cvref_t<decltype(member)>;
+        if constexpr (Data::Detail::IsOptional<Member>::value) {
+            member.emplace();
+            load(child, *member);
+        } else {
+            load(child, member);
+        }
+    });
+}
+
+template <typename V>
+bool UnserialiserState::loadVariant(const xmlNode* element, V& value) {
+    const std::string type = getType(element);
+    bool found = false;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (
+            [&] {
+                using Alternative = std::variant_alternative_t<I, V>;
+                if (found || !Detail::equalIgnoringCase(type, Detail::typeNameOf<Alternative>())) {
+                    return;
+                }
+                found = true;
+                Alternative alternative{};
+                Detail::prepareForReading(alternative);
+                loadRecord(element, alternative);
+                value = std::move(alternative);
+            }(),
+            ...);
+    }(std::make_index_sequence<std::variant_size_v<V>>{});
+    return found;
+}
+
+template <GenericValue T>
+void UnserialiserState::load(const xmlNode* element, T& value) {
+    if constexpr (std::is_enum_v<T>) {
+        (void)Enum::readName(getElementContent(element), value);
+    } else if constexpr (Data::Detail::IsArray<T>::value) {
+        using Item = Detail::ListItem<T>;
+        value.key = getAttributeID(element);
+        for (const xmlNode* child : Common::ChildElementRange(element)) {
+            if (!Common::nameEquals(child->name, Detail::ItemName<Item>::name)) {
+                continue;
+            }
+            if constexpr (Data::Detail::IsVariant<Item>::value) {
+                Item item{};
+                if (loadVariant(child, item)) {
+                    value.push_back(Data::Memory::ClonePtr<Item>::make(std::move(item)));
+                }
+            } else {
+                auto item = Data::Memory::ClonePtr<Item>::make();
+                load(child, *item);
+                value.push_back(std::move(item));
+            }
+        }
+    } else if constexpr (Data::Detail::IsVariant<T>::value) {
+        (void)loadVariant(element, value);
+    } else {
+        loadRecord(element, value);
+    }
+}
+
+} // namespace TarvoCore::Action::File::Tarvo

@@ -1,0 +1,57 @@
+#pragma once
+// Reads documents and snippets from the document file form, plain or in any
+// of the five compression methods (detected from the first bytes).
+//
+//   namespace Unserialiser = TarvoCore::Action::File::Tarvo::Unserialiser;
+//   auto result = Unserialiser::Load(uri, {});                 // expected<TarvoDocumentVariant, string>
+//   auto document = Unserialiser::Load<Data::Document>(bytes); // document only
+//
+// The input is untrusted. It must be well-formed XML in UTF-8; a document
+// type declaration (and with it every entity declaration) is refused, no
+// external resource is ever fetched, and the text after decompression is
+// capped (UnserialiserOptions::maxDocumentBytes). With a schema URI the
+// text is validated while it is read; validation messages are logged and
+// never fail the load.
+//
+// Failure contract: every failure is the error alternative, a complete
+// message text: "xmlReaderForIO failed.", "xmlTextReaderPreservePattern
+// failed.", "Failed to parse XML document." (also for truncated text),
+// "xmlTextReaderCurrentDoc failed.", "XML root element does not correspond
+// to a Tarvo document.", "The document declares a document type, which is
+// not accepted.", "The document exceeds the size limit of N bytes.", the
+// stream's own messages, and (document-only form) "The unserialised document
+// was not of the requested type.". Problems inside the data are logged on
+// the error log and never fail a load. Nothing throws but std::bad_alloc.
+
+#include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/file/UnserialiserOptions.hpp"
+#include "TarvoCore/foundation/URI.hpp"
+
+#include <libxml/xmlreader.h>
+
+#include <cstddef>
+#include <expected>
+#include <span>
+#include <streambuf>
+#include <string>
+
+namespace TarvoCore::Action::File::Tarvo::Unserialiser {
+
+using Result = std::expected<Data::TarvoDocumentVariant, std::string>;
+
+[[nodiscard]] Result Load(std::streambuf& source, const Data::UnserialiserOptions& options);
+[[nodiscard]] Result Load(const Foundation::Locator::URI& uri, const Data::UnserialiserOptions& options);
+[[nodiscard]] Result Load(std::span<const std::byte> bytes, const Data::UnserialiserOptions& options);
+
+// Only a document, with default options.
+template <typename T>
+[[nodiscard]] std::expected<T, std::string> Load(std::span<const std::byte> bytes);
+template <>
+[[nodiscard]] std::expected<Data::Document, std::string> Load<Data::Document>(std::span<const std::byte> bytes);
+
+// libxml2's input and error callbacks.
+int LoadCallback(void* context, char* buffer, int length);
+int CloseCallback(void* context);
+void ErrorCallback(void* argument, const char* message, xmlParserSeverities severity, xmlTextReaderLocatorPtr locator);
+
+} // namespace TarvoCore::Action::File::Tarvo::Unserialiser

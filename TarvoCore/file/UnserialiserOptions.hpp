@@ -1,0 +1,24 @@
+#pragma once
+// How a load reads.
+//
+//   Data::UnserialiserOptions options;                       // salt 0, no schema
+//   options.schemaURI = Locator::URIFromEscapedString("bundle:///schema/tarvo.xsd");
+//
+// `maxDocumentBytes` caps the XML text a load accepts after decompression
+// (a small compressed file may expand without bound); a longer text fails
+// the load with "The document exceeds the size limit of N bytes.".
+
+#include "TarvoCore/foundation/HashKey.hpp"
+#include "TarvoCore/foundation/URI.hpp"
+
+#include <cstdint>
+
+namespace TarvoCore::Data {
+
+struct UnserialiserOptions {
+    Foundation::Hash::Key salt{};
+    Foundation::Locator::URI schemaURI{};
+    std::uint64_t maxDocumentBytes = std::uint64_t{4} << 30;
+};
+
+} // namespace TarvoCore::Data
