@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -355,6 +356,15 @@ struct Random {
             case 6:
                 out.push_back(randomCurves(8));
                 break;
+            case 7: {
+                // Circles on a grid: tangent, concentric and coincident arcs.
+                Subpath s = circle(Point{double(integer(1, 3)), double(integer(1, 3))}, double(integer(1, 2)));
+                if (integer(0, 1) == 0) {
+                    std::reverse(s.points.begin(), s.points.end());
+                }
+                out.push_back(std::move(s));
+                break;
+            }
             default: {
                 double const x = double(integer(0, 3));
                 double const y = double(integer(0, 3));
@@ -373,11 +383,11 @@ bool covers(std::vector<Subpath> const& s, FillRule rule, Point const& p) {
 TEST(Boolean, RandomOperandsMatchPointwiseTruthAndAreas) {
     Random random{std::mt19937_64(7)};
     FillRule const rules[] = {FillRule::EvenOdd, FillRule::NonZero, FillRule::Positive};
-    for (int round = 0; round < 280; ++round) {
-        int const kind = round % 7;
+    for (int round = 0; round < 270; ++round) {
+        int const kind = round % 9;
         std::vector<Subpath> const a = random.randomOperand(kind);
-        std::vector<Subpath> const b = random.randomOperand((round / 7) % 7);
-        std::vector<Subpath> const c = random.randomOperand(random.integer(0, 6));
+        std::vector<Subpath> const b = random.randomOperand((round / 9) % 9);
+        std::vector<Subpath> const c = random.randomOperand(random.integer(0, 8));
         FillRule const ra = rules[random.integer(0, 2)];
         FillRule const rb = rules[random.integer(0, 2)];
         FillRule const rc = rules[random.integer(0, 2)];
@@ -459,8 +469,8 @@ TEST(Boolean, RandomOperandsAtOtherScalesAndPlaces) {
     };
     Case const cases[] = {{1e-6, {1e3, -2e3}}, {1e7, {-3e9, 5e8}}, {0x1p-30, {0, 0}}, {1.0, {1e5, 1e5}}};
     for (int round = 0; round < 60; ++round) {
-        std::vector<Subpath> const a = random.randomOperand(round % 7);
-        std::vector<Subpath> const b = random.randomOperand((round / 7) % 7);
+        std::vector<Subpath> const a = random.randomOperand(round % 9);
+        std::vector<Subpath> const b = random.randomOperand((round / 9) % 9);
         std::ostringstream context;
         context << "round " << round << "\nA:\n" << describe(a) << "B:\n" << describe(b);
         SCOPED_TRACE(context.str());
