@@ -51,15 +51,22 @@ bool degenerate(Curve const& c, double limit) noexcept {
 // from V.
 void roundJoin(Point const& A, Point const& B, Point const& V, Point const& t, Point const& u,
                std::vector<Curve>& out) {
-    Point n = unit(t - u);
-    Point const mid = (A + B) * 0.5 - V;
-    if ((n[0] == 0.0 && n[1] == 0.0) || dot(n, mid) < 0.0) {
-        n = (mid[0] == 0.0 && mid[1] == 0.0) ? t : mid;
-    }
     Point const a = A - V;
     Point const b = B - V;
     double const r0 = norm(a);
     double const r1 = norm(b);
+    // The side the arc bulges to: the outside of the turn, or where the
+    // midpoint of the ends lies. At a reversal the ends lie opposite each
+    // other and their midpoint is the vertex up to rounding; its direction is
+    // noise then and counts as zero.
+    Point n = unit(t - u);
+    Point mid = (A + B) * 0.5 - V;
+    if (!(norm(mid) > 1e-9 * (r0 + r1))) {
+        mid = Point{};
+    }
+    if ((n[0] == 0.0 && n[1] == 0.0) || dot(n, mid) < 0.0) {
+        n = (mid[0] == 0.0 && mid[1] == 0.0) ? t : mid;
+    }
     if (r0 == 0.0 || r1 == 0.0 || !std::isfinite(r0) || !std::isfinite(r1)) {
         out.push_back(Curve::line(A, B));
         return;
@@ -92,6 +99,35 @@ void roundJoin(Point const& A, Point const& B, Point const& V, Point const& t, P
     }
 }
 
+// The join of an outer corner from A to B around the corner vertex V.
+void appendOuterJoin(Join join, Point const& A, Point const& B, Point const& V, Point const& t, Point const& u,
+                     double w, double miterLimit, std::vector<Curve>& out) {
+    double const c = cross(t, u);
+    switch (join) {
+    case Join::Miter: {
+        if (std::fabs(c) > 1e-12) {
+            double const s = cross(B - A, u) / c;
+            if (s >= 0.0) {
+                Point const M = A + t * s;
+                if (norm(M - V) <= std::fabs(w) * miterLimit) {
+                    out.push_back(Curve::line(A, M));
+                    out.push_back(Curve::line(M, B));
+                    return;
+                }
+            }
+        }
+        out.push_back(Curve::line(A, B));
+        return;
+    }
+    case Join::Round:
+        roundJoin(A, B, V, t, u, out);
+        return;
+    default:
+        out.push_back(Curve::line(A, B));
+        return;
+    }
+}
+
 } // namespace
 
 Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& width, Join join, double miterLimit,
@@ -113,6 +149,7 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
 
     std::vector<std::vector<Curve>> pieces(n);
     std::vector<double> starts(n, 0.0);
+    std::vector<double> ends(n, 0.0);
     std::vector<double> tolerances(n, 0.0);
     double a = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -138,6 +175,7 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
             constant = constant && w[static_cast<std::size_t>(j)] == w0;
         }
         a += curve.length(0.0, 1.0);
+        ends[i] = a;
         if (!finite) {
             continue;
         }
@@ -180,8 +218,8 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
         double const w = width(i == 0 ? 0.0 : starts[i]);
         Curve& last = pieces[p].back();
         Curve& first = pieces[i].front();
-        Point const A = last.end();
-        Point const B = first.points[0];
+        Point A = last.end();
+        Point B = first.points[0];
         if (squared(A - B) <= joinTolerance * joinTolerance) {
             first.points[0] = A;
             continue;
@@ -189,31 +227,25 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
         double const c = cross(t, u);
         bool const outer = (std::fabs(c) <= 1e-9 && dot(t, u) < 0.0) || (std::fabs(c) > 1e-9 && w * c > 0.0);
         if (outer) {
-            switch (join) {
-            case Join::Miter: {
-                bool mitred = false;
-                if (std::fabs(c) > 1e-12) {
-                    double const s = cross(B - A, u) / c;
-                    if (s >= 0.0) {
-                        Point const M = A + t * s;
-                        if (norm(M - V) <= std::fabs(w) * miterLimit) {
-                            joins[i].push_back(Curve::line(A, M));
-                            joins[i].push_back(Curve::line(M, B));
-                            mitred = true;
-                        }
-                    }
-                }
-                if (!mitred) {
-                    joins[i].push_back(Curve::line(A, B));
-                }
-                break;
+            // A piece that ends (or starts) in a folded stretch ends on the
+            // centre of curvature, not at the full distance: the join then
+            // runs between the true offset points of the corner, reached by
+            // the normal lines from the piece ends, so that it covers the
+            // whole corner.
+            Point const trueA = contour.edges[p].curve.end() + Point{t[1], -t[0]} * width(ends[p]);
+            Point const trueB = V + Point{u[1], -u[0]} * w;
+            if (squared(A - trueA) > joinTolerance * joinTolerance) {
+                joins[i].push_back(Curve::line(A, trueA));
+                A = trueA;
             }
-            case Join::Round:
-                roundJoin(A, B, V, t, u, joins[i]);
-                break;
-            default:
-                joins[i].push_back(Curve::line(A, B));
-                break;
+            Point const pieceStart = B;
+            bool const leadIn = squared(B - trueB) > joinTolerance * joinTolerance;
+            if (leadIn) {
+                B = trueB;
+            }
+            appendOuterJoin(join, A, B, V, t, u, w, miterLimit, joins[i]);
+            if (leadIn) {
+                joins[i].push_back(Curve::line(B, pieceStart));
             }
             continue;
         }
