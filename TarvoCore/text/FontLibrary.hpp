@@ -1,0 +1,62 @@
+// The fonts of the machine, found through fontconfig.
+//
+//   Text::FontLibrary& fonts = Text::FontLibrary::shared();
+//   auto exact = fonts.fontNamed("LiberationSerif-Italic");  // null when not installed
+//   auto font = fonts.resolve("Helvetica-Bold");              // a substitute when not installed
+//   auto other = fonts.fallback(font, U'\u4E2D');             // a font that has the character
+//
+// fontNamed finds a face by its PostScript name only. resolve never gives
+// null while the machine has any font: an empty name means the system font;
+// an unknown name goes through fontconfig's substitution (a family that the
+// configuration maps the name's family to, in the name's weight and slant),
+// then through the library's own table of metric-compatible families, then
+// to the system font. The system font is Liberation Sans, else DejaVu Sans,
+// else fontconfig's "sans-serif". Fontconfig reads its configuration once,
+// on first use (FONTCONFIG_FILE is honoured then).
+//
+// All members are thread-safe; fonts are cached for the process.
+#pragma once
+
+#include "TarvoCore/text/Font.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TarvoCore::Foundation::Text {
+
+inline constexpr double systemFontSize = 12.0;
+
+struct FontFamily {
+    std::string name;
+    // PostScript names of the family's faces, ordered by weight, then slant, then name.
+    std::vector<std::string> members;
+};
+
+class FontLibrary {
+public:
+    [[nodiscard]] static FontLibrary& shared();
+
+    [[nodiscard]] std::shared_ptr<Font const> fontNamed(std::string_view postScriptName) const;
+    [[nodiscard]] std::shared_ptr<Font const> resolve(std::string_view postScriptName) const;
+    // A font that has the character: the base font when it does, else the
+    // system font, DejaVu Sans, then the best fontconfig match; the base font
+    // when no font has it.
+    [[nodiscard]] std::shared_ptr<Font const> fallback(std::shared_ptr<Font const> const& base, char32_t character) const;
+    // PostScript name of the system font (empty when the machine has no font).
+    [[nodiscard]] std::string systemFontName() const;
+    // The installed families sorted by name.
+    [[nodiscard]] std::vector<FontFamily> families() const;
+
+    struct State;
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(FontLibrary const&) = delete;
+    FontLibrary& operator=(FontLibrary const&) = delete;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+} // namespace TarvoCore::Foundation::Text

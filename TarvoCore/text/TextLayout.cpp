@@ -1,0 +1,605 @@
+#include "TarvoCore/text/TextLayout.hpp"
+
+#include "TarvoCore/text/FontDetail.hpp"
+#include "TarvoCore/text/FontLibrary.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace TarvoCore::Foundation::Text {
+
+namespace {
+
+constexpr double tabInterval = 28.0;
+constexpr double epsilon = 1e-9;
+constexpr char16_t ellipsis = u'\u2026';
+
+bool isParagraphEnd(char16_t c) noexcept { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
+
+double sanitisedSize(TextAttributes const& a) noexcept {
+    double const s = a.font ? a.font->size : systemFontSize;
+    if (!std::isfinite(s) || s <= 0.0) {
+        return systemFontSize;
+    }
+    return std::min(s, 100000.0);
+}
+
+double finiteOr(std::optional<double> v, double fallback) noexcept {
+    return v && std::isfinite(*v) ? std::clamp(*v, -100000.0, 100000.0) : fallback;
+}
+
+ParagraphStyle sanitised(std::optional<ParagraphStyle> const& p) noexcept {
+    ParagraphStyle s = p.value_or(ParagraphStyle{});
+    auto fix = [](double& v) { v = std::isfinite(v) ? std::clamp(v, 0.0, 100000.0) : 0.0; };
+    fix(s.lineSpacing);
+    fix(s.paragraphSpacing);
+    fix(s.paragraphSpacingBefore);
+    fix(s.minimumLineHeight);
+    return s;
+}
+
+// One line-breaking iterator per thread, reused across layouts.
+icu::BreakIterator* lineBreaker() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) {
+            it.reset();
+        }
+        return it;
+    }();
+    return iterator.get();
+}
+
+struct ShapedGlyph {
+    std::uint32_t glyph = 0;
+    std::uint32_t font = 0;
+    double size = 0.0;
+    double advance = 0.0;
+    double xOffset = 0.0;
+    double yOffset = 0.0;
+    std::uint32_t character = 0;
+    bool whitespace = false;
+    bool space = false; // U+0020, widened by justification
+    bool tab = false;
+    bool control = false;
+    bool hardBreak = false;
+    bool clusterStart = true;
+};
+
+} // namespace
+
+class TextLayoutBuilder {
+public:
+    TextLayoutBuilder(TextLayout& layout, LineBreakMode mode)
+        : L_(layout), mode_(mode), library_(FontLibrary::shared()), buffer_(hb_buffer_create()) {}
+    ~TextLayoutBuilder() { hb_buffer_destroy(buffer_); }
+    TextLayoutBuilder(TextLayoutBuilder const&) = delete;
+    TextLayoutBuilder& operator=(TextLayoutBuilder const&) = delete;
+
+    void run() {
+        std::u16string const& t = L_.text_.string();
+        std::uint32_t const n = L_.text_.length();
+        width_ = L_.container_.width;
+        if (!(width_ > 0.0)) {
+            width_ = 0.0;
+        }
+        std::uint32_t p = 0;
+        bool first = true;
+        while (p < n) {
+            std::uint32_t e = p;
+            while (e < n && !isParagraphEnd(t[e])) ++e;
+            std::uint32_t sep = e < n ? 1u : 0u;
+            if (e < n && t[e] == u'\r' && e + 1 < n && t[e + 1] == u'\n') sep = 2;
+            paragraph(p, e, sep, first);
+            first = false;
+            p = e + sep;
+        }
+        if (n > 0 && isParagraphEnd(t[n - 1])) {
+            paragraph(n, n, 0, false); // the empty line after a final line end
+        }
+        if (mode_ == LineBreakMode::truncateTail && L_.container_.height < unboundedHeight) {
+            truncateTail();
+        }
+        finish();
+    }
+
+private:
+    std::uint32_t fontIndex(std::shared_ptr<Font const> const& font) {
+        auto [it, inserted] = fontIndices_.try_emplace(font.get(), static_cast<std::uint32_t>(L_.fonts_.size()));
+        if (inserted) {
+            L_.fonts_.push_back(font);
+        }
+        return it->second;
+    }
+
+    std::shared_ptr<Font const> const& baseFont(TextAttributes const& a) {
+        std::string const& name = a.font ? a.font->postScriptName : std::string();
+        auto it = resolved_.find(name);
+        if (it == resolved_.end()) {
+            it = resolved_.emplace(name, library_.resolve(name)).first;
+        }
+        return it->second;
+    }
+
+    // Shapes [begin, end) of the text, one font and one attribute run at a time.
+    void shape(std::uint32_t paragraphStart, std::uint32_t begin, std::uint32_t end, std::vector<ShapedGlyph>& out) {
+        std::u16string const& t = L_.text_.string();
+        std::uint32_t i = begin;
+        while (i < end) {
+            TextRange runRange;
+            TextAttributes const& a = L_.text_.attributesAt(i, &runRange);
+            std::uint32_t const runEnd = std::min(end, runRange.end());
+            std::shared_ptr<Font const> const& base = baseFont(a);
+            // Items: maximal stretches of one font within the run.
+            while (i < runEnd) {
+                std::shared_ptr<Font const> itemFont;
+                std::uint32_t j = i;
+                while (j < runEnd) {
+                    char32_t c = t[j];
+                    std::uint32_t len = 1;
+                    if (c >= 0xD800 && c <= 0xDBFF && j + 1 < runEnd && t[j + 1] >= 0xDC00 && t[j + 1] <= 0xDFFF) {
+                        c = 0x10000 + ((c - 0xD800) << 10) + (t[j + 1] - 0xDC00);
+                        len = 2;
+                    }
+                    bool const neutral = c < 0x20 || c == 0x2028 || c == 0x200D || c == 0x200C ||
+                                         (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+                    std::shared_ptr<Font const> f = neutral ? (itemFont ? itemFont : base) : library_.fallback(base, c);
+                    if (!f) f = base;
+                    if (!itemFont) {
+                        itemFont = f;
+                    } else if (f != itemFont) {
+                        break;
+                    }
+                    j += len;
+                }
+                shapeItem(paragraphStart, i, j, itemFont, a, out);
+                i = j;
+            }
+        }
+    }
+
+    void shapeItem(std::uint32_t paragraphStart, std::uint32_t begin, std::uint32_t end,
+                   std::shared_ptr<Font const> const& font, TextAttributes const& a, std::vector<ShapedGlyph>& out) {
+        std::u16string const& t = L_.text_.string();
+        double const size = sanitisedSize(a);
+        double const kern = finiteOr(a.kern, 0.0);
+        std::size_t const first = out.size();
+        if (!font || font->impl() == nullptr || font->impl()->shaper == nullptr) {
+            // No font at all on this machine: zero-width placeholders keep the character mapping.
+            for (std::uint32_t k = begin; k < end; ++k) {
+                ShapedGlyph g;
+                g.character = k;
+                g.control = true;
+                out.push_back(g);
+            }
+            classify(out, first);
+            return;
+        }
+        std::uint32_t const fi = fontIndex(font);
+        double const scale = size / font->metrics().unitsPerEm;
+        hb_buffer_clear_contents(buffer_);
+        hb_buffer_add_utf16(buffer_, reinterpret_cast<uint16_t const*>(t.data() + paragraphStart),
+                            static_cast<int>(t.size() - paragraphStart), begin - paragraphStart, static_cast<int>(end - begin));
+        hb_buffer_guess_segment_properties(buffer_);
+        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+        hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+        hb_shape(font->impl()->shaper, buffer_, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_info_t const* info = hb_buffer_get_glyph_infos(buffer_, &count);
+        hb_glyph_position_t const* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+        for (unsigned k = 0; k < count; ++k) {
+            ShapedGlyph g;
+            g.glyph = info[k].codepoint;
+            g.font = fi;
+            g.size = size;
+            g.advance = pos[k].x_advance * scale;
+            g.xOffset = pos[k].x_offset * scale;
+            g.yOffset = pos[k].y_offset * scale;
+            g.character = std::min(paragraphStart + info[k].cluster, end - 1);
+            bool const lastOfCluster = k + 1 == count || info[k + 1].cluster != info[k].cluster;
+            if (lastOfCluster) g.advance += kern;
+            g.clusterStart = k == 0 || info[k - 1].cluster != info[k].cluster;
+            out.push_back(g);
+        }
+        classify(out, first);
+    }
+
+    void classify(std::vector<ShapedGlyph>& glyphs, std::size_t first) {
+        std::u16string const& t = L_.text_.string();
+        for (std::size_t k = first; k < glyphs.size(); ++k) {
+            ShapedGlyph& g = glyphs[k];
+            char16_t const c = t[g.character];
+            g.tab = c == u'\t';
+            g.hardBreak = c == u'\u2028';
+            g.control = g.control || g.tab || g.hardBreak || c < 0x20;
+            g.space = c == u' ';
+            g.whitespace = g.tab || u_isWhitespace(c) || c == u'\u3000';
+            if (g.control) {
+                g.advance = g.tab ? g.advance : 0.0;
+            }
+        }
+    }
+
+    // Pen advance of a glyph at x from the line start.
+    static double advanceAt(ShapedGlyph const& g, double x) noexcept {
+        if (g.tab) {
+            return (std::floor(x / tabInterval + epsilon) + 1.0) * tabInterval - x;
+        }
+        return g.advance;
+    }
+
+    void paragraph(std::uint32_t p, std::uint32_t e, std::uint32_t sep, bool firstParagraph) {
+        std::u16string const& t = L_.text_.string();
+        std::uint32_t const n = L_.text_.length();
+        std::vector<ShapedGlyph> glyphs;
+        shape(p, p, e, glyphs);
+        std::size_t const contentGlyphs = glyphs.size();
+        if (sep > 0) {
+            // The paragraph end: a hidden glyph that only gives its line metrics.
+            TextAttributes const& a = L_.text_.attributesAt(e);
+            ShapedGlyph g;
+            g.character = e;
+            g.control = true;
+            g.whitespace = true;
+            std::shared_ptr<Font const> const& f = baseFont(a);
+            g.font = f ? fontIndex(f) : 0;
+            g.size = sanitisedSize(a);
+            glyphs.push_back(g);
+        }
+
+        // Break opportunities before each character of the paragraph.
+        std::vector<bool> opportunity(e - p + 1, false);
+        if (icu::BreakIterator* it = lineBreaker(); it != nullptr && e > p) {
+            icu::UnicodeString const alias(false, reinterpret_cast<UChar const*>(t.data() + p), static_cast<int32_t>(e - p));
+            it->setText(alias);
+            for (int32_t b = it->next(); b != icu::BreakIterator::DONE; b = it->next()) {
+                if (b > 0 && static_cast<std::uint32_t>(b) <= e - p) opportunity[static_cast<std::size_t>(b)] = true;
+            }
+        }
+
+        ParagraphStyle const style = sanitised(L_.text_.attributesAt(std::min(p, n > 0 ? n - 1 : 0)).paragraph);
+        double const limit = width_ + epsilon;
+        std::size_t g = 0;
+        bool firstLine = true;
+        do {
+            std::size_t const lineStart = g;
+            std::size_t lineEnd = lineStart;
+            std::size_t lastOpportunity = 0;
+            double x = 0.0;
+            bool hasContent = false;
+            bool endedByBreak = false;
+            std::size_t k = lineStart;
+            for (; k < contentGlyphs; ++k) {
+                ShapedGlyph const& sg = glyphs[k];
+                if (k > lineStart && sg.clusterStart && opportunity[sg.character - p]) {
+                    lastOpportunity = k;
+                }
+                double const adv = advanceAt(sg, x);
+                if (sg.hardBreak) {
+                    ++k;
+                    endedByBreak = true;
+                    break;
+                }
+                if (!sg.whitespace && hasContent && x + adv > limit) {
+                    if (lastOpportunity > lineStart) {
+                        k = lastOpportunity;
+                    } else {
+                        // A word wider than the line: broken before this cluster.
+                        while (k > lineStart + 1 && !glyphs[k].clusterStart) --k;
+                    }
+                    break;
+                }
+                x += adv;
+                if (!sg.whitespace) hasContent = true;
+            }
+            lineEnd = k;
+            if (lineEnd == lineStart && lineStart < contentGlyphs && !endedByBreak) {
+                lineEnd = lineStart + 1; // always progress
+            }
+            bool const lastLine = lineEnd >= contentGlyphs && !endedByBreak;
+            if (lastLine) {
+                lineEnd = glyphs.size(); // the paragraph end glyph joins the last line
+            }
+            placeLine(glyphs, lineStart, lineEnd, style, firstLine && !firstParagraph, lastLine, p, e + sep);
+            firstLine = false;
+            g = lineEnd;
+            if (lastLine) break;
+        } while (true);
+    }
+
+    void placeLine(std::vector<ShapedGlyph> const& glyphs, std::size_t begin, std::size_t end,
+                   ParagraphStyle const& style, bool spaceBefore, bool lastOfParagraph,
+                   std::uint32_t paragraphStart, std::uint32_t paragraphEnd) {
+        // Widths: the whole line and without its trailing white space.
+        double x = 0.0;
+        double content = 0.0;
+        std::size_t contentEnd = begin;
+        std::size_t spaces = 0;
+        for (std::size_t k = begin; k < end; ++k) {
+            x += advanceAt(glyphs[k], x);
+            if (!glyphs[k].whitespace && !glyphs[k].control) {
+                content = x;
+                contentEnd = k + 1;
+            }
+        }
+        for (std::size_t k = begin; k < contentEnd; ++k) {
+            if (glyphs[k].space) ++spaces;
+        }
+        double offset = 0.0;
+        double extra = 0.0;
+        bool const bounded = width_ > 0.0 && width_ < 1e15;
+        if (bounded) {
+            switch (style.alignment) {
+            case TextAlignment::center: offset = (width_ - content) / 2.0; break;
+            case TextAlignment::right: offset = width_ - content; break;
+            case TextAlignment::justified:
+                if (!lastOfParagraph && spaces > 0 && content < width_) extra = (width_ - content) / static_cast<double>(spaces);
+                break;
+            default: break;
+            }
+        }
+        // Vertical metrics of the line's fonts.
+        double ascent = 0.0;
+        double descent = 0.0;
+        auto account = [&](std::uint32_t fi, double size) {
+            if (fi >= L_.fonts_.size() || !L_.fonts_[fi]) return;
+            FontMetrics const& m = L_.fonts_[fi]->metrics();
+            double const s = size / m.unitsPerEm;
+            ascent = std::max(ascent, m.ascender * s);
+            descent = std::max(descent, -m.descender * s);
+        };
+        for (std::size_t k = begin; k < end; ++k) account(glyphs[k].font, glyphs[k].size);
+        if (begin == end) {
+            std::uint32_t const n = L_.text_.length();
+            TextAttributes const& a = L_.text_.attributesAt(n > 0 ? std::min(paragraphStart, n) - (paragraphStart >= n ? 1 : 0) : 0);
+            std::shared_ptr<Font const> const& f = baseFont(a);
+            if (f) account(fontIndex(f), sanitisedSize(a));
+        }
+        double const before = spaceBefore ? style.paragraphSpacingBefore : 0.0;
+        double const lineHeight = std::max(ascent + descent, style.minimumLineHeight);
+        double const lead = lineHeight - (ascent + descent); // a minimum height adds room above
+        LineFragment line;
+        line.rect = TextRect{0.0, cursor_, bounded ? width_ : content,
+                             before + lineHeight + style.lineSpacing + (lastOfParagraph ? style.paragraphSpacing : 0.0)};
+        line.baseline = cursor_ + before + lead + ascent;
+        line.glyphRange = GlyphRange{static_cast<std::uint32_t>(L_.glyphs_.size()), static_cast<std::uint32_t>(end - begin)};
+        std::uint32_t const charBegin = begin < glyphs.size() ? glyphs[begin].character : paragraphStart;
+        std::uint32_t const charEnd = end < glyphs.size() ? glyphs[end].character : paragraphEnd;
+        line.characterRange = TextRange{charBegin, charEnd >= charBegin ? charEnd - charBegin : 0};
+        line.usedRect = TextRect{offset, line.rect.y, content + extra * static_cast<double>(spaces), line.rect.height};
+        std::uint32_t const lineIndex = static_cast<std::uint32_t>(L_.lines_.size());
+        x = 0.0;
+        for (std::size_t k = begin; k < end; ++k) {
+            ShapedGlyph const& sg = glyphs[k];
+            TextAttributes const& a = L_.text_.attributesAt(sg.character);
+            double const adv = advanceAt(sg, x);
+            LaidOutGlyph out;
+            out.glyph = sg.glyph;
+            out.font = sg.font;
+            out.size = sg.size;
+            out.position = Path::Point{offset + x + sg.xOffset, line.baseline - sg.yOffset - finiteOr(a.baselineOffset, 0.0)};
+            out.advance = adv + (sg.space && k < contentEnd ? extra : 0.0);
+            out.character = sg.character;
+            out.line = lineIndex;
+            out.shown = !sg.control;
+            L_.glyphs_.push_back(out);
+            x += out.advance;
+        }
+        L_.lines_.push_back(line);
+        lineOffsets_.push_back(offset);
+        cursor_ = line.rect.maxY();
+    }
+
+    void truncateTail() {
+        double const height = L_.container_.height;
+        std::size_t keep = 0;
+        while (keep < L_.lines_.size() && L_.lines_[keep].rect.maxY() <= height + epsilon) ++keep;
+        if (keep == L_.lines_.size()) {
+            return;
+        }
+        // Is any shown text dropped?
+        bool dropped = false;
+        for (std::size_t g = keep < L_.lines_.size() ? L_.lines_[keep].glyphRange.location : L_.glyphs_.size(); g < L_.glyphs_.size(); ++g) {
+            dropped = dropped || L_.glyphs_[g].shown;
+        }
+        std::uint32_t const glyphEnd = keep > 0 ? L_.lines_[keep - 1].glyphRange.end() : 0;
+        L_.glyphs_.resize(glyphEnd);
+        L_.lines_.resize(keep);
+        lineOffsets_.resize(keep);
+        if (keep == 0 || !dropped) {
+            return;
+        }
+        LineFragment& line = L_.lines_.back();
+        double const offset = lineOffsets_.back();
+        // The ellipsis in the font of the last shown glyph of the line.
+        std::uint32_t fi = 0;
+        double size = systemFontSize;
+        std::uint32_t character = line.characterRange.location;
+        for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end(); ++g) {
+            if (L_.glyphs_[g].shown) {
+                fi = L_.glyphs_[g].font;
+                size = L_.glyphs_[g].size;
+            }
+        }
+        std::shared_ptr<Font const> font = fi < L_.fonts_.size() ? L_.fonts_[fi] : nullptr;
+        font = library_.fallback(font ? font : library_.resolve(""), ellipsis);
+        if (!font || font->impl() == nullptr) {
+            return;
+        }
+        fi = fontIndex(font);
+        std::uint32_t const glyph = font->glyphFor(ellipsis);
+        double const advance = hb_font_get_glyph_h_advance(font->impl()->shaper, glyph) * (size / font->metrics().unitsPerEm);
+        // Drop glyphs from the end until the rest and the ellipsis fit.
+        std::uint32_t end = line.glyphRange.end();
+        auto contentEnd = [&](std::uint32_t upTo) {
+            double right = offset;
+            for (std::uint32_t g = line.glyphRange.location; g < upTo; ++g) {
+                LaidOutGlyph const& lg = L_.glyphs_[g];
+                if (lg.shown && !(lg.advance > 0.0 && L_.text_.string()[lg.character] == u' ')) right = lg.position[0] + lg.advance;
+            }
+            return right;
+        };
+        while (end > line.glyphRange.location) {
+            LaidOutGlyph const& last = L_.glyphs_[end - 1];
+            bool const blank = !last.shown || u_isWhitespace(L_.text_.string()[last.character]);
+            if (!blank && contentEnd(end) - offset + advance <= width_ + epsilon) break;
+            --end;
+        }
+        L_.glyphs_.resize(end);
+        if (end < line.glyphRange.end() && end >= line.glyphRange.location) {
+            character = L_.text_.length();
+        }
+        double const right = contentEnd(end);
+        LaidOutGlyph e;
+        e.glyph = glyph;
+        e.font = fi;
+        e.size = size;
+        e.position = Path::Point{right, line.baseline};
+        e.advance = advance;
+        e.character = end > line.glyphRange.location ? std::min(L_.glyphs_[end - 1].character + 1, L_.text_.length() > 0 ? L_.text_.length() - 1 : 0) : character;
+        e.line = static_cast<std::uint32_t>(L_.lines_.size() - 1);
+        L_.glyphs_.push_back(e);
+        line.glyphRange.length = static_cast<std::uint32_t>(L_.glyphs_.size()) - line.glyphRange.location;
+        line.usedRect.width = right + advance - line.usedRect.x;
+    }
+
+    void finish() {
+        double minX = 0.0;
+        double maxX = 0.0;
+        bool any = false;
+        for (LineFragment const& line : L_.lines_) {
+            if (!any) {
+                minX = line.usedRect.x;
+                maxX = line.usedRect.maxX();
+                any = true;
+            } else {
+                minX = std::min(minX, line.usedRect.x);
+                maxX = std::max(maxX, line.usedRect.maxX());
+            }
+        }
+        L_.used_ = TextRect{any ? minX : 0.0, 0.0, any ? maxX - minX : 0.0, L_.lines_.empty() ? 0.0 : L_.lines_.back().rect.maxY()};
+        // Underline runs: same style and font, trailing white space left out.
+        std::u16string const& t = L_.text_.string();
+        for (LineFragment const& line : L_.lines_) {
+            std::uint32_t contentEnd = line.glyphRange.location;
+            for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end(); ++g) {
+                LaidOutGlyph const& lg = L_.glyphs_[g];
+                if (lg.shown && !u_isWhitespace(t[std::min<std::size_t>(lg.character, t.size() - 1)])) contentEnd = g + 1;
+            }
+            UnderlineRun current;
+            std::uint32_t currentFont = 0;
+            double currentSize = 0.0;
+            auto close = [&] {
+                if (current.glyphRange.length > 0 && current.style != 0) L_.underlines_.push_back(current);
+                current = UnderlineRun{};
+            };
+            for (std::uint32_t g = line.glyphRange.location; g < contentEnd; ++g) {
+                LaidOutGlyph const& lg = L_.glyphs_[g];
+                std::int32_t const style = lg.shown ? L_.text_.attributesAt(lg.character).underline.value_or(0) : 0;
+                bool const continues = current.glyphRange.length > 0 && style == current.style && lg.font == currentFont &&
+                                       lg.size == currentSize && current.glyphRange.end() == g;
+                if (!continues) {
+                    close();
+                    if (style != 0) {
+                        current = UnderlineRun{GlyphRange{g, 1}, style};
+                        currentFont = lg.font;
+                        currentSize = lg.size;
+                    }
+                } else {
+                    ++current.glyphRange.length;
+                }
+            }
+            close();
+        }
+    }
+
+    TextLayout& L_;
+    LineBreakMode mode_;
+    FontLibrary& library_;
+    hb_buffer_t* buffer_;
+    double width_ = 0.0;
+    double cursor_ = 0.0;
+    std::unordered_map<Font const*, std::uint32_t> fontIndices_;
+    std::unordered_map<std::string, std::shared_ptr<Font const>> resolved_;
+    std::vector<double> lineOffsets_;
+};
+
+TextLayout makeTextLayout(AttributedString const& text, TextSize container, LineBreakMode mode) {
+    TextLayout layout;
+    layout.text_ = text;
+    layout.container_ = container;
+    TextLayoutBuilder(layout, mode).run();
+    return layout;
+}
+
+std::vector<TextRect> TextLayout::underlineRects() const {
+    std::vector<TextRect> out;
+    for (UnderlineRun const& run : underlines_) {
+        if (run.glyphRange.length == 0 || run.glyphRange.end() > glyphs_.size()) continue;
+        LaidOutGlyph const& first = glyphs_[run.glyphRange.location];
+        LaidOutGlyph const& last = glyphs_[run.glyphRange.end() - 1];
+        if (first.font >= fonts_.size() || !fonts_[first.font] || first.line >= lines_.size()) continue;
+        FontMetrics const& m = fonts_[first.font]->metrics();
+        double const s = first.size / m.unitsPerEm;
+        double const t = m.underlineThickness * s;
+        double const u = m.underlinePosition * s;
+        double const x = first.position[0];
+        double const w = last.position[0] + last.advance - x;
+        double const y = lines_[first.line].baseline - u - 0.5 * t;
+        std::int32_t const style = run.style & 0xFF;
+        if (style == UnderlineStyle::doubleLine) {
+            out.push_back(TextRect{x, y, w, t});
+            out.push_back(TextRect{x, y + 2.0 * t, w, t});
+        } else if (style == UnderlineStyle::thick) {
+            out.push_back(TextRect{x, y, w, 2.0 * t});
+        } else if (style != 0) {
+            out.push_back(TextRect{x, y, w, t});
+        }
+    }
+    return out;
+}
+
+void TextLayout::appendGlyphOutline(std::size_t index, std::vector<Path::Subpath>& subpaths, Path::Point offset) const {
+    if (index >= glyphs_.size()) return;
+    LaidOutGlyph const& g = glyphs_[index];
+    if (!g.shown || g.font >= fonts_.size() || !fonts_[g.font]) return;
+    Font const& font = *fonts_[g.font];
+    double const s = g.size / font.metrics().unitsPerEm;
+    double const ox = g.position[0] + offset[0];
+    double const oy = g.position[1] + offset[1];
+    for (PathElement e : font.glyphOutline(g.glyph)) {
+        for (Path::Point& p : e.points) {
+            p = Path::Point{ox + p[0] * s, oy - p[1] * s};
+        }
+        appendPathElement(subpaths, e);
+    }
+}
+
+std::vector<Path::Subpath> TextLayout::glyphOutlines(Path::Point offset) const {
+    std::vector<Path::Subpath> out;
+    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+        appendGlyphOutline(i, out, offset);
+    }
+    return out;
+}
+
+void appendRectangle(std::vector<Path::Subpath>& subpaths, TextRect const& r, Path::Point offset) {
+    double const x0 = r.x + offset[0];
+    double const y0 = r.y + offset[1];
+    double const x1 = r.maxX() + offset[0];
+    double const y1 = r.maxY() + offset[1];
+    Path::Subpath& s = subpaths.emplace_back();
+    s.moveTo(Path::Point{std::min(x0, x1), std::min(y0, y1)});
+    s.lineTo(Path::Point{std::max(x0, x1), std::min(y0, y1)});
+    s.lineTo(Path::Point{std::max(x0, x1), std::max(y0, y1)});
+    s.lineTo(Path::Point{std::min(x0, x1), std::max(y0, y1)});
+    s.close();
+}
+
+} // namespace TarvoCore::Foundation::Text

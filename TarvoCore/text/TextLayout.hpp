@@ -1,0 +1,161 @@
+// Laying out attributed text in a container of a given width: lines broken
+// at word boundaries, glyphs shaped with their fonts, underline runs, and the
+// glyph outlines as subpaths.
+//
+//   namespace Text = TarvoCore::Foundation::Text;
+//   Text::TextLayout layout = Text::makeTextLayout(string, {200.0, Text::unboundedHeight},
+//                                                  Text::LineBreakMode::wordWrap);
+//   double h = layout.usedRect().height;
+//   std::vector<Path::Subpath> paths;
+//   for (std::size_t g = 0; g < layout.glyphs().size(); ++g)
+//       layout.appendGlyphOutline(g, paths, {0.0, 0.0});
+//   for (Text::TextRect const& bar : layout.underlineRects()) { ... }
+//
+// Coordinates are in points with y downwards and the origin at the top left
+// of the container. Text is broken into paragraphs at line feeds, carriage
+// returns and U+2029, and into lines at the break opportunities of the
+// Unicode line-breaking rules (a word wider than the line is broken between
+// characters; U+2028 forces a line break). A line's height is its fonts'
+// largest ascender plus largest descender (no leading), at least the
+// paragraph's minimum line height, plus its line spacing; paragraph spacing
+// before (not above the first paragraph) and after goes into the first and
+// last line fragment of a paragraph. Text after a final line feed gets an
+// empty last line. Alignment places each line by its width without trailing
+// white space; justified lines (not the last of a paragraph) widen their
+// spaces. Tabs advance to the next multiple of 28 points. Runs without a font
+// use the system font at 12 points; characters a font lacks use a fallback
+// font. Kern adds space after each character; baseline offset raises glyphs.
+// Text runs left to right only.
+//
+// With LineBreakMode::truncateTail and a finite height, lines that do not fit
+// below the height are dropped, and when text was dropped the last line kept
+// ends with "…" in place of what does not fit beside it. Every other mode
+// wraps words.
+//
+// Failure contract: never throws for any text (memory exhaustion aside); a
+// width that is not positive or not a number lays each character on a line
+// of its own (with the white space after it).
+#pragma once
+
+#include "TarvoCore/math/Subpath.hpp"
+#include "TarvoCore/text/AttributedString.hpp"
+#include "TarvoCore/text/Font.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace TarvoCore::Foundation::Text {
+
+inline constexpr double unboundedHeight = std::numeric_limits<double>::max();
+
+enum class LineBreakMode : std::uint8_t {
+    wordWrap = 0,
+    charWrap = 1,
+    clip = 2,
+    truncateHead = 3,
+    truncateTail = 4,
+    truncateMiddle = 5,
+};
+
+struct TextSize {
+    double width = 0.0;
+    double height = unboundedHeight;
+};
+
+struct TextRect {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+
+    [[nodiscard]] double maxX() const noexcept { return x + width; }
+    [[nodiscard]] double maxY() const noexcept { return y + height; }
+    [[nodiscard]] friend bool operator==(TextRect const&, TextRect const&) = default;
+};
+
+// A range of glyph indices [location, location + length).
+struct GlyphRange {
+    std::uint32_t location = 0;
+    std::uint32_t length = 0;
+
+    [[nodiscard]] constexpr std::uint32_t end() const noexcept { return location + length; }
+    [[nodiscard]] friend constexpr bool operator==(GlyphRange, GlyphRange) noexcept = default;
+};
+
+struct LaidOutGlyph {
+    std::uint32_t glyph = 0;            // glyph id in its font
+    std::uint32_t font = 0;             // index into TextLayout::fonts()
+    double size = 0.0;                  // point size
+    Path::Point position{};             // origin on the baseline, container coordinates
+    double advance = 0.0;
+    std::uint32_t character = 0;        // first UTF-16 unit of its cluster in text()
+    std::uint32_t line = 0;             // index into lineFragments()
+    bool shown = true;                  // false for line ends, tabs and other controls
+};
+
+struct LineFragment {
+    TextRect rect;                      // full container width
+    TextRect usedRect;                  // from the line start to the end of its last non-blank glyph
+    double baseline = 0.0;              // y of the baseline
+    GlyphRange glyphRange;
+    TextRange characterRange;
+};
+
+struct UnderlineRun {
+    GlyphRange glyphRange;
+    std::int32_t style = 0;             // the underline attribute's value
+};
+
+class TextLayout {
+public:
+    TextLayout() noexcept = default;
+
+    [[nodiscard]] AttributedString const& text() const noexcept { return text_; }
+    [[nodiscard]] TextSize containerSize() const noexcept { return container_; }
+    [[nodiscard]] std::vector<std::shared_ptr<Font const>> const& fonts() const noexcept { return fonts_; }
+    [[nodiscard]] std::vector<LaidOutGlyph> const& glyphs() const noexcept { return glyphs_; }
+    [[nodiscard]] std::vector<LineFragment> const& lineFragments() const noexcept { return lines_; }
+    // All glyphs of the laid-out text.
+    [[nodiscard]] GlyphRange glyphRange() const noexcept { return GlyphRange{0, static_cast<std::uint32_t>(glyphs_.size())}; }
+    // The union of the line fragments' heights from the top, and their widest used width.
+    [[nodiscard]] TextRect usedRect() const noexcept { return used_; }
+
+    // Runs of glyphs on one line with the same non-zero underline style and
+    // font, in order; trailing white space of a line is not underlined.
+    [[nodiscard]] std::vector<UnderlineRun> const& underlineRuns() const noexcept { return underlines_; }
+    // The bars of the underline runs: for a run on a line with baseline b in
+    // a font with underline position u and thickness t (scaled to the size),
+    // y = b − u − t/2 and the run's glyph extent; a double underline (9) is
+    // two bars of height t at y and y + 2t, a thick one (2) one bar of
+    // height 2t, any other style one bar of height t.
+    [[nodiscard]] std::vector<TextRect> underlineRects() const;
+
+    // Appends the outline of glyph `index` (nothing for hidden or blank
+    // glyphs or an index out of range), moved by `offset`.
+    void appendGlyphOutline(std::size_t index, std::vector<Path::Subpath>& subpaths, Path::Point offset = {}) const;
+    // The outlines of all glyphs, moved by `offset`.
+    [[nodiscard]] std::vector<Path::Subpath> glyphOutlines(Path::Point offset = {}) const;
+
+private:
+    friend class TextLayoutBuilder;
+    friend TextLayout makeTextLayout(AttributedString const&, TextSize, LineBreakMode);
+
+    AttributedString text_;
+    TextSize container_;
+    std::vector<std::shared_ptr<Font const>> fonts_;
+    std::vector<LaidOutGlyph> glyphs_;
+    std::vector<LineFragment> lines_;
+    std::vector<UnderlineRun> underlines_;
+    TextRect used_;
+};
+
+[[nodiscard]] TextLayout makeTextLayout(AttributedString const& text, TextSize container,
+                                        LineBreakMode mode = LineBreakMode::wordWrap);
+
+// Appends a rectangle as a closed subpath: move to (minX, minY), lines to
+// (maxX, minY), (maxX, maxY), (minX, maxY), close.
+void appendRectangle(std::vector<Path::Subpath>& subpaths, TextRect const& rect, Path::Point offset = {});
+
+} // namespace TarvoCore::Foundation::Text

@@ -1,0 +1,205 @@
+#include "TarvoCore/text/TextLayout.hpp"
+
+#include "text/TestFonts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+namespace Text = TarvoCore::Foundation::Text;
+namespace Path = TarvoCore::Foundation::Path;
+
+// Liberation Sans at 12 points: 2048 units per em, ascender 1854, descender
+// -434, so a line is (1854 + 434) · 12 / 2048 = 13.40625 points high with the
+// baseline 10.86328125 below its top. Advances (font units): T 1251, h 1139,
+// e 1139, space 569, q 1139, u 1139, i 455, c 1024, k 1024, b 1139, r 682,
+// o 1139, w 1479, n 1139, f 569, x 1024.
+constexpr double lineHeight = 13.40625;
+constexpr double ascent = 10.86328125;
+constexpr double unit = 12.0 / 2048.0;
+
+Text::TextAttributes sans(double size = 12.0) {
+    Text::TextAttributes a;
+    a.font = Text::FontSpec{"LiberationSans", size};
+    return a;
+}
+
+TEST(TextLayoutTest, WrapsAtTheExpectedWord) {
+    // "The quick brown" is 15026 units (88.04 pt) wide; adding " fox" makes
+    // 18327 units (107.39 pt): at a width of 100 the line breaks before "fox".
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("The quick brown fox", sans());
+    Text::TextLayout const layout = Text::makeTextLayout(s, {100.0, Text::unboundedHeight});
+    ASSERT_EQ(layout.lineFragments().size(), 2u);
+    Text::LineFragment const& first = layout.lineFragments()[0];
+    Text::LineFragment const& second = layout.lineFragments()[1];
+    EXPECT_EQ(first.characterRange, (Text::TextRange{0, 16}));
+    EXPECT_EQ(second.characterRange, (Text::TextRange{16, 3}));
+    EXPECT_EQ(first.rect, (Text::TextRect{0.0, 0.0, 100.0, lineHeight}));
+    EXPECT_EQ(first.baseline, ascent);
+    EXPECT_EQ(second.rect.y, lineHeight);
+    EXPECT_NEAR(first.usedRect.width, 15026 * unit, 0.5); // kerning may move it slightly
+    EXPECT_EQ(layout.usedRect().height, 2 * lineHeight);
+    // The second line starts with "f" at the left edge on the second baseline.
+    Text::LaidOutGlyph const& f = layout.glyphs()[second.glyphRange.location];
+    EXPECT_EQ(f.character, 16u);
+    EXPECT_EQ(f.position, (Path::Point{0.0, lineHeight + ascent}));
+    // Without a width limit it is one line.
+    EXPECT_EQ(Text::makeTextLayout(s, {1000.0}).lineFragments().size(), 1u);
+}
+
+TEST(TextLayoutTest, BreaksLongWordsAndParagraphs) {
+    // "quick" is 4781 units (28.01 pt): at 20 pt it breaks inside the word.
+    Text::TextLayout const narrow = Text::makeTextLayout(Text::AttributedString::fromUTF8("quick", sans()), {20.0});
+    ASSERT_EQ(narrow.lineFragments().size(), 2u);
+    EXPECT_EQ(narrow.lineFragments()[0].characterRange, (Text::TextRange{0, 3})); // q u i = 2733 units = 16.0 pt
+    // Paragraphs, a forced line break and the empty line after a final line feed.
+    Text::TextLayout const lines = Text::makeTextLayout(Text::AttributedString::fromUTF8("a\nb\u2028c\n", sans()), {500.0});
+    ASSERT_EQ(lines.lineFragments().size(), 4u);
+    EXPECT_EQ(lines.usedRect().height, 4 * lineHeight);
+    EXPECT_EQ(lines.lineFragments()[3].glyphRange.length, 0u);
+    // The empty text has no lines.
+    EXPECT_TRUE(Text::makeTextLayout(Text::AttributedString{}, {100.0}).lineFragments().empty());
+}
+
+TEST(TextLayoutTest, AlignsLinesAndAppliesSpacing) {
+    Text::TextAttributes a = sans();
+    Text::ParagraphStyle p;
+    p.alignment = Text::TextAlignment::right;
+    p.lineSpacing = 2.0;
+    p.paragraphSpacing = 5.0;
+    p.paragraphSpacingBefore = 3.0;
+    a.paragraph = p;
+    // "The" is 3529 units wide.
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("The\nThe", a), {100.0});
+    ASSERT_EQ(layout.lineFragments().size(), 2u);
+    Text::LaidOutGlyph const& t = layout.glyphs()[0];
+    EXPECT_NEAR(t.position[0], 100.0 - 3529 * unit, 0.3);
+    // First paragraph: no space before it; line spacing and space after it.
+    EXPECT_EQ(layout.lineFragments()[0].rect.height, lineHeight + 2.0 + 5.0);
+    // Second: space before, the baseline lower by it.
+    Text::LineFragment const& second = layout.lineFragments()[1];
+    EXPECT_EQ(second.rect.y, lineHeight + 7.0);
+    EXPECT_EQ(second.baseline, second.rect.y + 3.0 + ascent);
+}
+
+TEST(TextLayoutTest, OutlinesLieInsideTheLineBoxes) {
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("Hamburgefonstiv quick brown fox", sans(24.0));
+    Text::TextLayout const layout = Text::makeTextLayout(s, {150.0});
+    ASSERT_GE(layout.lineFragments().size(), 2u);
+    std::size_t outlined = 0;
+    for (std::size_t g = 0; g < layout.glyphs().size(); ++g) {
+        std::vector<Path::Subpath> paths;
+        layout.appendGlyphOutline(g, paths, {0.0, 0.0});
+        Text::LaidOutGlyph const& glyph = layout.glyphs()[g];
+        Text::LineFragment const& line = layout.lineFragments()[glyph.line];
+        if (!paths.empty()) ++outlined;
+        for (Path::Subpath const& p : paths) {
+            EXPECT_EQ(p.commands.front(), 'M');
+            EXPECT_EQ(p.commands.back(), 'Z');
+            for (Path::Point const& q : p.points) {
+                EXPECT_GE(q[1], line.rect.y - 1e-9);
+                EXPECT_LE(q[1], line.rect.maxY() + 1e-9);
+                EXPECT_GE(q[0], -1e-9);
+                EXPECT_LE(q[0], 150.0);
+            }
+        }
+    }
+    EXPECT_EQ(outlined, 28u); // every letter, no space
+    // An offset moves every point.
+    auto const moved = layout.glyphOutlines({10.0, 20.0});
+    auto const still = layout.glyphOutlines();
+    ASSERT_EQ(moved.size(), still.size());
+    EXPECT_EQ(moved[0].points[0], (Path::Point{still[0].points[0][0] + 10.0, still[0].points[0][1] + 20.0}));
+}
+
+TEST(TextLayoutTest, UnderlineStylesGiveTheirBars) {
+    // Thickness 150 units = 0.87890625 pt; the bar's centre lies 142 units
+    // (0.83203125 pt) below the baseline, so its top is at baseline + 0.392578125.
+    constexpr double t = 150 * unit;
+    constexpr double top = ascent + 142 * unit - 75 * unit;
+    struct Case {
+        std::int32_t style;
+        std::vector<Text::TextRect> bars; // x and width checked separately
+    };
+    Case const cases[] = {
+        {Text::UnderlineStyle::single, {{0, top, 0, t}}},
+        {Text::UnderlineStyle::thick, {{0, top, 0, 2 * t}}},
+        {Text::UnderlineStyle::doubleLine, {{0, top, 0, t}, {0, top + 2 * t, 0, t}}},
+    };
+    for (Case const& c : cases) {
+        Text::TextAttributes a = sans();
+        a.underline = c.style;
+        Text::AttributedString s = Text::AttributedString::fromUTF8("fox ", a);
+        s.append(u"plain", sans());
+        Text::TextLayout const layout = Text::makeTextLayout(s, {500.0});
+        ASSERT_EQ(layout.underlineRuns().size(), 1u) << c.style;
+        EXPECT_EQ(layout.underlineRuns()[0].glyphRange, (Text::GlyphRange{0, 4}));
+        std::vector<Text::TextRect> const bars = layout.underlineRects();
+        ASSERT_EQ(bars.size(), c.bars.size()) << c.style;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_DOUBLE_EQ(bars[i].y, c.bars[i].y) << c.style;
+            EXPECT_DOUBLE_EQ(bars[i].height, c.bars[i].height) << c.style;
+            EXPECT_EQ(bars[i].x, 0.0);
+            EXPECT_NEAR(bars[i].width, (569 + 1139 + 1024 + 569) * unit, 0.3); // "fox " including the space
+        }
+    }
+    // Trailing white space at a line end is not underlined; no underline, no runs.
+    Text::TextAttributes u = sans();
+    u.underline = Text::UnderlineStyle::single;
+    Text::TextLayout const trailing = Text::makeTextLayout(Text::AttributedString::fromUTF8("fox  ", u), {500.0});
+    ASSERT_EQ(trailing.underlineRuns().size(), 1u);
+    EXPECT_EQ(trailing.underlineRuns()[0].glyphRange.length, 3u);
+    EXPECT_TRUE(Text::makeTextLayout(Text::AttributedString::fromUTF8("fox", sans()), {500.0}).underlineRuns().empty());
+}
+
+TEST(TextLayoutTest, UsesFallbackAndSystemFonts) {
+    // Plain text has no font: the system font at 12 points.
+    Text::TextLayout const plain = Text::makeTextLayout(Text::AttributedString::fromUTF8("A\u2654"), {500.0});
+    ASSERT_EQ(plain.glyphs().size(), 2u);
+    EXPECT_EQ(plain.fonts()[plain.glyphs()[0].font]->postScriptName(), "LiberationSans");
+    EXPECT_EQ(plain.glyphs()[0].size, 12.0);
+    EXPECT_EQ(plain.fonts()[plain.glyphs()[1].font]->postScriptName(), "DejaVuSans");
+    EXPECT_EQ(plain.glyphs()[1].glyph, 3884u);
+    // The line is as high as the taller DejaVu Sans: (1901 + 483) · 12 / 2048.
+    EXPECT_EQ(plain.lineFragments()[0].rect.height, 2384 * unit);
+}
+
+TEST(TextLayoutTest, KernAndBaselineOffsetMoveGlyphs) {
+    Text::TextAttributes a = sans();
+    a.kern = 5.0;
+    a.baselineOffset = 4.0;
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("ii", a), {500.0});
+    ASSERT_EQ(layout.glyphs().size(), 2u);
+    EXPECT_DOUBLE_EQ(layout.glyphs()[1].position[0], 455 * unit + 5.0);
+    EXPECT_DOUBLE_EQ(layout.glyphs()[0].position[1], ascent - 4.0);
+}
+
+TEST(TextLayoutTest, TruncatesTheTailWithAnEllipsis) {
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("The quick brown fox jumps over the lazy dog", sans());
+    // Room for one line of 100 points.
+    Text::TextLayout const layout = Text::makeTextLayout(s, {100.0, 20.0}, Text::LineBreakMode::truncateTail);
+    ASSERT_EQ(layout.lineFragments().size(), 1u);
+    Text::LaidOutGlyph const& last = layout.glyphs().back();
+    EXPECT_EQ(last.glyph, 2031u); // the ellipsis
+    EXPECT_LE(last.position[0] + last.advance, 100.0 + 1e-9);
+    // When everything fits nothing changes.
+    Text::TextLayout const fits = Text::makeTextLayout(s, {1000.0, 20.0}, Text::LineBreakMode::truncateTail);
+    EXPECT_NE(fits.glyphs().back().glyph, 2031u);
+}
+
+TEST(TextLayoutTest, DegenerateContainersDoNotFail) {
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("ab cd", sans());
+    for (double w : {0.0, -5.0, std::nan("")}) {
+        Text::TextLayout const layout = Text::makeTextLayout(s, {w});
+        EXPECT_EQ(layout.lineFragments().size(), 4u) << w; // "a", "b ", "c", "d"
+    }
+    Text::TextAttributes bad = sans(std::nan(""));
+    bad.kern = std::numeric_limits<double>::infinity();
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("x", bad), {100.0});
+    ASSERT_EQ(layout.glyphs().size(), 1u);
+    EXPECT_EQ(layout.glyphs()[0].size, 12.0);
+}
+
+} // namespace
