@@ -235,6 +235,10 @@ private:
     Settings settings_;
     double tol_;
     Point gridOrigin_{0.0, 0.0};
+    // The smallest useful cell: cells far finer than the points' own extent
+    // would only fill the integer range (a tolerance of 0 or far below the
+    // coordinates' precision).
+    double minimumCell_ = 1e-300;
     Points points_;
     std::vector<Segment> segments_;
     std::vector<Hit> hits_;
@@ -384,7 +388,7 @@ void Builder::sweep() {
 // Stage 3 ---------------------------------------------------------------------
 
 void Builder::mergePoints() {
-    double const cell = std::max(tol_, 1e-300);
+    double const cell = std::max(tol_, minimumCell_);
     Grid grid(gridOrigin_, cell);
     for (std::uint32_t i = 0; i < points_.position.size(); ++i) {
         Point const p = points_.added[i];
@@ -503,7 +507,7 @@ bool Builder::splitTJunctions() {
     if (!(cell >= 4.0 * tol_)) {
         cell = 4.0 * tol_;
     }
-    cell = std::max(cell, 1e-300);
+    cell = std::max(cell, minimumCell_);
     Grid grid(gridOrigin_, cell);
     for (std::uint32_t v = 0; v < n; ++v) {
         grid.insert(graph_.vertices[v], v);
@@ -811,6 +815,11 @@ Graph Builder::run() {
         all.unite(s.box);
     }
     gridOrigin_ = all.empty() ? Point{0.0, 0.0} : all.min;
+    if (!all.empty()) {
+        // Half extents, so that a box spanning most of the double range does not overflow.
+        double const half = std::max(all.max[0] * 0.5 - all.min[0] * 0.5, all.max[1] * 0.5 - all.min[1] * 0.5);
+        minimumCell_ = std::max(1e-300, half * 0x1p-49);
+    }
     if (settings_.bounds.empty() || !std::isfinite(settings_.bounds.width()) || !std::isfinite(settings_.bounds.height())) {
         settings_.bounds = all.empty() ? Box{Point{0.0, 0.0}, Point{1.0, 1.0}} : all;
     }

@@ -239,4 +239,30 @@ TEST(Arrangement, FarOffCoordinatesWithATinyToleranceStaySound) {
     EXPECT_EQ(g.edges.size(), 8u);
 }
 
+TEST(Arrangement, ZeroToleranceStillMergesEqualPoints) {
+    // Many points, a tolerance of 0: equal points merge, the grid stays usable.
+    std::vector<Contour> squares;
+    for (int i = 0; i < 400; ++i) {
+        double const x = 3.0 * (i % 20);
+        double const y = 3.0 * (i / 20);
+        for (Contour& c : square(x, y, x + 2, y + 2)) {
+            squares.push_back(std::move(c));
+        }
+    }
+    Arrangement::Graph const g = arrange({squares}, 0.0);
+    EXPECT_EQ(g.vertices.size(), 1600u);
+    EXPECT_EQ(g.edges.size(), 1600u);
+    EXPECT_EQ(g.faces.size(), 401u);
+    // Points spread over most of the double range.
+    Contour wide;
+    wide.closed = true;
+    Point const corners[] = {{-1.5e308, -1.5e308}, {1.5e308, -1.5e308}, {1.5e308, 1.5e308}, {-1.5e308, 1.5e308}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        wide.edges.push_back(
+            Path::Edge{Path::Curve::line(corners[i], corners[(i + 1) % 4]), Path::Origin{0, 0, i + 1}, {0, 1}});
+    }
+    Arrangement::Graph const h = arrange({{wide}}, 1.0);
+    EXPECT_EQ(h.vertices.size(), 4u);
+}
+
 } // namespace
