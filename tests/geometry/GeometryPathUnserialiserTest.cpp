@@ -135,8 +135,8 @@ TEST(GeometryPathUnserialiser, AClosedLoopRebuildsItsLeadingAsymmetricCurve) {
     EXPECT_NEAR(s.vertices[1][0], std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(s.vertices[1][1], std::sqrt(2.0), 1e-12);
     // A length read after the first curve is not remembered for closing.
-    Data::GeometrySubpath const& late = read("M 0 0 L 1 0 U 2 5 5 C 8 5 -3 -3 0 0 Z").subpaths[0];
-    EXPECT_EQ(late.vertices[2], (Point{1, 0}));
+    Data::GeometryPath const late = read("M 0 0 L 1 0 U 2 5 5 C 8 5 -3 -3 0 0 Z");
+    EXPECT_EQ(late.subpaths[0].vertices[2], (Point{1, 0}));
 }
 
 TEST(GeometryPathUnserialiser, ASubpathWithoutItsMoveLosesItsFirstPointInText) {
