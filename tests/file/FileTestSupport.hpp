@@ -3,7 +3,10 @@
 // loading from text, and capturing the error log.
 
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/file/RecordFormat.hpp"
 #include "TarvoCore/file/Serialiser.hpp"
+#include "TarvoCore/file/SerialiserState.hpp"
+#include "TarvoCore/file/UnserialiserState.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 
@@ -42,6 +45,64 @@ inline std::string wrap(std::string_view body) {
                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                        "xsi:schemaLocation=\"https://dravik.com/tarvo/schema/tarvo.xsd\">") +
            std::string(body) + "</tarvo>\n";
+}
+
+namespace Tarvo = TarvoCore::Action::File::Tarvo;
+
+// The text of one element as the writer puts it into a file (no
+// indentation; the xsi prefix is declared by the root the element would
+// belong to, so it is shown as written).
+inline std::string dump(const Tarvo::XMLElementNodePtr& element) {
+    if (!element) {
+        return "(none)";
+    }
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlNodeDump(buffer, element->doc, element.get(), 0, 0);
+    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                     static_cast<std::size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+// An element given as text, parsed inside a root that declares the xsi
+// prefix; the tree lives as long as the returned value.
+class ParsedElement {
+public:
+    explicit ParsedElement(std::string_view text) {
+        const std::string document = "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">" +
+                                     std::string(text) + "</r>";
+        tree_.reset(xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, "utf-8", 0));
+    }
+    [[nodiscard]] const xmlNode* element() const {
+        const xmlNode* root = tree_ ? xmlDocGetRootElement(tree_.get()) : nullptr;
+        for (const xmlNode* child = root != nullptr ? root->children : nullptr; child != nullptr; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    Tarvo::XMLDocumentNodePtr tree_;
+};
+
+// Reads a value of T from element text with the given options.
+template <typename T>
+T readAs(std::string_view text, T value = T{}, const Data::UnserialiserOptions& options = {}) {
+    ParsedElement parsed(text);
+    Tarvo::UnserialiserState state(options);
+    state.load(parsed.element(), value);
+    return value;
+}
+
+// Writes a value as an element with the given options.
+template <typename T>
+std::string writeAs(const T& value, std::string_view name, const Data::SerialiserOptions& options = {}) {
+    Tarvo::SerialiserState state(options);
+    Tarvo::XMLElementNodePtr root = state.makeRoot();
+    Tarvo::XMLElementNodePtr element = state.save(value, name);
+    return dump(element);
 }
 
 // Collects what is written to the error log while it lives.
