@@ -1,0 +1,145 @@
+#include "TarvoCore/math/RegionOffset.hpp"
+
+#include "TarvoCore/math/Resolution.hpp"
+#include "TarvoCore/math/Stroke.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace TarvoCore::Foundation::Offset {
+
+namespace {
+
+namespace Boolean = Path::Boolean;
+using Path::Contour;
+using Path::Point;
+
+Boolean::Result emptyResult(Options const& options) {
+    Boolean::Result r;
+    r.tag = options.tag;
+    return r;
+}
+
+std::uint64_t drawingLetters(std::vector<Path::Subpath> const& subpaths) noexcept {
+    std::uint64_t n = 0;
+    for (auto const& s : subpaths) {
+        for (char c : s.commands) {
+            n += c != 'M' && c != 'Z';
+        }
+    }
+    return n;
+}
+
+Boolean::Operand nonZero(std::vector<Path::Subpath> const& subpaths) {
+    return Boolean::Operand{Path::PathInput(subpaths), Path::FillRule::NonZero};
+}
+
+} // namespace
+
+namespace Detail {
+
+void joinCollinearLines(Path::Contour& contour, double tolerance) {
+    auto& edges = contour.edges;
+    std::size_t i = 0;
+    while (edges.size() >= 3 && i < edges.size()) {
+        std::size_t const j = (i + 1) % edges.size();
+        Path::Curve const& a = edges[i].curve;
+        Path::Curve const& b = edges[j].curve;
+        bool joined = false;
+        if (a.degree == 1 && b.degree == 1) {
+            Point const da = a.points[1] - a.points[0];
+            Point const db = b.points[1] - b.points[0];
+            double const la = std::hypot(da[0], da[1]);
+            if (la > 0.0 && da[0] * db[0] + da[1] * db[1] > 0.0) {
+                Point const r = b.points[1] - a.points[0];
+                double const off = std::fabs(da[0] * r[1] - da[1] * r[0]) / la;
+                if (off <= tolerance) {
+                    edges[i] = sourceless(Path::Curve::line(a.points[0], b.points[1]));
+                    edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(j));
+                    if (j < i) {
+                        --i;
+                    }
+                    joined = true;
+                }
+            }
+        }
+        if (!joined) {
+            ++i;
+        }
+    }
+}
+
+} // namespace Detail
+
+Path::Boolean::Result offset(Path::Boolean::Operand const& operand, double distance, Join join,
+                             Options const& options) {
+    if (!std::isfinite(distance)) {
+        return emptyResult(options);
+    }
+    Boolean::Options const booleanOptions = Detail::booleanOptions(options);
+    Boolean::Result merged = Boolean::merge(operand, booleanOptions);
+    if (distance == 0.0 || merged.subpaths.empty()) {
+        return merged;
+    }
+    StrokeStyle style;
+    style.width = 2.0 * std::fabs(distance);
+    style.cap = Cap::Butt;
+    style.join = join;
+    style.miterLimit = 10.0;
+    style.dashes.clear();
+    style.dashOffset = 0.0;
+    style.dashAlignment = 0;
+    style.cornerAngle = 30.0;
+    style.profile = WidthProfile{};
+
+    Path::PathInput const mergedInput(merged.subpaths);
+    Boolean::Result const stroke = outlineStroke(mergedInput, style, options);
+    Boolean::Result result =
+        Boolean::apply(nonZero(merged.subpaths), nonZero(stroke.subpaths),
+                       distance > 0.0 ? Boolean::Operation::Unite : Boolean::Operation::Subtract, booleanOptions);
+
+    std::vector<Contour> contours = Path::contoursOf(result.subpaths);
+    double tolerance = options.tolerance;
+    if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
+        Path::Box box;
+        for (auto const& c : contours) {
+            box.unite(c.bounds());
+        }
+        tolerance = 0x1p-14 * std::max({1e-300, std::fabs(distance), box.extent()});
+    }
+    for (auto& c : contours) {
+        if (c.edges.size() >= 3) {
+            Detail::joinCollinearLines(c, tolerance);
+        }
+    }
+    result.subpaths = Path::restore(contours, {});
+    result.outputSegments = drawingLetters(result.subpaths);
+    return result;
+}
+
+Path::Boolean::Result inset(Path::Boolean::Operand const& operand, double distance, Join join,
+                            Options const& options) {
+    if (!std::isfinite(distance)) {
+        return emptyResult(options);
+    }
+    Boolean::Options const booleanOptions = Detail::booleanOptions(options);
+    Boolean::Result const merged = Boolean::merge(operand, booleanOptions);
+    Boolean::Result const shrunk = offset(nonZero(merged.subpaths), -distance, join, options);
+    return Boolean::apply(nonZero(merged.subpaths), nonZero(shrunk.subpaths), Boolean::Operation::Subtract,
+                          booleanOptions);
+}
+
+Path::Boolean::Result outset(Path::Boolean::Operand const& operand, double distance, Join join,
+                             Options const& options) {
+    if (!std::isfinite(distance)) {
+        return emptyResult(options);
+    }
+    Boolean::Options const booleanOptions = Detail::booleanOptions(options);
+    Boolean::Result const merged = Boolean::merge(operand, booleanOptions);
+    Boolean::Result const grown = offset(nonZero(merged.subpaths), distance, join, options);
+    return Boolean::apply(nonZero(grown.subpaths), nonZero(merged.subpaths), Boolean::Operation::Subtract,
+                          booleanOptions);
+}
+
+} // namespace TarvoCore::Foundation::Offset

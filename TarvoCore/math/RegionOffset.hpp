@@ -1,0 +1,44 @@
+// Offsets of filled regions: grow or shrink a region by a distance, or take
+// the band just inside or just outside its outline.
+//
+//   namespace Offset = TarvoCore::Foundation::Offset;
+//   namespace Boolean = TarvoCore::Foundation::Path::Boolean;
+//   Boolean::Operand region{Path::PathInput(subpaths), Path::FillRule::NonZero};
+//   Boolean::Result grown = Offset::offset(region, 2.0, Offset::Join::Round, Offset::Options{});
+//   Boolean::Result shrunk = Offset::offset(region, -2.0, Offset::Join::Miter, Offset::Options{});
+//   Boolean::Result band = Offset::inset(region, 1.0, Offset::Join::Miter, Offset::Options{});
+//
+// `offset` strokes the region's merged outline with twice the distance (butt
+// caps, the join, miter limit 10) and unites the stroke with the region for a
+// positive distance or subtracts it for a negative one; straight lines left
+// collinear by the boolean operation are joined into one. `inset` is the
+// region minus its shrunk self, `outset` its grown self minus the region.
+//
+// Nothing is thrown for geometric reasons: an operand without subpaths, a
+// region that shrinks away and a non-finite distance give empty results.
+// Allocation failure passes through. Pure and re-entrant.
+#pragma once
+
+#include "TarvoCore/math/Boolean.hpp"
+#include "TarvoCore/math/Offset.hpp"
+
+namespace TarvoCore::Foundation::Offset {
+
+[[nodiscard]] Path::Boolean::Result offset(Path::Boolean::Operand const& operand, double distance, Join join,
+                                           Options const& options);
+[[nodiscard]] Path::Boolean::Result inset(Path::Boolean::Operand const& operand, double distance, Join join,
+                                          Options const& options);
+[[nodiscard]] Path::Boolean::Result outset(Path::Boolean::Operand const& operand, double distance, Join join,
+                                           Options const& options);
+
+namespace Detail {
+
+// Joins consecutive straight edges of the contour (cyclically) that continue
+// in the same direction and whose far end lies within `tolerance` of the
+// line through the first, while at least 3 edges remain; joined edges have
+// no source.
+void joinCollinearLines(Path::Contour& contour, double tolerance);
+
+} // namespace Detail
+
+} // namespace TarvoCore::Foundation::Offset

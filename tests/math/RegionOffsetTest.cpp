@@ -1,0 +1,261 @@
+#include "TarvoCore/math/RegionOffset.hpp"
+
+#include "TarvoCore/math/CurveQueries.hpp"
+#include "TarvoCore/math/Resolution.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Offset = TarvoCore::Foundation::Offset;
+namespace Boolean = Path::Boolean;
+using Offset::Join;
+using Path::Point;
+using Path::Subpath;
+
+Subpath polygon(std::vector<Point> const& points) {
+    Subpath s;
+    s.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        s.lineTo(points[i]);
+    }
+    s.close();
+    return s;
+}
+
+Subpath square(double x, double y, double side) {
+    return polygon({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
+}
+
+std::string describe(std::vector<Subpath> const& subpaths) {
+    std::ostringstream s;
+    s.precision(17);
+    for (auto const& sp : subpaths) {
+        s << "subpath " << sp.commands << ":";
+        for (auto const& p : sp.points) {
+            s << " (" << p[0] << ", " << p[1] << ")";
+        }
+        s << "\n";
+    }
+    return s.str();
+}
+
+double areaOf(std::vector<Subpath> const& subpaths) {
+    double a = 0.0;
+    for (auto const& c : Path::contoursOf(subpaths)) {
+        a += c.area();
+    }
+    return a;
+}
+
+struct Counts {
+    int lines = 0;
+    int cubics = 0;
+};
+
+Counts countEdges(std::vector<Subpath> const& subpaths) {
+    Counts n;
+    for (auto const& c : Path::contoursOf(subpaths)) {
+        for (auto const& e : c.edges) {
+            n.lines += e.curve.degree == 1;
+            n.cubics += e.curve.degree == 3;
+        }
+    }
+    return n;
+}
+
+TEST(RegionOffset, GrowASquareWithEachJoin) {
+    std::vector<Subpath> const region{square(0, 0, 10)};
+    Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+    double const d = 2.0;
+    struct Case {
+        Join join;
+        double area;
+        double areaTolerance;
+        int lines;
+        int cubics;
+    };
+    Case const cases[] = {
+        {Join::Miter, 14.0 * 14.0, 1e-9, 4, 0},
+        {Join::Round, 100.0 + 80.0 + std::numbers::pi * 4.0, 5e-3, 4, 4},
+        {Join::Bevel, 100.0 + 80.0 + 8.0, 1e-9, 8, 0},
+    };
+    for (Case const& c : cases) {
+        Boolean::Result const r = Offset::offset(operand, d, c.join, Offset::Options{});
+        ASSERT_EQ(r.subpaths.size(), 1u) << describe(r.subpaths);
+        EXPECT_NEAR(areaOf(r.subpaths), c.area, c.areaTolerance) << static_cast<int>(c.join);
+        Counts const n = countEdges(r.subpaths);
+        EXPECT_EQ(n.lines, c.lines) << static_cast<int>(c.join) << "\n" << describe(r.subpaths);
+        EXPECT_EQ(n.cubics, c.cubics) << static_cast<int>(c.join);
+        Path::Box const box = Path::bounds(r.subpaths);
+        EXPECT_NEAR(box.min[0], -2.0, 1e-9);
+        EXPECT_NEAR(box.max[1], 12.0, 1e-9);
+        EXPECT_EQ(r.tag, 1);
+        std::uint64_t letters = 0;
+        for (auto const& s : r.subpaths) {
+            for (char l : s.commands) {
+                letters += l != 'M' && l != 'Z';
+            }
+        }
+        EXPECT_EQ(r.outputSegments, letters);
+    }
+}
+
+TEST(RegionOffset, MiterGrownSquareHasSidePlusTwiceTheDistance) {
+    std::vector<Subpath> const region{square(5, 5, 20)};
+    Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::EvenOdd};
+    Boolean::Result const r = Offset::offset(operand, 3.0, Join::Miter, Offset::Options{});
+    ASSERT_EQ(r.subpaths.size(), 1u);
+    auto const contours = Path::contoursOf(r.subpaths);
+    ASSERT_EQ(contours.size(), 1u);
+    ASSERT_EQ(contours[0].edges.size(), 4u) << describe(r.subpaths);
+    for (auto const& e : contours[0].edges) {
+        Point const v = e.curve.end() - e.curve.points[0];
+        EXPECT_NEAR(std::hypot(v[0], v[1]), 26.0, 1e-9);
+    }
+}
+
+TEST(RegionOffset, ShrinkASquare) {
+    std::vector<Subpath> const region{square(0, 0, 10)};
+    Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+    Boolean::Result const r = Offset::offset(operand, -2.0, Join::Miter, Offset::Options{});
+    ASSERT_EQ(r.subpaths.size(), 1u) << describe(r.subpaths);
+    EXPECT_NEAR(areaOf(r.subpaths), 36.0, 1e-9);
+    Path::Box const box = Path::bounds(r.subpaths);
+    EXPECT_NEAR(box.min[0], 2.0, 1e-9);
+    EXPECT_NEAR(box.max[0], 8.0, 1e-9);
+    // More than half the side: nothing is left.
+    EXPECT_TRUE(Offset::offset(operand, -5.5, Join::Miter, Offset::Options{}).subpaths.empty());
+}
+
+TEST(RegionOffset, SharpCornerBeyondTheMiterLimitIsBevelled) {
+    // A thin triangle whose tip angle is about 5.7°: its miter reaches about
+    // 20 × the distance from the tip, beyond the limit of 10.
+    std::vector<Subpath> const region{polygon({{0, -5}, {100, 0}, {0, 5}})};
+    Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+    Boolean::Result const r = Offset::offset(operand, 1.0, Join::Miter, Offset::Options{});
+    Path::Box const box = Path::bounds(r.subpaths);
+    EXPECT_LT(box.max[0], 101.0);
+    EXPECT_GT(box.max[0], 100.0);
+}
+
+TEST(RegionOffset, ZeroDistanceAndEmptyOperands) {
+    // Two overlapping squares: offset 0 is their merge.
+    std::vector<Subpath> const region{square(0, 0, 10), square(5, 0, 10)};
+    Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+    Boolean::Result const zero = Offset::offset(operand, 0.0, Join::Miter, Offset::Options{});
+    Boolean::Result const merged = Boolean::merge(operand, Boolean::Options{});
+    EXPECT_EQ(zero.subpaths, merged.subpaths);
+    EXPECT_NEAR(areaOf(zero.subpaths), 150.0, 1e-9);
+    std::vector<Subpath> const none;
+    Boolean::Operand const empty{Path::PathInput(none), Path::FillRule::NonZero};
+    EXPECT_TRUE(Offset::offset(empty, 2.0, Join::Round, Offset::Options{}).subpaths.empty());
+    EXPECT_TRUE(Offset::inset(empty, 2.0, Join::Round, Offset::Options{}).subpaths.empty());
+    EXPECT_TRUE(Offset::outset(empty, 2.0, Join::Round, Offset::Options{}).subpaths.empty());
+    for (double bad : {NAN, INFINITY}) {
+        EXPECT_TRUE(Offset::offset(operand, bad, Join::Round, Offset::Options{}).subpaths.empty());
+        EXPECT_TRUE(Offset::inset(operand, bad, Join::Round, Offset::Options{}).subpaths.empty());
+        EXPECT_TRUE(Offset::outset(operand, bad, Join::Round, Offset::Options{}).subpaths.empty());
+    }
+}
+
+TEST(RegionOffset, InsetAndOutsetAreBands) {
+    std::vector<Subpath> const region{square(0, 0, 10)};
+    Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+    Boolean::Result const in = Offset::inset(operand, 1.0, Join::Miter, Offset::Options{});
+    EXPECT_EQ(in.subpaths.size(), 2u) << describe(in.subpaths);
+    EXPECT_NEAR(areaOf(in.subpaths), 100.0 - 64.0, 1e-9);
+    auto const inContours = Path::contoursOf(in.subpaths);
+    EXPECT_NE(Path::windingNumber(inContours, Point{0.5, 5}), 0);
+    EXPECT_EQ(Path::windingNumber(inContours, Point{5, 5}), 0);
+    EXPECT_EQ(Path::windingNumber(inContours, Point{-0.5, 5}), 0);
+
+    Boolean::Result const out = Offset::outset(operand, 1.0, Join::Round, Offset::Options{});
+    EXPECT_EQ(out.subpaths.size(), 2u) << describe(out.subpaths);
+    EXPECT_NEAR(areaOf(out.subpaths), 40.0 + std::numbers::pi, 5e-3);
+    auto const outContours = Path::contoursOf(out.subpaths);
+    EXPECT_NE(Path::windingNumber(outContours, Point{-0.5, 5}), 0);
+    EXPECT_EQ(Path::windingNumber(outContours, Point{5, 5}), 0);
+    // Rounded outer corners: the corner of the 12 × 12 square is not covered.
+    EXPECT_EQ(Path::windingNumber(outContours, Point{-0.9, -0.9}), 0);
+    EXPECT_NE(Path::windingNumber(outContours, Point{-0.6, -0.6}), 0);
+}
+
+TEST(RegionOffset, CollinearLinesAreJoinedButCornersKept) {
+    // An L shape: growing it with miter joins leaves the union with its six
+    // corners, each side one line.
+    std::vector<Subpath> const region{polygon({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}})};
+    Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+    Boolean::Result const r = Offset::offset(operand, 1.0, Join::Miter, Offset::Options{});
+    auto const contours = Path::contoursOf(r.subpaths);
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_EQ(contours[0].edges.size(), 6u) << describe(r.subpaths);
+    // 22 × 22 less the 10 × 10 notch.
+    EXPECT_NEAR(areaOf(r.subpaths), 384.0, 1e-9);
+    // Two squares side by side grow into one rectangle of four sides.
+    std::vector<Subpath> const pair{square(0, 0, 10), square(10, 0, 10)};
+    Boolean::Operand const both{Path::PathInput(pair), Path::FillRule::NonZero};
+    Boolean::Result const grown = Offset::offset(both, 1.0, Join::Miter, Offset::Options{});
+    auto const grownContours = Path::contoursOf(grown.subpaths);
+    ASSERT_EQ(grownContours.size(), 1u);
+    EXPECT_EQ(grownContours[0].edges.size(), 4u) << describe(grown.subpaths);
+    EXPECT_NEAR(areaOf(grown.subpaths), 22.0 * 12.0, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+Path::Contour lines(std::vector<Point> const& points) {
+    Path::Contour c;
+    c.closed = true;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        c.edges.push_back(Path::Edge{Path::Curve::line(points[i], points[(i + 1) % points.size()]),
+                                     Path::Origin{0, 0, static_cast<std::uint32_t>(i)}, {0, 1}});
+    }
+    return c;
+}
+
+TEST(RegionOffset, JoinCollinearLinesTable) {
+    struct Case {
+        char const* label;
+        std::vector<Point> points;
+        std::size_t edges;
+    };
+    Case const cases[] = {
+        {"square with split sides", {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}}, 4},
+        {"joint within tolerance", {{0, 0}, {5, 1e-7}, {10, 0}, {10, 10}, {0, 10}}, 4},
+        {"real corner", {{0, 0}, {5, 0.01}, {10, 0}, {10, 10}, {0, 10}}, 5},
+        {"split across the start", {{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 4},
+        {"a triangle stays", {{0, 0}, {10, 0}, {0, 10}}, 3},
+    };
+    for (Case const& c : cases) {
+        Path::Contour contour = lines(c.points);
+        Offset::Detail::joinCollinearLines(contour, 1e-6);
+        EXPECT_EQ(contour.edges.size(), c.edges) << c.label;
+        for (std::size_t i = 0; i < contour.edges.size(); ++i) {
+            EXPECT_EQ(contour.edges[i].curve.end(), contour.edges[(i + 1) % contour.edges.size()].curve.points[0])
+                << c.label;
+        }
+        EXPECT_NEAR(contour.area(), lines(c.points).area(), 1e-5) << c.label;
+    }
+    // A line that turns straight back is not joined with the one before.
+    Path::Contour spike = lines({{0, 0}, {10, 0}, {5, 0}, {5, 5}});
+    Offset::Detail::joinCollinearLines(spike, 1e-6);
+    EXPECT_EQ(spike.edges.size(), 4u);
+    // Joined edges carry no source.
+    Path::Contour split = lines({{0, 0}, {5, 0}, {10, 0}, {10, 10}});
+    Offset::Detail::joinCollinearLines(split, 1e-6);
+    ASSERT_EQ(split.edges.size(), 3u);
+    EXPECT_FALSE(split.edges[0].origin.hasSource());
+    EXPECT_EQ(split.edges[0].curve.end(), (Point{10, 0}));
+    EXPECT_TRUE(split.edges[1].origin.hasSource());
+}
+
+} // namespace
