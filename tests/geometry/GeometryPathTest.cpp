@@ -44,6 +44,10 @@ TEST(GeometryPath, SerialiseTexts) {
         // Shortest round-trip numbers.
         {{subpath({{0.1, -0.0}, {1e21, 1e-7}, {0.000001, 1.5e300}}, {{0, 1}, {0, 2}, {1, 3}}, "MLL")},
          "M 0.1 -0 L 1e21 1e-7 0.000001 1.5e300"},
+        // A move after another move writes only its new point.
+        {{subpath({{0, 0}, {5, 5}, {6, 6}}, {{0, 1}, {0, 2}, {1, 3}}, "MML")}, "M 0 0 5 5 L 6 6"},
+        // A subpath without its move loses its first point.
+        {{subpath({{0, 0}, {10, 0}, {20, 0}}, {{0, 2}, {1, 3}}, "LL")}, "L 10 0 20 0"},
         // A leading "Z" matches the letter before the path and writes nothing.
         {{subpath({}, {{0, 0}}, "Z")}, ""},
         {{}, ""},
@@ -66,6 +70,21 @@ TEST(GeometryPath, SerialiseSkipsAndCountsBrokenSegments) {
     EXPECT_EQ(path.serialise(), "M 0 0 L 10 10");
     EXPECT_EQ(path.invalidSegmentCount(), 5u);
     EXPECT_EQ(path.subpaths[0].invalidSegmentCount(), 3u); // two bad ranges and the extra letter
+}
+
+TEST(GeometryPath, AnUnknownLetterWritesNothingButBreaksTheRun) {
+    Data::GeometryPath path;
+    path.subpaths.push_back(subpath({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{0, 1}, {0, 2}, {1, 3}, {2, 4}}, "MLXL"));
+    EXPECT_EQ(path.serialise(), "M 0 0 L 1 0 L 3 0");
+    EXPECT_EQ(path.invalidSegmentCount(), 1u);
+}
+
+TEST(GeometryPath, MadeFromOneSubpath) {
+    Data::GeometryPath const a(square());
+    Data::GeometryPath const b(square());
+    EXPECT_NE(a.key, b.key);
+    ASSERT_EQ(a.subpaths.size(), 1u);
+    EXPECT_EQ(a.subpaths[0], square());
 }
 
 TEST(GeometryPath, SubpathsAreViewedInPlace) {
