@@ -85,8 +85,9 @@ Prepared prepare(std::span<Operand const* const> operands, Options const& option
         p.fillRules.push_back(op.fillRule);
     }
     double const extent = p.box.empty() ? 1.0 : p.box.extent();
-    p.tolerance = options.tolerance > 0.0 ? options.tolerance
-                                          : std::max(1e-300, extent) * std::ldexp(1.0, -options.toleranceExponent);
+    // The exponent is clamped before it is negated (no overflow for any int32).
+    int const exponent = std::clamp(options.toleranceExponent, -4096, 4096);
+    p.tolerance = options.tolerance > 0.0 ? options.tolerance : std::max(1e-300, extent) * std::ldexp(1.0, -exponent);
     return p;
 }
 

@@ -270,6 +270,24 @@ TEST(Boolean, DegenerateInputsNeverCrash) {
         }
         EXPECT_FALSE(std::isnan(area));
     }
+    // Odd options: an explicit tolerance, and exponents at the ends of int32.
+    struct OptionCase {
+        Boolean::Options options;
+        double area;
+    };
+    OptionCase const optionCases[] = {
+        {Boolean::Options{7, 1e-3, 20, 16}, 7.0},
+        {Boolean::Options{1, 0.0, std::numeric_limits<std::int32_t>::min(), 16}, 0.0},
+        {Boolean::Options{1, 0.0, std::numeric_limits<std::int32_t>::max(), 16}, 7.0},
+        {Boolean::Options{1, std::numeric_limits<double>::infinity(), 20, 16}, 0.0},
+        {Boolean::Options{1, std::numeric_limits<double>::quiet_NaN(), 20, 16}, 7.0},
+    };
+    for (OptionCase const& c : optionCases) {
+        Boolean::Result const r = Boolean::apply(operand({square(0, 0, 2, 2)}), operand({square(1, 1, 3, 3)}),
+                                                 Boolean::Operation::Unite, c.options);
+        EXPECT_NEAR(areaOf(r.subpaths), c.area, 1e-12);
+        EXPECT_EQ(r.tag, c.options.tag);
+    }
     // Huge and tiny coordinates keep their shape.
     Boolean::Result const huge = Boolean::apply(operand({square(0, 0, 2e300, 2e300)}),
                                                 operand({square(1e300, 1e300, 3e300, 3e300)}),
