@@ -65,6 +65,7 @@ void uniteCircles(benchmark::State& state) {
         Boolean::Result const r = Boolean::merge(circles, Boolean::Options{});
         benchmark::DoNotOptimize(r.subpaths.data());
         state.counters["crossings"] = static_cast<double>(r.crossingCount);
+        state.counters["limits"] = static_cast<double>(r.limitCount);
     }
 }
 BENCHMARK(uniteCircles)->Unit(benchmark::kMillisecond);
@@ -78,6 +79,7 @@ void uniteCirclesLayerByLayer(benchmark::State& state) {
     for (auto _ : state) {
         Boolean::Result const r = Boolean::fold(layers, Boolean::Options{});
         benchmark::DoNotOptimize(r.subpaths.data());
+        state.counters["limits"] = static_cast<double>(r.limitCount);
     }
 }
 BENCHMARK(uniteCirclesLayerByLayer)->Unit(benchmark::kMillisecond);
@@ -89,6 +91,7 @@ void intersectLongOutlines(benchmark::State& state) {
         Boolean::Result const r = Boolean::apply(a, b, Boolean::Operation::Intersect, Boolean::Options{});
         benchmark::DoNotOptimize(r.subpaths.data());
         state.counters["crossings"] = static_cast<double>(r.crossingCount);
+        state.counters["limits"] = static_cast<double>(r.limitCount);
     }
 }
 BENCHMARK(intersectLongOutlines)->Unit(benchmark::kMillisecond);
