@@ -164,17 +164,27 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
 
         Detail::Context context;
         context.curve = curve;
-        Detail::fillArcLengths(context);
-        double const length = context.arcLengths[64];
+        double const edgeLength = curve.length(0.0, 1.0);
         std::array<double, 17> w{};
+        bool finite = true;
         bool constant = true;
-        bool finite = std::isfinite(w0);
-        for (int j = 0; j <= 16; ++j) {
-            w[static_cast<std::size_t>(j)] = j == 0 ? w0 : width(a + j * length / 16.0);
-            finite = finite && std::isfinite(w[static_cast<std::size_t>(j)]);
-            constant = constant && w[static_cast<std::size_t>(j)] == w0;
+        auto sampleWidths = [&](double length) {
+            finite = std::isfinite(w0);
+            constant = true;
+            for (int j = 0; j <= 16; ++j) {
+                w[static_cast<std::size_t>(j)] = j == 0 ? w0 : width(a + j * length / 16.0);
+                finite = finite && std::isfinite(w[static_cast<std::size_t>(j)]);
+                constant = constant && w[static_cast<std::size_t>(j)] == w0;
+            }
+        };
+        // The per-piece arc lengths only serve varying distances: a width
+        // that is the same at every sample along the edge needs none.
+        sampleWidths(edgeLength);
+        if (!constant) {
+            Detail::fillArcLengths(context);
+            sampleWidths(context.arcLengths[64]);
         }
-        a += curve.length(0.0, 1.0);
+        a += edgeLength;
         ends[i] = a;
         if (!finite) {
             continue;
