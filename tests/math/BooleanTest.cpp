@@ -210,6 +210,18 @@ TEST(Boolean, EmptyOperandLeavesTheOtherOne) {
     EXPECT_EQ(areaOf(r.subpaths), 4.0);
 }
 
+TEST(Boolean, OpenSubpathsAreFilledAsIfClosed) {
+    Subpath open;
+    open.moveTo({0, 0});
+    open.lineTo({2, 0});
+    open.lineTo({2, 2});
+    Boolean::Result const r = Boolean::merge(operand({open}, FillRule::NonZero), options);
+    ASSERT_EQ(r.subpaths.size(), 1u);
+    EXPECT_NEAR(areaOf(r.subpaths), 2.0, 1e-15);
+    EXPECT_EQ(r.resolveReport.forcedClosures, 1u);
+    EXPECT_EQ(r.inputEdges, 3u);
+}
+
 TEST(Boolean, CirclesKeepTheirCurves) {
     auto const a = operand({circle({0, 0}, 1)});
     auto const b = operand({circle({1, 0}, 1)});
