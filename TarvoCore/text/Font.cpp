@@ -3,6 +3,7 @@
 #include "TarvoCore/text/FontDetail.hpp"
 
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 namespace TarvoCore::Foundation::Text {
 
@@ -58,6 +59,14 @@ std::shared_ptr<Font::Impl> Font::Impl::open(std::shared_ptr<FreeTypeLibrary> fr
     m.underlinePosition = f->underline_position;
     m.underlineThickness = f->underline_thickness > 0 ? f->underline_thickness : m.unitsPerEm / 14.0;
     if (m.underlinePosition == 0) m.underlinePosition = -m.unitsPerEm / 10.0;
+    auto const* os2 = static_cast<TT_OS2 const*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
+        m.strikethroughPosition = os2->yStrikeoutPosition;
+        m.strikethroughThickness = os2->yStrikeoutSize;
+    } else {
+        m.strikethroughPosition = m.unitsPerEm * 0.3;
+        m.strikethroughThickness = m.underlineThickness;
+    }
 
     hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
     hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));

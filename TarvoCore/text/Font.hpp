@@ -29,6 +29,9 @@ struct FontMetrics {
     double lineGap = 0.0;
     double underlinePosition = 0.0;
     double underlineThickness = 0.0;
+    // Top of the strikethrough bar above the baseline, and its thickness.
+    double strikethroughPosition = 0.0;
+    double strikethroughThickness = 0.0;
 };
 
 class Font {

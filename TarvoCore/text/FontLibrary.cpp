@@ -189,6 +189,29 @@ struct FontLibrary::State {
         return font;
     }
 
+    // The font of that name, or the face that fontconfig's aliases or the
+    // table of metric-compatible families give for it; null otherwise.
+    std::shared_ptr<Font const> substituteLocked(std::string const& name) const {
+        std::shared_ptr<Font const> font = exactLocked(name);
+        if (font || name.empty()) {
+            return font;
+        }
+        Style const style = styleOf(name);
+        font = familyLocked(familyPartOf(name), style);
+        if (!font) {
+            std::string const key = letterKey(name);
+            for (Substitute const& s : substitutes) {
+                if (key.starts_with(s.key)) {
+                    for (std::string_view family : s.families) {
+                        if (!font) font = familyLocked(family, style);
+                    }
+                    break;
+                }
+            }
+        }
+        return font;
+    }
+
     std::shared_ptr<Font const> systemLocked() const {
         if (system) {
             return *system;
@@ -229,28 +252,19 @@ std::shared_ptr<Font const> FontLibrary::fontNamed(std::string_view postScriptNa
     return state_->exactLocked(std::string(postScriptName));
 }
 
+std::shared_ptr<Font const> FontLibrary::substituteFor(std::string_view postScriptName) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->substituteLocked(std::string(postScriptName));
+}
+
 std::shared_ptr<Font const> FontLibrary::resolve(std::string_view postScriptName) const {
     std::string const name(postScriptName);
     std::lock_guard lock(state_->mutex);
     if (auto it = state_->resolved.find(name); it != state_->resolved.end()) {
         return it->second;
     }
-    std::shared_ptr<Font const> font = state_->exactLocked(name);
+    std::shared_ptr<Font const> font = state_->substituteLocked(name);
     Style const style = styleOf(name);
-    if (!font && !name.empty()) {
-        font = state_->familyLocked(familyPartOf(name), style);
-    }
-    if (!font && !name.empty()) {
-        std::string const key = letterKey(name);
-        for (Substitute const& s : substitutes) {
-            if (key.starts_with(s.key)) {
-                for (std::string_view family : s.families) {
-                    if (!font) font = state_->familyLocked(family, style);
-                }
-                break;
-            }
-        }
-    }
     if (!font && !name.empty() && (style.weight != FC_WEIGHT_REGULAR || style.slant != FC_SLANT_ROMAN)) {
         font = state_->familyLocked("Liberation Sans", style);
         if (!font) font = state_->familyLocked("DejaVu Sans", style);

@@ -40,6 +40,11 @@ public:
 
     [[nodiscard]] std::shared_ptr<Font const> fontNamed(std::string_view postScriptName) const;
     [[nodiscard]] std::shared_ptr<Font const> resolve(std::string_view postScriptName) const;
+    // The first two steps of resolve only: the font itself or a real
+    // substitute for it (an alias or a metric-compatible family); null when
+    // only the system font would stand in. For callers that must refuse
+    // unknown names but accept the names documents commonly use.
+    [[nodiscard]] std::shared_ptr<Font const> substituteFor(std::string_view postScriptName) const;
     // A font that has the character: the base font when it does, else the
     // system font, DejaVu Sans, then the best fontconfig match; the base font
     // when no font has it.

@@ -451,10 +451,15 @@ private:
             if (!blank && contentEnd(end) - offset + advance <= width_ + epsilon) break;
             --end;
         }
-        L_.glyphs_.resize(end);
-        if (end < line.glyphRange.end() && end >= line.glyphRange.location) {
-            character = L_.text_.length();
+        // The ellipsis stands for the first character it hides.
+        std::uint32_t const n = L_.text_.length();
+        if (end < line.glyphRange.end()) {
+            character = L_.glyphs_[end].character;
+        } else if (end > line.glyphRange.location) {
+            character = L_.glyphs_[end - 1].character + 1;
         }
+        character = std::min(character, n > 0 ? n - 1 : 0);
+        L_.glyphs_.resize(end);
         double const right = contentEnd(end);
         LaidOutGlyph e;
         e.glyph = glyph;
@@ -462,7 +467,7 @@ private:
         e.size = size;
         e.position = Path::Point{right, line.baseline};
         e.advance = advance;
-        e.character = end > line.glyphRange.location ? std::min(L_.glyphs_[end - 1].character + 1, L_.text_.length() > 0 ? L_.text_.length() - 1 : 0) : character;
+        e.character = character;
         e.line = static_cast<std::uint32_t>(L_.lines_.size() - 1);
         L_.glyphs_.push_back(e);
         line.glyphRange.length = static_cast<std::uint32_t>(L_.glyphs_.size()) - line.glyphRange.location;
@@ -484,8 +489,18 @@ private:
             }
         }
         L_.used_ = TextRect{any ? minX : 0.0, 0.0, any ? maxX - minX : 0.0, L_.lines_.empty() ? 0.0 : L_.lines_.back().rect.maxY()};
-        // Underline runs: same style and font, trailing white space left out.
+        collectRuns(L_.underlines_, [](TextAttributes const& a) { return a.underline.value_or(0); });
+        collectRuns(L_.strikethroughs_, [](TextAttributes const& a) { return a.strikethrough.value_or(0); });
+    }
+
+    // Runs of one line with the same non-zero style and font, trailing white
+    // space left out.
+    template <typename StyleOf>
+    void collectRuns(std::vector<UnderlineRun>& runs, StyleOf styleOf) {
         std::u16string const& t = L_.text_.string();
+        if (t.empty()) {
+            return;
+        }
         for (LineFragment const& line : L_.lines_) {
             std::uint32_t contentEnd = line.glyphRange.location;
             for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end(); ++g) {
@@ -496,12 +511,12 @@ private:
             std::uint32_t currentFont = 0;
             double currentSize = 0.0;
             auto close = [&] {
-                if (current.glyphRange.length > 0 && current.style != 0) L_.underlines_.push_back(current);
+                if (current.glyphRange.length > 0 && current.style != 0) runs.push_back(current);
                 current = UnderlineRun{};
             };
             for (std::uint32_t g = line.glyphRange.location; g < contentEnd; ++g) {
                 LaidOutGlyph const& lg = L_.glyphs_[g];
-                std::int32_t const style = lg.shown ? L_.text_.attributesAt(lg.character).underline.value_or(0) : 0;
+                std::int32_t const style = lg.shown ? styleOf(L_.text_.attributesAt(lg.character)) : 0;
                 bool const continues = current.glyphRange.length > 0 && style == current.style && lg.font == currentFont &&
                                        lg.size == currentSize && current.glyphRange.end() == g;
                 if (!continues) {
@@ -538,20 +553,26 @@ TextLayout makeTextLayout(AttributedString const& text, TextSize container, Line
     return layout;
 }
 
-std::vector<TextRect> TextLayout::underlineRects() const {
+namespace {
+
+// Bars of runs: `top` gives the top of a single bar from the baseline and the
+// scaled metrics, `thickness` its height.
+template <typename Top, typename Thickness>
+std::vector<TextRect> barsOf(std::vector<UnderlineRun> const& runs, std::vector<LaidOutGlyph> const& glyphs,
+                             std::vector<std::shared_ptr<Font const>> const& fonts, std::vector<LineFragment> const& lines,
+                             Top top, Thickness thickness) {
     std::vector<TextRect> out;
-    for (UnderlineRun const& run : underlines_) {
-        if (run.glyphRange.length == 0 || run.glyphRange.end() > glyphs_.size()) continue;
-        LaidOutGlyph const& first = glyphs_[run.glyphRange.location];
-        LaidOutGlyph const& last = glyphs_[run.glyphRange.end() - 1];
-        if (first.font >= fonts_.size() || !fonts_[first.font] || first.line >= lines_.size()) continue;
-        FontMetrics const& m = fonts_[first.font]->metrics();
+    for (UnderlineRun const& run : runs) {
+        if (run.glyphRange.length == 0 || run.glyphRange.end() > glyphs.size()) continue;
+        LaidOutGlyph const& first = glyphs[run.glyphRange.location];
+        LaidOutGlyph const& last = glyphs[run.glyphRange.end() - 1];
+        if (first.font >= fonts.size() || !fonts[first.font] || first.line >= lines.size()) continue;
+        FontMetrics const& m = fonts[first.font]->metrics();
         double const s = first.size / m.unitsPerEm;
-        double const t = m.underlineThickness * s;
-        double const u = m.underlinePosition * s;
+        double const t = thickness(m) * s;
         double const x = first.position[0];
         double const w = last.position[0] + last.advance - x;
-        double const y = lines_[first.line].baseline - u - 0.5 * t;
+        double const y = top(lines[first.line].baseline, m, s);
         std::int32_t const style = run.style & 0xFF;
         if (style == UnderlineStyle::doubleLine) {
             out.push_back(TextRect{x, y, w, t});
@@ -563,6 +584,24 @@ std::vector<TextRect> TextLayout::underlineRects() const {
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<TextRect> TextLayout::underlineRects() const {
+    return barsOf(
+        underlines_, glyphs_, fonts_, lines_,
+        [](double baseline, FontMetrics const& m, double s) {
+            return baseline - m.underlinePosition * s - 0.5 * m.underlineThickness * s;
+        },
+        [](FontMetrics const& m) { return m.underlineThickness; });
+}
+
+std::vector<TextRect> TextLayout::strikethroughRects() const {
+    return barsOf(
+        strikethroughs_, glyphs_, fonts_, lines_,
+        [](double baseline, FontMetrics const& m, double s) { return baseline - m.strikethroughPosition * s; },
+        [](FontMetrics const& m) { return m.strikethroughThickness; });
 }
 
 void TextLayout::appendGlyphOutline(std::size_t index, std::vector<Path::Subpath>& subpaths, Path::Point offset) const {

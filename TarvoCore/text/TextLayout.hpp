@@ -131,6 +131,12 @@ public:
     // two bars of height t at y and y + 2t, a thick one (2) one bar of
     // height 2t, any other style one bar of height t.
     [[nodiscard]] std::vector<TextRect> underlineRects() const;
+    // Runs and bars of struck-through glyphs, found like the underline runs;
+    // a bar's top lies the font's strikethrough position above the baseline
+    // and its height is the font's strikethrough thickness (twice that for
+    // the thick style, two bars 2t apart for the double style).
+    [[nodiscard]] std::vector<UnderlineRun> const& strikethroughRuns() const noexcept { return strikethroughs_; }
+    [[nodiscard]] std::vector<TextRect> strikethroughRects() const;
 
     // Appends the outline of glyph `index` (nothing for hidden or blank
     // glyphs or an index out of range), moved by `offset`.
@@ -148,6 +154,7 @@ private:
     std::vector<LaidOutGlyph> glyphs_;
     std::vector<LineFragment> lines_;
     std::vector<UnderlineRun> underlines_;
+    std::vector<UnderlineRun> strikethroughs_;
     TextRect used_;
 };
 

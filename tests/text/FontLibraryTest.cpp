@@ -47,6 +47,15 @@ TEST(FontLibraryTest, ResolvesMissingNamesThroughTheFallbackChain) {
     }
 }
 
+TEST(FontLibraryTest, SubstitutesOnlyForKnownNames) {
+    Text::FontLibrary& fonts = Text::FontLibrary::shared();
+    auto const helvetica = fonts.substituteFor("Helvetica-Bold");
+    ASSERT_TRUE(helvetica);
+    EXPECT_EQ(helvetica->postScriptName(), "LiberationSans-Bold");
+    EXPECT_FALSE(fonts.substituteFor("NoSuchFont-Bold"));
+    EXPECT_FALSE(fonts.substituteFor(""));
+}
+
 TEST(FontLibraryTest, FallsBackPerCharacter) {
     Text::FontLibrary& fonts = Text::FontLibrary::shared();
     auto const sans = fonts.resolve("LiberationSans");

@@ -21,6 +21,9 @@ TEST(FontTest, MetricsComeFromTheFontFile) {
     EXPECT_EQ(m.descender, -434.0);
     EXPECT_EQ(m.underlineThickness, 150.0);
     EXPECT_EQ(m.underlinePosition, -142.0);
+    // OS/2 yStrikeoutPosition and yStrikeoutSize.
+    EXPECT_EQ(m.strikethroughPosition, 530.0);
+    EXPECT_EQ(m.strikethroughThickness, 102.0);
     // cmap: 'T' is glyph 55, the ellipsis glyph 2031.
     EXPECT_EQ(font->glyphFor(U'T'), 55u);
     EXPECT_EQ(font->glyphFor(U'\u2026'), 2031u);

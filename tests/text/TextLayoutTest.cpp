@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -154,6 +155,19 @@ TEST(TextLayoutTest, UnderlineStylesGiveTheirBars) {
     EXPECT_TRUE(Text::makeTextLayout(Text::AttributedString::fromUTF8("fox", sans()), {500.0}).underlineRuns().empty());
 }
 
+TEST(TextLayoutTest, StrikethroughIsNoUnderline) {
+    Text::TextAttributes a = sans();
+    a.strikethrough = Text::UnderlineStyle::single;
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("fox", a), {500.0});
+    EXPECT_TRUE(layout.underlineRuns().empty());
+    EXPECT_TRUE(layout.underlineRects().empty());
+    std::vector<Text::TextRect> const bars = layout.strikethroughRects();
+    ASSERT_EQ(bars.size(), 1u);
+    // OS/2 strikeout: top 530 units above the baseline, 102 units thick.
+    EXPECT_DOUBLE_EQ(bars[0].y, ascent - 530 * unit);
+    EXPECT_DOUBLE_EQ(bars[0].height, 102 * unit);
+}
+
 TEST(TextLayoutTest, UsesFallbackAndSystemFonts) {
     // Plain text has no font: the system font at 12 points.
     Text::TextLayout const plain = Text::makeTextLayout(Text::AttributedString::fromUTF8("A\u2654"), {500.0});
@@ -200,6 +214,63 @@ TEST(TextLayoutTest, DegenerateContainersDoNotFail) {
     Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("x", bad), {100.0});
     ASSERT_EQ(layout.glyphs().size(), 1u);
     EXPECT_EQ(layout.glyphs()[0].size, 12.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextLayoutTest, RandomTextKeepsTheLayoutConsistent) {
+    // Mixed scripts, marks, controls, lone surrogates and odd attributes.
+    char16_t const pool[] = {u'a', u'W', u' ', u' ', u'\t', u'\n', u'\r', u'\u2028', u'\u2029', u'\u0301',
+                             u'\u05D0', u'\u0627', u'\u4E2D', u'\u2654', char16_t(0xD83D), char16_t(0xDE00), char16_t(0xDC00),
+                             u'\u200D', u'\uFE0F', u'-', u'\u00AD', u'\u0000', u'\u001F', u'\uFFFD'};
+    std::mt19937 rng(2026);
+    for (int round = 0; round < 200; ++round) {
+        Text::AttributedString s;
+        int const pieces = 1 + static_cast<int>(rng() % 6);
+        for (int p = 0; p < pieces; ++p) {
+            std::u16string piece;
+            int const n = static_cast<int>(rng() % 30);
+            for (int i = 0; i < n; ++i) piece.push_back(pool[rng() % std::size(pool)]);
+            Text::TextAttributes a = sans(1.0 + static_cast<double>(rng() % 40));
+            if (rng() % 3 == 0) a.font->postScriptName = (rng() % 2) ? "NoSuch-Bold" : "";
+            if (rng() % 4 == 0) a.kern = static_cast<double>(rng() % 7) - 3.0;
+            if (rng() % 4 == 0) a.underline = static_cast<std::int32_t>(rng() % 12);
+            if (rng() % 5 == 0) a.baselineOffset = static_cast<double>(rng() % 9) - 4.0;
+            if (rng() % 3 == 0) {
+                Text::ParagraphStyle ps;
+                ps.alignment = static_cast<Text::TextAlignment>(rng() % 5);
+                ps.lineSpacing = static_cast<double>(rng() % 4);
+                a.paragraph = ps;
+            }
+            s.append(piece, a);
+        }
+        double const width = static_cast<double>(rng() % 200);
+        Text::LineBreakMode const mode = rng() % 2 ? Text::LineBreakMode::truncateTail : Text::LineBreakMode::wordWrap;
+        Text::TextLayout const layout = Text::makeTextLayout(s, {width, static_cast<double>(rng() % 100)}, mode);
+        std::uint32_t next = 0;
+        double previousBottom = 0.0;
+        for (Text::LineFragment const& line : layout.lineFragments()) {
+            ASSERT_EQ(line.glyphRange.location, next) << "round " << round;
+            ASSERT_GE(line.rect.y, previousBottom - 1e-9) << "round " << round;
+            next = line.glyphRange.end();
+            previousBottom = line.rect.maxY();
+        }
+        ASSERT_EQ(next, layout.glyphs().size()) << "round " << round;
+        for (Text::LaidOutGlyph const& g : layout.glyphs()) {
+            ASSERT_LT(g.character, std::max<std::uint32_t>(s.length(), 1u)) << "round " << round;
+            ASSERT_TRUE(std::isfinite(g.position[0]) && std::isfinite(g.position[1])) << "round " << round;
+        }
+        for (Path::Subpath const& p : layout.glyphOutlines()) {
+            for (Path::Point const& q : p.points) {
+                ASSERT_TRUE(std::isfinite(q[0]) && std::isfinite(q[1])) << "round " << round;
+            }
+        }
+        for (Text::UnderlineRun const& run : layout.underlineRuns()) {
+            ASSERT_LE(run.glyphRange.end(), layout.glyphs().size()) << "round " << round;
+        }
+    }
 }
 
 } // namespace
