@@ -26,13 +26,16 @@ Path::Point profileAt(std::span<WidthStop const> sorted, std::int32_t interpolat
     if (t >= sorted.back().position) {
         return sorted.back().width;
     }
-    std::size_t i = 1;
-    while (i < sorted.size() && !(sorted[i].position >= t)) {
-        ++i;
-    }
-    if (i >= sorted.size()) {
+    // The first stop from index 1 on at or after t, by bisection over the
+    // stops with a number for a position (NaN positions sort last).
+    auto const numbered = std::partition_point(sorted.begin(), sorted.end(),
+                                               [](WidthStop const& s) { return !std::isnan(s.position); });
+    auto const found = std::partition_point(sorted.begin() + 1, numbered < sorted.begin() + 1 ? sorted.begin() + 1 : numbered,
+                                            [t](WidthStop const& s) { return !(s.position >= t); });
+    if (found >= numbered) {
         return sorted.back().width;
     }
+    std::size_t const i = static_cast<std::size_t>(found - sorted.begin());
     double const p0 = sorted[i - 1].position;
     double const p1 = sorted[i].position;
     Path::Point const& w0 = sorted[i - 1].width;

@@ -60,3 +60,22 @@ TEST(StrokeStyle, NaNPositionsDoNotBreakTheLookup) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StrokeStyle, ManyStopsInterpolateBetweenNeighbours) {
+    Offset::WidthProfile many;
+    for (int i = 1000; i >= 0; --i) {
+        many.stops.push_back({i / 1000.0, {static_cast<double>(i % 2), 1.0}});
+    }
+    // Between stops 500 (x 0) and 501 (x 1).
+    Point const got = many.at(0.5005);
+    EXPECT_NEAR(got[0], 0.5, 1e-9);
+    EXPECT_EQ(got[1], 1.0);
+    Offset::WidthProfile nan;
+    nan.stops = {{NAN, {4.0, 4.0}}, {NAN, {5.0, 5.0}}};
+    Point const n = nan.at(0.5);
+    EXPECT_TRUE(n == (Point{4.0, 4.0}) || n == (Point{5.0, 5.0}));
+}
+
+} // namespace
