@@ -521,4 +521,44 @@ TEST(Boolean, RandomOperandsAtOtherScalesAndPlaces) {
     }
 }
 
+TEST(Boolean, MergeOfManyOverlappingPiecesMatchesPointwiseTruth) {
+    // Outlines made the way strokes are: a rectangle per segment of a random
+    // polyline and a circle per joint, all in one operand.
+    Random random{std::mt19937_64(5)};
+    for (int round = 0; round < 12; ++round) {
+        std::vector<Subpath> pieces;
+        Point p{random.uniform(0, 4), random.uniform(0, 4)};
+        double const w = random.uniform(0.05, 0.4);
+        for (int k = 0; k < 12; ++k) {
+            Point const q{random.uniform(0, 4), random.uniform(0, 4)};
+            Point const d = q - p;
+            double const length = std::hypot(d[0], d[1]);
+            if (length > 1e-3) {
+                Point const n = Point{-d[1], d[0]} * (w / length);
+                pieces.push_back(polygon({p + n, p - n, q - n, q + n}));
+            }
+            pieces.push_back(circle(q, w));
+            p = q;
+        }
+        FillRule const rule = round % 2 == 0 ? FillRule::NonZero : FillRule::EvenOdd;
+        std::ostringstream context;
+        context << "round " << round << "\n" << describe(pieces);
+        SCOPED_TRACE(context.str());
+        Boolean::Result const r = Boolean::merge(operand(pieces, rule), options);
+        EXPECT_EQ(r.limitCount, 0u);
+        for (int sample = 0; sample < 200; ++sample) {
+            Point const x{random.uniform(-0.5, 4.5), random.uniform(-0.5, 4.5)};
+            if (clearance(pieces, x) < 1e-3) {
+                continue;
+            }
+            int const w0 = windingOf(r.subpaths, x);
+            EXPECT_EQ(w0 == 1, covers(pieces, rule, x)) << "at " << x[0] << ',' << x[1];
+            EXPECT_TRUE(w0 == 0 || w0 == 1);
+        }
+        if (HasFailure()) {
+            break;
+        }
+    }
+}
+
 } // namespace
