@@ -102,6 +102,7 @@ struct FontLibrary::State {
     mutable std::unordered_map<std::string, std::shared_ptr<Font const>> resolved;
     mutable std::unordered_map<char32_t, std::shared_ptr<Font const>> fallbacks;
     mutable std::optional<std::shared_ptr<Font const>> system;
+    mutable std::optional<std::vector<std::string>> defaults; // families every name gets
 
     State() { config = FcInitLoadConfigAndFonts(); }
     ~State() {
@@ -149,12 +150,45 @@ struct FontLibrary::State {
         return font;
     }
 
-    // The face of `family` closest to the style, only when the family is installed.
+    // The families fontconfig's substitution gives for a family name, in order.
+    std::vector<std::string> substitutedFamilies(std::string const& family, Style style) const {
+        std::vector<std::string> out;
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>(family.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, style.weight);
+        FcPatternAddInteger(pattern, FC_SLANT, style.slant);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        for (int n = 0;; ++n) {
+            std::string const name = stringOf(pattern, FC_FAMILY, n);
+            if (name.empty()) break;
+            out.push_back(name);
+        }
+        FcPatternDestroy(pattern);
+        return out;
+    }
+
+    // The face of `family`, or of a family that the configuration makes an
+    // alias of it, closest to the style; null when neither is installed. The
+    // defaults that the configuration appends to every name (the generic
+    // families) do not count as aliases.
     std::shared_ptr<Font const> familyLocked(std::string_view family, Style style) const {
         if (config == nullptr) {
             return nullptr;
         }
+        if (!defaults) {
+            defaults = substitutedFamilies("tarvo-unknown-family", Style{});
+            if (!defaults->empty()) defaults->erase(defaults->begin());
+        }
         std::string const f(family);
+        std::vector<std::string> accepted = substitutedFamilies(f, style);
+        if (!defaults->empty()) {
+            for (std::size_t i = 1; i < accepted.size(); ++i) {
+                if (sameFamily(accepted[i], defaults->front())) {
+                    accepted.resize(i);
+                    break;
+                }
+            }
+        }
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>(f.c_str()));
         FcPatternAddInteger(pattern, FC_WEIGHT, style.weight);
@@ -162,14 +196,6 @@ struct FontLibrary::State {
         FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
-        // The families the configuration accepts for this one (the name
-        // itself and its aliases); a match outside them is a mere default.
-        std::vector<std::string> accepted;
-        for (int n = 0;; ++n) {
-            std::string const name = stringOf(pattern, FC_FAMILY, n);
-            if (name.empty()) break;
-            accepted.push_back(name);
-        }
         std::shared_ptr<Font const> font;
         FcResult result = FcResultNoMatch;
         FcPattern* match = FcFontMatch(config, pattern, &result);
@@ -179,7 +205,6 @@ struct FontLibrary::State {
             for (std::string const& a : accepted) {
                 ok = ok || sameFamily(a, matched);
             }
-            // Generic names ("sans-serif") count only through their aliases.
             if (ok) {
                 font = openLocked(match);
             }

@@ -85,6 +85,29 @@ TEST(TextLayoutTest, AlignsLinesAndAppliesSpacing) {
     EXPECT_EQ(second.baseline, second.rect.y + 3.0 + ascent);
 }
 
+TEST(TextLayoutTest, JustifiesAllButTheLastLineAndStopsAtTabs) {
+    Text::TextAttributes a = sans();
+    Text::ParagraphStyle p;
+    p.alignment = Text::TextAlignment::justified;
+    a.paragraph = p;
+    Text::TextLayout const layout =
+        Text::makeTextLayout(Text::AttributedString::fromUTF8("The quick brown fox", a), {100.0});
+    ASSERT_EQ(layout.lineFragments().size(), 2u);
+    // The first line's last letter ("n" of "brown", glyph 14) ends at the right edge.
+    Text::LaidOutGlyph const& n = layout.glyphs()[14];
+    EXPECT_EQ(n.character, 14u);
+    EXPECT_NEAR(n.position[0] + n.advance, 100.0, 1e-9);
+    // The last line keeps its natural spacing: "fox" starts at 0, "o" after "f" (569 units).
+    Text::LaidOutGlyph const& o = layout.glyphs()[17];
+    EXPECT_NEAR(o.position[0], 569 * unit, 0.3);
+    // Tabs advance to the next multiple of 28 points: "a" is 1139 units (6.67 pt).
+    Text::TextLayout const tabs = Text::makeTextLayout(Text::AttributedString::fromUTF8("a\tb\tc", sans()), {500.0});
+    ASSERT_EQ(tabs.glyphs().size(), 5u);
+    EXPECT_FALSE(tabs.glyphs()[1].shown);
+    EXPECT_DOUBLE_EQ(tabs.glyphs()[2].position[0], 28.0);
+    EXPECT_DOUBLE_EQ(tabs.glyphs()[4].position[0], 56.0);
+}
+
 TEST(TextLayoutTest, OutlinesLieInsideTheLineBoxes) {
     Text::AttributedString const s = Text::AttributedString::fromUTF8("Hamburgefonstiv quick brown fox", sans(24.0));
     Text::TextLayout const layout = Text::makeTextLayout(s, {150.0});
