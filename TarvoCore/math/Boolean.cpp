@@ -88,6 +88,17 @@ Prepared prepare(std::span<Operand const* const> operands, Options const& option
     // The exponent is clamped before it is negated (no overflow for any int32).
     int const exponent = std::clamp(options.toleranceExponent, -4096, 4096);
     p.tolerance = options.tolerance > 0.0 ? options.tolerance : std::max(1e-300, extent) * std::ldexp(1.0, -exponent);
+    // Small shapes far from the origin: coordinates there are only known to
+    // their last bits, so points are never merged at less than 32 units in
+    // the last place of the largest coordinate.
+    if (!p.box.empty()) {
+        double const magnitude = std::max({std::abs(p.box.min[0]), std::abs(p.box.min[1]), std::abs(p.box.max[0]),
+                                           std::abs(p.box.max[1])});
+        double const floor = magnitude * 0x1p-47;
+        if (p.tolerance < floor) {
+            p.tolerance = floor;
+        }
+    }
     return p;
 }
 

@@ -497,7 +497,7 @@ TEST(Boolean, RandomOperandsAtOtherScalesAndPlaces) {
         double scale;
         Point offset;
     };
-    Case const cases[] = {{1e-6, {1e3, -2e3}}, {1e7, {-3e9, 5e8}}, {0x1p-30, {0, 0}}, {1.0, {1e5, 1e5}}};
+    Case const cases[] = {{1e-6, {1e3, -2e3}}, {1e7, {-3e9, 5e8}}, {0x1p-30, {0, 0}}, {1.0, {1e5, 1e5}}, {1.0, {1e10, 0}}};
     for (int round = 0; round < 60; ++round) {
         std::vector<Subpath> const a = random.randomOperand(round % 9);
         std::vector<Subpath> const b = random.randomOperand((round / 9) % 9);
