@@ -158,7 +158,8 @@ public:
                       const std::optional<Foundation::Math::Vector::vec<double, 2>>& size);
 
     [[nodiscard]] double compute(const Data::ExpressionVariant& expression);
-    [[nodiscard]] std::expected<Data::ExpressionVariant, std::string> validate(const Data::ExpressionVariant& expression);
+    [[nodiscard]] std::expected<Data::ExpressionVariant, std::string>
+    validate(const Data::ExpressionVariant& expression);
 
     // The error text of the last failed compilation, which must have been of
     // `text`; empty when the last compilation had no errors.

@@ -56,7 +56,9 @@ public:
 
     // The last constant list and document size received.
     [[nodiscard]] const Action::ConstantList& constants() const noexcept { return constants_; }
-    [[nodiscard]] const Foundation::Math::Vector::vec<double, 2>& documentSize() const noexcept { return documentSize_; }
+    [[nodiscard]] const Foundation::Math::Vector::vec<double, 2>& documentSize() const noexcept {
+        return documentSize_;
+    }
 
 private:
     void onConstantsChanged(const Action::ConstantList& constants);

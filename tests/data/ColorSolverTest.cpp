@@ -35,7 +35,8 @@ Data::Color colorIn(const Profile& profile, double r, double g, double b, double
 
 TEST(ColorSolverTest, WithoutAnOutputProfileColoursComeBackUnchanged) {
     ColorSolver solver;
-    solver.replaceConstants(makeList({Data::ConstantColor{.name = "Accent", .color = colorIn(Profile::DisplayP3(), 1, 0.5, 0, 1, "hex")}}));
+    solver.replaceConstants(makeList(
+        {Data::ConstantColor{.name = "Accent", .color = colorIn(Profile::DisplayP3(), 1, 0.5, 0, 1, "hex")}}));
     const Data::Color literal = colorIn(Profile::sRGB(), 0.2, 0.4, 0.6, 0.8, "rgb");
     const Data::Color same = solver(literal);
     EXPECT_EQ(same.profile, Profile::sRGB());
@@ -139,7 +140,8 @@ TEST(ColorSolverTest, CachesOneTransformPerSourceProfile) {
 
 TEST(ColorSolverTest, KnownNamesAreConverted) {
     ColorSolver solver;
-    solver.replaceConstants(makeList({Data::ConstantColor{.name = "Mid", .color = colorIn(Profile::ExtendedSRGB(), 0.5, 0.5, 0.5, 1)}}));
+    solver.replaceConstants(
+        makeList({Data::ConstantColor{.name = "Mid", .color = colorIn(Profile::ExtendedSRGB(), 0.5, 0.5, 0.5, 1)}}));
     solver.setOutputProfile(Profile::ExtendedLinearSRGB());
     const Data::Color mid = solver(Data::ColorVariant{Data::Name{"mid"}});
     EXPECT_EQ(mid.profile, Profile::ExtendedLinearSRGB());
@@ -164,7 +166,8 @@ TEST(ColorSolverTest, AColourWithoutAProfilePassesThroughWhenNoTransformCanBeMad
     EXPECT_EQ(solver.transformCount(), 0u);
     // Logged each time, as an error of the conversion.
     const std::string text = log.str();
-    const std::string function = "\tFunction: Data::Color TarvoCore::Action::ColorSolver::operator()(const Data::Color &)\n";
+    const std::string function =
+        "\tFunction: Data::Color TarvoCore::Action::ColorSolver::operator()(const Data::Color &)\n";
     const auto first = text.find(function);
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_NE(text.find(function, first + 1), std::string::npos) << text;

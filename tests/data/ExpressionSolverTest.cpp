@@ -376,13 +376,26 @@ TEST(ExpressionSolverTest, AMovedFromSolverStartsAgain) {
     EXPECT_EQ(first(Data::makeEquation("1 + 1")), 2.0);  // NOLINT(bugprone-use-after-move)
 }
 
-TEST(ExpressionSolverTest, DeepNestingFailsToCompileInsteadOfOverflowing) {
+TEST(ExpressionSolverTest, LongAndDeepEquationsDoNotOverflowTheStack) {
     ExpressionSolver solver;
     std::string deep(100000, '(');
     deep += "1";
     deep += std::string(100000, ')');
     EXPECT_EQ(solver(Data::makeEquation(deep)), 0.0);
     EXPECT_FALSE(solver.validate(Data::makeEquation(deep)).has_value());
+
+    // A long flat chain over a constant (nothing folds away) evaluates.
+    solver.setConstants(makeList({Data::ConstantValue{.name = "c", .value = 1.0}}), std::nullopt);
+    std::string chain = "c";
+    for (int i = 0; i < 200000; ++i) {
+        chain += "+c";
+    }
+    EXPECT_EQ(solver(Data::makeEquation(chain)), 200001.0);
+    std::string shorter = "c";
+    for (int i = 0; i < 999; ++i) {
+        shorter += "+c";
+    }
+    EXPECT_EQ(solver(Data::makeEquation(shorter)), 1000.0);
 }
 
 } // namespace

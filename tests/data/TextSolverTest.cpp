@@ -256,10 +256,11 @@ TEST(TextSolverTest, ScannerAgreesWithTheReferencePatterns) {
         for (MediaType type : {MediaType::UTF8, MediaType::RTF}) {
             const std::regex& pattern = type == MediaType::UTF8 ? plain : rtf;
             std::vector<std::tuple<std::size_t, std::size_t, std::string>> expected;
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern, std::regex_constants::match_not_null);
+            const auto flags = std::regex_constants::match_not_null;
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern, flags);
                  it != std::sregex_iterator(); ++it) {
-                expected.emplace_back(static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)),
-                                      (*it)[1].str());
+                expected.emplace_back(static_cast<std::size_t>(it->position(0)),
+                                      static_cast<std::size_t>(it->length(0)), (*it)[1].str());
             }
             std::vector<std::tuple<std::size_t, std::size_t, std::string>> found;
             Action::Detail::TextReferenceScanner scanner(text, type);
