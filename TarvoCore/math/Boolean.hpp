@@ -24,6 +24,11 @@
 // letters wherever the boundary follows them. The operands' viewed subpaths
 // must stay alive during a call; results refer to nothing of them.
 //
+// Tolerance: `Options.tolerance` when positive, else 2^-toleranceExponent
+// times the extent of all operands; never below 2^-47 times the largest
+// coordinate (32 units in the last place). Operands whose extent lies beyond
+// 2^±400 are combined scaled by a power of two, which is exact.
+//
 // Failure contract: nothing is thrown for bad geometry; degenerate or
 // non-finite input gives fewer or no subpaths with `valid` true. Allocation
 // failure passes through. Pure and re-entrant.
