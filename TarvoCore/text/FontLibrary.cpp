@@ -342,6 +342,29 @@ std::shared_ptr<Font const> FontLibrary::fallback(std::shared_ptr<Font const> co
     return font ? font : base;
 }
 
+std::string FontLibrary::styledName(std::string_view postScriptName, bool bold, bool italic) const {
+    std::string name(postScriptName);
+    if (!bold && !italic) {
+        return name;
+    }
+    std::lock_guard lock(state_->mutex);
+    std::shared_ptr<Font const> base = name.empty() ? state_->systemLocked() : state_->exactLocked(name);
+    if (base && base->impl() != nullptr && base->impl()->face != nullptr) {
+        FT_Long const flags = base->impl()->face->style_flags;
+        Style style;
+        style.weight = bold || (flags & FT_STYLE_FLAG_BOLD) != 0 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
+        style.slant = italic || (flags & FT_STYLE_FLAG_ITALIC) != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+        std::shared_ptr<Font const> face = state_->familyLocked(base->familyName(), style);
+        if (face && sameFamily(face->familyName(), base->familyName())) {
+            return face->postScriptName();
+        }
+        name = base->postScriptName();
+    }
+    std::string stem = familyPartOf(name);
+    stem += bold && italic ? "-BoldItalic" : bold ? "-Bold" : "-Italic";
+    return stem;
+}
+
 std::string FontLibrary::systemFontName() const {
     std::lock_guard lock(state_->mutex);
     std::shared_ptr<Font const> font = state_->systemLocked();

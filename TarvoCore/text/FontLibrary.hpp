@@ -49,6 +49,12 @@ public:
     // system font, DejaVu Sans, then the best fontconfig match; the base font
     // when no font has it.
     [[nodiscard]] std::shared_ptr<Font const> fallback(std::shared_ptr<Font const> const& base, char32_t character) const;
+    // The PostScript name of the face of the font's family with bold and/or
+    // italic added to its own style (RTF \b and \i). When the font is not
+    // installed the name is made by convention: the part before the first
+    // "-" followed by "-Bold", "-Italic" or "-BoldItalic". An empty name
+    // stands for the system font.
+    [[nodiscard]] std::string styledName(std::string_view postScriptName, bool bold, bool italic) const;
     // PostScript name of the system font (empty when the machine has no font).
     [[nodiscard]] std::string systemFontName() const;
     // The installed families sorted by name.

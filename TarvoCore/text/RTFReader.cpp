@@ -1,11 +1,14 @@
 #include "TarvoCore/text/RTFReader.hpp"
 
+#include "TarvoCore/text/FontLibrary.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace TarvoCore::Foundation::Text {
@@ -48,6 +51,8 @@ struct State {
     std::int32_t underline = 0;
     std::int32_t strike = 0;
     std::optional<std::int32_t> baselineHalfPoints;
+    bool bold = false;
+    bool italic = false;
     std::int32_t unicodeSkip = 1;
     TextAlignment alignment = TextAlignment::natural;
     std::int32_t lineHeightTwips = 0;
@@ -66,6 +71,8 @@ struct State {
         underline = 0;
         strike = 0;
         baselineHalfPoints.reset();
+        bold = false;
+        italic = false;
     }
     void pard() {
         alignment = TextAlignment::natural;
@@ -79,6 +86,7 @@ struct State {
         return font == o.font && halfPoints == o.halfPoints && foreground == o.foreground &&
                background == o.background && expandTwips == o.expandTwips && expandQuarters == o.expandQuarters &&
                underline == o.underline && strike == o.strike && baselineHalfPoints == o.baselineHalfPoints &&
+               bold == o.bold && italic == o.italic &&
                alignment == o.alignment && lineHeightTwips == o.lineHeightTwips && lineMultiple == o.lineMultiple &&
                leadingTwips == o.leadingTwips && afterTwips == o.afterTwips && beforeTwips == o.beforeTwips;
     }
@@ -311,6 +319,8 @@ private:
             s.strike = param(1) != 0 ? UnderlineStyle::single : UnderlineStyle::none;
             return;
         }
+        if (word == "b") { s.bold = param(1) != 0; return; }
+        if (word == "i") { s.italic = param(1) != 0; return; }
         if (word == "up") { s.baselineHalfPoints = param(6); return; }
         if (word == "dn") { s.baselineHalfPoints = -std::max(param(6), INT32_MIN + 1); return; }
         if (word == "ql") { s.alignment = TextAlignment::left; return; }
@@ -433,6 +443,15 @@ private:
         return std::nullopt;
     }
 
+    std::string const& styledName(std::string const& name, bool bold, bool italic) const {
+        auto key = std::make_tuple(name, bold, italic);
+        auto it = styled_.find(key);
+        if (it == styled_.end()) {
+            it = styled_.emplace(key, FontLibrary::shared().styledName(name, bold, italic)).first;
+        }
+        return it->second;
+    }
+
     [[nodiscard]] TextAttributes attributesOf(State const& s) const {
         TextAttributes a;
         if (s.font >= 0 || s.halfPoints >= 0) {
@@ -442,7 +461,12 @@ private:
                 spec.postScriptName = it->second;
             }
             spec.size = (s.halfPoints > 0 ? s.halfPoints : 24) / 2.0;
+            if (s.bold || s.italic) {
+                spec.postScriptName = styledName(spec.postScriptName, s.bold, s.italic);
+            }
             a.font = std::move(spec);
+        } else if (s.bold || s.italic) {
+            a.font = FontSpec{styledName(std::string(), s.bold, s.italic), 12.0};
         }
         a.foreground = colorAt(s.foreground);
         a.background = colorAt(s.background);
@@ -530,6 +554,7 @@ private:
     std::int32_t skipCount_ = 0;
     std::int32_t defaultFont_ = -1; // \deff, -1 when not given
     std::map<std::int32_t, std::string> fonts_;
+    mutable std::map<std::tuple<std::string, bool, bool>, std::string> styled_;
     std::int32_t fontNumber_ = -1;
     std::u16string fontName_;
     std::vector<OptionalColor> colors_;

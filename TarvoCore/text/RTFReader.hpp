@@ -7,7 +7,8 @@
 // colour table with its expanded form (sRGB with alpha) and \cf, \cb; \expnd
 // and \expndtw as kern, \kerning; \ul, \ulth, \uldb, \ulnone and the other
 // underline words (read as single or thick); \strike; \up and \dn as baseline
-// offset; \ql \qc \qr \qj, \sl, \slleading, \sa and \sb as the paragraph
+// offset; \b and \i as the bold or italic face of the font's family
+// (FontLibrary::styledName); \ql \qc \qr \qj, \sl, \slleading, \sa and \sb as the paragraph
 // style, \pard and \plain; \par, \line, \tab, \uN with \uc, \'hh (Windows
 // code page 1252), \{ \} \\ and the common symbol words. Every other control
 // word is passed over, and groups that are marked ignorable (\*) or that hold

@@ -1,5 +1,7 @@
 #include "TarvoCore/text/RTFReader.hpp"
 
+#include "text/TestFonts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +71,22 @@ TEST(RTFReaderTest, ReadsCharacterAttributes) {
     EXPECT_EQ(s.attributesAt(9).baselineOffset, -1.5);
     // The expanded table wins over the 8-bit one and keeps alpha.
     EXPECT_EQ(s.attributesAt(10).foreground, (Text::TextColor{0.0, 0.0, 1.0, 0.5}));
+}
+
+TEST(RTFReaderTest, BoldAndItalicPickFacesOfTheFamily) {
+    Text::AttributedString const s = read(
+        "{\\rtf1{\\fonttbl\\f0 LiberationSerif;\\f1 Helvetica;}\\f0\\fs24 one \\b two\\b0  three "
+        "\\b\\i four\\plain\\f1\\i  five\\plain\\b  six}");
+    ASSERT_EQ(s.runs().size(), 6u);
+    std::string_view const expected[] = {"LiberationSerif", "LiberationSerif-Bold", "LiberationSerif",
+                                         "LiberationSerif-BoldItalic",
+                                         "Helvetica-Italic",      // not installed: named by convention
+                                         "LiberationSans-Bold"};  // no font given: the system font's bold face
+    for (std::size_t i = 0; i < 6; ++i) {
+        ASSERT_TRUE(s.runs()[i].attributes.font) << i;
+        EXPECT_EQ(s.runs()[i].attributes.font->postScriptName, expected[i]) << i;
+    }
+    EXPECT_EQ(s.runs()[1].range, (Text::TextRange{4, 3}));
 }
 
 TEST(RTFReaderTest, ParagraphStyleIsTheOneAtTheParagraphEnd) {
