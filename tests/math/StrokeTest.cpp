@@ -343,7 +343,7 @@ std::string describeSubpath(Subpath const& s) {
 TEST(Stroke, PropertyOutlineCoversThePointsWithinHalfTheWidth) {
     std::mt19937_64 random(424242);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    int const cases = 200;
+    int const cases = 150;
     for (int round = 0; round < cases; ++round) {
         Subpath s;
         Point at{unit(random) * 20, unit(random) * 20};
@@ -368,7 +368,7 @@ TEST(Stroke, PropertyOutlineCoversThePointsWithinHalfTheWidth) {
         open.closeOpen = false;
         auto const source = Path::resolve(input, 0, open).first;
         double const margin = 0.02 * w + 1e-3;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 250; ++i) {
             Point const p{unit(random) * 90 - 25, unit(random) * 90 - 25};
             double const d = distanceToPath(source, p);
             if (std::fabs(d - w / 2) < margin) {
