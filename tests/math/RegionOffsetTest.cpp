@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -256,6 +257,56 @@ TEST(RegionOffset, JoinCollinearLinesTable) {
     EXPECT_FALSE(split.edges[0].origin.hasSource());
     EXPECT_EQ(split.edges[0].curve.end(), (Point{10, 0}));
     EXPECT_TRUE(split.edges[1].origin.hasSource());
+}
+
+} // namespace
+
+namespace {
+
+double distanceToBoundary(std::vector<Path::Contour> const& contours, Point const& p) {
+    double best = INFINITY;
+    for (auto const& c : contours) {
+        for (auto const& e : c.edges) {
+            best = std::min(best, e.curve.nearest(p).second);
+        }
+    }
+    return best;
+}
+
+// Random star-shaped polygons grown and shrunk with round joins: the result
+// covers exactly the points of the region dilated (or eroded) by the
+// distance, tested away from the boundary.
+TEST(RegionOffset, PropertyRoundOffsetIsDilationOrErosion) {
+    std::mt19937_64 random(31337);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 24; ++round) {
+        int const n = 5 + static_cast<int>(unit(random) * 8);
+        std::vector<Point> points;
+        for (int i = 0; i < n; ++i) {
+            double const angle = 2.0 * std::numbers::pi * (i + 0.8 * unit(random)) / n;
+            double const radius = 10.0 + 20.0 * unit(random);
+            points.push_back(Point{radius * std::cos(angle), radius * std::sin(angle)});
+        }
+        std::vector<Subpath> const region{polygon(points)};
+        Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+        double const d = (round % 2 == 0 ? 1.0 : -1.0) * (1.0 + 4.0 * unit(random));
+        Boolean::Result const r = Offset::offset(operand, d, Join::Round, Offset::Options{});
+        auto const result = Path::contoursOf(r.subpaths);
+        auto const source = Path::contoursOf(region);
+        double const margin = 0.02 * std::fabs(d) + 1e-3;
+        for (int i = 0; i < 200; ++i) {
+            Point const p{unit(random) * 80 - 40, unit(random) * 80 - 40};
+            double const b = distanceToBoundary(source, p);
+            if (std::fabs(b - std::fabs(d)) < margin || b < margin) {
+                continue;
+            }
+            bool const inside = Path::windingNumber(source, p) != 0;
+            bool const expected = d > 0 ? (inside || b < d) : (inside && b > -d);
+            ASSERT_EQ(Path::windingNumber(result, p) != 0, expected)
+                << "round " << round << " d " << d << " point (" << p[0] << ", " << p[1] << ")\n"
+                << describe(region);
+        }
+    }
 }
 
 } // namespace
