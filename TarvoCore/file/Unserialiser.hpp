@@ -39,6 +39,9 @@ namespace TarvoCore::Action::File::Tarvo::Unserialiser {
 
 using Result = std::expected<Data::TarvoDocumentVariant, std::string>;
 
+// The schema that ships with the library, for UnserialiserOptions::schemaURI.
+inline constexpr const char* schemaResourceURI = "bundle:///schema/tarvo.xsd";
+
 [[nodiscard]] Result Load(std::streambuf& source, const Data::UnserialiserOptions& options);
 [[nodiscard]] Result Load(const Foundation::Locator::URI& uri, const Data::UnserialiserOptions& options);
 [[nodiscard]] Result Load(std::span<const std::byte> bytes, const Data::UnserialiserOptions& options);

@@ -1,0 +1,333 @@
+// Saving whole documents: round trips in every compression method and with
+// salts, schema validity of what is written, saving to paths with backups.
+
+#include "TarvoCore/file/Serialiser.hpp"
+
+#include "FileTestSupport.hpp"
+
+#include "TarvoCore/foundation/Compression.hpp"
+#include "TarvoCore/foundation/URI.hpp"
+#include "TarvoCore/image/Profile.hpp"
+
+#include <gtest/gtest.h>
+#include <libxml/xmlschemas.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace TarvoTest::File;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Enum = TarvoCore::Enum;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Stream = TarvoCore::Foundation::Stream;
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+namespace fs = std::filesystem;
+
+Data::Buffer bytesOf(std::string_view text) {
+    const auto* data = reinterpret_cast<const std::byte*>(text.data());
+    return Data::Buffer(data, data + text.size());
+}
+
+// A document with every family of this file form filled in.
+Data::Document richDocument() {
+    Data::Document document;
+    document.size = {800.0, 600.5};
+    document.userNoteList.append(Data::UserNote{.name = "note", .content = "<b>bold</b> ]]>"});
+    document.constantList.append(Data::ConstantUnit{.name = "mm", .scale = 2.83465});
+    document.constantList.append(Data::ConstantBool{.name = "on", .value = true});
+    document.constantList.append(
+        Data::ConstantValue{.name = "gap", .value = 8.25, .min = 0.0, .max = 100.0, .steps = 7u,
+                            .visibility = Enum::ConstantVisibility::Private});
+    document.constantList.append(Data::ConstantVector{.name = "v", .vector = {1.0, -2.0, 0.5}});
+    Data::Color p3 = Data::makeColor(0.9, 0.1, 0.2, 0.75);
+    p3.profile = Colorimetry::Profile::DisplayP3();
+    p3.format = "rgba";
+    document.constantList.append(Data::ConstantColor{.name = "accent", .color = p3});
+    document.constantList.append(Data::ConstantString{
+        .name = "title", .string = "A & B", .source = Data::ConstantSource{.definition = "{name} & co"}});
+
+    Data::ImageTexture texture;
+    texture.minFilter = Enum::ImageMinFilter::Nearest;
+    texture.tiling.x = Enum::ImageTiling::ClampToBorder;
+    texture.content.mediaType = Enum::MediaType::PNG;
+    texture.content.data = bytesOf(std::string("\x89PNG\r\n\x1a\n\0\0binary", 17));
+    texture.content.path = Locator::URIFromFileSystemPath("images/a b.png");
+    document.imageList.append(texture);
+    Data::ImageCubeFaces cube;
+    cube.magFilter = Enum::ImageMagFilter::Nearest;
+    cube.negativeY.mediaType = Enum::MediaType::WebP;
+    cube.negativeY.data = bytesOf("RIFF");
+    document.imageList.append(cube);
+
+    Data::BuildGroup& group = document.buildGroupList.append();
+    group.name = "Icons";
+    Data::BuildTask& image = group.taskList.append();
+    image.name = "png";
+    image.path = Locator::URIFromFileSystemPath("out/icons");
+    image.nameTransform = Enum::BuildNameTransform::CamelCase;
+    Data::BuildExportImage outputs;
+    outputs.outputList.append(Data::BuildOutput{.scale = 2.0, .prefix = "hd/", .suffix = "@2x"});
+    image.exportOptions = outputs;
+    image.formatOptions = Data::BuildFormatPNG{.colorType = Enum::ColorType::UInt16,
+                                               .alphaFilter = Enum::ColorAlpha::PremultiplyAlpha,
+                                               .compression = Enum::BuildFormatPNGCompression::Level7,
+                                               .clampNegatives = true,
+                                               .text = "made"};
+    Data::BuildTask& sheet = group.taskList.append();
+    sheet.exportOptions = Data::BuildExportSpriteSheet{.padding = 2.0,
+                                                       .sizing = Enum::BuildExportSpriteSheetSizing::PowerOfTwo,
+                                                       .listing = Enum::BuildExportSpriteSheetListing::JSON};
+    sheet.formatOptions = Data::BuildFormatWebP{.lossless = true, .quality = 70};
+    Data::BuildTask& mipmap = group.taskList.append();
+    mipmap.exportOptions =
+        Data::BuildExportMipmap{.composition = Enum::BuildExportMipmapComposition::SeparateImages};
+    mipmap.formatOptions = Data::BuildFormatJPEG{.colorSampling = Enum::BuildFormatJPEGSampling::YCbCr444,
+                                                 .quality = 95,
+                                                 .colorProfile = Locator::URIFromEscapedString("file:///p.icc")};
+    group.taskList.append().formatOptions = Data::BuildFormatTGA{.compression = Enum::BuildFormatTGACompression::None};
+    document.buildGroupList.append();
+    return document;
+}
+
+// The full text of a document (every node and key), for comparing documents.
+std::string fullText(const Data::Document& document) {
+    Data::SerialiserOptions options;
+    options.saveAllNodes = true;
+    options.saveAllKeys = true;
+    return saveText(document, options);
+}
+
+TEST(Serialiser, RoundTripsInEveryCompressionMethodWithAndWithoutASalt) {
+    const Data::Document document = richDocument();
+    const std::string expected = fullText(document);
+    for (int method = 0; method <= 5; ++method) {
+        for (std::uint64_t salt : {std::uint64_t{0}, std::uint64_t{0xDEADBEEF12345678}}) {
+            Data::SerialiserOptions save;
+            save.compressionMethod = method;
+            save.salt = Hash::Key{salt};
+            save.saveAllKeys = true;
+            save.saveAllNodes = true;
+            const std::vector<std::byte> bytes = Serialiser::SaveData(std::cref(document), save);
+            EXPECT_EQ(Stream::DetectCompressionMethod(bytes, true), static_cast<Stream::CompressionMethod>(method))
+                << "method " << method;
+            Data::UnserialiserOptions load;
+            load.salt = Hash::Key{salt};
+            auto result = Unserialiser::Load(bytes, load);
+            ASSERT_TRUE(result) << "method " << method << ": " << result.error();
+            EXPECT_TRUE(fullText(std::get<Data::Document>(*result)) == expected)
+                << "method " << method << " salt " << salt;
+            // Without all nodes and keys, what is written still comes back.
+            save.saveAllKeys = false;
+            save.saveAllNodes = false;
+            auto plain = Unserialiser::Load(Serialiser::SaveData(std::cref(document), save), load);
+            ASSERT_TRUE(plain) << plain.error();
+            EXPECT_TRUE(saveText(std::get<Data::Document>(*plain)) == saveText(document)) << "method " << method;
+        }
+    }
+}
+
+TEST(Serialiser, ReadingWithAnotherSaltShiftsEveryKeyAlike) {
+    const Data::Document document = richDocument();
+    Data::SerialiserOptions save;
+    save.salt = Hash::Key{0x0F};
+    Data::UnserialiserOptions load;
+    load.salt = Hash::Key{0xF0};
+    auto result = loadText(saveText(document, save), load);
+    ASSERT_TRUE(result) << result.error();
+    const auto& read = std::get<Data::Document>(*result);
+    EXPECT_EQ(Data::keyOf(*read.imageList[0]).value, Data::keyOf(*document.imageList[0]).value ^ 0xFF);
+    EXPECT_EQ(read.buildGroupList[0]->key.value, document.buildGroupList[0]->key.value ^ 0xFF);
+}
+
+TEST(Serialiser, WritesPlainXMLForUnknownMethodsAndAnyLevel) {
+    const Data::Document document = richDocument();
+    const std::string plain = saveText(document);
+    for (int method : {6, -1}) {
+        Data::SerialiserOptions options;
+        options.compressionMethod = method;
+        EXPECT_EQ(saveText(document, options), plain) << method;
+    }
+    for (int level : {0, 1, 12, 13}) {
+        Data::SerialiserOptions options;
+        options.compressionMethod = 5;
+        options.compressionLevel = level;
+        auto result = Unserialiser::Load(Serialiser::SaveData(std::cref(document), options), {});
+        ASSERT_TRUE(result) << level;
+        EXPECT_EQ(saveText(std::get<Data::Document>(*result)), plain) << level;
+    }
+}
+
+TEST(Serialiser, IndentingChangesOnlyWhitespace) {
+    const Data::Document document = richDocument();
+    Data::SerialiserOptions indent;
+    indent.indentXML = true;
+    indent.saveAllKeys = true;
+    indent.saveAllNodes = true;
+    const std::string text = saveText(document, indent);
+    EXPECT_NE(text.find("\n  <document"), std::string::npos);
+    auto result = loadText(text);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_TRUE(fullText(std::get<Data::Document>(*result)) == fullText(document));
+}
+
+// Validates a saved text against the schema of the resources folder.
+std::string schemaErrors(const std::string& text) {
+    const std::string path = std::string(TARVO_SOURCE_DIR) + "/resources/schema/tarvo.xsd";
+    xmlSchemaParserCtxt* parser = xmlSchemaNewParserCtxt(path.c_str());
+    xmlSchema* schema = xmlSchemaParse(parser);
+    xmlSchemaFreeParserCtxt(parser);
+    if (schema == nullptr) {
+        return "schema did not parse";
+    }
+    std::string errors;
+    xmlSchemaValidCtxt* context = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(
+        context,
+        [](void* out, xmlError* error) { *static_cast<std::string*>(out) += error->message; },
+        &errors);
+    xmlDoc* tree = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf-8", 0);
+    const int status = tree != nullptr ? xmlSchemaValidateDoc(context, tree) : -1;
+    xmlFreeDoc(tree);
+    xmlSchemaFreeValidCtxt(context);
+    xmlSchemaFree(schema);
+    return status == 0 ? std::string() : (errors.empty() ? std::string("invalid") : errors);
+}
+
+TEST(Serialiser, WritesDocumentsTheSchemaAccepts) {
+    const Data::Document document = richDocument();
+    for (int flags = 0; flags < 8; ++flags) {
+        Data::SerialiserOptions options;
+        options.saveAllNodes = (flags & 1) != 0;
+        options.saveAllKeys = (flags & 2) != 0;
+        options.indentXML = (flags & 4) != 0;
+        EXPECT_EQ(schemaErrors(saveText(document, options)), "") << "flags " << flags;
+        EXPECT_EQ(schemaErrors(saveText(Data::Document{}, options)), "") << "flags " << flags;
+    }
+    Data::Snippet snippet;
+    snippet.constantList = document.constantList;
+    snippet.content = document.imageList;
+    EXPECT_EQ(schemaErrors(saveText(snippet)), "");
+    snippet.content = document.buildGroupList[0]->taskList;
+    EXPECT_EQ(schemaErrors(saveText(snippet)), "");
+    snippet.content = document.buildGroupList;
+    Data::SerialiserOptions all;
+    all.saveAllNodes = true;
+    EXPECT_EQ(schemaErrors(saveText(snippet, all)), "");
+    EXPECT_NE(schemaErrors("<tarvo xmlns=\"https://dravik.com/tarvo\"><page/></tarvo>"), "");
+}
+
+class SerialiserFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("tarvo-file-test-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::permissions(folder_, fs::perms::owner_all, error);
+        fs::remove_all(folder_, error);
+    }
+    [[nodiscard]] std::vector<std::string> names() const {
+        std::vector<std::string> list;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            list.push_back(entry.path().filename().string());
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+    static void write(const fs::path& path, std::string_view text) { std::ofstream(path) << text; }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(SerialiserFiles, SavesAndLoadsThroughPaths) {
+    const fs::path path = folder_ / "Poster.tarvoxz";
+    const Locator::URI uri = Locator::URIFromFileSystemPath(path.string());
+    Data::SerialiserOptions options;
+    options.compressionMethod = 4;
+    options.saveAllKeys = true;
+    options.saveAllNodes = true;
+    const Data::Document document = richDocument();
+    Serialiser::Save(std::cref(document), options, uri);
+    EXPECT_EQ(names(), std::vector<std::string>{"Poster.tarvoxz"});
+    auto result = Unserialiser::Load(uri, {});
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_TRUE(fullText(std::get<Data::Document>(*result)) == fullText(document));
+}
+
+TEST_F(SerialiserFiles, KeepsABackupUnderTheFirstFreeNameAndRemovesIt) {
+    const Data::Document document = richDocument();
+    const fs::path path = folder_ / "Poster.tarvo";
+    write(path, "old");
+    write(folder_ / "Poster~0.tarvo", "someone else's");
+    Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(path.string()));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Poster.tarvo", "Poster~0.tarvo"}));
+    EXPECT_EQ(read(folder_ / "Poster~0.tarvo"), "someone else's");
+    EXPECT_TRUE(loadText(read(path)).has_value());
+}
+
+TEST_F(SerialiserFiles, AFailedSaveLeavesThePreviousFileInPlace) {
+    const Data::Document document = richDocument();
+    const fs::path path = folder_ / "Poster.tarvo";
+    write(path, "previous");
+    // A read-only folder: neither the backup nor the temporary file can be made.
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(folder_.c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    EXPECT_ANY_THROW(Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(path.string())));
+    fs::permissions(folder_, fs::perms::owner_all);
+    EXPECT_EQ(names(), std::vector<std::string>{"Poster.tarvo"});
+    EXPECT_EQ(read(path), "previous");
+}
+
+TEST_F(SerialiserFiles, AFailedSaveWithABackupPutsItBack) {
+    const Data::Document document = richDocument();
+    const fs::path path = folder_ / "Poster.tarvo";
+    write(path, "previous");
+    struct FailingBuffer : std::streambuf {
+        int_type overflow(int_type) override { throw std::runtime_error("disk full"); }
+    };
+    // A failure in the stream-buffer form raises and leaves what was written.
+    FailingBuffer failing;
+    EXPECT_ANY_THROW(Serialiser::Save(std::cref(document), {}, failing));
+    // Restore puts a backup back under the target's name.
+    write(folder_ / "Poster~3.tarvo", "backup");
+    write(path, "partial");
+    Serialiser::Detail::RestoreTarvoFile(Locator::URIFromFileSystemPath((folder_ / "Poster~3.tarvo").string()),
+                                         Locator::URIFromFileSystemPath(path.string()));
+    EXPECT_EQ(names(), std::vector<std::string>{"Poster.tarvo"});
+    EXPECT_EQ(read(path), "backup");
+}
+
+TEST_F(SerialiserFiles, NeverOverwritesInPlaceWhenAllBackupNamesAreTaken) {
+    const Data::Document document = richDocument();
+    const fs::path path = folder_ / "Poster.tarvo";
+    write(path, "previous");
+    for (int n = 0; n <= 99; ++n) {
+        write(folder_ / ("Poster~" + std::to_string(n) + ".tarvo"), "taken");
+    }
+    Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(path.string()));
+    EXPECT_EQ(names().size(), 101u);
+    EXPECT_TRUE(loadText(read(path)).has_value());
+    EXPECT_EQ(read(folder_ / "Poster~99.tarvo"), "taken");
+}
+
+TEST_F(SerialiserFiles, ReportsAnUnopenablePath) {
+    const Data::Document document = richDocument();
+    const fs::path path = folder_ / "missing-folder" / "Poster.tarvo";
+    EXPECT_THROW(Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(path.string())),
+                 std::runtime_error);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+} // namespace
