@@ -8,11 +8,16 @@
 // fontNamed finds a face by its PostScript name only. resolve never gives
 // null while the machine has any font: an empty name means the system font;
 // an unknown name goes through fontconfig's substitution (a family that the
-// configuration maps the name's family to, in the name's weight and slant),
-// then through the library's own table of metric-compatible families, then
-// to the system font. The system font is Liberation Sans, else DejaVu Sans,
-// else fontconfig's "sans-serif". Fontconfig reads its configuration once,
-// on first use (FONTCONFIG_FILE is honoured then).
+// configuration makes an alias of the name's family, the part before the
+// first "-", in the weight and slant its style part asks for; the generic
+// defaults that every name gets do not count), then through the library's
+// own table of metric-compatible families (Helvetica and Arial to Liberation
+// Sans, Times to Liberation Serif, Courier to Liberation Mono, ...), then for
+// a bold or italic name to that face of Liberation Sans or DejaVu Sans, and
+// last to the system font. The system font is Liberation Sans, else DejaVu
+// Sans, else fontconfig's "sans-serif", else any font with outlines.
+// Fontconfig reads its configuration once, on first use (FONTCONFIG_FILE is
+// honoured then).
 //
 // All members are thread-safe; fonts are cached for the process.
 #pragma once

@@ -186,6 +186,9 @@ private:
         hb_buffer_clear_contents(buffer_);
         hb_buffer_add_utf16(buffer_, reinterpret_cast<uint16_t const*>(t.data() + paragraphStart),
                             static_cast<int>(t.size() - paragraphStart), begin - paragraphStart, static_cast<int>(end - begin));
+        // A fixed language, so that shaping never depends on the process locale.
+        static hb_language_t const language = hb_language_from_string("en", 2);
+        hb_buffer_set_language(buffer_, language);
         hb_buffer_guess_segment_properties(buffer_);
         hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
         hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);

@@ -1,10 +1,13 @@
 #include "TarvoCore/text/TextLayout.hpp"
 
+#include "TarvoCore/foundation/Async.hpp"
+
 #include "text/TestFonts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <random>
 
 namespace {
@@ -293,6 +296,30 @@ TEST(TextLayoutTest, RandomTextKeepsTheLayoutConsistent) {
         for (Text::UnderlineRun const& run : layout.underlineRuns()) {
             ASSERT_LE(run.glyphRange.end(), layout.glyphs().size()) << "round " << round;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextLayoutTest, LayoutsOnSeveralThreadsAgree) {
+    // Fonts, fallbacks and outline caches are shared: layouts running at once
+    // must give what one layout alone gives.
+    auto const layoutOf = [](int variant) {
+        Text::TextAttributes a;
+        a.font = Text::FontSpec{variant % 2 ? "Helvetica-Bold" : "LiberationSerif-Italic", 11.0 + variant % 3};
+        std::string text;
+        for (int i = 0; i < 40; ++i) text += "word\u00E9 \u2654\u2655 \u0416x ";
+        Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8(text, a), {180.0});
+        return layout.glyphOutlines();
+    };
+    std::vector<std::future<std::vector<Path::Subpath>>> futures;
+    for (int i = 0; i < 24; ++i) futures.push_back(TarvoCore::Foundation::Concurrency::Async(layoutOf, i % 6));
+    std::vector<std::vector<Path::Subpath>> expected;
+    for (int v = 0; v < 6; ++v) expected.push_back(layoutOf(v));
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(futures[static_cast<std::size_t>(i)].get(), expected[static_cast<std::size_t>(i % 6)]) << i;
     }
 }
 
