@@ -10,7 +10,11 @@
 // for a line whose distance is constant or varies linearly); outer corners
 // get the join, inner corners are trimmed where the two offset pieces cross,
 // or else routed through the corner vertex with a covering triangle appended
-// to `extra`. On an open contour the loops of folded stretches (where the
+// to `extra`. An outer join always runs between the corner's true offset
+// points: a piece that ends on the centre of curvature (a folded stretch
+// reaching the corner) is joined to them by a line along the normal. At a
+// reversal (the path turning straight back) a round join bulges beyond the
+// corner. On an open contour the loops of folded stretches (where the
 // distance exceeds the radius of curvature) go to `extra` too. The result has
 // the input's closed flag; its edges have no source.
 //
