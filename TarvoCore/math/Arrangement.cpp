@@ -118,7 +118,7 @@ struct Segment {
     Point v{0.0, 1.0};
     double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
     std::vector<Split> splits;
-    std::vector<std::uint32_t> vertices; // vertices met in the current pass
+    std::vector<std::uint32_t> vertices; // vertices met in the current pass, ascending
 };
 
 struct Hit {
@@ -442,9 +442,7 @@ void Builder::buildEdges() {
                 vertexRoot_.push_back(r);
             }
             std::uint32_t const v = it->second;
-            if (std::find(s.vertices.begin(), s.vertices.end(), v) == s.vertices.end()) {
-                s.vertices.push_back(v);
-            }
+            s.vertices.push_back(v);
             if (!entries.empty() && entries.back().vertex == v) {
                 if (split.t == 1.0) {
                     entries.back().t = 1.0;
@@ -453,6 +451,8 @@ void Builder::buildEdges() {
             }
             entries.push_back(Entry{split.t, v});
         }
+        std::sort(s.vertices.begin(), s.vertices.end());
+        s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
         if (entries.size() < 2) {
             continue;
         }
@@ -528,13 +528,14 @@ bool Builder::splitTJunctions() {
             if (p[0] < box.min[0] || p[0] > box.max[0] || p[1] < box.min[1] || p[1] > box.max[1]) {
                 return;
             }
-            if (std::find(seg.vertices.begin(), seg.vertices.end(), v) != seg.vertices.end()) {
+            auto const at = std::lower_bound(seg.vertices.begin(), seg.vertices.end(), v);
+            if (at != seg.vertices.end() && *at == v) {
                 return;
             }
             auto const [t, d] = e.curve.nearest(p);
             if (d <= margin && t > parameterEpsilon && t < parameterUpper) {
                 seg.splits.push_back(Split{src.t0 + t * (src.t1 - src.t0), vertexRoot_[v]});
-                seg.vertices.push_back(v);
+                seg.vertices.insert(at, v);
                 changed = true;
             }
         };

@@ -2,6 +2,7 @@
 // cycles, faces, holes and winding numbers; inside bits, chains and divide.
 #include "TarvoCore/math/ArrangementFaces.hpp"
 
+#include "TarvoCore/math/ArrangementBoxIndex.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 
 #include <algorithm>
@@ -286,6 +287,8 @@ void traceFaces(Graph& graph, double tolerance) {
         outlines[f].push_back(graph.cycleContour(static_cast<std::uint32_t>(graph.faces[f].outerCycle)));
         boxes[f] = outlines[f].front().bounds();
     }
+    BoxIndex const index(boxes);
+    std::vector<std::uint32_t> candidates;
     for (std::uint32_t c = 0; c < graph.cycles.size(); ++c) {
         if (graph.cycles[c].area > minimumArea) {
             continue;
@@ -295,7 +298,11 @@ void traceFaces(Graph& graph, double tolerance) {
         std::uint32_t const ownPiece = rootOf(vertex);
         double best = std::numeric_limits<double>::infinity();
         std::int32_t taken = 0;
-        for (std::size_t f = 1; f < graph.faces.size(); ++f) {
+        index.candidates(p, candidates);
+        for (std::uint32_t const f : candidates) {
+            if (f == 0) {
+                continue;
+            }
             Face const& face = graph.faces[f];
             Box const& box = boxes[f];
             if (!(face.area < best) || p[0] < box.min[0] || p[0] > box.max[0] || p[1] < box.min[1] ||

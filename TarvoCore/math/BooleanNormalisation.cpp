@@ -1,5 +1,6 @@
 #include "TarvoCore/math/BooleanNormalisation.hpp"
 
+#include "TarvoCore/math/ArrangementBoxIndex.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 
@@ -187,8 +188,11 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
         samples[i] = samplePoint(contours[i]);
     }
     std::vector<std::size_t> depth(n, 0);
+    Arrangement::BoxIndex const index(boxes);
+    std::vector<std::uint32_t> candidates;
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t k = 0; k < n; ++k) {
+        index.candidates(samples[i], candidates);
+        for (std::uint32_t const k : candidates) {
             if (k == i || !inside(boxes[k], samples[i])) {
                 continue;
             }
