@@ -26,15 +26,22 @@ constexpr std::size_t constantCount = 1000;
 constexpr std::size_t vectorCount = 10;
 constexpr std::size_t equationCount = 100000;
 
+// "c12" and the like, built by appending (clear of a false restrict warning
+// of the compiler on concatenated temporaries).
+std::string named(const char* prefix, std::size_t index) {
+    std::string name = prefix;
+    name += std::to_string(index);
+    return name;
+}
+
 Action::ConstantList makeConstants() {
     Action::ConstantList list;
     list.reserve(constantCount);
     for (std::size_t i = 0; i < constantCount - vectorCount; ++i) {
-        list.append(Data::ConstantValue{.name = "c" + std::to_string(i), .value = static_cast<double>(i) * 0.5});
+        list.append(Data::ConstantValue{.name = named("c", i), .value = static_cast<double>(i) * 0.5});
     }
     for (std::size_t i = 0; i < vectorCount; ++i) {
-        list.append(Data::ConstantVector{.name = "v" + std::to_string(i),
-                                         .vector = {{static_cast<double>(i), 1.0, 2.0}}});
+        list.append(Data::ConstantVector{.name = named("v", i), .vector = {{static_cast<double>(i), 1.0, 2.0}}});
     }
     return list;
 }
@@ -42,18 +49,39 @@ Action::ConstantList makeConstants() {
 // A mix of the shapes documents use: arithmetic over constants, the size,
 // vectors and the solver's own functions.
 std::string equationText(std::size_t i) {
-    const std::string a = "c" + std::to_string(i % (constantCount - vectorCount));
-    const std::string b = "c" + std::to_string((i * 7 + 3) % (constantCount - vectorCount));
+    const std::string a = named("c", i % (constantCount - vectorCount));
+    const std::string b = named("c", (i * 7 + 3) % (constantCount - vectorCount));
+    std::string text;
     switch (i % 4) {
     case 0:
-        return a + " * 2 + " + b;
+        text += a;
+        text += " * 2 + ";
+        text += b;
+        break;
     case 1:
-        return "w / 2 - " + a;
+        text += "w / 2 - ";
+        text += a;
+        break;
     case 2:
-        return "clamp(" + a + " - " + b + ", 0, h) + v" + std::to_string(i % vectorCount) + "[1]";
+        text += "clamp(";
+        text += a;
+        text += " - ";
+        text += b;
+        text += ", 0, h) + ";
+        text += named("v", i % vectorCount);
+        text += "[1]";
+        break;
     default:
-        return "mixlinear(" + a + ", " + b + ", 0.25) + sin(" + a + " * pi / 180)";
+        text += "mixlinear(";
+        text += a;
+        text += ", ";
+        text += b;
+        text += ", 0.25) + sin(";
+        text += a;
+        text += " * pi / 180)";
+        break;
     }
+    return text;
 }
 
 void BM_CachedEvaluations(benchmark::State& state) {
