@@ -1,0 +1,212 @@
+// Loading whole files: compressed input, untrusted and malformed input,
+// schema validation and the entry points.
+
+#include "TarvoCore/file/Unserialiser.hpp"
+
+#include "FileTestSupport.hpp"
+
+#include "TarvoCore/foundation/Compression.hpp"
+#include "TarvoCore/foundation/MemoryStreambuf.hpp"
+#include "TarvoCore/foundation/URI.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace TarvoTest::File;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Stream = TarvoCore::Foundation::Stream;
+namespace fs = std::filesystem;
+
+const char* const kSmall = R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document><size>100 50</size><buildGroupList><group id="1A"><name>g</name></group></buildGroupList></document>
+</tarvo>
+)";
+
+std::string compressed(std::string_view text, Stream::CompressionMethod method) {
+    std::string bytes;
+    auto target = Stream::MakeContainerOutStreambuf(bytes);
+    {
+        auto encoder = Stream::MakeEntropyEncoderStreambuf(method, Stream::CompressionLevel::Default, *target);
+        encoder->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+        EXPECT_TRUE(encoder->commit().has_value());
+    }
+    EXPECT_TRUE(target->commit().has_value());
+    target.reset();
+    return bytes;
+}
+
+void expectSmall(const Unserialiser::Result& result, const std::string& context) {
+    ASSERT_TRUE(result) << context << ": " << result.error();
+    const auto& document = std::get<Data::Document>(*result);
+    EXPECT_EQ(document.size[0], 100.0) << context;
+    ASSERT_EQ(document.buildGroupList.size(), 1u) << context;
+    EXPECT_EQ(document.buildGroupList[0]->key, Hash::Key{0x1A}) << context;
+    EXPECT_EQ(document.buildGroupList[0]->name, "g") << context;
+}
+
+TEST(Unserialiser, LoadsEveryCompressionMethod) {
+    for (int method = 0; method <= 5; ++method) {
+        expectSmall(loadText(compressed(kSmall, static_cast<Stream::CompressionMethod>(method))),
+                    "method " + std::to_string(method));
+    }
+}
+
+TEST(Unserialiser, LoadsTheDocumentOnlyForm) {
+    const std::string text = kSmall;
+    auto document = Unserialiser::Load<Data::Document>(std::as_bytes(std::span(text.data(), text.size())));
+    ASSERT_TRUE(document) << document.error();
+    EXPECT_EQ(document->size[1], 50.0);
+    const std::string snippet = "<tarvo><snippet/></tarvo>";
+    auto refused = Unserialiser::Load<Data::Document>(std::as_bytes(std::span(snippet.data(), snippet.size())));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "The unserialised document was not of the requested type.");
+}
+
+TEST(Unserialiser, FailsOnTextThatIsNotWellFormed) {
+    const std::string small = kSmall;
+    const std::string cases[] = {
+        small.substr(0, small.size() / 2),            // truncated
+        small.substr(0, small.find("</tarvo>")),      // no end tag
+        "",                                           // nothing
+        "not xml at all",
+        "<tarvo><document></tarvo>",                  // mismatched tags
+        "<tarvo><document a='1' a='2'/></tarvo>",     // repeated attribute
+        "<tarvo>&undefined;</tarvo>",                 // an entity nobody declared
+        "<tarvo><document>\x01</document></tarvo>",   // a character XML forbids
+        "<tarvo>\xff\xfe</tarvo>",                    // not UTF-8
+    };
+    for (const std::string& text : cases) {
+        auto result = loadText(text);
+        ASSERT_FALSE(result) << text;
+        EXPECT_NE(result.error().find("Failed to parse XML document.\n"), std::string::npos) << result.error();
+    }
+    // A truncated compressed stream fails as well, never as a partial document.
+    const std::string xz = compressed(kSmall, Stream::CompressionMethod::Xz);
+    EXPECT_FALSE(loadText(xz.substr(0, xz.size() - 20)));
+}
+
+TEST(Unserialiser, RefusesDocumentTypesAndEntityDeclarations) {
+    const std::string bomb = R"(<?xml version="1.0"?>
+<!DOCTYPE tarvo [
+  <!ENTITY a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa">
+  <!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
+  <!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">
+  <!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">
+  <!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;">
+  <!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">
+  <!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">
+  <!ENTITY h "&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;">
+]>
+<tarvo><document><buildGroupList><group><name>&h;</name></group></buildGroupList></document></tarvo>
+)";
+    const std::string external = R"(<?xml version="1.0"?>
+<!DOCTYPE tarvo SYSTEM "file:///etc/passwd">
+<tarvo><document/></tarvo>)";
+    const std::string parameter = "<!-- note --><?pi x?>\n<!DOCTYPE tarvo [<!ENTITY % p SYSTEM \"http://127.0.0.1:9/x\"> %p;]><tarvo/>";
+    const std::string bom = "\xEF\xBB\xBF<!DOCTYPE tarvo><tarvo/>";
+    for (const std::string& text : {bomb, external, parameter, bom}) {
+        auto result = loadText(text);
+        ASSERT_FALSE(result) << text;
+        EXPECT_NE(result.error().find("The document declares a document type, which is not accepted.\n"),
+                  std::string::npos)
+            << result.error();
+        auto packed = loadText(compressed(text, Stream::CompressionMethod::Gzip));
+        EXPECT_FALSE(packed);
+    }
+    // Comments and instructions before the root are fine, and text that only
+    // looks like a declaration inside the document is just text.
+    auto fine = loadText("\xEF\xBB\xBF<!-- a - b --><!-- c ->- --><?x <!DOCTYPE ?>\n<tarvo><document><buildGroupList><group>"
+                         "<name><![CDATA[<!DOCTYPE x [<!ENTITY a 'b'>]>]]></name></group></buildGroupList>"
+                         "</document></tarvo>");
+    ASSERT_TRUE(fine) << fine.error();
+    EXPECT_EQ(std::get<Data::Document>(*fine).buildGroupList[0]->name, "<!DOCTYPE x [<!ENTITY a 'b'>]>");
+}
+
+TEST(Unserialiser, CapsTheSizeOfTheText) {
+    Data::UnserialiserOptions options;
+    options.maxDocumentBytes = 4096;
+    const std::string big = "<tarvo><document><userNoteList><userNote><content>" + std::string(1 << 20, 'x') +
+                            "</content></userNote></userNoteList></document></tarvo>";
+    // A megabyte of text compresses to a few kilobytes but may not expand past the cap.
+    const std::string packed = compressed(big, Stream::CompressionMethod::Zstd);
+    ASSERT_LT(packed.size(), 4096u);
+    auto result = loadText(packed, options);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("The document exceeds the size limit of 4096 bytes.\n"), std::string::npos)
+        << result.error();
+    EXPECT_TRUE(loadText(packed).has_value());
+    expectSmall(loadText(kSmall, options), "small under the cap");
+}
+
+TEST(Unserialiser, ReadsHugeNumbersAndLongTextsWithoutFailing) {
+    const std::string text = "<tarvo><document><size>1e400 -" + std::string(400, '9') +
+                             "</size><version>99999999999999999999.1</version><imageList><image xsi:type=\"Data.ImageTexture\" "
+                             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><content><data>" +
+                             std::string(100000, 'A') + "!</data></content></image></imageList></document></tarvo>";
+    ErrorLogCapture log;
+    auto result = loadText(text);
+    ASSERT_TRUE(result) << result.error();
+    const auto& document = std::get<Data::Document>(*result);
+    EXPECT_EQ(document.size[0], std::numeric_limits<double>::infinity());
+    EXPECT_EQ(document.size[1], -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(std::get<Data::ImageTexture>(*document.imageList[0]).content.data.size(), 75000u);
+    EXPECT_NE(log.text().find("Failed to decode Base64 sequence."), std::string::npos);
+}
+
+TEST(Unserialiser, ValidatesAgainstANamedSchema) {
+    Data::UnserialiserOptions options;
+    options.schemaURI = Locator::URIFromEscapedString(Unserialiser::schemaResourceURI);
+    {
+        ErrorLogCapture log;
+        expectSmall(loadText(kSmall, options), "valid");
+        EXPECT_EQ(log.text(), "");
+    }
+    {
+        ErrorLogCapture log;
+        auto result = loadText("<tarvo xmlns=\"https://dravik.com/tarvo\"><document><bogus/></document></tarvo>",
+                               options);
+        ASSERT_TRUE(result) << result.error();
+        const std::string text = log.text();
+        EXPECT_NE(text.find("error: "), std::string::npos) << text;
+        EXPECT_NE(text.find("\tFunction: void TarvoCore::Action::File::Tarvo::ErrorCallback(void *, const char *, "
+                            "const xmlParserSeverities, const xmlTextReaderLocatorPtr)\n"),
+                  std::string::npos)
+            << text;
+    }
+    {
+        ErrorLogCapture log;
+        Data::UnserialiserOptions missing;
+        missing.schemaURI = Locator::URIFromFileSystemPath("/nonexistent/tarvo.xsd");
+        expectSmall(loadText(kSmall, missing), "missing schema");
+        EXPECT_NE(log.text().find("warning: xmlTextReaderSchemaValidate failed.\n"), std::string::npos) << log.text();
+    }
+}
+
+TEST(Unserialiser, ReportsStreamsThatCannotBeOpened) {
+    auto result = Unserialiser::Load(Locator::URIFromFileSystemPath("/nonexistent/Poster.tarvo"), {});
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("Failed to open file."), std::string::npos) << result.error();
+}
+
+TEST(Unserialiser, LoadsFromAnyStreamBuffer) {
+    const std::string text = kSmall;
+    auto source = Stream::MakeContainerInStreambuf(std::string_view(text));
+    expectSmall(Unserialiser::Load(*source, {}), "stream buffer");
+}
+
+TEST(Unserialiser, CallbacksRefuseMissingArguments) {
+    char buffer[4];
+    EXPECT_EQ(Unserialiser::LoadCallback(nullptr, buffer, 4), -1);
+    EXPECT_EQ(Unserialiser::CloseCallback(nullptr), -1);
+    EXPECT_EQ(Serialiser::SaveCallback(nullptr, "x", 1), -1);
+    EXPECT_EQ(Serialiser::CloseCallback(nullptr), -1);
+}
+
+} // namespace
