@@ -128,7 +128,7 @@ std::string checkText(Data::GeometryPath const& path) {
 std::size_t pointCount(char letter) { return letter == 'L' ? 1 : letter == 'Q' ? 2 : letter == 'C' ? 3 : 1; }
 
 // One random edit of the path; returns its description.
-std::string edit(Data::GeometryPath& path, Random& r) {
+std::string edit(Data::GeometryPath& path, Random& r, bool check = true) {
     if (path.subpaths.empty() || r.below(20) == 0) {
         path.subpaths.emplace_back();
     }
@@ -213,7 +213,7 @@ std::string edit(Data::GeometryPath& path, Random& r) {
         std::size_t const a = r.below(count + 1);
         std::size_t const b = r.below(count + 2);
         Data::GeometrySubpath copy = s.copyElementsAt({GeometrySegmentIndex{a}, GeometrySegmentIndex{b}});
-        if (std::string why = checkSubpath(copy); !why.empty()) {
+        if (std::string why = check ? checkSubpath(copy) : std::string(); !why.empty()) {
             return "FAIL copy " + why;
         }
         s.appendElements(std::move(copy));
@@ -261,6 +261,46 @@ TEST(GeometrySubpathProperty, RandomEditsKeepTheInvariants) {
             }
             ASSERT_TRUE(why.empty()) << "seed " << seed << ", step " << step << ": " << why << "\nedits:\n"
                                      << log << Graphics::Utility::bezierPathDebug(path, "path:", 0);
+        }
+    }
+}
+
+// A subpath as a broken file might give it: sequences of unrelated lengths,
+// spans anywhere, any letters and flags.
+Data::GeometrySubpath broken(Random& r) {
+    Data::GeometrySubpath s;
+    char const letters[] = "MLQTUCSRZX";
+    for (std::size_t i = r.below(7); i > 0; --i) {
+        s.attributes.push_back(Data::GeometryVertexAttribute{static_cast<std::uint8_t>(r.below(256))});
+    }
+    s.vertices = r.points(r.below(7));
+    for (std::size_t i = r.below(7); i > 0; --i) {
+        s.segments.push_back(Data::GeometrySegment{static_cast<std::uint32_t>(r.below(9)),
+                                                   static_cast<std::uint32_t>(r.below(9))});
+    }
+    for (std::size_t i = r.below(7); i > 0; --i) {
+        s.commands.push_back(letters[r.below(10)]);
+    }
+    return s;
+}
+
+// Every operation on broken subpaths stays inside their sequences (run under
+// the address sanitizer to see it); the path text of the result reads back.
+TEST(GeometrySubpathProperty, EditsOfBrokenSubpathsStayInBounds) {
+    for (std::uint64_t seed = 1; seed <= 2000; ++seed) {
+        Random r{std::mt19937_64(seed)};
+        Data::GeometryPath path;
+        for (std::size_t i = 1 + r.below(3); i > 0; --i) {
+            path.subpaths.push_back(broken(r));
+        }
+        for (int step = 0; step < 30; ++step) {
+            (void)edit(path, r, false);
+            (void)path.subpaths[r.below(path.subpaths.size())].isWellFormed();
+        }
+        Data::GeometryPath again;
+        again.unserialise(path.serialise());
+        for (Data::GeometrySubpath const& s : again.subpaths) {
+            ASSERT_TRUE(s.isWellFormed()) << "seed " << seed << "\n" << Graphics::Utility::bezierPathDebug(path, "path:", 0);
         }
     }
 }
