@@ -4,7 +4,6 @@
 
 #include "TarvoCore/file/RecordFormat.hpp"
 #include "TarvoCore/foundation/StringConversion.hpp"
-#include "TarvoCore/image/ColorimetryTransform.hpp"
 
 #include <array>
 
@@ -75,31 +74,7 @@ Data::Color SerialiserState::colorForFile(const Data::Color& color) const {
         profile.space() == Colorimetry::ProfileSpace::RGB) {
         return color;
     }
-    Data::Color converted;
-    converted.format = color.format;
-    converted.components = color.components;
-    if (profile.empty()) {
-        return converted;
-    }
-    const bool grey = profile.space() == Colorimetry::ProfileSpace::Grey;
-    Colorimetry::TransformDescriptor descriptor{};
-    descriptor.input = profile;
-    descriptor.output = Colorimetry::Profile::ExtendedSRGB();
-    descriptor.inputLayout = {Colorimetry::ValueType::Double, grey ? 1u : 3u, 1};
-    descriptor.outputLayout = {Colorimetry::ValueType::Double, 3, 1};
-    auto transform = Colorimetry::makeTransform(descriptor);
-    if (!transform) {
-        return converted;
-    }
-    const auto& c = color.components;
-    std::array<double, 4> input{c[0], c[1], c[2], c[3]};
-    if (grey) {
-        input = {c[0], c[3], 0.0, 0.0};
-    }
-    std::array<double, 4> output{0.0, 0.0, 0.0, c[3]};
-    transform->apply(input.data(), output.data(), 1);
-    converted.components = Math::Vector::vec<double, 4>{output[0], output[1], output[2], c[3]};
-    return converted;
+    return colorSolver_(color);
 }
 
 XMLElementNodePtr SerialiserState::save(const Data::Color& source, std::string_view name) const {

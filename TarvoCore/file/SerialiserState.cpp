@@ -16,6 +16,13 @@ namespace String = TarvoCore::Foundation::String;
 using namespace Common;
 
 namespace Detail {
+// Initialises libxml2 once, before any thread uses it, so saves and loads
+// may run at once on different threads.
+void initialiseXML() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
 // Registers libxml2's global clean-up to run at process exit, once.
 void registerXMLCleanup() {
     static std::once_flag once;
@@ -24,16 +31,17 @@ void registerXMLCleanup() {
 } // namespace Detail
 
 SerialiserState::SerialiserState(const Data::SerialiserOptions& options)
-    : options_(options), document_(xmlNewDoc(xmlText(AttributeData::XML::version))) {
+    : options_(options), document_((Detail::initialiseXML(), xmlNewDoc(xmlText(AttributeData::XML::version)))) {
     if (!document_) {
         throw std::bad_alloc();
     }
+    colorSolver_.setOutputProfile(TarvoCore::Foundation::Colorimetry::Profile::ExtendedSRGB());
 }
 
 SerialiserState::~SerialiserState() { Detail::registerXMLCleanup(); }
 
 void SerialiserState::prepare(const Data::Document& document) {
-    constants_ = document.constantList;
+    colorSolver_.replaceConstants(document.constantList);
     usedImageKeys_.reset();
     if (options_.omitUnusedImages) {
         usedImageKeys_ = collectUsedKeys(document);
@@ -41,7 +49,7 @@ void SerialiserState::prepare(const Data::Document& document) {
 }
 
 void SerialiserState::prepare(const Data::Snippet& snippet) {
-    constants_ = snippet.constantList;
+    colorSolver_.replaceConstants(snippet.constantList);
     usedImageKeys_.reset();
 }
 

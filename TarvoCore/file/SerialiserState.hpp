@@ -18,6 +18,7 @@
 // Failure contract: writers throw Debug::Exception when libxml2 refuses an
 // element ("xmlAddChildList failed.\n") and std::bad_alloc; nothing else.
 
+#include "TarvoCore/data/ColorSolver.hpp"
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/file/GenericValue.hpp"
 #include "TarvoCore/file/SerialiserOptions.hpp"
@@ -121,7 +122,8 @@ private:
     Data::SerialiserOptions options_;
     XMLDocumentNodePtr document_;
     xmlNs* xsiNameSpace_ = nullptr;
-    Data::Array<Data::Memory::ClonePtr<Data::ConstantVariant>> constants_{};
+    // Converts colours that are not in a named RGB profile to ExtendedSRGB.
+    mutable Action::ColorSolver colorSolver_{};
     std::optional<std::unordered_set<Hash::Key>> usedImageKeys_{};
 };
 

@@ -17,6 +17,7 @@ namespace String = TarvoCore::Foundation::String;
 using namespace Common;
 
 namespace Detail {
+void initialiseXML();
 void registerXMLCleanup();
 
 namespace {
@@ -120,7 +121,9 @@ std::int32_t readSigned32(std::string_view text) noexcept {
 
 } // namespace Detail
 
-UnserialiserState::UnserialiserState(const Data::UnserialiserOptions& options) : options_(options) {}
+UnserialiserState::UnserialiserState(const Data::UnserialiserOptions& options) : options_(options) {
+    Detail::initialiseXML();
+}
 
 UnserialiserState::~UnserialiserState() { Detail::registerXMLCleanup(); }
 
