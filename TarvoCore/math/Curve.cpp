@@ -286,6 +286,10 @@ double Curve::length(double t0, double t1) const noexcept {
         return 0.0;
     }
     double const whole = gauss(*this, lo, hi);
+    if (!std::isfinite(whole)) {
+        // Non-finite points: subdividing would never converge.
+        return whole;
+    }
     double const tol = 1e-12 * std::max(extent() * (hi - lo), whole);
     struct Entry {
         double a;
@@ -316,7 +320,7 @@ double Curve::length(double t0, double t1) const noexcept {
 
 double Curve::parameterAtLength(double s) const noexcept {
     double const total = length(0.0, 1.0);
-    if (s <= 0.0 || total <= 0.0) {
+    if (!(s > 0.0) || !(total > 0.0) || !std::isfinite(total)) {
         return 0.0;
     }
     if (s >= total) {

@@ -102,6 +102,13 @@ TEST(Curve, LengthKnownAnswers) {
     }
 }
 
+TEST(Curve, LengthOfNonFiniteCurveIsNotFinite) {
+    // Such a curve used to subdivide to the depth limit on every piece.
+    Curve const curve = quadratic({0, 0}, {std::nan(""), 2}, {2, 0});
+    EXPECT_FALSE(std::isfinite(curve.length(0.0, 1.0)));
+    EXPECT_EQ(curve.parameterAtLength(1.0), 0.0);
+}
+
 TEST(Curve, ParameterAtLength) {
     EXPECT_EQ(arch().parameterAtLength(25.0), 1.0);
     EXPECT_EQ(arch().parameterAtLength(0.0), 0.0);
