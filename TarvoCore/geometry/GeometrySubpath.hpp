@@ -152,7 +152,9 @@ struct GeometrySubpath {
     // index 0 of a complete subpath is refused), starting at element k − 1's
     // last point; the following elements start at its end.
     std::optional<GeometrySegmentIndex> insertElementAt(GeometrySegmentIndex index, char letter, GeometryPoints points);
-    // Puts a move to the first point and the element before this subpath.
+    // Puts a move to the first point and the element over the other points
+    // before this subpath (whose attributes are made afresh); the last point
+    // is meant to lie on the old start. With one point only the move is put.
     void prependElement(char letter, GeometryPoints points);
     // Appends the other subpath's elements (its leading move skipped, fresh
     // attributes); the other is left empty. Nothing for an incomplete other.
@@ -163,7 +165,8 @@ struct GeometrySubpath {
     // Delete, then insert at the same place; unchanged when either is refused.
     std::optional<GeometrySegmentIndex> replaceElementAt(GeometrySegmentIndex index, char letter, GeometryPoints points);
     // Removes the element and its own points (a leading move leaves its point
-    // for the next element); returns where it stood.
+    // for the next element); returns where it stood. The ends of an open
+    // result carry `endpoint`; a subpath left with nothing to draw is emptied.
     std::optional<GeometrySegmentIndex> deleteElementAt(GeometrySegmentIndex index);
     // Re-expresses the element with 2, 3 or 4 points, keeping its kind; the
     // selection of its points is kept by position.
