@@ -7,10 +7,14 @@
 #include "TarvoCore/geometry/GeometryPathQueries.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 
+#include "TarvoCore/data/Describe.hpp"
+
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 namespace OutlineTest {
 
@@ -49,6 +53,29 @@ inline Math::double4 boundsOf(Data::GeometryPath const& path) {
         return Math::double4{NAN, NAN, NAN, NAN};
     }
     return Math::double4{box->min[0], box->min[1], box->max[0], box->max[1]};
+}
+
+// Every key, kind and value of an expression, for exact comparisons.
+inline std::string expressionText(Data::ExpressionVariant const& e) {
+    if (auto const* v = std::get_if<Data::ExpressionValue>(&e)) {
+        return std::to_string(v->key.value) + ":" + std::to_string(v->value);
+    }
+    auto const& q = std::get<Data::ExpressionEquation>(e);
+    return std::to_string(q.key.value) + ":=" + q.equation;
+}
+
+template <typename Member>
+std::string memberText(Member const& m) {
+    std::string text = std::to_string(m.key.value) + "{";
+    Data::Describe::forEachMember(m, [&](std::string_view name, auto const& e) {
+        text += std::string(name) + "=" + expressionText(e) + " ";
+    });
+    return text + "}";
+}
+
+inline std::string transformText(Data::LayerTransform const& t) {
+    return std::to_string(t.key.value) + " " + memberText(t.scale) + " " + memberText(t.centerShear) + " " +
+           memberText(t.centerRotate) + " " + memberText(t.translate);
 }
 
 inline std::string letters(Data::GeometrySubpath const& s) { return std::string(s.commands.begin(), s.commands.end()); }

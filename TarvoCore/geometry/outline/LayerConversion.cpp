@@ -1,0 +1,182 @@
+#include "TarvoCore/geometry/outline/LayerConversion.hpp"
+
+#include "TarvoCore/data/Expression.hpp"
+#include "TarvoCore/data/TextSolver.hpp"
+#include "TarvoCore/geometry/GeometryPathQueries.hpp"
+#include "TarvoCore/geometry/outline/LayerOutline.hpp"
+#include "TarvoCore/math/Transform.hpp"
+
+#include <cmath>
+#include <utility>
+
+namespace TarvoCore::Action {
+
+namespace Math = Foundation::Math;
+namespace Matrix = Foundation::Math::Matrix;
+using Matrix4 = Matrix::matrix<double, 4, 4>;
+
+namespace {
+
+// F: the unit square onto the box at `lower` of `size` (row-vector form).
+[[nodiscard]] Matrix4 boxMatrix(Math::double2 const& lower, Math::double2 const& size) {
+    return Matrix::then(Matrix::scaling(Math::double3{size[0], size[1], 1.0}),
+                        Matrix::translation(Math::double3{lower[0], lower[1], 0.0}));
+}
+
+// The inverse of F: p ↦ (p − lower) / size.
+[[nodiscard]] Matrix4 boxInverse(Math::double2 const& lower, Math::double2 const& size) {
+    return Matrix::then(Matrix::translation(Math::double3{-lower[0], -lower[1], 0.0}),
+                        Matrix::scaling(Math::double3{1.0 / size[0], 1.0 / size[1], 1.0}));
+}
+
+// An axis without extent keeps the size 1 (see the header).
+[[nodiscard]] double usableSize(double size) noexcept {
+    return std::isfinite(size) && size > 0.0 && !Math::Scalar::nearZero(size) ? size : 1.0;
+}
+
+// Maps the path onto the unit square of its bounds; returns F.
+[[nodiscard]] Matrix4 fitToBox(Data::GeometryPath& path, Math::double2 const& a, Math::double2 const& b) {
+    Math::double2 const lower = Math::Vector::min(a, b);
+    Math::double2 const upper = Math::Vector::max(a, b);
+    Math::double2 const size{usableSize(upper[0] - lower[0]), usableSize(upper[1] - lower[1])};
+    Matrix4 const inverse = boxInverse(lower, size);
+    for (Data::GeometrySubpath& s : path.subpaths) {
+        s.transformAll(inverse);
+    }
+    return boxMatrix(lower, size);
+}
+
+[[nodiscard]] bool equalValues(double a, double b) noexcept {
+    return Data::nearlyEqual(a, b);
+}
+
+} // namespace
+
+double snapValue(double v) noexcept {
+    double const r = std::trunc(v + std::copysign(0.49999999999999994, v));
+    return std::fabs(v - r) < std::fabs(v) * 0x1p-50 + 0x1p-20 ? r : v;
+}
+
+std::optional<PathConversion> conversionOfLayer(const Data::PageLayer& layer, const Data::Document& document) {
+    ExpressionSolver expressionSolver;
+    expressionSolver.setConstants(document.constantList, document.size);
+    TextSolver textSolver;
+    textSolver.setConstants(document.constantList);
+    LayerMatrix const m = layerMatrixOf(layer.transform, expressionSolver);
+    std::optional<Data::GeometryPath> outline = unitGeometryOf(layer, expressionSolver, textSolver, m);
+    if (!outline) {
+        return std::nullopt;
+    }
+    return fittedConversion(std::move(*outline), layer.transform, expressionSolver);
+}
+
+PathConversion fittedConversion(Data::GeometryPath path, const Data::LayerTransform& transform,
+                                ExpressionSolver& solver) {
+    Matrix4 const m = layerMatrixOf(transform, solver);
+    PathConversion result;
+    result.pathShape.path = std::move(path);
+    result.transform = transform;
+    Math::double3 const scale = Matrix::recoverScale(Matrix::linearPart(m));
+    if (scale[0] == 0.0 || scale[1] == 0.0) {
+        return result;
+    }
+    // Bounds in parent-sized units, so curve extrema are found at the
+    // proportions the layer shows, then back in unit space.
+    double const sx = std::fabs(scale[0]);
+    double const sy = std::fabs(scale[1]);
+    Data::GeometryPath sized = result.pathShape.path;
+    Matrix4 const toSize = Matrix::scaling(Math::double3{sx, sy, 1.0});
+    for (Data::GeometrySubpath& s : sized.subpaths) {
+        s.transformAll(toSize);
+    }
+    std::optional<Graphics::Utility::GeometryBox> const box = Graphics::Utility::bezierPathAABB(sized);
+    if (!box) {
+        return result;
+    }
+    Math::double2 const a{box->min[0] / sx, box->min[1] / sy};
+    Math::double2 const b{box->max[0] / sx, box->max[1] / sy};
+    if (std::fabs(a[0]) <= 1e-9 && std::fabs(a[1]) <= 1e-9 && std::fabs(b[0] - 1.0) <= 1e-9 &&
+        std::fabs(b[1] - 1.0) <= 1e-9) {
+        return result;
+    }
+    Matrix4 const f = fitToBox(result.pathShape.path, a, b);
+    // M·F in column-vector notation: F first, then the old layer matrix.
+    setLayerTransform(result.transform, solver, Matrix::then(f, m));
+    return result;
+}
+
+void setLayerTransform(Data::LayerTransform& transform, ExpressionSolver& solver, const Matrix4& matrix) {
+    Math::double3 currentScale = solver(transform.scale);
+    Math::double6 currentShear = solver(transform.centerShear);
+    Matrix::Rotate<double> currentRotate = solver(transform.centerRotate);
+    Math::double3 currentTranslate = solver(transform.translate);
+
+    Matrix::CenterTransform<double> next = Matrix::decomposeCenterTransform(matrix);
+    // Radians to degrees as (value · 1/π) · 180.
+    for (std::size_t i = 0; i < 6; ++i) {
+        next.shear[i] = next.shear[i] * 0.3183098861837907 * 180.0;
+    }
+    next.rotate.angle = next.rotate.angle * 0.3183098861837907 * 180.0;
+
+    for (std::size_t i = 0; i < 3; ++i) {
+        currentScale[i] = snapValue(currentScale[i]);
+        currentTranslate[i] = snapValue(currentTranslate[i]);
+        currentRotate.axis[i] = snapValue(currentRotate.axis[i]);
+        next.scale[i] = snapValue(next.scale[i]);
+        next.translate[i] = snapValue(next.translate[i]);
+        next.rotate.axis[i] = snapValue(next.rotate.axis[i]);
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        currentShear[i] = snapValue(currentShear[i]);
+        next.shear[i] = snapValue(next.shear[i]);
+    }
+    currentRotate.angle = snapValue(currentRotate.angle);
+    next.rotate.angle = snapValue(next.rotate.angle);
+
+    auto differs3 = [](Math::double3 const& a, Math::double3 const& b) {
+        return !equalValues(a[0], b[0]) || !equalValues(a[1], b[1]) || !equalValues(a[2], b[2]);
+    };
+    if (differs3(currentScale, next.scale)) {
+        transform.scale = Data::TransformScale{.x = Data::makeExpression(next.scale[0]),
+                                               .y = Data::makeExpression(next.scale[1]),
+                                               .z = Data::makeExpression(next.scale[2])};
+    }
+    bool shearDiffers = false;
+    for (std::size_t i = 0; i < 6; ++i) {
+        shearDiffers = shearDiffers || !equalValues(currentShear[i], next.shear[i]);
+    }
+    if (shearDiffers) {
+        transform.centerShear = Data::TransformCenterShear{.xy = Data::makeExpression(next.shear[0]),
+                                                           .yx = Data::makeExpression(next.shear[1]),
+                                                           .xz = Data::makeExpression(next.shear[2]),
+                                                           .zx = Data::makeExpression(next.shear[3]),
+                                                           .yz = Data::makeExpression(next.shear[4]),
+                                                           .zy = Data::makeExpression(next.shear[5])};
+    }
+    if (!equalValues(currentRotate.angle, next.rotate.angle)) {
+        transform.centerRotate = Data::TransformCenterRotate{.x = Data::makeExpression(next.rotate.axis[0]),
+                                                             .y = Data::makeExpression(next.rotate.axis[1]),
+                                                             .z = Data::makeExpression(next.rotate.axis[2]),
+                                                             .angle = Data::makeExpression(next.rotate.angle)};
+    }
+    if (differs3(currentTranslate, next.translate)) {
+        transform.translate = Data::TransformTranslate{.x = Data::makeExpression(next.translate[0]),
+                                                       .y = Data::makeExpression(next.translate[1]),
+                                                       .z = Data::makeExpression(next.translate[2])};
+    }
+}
+
+std::optional<Data::PageLayer> pathLayerFitting(Data::GeometryPath path) {
+    std::optional<Graphics::Utility::GeometryBox> const box = Graphics::Utility::bezierPathAABB(path);
+    if (!box) {
+        return std::nullopt;
+    }
+    Matrix4 const f = fitToBox(path, box->min, box->max);
+    Data::PageLayer layer;
+    ExpressionSolver solver;
+    layer.content = Data::PagePathShape{.path = std::move(path)};
+    setLayerTransform(layer.transform, solver, f);
+    return layer;
+}
+
+} // namespace TarvoCore::Action

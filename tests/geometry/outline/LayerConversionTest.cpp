@@ -1,0 +1,236 @@
+#include "TarvoCore/geometry/outline/LayerConversion.hpp"
+
+#include "OutlineTestSupport.hpp"
+
+#include "TarvoCore/data/LayerMatrix.hpp"
+#include "TarvoCore/geometry/outline/LayerOutline.hpp"
+#include "TarvoCore/math/Matrix.hpp"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace {
+
+using namespace OutlineTest;
+namespace Action = TarvoCore::Action;
+namespace Matrix = TarvoCore::Foundation::Math::Matrix;
+using Action::OutlineSpace;
+
+Data::Document const document{};
+
+double valueOf(Data::ExpressionVariant const& e) {
+    auto const v = Data::literalValue(e);
+    return v ? *v : NAN;
+}
+
+// Every vertex of the converted layer, placed by its new transform, lies
+// where the original layer's outline put it.
+void expectSamePlace(Data::PageLayer const& original, Action::PathConversion const& conversion) {
+    std::optional<Data::GeometryPath> const before = Action::outlineOfLayer(original, document, OutlineSpace::Transformed);
+    ASSERT_TRUE(before);
+    Data::PageLayer converted = original;
+    converted.content = conversion.pathShape;
+    converted.transform = conversion.transform;
+    std::optional<Data::GeometryPath> const after = Action::outlineOfLayer(converted, document, OutlineSpace::Transformed);
+    ASSERT_TRUE(after);
+    ASSERT_EQ(before->subpaths.size(), after->subpaths.size());
+    for (std::size_t i = 0; i < before->subpaths.size(); ++i) {
+        ASSERT_EQ(before->subpaths[i].vertices.size(), after->subpaths[i].vertices.size());
+        for (std::size_t j = 0; j < before->subpaths[i].vertices.size(); ++j) {
+            EXPECT_NEAR(before->subpaths[i].vertices[j][0], after->subpaths[i].vertices[j][0], 1e-9);
+            EXPECT_NEAR(before->subpaths[i].vertices[j][1], after->subpaths[i].vertices[j][1], 1e-9);
+        }
+    }
+}
+
+void expectUnitBounds(Data::GeometryPath const& path) {
+    Math::double4 const b = boundsOf(path);
+    EXPECT_NEAR(b[0], 0.0, 1e-9);
+    EXPECT_NEAR(b[1], 0.0, 1e-9);
+    EXPECT_NEAR(b[2], 1.0, 1e-9);
+    EXPECT_NEAR(b[3], 1.0, 1e-9);
+}
+
+TEST(SnapValue, WholeNumbersWithinAMillionth) {
+    struct Case {
+        double v;
+        double snapped;
+    } const cases[] = {{99.9999997, 100.0}, {99.9999, 99.9999},   {-2.0000001, -2.0}, {0.5, 0.5},
+                       {1e-7, 0.0},         {-0.4999999, -0.4999999}, {-7.0, -7.0}};
+    for (Case const& c : cases) {
+        EXPECT_EQ(Action::snapValue(c.v), c.snapped) << c.v;
+    }
+}
+
+TEST(PathLayerFitting, WrapsAPathIntoAFittedLayer) {
+    Data::GeometryPath path;
+    path.unserialise("M 10 20 L 110 20 L 110 70 L 10 70 Z");
+    Data::Hash::Key const pathKey = path.key;
+    Data::PageLayer const fresh;
+    std::optional<Data::PageLayer> const layer = Action::pathLayerFitting(path);
+    ASSERT_TRUE(layer);
+    Data::LayerTransform const& t = layer->transform;
+    EXPECT_EQ(valueOf(t.scale.x), 100.0);
+    EXPECT_EQ(valueOf(t.scale.y), 50.0);
+    EXPECT_EQ(valueOf(t.scale.z), 1.0);
+    EXPECT_EQ(valueOf(t.translate.x), 10.0);
+    EXPECT_EQ(valueOf(t.translate.y), 20.0);
+    EXPECT_EQ(valueOf(t.translate.z), 0.0);
+    // Shear and rotation are the default layer's, untouched.
+    EXPECT_EQ(valueOf(t.centerRotate.z), -1.0);
+    EXPECT_EQ(valueOf(t.centerRotate.angle), 0.0);
+    auto const* shape = std::get_if<Data::PagePathShape>(&layer->content);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->path.key, pathKey);
+    EXPECT_EQ(shape->path.serialise(), "M 0 0 L 1 0 1 1 0 1 Z");
+    EXPECT_FALSE(Action::pathLayerFitting(Data::GeometryPath{}));
+}
+
+TEST(PathLayerFitting, FlatPathKeepsItsPlaceWithoutDividingByZero) {
+    struct Case {
+        const char* text;
+        Math::double3 scale;
+        Math::double3 translate;
+        const char* fitted;
+    } const cases[] = {
+        {"M 10 20 L 110 20", {100, 1, 1}, {10, 20, 0}, "M 0 0 L 1 0"},
+        {"M 30 5 L 30 45", {1, 40, 1}, {30, 5, 0}, "M 0 0 L 0 1"},
+        {"M 7 8 L 7 8", {1, 1, 1}, {7, 8, 0}, "M 0 0 L 0 0"},
+    };
+    for (Case const& c : cases) {
+        Data::GeometryPath path;
+        path.unserialise(c.text);
+        std::optional<Data::PageLayer> const layer = Action::pathLayerFitting(path);
+        ASSERT_TRUE(layer) << c.text;
+        Data::LayerTransform const& t = layer->transform;
+        EXPECT_EQ(valueOf(t.scale.x), c.scale[0]) << c.text;
+        EXPECT_EQ(valueOf(t.scale.y), c.scale[1]) << c.text;
+        EXPECT_EQ(valueOf(t.translate.x), c.translate[0]) << c.text;
+        EXPECT_EQ(valueOf(t.translate.y), c.translate[1]) << c.text;
+        EXPECT_EQ(std::get<Data::PagePathShape>(layer->content).path.serialise(), c.fitted) << c.text;
+        std::optional<Data::GeometryPath> const placed = Action::outlineOfLayer(*layer, document, OutlineSpace::Transformed);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(placed->serialise(), path.serialise()) << c.text;
+    }
+}
+
+TEST(ConversionOfLayer, FilledRectangleKeepsItsTransform) {
+    Data::PageLayer const layer = layerOf(Data::PageRectangleShape{}, 200.0, 100.0, 0.0, 10.0, 20.0);
+    std::optional<Action::PathConversion> const c = Action::conversionOfLayer(layer, document);
+    ASSERT_TRUE(c);
+    expectUnitBounds(c->pathShape.path);
+    EXPECT_EQ(transformText(c->transform), transformText(layer.transform));
+}
+
+TEST(ConversionOfLayer, KindsWithoutOutlineGiveNothing) {
+    EXPECT_FALSE(Action::conversionOfLayer(layerOf(Data::PageGroup{}, 10, 10), document));
+    EXPECT_FALSE(Action::conversionOfLayer(layerOf(Data::PageImageInclude{}, 10, 10), document));
+}
+
+TEST(ConversionOfLayer, StarIsStretchedAndStaysInPlace) {
+    Data::PageLayer const layer = layerOf(Data::PageStarShape{}, 200.0, 100.0, 0.0, 10.0, 20.0);
+    std::optional<Action::PathConversion> const c = Action::conversionOfLayer(layer, document);
+    ASSERT_TRUE(c);
+    expectUnitBounds(c->pathShape.path);
+    // The five points do not reach the bottom or the sides: smaller scale,
+    // translation moved right, the top point still on the top edge.
+    EXPECT_LT(valueOf(c->transform.scale.x), 200.0);
+    EXPECT_LT(valueOf(c->transform.scale.y), 100.0);
+    EXPECT_GT(valueOf(c->transform.translate.x), 10.0);
+    EXPECT_EQ(valueOf(c->transform.translate.y), 20.0);
+    EXPECT_NE(c->transform.scale.key, layer.transform.scale.key);
+    EXPECT_EQ(c->transform.centerRotate.key, layer.transform.centerRotate.key);
+    expectSamePlace(layer, *c);
+}
+
+TEST(ConversionOfLayer, UnchangedMembersKeepTheirEquations) {
+    // The top-left quarter fills from the layer's origin: only the scale changes.
+    Data::PageRectangleShape quarter;
+    quarter.startAngle = Data::makeExpression(270.0);
+    Data::PageLayer layer = layerOf(quarter, 1.0, 1.0);
+    layer.transform.scale.x = Data::makeEquation("w / 10");
+    layer.transform.scale.y = Data::makeEquation("h / 10");
+    layer.transform.translate.x = Data::makeEquation("w / 100");
+    std::optional<Action::PathConversion> const c = Action::conversionOfLayer(layer, document);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(valueOf(c->transform.scale.x), 96.0);
+    EXPECT_EQ(valueOf(c->transform.scale.y), 54.0);
+    EXPECT_EQ(memberText(c->transform.translate), memberText(layer.transform.translate));
+    expectSamePlace(layer, *c);
+
+    // The whole rectangle is already fitted: the equations stay everywhere.
+    layer.content = Data::PageRectangleShape{};
+    std::optional<Action::PathConversion> const whole = Action::conversionOfLayer(layer, document);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(transformText(whole->transform), transformText(layer.transform));
+}
+
+TEST(ConversionOfLayer, RotationSurvivesRefitting) {
+    Data::PageLayer const layer = layerOf(Data::PageStarShape{}, 200.0, 100.0, 45.0, 10.0, 20.0);
+    std::optional<Action::PathConversion> const c = Action::conversionOfLayer(layer, document);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(memberText(c->transform.centerRotate), memberText(layer.transform.centerRotate));
+    EXPECT_NE(c->transform.scale.key, layer.transform.scale.key);
+    EXPECT_NE(c->transform.translate.key, layer.transform.translate.key);
+    expectSamePlace(layer, *c);
+}
+
+TEST(ConversionOfLayer, PathLayerIsRefittedToItsBounds) {
+    Data::PagePathShape shape;
+    shape.path.unserialise("M 0.25 0.5 L 0.75 0.5 L 0.75 1 Z");
+    Data::PageLayer const layer = layerOf(shape, 100.0, 100.0);
+    std::optional<Action::PathConversion> const c = Action::conversionOfLayer(layer, document);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->pathShape.path.key, shape.path.key);
+    EXPECT_EQ(c->pathShape.path.serialise(), "M 0 0 L 1 0 1 1 Z");
+    EXPECT_EQ(valueOf(c->transform.scale.x), 50.0);
+    EXPECT_EQ(valueOf(c->transform.translate.x), 25.0);
+    EXPECT_EQ(valueOf(c->transform.translate.y), 50.0);
+}
+
+TEST(FittedConversion, ZeroScaleAndEmptyPathsStayUnfitted) {
+    Data::GeometryPath path;
+    path.unserialise("M 0.2 0.2 L 0.4 0.4");
+    Action::ExpressionSolver solver;
+    Data::PageLayer const flat = layerOf(Data::PagePathShape{}, 0.0, 10.0);
+    Action::PathConversion const a = Action::fittedConversion(path, flat.transform, solver);
+    EXPECT_EQ(a.pathShape.path, path);
+    EXPECT_EQ(transformText(a.transform), transformText(flat.transform));
+    Data::PageLayer const normal = layerOf(Data::PagePathShape{}, 10.0, 10.0);
+    Action::PathConversion const b = Action::fittedConversion(Data::GeometryPath{}, normal.transform, solver);
+    EXPECT_TRUE(b.pathShape.path.subpaths.empty());
+    EXPECT_EQ(transformText(b.transform), transformText(normal.transform));
+}
+
+TEST(SetLayerTransform, RewritesOnlyChangedMembers) {
+    Data::LayerTransform t;
+    t.scale.x = Data::makeEquation("50 * 2");
+    t.translate.x = Data::makeExpression(5.0);
+    Data::LayerTransform const before = t;
+    Action::ExpressionSolver solver;
+    // Scale (100, 1, 1) with a translation of 99.9999997 in x: the scale
+    // stays, the translation snaps to a whole 100.
+    Math::double4x4 const m = Matrix::then(Matrix::scaling(Math::double3{100.0, 1.0, 1.0}),
+                                           Matrix::translation(Math::double3{99.9999997, 0.0, 0.0}));
+    Action::setLayerTransform(t, solver, m);
+    EXPECT_EQ(memberText(t.scale), memberText(before.scale));
+    EXPECT_EQ(memberText(t.centerShear), memberText(before.centerShear));
+    EXPECT_EQ(memberText(t.centerRotate), memberText(before.centerRotate));
+    EXPECT_NE(t.translate.key, before.translate.key);
+    EXPECT_EQ(valueOf(t.translate.x), 100.0);
+    EXPECT_NE(std::get<Data::ExpressionValue>(t.translate.y).key, std::get<Data::ExpressionValue>(before.translate.y).key);
+
+    // A rotation of 90 degrees and a new scale.
+    Data::LayerTransform r;
+    Data::LayerTransformValues v;
+    v.scale = {20.0, 10.0, 1.0};
+    v.angle = 90.0;
+    Action::setLayerTransform(r, solver, Data::layerMatrix(v));
+    EXPECT_NEAR(valueOf(r.scale.x), 20.0, 1e-12);
+    EXPECT_NEAR(valueOf(r.scale.y), 10.0, 1e-12);
+    EXPECT_NEAR(valueOf(r.centerRotate.angle), 90.0, 1e-12);
+    EXPECT_NEAR(valueOf(r.translate.x), 0.0, 1e-12);
+}
+
+} // namespace
