@@ -455,16 +455,16 @@ private:
     [[nodiscard]] TextAttributes attributesOf(State const& s) const {
         TextAttributes a;
         if (s.font >= 0 || s.halfPoints >= 0) {
-            FontSpec spec;
+            FontSpec font;
             std::int32_t const number = s.font >= 0 ? s.font : defaultFont_;
             if (auto it = fonts_.find(number); it != fonts_.end()) {
-                spec.postScriptName = it->second;
+                font.postScriptName = it->second;
             }
-            spec.size = (s.halfPoints > 0 ? s.halfPoints : 24) / 2.0;
+            font.size = (s.halfPoints > 0 ? s.halfPoints : 24) / 2.0;
             if (s.bold || s.italic) {
-                spec.postScriptName = styledName(spec.postScriptName, s.bold, s.italic);
+                font.postScriptName = styledName(font.postScriptName, s.bold, s.italic);
             }
-            a.font = std::move(spec);
+            a.font = std::move(font);
         } else if (s.bold || s.italic) {
             a.font = FontSpec{styledName(std::string(), s.bold, s.italic), 12.0};
         }
