@@ -1,0 +1,51 @@
+// Document files from anywhere: the reader must turn any bytes into a
+// document, a snippet or an error text, and whatever it reads must save to
+// a file that reads back and saves to the same text again.
+#include "../common/FuzzEntry.hpp"
+
+#include "TarvoCore/file/Serialiser.hpp"
+#include "TarvoCore/file/Unserialiser.hpp"
+
+#include <cstdlib>
+#include <functional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Data = TarvoCore::Data;
+namespace Serialiser = TarvoCore::Action::File::Tarvo::Serialiser;
+namespace Unserialiser = TarvoCore::Action::File::Tarvo::Unserialiser;
+
+namespace {
+
+std::vector<std::byte> save(const Data::TarvoDocumentVariant& value) {
+    Data::SerialiserOptions options;
+    options.saveAllNodes = true;
+    options.saveAllKeys = true;
+    return std::visit([&](const auto& root) { return Serialiser::SaveData(std::cref(root), options); }, value);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Data::UnserialiserOptions options;
+    options.maxDocumentBytes = std::uint64_t{16} << 20;
+    const auto bytes = std::as_bytes(std::span(data, size));
+    const Unserialiser::Result first = Unserialiser::Load(bytes, options);
+    if (!first) {
+        if (first.error().empty()) {
+            std::abort();
+        }
+        return 0;
+    }
+    const std::vector<std::byte> text = save(*first);
+    const Unserialiser::Result second = Unserialiser::Load(text, options);
+    if (!second || second->index() != first->index()) {
+        std::abort();
+    }
+    if (save(*second) != text) {
+        std::abort();
+    }
+    return 0;
+}
