@@ -9,6 +9,8 @@
 //    the compile time of a new equation.
 //  - BM_SetConstants: replacing the 1,000 constants (what a constants
 //    message costs the solver).
+//  - BM_Construct: making a solver (what each short-lived solver of the
+//    outline code and the client interface costs before its first answer).
 
 #include "TarvoCore/data/ExpressionSolver.hpp"
 
@@ -145,5 +147,13 @@ void BM_SetConstants(benchmark::State& state) {
                             static_cast<std::int64_t>(constantCount));
 }
 BENCHMARK(BM_SetConstants)->Unit(benchmark::kMicrosecond);
+
+void BM_Construct(benchmark::State& state) {
+    for (auto _ : state) {
+        Action::ExpressionSolver solver;
+        benchmark::DoNotOptimize(solver(Data::makeEquation("1 + 1")));
+    }
+}
+BENCHMARK(BM_Construct)->Unit(benchmark::kMicrosecond);
 
 } // namespace
