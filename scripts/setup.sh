@@ -17,7 +17,7 @@ packages=(
   gzip bzip2 xz-utils zstd
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   fonts-liberation2 fonts-dejavu-core
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev afl++
   python3
 )
 
