@@ -2,6 +2,7 @@
 
 #include "TarvoCore/data/LayerMatrix.hpp"
 #include "TarvoCore/geometry/GeometryEditing.hpp"
+#include "TarvoCore/geometry/outline/TextOutline.hpp"
 #include "TarvoCore/graphics/document/shapes/NodePie.hpp"
 #include "TarvoCore/graphics/document/shapes/OutlineContour.hpp"
 #include "TarvoCore/graphics/document/shapes/PolygramShape.hpp"
@@ -153,7 +154,6 @@ std::optional<Data::GeometryPath> outlineOfLayer(const Data::PageLayer& layer, c
 
 std::optional<Data::GeometryPath> unitGeometryOf(const Data::PageLayer& layer, ExpressionSolver& expressionSolver,
                                                  TextSolver& textSolver, const LayerMatrix& layerMatrix) {
-    (void)textSolver; // only text outlines resolve constant references
     if (const auto* path = std::get_if<Data::PagePathShape>(&layer.content)) {
         return path->path;
     }
@@ -180,8 +180,9 @@ std::optional<Data::GeometryPath> unitGeometryOf(const Data::PageLayer& layer, E
                 return polygonSubpaths(content, expressionSolver, layerMatrix);
             } else if constexpr (std::is_same_v<T, Data::PageStarShape>) {
                 return starSubpaths(content, expressionSolver, layerMatrix);
+            } else if constexpr (std::is_same_v<T, Data::PageTextShape>) {
+                return textOutline(content, Math::double2{scale[0], scale[1]}, expressionSolver, textSolver);
             } else {
-                // Text: glyph outlines are not made here (see the header).
                 return Subpaths{};
             }
         },

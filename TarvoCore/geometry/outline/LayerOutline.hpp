@@ -19,8 +19,8 @@
 // every call) traced from its evaluated values and cut to its start and end
 // angles; a layer whose x or y scale is exactly 0 gives an engaged path
 // without subpaths; groups, guides, includes and lights give no outline.
-// Text layers give an empty path here: glyph outlines come with the text
-// layout of the text unit, which this code does not use yet.
+// Text layers give their glyphs and underlines merged into regions
+// (TextOutline.hpp).
 //
 // Failure contract: nothing is thrown for bad data. Unknown constants and bad
 // equations evaluate to 0; a point count is truncated towards zero and

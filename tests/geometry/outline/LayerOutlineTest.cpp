@@ -138,13 +138,13 @@ TEST(LayerOutline, ZeroScaleGivesAnEmptyPathForShapesAndText) {
     }
 }
 
-TEST(LayerOutline, TextGivesAnEmptyPathForNow) {
+TEST(LayerOutline, TextGivesItsGlyphOutlines) {
     Data::PageTextShape text;
     text.mediaType = TarvoCore::Enum::MediaType::UTF8;
     text.text = Data::CDATA("Tarvo");
     std::optional<Data::GeometryPath> const o = unitOutline(layerOf(text, 100.0, 50.0));
     ASSERT_TRUE(o);
-    EXPECT_TRUE(o->subpaths.empty());
+    EXPECT_FALSE(o->subpaths.empty());
 }
 
 // Every shape's area in parent units against its closed form.

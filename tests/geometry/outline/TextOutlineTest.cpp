@@ -1,5 +1,7 @@
 #include "TarvoCore/geometry/outline/TextOutline.hpp"
 
+#include "TarvoCore/geometry/outline/LayerOutline.hpp"
+
 #include "TarvoCore/data/Constant.hpp"
 #include "TarvoCore/data/Expression.hpp"
 #include "TarvoCore/math/Resolution.hpp"
@@ -437,6 +439,20 @@ TEST(TextOutline, ConstantReferencesAreReplacedBeforeLayout) {
     Data::PageTextShape byValue = textShape(rtf("xx"));
     byValue.padding.left = Data::makeExpression(12.0);
     EXPECT_EQ(outline(byEquation, frame, list), outline(byValue, frame));
+}
+
+TEST(TextOutline, IsTheOutlineOfATextLayer) {
+    // The layer's scale is its frame; its outline carries the same regions.
+    Data::PageLayer layer;
+    layer.content = textShape(rtf("\\ul gy Tarvo"));
+    layer.transform.scale.x = Data::makeExpression(200.0);
+    layer.transform.scale.y = Data::makeExpression(50.0);
+    Data::Document const document;
+    std::optional<Data::GeometryPath> const o = Action::outlineOfLayer(layer, document, Action::OutlineSpace::Unit);
+    ASSERT_TRUE(o);
+    Subpaths const direct = unitOutline(std::get<Data::PageTextShape>(layer.content), {200.0, 50.0});
+    ASSERT_FALSE(direct.empty());
+    EXPECT_EQ(o->subpaths.size(), direct.size());
 }
 
 } // namespace
