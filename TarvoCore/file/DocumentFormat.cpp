@@ -1,12 +1,12 @@
 // The file form of the roots: the `document` and `snippet` elements, the
 // user note list, the snippet content and the version check on reading.
 //
-// Materials and pages are written and read by their own family sources;
-// until those exist, materialList, pageList and the snippet contents of
-// materials, material categories, material layers, pages and page layers
-// are neither written nor read here (the hooks are marked below).
+// Materials and pages are written and read by their own family sources
+// (MaterialFormat.cpp, PageFormat.cpp), called through saveList and loadList.
 
 #include "TarvoCore/file/RecordFormat.hpp"
+#include "TarvoCore/file/MaterialFormat.hpp"
+#include "TarvoCore/file/PageFormat.hpp"
 #include "TarvoCore/foundation/CoreVersion.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
@@ -39,7 +39,9 @@ void saveCommonMembers(const SerialiserState& state, ChildElementInserter& child
     saveMember(state, children, root.userNoteList, fallback.userNoteList, "userNoteList");
     saveMember(state, children, root.constantList, fallback.constantList, "constantList");
     saveMember(state, children, root.imageList, fallback.imageList, "imageList");
-    // Hook: materialList joins here with the material family.
+    if (state.options().saveAllNodes || !root.materialList.empty()) {
+        children += saveList(state, root.materialList, "materialList");
+    }
 }
 
 } // namespace
@@ -53,7 +55,9 @@ XMLElementNodePtr SerialiserState::save(const Data::Document& document) const {
     saveCommonMembers(*this, children, document);
     const Data::Document& fallback = Detail::defaultInstance<Data::Document>();
     saveMember(*this, children, document.buildGroupList, fallback.buildGroupList, "buildGroupList");
-    // Hook: pageList joins here with the page family.
+    if (options_.saveAllNodes || !document.pageList.empty()) {
+        children += saveList(*this, document.pageList, "pageList");
+    }
     return element;
 }
 
@@ -75,13 +79,7 @@ XMLElementNodePtr SerialiserState::save(const Data::Snippet& snippet) const {
                               std::is_same_v<Item, Data::ImageVariant>) {
                     return save(list, ElementName::Tarvo::content);
                 } else {
-                    // Hook: the material, category, material layer, page and
-                    // page layer lists join here with their families.
-                    XMLElementNodePtr empty = makeElement(ElementName::Tarvo::content);
-                    if (options_.saveAllKeys) {
-                        setAttributeID(list.key, empty.get());
-                    }
-                    return empty;
+                    return saveList(*this, list, ElementName::Tarvo::content);
                 }
             },
             snippet.content);
@@ -128,7 +126,9 @@ void loadCommonMembers(UnserialiserState& state, const xmlNode* element, Root& r
     loadMember(state, element, "userNoteList", root.userNoteList);
     loadMember(state, element, "constantList", root.constantList);
     loadMember(state, element, "imageList", root.imageList);
-    // Hook: materialList joins here with the material family.
+    if (const xmlNode* child = UnserialiserState::getChildElement(element, "materialList")) {
+        loadList(state, child, root.materialList);
+    }
 }
 
 [[nodiscard]] bool isNewer(const std::array<int, 3>& file) noexcept {
@@ -154,7 +154,9 @@ void checkVersion(std::array<int, 3>& version, const char* function) {
 void UnserialiserState::load(const xmlNode* element, Data::Document& document) {
     loadCommonMembers(*this, element, document);
     loadMember(*this, element, "buildGroupList", document.buildGroupList);
-    // Hook: pageList joins here with the page family.
+    if (const xmlNode* child = getChildElement(element, "pageList")) {
+        loadList(*this, child, document.pageList);
+    }
 }
 
 void UnserialiserState::load(const xmlNode* element, Data::Snippet& snippet) {
@@ -194,16 +196,16 @@ void UnserialiserState::load(const xmlNode* element, Data::Snippet& snippet) {
             break;
         }
         default:
-            // Hook: the material, category, material layer, page and page
-            // layer lists join here with their families; until then the
-            // kind is kept with an empty list under the element's key.
+            // The material and page families read their own lists.
             [&]<std::size_t... I>(std::index_sequence<I...>) {
                 (
                     [&] {
-                        if (I == kind) {
-                            std::variant_alternative_t<I, Data::SnippetContentVariant> list;
-                            list.key = getAttributeID(content);
-                            snippet.content = std::move(list);
+                        if constexpr (I >= 4) {
+                            if (I == kind) {
+                                std::variant_alternative_t<I, Data::SnippetContentVariant> list;
+                                loadList(*this, content, list);
+                                snippet.content = std::move(list);
+                            }
                         }
                     }(),
                     ...);

@@ -222,9 +222,16 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
         }
 
         int status = 0;
+        bool tooDeep = false;
         while ((status = xmlTextReaderRead(reader.get())) == 1) {
             if (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_DOCUMENT_TYPE) {
                 context.refused = true;
+                status = -1;
+                break;
+            }
+            const int depth = xmlTextReaderDepth(reader.get());
+            if (depth < 0 || static_cast<std::uint64_t>(depth) > options.maxElementDepth) {
+                tooDeep = depth >= 0;
                 status = -1;
                 break;
             }
@@ -240,6 +247,11 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
             return std::unexpected(errorText(Debug::Level::error, kDocumentFunction,
                                              "The document exceeds the size limit of " +
                                                  std::to_string(options.maxDocumentBytes) + " bytes.\n"));
+        }
+        if (tooDeep) {
+            return std::unexpected(errorText(Debug::Level::error, kDocumentFunction,
+                                             "The document nests elements deeper than " +
+                                                 std::to_string(options.maxElementDepth) + " levels.\n"));
         }
         if (status < 0) {
             return std::unexpected(errorText(Debug::Level::error, kDocumentFunction, "Failed to parse XML document.\n"));

@@ -9,7 +9,8 @@
 // The input is untrusted. It must be well-formed XML in UTF-8; a document
 // type declaration (and with it every entity declaration) is refused, no
 // external resource is ever fetched, and the text after decompression is
-// capped (UnserialiserOptions::maxDocumentBytes). With a schema URI the
+// capped (UnserialiserOptions::maxDocumentBytes), and so is the nesting of
+// elements (maxElementDepth). With a schema URI the
 // text is validated while it is read; validation messages are logged and
 // never fail the load.
 //

@@ -7,6 +7,9 @@
 // `maxDocumentBytes` caps the XML text a load accepts after decompression
 // (a small compressed file may expand without bound); a longer text fails
 // the load with "The document exceeds the size limit of N bytes.".
+// `maxElementDepth` caps the nesting of elements (the reader's work grows
+// with the depth of every node it keeps); deeper text fails the load with
+// "The document nests elements deeper than N levels.".
 
 #include "TarvoCore/foundation/HashKey.hpp"
 #include "TarvoCore/foundation/URI.hpp"
@@ -19,6 +22,7 @@ struct UnserialiserOptions {
     Foundation::Hash::Key salt{};
     Foundation::Locator::URI schemaURI{};
     std::uint64_t maxDocumentBytes = std::uint64_t{4} << 30;
+    std::uint32_t maxElementDepth = 1024;
 };
 
 } // namespace TarvoCore::Data

@@ -160,6 +160,34 @@ TEST(Unserialiser, ReadsHugeNumbersAndLongTextsWithoutFailing) {
     EXPECT_NE(log.text().find("Failed to decode Base64 sequence."), std::string::npos);
 }
 
+TEST(Unserialiser, SurvivesDeepNesting) {
+    auto nested = [](std::size_t depth) {
+        std::string text = "<tarvo><document><buildGroupList><group><name>";
+        for (std::size_t i = 0; i < depth; ++i) {
+            text += "<a>";
+        }
+        text += "x";
+        for (std::size_t i = 0; i < depth; ++i) {
+            text += "</a>";
+        }
+        return text + "</name></group></buildGroupList></document></tarvo>";
+    };
+    // The name element lies at depth 4, its text one below the innermost a.
+    auto shallow = loadText(nested(1019));
+    ASSERT_TRUE(shallow) << shallow.error();
+    EXPECT_EQ(std::get<Data::Document>(*shallow).buildGroupList[0]->name, "x");
+    for (std::size_t depth : {std::size_t{1020}, std::size_t{200000}}) {
+        auto deep = loadText(nested(depth));
+        ASSERT_FALSE(deep) << depth;
+        EXPECT_NE(deep.error().find("The document nests elements deeper than 1024 levels.\n"), std::string::npos)
+            << deep.error();
+    }
+    Data::UnserialiserOptions options;
+    options.maxElementDepth = 8;
+    EXPECT_FALSE(loadText(nested(4), options));
+    EXPECT_TRUE(loadText(nested(3), options));
+}
+
 TEST(Unserialiser, ValidatesAgainstANamedSchema) {
     Data::UnserialiserOptions options;
     options.schemaURI = Locator::URIFromEscapedString(Unserialiser::schemaResourceURI);

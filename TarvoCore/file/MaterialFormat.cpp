@@ -1,0 +1,72 @@
+#include "TarvoCore/file/MaterialFormat.hpp"
+
+namespace TarvoCore::Action::File::Tarvo {
+
+namespace Detail {
+
+template <>
+bool isEmpty<Data::LayerCompositing>(const Data::LayerCompositing& value) noexcept {
+    return Data::isPlain(value);
+}
+
+template <>
+bool isEmpty<Data::LayerMasking>(const Data::LayerMasking& value) noexcept {
+    return value.type == Enum::LayerMasking::Fill && isEmpty(value.offset) && isEmpty(value.thickness) &&
+           isEmpty(value.blur) && !value.overflow && value.cap == Enum::LayerStrokeCap::Round &&
+           value.join == Enum::LayerStrokeJoin::Round;
+}
+
+} // namespace Detail
+
+// Each member of a masking record is tested on its own value: the type is
+// written when it is not Fill, the rest when not empty.
+template <>
+void SerialiserState::saveMembers<Data::LayerMasking>(const Data::LayerMasking& value, xmlNode* element) const {
+    Common::ChildElementInserter children(element);
+    const bool all = options_.saveAllNodes;
+    if (all || value.type != Enum::LayerMasking::Fill) {
+        children += save(value.type, "type");
+    }
+    if (all || !Detail::isEmpty(value.offset)) {
+        children += save(value.offset, "offset");
+    }
+    if (all || !Detail::isEmpty(value.thickness)) {
+        children += save(value.thickness, "thickness");
+    }
+    if (all || !Detail::isEmpty(value.blur)) {
+        children += save(value.blur, "blur");
+    }
+    if (all || value.overflow) {
+        children += save(value.overflow, "overflow");
+    }
+    if (all || value.cap != Enum::LayerStrokeCap::Round) {
+        children += save(value.cap, "cap");
+    }
+    if (all || value.join != Enum::LayerStrokeJoin::Round) {
+        children += save(value.join, "join");
+    }
+}
+
+XMLElementNodePtr saveList(const SerialiserState& state, const MaterialList& list, std::string_view name) {
+    return state.save(list, name);
+}
+
+XMLElementNodePtr saveList(const SerialiserState& state, const MaterialCategoryList& list, std::string_view name) {
+    return state.save(list, name);
+}
+
+XMLElementNodePtr saveList(const SerialiserState& state, const MaterialLayerList& list, std::string_view name) {
+    return state.save(list, name);
+}
+
+void loadList(UnserialiserState& state, const xmlNode* element, MaterialList& list) { state.load(element, list); }
+
+void loadList(UnserialiserState& state, const xmlNode* element, MaterialCategoryList& list) {
+    state.load(element, list);
+}
+
+void loadList(UnserialiserState& state, const xmlNode* element, MaterialLayerList& list) {
+    state.load(element, list);
+}
+
+} // namespace TarvoCore::Action::File::Tarvo

@@ -1,0 +1,72 @@
+#pragma once
+// The file form of materials, material categories and material layers, and
+// the compositing and masking records that page layers share. Included only
+// by the sources of the file unit and its tests: it completes the generic
+// record rules (RecordFormat.hpp) for these types, so every source that
+// writes or reads them must see it.
+//
+//   XMLElementNodePtr e = saveList(state, document.materialList, "materialList");
+//   loadList(state, element, document.materialList);
+//
+// What these types add to the generic rules:
+// - items: `material`, `target`, `layer` (material layers), `vertex`;
+// - `compositing` is left out when it is the plain record (AboveOver,
+//   Default, not legacy, opacity the value 1, sharpness the value 0);
+// - `masking` is left out when empty (Fill, empty offset, thickness and
+//   blur, no overflow, Round cap and join); inside it `type` is written only
+//   when it is not Fill.
+//
+// Failure contract: the writers throw what the generic writers throw; the
+// readers never throw for bad data (unknown names leave defaults).
+
+#include "TarvoCore/file/RecordFormat.hpp"
+
+#include <string_view>
+
+namespace TarvoCore::Action::File::Tarvo {
+
+using MaterialList = Data::Array<Data::Memory::ClonePtr<Data::Material>>;
+using MaterialCategoryList = Data::Array<Data::Memory::ClonePtr<Data::MaterialCategory>>;
+using MaterialLayerList = Data::Array<Data::Memory::ClonePtr<Data::MaterialLayer>>;
+
+namespace Detail {
+
+template <>
+struct ItemName<Data::LayerTarget> {
+    static constexpr const char* name = "target";
+};
+template <>
+struct ItemName<Data::MaterialLayer> {
+    static constexpr const char* name = "layer";
+};
+template <>
+struct ItemName<Data::GeometryVertex> {
+    static constexpr const char* name = "vertex";
+};
+
+// The plain compositing record and the empty masking record count as empty.
+template <>
+[[nodiscard]] bool isEmpty<Data::LayerCompositing>(const Data::LayerCompositing& value) noexcept;
+template <>
+[[nodiscard]] bool isEmpty<Data::LayerMasking>(const Data::LayerMasking& value) noexcept;
+
+} // namespace Detail
+
+template <>
+void SerialiserState::saveMembers<Data::LayerMasking>(const Data::LayerMasking& value, xmlNode* element) const;
+
+// The list elements of the material family, for the document and snippet
+// roots: named by the caller, `id` only with saveAllKeys.
+[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const MaterialList& list, std::string_view name);
+[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const MaterialCategoryList& list,
+                                         std::string_view name);
+[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const MaterialLayerList& list,
+                                         std::string_view name);
+
+// Reads a list element into `list` (its key from `id`, one item per child of
+// the item name, any letter case).
+void loadList(UnserialiserState& state, const xmlNode* element, MaterialList& list);
+void loadList(UnserialiserState& state, const xmlNode* element, MaterialCategoryList& list);
+void loadList(UnserialiserState& state, const xmlNode* element, MaterialLayerList& list);
+
+} // namespace TarvoCore::Action::File::Tarvo

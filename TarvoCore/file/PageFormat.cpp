@@ -1,0 +1,182 @@
+#include "TarvoCore/file/PageFormat.hpp"
+
+#include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/foundation/Logging.hpp"
+
+#include <optional>
+#include <type_traits>
+
+namespace TarvoCore::Action::File::Tarvo {
+
+namespace Debug = TarvoCore::Foundation::Debug;
+using namespace Common;
+
+namespace Detail {
+
+template <>
+void prepareForReading<Data::PageTarvoInclude>(Data::PageTarvoInclude& include) noexcept {
+    include.imageFit = Enum::ImageFit::Fill;
+}
+
+std::vector<std::string_view> cdataPieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    constexpr std::string_view end = "]]>";
+    std::size_t start = 0;
+    for (std::size_t at = text.find(end); at != std::string_view::npos; at = text.find(end, at + 1)) {
+        // The piece ends after "]]"; the next one starts with ">".
+        pieces.push_back(text.substr(start, at + 2 - start));
+        start = at + 2;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+namespace {
+
+// The nesting level of the page layer being read on this thread (a load
+// runs on one thread; loads on other threads count their own).
+thread_local std::size_t pageLayerDepth = 0;
+
+class PageLayerDepthGuard {
+public:
+    PageLayerDepthGuard() noexcept { ++pageLayerDepth; }
+    ~PageLayerDepthGuard() { --pageLayerDepth; }
+    PageLayerDepthGuard(const PageLayerDepthGuard&) = delete;
+    PageLayerDepthGuard& operator=(const PageLayerDepthGuard&) = delete;
+};
+
+// Shape members: a member whose default is a non-zero plain value is left
+// out while it holds that value; the others follow the general rule.
+template <typename Shape>
+void saveShapeMembers(const SerialiserState& state, const Shape& value, xmlNode* element) {
+    ChildElementInserter children(element);
+    Data::Describe::forEachMemberPair(
+        value, defaultInstance<Shape>(), [&](std::string_view name, const auto& member, const auto& fallback) {
+            bool write = state.options().saveAllNodes;
+            if (!write) {
+                const std::optional<double> standard = Data::literalValue(fallback);
+                if (standard && !isEmpty(*standard)) {
+                    write = !Data::isValue(member, *standard);
+                } else {
+                    write = !isEmpty(member);
+                }
+            }
+            if (write) {
+                children += state.save(member, name);
+            }
+        });
+}
+
+} // namespace
+
+} // namespace Detail
+
+template <>
+void SerialiserState::saveMembers<Data::PageRectangleShape>(const Data::PageRectangleShape& value,
+                                                            xmlNode* element) const {
+    Detail::saveShapeMembers(*this, value, element);
+}
+
+template <>
+void SerialiserState::saveMembers<Data::PageSuperellipseShape>(const Data::PageSuperellipseShape& value,
+                                                               xmlNode* element) const {
+    Detail::saveShapeMembers(*this, value, element);
+}
+
+template <>
+void SerialiserState::saveMembers<Data::PagePolygonShape>(const Data::PagePolygonShape& value,
+                                                          xmlNode* element) const {
+    Detail::saveShapeMembers(*this, value, element);
+}
+
+template <>
+void SerialiserState::saveMembers<Data::PageStarShape>(const Data::PageStarShape& value, xmlNode* element) const {
+    Detail::saveShapeMembers(*this, value, element);
+}
+
+template <>
+void SerialiserState::saveMembers<Data::PageTextShape>(const Data::PageTextShape& value, xmlNode* element) const {
+    ChildElementInserter children(element);
+    const bool all = options_.saveAllNodes;
+    if (all || !Detail::isEmpty(value.rendering)) {
+        children += save(value.rendering, "rendering");
+    }
+    if (all || !Detail::isEmpty(value.padding)) {
+        children += save(value.padding, "padding");
+    }
+    if (all || !Detail::isEmpty(value.verticalAlignment)) {
+        children += save(value.verticalAlignment, "verticalAlignment");
+    }
+    if (all || !Detail::isEmpty(value.mediaType)) {
+        children += save(value.mediaType, "mediaType");
+    }
+    if (all || !value.text.empty()) {
+        XMLElementNodePtr text = makeElement("text");
+        for (std::string_view piece : Detail::cdataPieces(value.text)) {
+            setCDATA(text.get(), piece);
+        }
+        children += std::move(text);
+    }
+}
+
+template <>
+void SerialiserState::saveMembers<Data::PagePathShape>(const Data::PagePathShape& value, xmlNode* element) const {
+    ChildElementInserter children(element);
+    if (options_.saveAllNodes || !value.path.subpaths.empty()) {
+        XMLElementNodePtr path = makeElement("path");
+        if (options_.saveAllKeys) {
+            setAttributeID(value.path.key, path.get());
+        }
+        setText(path.get(), value.path.serialise());
+        children += std::move(path);
+    }
+}
+
+template <>
+void UnserialiserState::loadRecord<Data::PagePathShape>(const xmlNode* element, Data::PagePathShape& value) {
+    value.key = getAttributeID(element);
+    if (const xmlNode* path = getChildElement(element, "path")) {
+        value.path.key = getAttributeID(path);
+        value.path.unserialise(getElementContent(path));
+    }
+}
+
+template <>
+void UnserialiserState::loadRecord<Data::PageLayer>(const xmlNode* element, Data::PageLayer& value) {
+    Detail::PageLayerDepthGuard depth;
+    value.key = getAttributeID(element);
+    Data::Describe::forEachMember(value, [&](std::string_view name, auto& member) {
+        const xmlNode* child = getChildElement(element, name);
+        if (child == nullptr) {
+            return;
+        }
+        using Member = std::remove_cvref_t<decltype(member)>;
+        if constexpr (std::is_same_v<Member, PageLayerList>) {
+            if (Detail::pageLayerDepth >= kMaxPageLayerDepth) {
+                if (ChildElementRange(child).begin() != ChildElementRange(child).end()) {
+                    Debug::Error(
+                        Debug::makeInformation(Debug::Level::warning,
+                                               "void TarvoCore::Action::File::Tarvo::UnserialiserState::loadRecord("
+                                               "const xmlNodePtr, Data::PageLayer &)"),
+                        "Page layers nested more than 256 levels deep were left out.\n");
+                }
+                return;
+            }
+        }
+        load(child, member);
+    });
+}
+
+XMLElementNodePtr saveList(const SerialiserState& state, const PageList& list, std::string_view name) {
+    return state.save(list, name);
+}
+
+XMLElementNodePtr saveList(const SerialiserState& state, const PageLayerList& list, std::string_view name) {
+    return state.save(list, name);
+}
+
+void loadList(UnserialiserState& state, const xmlNode* element, PageList& list) { state.load(element, list); }
+
+void loadList(UnserialiserState& state, const xmlNode* element, PageLayerList& list) { state.load(element, list); }
+
+} // namespace TarvoCore::Action::File::Tarvo

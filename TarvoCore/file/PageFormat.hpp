@@ -1,0 +1,89 @@
+#pragma once
+// The file form of pages, page layers and their 17 content kinds. Included
+// only by the sources of the file unit and its tests: it completes the
+// generic record rules (RecordFormat.hpp) for these types, so every source
+// that writes or reads them must see it.
+//
+//   XMLElementNodePtr e = saveList(state, document.pageList, "pageList");
+//   loadList(state, element, document.pageList);
+//
+// What these types add to the generic rules:
+// - items: `page` and `layer`;
+// - shape members whose default is not 0 (corner exponent, exponent,
+//   points, incircle radius, end angle) are left out while they hold that
+//   default as a plain value;
+// - a path shape's `path` holds the path text; a text shape's `text` one
+//   CDATA section (split where the text itself holds "]]>");
+// - a document include read from a file starts with imageFit Fill;
+// - nested page layers are read down to kMaxPageLayerDepth levels: the
+//   children of deeper layers are left out with a warning, so a hostile file
+//   cannot make later recursive walks overflow the stack.
+//
+// Failure contract: the writers throw what the generic writers throw; the
+// readers never throw for bad data.
+
+#include "TarvoCore/file/MaterialFormat.hpp"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace TarvoCore::Action::File::Tarvo {
+
+using PageList = Data::Array<Data::Memory::ClonePtr<Data::Page>>;
+using PageLayerList = Data::Array<Data::Memory::ClonePtr<Data::PageLayer>>;
+
+// The deepest level of page layers a file may nest (a page's own layers are
+// level 1).
+inline constexpr std::size_t kMaxPageLayerDepth = 256;
+
+namespace Detail {
+
+template <>
+struct ItemName<Data::PageLayer> {
+    static constexpr const char* name = "layer";
+};
+
+template <>
+void prepareForReading<Data::PageTarvoInclude>(Data::PageTarvoInclude& include) noexcept;
+
+} // namespace Detail
+
+template <>
+void SerialiserState::saveMembers<Data::PageRectangleShape>(const Data::PageRectangleShape& value,
+                                                            xmlNode* element) const;
+template <>
+void SerialiserState::saveMembers<Data::PageSuperellipseShape>(const Data::PageSuperellipseShape& value,
+                                                               xmlNode* element) const;
+template <>
+void SerialiserState::saveMembers<Data::PagePolygonShape>(const Data::PagePolygonShape& value,
+                                                          xmlNode* element) const;
+template <>
+void SerialiserState::saveMembers<Data::PageStarShape>(const Data::PageStarShape& value, xmlNode* element) const;
+template <>
+void SerialiserState::saveMembers<Data::PageTextShape>(const Data::PageTextShape& value, xmlNode* element) const;
+template <>
+void SerialiserState::saveMembers<Data::PagePathShape>(const Data::PagePathShape& value, xmlNode* element) const;
+
+template <>
+void UnserialiserState::loadRecord<Data::PagePathShape>(const xmlNode* element, Data::PagePathShape& value);
+template <>
+void UnserialiserState::loadRecord<Data::PageLayer>(const xmlNode* element, Data::PageLayer& value);
+
+// The list elements of the page family, for the document and snippet roots:
+// named by the caller, `id` only with saveAllKeys.
+[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const PageList& list, std::string_view name);
+[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const PageLayerList& list,
+                                         std::string_view name);
+
+// Reads a list element into `list`.
+void loadList(UnserialiserState& state, const xmlNode* element, PageList& list);
+void loadList(UnserialiserState& state, const xmlNode* element, PageLayerList& list);
+
+namespace Detail {
+// The pieces of CDATA sections that hold `text` exactly: one piece unless
+// the text holds "]]>", which is split between its "]]" and ">".
+[[nodiscard]] std::vector<std::string_view> cdataPieces(std::string_view text);
+} // namespace Detail
+
+} // namespace TarvoCore::Action::File::Tarvo
