@@ -5,6 +5,7 @@
 
 #include "FileTestSupport.hpp"
 
+#include "TarvoCore/foundation/Async.hpp"
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 #include "TarvoCore/image/Profile.hpp"
@@ -217,6 +218,25 @@ TEST(Serialiser, WritesDocumentsTheSchemaAccepts) {
     all.saveAllNodes = true;
     EXPECT_EQ(schemaErrors(saveText(snippet, all)), "");
     EXPECT_NE(schemaErrors("<tarvo xmlns=\"https://dravik.com/tarvo\"><page/></tarvo>"), "");
+}
+
+TEST(Serialiser, SavesAndLoadsRunAtOnceOnSeveralThreads) {
+    const Data::Document document = richDocument();
+    const std::string expected = fullText(document);
+    std::vector<std::future<bool>> results;
+    for (int i = 0; i < 16; ++i) {
+        results.push_back(TarvoCore::Foundation::Concurrency::Async([&document, &expected, i] {
+            Data::SerialiserOptions options;
+            options.saveAllNodes = true;
+            options.saveAllKeys = true;
+            options.compressionMethod = i % 6;
+            auto result = Unserialiser::Load(Serialiser::SaveData(std::cref(document), options), {});
+            return result.has_value() && fullText(std::get<Data::Document>(*result)) == expected;
+        }));
+    }
+    for (auto& result : results) {
+        EXPECT_TRUE(result.get());
+    }
 }
 
 class SerialiserFiles : public ::testing::Test {
