@@ -80,17 +80,95 @@ XMLElementNodePtr SerialiserState::makeElement(std::string_view name) const {
     return element;
 }
 
+namespace Detail {
+
+// The length of the UTF-8 sequence at the start of `text` when it encodes a
+// character that XML 1.0 allows (tab, line feed, carriage return, U+0020 to
+// U+D7FF, U+E000 to U+FFFD, U+10000 to U+10FFFF); 0 otherwise.
+[[nodiscard]] std::size_t xmlCharacterLength(std::string_view text) noexcept {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(0);
+    if (first < 0x80) {
+        return first >= 0x20 || first == '\t' || first == '\n' || first == '\r' ? 1 : 0;
+    }
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if ((first & 0xE0) == 0xC0) {
+        length = 2;
+        code = first & 0x1F;
+    } else if ((first & 0xF0) == 0xE0) {
+        length = 3;
+        code = first & 0x0F;
+    } else if ((first & 0xF8) == 0xF0) {
+        length = 4;
+        code = first & 0x07;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    static constexpr std::uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+        code == 0xFFFF) {
+        return 0;
+    }
+    return length;
+}
+
+// The text with every byte sequence that is not an XML character (invalid
+// UTF-8, C0 controls other than tab, line feed and carriage return, NUL,
+// U+FFFE, U+FFFF) replaced by U+FFFD, so that a saved file always reads
+// back; nothing when the text is already clean.
+[[nodiscard]] std::optional<std::string> xmlSafeText(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = xmlCharacterLength(text.substr(at));
+        if (length == 0) {
+            break;
+        }
+        at += length;
+    }
+    if (at == text.size()) {
+        return std::nullopt;
+    }
+    std::string clean(text.substr(0, at));
+    while (at < text.size()) {
+        const std::size_t length = xmlCharacterLength(text.substr(at));
+        if (length == 0) {
+            clean += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            clean.append(text.substr(at, length));
+            at += length;
+        }
+    }
+    return clean;
+}
+
+} // namespace Detail
+
 void SerialiserState::setText(xmlNode* element, std::string_view text) const {
     if (text.empty()) {
         return;
     }
+    const std::optional<std::string> clean = Detail::xmlSafeText(text);
+    const std::string_view content = clean ? std::string_view(*clean) : text;
     // Raw text: libxml2 escapes what XML reserves when it writes the tree.
-    xmlNodeAddContentLen(element, reinterpret_cast<const xmlChar*>(text.data()), static_cast<int>(text.size()));
+    xmlNodeAddContentLen(element, reinterpret_cast<const xmlChar*>(content.data()), static_cast<int>(content.size()));
 }
 
 void SerialiserState::setCDATA(xmlNode* element, std::string_view text) const {
-    xmlNode* block = xmlNewCDataBlock(document_.get(), reinterpret_cast<const xmlChar*>(text.data()),
-                                      static_cast<int>(text.size()));
+    const std::optional<std::string> clean = Detail::xmlSafeText(text);
+    const std::string_view content = clean ? std::string_view(*clean) : text;
+    xmlNode* block = xmlNewCDataBlock(document_.get(), reinterpret_cast<const xmlChar*>(content.data()),
+                                      static_cast<int>(content.size()));
     if (block == nullptr || xmlAddChild(element, block) == nullptr) {
         xmlFreeNode(block);
         throw std::bad_alloc();

@@ -58,7 +58,10 @@ public:
     [[nodiscard]] XMLDocumentNodePtr takeDocument() noexcept { return std::move(document_); }
     [[nodiscard]] XMLElementNodePtr makeRoot();
 
-    // Element helpers.
+    // Element helpers. Texts are written as XML can carry them: byte
+    // sequences that are not XML characters (invalid UTF-8, control
+    // characters other than tab, line feed and carriage return) become
+    // U+FFFD, so every saved file reads back.
     [[nodiscard]] XMLElementNodePtr makeElement(std::string_view name) const;
     void setText(xmlNode* element, std::string_view text) const;
     void setCDATA(xmlNode* element, std::string_view text) const;
@@ -126,6 +129,12 @@ private:
     mutable Action::ColorSolver colorSolver_{};
     std::optional<std::unordered_set<Hash::Key>> usedImageKeys_{};
 };
+
+namespace Detail {
+// The text with every sequence that is not an XML character replaced by
+// U+FFFD; nothing when the text is already clean.
+[[nodiscard]] std::optional<std::string> xmlSafeText(std::string_view text);
+} // namespace Detail
 
 // The keys of the nodes that the pages and materials of a document refer to
 // (materials, images, pages, build groups), without the zero key. This is

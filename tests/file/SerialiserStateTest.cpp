@@ -67,3 +67,36 @@ TEST(SerialiserState, EscapedTextsReadBackExactly) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace TarvoTest::File;
+
+TEST(SerialiserState, WritesTextsThatXMLCannotCarryAsReplacementCharacters) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a\x01z", "a\xEF\xBF\xBDz"},
+        {"a\xFFz", "a\xEF\xBF\xBDz"},
+        {"a\xC3", "a\xEF\xBF\xBD"},
+        {std::string("a\0z", 3), "a\xEF\xBF\xBDz"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong form
+        {"\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // U+FFFF
+        {"ok \t\r\n \xC3\xA9 \xF0\x9F\x98\x80", "ok \t\r\n \xC3\xA9 \xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        Data::Document document;
+        document.buildGroupList.append().name = c.text;
+        document.userNoteList.append(Data::UserNote{.content = c.text});
+        auto result = loadText(saveText(document));
+        ASSERT_TRUE(result) << result.error();
+        const auto& read = std::get<Data::Document>(*result);
+        EXPECT_EQ(read.buildGroupList[0]->name, c.expected);
+        EXPECT_EQ(read.userNoteList[0]->content, c.expected);
+    }
+}
+
+} // namespace
