@@ -135,8 +135,8 @@ GeometrySegmentMatchResult makeMatchResult(GeometrySubpath const& s, std::vector
         bool const reachesLast = g.ranges.back().contains(GeometrySegmentIndex{l});
         g.ends = GeometrySegmentGroupEnds{};
         if (!closed) {
-            g.ends.endFlags = static_cast<std::uint8_t>((reachesFirst && flags[0] ? 1u : 0u) |
-                                                        (reachesLast && flags[1] ? 2u : 0u));
+            g.ends.endFlags =
+                static_cast<std::uint8_t>((reachesFirst && flags[0] ? 1u : 0u) | (reachesLast && flags[1] ? 2u : 0u));
         } else if (flags[0] && flags[1] && reachesFirst && reachesLast && loop && g.ranges.size() == 1) {
             g.ends.isWholeLoop = true;
             g.ends.endFlags = 3;

@@ -71,7 +71,8 @@ struct GeometrySubpathDivision {
 
 using GeometrySubpathDivisions = std::vector<GeometrySubpathDivision>;
 // The editor of one matched group: its piece and ends in, divisions out.
-using GeometrySegmentEditor = std::function<GeometrySubpathDivisions(GeometrySubpath&&, GeometrySegmentGroupEnds const&)>;
+using GeometrySegmentEditor =
+    std::function<GeometrySubpathDivisions(GeometrySubpath&&, GeometrySegmentGroupEnds const&)>;
 
 // The groups around the vertices the predicate accepts (with the stretches
 // between them as unmatched groups when `withUnmatched`).

@@ -15,14 +15,10 @@ using Subdivide = Enum::GeometrySegmentSubdivideAction;
 
 std::size_t piecesOf(Subdivide action) noexcept {
     switch (action) {
-    case Subdivide::Bisect:
-        return 2;
-    case Subdivide::Trisect:
-        return 3;
-    case Subdivide::Quadrisect:
-        return 4;
-    default:
-        return 0;
+    case Subdivide::Bisect: return 2;
+    case Subdivide::Trisect: return 3;
+    case Subdivide::Quadrisect: return 4;
+    default: return 0;
     }
 }
 
@@ -96,7 +92,9 @@ std::size_t subdivideAt(GeometrySubpath& s, GeometrySegmentIndex index, Subdivid
     std::vector<double> ts;
     for (std::size_t i = 1; i < n; ++i) {
         double const at = length * static_cast<double>(i) / static_cast<double>(n);
-        ts.push_back(p.size() == 4 ? parameterAt<3>(p, at) : p.size() == 3 ? parameterAt<2>(p, at) : parameterAt<1>(p, at));
+        ts.push_back(p.size() == 4   ? parameterAt<3>(p, at)
+                     : p.size() == 3 ? parameterAt<2>(p, at)
+                                     : parameterAt<1>(p, at));
     }
     std::vector<std::vector<GeometryPoint>> pieces;
     if (p.size() == 4) {
@@ -117,7 +115,8 @@ std::size_t subdivideAt(GeometrySubpath& s, GeometrySegmentIndex index, Subdivid
     return s == before ? 0 : pieces.size();
 }
 
-void replaceWithSubcurves(GeometrySubpath& s, GeometrySegmentIndex index, std::vector<std::vector<GeometryPoint>> const& curves) {
+void replaceWithSubcurves(GeometrySubpath& s, GeometrySegmentIndex index,
+                          std::vector<std::vector<GeometryPoint>> const& curves) {
     std::size_t const k = index.value();
     std::size_t const count = s.segmentCount();
     if (k >= count || curves.empty()) {

@@ -42,7 +42,8 @@ void replaceWithSubcurves(GeometrySubpath& subpath, GeometrySegmentIndex k,
                           std::vector<std::vector<GeometryPoint>> const& curves);
 
 // subdivideAll of the piece with Bisect, Trisect or Quadrisect.
-[[nodiscard]] GeometrySubpathDivisions subdivideAndBisect(GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends);
+[[nodiscard]] GeometrySubpathDivisions subdivideAndBisect(GeometrySubpath&& piece,
+                                                          GeometrySegmentGroupEnds const& ends);
 [[nodiscard]] GeometrySubpathDivisions subdivideAndTrisect(GeometrySubpath&& piece,
                                                            GeometrySegmentGroupEnds const& ends);
 [[nodiscard]] GeometrySubpathDivisions subdivideAndQuadrisect(GeometrySubpath&& piece,

@@ -11,7 +11,9 @@ namespace {
 using Flags = GeometryVertexAttribute;
 using Join = Enum::GeometrySubpathJoinAction;
 
-void setEndpoint(GeometryVertexAttribute& a) noexcept { a.flags = static_cast<std::uint8_t>(a.flags | Flags::endpoint); }
+void setEndpoint(GeometryVertexAttribute& a) noexcept {
+    a.flags = static_cast<std::uint8_t>(a.flags | Flags::endpoint);
+}
 
 // The index of the last point, 0 for an empty subpath.
 std::size_t lastPointIndex(GeometrySubpath const& s) noexcept { return s.vertices.empty() ? 0 : s.vertices.size() - 1; }
@@ -55,9 +57,7 @@ void joinWith(GeometrySubpath& subpath, GeometrySubpath&& other, Join action) {
     GeometryPoint const e = subpath.vertices.back();
     GeometryPoint const s = other.vertices.front();
     switch (action) {
-    case Join::Move:
-        other.vertices.front() = e;
-        break;
+    case Join::Move: other.vertices.front() = e; break;
     case Join::Average: {
         GeometryPoint const mid{(s[0] + e[0]) * 0.5, (s[1] + e[1]) * 0.5};
         other.vertices.front() = mid;
@@ -75,8 +75,7 @@ void joinWith(GeometrySubpath& subpath, GeometrySubpath&& other, Join action) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     subpath.appendElements(std::move(other));
 }

@@ -13,7 +13,8 @@ constexpr std::uint8_t pickedMark = 0x80;
 
 GeometrySubpathDivisions aligned(GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends,
                                  std::function<GeometryPoint(GeometryPoint)> const& map) {
-    std::size_t const n = piece.attributes.size() < piece.vertices.size() ? piece.attributes.size() : piece.vertices.size();
+    std::size_t const n =
+        piece.attributes.size() < piece.vertices.size() ? piece.attributes.size() : piece.vertices.size();
     std::vector<std::uint8_t> marks(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         GeometryVertexAttribute const a = piece.attributes[i];
@@ -60,8 +61,9 @@ GeometrySubpathDivisions alignAndAverageVertical(GeometrySubpath&& piece, Geomet
 }
 
 GeometrySubpathDivisions alignAndSnap(GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends) {
-    return aligned(std::move(piece), ends,
-                   [](GeometryPoint p) { return GeometryPoint{std::round(p[0]), std::round(p[1])}; });
+    return aligned(std::move(piece), ends, [](GeometryPoint p) {
+        return GeometryPoint{std::round(p[0]), std::round(p[1])};
+    });
 }
 
 GeometrySegmentEditor makeAlignEditor(GeometryPoint const& target, Enum::GeometryVertexAlignAction action) {
@@ -75,8 +77,7 @@ GeometrySegmentEditor makeAlignEditor(GeometryPoint const& target, Enum::Geometr
         return [target](GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends) {
             return alignAndAverageVertical(std::move(piece), ends, target);
         };
-    case Align::Snap:
-        return &alignAndSnap;
+    case Align::Snap: return &alignAndSnap;
     case Align::Average:
     default:
         return [target](GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends) {

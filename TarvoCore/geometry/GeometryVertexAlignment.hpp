@@ -27,16 +27,15 @@ namespace TarvoCore::Data::Detail {
 
 [[nodiscard]] GeometrySubpathDivisions alignAndAverage(GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends,
                                                        GeometryPoint const& target);
-[[nodiscard]] GeometrySubpathDivisions alignAndAverageHorizontal(GeometrySubpath&& piece,
-                                                                 GeometrySegmentGroupEnds const& ends,
-                                                                 GeometryPoint const& target);
-[[nodiscard]] GeometrySubpathDivisions alignAndAverageVertical(GeometrySubpath&& piece,
-                                                               GeometrySegmentGroupEnds const& ends,
-                                                               GeometryPoint const& target);
+[[nodiscard]] GeometrySubpathDivisions
+alignAndAverageHorizontal(GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends, GeometryPoint const& target);
+[[nodiscard]] GeometrySubpathDivisions
+alignAndAverageVertical(GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends, GeometryPoint const& target);
 [[nodiscard]] GeometrySubpathDivisions alignAndSnap(GeometrySubpath&& piece, GeometrySegmentGroupEnds const& ends);
 
 // The editor of an alignment action with its target; any other value
 // averages onto the target.
-[[nodiscard]] GeometrySegmentEditor makeAlignEditor(GeometryPoint const& target, Enum::GeometryVertexAlignAction action);
+[[nodiscard]] GeometrySegmentEditor makeAlignEditor(GeometryPoint const& target,
+                                                    Enum::GeometryVertexAlignAction action);
 
 } // namespace TarvoCore::Data::Detail

@@ -13,13 +13,15 @@ using Convert = Enum::GeometrySegmentConvertAction;
 using Ends = Detail::GeometrySegmentGroupEnds;
 using Divisions = Detail::GeometrySubpathDivisions;
 
-bool isCurveLetter(char c) noexcept {
-    return c == 'Q' || c == 'T' || c == 'U' || c == 'C' || c == 'S' || c == 'R';
-}
+bool isCurveLetter(char c) noexcept { return c == 'Q' || c == 'T' || c == 'U' || c == 'C' || c == 'S' || c == 'R'; }
 bool isCubicLetter(char c) noexcept { return c == 'C' || c == 'S' || c == 'R'; }
 
-GeometryPoint add(GeometryPoint const& a, GeometryPoint const& b) noexcept { return GeometryPoint{a[0] + b[0], a[1] + b[1]}; }
-GeometryPoint sub(GeometryPoint const& a, GeometryPoint const& b) noexcept { return GeometryPoint{a[0] - b[0], a[1] - b[1]}; }
+GeometryPoint add(GeometryPoint const& a, GeometryPoint const& b) noexcept {
+    return GeometryPoint{a[0] + b[0], a[1] + b[1]};
+}
+GeometryPoint sub(GeometryPoint const& a, GeometryPoint const& b) noexcept {
+    return GeometryPoint{a[0] - b[0], a[1] - b[1]};
+}
 GeometryPoint scale(GeometryPoint const& a, double f) noexcept { return GeometryPoint{a[0] * f, a[1] * f}; }
 
 // A handle of squared length h is degenerate when h < 2^-52 + 2^-50·h.
@@ -235,10 +237,10 @@ void linkHandles(GeometrySubpath& s, GeometrySegmentIndex in, GeometrySegmentInd
     b[1] = add(v, d);
 }
 
-GeometrySubpathDivisions convertToLinked(GeometrySubpath&& piece, bool symmetric, GeometrySegmentGroupEnds const& ends) {
+GeometrySubpathDivisions convertToLinked(GeometrySubpath&& piece, bool symmetric,
+                                         GeometrySegmentGroupEnds const& ends) {
     std::optional<GeometryDrawingEnds> const d = drawingEndsOf(piece);
-    if (!d || (d->first == d->last && ends.endFlags == 0) || !drawing(piece, d->first) ||
-        !drawing(piece, d->last)) {
+    if (!d || (d->first == d->last && ends.endFlags == 0) || !drawing(piece, d->first) || !drawing(piece, d->last)) {
         return one(std::move(piece));
     }
     std::size_t const f = d->first;
@@ -285,15 +287,11 @@ GeometrySubpathDivisions convertToAsymmetrical(GeometrySubpath&& piece, Geometry
 GeometrySegmentEditor makeConvertEditor(Enum::GeometryVertexConvertAction action) {
     using Action = Enum::GeometryVertexConvertAction;
     switch (action) {
-    case Action::Disconnected:
-        return &convertToDisconnected;
-    case Action::Symmetrical:
-        return &convertToSymmetrical;
-    case Action::Asymmetrical:
-        return &convertToAsymmetrical;
+    case Action::Disconnected: return &convertToDisconnected;
+    case Action::Symmetrical: return &convertToSymmetrical;
+    case Action::Asymmetrical: return &convertToAsymmetrical;
     case Action::Corner:
-    default:
-        return &convertToCorner;
+    default: return &convertToCorner;
     }
 }
 

@@ -109,8 +109,7 @@ GeometrySubpathDivisions cut(GeometrySubpath&& piece, GeometrySegmentGroupEnds c
 TEST(GeometrySegmentGroups, AnEditorThatDoesNotJoinCutsTheSubpath) {
     GeometrySubpath s = openLines();
     select(s, {1});
-    std::vector<GeometrySubpath> const extra =
-        subpathEditMultiple(s, matchSegmentGroupsIf(s, isSelected, true), &cut);
+    std::vector<GeometrySubpath> const extra = subpathEditMultiple(s, matchSegmentGroupsIf(s, isSelected, true), &cut);
     // Outputs: the move before the group, the group a b c cut loose, and
     // the stretch c d that joins the empty division after it.
     ASSERT_EQ(extra.size(), 2u);

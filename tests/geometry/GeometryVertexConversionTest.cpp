@@ -51,7 +51,9 @@ TEST(GeometryVertexConversion, CornerAtTheClosingVertexOfALoop) {
 TEST(GeometryVertexConversion, LinkingMakesTheHandlesCollinear) {
     // Handles at b: in (-2, 0) of length 2, out (0, 6) of length 6.
     Point const b{0, 0};
-    auto make = [&] { return build({-9, 0}, {{'C', pts({{-6, 3}, {-2, 0}, b})}, {'C', pts({{0, 6}, {6, 3}, {9, 0}})}}); };
+    auto make = [&] {
+        return build({-9, 0}, {{'C', pts({{-6, 3}, {-2, 0}, b})}, {'C', pts({{0, 6}, {6, 3}, {9, 0}})}});
+    };
     double const h = std::sqrt(0.5);
     struct Case {
         Action action;
