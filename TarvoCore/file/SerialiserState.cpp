@@ -1,5 +1,6 @@
 #include "TarvoCore/file/SerialiserState.hpp"
 
+#include "TarvoCore/data/DocumentSearch.hpp"
 #include "TarvoCore/file/AttributeData.hpp"
 #include "TarvoCore/file/AttributeName.hpp"
 #include "TarvoCore/file/ElementName.hpp"
@@ -282,44 +283,12 @@ XMLElementNodePtr SerialiserState::save(const Data::CDATA& text, std::string_vie
 }
 
 // ---------------------------------------------------------------------------
-// Used keys: every Hash::Key member (a reference, never an identity key)
-// found below the pages and materials.
-
-namespace {
-
-template <typename Node, typename F>
-void walkReferences(const Node& node, F& f) {
-    using Plain = std::remove_cv_t<Node>;
-    if constexpr (std::is_same_v<Plain, Hash::Key>) {
-        f(node);
-    } else if constexpr (Data::Detail::IsArray<Plain>::value) {
-        for (const auto& item : node.items) {
-            walkReferences(item, f);
-        }
-    } else if constexpr (Data::Detail::IsClonePtr<Plain>::value) {
-        if (node) {
-            walkReferences(*node, f);
-        }
-    } else if constexpr (Data::Detail::IsOptional<Plain>::value) {
-        if (node) {
-            walkReferences(*node, f);
-        }
-    } else if constexpr (Data::Detail::IsVariant<Plain>::value) {
-        std::visit([&](const auto& alternative) { walkReferences(alternative, f); }, node);
-    } else if constexpr (Data::Describe::Described<Plain>) {
-        Data::Describe::forEachMember(node, [&](std::string_view, const auto& member) { walkReferences(member, f); });
-    }
-}
-
-} // namespace
+// Used keys: what the key search finds in the pages and in the materials.
 
 std::unordered_set<Hash::Key> collectUsedKeys(const Data::Document& document) {
-    std::unordered_set<Hash::Key> keys;
-    auto add = [&](Hash::Key key) { keys.insert(key); };
-    walkReferences(document.pageList, add);
-    walkReferences(document.materialList, add);
-    keys.erase(Hash::Key{});
-    return keys;
+    Action::Detail::KeySearchVisitor search;
+    std::unordered_set<Hash::Key> keys = search.find(document.pageList);
+    return keys + search.find(document.materialList);
 }
 
 } // namespace TarvoCore::Action::File::Tarvo
