@@ -1,5 +1,6 @@
 #include "TarvoCore/geometry/GeometrySegmentDeletion.hpp"
 
+#include "GeometryMalformedSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,18 @@ TEST(GeometrySegmentDeletion, RefittingOneCubicGivesItBack) {
         ++checked;
     }
     EXPECT_GT(checked, 100);
+}
+
+TEST(GeometrySegmentDeletion, MalformedSubpathsAreHandledWithoutFaults) {
+    std::mt19937_64 rng(93);
+    for (int round = 0; round < 3000; ++round) {
+        GeometrySubpath s = malformedSubpath(rng);
+        (void)Data::deleteAt(s, GeometrySegmentIndex{static_cast<std::size_t>(round % 7)},
+                             static_cast<Delete>(round % 5));
+        (void)deleteAndFlatten(malformedSubpath(rng), {});
+        (void)deleteAndMerge(malformedSubpath(rng), {});
+        (void)deleteAndRefit(malformedSubpath(rng), {});
+    }
 }
 
 } // namespace

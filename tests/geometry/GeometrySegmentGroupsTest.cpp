@@ -1,5 +1,6 @@
 #include "TarvoCore/geometry/GeometrySegmentGroups.hpp"
 
+#include "GeometryMalformedSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,18 @@ TEST(GeometrySegmentGroups, GroupsReassembleToTheOriginal) {
         ASSERT_EQ(s.segments, original.segments) << describe(original);
         ASSERT_EQ(s.vertices, original.vertices) << describe(original);
         ASSERT_EQ(selected(s), selected(original)) << describe(original);
+    }
+}
+
+TEST(GeometrySegmentGroups, MalformedSubpathsAreHandledWithoutFaults) {
+    std::mt19937_64 rng(97);
+    for (int round = 0; round < 3000; ++round) {
+        GeometrySubpath s = malformedSubpath(rng);
+        auto pick = [&](Data::GeometryVertexAttribute a) { return (a.flags & 1u) != 0; };
+        (void)subpathEditAt(s, matchSegmentGroupsIf(s, pick, true), &keep);
+        (void)subpathEditMultiple(s, makeMatchResult(s, {range(round % 5, round % 7)}, {range(0, 3)}, 3), &cut);
+        rotateToStartAt(s, Point{0, 0});
+        subpathEditSingle(s, matchSegmentGroupsIf(s, pick, round % 2 == 0), &keep);
     }
 }
 

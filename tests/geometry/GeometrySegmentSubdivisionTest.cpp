@@ -2,9 +2,12 @@
 
 #include "TarvoCore/geometry/BezierSpanUtilities.hpp"
 
+#include "GeometryMalformedSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -107,6 +110,18 @@ TEST(GeometrySegmentSubdivision, ReplacingWithSubcurvesRefusedAtTheFirstElementC
     EXPECT_EQ(s, original);
     EXPECT_EQ(subdivideAt(s, GeometrySegmentIndex{0}, Subdivide::Bisect), 0u);
     EXPECT_EQ(s, original);
+}
+
+TEST(GeometrySegmentSubdivision, MalformedSubpathsAreHandledWithoutFaults) {
+    std::mt19937_64 rng(95);
+    for (int round = 0; round < 3000; ++round) {
+        GeometrySubpath s = malformedSubpath(rng);
+        subdivideAll(s, static_cast<Subdivide>(round % 4));
+        GeometrySubpath t = malformedSubpath(rng);
+        replaceWithSubcurves(t, GeometrySegmentIndex{static_cast<std::size_t>(round % 6)},
+                             {pts({{0, 0}, {1, 1}}), {}, pts({{1, 1}, {2, 2}, {3, 3}})});
+        (void)subdivideAndQuadrisect(malformedSubpath(rng), {});
+    }
 }
 
 } // namespace

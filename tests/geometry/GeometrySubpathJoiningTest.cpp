@@ -1,5 +1,6 @@
 #include "TarvoCore/geometry/GeometrySubpathJoining.hpp"
 
+#include "GeometryMalformedSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,23 @@ TEST(GeometrySubpathJoining, ReversingTwiceKeepsEveryPointAndSpanOfLinkedSubpath
         ASSERT_EQ(s.attributes, original.attributes) << describe(original);
         ASSERT_EQ(s.segments, original.segments) << describe(original);
         ASSERT_EQ(s.commands.size(), original.commands.size()) << describe(original);
+    }
+}
+
+TEST(GeometrySubpathJoining, MalformedSubpathsAreHandledWithoutFaults) {
+    std::mt19937_64 rng(99);
+    for (int round = 0; round < 3000; ++round) {
+        GeometrySubpath s = malformedSubpath(rng);
+        GeometrySubpath t = malformedSubpath(rng);
+        Data::reverse(s);
+        GeometrySubpath u = s;
+        Data::joinWith(u, GeometrySubpath(t), static_cast<Join>(round % 6));
+        Data::joinWith(u, GeometryVertexIndex{0}, GeometrySubpath(t),
+                       GeometryVertexIndex{static_cast<std::size_t>(round % 9)}, static_cast<Join>(round % 5));
+        Data::GeometryPath path;
+        path.subpaths = {s, t};
+        (void)Data::joinWith(path, {0, GeometryVertexIndex{static_cast<std::size_t>(round % 7)}}, path,
+                             {1, GeometryVertexIndex{0}}, Join::Line);
     }
 }
 

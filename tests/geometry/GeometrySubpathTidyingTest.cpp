@@ -1,5 +1,6 @@
 #include "TarvoCore/geometry/GeometrySubpathTidying.hpp"
 
+#include "GeometryMalformedSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,15 @@ TEST(GeometrySubpathTidying, TidyingTwiceChangesNothingTheSecondTime) {
             ASSERT_FALSE(Data::tidy(s, options)) << describe(original) << " -> " << describe(once);
             ASSERT_EQ(s, once) << describe(original);
         }
+    }
+}
+
+TEST(GeometrySubpathTidying, MalformedSubpathsAreHandledWithoutFaults) {
+    std::mt19937_64 rng(98);
+    for (int round = 0; round < 3000; ++round) {
+        Data::GeometryPath path;
+        path.subpaths = {malformedSubpath(rng), malformedSubpath(rng)};
+        (void)Data::tidy(path, all);
     }
 }
 

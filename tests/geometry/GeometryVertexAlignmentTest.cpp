@@ -1,8 +1,11 @@
 #include "TarvoCore/geometry/GeometryVertexAlignment.hpp"
 
+#include "GeometryMalformedSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -52,6 +55,14 @@ TEST(GeometryVertexAlignment, AligningSelectedVerticesOfASubpath) {
     subpathEditSingle(s, matchSegmentGroupsIf(s, isSelected, true), makeAlignEditor({0, 20}, Align::AverageVertical));
     EXPECT_EQ(s.vertices, pts({{0, 20}, {10, 0}, {10, 20}, {0, 10}}));
     EXPECT_TRUE(s.isWellFormed());
+}
+
+TEST(GeometryVertexAlignment, MalformedSubpathsAreHandledWithoutFaults) {
+    std::mt19937_64 rng(94);
+    for (int round = 0; round < 3000; ++round) {
+        GeometrySegmentGroupEnds const ends{false, static_cast<std::uint8_t>(round % 4)};
+        (void)makeAlignEditor({1, 2}, static_cast<Align>(round % 5))(malformedSubpath(rng), ends);
+    }
 }
 
 } // namespace

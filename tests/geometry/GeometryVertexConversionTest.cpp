@@ -1,8 +1,11 @@
 #include "TarvoCore/geometry/GeometryVertexConversion.hpp"
 
+#include "GeometryMalformedSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include <cmath>
 
@@ -142,6 +145,23 @@ TEST(GeometryVertexConversion, SplitEditorsGiveNothingForAPieceWithoutDrawing) {
     GeometrySubpathDivisions const kept = convertToCorner(GeometrySubpath(move), {});
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].subpath, move);
+}
+
+TEST(GeometryVertexConversion, MalformedSubpathsAreHandledWithoutFaults) {
+    std::mt19937_64 rng(96);
+    for (int round = 0; round < 3000; ++round) {
+        GeometrySubpath s = malformedSubpath(rng);
+        Data::convertAt(s, GeometryVertexIndex{static_cast<std::size_t>(round % 9)}, static_cast<Action>(round % 5));
+        GeometrySegmentGroupEnds const ends{round % 3 == 0, static_cast<std::uint8_t>(round % 4)};
+        for (Action a : {Action::Corner, Action::Disconnected, Action::Symmetrical, Action::Asymmetrical}) {
+            (void)makeConvertEditor(a)(malformedSubpath(rng), ends);
+        }
+        (void)splitAndAdd(malformedSubpath(rng), ends);
+        (void)splitAndCut(malformedSubpath(rng), ends);
+        GeometrySubpath t = malformedSubpath(rng);
+        linkHandles(t, GeometrySegmentIndex{static_cast<std::size_t>(round % 4)},
+                    GeometrySegmentIndex{static_cast<std::size_t>(round % 5)}, round % 2 == 0);
+    }
 }
 
 } // namespace
