@@ -50,6 +50,26 @@ TEST(GeometrySegmentDeletion, RemovingFromALoopOpensItAtTheElement) {
     EXPECT_EQ(t.vertices, pts({b, c, d, a}));
 }
 
+TEST(GeometrySegmentDeletion, RemovingEverythingLeavesOrEmptiesTheSubpath) {
+    GeometrySubpath s = build(a, {{'L', pts({b})}, {'L', pts({c})}});
+    s.selectAll();
+    GeometrySubpath const original = s;
+    // A single edit without any output leaves the subpath as it was.
+    subpathEditSingle(s, matchSegmentGroupsIf(s, isSelected, true), &deleteAndRemove);
+    EXPECT_EQ(s, original);
+    // An edit into several subpaths empties it.
+    EXPECT_TRUE(subpathEditMultiple(s, matchSegmentGroupsIf(s, isSelected, true), &deleteAndRemove).empty());
+    EXPECT_FALSE(s.complete());
+}
+
+TEST(GeometrySegmentDeletion, RemovingTheCloseOfAGapOpensTheSubpath) {
+    // The implicit closing line is made explicit, then deleted.
+    GeometrySubpath s = build(a, {{'L', pts({b})}, {'L', pts({c})}}, true);
+    EXPECT_FALSE(Data::deleteAt(s, GeometrySegmentIndex{3}, Delete::Remove).has_value());
+    EXPECT_EQ(letters(s), "MLL");
+    EXPECT_EQ(s.vertices, pts({a, b, c}));
+}
+
 TEST(GeometrySegmentDeletion, AnIndexOutOfRangeChangesNothing) {
     GeometrySubpath s = build(a, {{'L', pts({b})}}, true);
     GeometrySubpath const original = s;

@@ -157,6 +157,18 @@ TEST(GeometrySubpathJoining, ReversingTurnsAnInnerMoveIntoALineAndKeepsTheClose)
     EXPECT_TRUE(loop.isWellFormed());
 }
 
+TEST(GeometrySubpathJoining, ASelectionRememberedByPositionSurvivesReversing) {
+    GeometrySubpath s = build({0, 0}, {{'C', pts({{1, 2}, {3, 2}, {4, 0}})}, {'L', pts({{8, 0}})}});
+    select(s, {3, 4});
+    Data::GeometrySelectionState const state =
+        s.storeSelectionState({GeometryVertexIndex{0}, GeometryVertexIndex{s.vertices.size()}});
+    Data::reverse(s);
+    s.deselectAll();
+    s.restoreSelectionState(state);
+    // (4, 0) and (8, 0) are now points 1 and 0.
+    EXPECT_EQ(selected(s), (std::vector<std::size_t>{0, 1}));
+}
+
 // Random subpaths of free elements, open or closed, with random flags.
 GeometrySubpath randomSubpath(std::mt19937_64& rng, bool linked) {
     std::uniform_real_distribution<double> coordinate(-100.0, 100.0);

@@ -90,6 +90,40 @@ TEST(GeometryVertexConversion, DisconnectingFreesLinkedLettersAndGivesDegenerate
     expectPoints(sub, pts({{0, 0}, {0, 3}, {6, 0}, {9, 0}, {12, 0}, {12, 3}, {18, 0}}));
 }
 
+TEST(GeometryVertexConversion, SymmetricalAtTheClosingVertexLinksAcrossIt) {
+    Point const a{0, 0}, b{10, 0}, c{5, 8};
+    GeometrySubpath sub = build(
+        a, {{'C', pts({{2, -3}, {8, -3}, b})}, {'C', pts({{12, 3}, {8, 7}, c})}, {'C', pts({{2, 7}, {-1, 1}, a})}},
+        true);
+    select(sub, {0, 9});
+    Data::convertAt(sub, GeometryVertexIndex{0}, Action::Symmetrical);
+    EXPECT_EQ(letters(sub), "MSCCZ");
+    ASSERT_EQ(sub.vertices.size(), 10u);
+    EXPECT_EQ(sub.vertices.front(), a);
+    EXPECT_EQ(sub.vertices.back(), a);
+    // The handles at a: opposite and of the longer length, sqrt(13).
+    Point const out = sub.vertices[1];
+    Point const in = sub.vertices[8];
+    EXPECT_NEAR(out[0] + in[0], 0.0, 1e-12);
+    EXPECT_NEAR(out[1] + in[1], 0.0, 1e-12);
+    EXPECT_NEAR(std::hypot(out[0], out[1]), std::sqrt(13.0), 1e-12);
+    // The rest of the loop is untouched.
+    EXPECT_EQ(sub.vertices[2], (Point{8, -3}));
+    EXPECT_EQ(sub.vertices[4], (Point{12, 3}));
+    EXPECT_EQ(sub.vertices[7], (Point{2, 7}));
+    EXPECT_EQ(selected(sub), (std::vector<std::size_t>{0, 9}));
+}
+
+TEST(GeometryVertexConversion, CornerAtAnInnerVertexOfALoopKeepsItsStart) {
+    Point const a{0, 0}, b{10, 0}, c{5, 8};
+    GeometrySubpath sub = build(
+        a, {{'C', pts({{2, -3}, {8, -3}, b})}, {'C', pts({{12, 3}, {8, 7}, c})}, {'C', pts({{2, 7}, {-1, 1}, a})}},
+        true);
+    Data::convertAt(sub, GeometryVertexIndex{3}, Action::Corner);
+    EXPECT_EQ(letters(sub), "MCCCZ");
+    expectPoints(sub, pts({a, {2, -3}, b, b, b, {8, 7}, c, {2, 7}, {-1, 1}, a}));
+}
+
 TEST(GeometryVertexConversion, UnusableVerticesChangeNothing) {
     GeometrySubpath sub = build({0, 0}, {{'L', pts({{1, 0}})}});
     GeometrySubpath const original = sub;
