@@ -95,6 +95,23 @@ void SerialiserState::saveMembers<Data::PageStarShape>(const Data::PageStarShape
 }
 
 template <>
+void SerialiserState::saveMembers<Data::PageDistantLight>(const Data::PageDistantLight& value,
+                                                          xmlNode* element) const {
+    ChildElementInserter children(element);
+    XMLElementNodePtr direction = save(value.direction, "direction");
+    if (!options_.saveAllNodes && Detail::isEmpty(value.direction.z)) {
+        ChildElementInserter(direction.get()) += save(value.direction.z, "z");
+    }
+    children += std::move(direction);
+    children += save(value.intensity, "intensity");
+    children += save(value.specularColor, "specularColor");
+    children += save(value.diffuseColor, "diffuseColor");
+    if (options_.saveAllNodes || !Detail::isEmpty(value.ambientColor)) {
+        children += save(value.ambientColor, "ambientColor");
+    }
+}
+
+template <>
 void SerialiserState::saveMembers<Data::PageTextShape>(const Data::PageTextShape& value, xmlNode* element) const {
     ChildElementInserter children(element);
     const bool all = options_.saveAllNodes;

@@ -14,6 +14,8 @@
 //   default as a plain value;
 // - a path shape's `path` holds the path text; a text shape's `text` one
 //   CDATA section (split where the text itself holds "]]>");
+// - a distant light's `direction` always holds its `z`: a vector element
+//   leaves out a zero z, which would read back as the default -1;
 // - a document include read from a file starts with imageFit Fill;
 // - nested page layers are read down to kMaxPageLayerDepth levels: the
 //   children of deeper layers are left out with a warning, so a hostile file
@@ -60,6 +62,9 @@ void SerialiserState::saveMembers<Data::PagePolygonShape>(const Data::PagePolygo
                                                           xmlNode* element) const;
 template <>
 void SerialiserState::saveMembers<Data::PageStarShape>(const Data::PageStarShape& value, xmlNode* element) const;
+template <>
+void SerialiserState::saveMembers<Data::PageDistantLight>(const Data::PageDistantLight& value,
+                                                          xmlNode* element) const;
 template <>
 void SerialiserState::saveMembers<Data::PageTextShape>(const Data::PageTextShape& value, xmlNode* element) const;
 template <>

@@ -1,0 +1,408 @@
+// Whole documents and snippets through a save and a load: random models
+// built from every type of the member lists come back equal member by
+// member, in every compression method and with a salt.
+
+#include "FileTestSupport.hpp"
+
+#include "TarvoCore/file/MaterialFormat.hpp"
+#include "TarvoCore/file/PageFormat.hpp"
+#include "TarvoCore/foundation/URI.hpp"
+#include "TarvoCore/image/Profile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <type_traits>
+
+namespace {
+
+using namespace TarvoTest::File;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Enum = TarvoCore::Enum;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+namespace Math = TarvoCore::Foundation::Math;
+namespace Describe = TarvoCore::Data::Describe;
+namespace DataDetail = TarvoCore::Data::Detail;
+
+// ---------------------------------------------------------------------------
+// Random models: every member of every record gets a random value of its
+// type; variants a random alternative; lists zero to two items (page layers
+// nest three levels at most).
+
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed) : random_(seed) {}
+
+    template <typename T>
+    void fill(T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            value = chance(2);
+        } else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t>) {
+            value = static_cast<T>(number(0, 100));
+        } else if constexpr (std::is_same_v<T, double>) {
+            value = realNumber();
+        } else if constexpr (std::is_same_v<T, Hash::Key>) {
+            value = chance(4) ? Hash::Key{} : Hash::Key{random_()};
+        } else if constexpr (std::is_same_v<T, std::array<int, 3>>) {
+            value = Data::coreVersion();
+        } else if constexpr (std::is_same_v<T, Math::Vector::vec<double, 2>> ||
+                             std::is_same_v<T, Math::Vector::vec<double, 3>> ||
+                             std::is_same_v<T, Math::Vector::vec<double, 4>>) {
+            constexpr std::size_t size = std::is_same_v<T, Math::Vector::vec<double, 2>>   ? 2
+                                         : std::is_same_v<T, Math::Vector::vec<double, 3>> ? 3
+                                                                                           : 4;
+            for (std::size_t i = 0; i < size; ++i) {
+                value[i] = realNumber();
+            }
+        } else if constexpr (std::is_same_v<T, Data::Name> || std::is_same_v<T, Data::CDATA>) {
+            value = T(text());
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            value = text();
+        } else if constexpr (std::is_same_v<T, Locator::URI>) {
+            static const char* const uris[] = {"", "file:///tmp/a%20b.png", "https://example.org/p?q=1&r=2",
+                                               "bundle://Assets/x.tarvo", "images/rel.png"};
+            value = Locator::URIFromEscapedString(uris[number(0, 4)]);
+        } else if constexpr (std::is_same_v<T, Data::Buffer>) {
+            value.resize(static_cast<std::size_t>(number(0, 12)));
+            for (std::byte& b : value) {
+                b = static_cast<std::byte>(number(0, 255));
+            }
+        } else if constexpr (std::is_enum_v<T>) {
+            value = static_cast<T>(number(0, static_cast<int>(Enum::EnumTraits<T>::count) - 1));
+        } else if constexpr (std::is_same_v<T, Data::ExpressionVariant>) {
+            if (chance(3)) {
+                value = Data::makeEquation("k_" + std::to_string(number(0, 9)) + " * width + " +
+                                           std::to_string(number(1, 9)));
+            } else {
+                value = Data::makeExpression(realNumber());
+            }
+        } else if constexpr (std::is_same_v<T, Data::Color>) {
+            value.profile = chance(2) ? Colorimetry::Profile::ExtendedSRGB() : Colorimetry::Profile::DisplayP3();
+            for (std::size_t i = 0; i < 4; ++i) {
+                value.components[i] = realNumber();
+            }
+            value.format = chance(2) ? std::string() : std::string("rgba");
+        } else if constexpr (std::is_same_v<T, Data::ColorVariant>) {
+            if (chance(4)) {
+                value = Data::Name("Accent" + std::to_string(number(0, 3)));
+            } else {
+                Data::Color color;
+                fill(color);
+                value = color;
+            }
+        } else if constexpr (std::is_same_v<T, Data::GeometryPath>) {
+            value.unserialise(pathText());
+        } else if constexpr (DataDetail::IsOptional<T>::value) {
+            if (chance(2)) {
+                value.emplace();
+                fill(*value);
+            } else {
+                value.reset();
+            }
+        } else if constexpr (DataDetail::IsArray<T>::value) {
+            using Item = typename DataDetail::ClonePtrElement<typename T::value_type>::type;
+            value.clear();
+            int count = number(0, 2);
+            if constexpr (std::is_same_v<Item, Data::PageLayer>) {
+                count = depth_ >= 3 ? 0 : number(0, 3);
+            }
+            ++depth_;
+            for (int i = 0; i < count; ++i) {
+                auto item = Data::Memory::ClonePtr<Item>::make();
+                fill(*item);
+                value.push_back(std::move(item));
+            }
+            --depth_;
+        } else if constexpr (DataDetail::IsVariant<T>::value) {
+            const std::size_t index = static_cast<std::size_t>(number(0, static_cast<int>(std::variant_size_v<T>) - 1));
+            fillAlternative(value, index, std::make_index_sequence<std::variant_size_v<T>>{});
+        } else if constexpr (Describe::Described<T>) {
+            Describe::forEachMember(value, [&](std::string_view, auto& member) { fill(member); });
+        } else {
+            static_assert(sizeof(T) == 0, "no generator for this type");
+        }
+    }
+
+    // Every content kind of pages and materials, once each, in a document.
+    void fillEveryKind(Data::Document& document) {
+        Data::Page& page = document.pageList.append();
+        for (std::size_t i = 0; i < std::variant_size_v<Data::PageLayerContentVariant>; ++i) {
+            Data::PageLayer& layer = page.layerList.append();
+            fill(layer);
+            fillAlternative(layer.content, i, std::make_index_sequence<std::variant_size_v<Data::PageLayerContentVariant>>{});
+        }
+        Data::Material& material = document.materialList.append();
+        for (std::size_t i = 0; i < std::variant_size_v<Data::MaterialLayerContentVariant>; ++i) {
+            Data::MaterialLayer& layer = material.layerList.append();
+            fill(layer);
+            fillAlternative(layer.content, i,
+                            std::make_index_sequence<std::variant_size_v<Data::MaterialLayerContentVariant>>{});
+        }
+    }
+
+private:
+    template <typename V, std::size_t... I>
+    void fillAlternative(V& value, std::size_t index, std::index_sequence<I...>) {
+        (
+            [&] {
+                if (I == index) {
+                    std::variant_alternative_t<I, V> alternative{};
+                    fill(alternative);
+                    value = std::move(alternative);
+                }
+            }(),
+            ...);
+    }
+
+    bool chance(int n) { return number(0, n - 1) == 0; }
+    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // Never within the emptiness tolerance of 0 unless exactly 0.
+    double realNumber() {
+        switch (number(0, 4)) {
+        case 0:
+            return 0.0;
+        case 1:
+            return static_cast<double>(number(-500, 500));
+        case 2:
+            return std::uniform_real_distribution<double>(-1e6, 1e6)(random_);
+        case 3:
+            return std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random_), number(-40, 300));
+        default:
+            return 1.0;
+        }
+    }
+
+    // Texts XML carries exactly: ASCII, markup characters, a CDATA end, tab,
+    // line feed and two-byte UTF-8.
+    std::string text() {
+        static const char* const pieces[] = {"a", "Z", "7", " ", "&", "<", ">", "\"", "'", "]]>", "\t", "\n",
+                                             "\xC3\xA9", "{x}", "\\"};
+        std::string result;
+        const int count = number(0, 8);
+        for (int i = 0; i < count; ++i) {
+            result += pieces[number(0, 14)];
+        }
+        return result;
+    }
+
+    std::string pathText() {
+        if (chance(4)) {
+            return "";
+        }
+        std::ostringstream text;
+        const int subpaths = number(1, 2);
+        for (int s = 0; s < subpaths; ++s) {
+            text << "M " << number(-50, 50) << ' ' << number(-50, 50);
+            const int segments = number(1, 4);
+            for (int i = 0; i < segments; ++i) {
+                switch (number(0, 2)) {
+                case 0:
+                    text << " L " << number(-50, 50) << ' ' << number(-50, 50);
+                    break;
+                case 1:
+                    text << " Q " << number(-50, 50) << ' ' << number(-50, 50) << ' ' << number(-50, 50) << ' '
+                         << number(-50, 50);
+                    break;
+                default:
+                    text << " C " << number(-50, 50) << ' ' << number(-50, 50) << ' ' << number(-50, 50) << ' '
+                         << number(-50, 50) << ' ' << number(-50, 50) << ".5 " << number(-50, 50);
+                    break;
+                }
+            }
+            if (chance(2)) {
+                text << " Z";
+            }
+            text << ' ';
+        }
+        return text.str();
+    }
+
+    std::mt19937_64 random_;
+    int depth_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Deep comparison through the member lists; identity keys only when asked.
+// Differences are collected as paths of member names.
+
+class Comparer {
+public:
+    explicit Comparer(bool keys) : keys_(keys) {}
+
+    template <typename T>
+    void compare(const T& a, const T& b, const std::string& path) {
+        if constexpr (std::is_same_v<T, Data::GeometryPath>) {
+            if (keys_ && a.key != b.key) {
+                differ(path + ".key");
+            }
+            if (a.subpaths != b.subpaths) {
+                differ(path + " (" + a.serialise() + " | " + b.serialise() + ")");
+            }
+        } else if constexpr (std::is_same_v<T, Colorimetry::Profile>) {
+            if (a.name() != b.name()) {
+                differ(path);
+            }
+        } else if constexpr (std::is_same_v<T, Locator::URI>) {
+            if (a.string() != b.string()) {
+                differ(path + " (" + a.string() + " | " + b.string() + ")");
+            }
+        } else if constexpr (DataDetail::IsClonePtr<T>::value) {
+            if (!a || !b) {
+                differ(path + " (null)");
+            } else {
+                compare(*a, *b, path);
+            }
+        } else if constexpr (DataDetail::IsOptional<T>::value) {
+            if (a.has_value() != b.has_value()) {
+                differ(path + " (optional)");
+            } else if (a) {
+                compare(*a, *b, path);
+            }
+        } else if constexpr (DataDetail::IsArray<T>::value) {
+            if (keys_ && a.key != b.key) {
+                differ(path + ".key");
+            }
+            if (a.size() != b.size()) {
+                differ(path + " (size " + std::to_string(a.size()) + " | " + std::to_string(b.size()) + ")");
+                return;
+            }
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                compare(a[i], b[i], path + "[" + std::to_string(i) + "]");
+            }
+        } else if constexpr (DataDetail::IsVariant<T>::value) {
+            if (a.index() != b.index()) {
+                differ(path + " (alternative " + std::to_string(a.index()) + " | " + std::to_string(b.index()) + ")");
+                return;
+            }
+            std::visit(
+                [&](const auto& left) {
+                    using Alternative = std::remove_cvref_t<decltype(left)>;
+                    compare(left, std::get<Alternative>(b), path);
+                },
+                a);
+        } else if constexpr (Describe::Described<T>) {
+            if constexpr (Data::KeyedNode<T>) {
+                if (keys_ && a.key != b.key) {
+                    differ(path + ".key");
+                }
+            }
+            Describe::forEachMemberPair(a, b, [&](std::string_view name, const auto& left, const auto& right) {
+                compare(left, right, path + "." + std::string(name));
+            });
+        } else {
+            if (!(a == b)) {
+                differ(path);
+            }
+        }
+    }
+
+    [[nodiscard]] const std::string& differences() const noexcept { return differences_; }
+
+private:
+    void differ(const std::string& path) { differences_ += path + "\n"; }
+
+    bool keys_;
+    std::string differences_;
+};
+
+template <typename T>
+std::string differences(const T& a, const T& b, bool keys) {
+    Comparer comparer(keys);
+    comparer.compare(a, b, "");
+    return comparer.differences();
+}
+
+template <typename Root>
+Root roundTrip(const Root& root, const Data::SerialiserOptions& save, const Data::UnserialiserOptions& load) {
+    const std::vector<std::byte> bytes = Serialiser::SaveData(std::cref(root), save);
+    auto result = Unserialiser::Load(bytes, load);
+    if (!result) {
+        ADD_FAILURE() << result.error();
+        return Root{};
+    }
+    if (!std::holds_alternative<Root>(*result)) {
+        ADD_FAILURE() << "wrong root kind";
+        return Root{};
+    }
+    return std::get<Root>(std::move(*result));
+}
+
+Data::Document randomDocument(std::uint64_t seed) {
+    Generator generator(seed);
+    Data::Document document;
+    generator.fill(document);
+    generator.fillEveryKind(document);
+    return document;
+}
+
+TEST(RoundTrip, RandomDocumentsComeBackWithEveryKeyWhenEverythingIsSaved) {
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+        const Data::Document document = randomDocument(seed);
+        Data::SerialiserOptions save;
+        save.saveAllNodes = true;
+        save.saveAllKeys = true;
+        const Data::Document loaded = roundTrip(document, save, {});
+        EXPECT_EQ(differences(document, loaded, true), "") << "seed " << seed;
+    }
+}
+
+TEST(RoundTrip, RandomDocumentsKeepTheirValuesAndWrittenKeysWithDefaultOptions) {
+    for (std::uint64_t seed = 100; seed <= 160; ++seed) {
+        const Data::Document document = randomDocument(seed);
+        const Data::Document loaded = roundTrip(document, {}, {});
+        EXPECT_EQ(differences(document, loaded, false), "") << "seed " << seed;
+        // The nodes that others refer to keep their keys without saveAllKeys.
+        ASSERT_EQ(loaded.pageList.size(), document.pageList.size());
+        for (std::size_t p = 0; p < document.pageList.size(); ++p) {
+            EXPECT_EQ(loaded.pageList[p]->key, document.pageList[p]->key) << "seed " << seed;
+            const auto& layers = document.pageList[p]->layerList;
+            for (std::size_t l = 0; l < layers.size(); ++l) {
+                EXPECT_EQ(loaded.pageList[p]->layerList[l]->key, layers[l]->key) << "seed " << seed;
+            }
+        }
+        for (std::size_t m = 0; m < document.materialList.size(); ++m) {
+            EXPECT_EQ(loaded.materialList[m]->key, document.materialList[m]->key) << "seed " << seed;
+            const auto& layers = document.materialList[m]->layerList;
+            for (std::size_t l = 0; l < layers.size(); ++l) {
+                EXPECT_EQ(loaded.materialList[m]->layerList[l]->key, layers[l]->key) << "seed " << seed;
+            }
+        }
+        // Saving what was loaded writes the same text again.
+        EXPECT_TRUE(saveText(loaded) == saveText(document)) << "seed " << seed;
+    }
+}
+
+TEST(RoundTrip, EveryCompressionMethodAndASaltGiveTheSameDocument) {
+    for (std::uint64_t seed = 200; seed <= 205; ++seed) {
+        const Data::Document document = randomDocument(seed);
+        for (int method = 0; method <= 5; ++method) {
+            Data::SerialiserOptions save;
+            save.saveAllNodes = true;
+            save.saveAllKeys = true;
+            save.compressionMethod = method;
+            save.salt = Hash::Key{0x0123456789ABCDEFull * seed};
+            Data::UnserialiserOptions load;
+            load.salt = save.salt;
+            const Data::Document loaded = roundTrip(document, save, load);
+            EXPECT_EQ(differences(document, loaded, true), "") << "seed " << seed << " method " << method;
+        }
+    }
+}
+
+TEST(RoundTrip, RandomSnippetsOfEveryKindComeBack) {
+    for (std::uint64_t seed = 300; seed <= 335; ++seed) {
+        Generator generator(seed);
+        Data::Snippet snippet;
+        generator.fill(snippet);
+        Data::SerialiserOptions save;
+        save.saveAllNodes = true;
+        save.saveAllKeys = true;
+        const Data::Snippet loaded = roundTrip(snippet, save, {});
+        EXPECT_EQ(differences(snippet, loaded, true), "") << "seed " << seed << " kind " << snippet.content.index();
+    }
+}
+
+} // namespace
