@@ -17,6 +17,11 @@
 #include <fstream>
 #include <unistd.h>
 
+// libxml2 keeps one block of global state per thread that uses it, freed
+// only when the thread ends; the pool's threads outlive the tests, so the
+// leak checker of sanitised builds is told to pass over those blocks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:xmlGetGlobalState\n"; }
+
 namespace {
 
 using namespace TarvoTest::File;
