@@ -1,6 +1,6 @@
 #include "TarvoCore/geometry/GeometrySegmentDeletion.hpp"
 
-#include "GeometryMalformedSubpaths.hpp"
+#include "GeometryRandomSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -224,6 +224,42 @@ TEST(GeometrySegmentDeletion, MalformedSubpathsAreHandledWithoutFaults) {
         (void)deleteAndFlatten(malformedSubpath(rng), {});
         (void)deleteAndMerge(malformedSubpath(rng), {});
         (void)deleteAndRefit(malformedSubpath(rng), {});
+    }
+}
+
+// Every output of an edit is well-formed, and a loop edited as a whole stays
+// closed.
+void expectWellFormedEdit(GeometrySubpath const& original, GeometrySegmentEditor const& editor, char const* name) {
+    GeometrySubpath s = original;
+    std::vector<GeometrySubpath> const extra =
+        subpathEditMultiple(s,
+                            matchSegmentGroupsIf(
+                                s, [](Data::GeometryVertexAttribute a) { return a.isSelected(); }, true),
+                            editor);
+    ASSERT_TRUE(s.isWellFormed()) << name << " on " << letters(original);
+    for (GeometrySubpath const& e : extra) {
+        ASSERT_TRUE(e.complete() && e.isWellFormed()) << name << " on " << letters(original);
+    }
+}
+
+TEST(GeometrySegmentDeletion, EditsOfRandomSubpathsStayWellFormed) {
+    std::mt19937_64 rng(205);
+    for (int round = 0; round < 1500; ++round) {
+        GeometrySubpath const original = randomEditableSubpath(rng, round % 3);
+        expectWellFormedEdit(original, &deleteAndRemove, "remove");
+        expectWellFormedEdit(original, &deleteAndFlatten, "flatten");
+        expectWellFormedEdit(original, &deleteAndMerge, "merge");
+        expectWellFormedEdit(original, &deleteAndRefit, "refit");
+        for (std::size_t k = 0; k < original.commands.size(); ++k) {
+            for (Delete action : {Delete::Remove, Delete::Flatten, Delete::Merge, Delete::Refit}) {
+                GeometrySubpath s = original;
+                std::optional<GeometrySubpath> const cut = Data::deleteAt(s, GeometrySegmentIndex{k}, action);
+                ASSERT_TRUE(s.isWellFormed()) << letters(original) << " element " << k;
+                if (cut) {
+                    ASSERT_TRUE(cut->complete() && cut->isWellFormed()) << letters(original) << " element " << k;
+                }
+            }
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "TarvoCore/geometry/BezierSpanUtilities.hpp"
 
-#include "GeometryMalformedSubpaths.hpp"
+#include "GeometryRandomSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -121,6 +121,34 @@ TEST(GeometrySegmentSubdivision, MalformedSubpathsAreHandledWithoutFaults) {
         replaceWithSubcurves(t, GeometrySegmentIndex{static_cast<std::size_t>(round % 6)},
                              {pts({{0, 0}, {1, 1}}), {}, pts({{1, 1}, {2, 2}, {3, 3}})});
         (void)subdivideAndQuadrisect(malformedSubpath(rng), {});
+    }
+}
+
+// Every output of an edit is well-formed, and a loop edited as a whole stays
+// closed.
+void expectWellFormedEdit(GeometrySubpath const& original, GeometrySegmentEditor const& editor, char const* name) {
+    GeometrySubpath s = original;
+    std::vector<GeometrySubpath> const extra =
+        subpathEditMultiple(s,
+                            matchSegmentGroupsIf(
+                                s, [](Data::GeometryVertexAttribute a) { return a.isSelected(); }, true),
+                            editor);
+    ASSERT_TRUE(s.isWellFormed()) << name << " on " << letters(original);
+    for (GeometrySubpath const& e : extra) {
+        ASSERT_TRUE(e.complete() && e.isWellFormed()) << name << " on " << letters(original);
+    }
+}
+
+TEST(GeometrySegmentSubdivision, EditsOfRandomSubpathsStayWellFormed) {
+    std::mt19937_64 rng(2041);
+    for (int round = 0; round < 1500; ++round) {
+        GeometrySubpath const original = randomEditableSubpath(rng, round % 3);
+        expectWellFormedEdit(original, &subdivideAndBisect, "bisect");
+        expectWellFormedEdit(original, &subdivideAndQuadrisect, "quadrisect");
+        GeometrySubpath s = original;
+        subdivideAll(s, Subdivide::Trisect);
+        ASSERT_TRUE(s.isWellFormed()) << letters(original);
+        ASSERT_EQ(s.vertices.back(), original.vertices.back()) << letters(original);
     }
 }
 

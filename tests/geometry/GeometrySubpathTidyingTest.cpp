@@ -1,6 +1,6 @@
 #include "TarvoCore/geometry/GeometrySubpathTidying.hpp"
 
-#include "GeometryMalformedSubpaths.hpp"
+#include "GeometryRandomSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>

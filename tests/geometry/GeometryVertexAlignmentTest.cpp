@@ -1,6 +1,6 @@
 #include "TarvoCore/geometry/GeometryVertexAlignment.hpp"
 
-#include "GeometryMalformedSubpaths.hpp"
+#include "GeometryRandomSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -62,6 +62,31 @@ TEST(GeometryVertexAlignment, MalformedSubpathsAreHandledWithoutFaults) {
     for (int round = 0; round < 3000; ++round) {
         GeometrySegmentGroupEnds const ends{false, static_cast<std::uint8_t>(round % 4)};
         (void)makeAlignEditor({1, 2}, static_cast<Align>(round % 5))(malformedSubpath(rng), ends);
+    }
+}
+
+// Every output of an edit is well-formed, and a loop edited as a whole stays
+// closed.
+void expectWellFormedEdit(GeometrySubpath const& original, GeometrySegmentEditor const& editor, char const* name) {
+    GeometrySubpath s = original;
+    std::vector<GeometrySubpath> const extra =
+        subpathEditMultiple(s,
+                            matchSegmentGroupsIf(
+                                s, [](Data::GeometryVertexAttribute a) { return a.isSelected(); }, true),
+                            editor);
+    ASSERT_TRUE(s.isWellFormed()) << name << " on " << letters(original);
+    for (GeometrySubpath const& e : extra) {
+        ASSERT_TRUE(e.complete() && e.isWellFormed()) << name << " on " << letters(original);
+    }
+}
+
+TEST(GeometryVertexAlignment, EditsOfRandomSubpathsStayWellFormed) {
+    std::mt19937_64 rng(2042);
+    for (int round = 0; round < 1500; ++round) {
+        GeometrySubpath const original = randomEditableSubpath(rng, round % 3);
+        for (Align a : {Align::Average, Align::AverageHorizontal, Align::AverageVertical, Align::Snap}) {
+            expectWellFormedEdit(original, makeAlignEditor({1.5, -2.5}, a), "align");
+        }
     }
 }
 

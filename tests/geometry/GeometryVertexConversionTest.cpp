@@ -1,6 +1,6 @@
 #include "TarvoCore/geometry/GeometryVertexConversion.hpp"
 
-#include "GeometryMalformedSubpaths.hpp"
+#include "GeometryRandomSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -195,6 +195,39 @@ TEST(GeometryVertexConversion, MalformedSubpathsAreHandledWithoutFaults) {
         GeometrySubpath t = malformedSubpath(rng);
         linkHandles(t, GeometrySegmentIndex{static_cast<std::size_t>(round % 4)},
                     GeometrySegmentIndex{static_cast<std::size_t>(round % 5)}, round % 2 == 0);
+    }
+}
+
+// Every output of an edit is well-formed, and a loop edited as a whole stays
+// closed.
+void expectWellFormedEdit(GeometrySubpath const& original, GeometrySegmentEditor const& editor, char const* name) {
+    GeometrySubpath s = original;
+    std::vector<GeometrySubpath> const extra =
+        subpathEditMultiple(s,
+                            matchSegmentGroupsIf(
+                                s, [](Data::GeometryVertexAttribute a) { return a.isSelected(); }, true),
+                            editor);
+    ASSERT_TRUE(s.isWellFormed()) << name << " on " << letters(original);
+    for (GeometrySubpath const& e : extra) {
+        ASSERT_TRUE(e.complete() && e.isWellFormed()) << name << " on " << letters(original);
+    }
+}
+
+TEST(GeometryVertexConversion, EditsOfRandomSubpathsStayWellFormed) {
+    std::mt19937_64 rng(204);
+    for (int round = 0; round < 1500; ++round) {
+        GeometrySubpath const original = randomEditableSubpath(rng, round % 3);
+        for (Action a : {Action::Corner, Action::Disconnected, Action::Symmetrical, Action::Asymmetrical}) {
+            expectWellFormedEdit(original, makeConvertEditor(a), "convert");
+            for (std::size_t v = 0; v < original.vertices.size(); ++v) {
+                GeometrySubpath s = original;
+                Data::convertAt(s, GeometryVertexIndex{v}, a);
+                ASSERT_TRUE(s.isWellFormed()) << letters(original) << " vertex " << v;
+                ASSERT_EQ(s.closed(), original.closed()) << letters(original) << " vertex " << v;
+            }
+        }
+        expectWellFormedEdit(original, &splitAndAdd, "splitAndAdd");
+        expectWellFormedEdit(original, &splitAndCut, "splitAndCut");
     }
 }
 
