@@ -3,6 +3,8 @@
 //
 // - Nodes: 50,000 value constants and 500 build groups of 100 tasks, about
 //   100,000 records in all.
+// - Layers: 100,000 page layers (10 pages of 100 groups with 99 children
+//   each, the children cycling through the content kinds).
 // - Image: one texture holding 50 MB of bytes (written as Base64).
 //
 // Each benchmark reports bytes per second of the XML text.
@@ -17,6 +19,8 @@
 #include <cstddef>
 #include <functional>
 #include <random>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -48,6 +52,33 @@ Data::Document makeNodeDocument() {
     return document;
 }
 
+template <std::size_t... I>
+Data::PageLayerContentVariant contentOfKind(std::size_t kind, std::index_sequence<I...>) {
+    Data::PageLayerContentVariant content;
+    ((kind == I ? (void)content.template emplace<I>() : void()), ...);
+    return content;
+}
+
+Data::Document makeLayerDocument() {
+    constexpr std::size_t kinds = std::variant_size_v<Data::PageLayerContentVariant>;
+    Data::Document document;
+    std::size_t kind = 0;
+    for (int p = 0; p < 10; ++p) {
+        Data::Page& page = document.pageList.append();
+        for (int g = 0; g < 100; ++g) {
+            Data::PageLayer& group = page.layerList.append();
+            group.name = "group" + std::to_string(g);
+            for (int c = 0; c < 99; ++c) {
+                Data::PageLayer& child = group.layerList.append();
+                child.content = contentOfKind(kind, std::make_index_sequence<kinds>{});
+                child.transform.translate.x = Data::makeExpression(c * 4.0);
+                kind = (kind + 1) % kinds;
+            }
+        }
+    }
+    return document;
+}
+
 Data::Document makeImageDocument() {
     Data::Document document;
     Data::ImageTexture texture;
@@ -66,6 +97,11 @@ const Data::Document& nodeDocument() {
     return document;
 }
 
+const Data::Document& layerDocument() {
+    static const Data::Document document = makeLayerDocument();
+    return document;
+}
+
 const Data::Document& imageDocument() {
     static const Data::Document document = makeImageDocument();
     return document;
@@ -73,8 +109,12 @@ const Data::Document& imageDocument() {
 
 const std::vector<std::byte>& bytesOf(const Data::Document& document) {
     static std::vector<std::byte> nodes = Serialiser::SaveData(std::cref(nodeDocument()), {});
+    static std::vector<std::byte> layers = Serialiser::SaveData(std::cref(layerDocument()), {});
     static std::vector<std::byte> image = Serialiser::SaveData(std::cref(imageDocument()), {});
-    return &document == &nodeDocument() ? nodes : image;
+    if (&document == &nodeDocument()) {
+        return nodes;
+    }
+    return &document == &layerDocument() ? layers : image;
 }
 
 void save(benchmark::State& state, const Data::Document& document) {
@@ -125,6 +165,9 @@ void plainReader(benchmark::State& state, const Data::Document& document) {
 void BM_SaveNodes(benchmark::State& state) { save(state, nodeDocument()); }
 void BM_LoadNodes(benchmark::State& state) { load(state, nodeDocument()); }
 void BM_PlainReaderNodes(benchmark::State& state) { plainReader(state, nodeDocument()); }
+void BM_SaveLayers(benchmark::State& state) { save(state, layerDocument()); }
+void BM_LoadLayers(benchmark::State& state) { load(state, layerDocument()); }
+void BM_PlainReaderLayers(benchmark::State& state) { plainReader(state, layerDocument()); }
 void BM_SaveImage(benchmark::State& state) { save(state, imageDocument()); }
 void BM_LoadImage(benchmark::State& state) { load(state, imageDocument()); }
 void BM_PlainReaderImage(benchmark::State& state) { plainReader(state, imageDocument()); }
@@ -132,6 +175,9 @@ void BM_PlainReaderImage(benchmark::State& state) { plainReader(state, imageDocu
 BENCHMARK(BM_SaveNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReaderLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderImage)->Unit(benchmark::kMillisecond);
