@@ -10,7 +10,10 @@
 #include "TarvoCore/image/Profile.hpp"
 
 #include <gtest/gtest.h>
+#include <libxml/xmlschemas.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <type_traits>
@@ -403,6 +406,83 @@ TEST(RoundTrip, RandomSnippetsOfEveryKindComeBack) {
         const Data::Snippet loaded = roundTrip(snippet, save, {});
         EXPECT_EQ(differences(snippet, loaded, true), "") << "seed " << seed << " kind " << snippet.content.index();
     }
+}
+
+// The problems the schema of the resources folder finds in a saved text.
+std::string schemaErrors(const std::string& text) {
+    const std::string path = std::string(TARVO_SOURCE_DIR) + "/resources/schema/tarvo.xsd";
+    xmlSchemaParserCtxt* parser = xmlSchemaNewParserCtxt(path.c_str());
+    xmlSchema* schema = xmlSchemaParse(parser);
+    xmlSchemaFreeParserCtxt(parser);
+    if (schema == nullptr) {
+        return "schema did not parse";
+    }
+    std::string errors;
+    xmlSchemaValidCtxt* context = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(
+        context, [](void* out, xmlError* error) { *static_cast<std::string*>(out) += error->message; }, &errors);
+    xmlDoc* tree = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf-8", 0);
+    const int status = tree != nullptr ? xmlSchemaValidateDoc(context, tree) : -1;
+    xmlFreeDoc(tree);
+    xmlSchemaFreeValidCtxt(context);
+    xmlSchemaFree(schema);
+    return status == 0 ? std::string() : (errors.empty() ? std::string("invalid") : errors);
+}
+
+TEST(RoundTrip, SavedDocumentsAndSnippetsOfEveryKindAreValid) {
+    for (std::uint64_t seed = 400; seed <= 403; ++seed) {
+        const Data::Document document = randomDocument(seed);
+        for (int flags = 0; flags < 4; ++flags) {
+            Data::SerialiserOptions options;
+            options.saveAllNodes = (flags & 1) != 0;
+            options.saveAllKeys = (flags & 2) != 0;
+            EXPECT_EQ(schemaErrors(saveText(document, options)), "") << "seed " << seed << " flags " << flags;
+        }
+    }
+    for (std::uint64_t seed = 410; seed <= 440; ++seed) {
+        Generator generator(seed);
+        Data::Snippet snippet;
+        generator.fill(snippet);
+        Data::SerialiserOptions all;
+        all.saveAllNodes = true;
+        all.saveAllKeys = true;
+        EXPECT_EQ(schemaErrors(saveText(snippet, all)), "") << "seed " << seed << " kind " << snippet.content.index();
+    }
+    // Elements in the wrong place are refused.
+    EXPECT_NE(schemaErrors(R"(<tarvo xmlns="https://dravik.com/tarvo"><document><pageList><layer/></pageList>)"
+                           R"(</document></tarvo>)"),
+              "");
+}
+
+// The example document of the source tree is written in the writer's own
+// form: loading and saving it again (indented) gives the same bytes, apart
+// from the version, which loading sets to the core version.
+TEST(RoundTrip, TheExampleDocumentResavesByteForByte) {
+    const std::string path = std::string(TARVO_SOURCE_DIR) + "/examples/Poster.tarvo";
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
+    const std::string original{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto loaded = loadText(original);
+    ASSERT_TRUE(loaded) << loaded.error();
+    ASSERT_TRUE(std::holds_alternative<Data::Document>(*loaded));
+    const Data::Document& document = std::get<Data::Document>(*loaded);
+    EXPECT_EQ(document.version, Data::coreVersion());
+    ASSERT_EQ(document.pageList.size(), 1u);
+    EXPECT_EQ(document.pageList[0]->layerList.size(), 3u);
+    EXPECT_EQ(document.materialList.size(), 1u);
+
+    std::string expected = original;
+    const std::string fileVersion = "<version>1.0.0</version>";
+    const std::size_t at = expected.find(fileVersion);
+    ASSERT_NE(at, std::string::npos);
+    const auto v = Data::coreVersion();
+    expected.replace(at, fileVersion.size(),
+                     "<version>" + std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) +
+                         "</version>");
+    Data::SerialiserOptions indented;
+    indented.indentXML = true;
+    EXPECT_EQ(saveText(document, indented), expected);
+    EXPECT_EQ(schemaErrors(original), "");
 }
 
 } // namespace
