@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <type_traits>
@@ -169,6 +170,11 @@ std::optional<Data::GeometryPath> unitGeometryOf(const Data::PageLayer& layer, E
     if (scale[0] == 0.0 || scale[1] == 0.0) {
         return Data::GeometryPath{};
     }
+    // A layer placed by infinite or undefined numbers covers no drawable area.
+    if (!std::all_of(std::begin(layerMatrix.elements), std::end(layerMatrix.elements),
+                     [](double e) { return std::isfinite(e); })) {
+        return Data::GeometryPath{};
+    }
     Subpaths subpaths = std::visit(
         [&](const auto& content) -> Subpaths {
             using T = std::decay_t<decltype(content)>;
@@ -187,6 +193,11 @@ std::optional<Data::GeometryPath> unitGeometryOf(const Data::PageLayer& layer, E
             }
         },
         layer.content);
+    // Values that are not finite (from a file) leave no drawable piece.
+    std::erase_if(subpaths, [](const Path::Subpath& s) {
+        return !std::all_of(s.points.begin(), s.points.end(),
+                            [](const Path::Point& p) { return std::isfinite(p[0]) && std::isfinite(p[1]); });
+    });
     return geometryPathOf(subpaths);
 }
 

@@ -17,8 +17,9 @@
 // By content kind: a path layer gives a copy of its path, key included; a
 // rectangle, superellipse, polygon or star gives a new path (a fresh key
 // every call) traced from its evaluated values and cut to its start and end
-// angles; a layer whose x or y scale is exactly 0 gives an engaged path
-// without subpaths; groups, guides, includes and lights give no outline.
+// angles; a layer whose x or y scale is exactly 0, or whose matrix holds a
+// number that is not finite, gives an engaged path without subpaths (and
+// pieces that come out with such numbers are left out); groups, guides, includes and lights give no outline.
 // Text layers give their glyphs and underlines merged into regions
 // (TextOutline.hpp).
 //

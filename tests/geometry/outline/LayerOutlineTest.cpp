@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -228,6 +230,48 @@ TEST(LayerOutline, RadiiComeFromEquations) {
     Data::PageRectangleShape broken;
     broken.topLeftRadius = Data::makeEquation("nosuchname * 3");
     EXPECT_EQ(unitOutline(layerOf(broken, 100.0, 50.0))->serialise(), "M 0 0 L 1 0 1 1 0 1 0 0 Z");
+}
+
+// Values a file may hold, extreme ones included: outlines never fail and
+// never hold a point that is not finite.
+TEST(LayerOutline, ExtremeValuesGiveFiniteOutlines) {
+    double const inf = std::numeric_limits<double>::infinity();
+    double const values[] = {0.0, -1.0, 1.0, 3.0, 7.5, 250.0, -720.0, 1e9, 1e300, -1e300, inf, -inf, NAN, 1e-300};
+    std::mt19937 random(20261218);
+    auto pick = [&] { return Data::makeExpression(values[random() % std::size(values)]); };
+    for (int i = 0; i < 400; ++i) {
+        Data::PageLayerContentVariant content;
+        switch (i % 4) {
+        case 0:
+            content = Data::PageRectangleShape{.topLeftRadius = pick(), .topRightRadius = pick(),
+                                               .bottomLeftRadius = pick(), .bottomRightRadius = pick(),
+                                               .cornerExponent = pick(), .startAngle = pick(), .endAngle = pick()};
+            break;
+        case 1:
+            content = Data::PageSuperellipseShape{.exponent = pick(), .startAngle = pick(), .endAngle = pick()};
+            break;
+        case 2:
+            content = Data::PagePolygonShape{.points = pick(), .cornerRadius = pick(), .startAngle = pick(),
+                                             .endAngle = pick()};
+            break;
+        default:
+            content = Data::PageStarShape{.points = pick(), .incircleRadius = pick(), .cornerRadius = pick(),
+                                          .wedgeRadius = pick(), .startAngle = pick(), .endAngle = pick()};
+            break;
+        }
+        Data::PageLayer layer;
+        layer.content = content;
+        layer.transform.scale.x = pick();
+        layer.transform.scale.y = pick();
+        layer.transform.centerRotate.angle = pick();
+        std::optional<Data::GeometryPath> const o = Action::outlineOfLayer(layer, document, OutlineSpace::Unit);
+        ASSERT_TRUE(o) << "case " << i;
+        for (Data::GeometrySubpath const& s : o->subpaths) {
+            for (Path::Point const& p : s.vertices) {
+                ASSERT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1])) << "case " << i << ": " << o->serialise();
+            }
+        }
+    }
 }
 
 TEST(GeometryPathOf, ConvertsElementsAndClosesGaps) {

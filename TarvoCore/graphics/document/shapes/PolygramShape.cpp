@@ -286,7 +286,7 @@ void appendVertex(OutlineContour& contour, P& current, P const& centre, double r
     P const q1 = tangentEnd - centre;
     double const r = Vector::length(q0);
     double const sweep = std::atan2(Vector::cross(q0, q1), Vector::dot(q0, q1));
-    if (r <= 1e-12 || std::fabs(sweep) <= 1e-12) {
+    if (!(r > 1e-12) || !(std::fabs(sweep) > 1e-12)) {
         contour.lineTo(tangentStart, tangentEnd);
         current = tangentEnd;
         return;
