@@ -117,10 +117,12 @@ inline constexpr bool alwaysWritesID<Data::Page> = true;
 template <>
 inline constexpr bool alwaysWritesID<Data::PageLayer> = true;
 
-// "Data." and the type's own name.
+// "Data." and the type's own name (made once per type).
 template <typename T>
-[[nodiscard]] std::string typeNameOf() {
-    return std::string(Common::AttributeData::Tarvo::typePrefix) + std::string(Data::Describe::typeName<T>());
+[[nodiscard]] const std::string& typeNameOf() {
+    static const std::string name =
+        std::string(Common::AttributeData::Tarvo::typePrefix) + std::string(Data::Describe::typeName<T>());
+    return name;
 }
 
 // ASCII case-insensitive equality.
