@@ -355,7 +355,8 @@ std::optional<MaterialOutlines> materialOutlinesAt(const Data::Document& documen
     for (const Data::PageLayer* layer : sequence.layers) {
         page = Matrix::then(layerMatrixOf(layer->transform, solver), page);
     }
-    if (std::fabs(page(0, 0) * page(1, 1) - page(1, 0) * page(0, 1)) <= 1e-12) {
+    double const determinant = page(0, 0) * page(1, 1) - page(1, 0) * page(0, 1);
+    if (!(std::fabs(determinant) > 1e-12) || !std::isfinite(determinant)) {
         return std::nullopt;
     }
     Matrix4 const inverse = Matrix::affineInverse(page);
@@ -366,7 +367,15 @@ std::optional<MaterialOutlines> materialOutlinesAt(const Data::Document& documen
         if (layer.hidden || !isGenerator(layer.content)) {
             continue;
         }
-        std::optional<Subpaths> const area = paintedArea(layer.masking, shapes, solver, result.fillsShapes);
+        std::optional<Subpaths> area = paintedArea(layer.masking, shapes, solver, result.fillsShapes);
+        if (area) {
+            // A shift by numbers that are not finite leaves nothing drawable.
+            std::erase_if(*area, [](const Path::Subpath& s) {
+                return !std::all_of(s.points.begin(), s.points.end(), [](const Path::Point& p) {
+                    return std::isfinite(p[0]) && std::isfinite(p[1]);
+                });
+            });
+        }
         if (!area || area->empty()) {
             continue;
         }

@@ -23,7 +23,9 @@
 // which always get round joins.
 //
 // Failure contract: nothing is thrown for bad data; a path that leads to no
-// vector group, a missing material or a singular page matrix give nothing;
+// vector group, a missing material or a singular (or not finite) page
+// matrix give nothing; pieces moved by offsets that are not finite are
+// left out;
 // missing constants and bad equations evaluate to 0. Allocation failure
 // passes through. No state is kept between calls.
 #pragma once

@@ -214,6 +214,27 @@ TEST(MaterialOutline, TargetsThatGiveNothing) {
     EXPECT_FALSE(unpainted.outlines());
 }
 
+TEST(MaterialOutline, NumbersThatAreNotFiniteLeaveNothingDrawable) {
+    GroupDocument d;
+    d.addChild(Data::PageRectangleShape{}, 100.0, 100.0);
+    d.addMasking(Enum::LayerMasking::Fill, 0.0, INFINITY, 0.0).masking.overflow = true;
+    d.addMasking(Enum::LayerMasking::Stroke, INFINITY);
+    d.addMasking(Enum::LayerMasking::Inset, NAN);
+    std::optional<Action::MaterialOutlines> const m = d.outlines();
+    ASSERT_TRUE(m);
+    for (Action::MaterialOutline const& o : m->outlines) {
+        for (Data::GeometrySubpath const& s : o.path.subpaths) {
+            for (Path::Point const& p : s.vertices) {
+                EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]));
+            }
+        }
+    }
+    GroupDocument undefined;
+    undefined.addChild(Data::PageRectangleShape{}, 100.0, 100.0);
+    undefined.group().transform.scale.x = Data::makeExpression(NAN);
+    EXPECT_FALSE(undefined.outlines());
+}
+
 TEST(MaterialOutline, PathHelpers) {
     Path::Subpath a;
     a.moveTo({0, 0});
