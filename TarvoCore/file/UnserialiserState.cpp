@@ -123,17 +123,27 @@ std::int32_t readSigned32(std::string_view text) noexcept {
 
 UnserialiserState::UnserialiserState(const Data::UnserialiserOptions& options) : options_(options) {
     Detail::initialiseXML();
+    keys_.reserve(1024);
 }
 
 UnserialiserState::~UnserialiserState() { Detail::registerXMLCleanup(); }
 
 Hash::Key UnserialiserState::getAttributeID(const xmlNode* element) {
+    // The attribute `id` without a namespace, read in place: its value is
+    // the text of its children (text and entity references are all the
+    // parser makes there, and no entity is ever declared).
     std::string text;
-    if (element != nullptr) {
-        if (xmlChar* value = xmlGetNoNsProp(element, xmlText(AttributeName::Common::key))) {
-            text = reinterpret_cast<const char*>(value);
-            xmlFree(value);
+    for (const xmlAttr* attribute = element != nullptr ? element->properties : nullptr; attribute != nullptr;
+         attribute = attribute->next) {
+        if (attribute->ns != nullptr || !xmlStrEqual(attribute->name, xmlText(AttributeName::Common::key))) {
+            continue;
         }
+        for (const xmlNode* part = attribute->children; part != nullptr; part = part->next) {
+            if (part->type == XML_TEXT_NODE && part->content != nullptr) {
+                text += reinterpret_cast<const char*>(part->content);
+            }
+        }
+        break;
     }
     const std::uint64_t salt = options_.salt.value;
     if (text.empty()) {

@@ -69,6 +69,13 @@ TEST(UnserialiserState, ReadsIdsAsHexadecimalOrHashedText) {
     ParsedElement long17(R"(<a id="123456789ABCDEF01"/>)");
     EXPECT_EQ(other.getAttributeID(long17.element()), Hash::MakeKey(std::string_view("123456789ABCDEF01")));
 
+    // Character references and predefined entities read as their characters.
+    auto loaded = loadText(R"(<tarvo><document><buildGroupList><group id="&#x41;B"/><group id="a&amp;b"/>)"
+                           R"(</buildGroupList></document></tarvo>)");
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(std::get<Data::Document>(*loaded).buildGroupList[0]->key, Hash::Key{0xAB});
+    EXPECT_EQ(std::get<Data::Document>(*loaded).buildGroupList[1]->key, Hash::MakeKey(std::string_view("a&b")));
+
     ParsedElement named(R"(<a id="layer one"/>)");
     EXPECT_EQ(other.getAttributeID(named.element()), Hash::MakeKey(std::string_view("layer one")));
 }
