@@ -1,5 +1,7 @@
 #pragma once
-// Searches for the references between the elements of a document.
+// Searches for the references between the elements of a document: by key
+// (KeySearchVisitor) and by constant name (NameSearchVisitor), and the
+// selection of the list items that a set of keys or names refers to.
 //
 // The key search collects the keys that pages, page-layer trees and
 // material-layer contents refer to: build groups (page and layer building),
@@ -15,7 +17,19 @@
 //
 //   search(layer.layerList);   // adds without emptying (and may add key 0)
 //
-// The visitor is a plain value used on one thread. It recurses once per
+// The name search collects the constant names that pages, materials and
+// images use, folded to small ASCII letters: the names in every equation
+// they pass (text in single quotes and numbers skipped; a name runs over
+// letters, digits, "_" and inner dots), the names of colour references, the
+// placeholders ("{name}") of text shapes, and the definitions of the
+// constant overrides of document includes. Constants, images and build
+// options use no names; a constant's own definition is not searched.
+//
+//   Action::Detail::NameSearchVisitor names;
+//   const auto& used = names.find(document.pageList, document.materialList, document.imageList);
+//   auto constants = Action::Detail::selectArrayItems(document.constantList, used);
+//
+// The visitors are plain values used on one thread. It recurses once per
 // level of nested page layers; the file reader caps that nesting.
 //
 // Failure contract: a variant left without a value (valueless by exception)
@@ -23,8 +37,13 @@
 // failures.
 
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/data/NodeKeys.hpp"
 
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_set>
+#include <variant>
 
 namespace TarvoCore::Foundation::Hash {
 
@@ -80,5 +99,86 @@ private:
 
     KeySet keys_{};
 };
+
+// A constant name in its folded form: the ASCII capitals become small
+// letters, every other byte stays (the comparison form of constant names).
+[[nodiscard]] std::string foldedName(std::string_view name);
+
+class NameSearchVisitor {
+public:
+    using NameSet = std::unordered_set<std::string>;
+
+    NameSearchVisitor() { names_.max_load_factor(1.0f); }
+
+    // Empties the set, adds the names the lists use, removes the empty name.
+    const NameSet& find(const Data::Array<Data::Memory::ClonePtr<Data::Page>>& pages,
+                        const Data::Array<Data::Memory::ClonePtr<Data::Material>>& materials,
+                        const Data::Array<Data::Memory::ClonePtr<Data::ImageVariant>>& images);
+
+    // Add the names of one element without emptying the set.
+    void operator()(const Data::ExpressionVariant& expression);
+    void operator()(const Data::ColorVariant& color);
+    void operator()(const Data::PageTarvoInclude& include);
+    void operator()(const Data::PageTextShape& text);
+    void operator()(const Data::MaterialGradientGenerator& generator);
+    void operator()(const Data::MaterialImageGenerator& generator);
+
+    // Elements without names of their own are walked through their members
+    // (lists item by item, variants through their alternative); members of
+    // other kinds (texts, numbers, keys, enumerations) add nothing.
+    template <typename T>
+    void operator()(const T& value) {
+        if constexpr (Data::Detail::IsArray<T>::value) {
+            for (const auto& item : value) {
+                if (item) {
+                    (*this)(*item);
+                }
+            }
+        } else if constexpr (Data::Detail::IsVariant<T>::value) {
+            std::visit([this](const auto& alternative) { (*this)(alternative); }, value);
+        } else if constexpr (Data::Describe::Described<T>) {
+            Data::Describe::forEachMember(value, [this](std::string_view, const auto& member) { (*this)(member); });
+        }
+    }
+
+    // The names of an equation text and the placeholders of a text.
+    void addEquationNames(std::string_view equation);
+    void addPlaceholders(std::string_view text);
+
+    [[nodiscard]] const NameSet& names() const noexcept { return names_; }
+
+private:
+    NameSet names_{};
+};
+
+// Constants, images and build options use no names; materials and images are
+// not walked for keys.
+template <>
+inline void NameSearchVisitor::operator()<Data::ConstantVariant>(const Data::ConstantVariant&) {}
+template <>
+inline void NameSearchVisitor::operator()<Data::ImageVariant>(const Data::ImageVariant&) {}
+template <>
+inline void NameSearchVisitor::operator()<Data::BuildExportVariant>(const Data::BuildExportVariant&) {}
+template <>
+inline void NameSearchVisitor::operator()<Data::BuildFormatVariant>(const Data::BuildFormatVariant&) {}
+
+// Whether a list item is referred to: an image or a material by its key, a
+// constant by its folded name.
+[[nodiscard]] bool selectionPredicate(const std::unordered_set<Hash::Key>& keys, const Data::ImageVariant& image);
+[[nodiscard]] bool selectionPredicate(const std::unordered_set<Hash::Key>& keys, const Data::Material& material);
+[[nodiscard]] bool selectionPredicate(const std::unordered_set<std::string>& names,
+                                      const Data::ConstantVariant& constant);
+
+// A new list (fresh key) of copies of the items that the set refers to, in
+// list order; item keys are kept.
+[[nodiscard]] Data::Array<Data::Memory::ClonePtr<Data::ImageVariant>>
+selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::ImageVariant>>& list,
+                 const std::unordered_set<Hash::Key>& keys);
+[[nodiscard]] Data::Array<Data::Memory::ClonePtr<Data::Material>>
+selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::Material>>& list,
+                 const std::unordered_set<Hash::Key>& keys);
+[[nodiscard]] Data::Array<Data::Memory::ClonePtr<Data::ConstantVariant>>
+selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::ConstantVariant>>& list,
+                 const std::unordered_set<std::string>& names);
 
 } // namespace TarvoCore::Action::Detail

@@ -1,4 +1,5 @@
-// The key search: which keys pages, layer trees and materials refer to.
+// The key search (which keys pages, layer trees and materials refer to) and
+// the name search (which constant names they use).
 
 #include "TarvoCore/data/DocumentSearch.hpp"
 
@@ -12,6 +13,14 @@ namespace {
 namespace Data = TarvoCore::Data;
 namespace Hash = TarvoCore::Foundation::Hash;
 using TarvoCore::Action::Detail::KeySearchVisitor;
+using TarvoCore::Action::Detail::NameSearchVisitor;
+using Names = std::vector<std::string>;
+
+Names sortedNames(const std::unordered_set<std::string>& names) {
+    Names values(names.begin(), names.end());
+    std::sort(values.begin(), values.end());
+    return values;
+}
 
 std::vector<std::uint64_t> sorted(const std::unordered_set<Hash::Key>& keys) {
     std::vector<std::uint64_t> values;
@@ -91,6 +100,92 @@ TEST(DocumentSearch, SelectsTheImagesThatTheDocumentUses) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(Data::keyOf(*kept[0]).value, 0x30u);
     EXPECT_EQ(Data::keyOf(*kept[1]).value, 0x31u);
+}
+
+TEST(DocumentSearch, ReadsTheNamesOfEquationTexts) {
+    struct Case {
+        const char* equation;
+        Names names;
+    };
+    const Case cases[] = {
+        {"2*'w' + h.x", {"h.x"}},
+        {"1e5+e", {"e"}},
+        {"3e+", {"e"}},
+        {"2.5E-3 * Width + WIDTH", {"width"}},
+        {"a.b.c + _x1 - y.", {"_x1", "a.b.c", "y"}},
+        {"sin(pi / 2) 'open", {"pi", "sin"}},
+        {"max(a,b)\xC3\xA9z", {"a", "b", "max", "z"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        NameSearchVisitor search;
+        search.addEquationNames(c.equation);
+        EXPECT_EQ(sortedNames(search.names()), c.names) << c.equation;
+    }
+}
+
+TEST(DocumentSearch, ReadsThePlaceholdersOfTexts) {
+    struct Case {
+        const char* text;
+        Names names;
+    };
+    const Case cases[] = {
+        {"Hello {First Name}!", {"firstname"}},
+        {"{a{b}", {"a{b", "b"}},
+        {"{ }{\\t\\}{x", {"t"}},
+        {"no braces", {}},
+    };
+    for (const Case& c : cases) {
+        NameSearchVisitor search;
+        search.addPlaceholders(c.text);
+        EXPECT_EQ(sortedNames(search.names()), c.names) << c.text;
+    }
+}
+
+TEST(DocumentSearch, FindsTheNamesThatPagesAndMaterialsUse) {
+    Data::Document document;
+    Data::Page& page = document.pageList.append();
+    page.clipping.padding.left = Data::makeEquation("Pad");
+    Data::PageLayer& layer = page.layerList.append();
+    layer.name = "ignored";
+    layer.transform.scale.x = Data::makeEquation("Size * 2");
+    layer.compositing.opacity = Data::makeEquation("fade");
+    Data::PageTextShape text;
+    text.padding.top = Data::makeEquation("inset");
+    text.text = Data::CDATA("Hi {User Name}");
+    layer.layerList.append().content = text;
+    layer.layerList.append().content = Data::PageLineGuide{.color = Data::Name("Guide")};
+    Data::PageTarvoInclude include;
+    include.constantList.append(Data::ConstantValue{.name = "a", .source = Data::ConstantSource{.definition = " := k + 1"}});
+    include.constantList.append(Data::ConstantColor{.name = "c", .source = Data::ConstantSource{.definition = " Accent \n"}});
+    include.constantList.append(Data::ConstantString{.name = "s", .source = Data::ConstantSource{.definition = "{T}"}});
+    include.constantList.append(Data::ConstantValue{.name = "none"});
+    layer.layerList.append().content = include;
+    Data::MaterialLayer& material = document.materialList.append().layerList.append();
+    material.masking.thickness = Data::makeEquation("stroke");
+    Data::MaterialGradientGenerator gradient;
+    gradient.transform.translate.x = Data::makeEquation("shift");
+    gradient.vertexList.append().color = Data::Name("Stop");
+    material.content = gradient;
+    // Constants are not searched: a name only another constant uses is not found.
+    document.constantList.append(Data::ConstantValue{.name = "k", .source = Data::ConstantSource{.definition = "other"}});
+
+    NameSearchVisitor search;
+    EXPECT_EQ(sortedNames(search.find(document.pageList, document.materialList, document.imageList)),
+              (Names{"accent", "fade", "guide", "inset", "k", "pad", "shift", "size", "stop", "stroke", "t", "username"}));
+}
+
+TEST(DocumentSearch, SelectsConstantsByFoldedName) {
+    Data::Array<Data::Memory::ClonePtr<Data::ConstantVariant>> constants;
+    constants.append(Data::ConstantValue{.name = "Size"});
+    constants.append(Data::ConstantValue{.name = "Other"});
+    constants.append(Data::ConstantString{.name = "TITLE"});
+    const auto kept = TarvoCore::Action::Detail::selectArrayItems(constants, {"size", "title"});
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(Data::nameOf(*kept[0]), "Size");
+    EXPECT_EQ(Data::nameOf(*kept[1]), "TITLE");
+    EXPECT_NE(kept.key, constants.key);
+    EXPECT_EQ(TarvoCore::Action::Detail::foldedName("Layer_2.X \xC3\x89"), "layer_2.x \xC3\x89");
 }
 
 } // namespace
