@@ -135,7 +135,16 @@ void RestoreTarvoFile(const Locator::URI& backup, const Locator::URI& target) no
         std::error_code error;
         if (!backup.empty()) {
             const std::string backupPath = backup.fileSystemPath();
-            if (!backupPath.empty()) {
+            if (backupPath.empty()) {
+                return;
+            }
+            // A backup that is a second link to the file still at the target
+            // (the failed save never replaced it) is just removed: renaming
+            // one link of a file onto another does nothing.
+            if (fs::equivalent(backupPath, targetPath, error)) {
+                fs::remove(backupPath, error);
+            } else {
+                error.clear();
                 fs::rename(backupPath, targetPath, error);
             }
             return;

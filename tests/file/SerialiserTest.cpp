@@ -334,6 +334,25 @@ TEST_F(SerialiserFiles, AFailedSaveWithABackupPutsItBack) {
     EXPECT_EQ(read(path), "backup");
 }
 
+TEST_F(SerialiserFiles, AFailedSaveAfterTheBackupPutsThePreviousFileBack) {
+    const Data::Document document = richDocument();
+    // A name of 250 bytes: the backup name (252) fits, the temporary file
+    // beside the target (the name and 12 more) does not, so the save fails
+    // after the backup is made.
+    const std::string name = std::string(244, 'P') + ".tarvo";
+    const fs::path path = folder_ / name;
+    write(path, "previous");
+    EXPECT_THROW(Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(path.string())),
+                 std::runtime_error);
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+    EXPECT_EQ(read(path), "previous");
+
+    fs::remove(path);
+    EXPECT_THROW(Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(path.string())),
+                 std::runtime_error);
+    EXPECT_TRUE(names().empty());
+}
+
 TEST_F(SerialiserFiles, NeverOverwritesInPlaceWhenAllBackupNamesAreTaken) {
     const Data::Document document = richDocument();
     const fs::path path = folder_ / "Poster.tarvo";
