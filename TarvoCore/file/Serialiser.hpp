@@ -10,8 +10,9 @@
 // Saving to a file URI: when a regular file is at the path, a backup of it
 // is kept beside it under the first free name of base name, "~", 0 to 99
 // and the extension (Poster.tarvo gives Poster~0.tarvo, Poster~1.tarvo,
-// ...), while the new document is written to a temporary file that is
-// renamed over the path only once it is complete. A successful save removes
+// ...) as a second link to the same file (a copy where links are refused),
+// while the new document is written to a temporary file that is renamed
+// over the path only once it is complete. A successful save removes
 // the backup; a failed one puts the backup back under the file's own name.
 // The path therefore never holds a partial document, also when all hundred
 // backup names are taken (then no backup is kept).
