@@ -144,3 +144,25 @@ function(tarvo_fuzz_target name)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   endif()
 endfunction()
+
+# tarvo_plain_source(<unit> <source>)
+# In fuzz builds, moves one source of a unit into an object library of its
+# own that is compiled without AFL instrumentation (same flags, sanitizers
+# included). For translation units so large that instrumenting them takes
+# longer than the fuzzing itself. Programs linking the unit still get it.
+function(tarvo_plain_source unit source)
+  set(path "${CMAKE_SOURCE_DIR}/${source}")
+  get_target_property(sources tarvo_${unit} SOURCES)
+  list(FIND sources "${path}" at)
+  if(at EQUAL -1)
+    return()
+  endif()
+  list(REMOVE_AT sources ${at})
+  set_property(TARGET tarvo_${unit} PROPERTY SOURCES "${sources}")
+  add_library(tarvo_${unit}_plain OBJECT "${path}")
+  target_link_libraries(tarvo_${unit}_plain PRIVATE tarvo_${unit})
+  set_target_properties(tarvo_${unit}_plain PROPERTIES
+    CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/plain-compiler.sh")
+  set_property(GLOBAL APPEND PROPERTY TARVO_UNIT_DEPS_${unit} ${unit}_plain)
+  set(TARVO_UNITS ${TARVO_UNITS} ${unit}_plain CACHE INTERNAL "")
+endfunction()

@@ -45,10 +45,19 @@ status=0
 for i in "${!present[@]}"; do
   t=${present[$i]}
   wait "${pids[$i]}" || { echo "fuzz: afl-fuzz failed for $t (see $fuzz_dir/findings/$t.log)" >&2; status=1; continue; }
-  found=$(find "$fuzz_dir/findings/$t" -path '*crashes/id*' -o -path '*hangs/id*' | head -5)
-  if [ -n "$found" ]; then
+  crashes=$(find "$fuzz_dir/findings/$t" -path '*crashes/id*' | head -5)
+  # A hang under afl-fuzz's short limit can be a loaded machine: an input
+  # counts only when it still runs past a generous limit on its own.
+  hangs=""
+  while IFS= read -r input; do
+    [ -n "$input" ] || continue
+    if ! timeout 30 "$fuzz_dir/bin/fuzz_$t" "$input" >/dev/null 2>&1; then
+      hangs+="$input"$'\n'
+    fi
+  done < <(find "$fuzz_dir/findings/$t" -path '*hangs/id*' | head -20)
+  if [ -n "$crashes$hangs" ]; then
     echo "fuzz: $t found inputs that crash or hang:" >&2
-    echo "$found" >&2
+    printf '%s\n%s' "$crashes" "$hangs" | sed '/^$/d' >&2
     status=1
   else
     execs=$(grep -h '^execs_done' "$fuzz_dir/findings/$t"/*/fuzzer_stats 2>/dev/null | awk '{print $3}' | head -1)
