@@ -8,6 +8,7 @@
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/StringConversion.hpp"
 
+#include <limits>
 #include <mutex>
 
 namespace TarvoCore::Action::File::Tarvo {
@@ -155,10 +156,22 @@ namespace Detail {
 
 } // namespace Detail
 
+namespace {
+// libxml2 measures texts in int: a longer text could be neither written
+// nor read back, so the save fails instead of writing a broken file.
+void checkTextLength(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw Debug::Exception(TARVO_DEBUG_ERROR, "An element's text of ", text.size(),
+                               " bytes is longer than a document can hold.\n");
+    }
+}
+} // namespace
+
 void SerialiserState::setText(xmlNode* element, std::string_view text) const {
     if (text.empty()) {
         return;
     }
+    checkTextLength(text);
     const std::optional<std::string> clean = Detail::xmlSafeText(text);
     const std::string_view content = clean ? std::string_view(*clean) : text;
     // Raw text: libxml2 escapes what XML reserves when it writes the tree.
@@ -166,6 +179,7 @@ void SerialiserState::setText(xmlNode* element, std::string_view text) const {
 }
 
 void SerialiserState::setCDATA(xmlNode* element, std::string_view text) const {
+    checkTextLength(text);
     const std::optional<std::string> clean = Detail::xmlSafeText(text);
     const std::string_view content = clean ? std::string_view(*clean) : text;
     xmlNode* block = xmlNewCDataBlock(document_.get(), reinterpret_cast<const xmlChar*>(content.data()),

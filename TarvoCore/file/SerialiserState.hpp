@@ -16,7 +16,9 @@
 // tasks). Materials and pages join as MaterialFormat.cpp and PageFormat.cpp.
 //
 // Failure contract: writers throw Debug::Exception when libxml2 refuses an
-// element ("xmlAddChildList failed.\n") and std::bad_alloc; nothing else.
+// element ("xmlAddChildList failed.\n") or a text is longer than libxml2
+// can measure (2^31 - 1 bytes, "An element's text of N bytes is longer than
+// a document can hold.\n"), and std::bad_alloc; nothing else.
 
 #include "TarvoCore/data/ColorSolver.hpp"
 #include "TarvoCore/data/Document.hpp"
