@@ -4,11 +4,19 @@
 // file or a faulty caller could (sequences of different lengths, spans
 // outside the points or running backwards, unknown letters, closes in the
 // middle), which editing must refuse or repair without reading out of bounds.
+// Also the check that an editor run over the picks of a random subpath leaves
+// every result well-formed.
 #pragma once
 
+#include "TarvoCore/geometry/GeometrySegmentGroups.hpp"
 #include "TarvoCore/geometry/GeometrySubpath.hpp"
 
+#include "GeometryTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
 #include <random>
+#include <vector>
 
 namespace GeometryTest {
 
@@ -100,6 +108,20 @@ inline TarvoCore::Data::GeometrySubpath malformedSubpath(std::mt19937_64& rng) {
         s.commands.push_back(letters[letter(rng)]);
     }
     return s;
+}
+
+// Every output of an edit is well-formed, and a loop edited as a whole stays
+// closed.
+inline void expectWellFormedEdit(TarvoCore::Data::GeometrySubpath const& original,
+                                 TarvoCore::Data::Detail::GeometrySegmentEditor const& editor, char const* name) {
+    using namespace TarvoCore::Data;
+    GeometrySubpath s = original;
+    std::vector<GeometrySubpath> const extra = Detail::subpathEditMultiple(
+        s, Detail::matchSegmentGroupsIf(s, [](GeometryVertexAttribute a) { return a.isSelected(); }, true), editor);
+    ASSERT_TRUE(s.isWellFormed()) << name << " on " << letters(original);
+    for (GeometrySubpath const& e : extra) {
+        ASSERT_TRUE(e.complete() && e.isWellFormed()) << name << " on " << letters(original);
+    }
 }
 
 } // namespace GeometryTest

@@ -124,21 +124,6 @@ TEST(GeometrySegmentSubdivision, MalformedSubpathsAreHandledWithoutFaults) {
     }
 }
 
-// Every output of an edit is well-formed, and a loop edited as a whole stays
-// closed.
-void expectWellFormedEdit(GeometrySubpath const& original, GeometrySegmentEditor const& editor, char const* name) {
-    GeometrySubpath s = original;
-    std::vector<GeometrySubpath> const extra =
-        subpathEditMultiple(s,
-                            matchSegmentGroupsIf(
-                                s, [](Data::GeometryVertexAttribute a) { return a.isSelected(); }, true),
-                            editor);
-    ASSERT_TRUE(s.isWellFormed()) << name << " on " << letters(original);
-    for (GeometrySubpath const& e : extra) {
-        ASSERT_TRUE(e.complete() && e.isWellFormed()) << name << " on " << letters(original);
-    }
-}
-
 TEST(GeometrySegmentSubdivision, EditsOfRandomSubpathsStayWellFormed) {
     std::mt19937_64 rng(2041);
     for (int round = 0; round < 1500; ++round) {

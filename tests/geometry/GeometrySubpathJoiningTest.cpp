@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -200,24 +199,15 @@ GeometrySubpath randomSubpath(std::mt19937_64& rng, bool linked) {
     return s;
 }
 
-std::string describe(GeometrySubpath const& s) {
-    std::ostringstream out;
-    out << letters(s) << " points";
-    for (Point const& p : s.vertices) {
-        out << " (" << p[0] << ", " << p[1] << ")";
-    }
-    return out.str();
-}
-
 TEST(GeometrySubpathJoining, ReversingTwiceIsTheIdentity) {
     std::mt19937_64 rng(20261218);
     for (int round = 0; round < 500; ++round) {
         GeometrySubpath const original = randomSubpath(rng, false);
         GeometrySubpath s = original;
         Data::reverse(s);
-        ASSERT_TRUE(s.isWellFormed()) << describe(original);
+        ASSERT_TRUE(s.isWellFormed()) << lettersAndPoints(original);
         Data::reverse(s);
-        ASSERT_EQ(s, original) << describe(original);
+        ASSERT_EQ(s, original) << lettersAndPoints(original);
     }
 }
 
@@ -229,10 +219,10 @@ TEST(GeometrySubpathJoining, ReversingTwiceKeepsEveryPointAndSpanOfLinkedSubpath
         GeometrySubpath s = original;
         Data::reverse(s);
         Data::reverse(s);
-        ASSERT_EQ(s.vertices, original.vertices) << describe(original);
-        ASSERT_EQ(s.attributes, original.attributes) << describe(original);
-        ASSERT_EQ(s.segments, original.segments) << describe(original);
-        ASSERT_EQ(s.commands.size(), original.commands.size()) << describe(original);
+        ASSERT_EQ(s.vertices, original.vertices) << lettersAndPoints(original);
+        ASSERT_EQ(s.attributes, original.attributes) << lettersAndPoints(original);
+        ASSERT_EQ(s.segments, original.segments) << lettersAndPoints(original);
+        ASSERT_EQ(s.commands.size(), original.commands.size()) << lettersAndPoints(original);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -121,15 +120,6 @@ GeometrySubpath randomSubpath(std::mt19937_64& rng) {
     return s;
 }
 
-std::string describe(GeometrySubpath const& s) {
-    std::ostringstream out;
-    out << letters(s) << " points";
-    for (Point const& p : s.vertices) {
-        out << " (" << p[0] << ", " << p[1] << ")";
-    }
-    return out.str();
-}
-
 TEST(GeometrySubpathTidying, TidyingTwiceChangesNothingTheSecondTime) {
     std::mt19937_64 rng(42);
     for (int round = 0; round < 2000; ++round) {
@@ -137,10 +127,10 @@ TEST(GeometrySubpathTidying, TidyingTwiceChangesNothingTheSecondTime) {
         for (Data::GeometryTidyOptions const& options : {all, editTool}) {
             GeometrySubpath s = original;
             (void)Data::tidy(s, options);
-            ASSERT_TRUE(s.isWellFormed()) << describe(original);
+            ASSERT_TRUE(s.isWellFormed()) << lettersAndPoints(original);
             GeometrySubpath const once = s;
-            ASSERT_FALSE(Data::tidy(s, options)) << describe(original) << " -> " << describe(once);
-            ASSERT_EQ(s, once) << describe(original);
+            ASSERT_FALSE(Data::tidy(s, options)) << lettersAndPoints(original) << " -> " << lettersAndPoints(once);
+            ASSERT_EQ(s, once) << lettersAndPoints(original);
         }
     }
 }

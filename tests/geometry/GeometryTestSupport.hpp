@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ inline GeometrySubpath build(Point start, std::initializer_list<Element> element
 }
 
 inline std::string letters(GeometrySubpath const& s) { return std::string(s.commands.begin(), s.commands.end()); }
+
+// The letters and the points, for failure messages.
+inline std::string lettersAndPoints(GeometrySubpath const& s) {
+    std::ostringstream out;
+    out << letters(s) << " points";
+    for (Point const& p : s.vertices) {
+        out << " (" << p[0] << ", " << p[1] << ")";
+    }
+    return out.str();
+}
 
 inline std::vector<std::uint8_t> flags(GeometrySubpath const& s) {
     std::vector<std::uint8_t> f;

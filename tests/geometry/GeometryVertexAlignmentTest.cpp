@@ -65,21 +65,6 @@ TEST(GeometryVertexAlignment, MalformedSubpathsAreHandledWithoutFaults) {
     }
 }
 
-// Every output of an edit is well-formed, and a loop edited as a whole stays
-// closed.
-void expectWellFormedEdit(GeometrySubpath const& original, GeometrySegmentEditor const& editor, char const* name) {
-    GeometrySubpath s = original;
-    std::vector<GeometrySubpath> const extra =
-        subpathEditMultiple(s,
-                            matchSegmentGroupsIf(
-                                s, [](Data::GeometryVertexAttribute a) { return a.isSelected(); }, true),
-                            editor);
-    ASSERT_TRUE(s.isWellFormed()) << name << " on " << letters(original);
-    for (GeometrySubpath const& e : extra) {
-        ASSERT_TRUE(e.complete() && e.isWellFormed()) << name << " on " << letters(original);
-    }
-}
-
 TEST(GeometryVertexAlignment, EditsOfRandomSubpathsStayWellFormed) {
     std::mt19937_64 rng(2042);
     for (int round = 0; round < 1500; ++round) {
