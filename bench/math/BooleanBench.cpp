@@ -2,6 +2,8 @@
 // intersection of two long wavy outlines.
 #include "TarvoCore/math/Boolean.hpp"
 
+#include "tests/math/PathTestShapes.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,22 +16,7 @@ namespace {
 namespace Path = TarvoCore::Foundation::Path;
 namespace Boolean = Path::Boolean;
 using Path::Point;
-
-Path::Subpath circle(Point const& c, double r) {
-    double const k = 0.5522847498307936 * r;
-    Path::Subpath s;
-    s.moveTo(c + Point{r, 0});
-    Point const q1[] = {c + Point{r, k}, c + Point{k, r}, c + Point{0, r}};
-    Point const q2[] = {c + Point{-k, r}, c + Point{-r, k}, c + Point{-r, 0}};
-    Point const q3[] = {c + Point{-r, -k}, c + Point{-k, -r}, c + Point{0, -r}};
-    Point const q4[] = {c + Point{k, -r}, c + Point{r, -k}, c + Point{r, 0}};
-    s.curveTo(q1, 'C');
-    s.curveTo(q2, 'C');
-    s.curveTo(q3, 'C');
-    s.curveTo(q4, 'C');
-    s.close();
-    return s;
-}
+using PathTest::circle;
 
 std::vector<Path::Subpath> randomCircles(std::size_t count, std::uint64_t seed) {
     std::mt19937_64 rng(seed);

@@ -2,6 +2,8 @@
 
 #include "TarvoCore/math/Resolution.hpp"
 
+#include "PathTestShapes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,18 +17,9 @@ namespace Arrangement = Path::Arrangement;
 using Path::Contour;
 using Path::FillRule;
 using Path::Point;
+using PathTest::polygon;
 
 constexpr double tol = 1e-6;
-
-Path::Subpath polygon(std::vector<Point> const& points) {
-    Path::Subpath s;
-    s.moveTo(points.front());
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        s.lineTo(points[i]);
-    }
-    s.close();
-    return s;
-}
 
 Path::Subpath ccw(double x0, double y0, double x1, double y1) {
     return polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});

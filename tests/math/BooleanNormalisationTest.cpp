@@ -2,6 +2,8 @@
 
 #include "TarvoCore/math/Resolution.hpp"
 
+#include "PathTestShapes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,16 +16,7 @@ using Path::Curve;
 using Path::Edge;
 using Path::Origin;
 using Path::Point;
-
-Path::Subpath polygon(std::vector<Point> const& points) {
-    Path::Subpath s;
-    s.moveTo(points.front());
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        s.lineTo(points[i]);
-    }
-    s.close();
-    return s;
-}
+using PathTest::polygon;
 
 // A closed contour of lines through the points, without sources.
 Contour loose(std::vector<Point> const& points) {

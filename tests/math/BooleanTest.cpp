@@ -2,6 +2,8 @@
 
 #include "TarvoCore/math/CurveQueries.hpp"
 
+#include "PathTestShapes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,36 +22,11 @@ namespace Boolean = Path::Boolean;
 using Path::FillRule;
 using Path::Point;
 using Path::Subpath;
-
-Subpath polygon(std::vector<Point> const& points) {
-    Subpath s;
-    s.moveTo(points.front());
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        s.lineTo(points[i]);
-    }
-    s.close();
-    return s;
-}
+using PathTest::circle;
+using PathTest::polygon;
 
 Subpath square(double x0, double y0, double x1, double y1) {
     return polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
-}
-
-// A circle of four cubics, counter-clockwise.
-Subpath circle(Point const& c, double r) {
-    double const k = 0.5522847498307936 * r;
-    Subpath s;
-    s.moveTo(c + Point{r, 0});
-    Point const q1[] = {c + Point{r, k}, c + Point{k, r}, c + Point{0, r}};
-    Point const q2[] = {c + Point{-k, r}, c + Point{-r, k}, c + Point{-r, 0}};
-    Point const q3[] = {c + Point{-r, -k}, c + Point{-k, -r}, c + Point{0, -r}};
-    Point const q4[] = {c + Point{k, -r}, c + Point{r, -k}, c + Point{r, 0}};
-    s.curveTo(q1, 'C');
-    s.curveTo(q2, 'C');
-    s.curveTo(q3, 'C');
-    s.curveTo(q4, 'C');
-    s.close();
-    return s;
 }
 
 Boolean::Operand operand(std::vector<Subpath> subpaths, FillRule rule = FillRule::EvenOdd) {

@@ -3,12 +3,13 @@
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 
+#include "PathTestShapes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <random>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -19,32 +20,11 @@ namespace Boolean = Path::Boolean;
 using Offset::Join;
 using Path::Point;
 using Path::Subpath;
-
-Subpath polygon(std::vector<Point> const& points) {
-    Subpath s;
-    s.moveTo(points.front());
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        s.lineTo(points[i]);
-    }
-    s.close();
-    return s;
-}
+using PathTest::describe;
+using PathTest::polygon;
 
 Subpath square(double x, double y, double side) {
     return polygon({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
-}
-
-std::string describe(std::vector<Subpath> const& subpaths) {
-    std::ostringstream s;
-    s.precision(17);
-    for (auto const& sp : subpaths) {
-        s << "subpath " << sp.commands << ":";
-        for (auto const& p : sp.points) {
-            s << " (" << p[0] << ", " << p[1] << ")";
-        }
-        s << "\n";
-    }
-    return s.str();
 }
 
 double areaOf(std::vector<Subpath> const& subpaths) {

@@ -3,12 +3,13 @@
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 
+#include "PathTestShapes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <random>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -21,6 +22,7 @@ using Path::Contour;
 using Path::Curve;
 using Path::Point;
 using Path::Subpath;
+using PathTest::describe;
 
 Subpath polyline(std::vector<Point> const& points, bool closed) {
     Subpath s;
@@ -53,19 +55,6 @@ double totalArea(std::vector<Contour> const& contours) {
         a += c.area();
     }
     return a;
-}
-
-std::string describe(std::vector<Subpath> const& subpaths) {
-    std::ostringstream s;
-    s.precision(17);
-    for (auto const& sp : subpaths) {
-        s << "subpath " << sp.commands << ":";
-        for (auto const& p : sp.points) {
-            s << " (" << p[0] << ", " << p[1] << ")";
-        }
-        s << "\n";
-    }
-    return s.str();
 }
 
 void expectClosedAndChained(std::vector<Contour> const& contours) {
