@@ -2,6 +2,7 @@
 // projection solver as the last resort.
 #include "TarvoCore/math/Curve.hpp"
 
+#include "TarvoCore/math/GoldenSection.hpp"
 #include "TarvoCore/math/PointProjection.hpp"
 
 #include <algorithm>
@@ -94,26 +95,9 @@ std::pair<double, double> Curve::nearest(Point const& q) const noexcept {
             double lo = std::max(0.0, t0 - 1.0 / n);
             double hi = std::min(1.0, t0 + 1.0 / n);
             if (hi - lo > 1e-16) {
-                constexpr double ratio = 0.6180339887498949;
-                double x1 = hi - ratio * (hi - lo);
-                double x2 = lo + ratio * (hi - lo);
-                double f1 = distance2(x1);
-                double f2 = distance2(x2);
-                for (int k = 0; k < 79 && hi - lo > 1e-16; ++k) {
-                    if (f1 < f2) {
-                        hi = x2;
-                        x2 = x1;
-                        f2 = f1;
-                        x1 = hi - ratio * (hi - lo);
-                        f1 = distance2(x1);
-                    } else {
-                        lo = x1;
-                        x1 = x2;
-                        f1 = f2;
-                        x2 = lo + ratio * (hi - lo);
-                        f2 = distance2(x2);
-                    }
-                }
+                auto const bracket = Math::Scalar::goldenSectionNarrow(distance2, lo, hi, 79, 1e-16);
+                lo = bracket.lo;
+                hi = bracket.hi;
                 for (double x : {lo, hi, (lo + hi) / 2.0}) {
                     double const d = distance2(x);
                     if (d < candidate.d2) {

@@ -1,6 +1,7 @@
 #include "TarvoCore/math/OffsetCurve.hpp"
 
 #include "TarvoCore/math/CurveQueries.hpp"
+#include "TarvoCore/math/GoldenSection.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -70,34 +71,14 @@ double speedFactor(Context const& context, double t) {
     return 1.0 + curvature(context.curve, t) * context.distanceAt(t);
 }
 
-constexpr double goldenRatio = 0.6180339887498949;
-
 // The extremum of |κ| inside [lo, hi] by golden-section search.
 double refineCurvatureExtremum(Curve const& curve, double lo, double hi, bool maximise) noexcept {
     auto value = [&](double t) {
         double const k = std::fabs(curvature(curve, t));
         return maximise ? -k : k; // minimise value
     };
-    double x1 = hi - goldenRatio * (hi - lo);
-    double x2 = lo + goldenRatio * (hi - lo);
-    double f1 = value(x1);
-    double f2 = value(x2);
-    for (int step = 0; step < 60 && hi - lo > 1e-14; ++step) {
-        if (f1 < f2) {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - goldenRatio * (hi - lo);
-            f1 = value(x1);
-        } else {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + goldenRatio * (hi - lo);
-            f2 = value(x2);
-        }
-    }
-    return (lo + hi) * 0.5;
+    auto const bracket = Math::Scalar::goldenSectionNarrow(value, lo, hi, 60, 1e-14);
+    return (bracket.lo + bracket.hi) * 0.5;
 }
 
 // Appends the loop between the evolute curves output[first..] and the true

@@ -2,6 +2,7 @@
 
 #include "TarvoCore/graphics/document/shapes/UnitCircleMatrix.hpp"
 #include "TarvoCore/math/CharacteristicPolynomial.hpp"
+#include "TarvoCore/math/GoldenSection.hpp"
 #include "TarvoCore/math/Scalar.hpp"
 
 #include <algorithm>
@@ -56,29 +57,11 @@ double rectangleArcDistance(RectangleCorner const& corner, int index, double exp
             best = j;
         }
     }
-    double lo = static_cast<double>(std::max(best - 1, 0)) / 32.0;
-    double hi = static_cast<double>(std::min(best + 1, 32)) / 32.0;
-    double const g = 0.6180339887498949;
-    double c1 = hi - g * (hi - lo);
-    double c2 = lo + g * (hi - lo);
-    double f1 = f(c1);
-    double f2 = f(c2);
-    for (int step = 0; step < 24; ++step) {
-        if (f2 > f1) {
-            hi = c2;
-            c2 = c1;
-            f2 = f1;
-            c1 = hi - g * (hi - lo);
-            f1 = f(c1);
-        } else {
-            lo = c1;
-            c1 = c2;
-            f1 = f2;
-            c2 = lo + g * (hi - lo);
-            f2 = f(c2);
-        }
-    }
-    return std::min(f((lo + hi) / 2.0), smallest);
+    double const lo = static_cast<double>(std::max(best - 1, 0)) / 32.0;
+    double const hi = static_cast<double>(std::min(best + 1, 32)) / 32.0;
+    // A bracket of at least 1/32 never narrows to nothing in 24 steps.
+    auto const bracket = Scalar::goldenSectionNarrow(f, lo, hi, 24, 0.0);
+    return std::min(f((bracket.lo + bracket.hi) / 2.0), smallest);
 }
 
 RectangleGeometry makeRectangleGeometry(Foundation::Math::double4 const& radii, double exponent, NodePie const& pie,
