@@ -1,15 +1,13 @@
 #include "TarvoCore/data/ColorSolver.hpp"
 
+#include "TarvoCore/data/NameIgnoringCase.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/image/ColorimetryTransform.hpp"
 
-#include <boost/algorithm/string/predicate.hpp>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <locale>
 #include <unordered_map>
 #include <variant>
 
@@ -20,26 +18,6 @@ namespace Debug = Foundation::Debug;
 
 class ColorSolver::Impl {
 public:
-    // Names equal ignoring case (the global locale's upper case).
-    struct NameComparator {
-        [[nodiscard]] bool operator()(const Data::Name& a, const Data::Name& b) const {
-            return boost::algorithm::iequals(a, b, std::locale());
-        }
-    };
-
-    // The hash of the name lower-cased with the global locale, so names
-    // equal ignoring case hash alike.
-    struct NameHasher {
-        [[nodiscard]] std::size_t operator()(const Data::Name& name) const {
-            const auto& facet = std::use_facet<std::ctype<char>>(std::locale());
-            std::string lower(name);
-            for (char& c : lower) {
-                c = facet.tolower(c);
-            }
-            return std::hash<std::string>{}(lower);
-        }
-    };
-
     struct IdentifierHasher {
         [[nodiscard]] std::size_t operator()(const std::array<std::uint8_t, 16>& id) const noexcept {
             std::uint64_t low = 0;
@@ -50,7 +28,7 @@ public:
         }
     };
 
-    std::unordered_map<Data::Name, Data::Color, NameHasher, NameComparator> names;
+    Data::NameMap<Data::Color> names;
     std::unordered_map<std::array<std::uint8_t, 16>, Colorimetry::Transform, IdentifierHasher> transforms;
     Colorimetry::Profile output;
 

@@ -1,13 +1,11 @@
 #include "TarvoCore/data/TextSolver.hpp"
 
+#include "TarvoCore/data/NameIgnoringCase.hpp"
 #include "TarvoCore/foundation/HashKey.hpp"
-
-#include <boost/algorithm/string/predicate.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
-#include <locale>
 #include <unordered_map>
 #include <variant>
 
@@ -259,29 +257,12 @@ std::optional<std::string> constantText(const Data::ConstantVariant& constant) {
 
 class TextSolver::Impl {
 public:
-    struct NameComparator {
-        [[nodiscard]] bool operator()(const Data::Name& a, const Data::Name& b) const {
-            return boost::algorithm::iequals(a, b, std::locale());
-        }
-    };
-
-    struct NameHasher {
-        [[nodiscard]] std::size_t operator()(const Data::Name& name) const {
-            const auto& facet = std::use_facet<std::ctype<char>>(std::locale());
-            std::string lower(name);
-            for (char& c : lower) {
-                c = facet.tolower(c);
-            }
-            return std::hash<std::string>{}(lower);
-        }
-    };
-
     struct Result {
         std::string text;
         Enum::MediaType mediaType = Enum::MediaType::None;
     };
 
-    std::unordered_map<Data::Name, std::string, NameHasher, NameComparator> texts;
+    Data::NameMap<std::string> texts;
     std::unordered_map<Foundation::Hash::Key, Result> results;
 
     void setConstants(const ConstantList& constants) {
