@@ -18,19 +18,6 @@ void prepareForReading<Data::PageTarvoInclude>(Data::PageTarvoInclude& include) 
     include.imageFit = Enum::ImageFit::Fill;
 }
 
-std::vector<std::string_view> cdataPieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    constexpr std::string_view end = "]]>";
-    std::size_t start = 0;
-    for (std::size_t at = text.find(end); at != std::string_view::npos; at = text.find(end, at + 1)) {
-        // The piece ends after "]]"; the next one starts with ">".
-        pieces.push_back(text.substr(start, at + 2 - start));
-        start = at + 2;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 namespace {
 
 // The nesting level of the page layer being read on this thread (a load
@@ -108,31 +95,6 @@ void SerialiserState::saveMembers<Data::PageDistantLight>(const Data::PageDistan
     children += save(value.diffuseColor, "diffuseColor");
     if (options_.saveAllNodes || !Detail::isEmpty(value.ambientColor)) {
         children += save(value.ambientColor, "ambientColor");
-    }
-}
-
-template <>
-void SerialiserState::saveMembers<Data::PageTextShape>(const Data::PageTextShape& value, xmlNode* element) const {
-    ChildElementInserter children(element);
-    const bool all = options_.saveAllNodes;
-    if (all || !Detail::isEmpty(value.rendering)) {
-        children += save(value.rendering, "rendering");
-    }
-    if (all || !Detail::isEmpty(value.padding)) {
-        children += save(value.padding, "padding");
-    }
-    if (all || !Detail::isEmpty(value.verticalAlignment)) {
-        children += save(value.verticalAlignment, "verticalAlignment");
-    }
-    if (all || !Detail::isEmpty(value.mediaType)) {
-        children += save(value.mediaType, "mediaType");
-    }
-    if (all || !value.text.empty()) {
-        XMLElementNodePtr text = makeElement("text");
-        for (std::string_view piece : Detail::cdataPieces(value.text)) {
-            setCDATA(text.get(), piece);
-        }
-        children += std::move(text);
     }
 }
 

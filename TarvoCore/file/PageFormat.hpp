@@ -13,7 +13,7 @@
 //   points, incircle radius, end angle) are left out while they hold that
 //   default as a plain value;
 // - a path shape's `path` holds the path text; a text shape's `text` one
-//   CDATA section (split where the text itself holds "]]>");
+//   CDATA section (which the XML writer splits where the text holds "]]>");
 // - a distant light's `direction` always holds its `z`: a vector element
 //   leaves out a zero z, which would read back as the default -1;
 // - a document include read from a file starts with imageFit Fill;
@@ -28,7 +28,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace TarvoCore::Action::File::Tarvo {
 
@@ -66,8 +65,6 @@ template <>
 void SerialiserState::saveMembers<Data::PageDistantLight>(const Data::PageDistantLight& value,
                                                           xmlNode* element) const;
 template <>
-void SerialiserState::saveMembers<Data::PageTextShape>(const Data::PageTextShape& value, xmlNode* element) const;
-template <>
 void SerialiserState::saveMembers<Data::PagePathShape>(const Data::PagePathShape& value, xmlNode* element) const;
 
 template <>
@@ -84,11 +81,5 @@ void UnserialiserState::loadRecord<Data::PageLayer>(const xmlNode* element, Data
 // Reads a list element into `list`.
 void loadList(UnserialiserState& state, const xmlNode* element, PageList& list);
 void loadList(UnserialiserState& state, const xmlNode* element, PageLayerList& list);
-
-namespace Detail {
-// The pieces of CDATA sections that hold `text` exactly: one piece unless
-// the text holds "]]>", which is split between its "]]" and ">".
-[[nodiscard]] std::vector<std::string_view> cdataPieces(std::string_view text);
-} // namespace Detail
 
 } // namespace TarvoCore::Action::File::Tarvo

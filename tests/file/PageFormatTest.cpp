@@ -83,19 +83,7 @@ TEST(PageFormat, WritesEachContentKindWithItsDefaultsLeftOut) {
     }
 }
 
-TEST(PageFormat, SplitsRichTextAroundTheEndOfACDATASection) {
-    struct Case {
-        const char* text;
-        std::vector<std::string_view> pieces;
-    };
-    const Case cases[] = {{"", {""}},
-                          {"plain", {"plain"}},
-                          {"a]]>b", {"a]]", ">b"}},
-                          {"]]>]]>", {"]]", ">]]", ">"}},
-                          {"]]]>", {"]]]", ">"}}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(Tarvo::Detail::cdataPieces(c.text), c.pieces) << c.text;
-    }
+TEST(PageFormat, KeepsRichTextThatHoldsTheEndOfACDATASection) {
     Data::PageTextShape text;
     text.text = Data::CDATA("{\\rtf1 x]]>y}");
     const std::string written = writeAs(layerWith(1, text), "layer");
