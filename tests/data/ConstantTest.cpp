@@ -12,13 +12,7 @@ namespace {
 
 using namespace TarvoCore::Data;
 using TarvoCore::Foundation::Memory::ClonePtr;
-
-template <typename V, std::size_t... I>
-V makeAlternative(std::size_t index, std::index_sequence<I...>) {
-    V value;
-    ((index == I ? (void)value.template emplace<I>() : void()), ...);
-    return value;
-}
+using TarvoTest::makeAlternative;
 
 TEST(ConstantTest, SixKindsWithTheirMembersAndDefaults) {
     const char* expected[] = {

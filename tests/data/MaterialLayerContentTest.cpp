@@ -10,13 +10,7 @@
 namespace {
 
 using namespace TarvoCore::Data;
-
-template <typename V, std::size_t... I>
-V makeAlternative(std::size_t index, std::index_sequence<I...>) {
-    V value;
-    ((index == I ? (void)value.template emplace<I>() : void()), ...);
-    return value;
-}
+using TarvoTest::makeAlternative;
 
 struct Case {
     std::size_t index;

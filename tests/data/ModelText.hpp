@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace TarvoTest {
@@ -175,6 +176,17 @@ std::string modelText(const T& value) {
         static_assert(sizeof(T) == 0, "no text for this member type");
         return {};
     }
+}
+
+// The variant holding its default alternative `index` (nothing held, that is
+// the first alternative, when the index is out of range), for tables that
+// walk every kind:
+//   makeAlternative<ConstantVariant>(2, std::make_index_sequence<6>{})
+template <typename V, std::size_t... I>
+V makeAlternative(std::size_t index, std::index_sequence<I...>) {
+    V value;
+    ((index == I ? (void)value.template emplace<I>() : void()), ...);
+    return value;
 }
 
 } // namespace TarvoTest
