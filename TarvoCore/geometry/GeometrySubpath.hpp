@@ -214,6 +214,10 @@ namespace Detail {
 // length) follow, passing along runs of quadratics.
 void controlMovedAt(GeometrySubpath& subpath, GeometryVertexIndex control);
 
+// Removes every trailing closing element and marks the first and the last
+// point as end points; an open subpath is left as it is.
+void reopenSubpath(GeometrySubpath& subpath);
+
 } // namespace Detail
 
 } // namespace TarvoCore::Data

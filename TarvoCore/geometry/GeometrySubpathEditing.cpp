@@ -41,23 +41,6 @@ void clearAll(GeometrySubpath& s) noexcept {
     s.commands.clear();
 }
 
-// Removes trailing closing elements and marks the ends of the now open subpath.
-void reopen(GeometrySubpath& s) {
-    if (!s.closed()) {
-        return;
-    }
-    while (!s.commands.empty() && s.commands.back() == 'Z') {
-        s.commands.pop_back();
-        if (s.segments.size() > s.commands.size()) {
-            s.segments.resize(s.commands.size());
-        }
-    }
-    if (!s.attributes.empty()) {
-        setFlag(s.attributes, 0, Flags::endpoint);
-        setFlag(s.attributes, s.attributes.size() - 1, Flags::endpoint);
-    }
-}
-
 // Parallel sequences and spans inside the points: what the linear edits need
 // before they shift indices.
 bool consistent(GeometrySubpath const& s) noexcept {
@@ -77,6 +60,22 @@ bool isAsymmetricLetter(char c) noexcept { return c == 'R' || c == 'U'; }
 
 } // namespace
 
+void Detail::reopenSubpath(GeometrySubpath& s) {
+    if (!s.closed()) {
+        return;
+    }
+    while (!s.commands.empty() && s.commands.back() == 'Z') {
+        s.commands.pop_back();
+    }
+    if (s.segments.size() > s.commands.size()) {
+        s.segments.resize(s.commands.size());
+    }
+    if (!s.attributes.empty()) {
+        setFlag(s.attributes, 0, Flags::endpoint);
+        setFlag(s.attributes, s.attributes.size() - 1, Flags::endpoint);
+    }
+}
+
 std::optional<GeometrySegmentIndex> GeometrySubpath::beginElement(char, GeometryPoints points) {
     if (points.empty() || !fitsIndices(0, points.size())) {
         return std::nullopt;
@@ -94,7 +93,7 @@ std::optional<GeometrySegmentIndex> GeometrySubpath::beginElement(char, Geometry
 }
 
 std::optional<GeometrySegmentIndex> GeometrySubpath::appendElement(char letter, GeometryPoints points) {
-    reopen(*this);
+    Detail::reopenSubpath(*this);
     std::size_t const n = points.size();
     if (!complete() && n > 0) {
         std::optional<GeometrySegmentIndex> const begun = beginElement('M', points.first(1));
@@ -297,7 +296,7 @@ void GeometrySubpath::appendElements(GeometrySubpath&& other) {
     if (!other.complete() || &other == this) {
         return;
     }
-    reopen(*this);
+    Detail::reopenSubpath(*this);
     if (!complete()) {
         *this = std::move(other);
         clearAll(other);

@@ -8,12 +8,7 @@ namespace TarvoCore::Data {
 
 namespace {
 
-using Flags = GeometryVertexAttribute;
 using Join = Enum::GeometrySubpathJoinAction;
-
-void setEndpoint(GeometryVertexAttribute& a) noexcept {
-    a.flags = static_cast<std::uint8_t>(a.flags | Flags::endpoint);
-}
 
 // The index of the last point, 0 for an empty subpath.
 std::size_t lastPointIndex(GeometrySubpath const& s) noexcept { return s.vertices.empty() ? 0 : s.vertices.size() - 1; }
@@ -23,26 +18,6 @@ bool isEnd(GeometrySubpath const& s, GeometryVertexIndex v) noexcept {
 }
 
 } // namespace
-
-namespace Detail {
-
-void reopenSubpath(GeometrySubpath& s) {
-    if (!s.closed()) {
-        return;
-    }
-    while (!s.commands.empty() && s.commands.back() == 'Z') {
-        s.commands.pop_back();
-    }
-    if (s.segments.size() > s.commands.size()) {
-        s.segments.resize(s.commands.size());
-    }
-    if (!s.attributes.empty()) {
-        setEndpoint(s.attributes.front());
-        setEndpoint(s.attributes.back());
-    }
-}
-
-} // namespace Detail
 
 void joinWith(GeometrySubpath& subpath, GeometrySubpath&& other, Join action) {
     if (&other == &subpath || !other.complete()) {

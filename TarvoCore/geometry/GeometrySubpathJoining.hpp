@@ -50,12 +50,5 @@ bool joinWith(GeometryPath& path, GeometryVertexLocator const& a, GeometryPath& 
 // that now follows a line or a move becomes free ("C"; "Q").
 void reverse(GeometrySubpath& subpath);
 
-namespace Detail {
-
-// Removes every trailing closing element and marks the first and the last
-// point as end points; an open subpath is left as it is.
-void reopenSubpath(GeometrySubpath& subpath);
-
-} // namespace Detail
 
 } // namespace TarvoCore::Data
