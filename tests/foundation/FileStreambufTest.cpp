@@ -1,6 +1,7 @@
 #include "TarvoCore/foundation/FileStreambuf.hpp"
 
 #include "TarvoCore/foundation/URI.hpp"
+#include "foundation/StreambufTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,7 @@ protected:
     fs::path folder_;
 };
 
-std::string readAll(std::streambuf& buffer)
-{
-    std::istream in(&buffer);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using TarvoTest::readAll;
 
 TEST_F(FileStreambufTest, ReadsAndSeeks)
 {

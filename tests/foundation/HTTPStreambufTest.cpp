@@ -2,6 +2,7 @@
 
 #include "TarvoCore/foundation/URI.hpp"
 #include "foundation/LoopbackHTTPServer.hpp"
+#include "foundation/StreambufTestSupport.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,11 +27,7 @@ Locator::URI localURI(const LoopbackHTTPServer &server, const std::string &userI
                                          path);
 }
 
-std::string readAll(std::streambuf &buffer)
-{
-    std::istream in(&buffer);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using TarvoTest::readAll;
 
 TEST(HTTPStreambuf, ReadsTheDecodedBodyAndCanSeekInIt)
 {

@@ -1,5 +1,7 @@
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
 
+#include "foundation/StreambufTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <istream>
@@ -12,11 +14,7 @@ namespace {
 
 namespace Stream = TarvoCore::Foundation::Stream;
 
-std::string readAll(std::streambuf& buffer)
-{
-    std::istream in(&buffer);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using TarvoTest::readAll;
 
 TEST(MemoryStreambufTest, EmptySpanIsAtEndAtOnce)
 {

@@ -3,6 +3,7 @@
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 #include "foundation/LoopbackHTTPServer.hpp"
+#include "foundation/StreambufTestSupport.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,11 +36,7 @@ std::string unstamped(const std::string &message)
     return message.size() >= 29 ? message.substr(29) : message;
 }
 
-std::string readAll(std::streambuf &buffer)
-{
-    std::istream in(&buffer);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using TarvoTest::readAll;
 
 TEST(URIStreambuf, RefusesEmptyURIsAndUnknownSchemes)
 {
