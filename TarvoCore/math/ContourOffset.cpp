@@ -14,37 +14,12 @@ namespace {
 using Path::Curve;
 using Path::Point;
 
-double dot(Point const& a, Point const& b) noexcept {
-    return a[0] * b[0] + a[1] * b[1];
-}
-double cross(Point const& a, Point const& b) noexcept {
-    return a[0] * b[1] - a[1] * b[0];
-}
-double norm(Point const& a) noexcept {
-    return std::hypot(a[0], a[1]);
-}
-double squared(Point const& a) noexcept {
-    return a[0] * a[0] + a[1] * a[1];
-}
-Point unit(Point const& p) noexcept {
-    double const l = norm(p);
-    if (!(l > 0.0) || !std::isfinite(l)) {
-        return Point{};
-    }
-    return p / l;
-}
-
-bool degenerate(Curve const& c, double limit) noexcept {
-    if (c.degree <= 0) {
-        return true;
-    }
-    for (int i = 1; i <= c.degree; ++i) {
-        if (!(squared(c.points[static_cast<std::size_t>(i)] - c.points[0]) <= limit * limit)) {
-            return false;
-        }
-    }
-    return true;
-}
+using Detail::cross;
+using Detail::degenerate;
+using Detail::dot;
+using Detail::norm;
+using Detail::squared;
+using Detail::unit;
 
 // The arc of a round join from A to B around V, in cubics of at most a
 // quarter turn; the radius changes linearly when A and B are not equally far

@@ -15,25 +15,8 @@ namespace {
 using Path::Curve;
 using Path::Point;
 
-double dot(Point const& a, Point const& b) noexcept {
-    return a[0] * b[0] + a[1] * b[1];
-}
-double cross(Point const& a, Point const& b) noexcept {
-    return a[0] * b[1] - a[1] * b[0];
-}
-double norm(Point const& a) noexcept {
-    return std::hypot(a[0], a[1]);
-}
 double distance(Point const& a, Point const& b) noexcept {
     return norm(a - b);
-}
-// The unit vector of p, or (0, 0) when its length is 0 (or not finite).
-Point unit(Point const& p) noexcept {
-    double const l = norm(p);
-    if (!(l > 0.0) || !std::isfinite(l)) {
-        return Point{};
-    }
-    return p / l;
 }
 // (l.y, −l.x) / |l|.
 Point rightNormal(Point const& l) noexcept {
@@ -42,20 +25,6 @@ Point rightNormal(Point const& l) noexcept {
 
 bool finiteCurve(Curve const& c) noexcept {
     return c.degree >= 1 && c.degree <= 3 && c.finite();
-}
-
-// True when every control point lies within `limit` of the first one.
-bool degenerate(Curve const& c, double limit) noexcept {
-    if (c.degree <= 0) {
-        return true;
-    }
-    for (int i = 1; i <= c.degree; ++i) {
-        Point const d = c.points[static_cast<std::size_t>(i)] - c.points[0];
-        if (!(d[0] * d[0] + d[1] * d[1] <= limit * limit)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 Curve reversedCurve(Curve const& c) noexcept {
@@ -172,6 +141,18 @@ void offsetFolded(Context const& context, double a, double b, std::vector<Curve>
 }
 
 } // namespace
+
+bool degenerate(Curve const& c, double limit) noexcept {
+    if (c.degree <= 0) {
+        return true;
+    }
+    for (int i = 1; i <= c.degree; ++i) {
+        if (!(squared(c.points[static_cast<std::size_t>(i)] - c.points[0]) <= limit * limit)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 double curvature(Path::Curve const& curve, double t) noexcept {
     Point const d1 = curve.derivative(t);

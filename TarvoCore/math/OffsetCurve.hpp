@@ -24,6 +24,7 @@
 #include "TarvoCore/math/Offset.hpp"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace TarvoCore::Foundation::Offset::Detail {
@@ -57,6 +58,33 @@ struct Context {
     // The offset point Q(t) = P(t) + d(t)·(T.y, −T.x).
     [[nodiscard]] Path::Point offsetPoint(double t) const;
 };
+
+// Plane vector helpers of the offsetting code, written out so that their
+// rounding (and the sign of a zero) stays fixed.
+[[nodiscard]] inline double dot(Path::Point const& a, Path::Point const& b) noexcept {
+    return a[0] * b[0] + a[1] * b[1];
+}
+[[nodiscard]] inline double cross(Path::Point const& a, Path::Point const& b) noexcept {
+    return a[0] * b[1] - a[1] * b[0];
+}
+[[nodiscard]] inline double norm(Path::Point const& a) noexcept {
+    return std::hypot(a[0], a[1]);
+}
+[[nodiscard]] inline double squared(Path::Point const& a) noexcept {
+    return a[0] * a[0] + a[1] * a[1];
+}
+// The unit vector of p, or (0, 0) when its length is 0 (or not finite).
+[[nodiscard]] inline Path::Point unit(Path::Point const& p) noexcept {
+    double const l = norm(p);
+    if (!(l > 0.0) || !std::isfinite(l)) {
+        return Path::Point{};
+    }
+    return p / l;
+}
+
+// True when every control point lies within `limit` of the first one (and for
+// a curve of degree 0 or less).
+[[nodiscard]] bool degenerate(Path::Curve const& c, double limit) noexcept;
 
 // Fills context.arcLengths from context.curve (all 0 for a non-finite curve).
 void fillArcLengths(Context& context) noexcept;

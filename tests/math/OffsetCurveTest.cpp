@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -55,6 +56,31 @@ std::string describe(Curve const& c) {
           << ")";
     }
     return s.str();
+}
+
+TEST(OffsetCurve, DegenerateCurvesHaveEveryControlPointNearTheFirst) {
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        Curve curve;
+        double limit;
+        bool expected;
+    };
+    Curve point;
+    point.degree = 0;
+    Case const cases[] = {
+        {Curve::line({1, 1}, {1.375, 1.5}), 0.625, true}, // length 0.625, on the limit
+        {Curve::line({1, 1}, {1.375, 1.5}), 0.62, false},
+        {cubic({0, 0}, {0.1, 0}, {0, 0.1}, {0, 0}), 0.1, true},
+        {cubic({0, 0}, {0.1, 0}, {2, 0}, {0, 0}), 0.1, false}, // a far control point
+        {Curve::line({0, 0}, {nan, 0}), 1.0, false},
+        {Curve::line({2, 2}, {2, 2}), 0.0, true},
+        {point, 0.0, true},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(Detail::degenerate(c.curve, c.limit), c.expected)
+            << "degree " << c.curve.degree << " limit " << c.limit << " end (" << c.curve.end()[0] << ", "
+            << c.curve.end()[1] << ")";
+    }
 }
 
 TEST(OffsetCurve, ConstantOffsetOfALineIsExact) {
