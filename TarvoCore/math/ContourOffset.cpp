@@ -18,8 +18,8 @@ using Detail::cross;
 using Detail::degenerate;
 using Detail::dot;
 using Detail::norm;
-using Detail::squared;
 using Detail::unit;
+using Math::Vector::lengthSquared;
 
 // The arc of a round join from A to B around V, in cubics of at most a
 // quarter turn; the radius changes linearly when A and B are not equally far
@@ -205,7 +205,7 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
         Curve& first = pieces[i].front();
         Point A = last.end();
         Point B = first.points[0];
-        if (squared(A - B) <= joinTolerance * joinTolerance) {
+        if (lengthSquared(A - B) <= joinTolerance * joinTolerance) {
             first.points[0] = A;
             continue;
         }
@@ -219,12 +219,12 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
             // whole corner.
             Point const trueA = contour.edges[p].curve.end() + Point{t[1], -t[0]} * width(ends[p]);
             Point const trueB = V + Point{u[1], -u[0]} * w;
-            if (squared(A - trueA) > joinTolerance * joinTolerance) {
+            if (lengthSquared(A - trueA) > joinTolerance * joinTolerance) {
                 joins[i].push_back(Curve::line(A, trueA));
                 A = trueA;
             }
             Point const pieceStart = B;
-            bool const leadIn = squared(B - trueB) > joinTolerance * joinTolerance;
+            bool const leadIn = lengthSquared(B - trueB) > joinTolerance * joinTolerance;
             if (leadIn) {
                 B = trueB;
             }

@@ -14,9 +14,7 @@ Point lerp(Point const& a, Point const& b, double t) noexcept {
     return a * (1.0 - t) + b * t;
 }
 
-double squared(Point const& p) noexcept {
-    return p[0] * p[0] + p[1] * p[1];
-}
+using Math::Vector::lengthSquared;
 
 double hypotOf(Point const& p) noexcept {
     return std::hypot(p[0], p[1]);
@@ -195,7 +193,7 @@ Point Curve::startTangent() const noexcept {
     double const eps = 1e-12 * extent();
     for (std::int32_t i = 1; i <= degree; ++i) {
         Point const d = points[static_cast<std::size_t>(i)] - points[0];
-        if (squared(d) > eps * eps) {
+        if (lengthSquared(d) > eps * eps) {
             return unit(d);
         }
     }
@@ -205,12 +203,12 @@ Point Curve::startTangent() const noexcept {
 Point Curve::tangent(double t) const noexcept {
     double const eps = 1e-12 * extent();
     Point const d = derivative(t);
-    if (squared(d) > eps * eps) {
+    if (lengthSquared(d) > eps * eps) {
         return unit(d);
     }
     if (1e-6 < t && t < 0.999999) {
         Point const dd = secondDerivative(t);
-        if (squared(dd) > eps * eps) {
+        if (lengthSquared(dd) > eps * eps) {
             return unit(dd);
         }
     }
@@ -220,7 +218,7 @@ Point Curve::tangent(double t) const noexcept {
     Point const& last = points[static_cast<std::size_t>(degree)];
     for (std::int32_t i = degree - 1; i >= 0; --i) {
         Point const e = last - points[static_cast<std::size_t>(i)];
-        if (squared(e) > eps * eps) {
+        if (lengthSquared(e) > eps * eps) {
             return unit(e);
         }
     }

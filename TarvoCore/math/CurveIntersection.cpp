@@ -9,9 +9,7 @@ namespace {
 
 namespace Vector = Math::Vector;
 
-double squared(Point const& p) noexcept {
-    return p[0] * p[0] + p[1] * p[1];
-}
+using Math::Vector::lengthSquared;
 
 struct Job {
     Curve first;
@@ -130,7 +128,7 @@ bool findOverlap(Curve const& first, Curve const& second, double e, CurveInterse
     }
     RawHit const lo = pairs[0];
     RawHit const hi = pairs[count - 1];
-    if (squared(first.evaluate(lo.a) - first.evaluate(hi.a)) <= e * e) {
+    if (lengthSquared(first.evaluate(lo.a) - first.evaluate(hi.a)) <= e * e) {
         return false;
     }
     double const direction = hi.b - lo.b;
@@ -179,7 +177,7 @@ CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noex
     for (int i = 0; i < 12; ++i) {
         Point const da = first.derivative(s);
         Point const db = second.derivative(u);
-        double const product = squared(da) * squared(db);
+        double const product = lengthSquared(da) * lengthSquared(db);
         double const c = da[0] * db[1] - da[1] * db[0];
         if (product == 0.0 || !(product * 1e-14 < c * c)) {
             break;
@@ -193,8 +191,8 @@ CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noex
             break;
         }
     }
-    double const rawDistance = squared(first.evaluate(raw.a) - second.evaluate(raw.b));
-    double const refinedDistance = squared(first.evaluate(s) - second.evaluate(u));
+    double const rawDistance = lengthSquared(first.evaluate(raw.a) - second.evaluate(raw.b));
+    double const refinedDistance = lengthSquared(first.evaluate(s) - second.evaluate(u));
     if (!(refinedDistance <= rawDistance && std::fabs(s - raw.a) <= 0.1 && std::fabs(u - raw.b) <= 0.1)) {
         s = raw.a;
         u = raw.b;
@@ -277,7 +275,7 @@ CurveIntersection intersect(Curve const& first, Curve const& second, double tole
     }
     std::sort(refined.begin(), refined.end(), [](CurveHit const& x, CurveHit const& y) { return x.a < y.a; });
     for (CurveHit const& h : refined) {
-        if (result.hits.empty() || squared(h.point - result.hits.back().point) > tol * tol) {
+        if (result.hits.empty() || lengthSquared(h.point - result.hits.back().point) > tol * tol) {
             result.hits.push_back(h);
         }
     }

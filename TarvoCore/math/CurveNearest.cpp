@@ -13,9 +13,7 @@ namespace TarvoCore::Foundation::Path {
 
 namespace {
 
-double squared(Point const& p) noexcept {
-    return p[0] * p[0] + p[1] * p[1];
-}
+using Math::Vector::lengthSquared;
 
 struct Candidate {
     double t;
@@ -29,7 +27,7 @@ bool newtonStep(Curve const& c, Point const& q, double& t) noexcept {
     Point const d1 = c.derivative(t);
     Point const d2 = c.secondDerivative(t);
     double const g = Math::Vector::dot(r, d1);
-    double const h = Math::Vector::dot(r, d2) + squared(d1);
+    double const h = Math::Vector::dot(r, d2) + lengthSquared(d1);
     if (!(h > 0.0)) {
         return false;
     }
@@ -56,7 +54,7 @@ boost::container::static_vector<double, 5> projectionCandidates(Curve const& c, 
 std::pair<double, double> Curve::nearest(Point const& q) const noexcept {
     if (degree == 1) {
         Point const d = points[1] - points[0];
-        double const l2 = squared(d);
+        double const l2 = lengthSquared(d);
         double t = 0.0;
         if (l2 != 0.0) {
             t = std::clamp(Math::Vector::dot(q - points[0], d) / l2, 0.0, 1.0);
@@ -66,10 +64,10 @@ std::pair<double, double> Curve::nearest(Point const& q) const noexcept {
     int const n = 16 * degree;
     double samples[49];
     for (int j = 0; j <= n; ++j) {
-        samples[j] = squared(evaluate(static_cast<double>(j) / n) - q);
+        samples[j] = lengthSquared(evaluate(static_cast<double>(j) / n) - q);
     }
     Candidate best{0.0, std::numeric_limits<double>::infinity()};
-    auto distance2 = [&](double t) { return squared(evaluate(t) - q); };
+    auto distance2 = [&](double t) { return lengthSquared(evaluate(t) - q); };
     for (int j = 0; j <= n; ++j) {
         if ((j > 0 && !(samples[j] <= samples[j - 1])) || (j < n && !(samples[j] <= samples[j + 1]))) {
             continue;

@@ -147,7 +147,7 @@ bool degenerate(Curve const& c, double limit) noexcept {
         return true;
     }
     for (int i = 1; i <= c.degree; ++i) {
-        if (!(squared(c.points[static_cast<std::size_t>(i)] - c.points[0]) <= limit * limit)) {
+        if (!(Math::Vector::lengthSquared(c.points[static_cast<std::size_t>(i)] - c.points[0]) <= limit * limit)) {
             return false;
         }
     }

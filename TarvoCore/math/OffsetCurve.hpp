@@ -70,9 +70,6 @@ struct Context {
 [[nodiscard]] inline double norm(Path::Point const& a) noexcept {
     return std::hypot(a[0], a[1]);
 }
-[[nodiscard]] inline double squared(Path::Point const& a) noexcept {
-    return a[0] * a[0] + a[1] * a[1];
-}
 // The unit vector of p, or (0, 0) when its length is 0 (or not finite).
 [[nodiscard]] inline Path::Point unit(Path::Point const& p) noexcept {
     double const l = norm(p);

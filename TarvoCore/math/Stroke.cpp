@@ -18,9 +18,7 @@ using Path::Point;
 
 constexpr double kappa = 0.5522847498307936;
 
-double squared(Point const& a) noexcept {
-    return a[0] * a[0] + a[1] * a[1];
-}
+using Math::Vector::lengthSquared;
 
 Point rightOf(Point const& v) noexcept {
     return Point{v[1], -v[0]};
@@ -233,7 +231,7 @@ void strokeContour(Path::Contour const& source, double start, double contourLeng
         }
         bool spread = false;
         for (int i = 1; i <= c.degree && !spread; ++i) {
-            spread = !(squared(c.points[static_cast<std::size_t>(i)] - c.points[0]) <= epsilon * epsilon);
+            spread = !(lengthSquared(c.points[static_cast<std::size_t>(i)] - c.points[0]) <= epsilon * epsilon);
         }
         if (!spread) {
             return;
@@ -246,7 +244,7 @@ void strokeContour(Path::Contour const& source, double start, double contourLeng
     auto currentEnd = [&outline](Point const& fallback) {
         return outline.edges.empty() ? fallback : outline.edges.back().curve.end();
     };
-    auto far = [epsilon](Point const& a, Point const& b) { return squared(a - b) > epsilon * epsilon; };
+    auto far = [epsilon](Point const& a, Point const& b) { return lengthSquared(a - b) > epsilon * epsilon; };
 
     if (far(lo.edges.front().curve.points[0], leftStart)) {
         append(Curve::line(leftStart, lo.edges.front().curve.points[0]));
@@ -327,7 +325,7 @@ std::vector<Path::Contour> strokeContours(Path::PathInput const& path, StrokeSty
                 continue;
             }
             bool const single = std::all_of(view.points.begin(), view.points.end(),
-                                            [&](Point const& p) { return squared(p - o) <= epsilon * epsilon; });
+                                            [&](Point const& p) { return lengthSquared(p - o) <= epsilon * epsilon; });
             if (!single) {
                 continue;
             }
