@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (library, program, tests,
-# benchmarks, fuzz replays) and runs every test; then builds the library and
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the tests there too (set TARVO_SKIP_SANITIZE=1 to leave that out); last,
-# fuzzes the document and rich-text readers for a minute each
-# (TARVO_FUZZ_SECONDS, 0 leaves it out).
+# benchmarks, fuzz replays) and runs every test; then fuzzes the document and rich-text readers for a minute each
+# (TARVO_FUZZ_SECONDS, 0 leaves it out); last, builds the library and tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
+# tests there too (set TARVO_SKIP_SANITIZE=1 to leave that out).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TARVO_BUILD_DIR:-"$root/build"}
@@ -17,6 +16,11 @@ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build_dir" -j "$jobs"
 (cd "$build_dir" && ctest --output-on-failure -j "$jobs")
 
+fuzz_seconds=${TARVO_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != 0 ]; then
+  bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+fi
+
 if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
   sanitize_dir="$build_dir-sanitize"
   cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -27,9 +31,4 @@ if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
   export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd "$sanitize_dir" && ctest --output-on-failure -j "$jobs")
-fi
-
-fuzz_seconds=${TARVO_FUZZ_SECONDS:-60}
-if [ "$fuzz_seconds" != 0 ]; then
-  bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
 fi
