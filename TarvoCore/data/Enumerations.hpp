@@ -22,6 +22,8 @@
 // Failure contract: nothing here throws or allocates. toName of a number
 // outside the range gives the empty text.
 
+#include "TarvoCore/foundation/ASCIICase.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -70,20 +72,8 @@ template <std::size_t N>
     return names;
 }
 
-[[nodiscard]] constexpr char lowerASCII(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 [[nodiscard]] constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerASCII(a[i]) != lowerASCII(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return Foundation::String::equalIgnoringASCIICase(a, b);
 }
 
 } // namespace Detail

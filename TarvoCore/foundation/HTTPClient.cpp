@@ -1,5 +1,6 @@
 #include "TarvoCore/foundation/HTTPClient.hpp"
 
+#include "TarvoCore/foundation/ASCIICase.hpp"
 #include "TarvoCore/foundation/CoreVersion.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/URI.hpp"
@@ -40,18 +41,10 @@ constexpr std::size_t kMaxFields = 256;
     return Debug::makeInformation(Debug::Level::error, function);
 }
 
-[[nodiscard]] constexpr char lowerASCII(char c) noexcept
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using String::equalIgnoringASCIICase;
+using String::lowerASCII;
 
 [[nodiscard]] constexpr bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-[[nodiscard]] bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerASCII(x) == lowerASCII(y); });
-}
 
 /// Characters a path segment may hold as they are (RFC 3986 pchar without
 /// percent-encoding), plus the segment separator.
@@ -400,7 +393,7 @@ void HTTPCheckGETStatus(const HTTPHeader &header, const HTTPOptions &options)
         throw Debug::Exception(errorIn(kCheckGETFunction), "Unsupported content encoding.");
     }
     if (const std::string *coding = header.field("Transfer-Encoding");
-        coding != nullptr && !equalsIgnoringCase(*coding, "identity")) {
+        coding != nullptr && !equalIgnoringASCIICase(*coding, "identity")) {
         throw Debug::Exception(errorIn(kCheckGETFunction), "Unsupported transfer encoding.");
     }
 }

@@ -1,5 +1,7 @@
 #include "TarvoCore/foundation/URI.hpp"
 
+#include "TarvoCore/foundation/ASCIICase.hpp"
+
 #include <libxml/uri.h>
 #include <libxml/xmlmemory.h>
 
@@ -47,17 +49,7 @@ using XmlURI = std::unique_ptr<xmlURI, XmlFree>;
 
 [[nodiscard]] bool equalsIgnoringCase(const char* a, std::string_view b) noexcept
 {
-    if (a == nullptr)
-        return false;
-    const std::size_t length = std::strlen(a);
-    if (length != b.size())
-        return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
+    return a != nullptr && String::equalIgnoringASCIICase(a, b);
 }
 
 // Normalises the path in place. False when libxml2 reports an error.
