@@ -135,15 +135,6 @@ struct Source {
     double t1 = 1.0;
 };
 
-Point mapRange(Point const& range, double t0, double t1) noexcept {
-    double const r0 = range[0];
-    double const r1 = range[1];
-    Point out;
-    out[0] = t0 == 0.0 ? r0 : (t0 == 1.0 ? r1 : r0 + (r1 - r0) * t0);
-    out[1] = t1 == 1.0 ? r1 : (t1 == 0.0 ? r0 : r0 + (r1 - r0) * t1);
-    return out;
-}
-
 double sourceParameter(Point const& range, double p) noexcept {
     return range[0] + (range[1] - range[0]) * p;
 }
@@ -259,7 +250,7 @@ void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t inp
     Segment s;
     s.curve = piece;
     s.origin = edge.origin;
-    s.range = mapRange(edge.range, t0, t1);
+    s.range = rangeOfPiece(edge.range, t0, t1);
     s.input = input;
     s.box = piece.controlBox();
     s.frameOrigin = piece.start();
@@ -476,7 +467,7 @@ void Builder::buildEdges() {
             GraphEdge e;
             e.curve = curve;
             e.origin = s.origin;
-            e.range = mapRange(s.range, t0, t1);
+            e.range = rangeOfPiece(s.range, t0, t1);
             e.from = from;
             e.to = to;
             e.owners.push_back(Owner{s.input, 1});

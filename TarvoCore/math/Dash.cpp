@@ -56,9 +56,7 @@ void collect(Contour const& contour, Lengths const& lengths, double x, double y,
         Edge piece;
         piece.curve = edge.curve.trim(t0, t1);
         piece.origin = edge.origin;
-        double const r0 = edge.range[0];
-        double const r1 = edge.range[1];
-        piece.range = Point{t0 == 0.0 ? r0 : r0 + (r1 - r0) * t0, t1 == 1.0 ? r1 : r0 + (r1 - r0) * t1};
+        piece.range = Path::rangeOfPiece(edge.range, t0, t1); // t0 < t1
         if (!out.edges.empty()) {
             piece.curve.points[0] = out.edges.back().curve.end();
         }

@@ -84,9 +84,7 @@ Contour splitAtStops(Contour const& piece, std::vector<WidthStop> const& sorted,
             Edge e;
             e.curve = edge.curve.trim(a, b);
             e.origin = edge.origin;
-            double const r0 = edge.range[0];
-            double const r1 = edge.range[1];
-            e.range = Point{a == 0.0 ? r0 : r0 + (r1 - r0) * a, b == 1.0 ? r1 : r0 + (r1 - r0) * b};
+            e.range = Path::rangeOfPiece(edge.range, a, b); // a < b
             out.edges.push_back(e);
         };
         while (cursor < cuts.size() && cuts[cursor] < s + l) {
