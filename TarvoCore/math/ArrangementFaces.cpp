@@ -19,14 +19,6 @@ namespace {
 constexpr std::uint32_t none = 0xFFFFFFFFu;
 constexpr double angleGap = 0.001;
 
-Curve reversedCurve(Curve const& c) noexcept {
-    Curve r = c;
-    for (std::int32_t i = 0; i <= c.degree; ++i) {
-        r.points[static_cast<std::size_t>(i)] = c.points[static_cast<std::size_t>(c.degree - i)];
-    }
-    return r;
-}
-
 double distance(Point const& a, Point const& b) noexcept {
     return std::hypot(a[0] - b[0], a[1] - b[1]);
 }
@@ -68,7 +60,7 @@ Edge Graph::edgeOf(std::uint32_t halfEdge) const {
     if ((halfEdge & 1u) == 0) {
         return Edge{e.curve, e.origin, e.range};
     }
-    return Edge{reversedCurve(e.curve), e.origin, Point{e.range[1], e.range[0]}};
+    return Edge{e.curve.reversed(), e.origin, Point{e.range[1], e.range[0]}};
 }
 
 std::vector<std::uint32_t> Graph::cycleHalfEdges(std::uint32_t cycle) const {
@@ -144,7 +136,7 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
         for (std::uint32_t const h : list) {
             Leaving l;
             l.halfEdge = h;
-            l.curve = (h & 1u) == 0 ? graph.edges[h / 2].curve : reversedCurve(graph.edges[h / 2].curve);
+            l.curve = (h & 1u) == 0 ? graph.edges[h / 2].curve : graph.edges[h / 2].curve.reversed();
             Point const d = l.curve.startTangent();
             if (Math::Vector::dot(d, d) != 0.0) {
                 l.direction = d;

@@ -11,10 +11,7 @@ Contour Contour::reversed() const {
     r.closed = closed;
     r.edges.reserve(edges.size());
     for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
-        Edge e = *it;
-        std::reverse(e.curve.points.begin(), e.curve.points.begin() + e.curve.degree + 1);
-        e.range = Point{it->range[1], it->range[0]};
-        r.edges.push_back(e);
+        r.edges.push_back(Edge{it->curve.reversed(), it->origin, Point{it->range[1], it->range[0]}});
     }
     return r;
 }

@@ -225,11 +225,15 @@ Point Curve::tangent(double t) const noexcept {
     return Point{};
 }
 
+Curve Curve::reversed() const noexcept {
+    Curve r = *this;
+    std::reverse(r.points.begin(), r.points.begin() + std::clamp(degree, 0, 3) + 1);
+    return r;
+}
+
 Curve Curve::trim(double t0, double t1) const noexcept {
     if (t0 > t1) {
-        Curve r = trim(t1, t0);
-        std::reverse(r.points.begin(), r.points.begin() + degree + 1);
-        return r;
+        return trim(t1, t0).reversed();
     }
     if (t0 <= 0.0 && t1 >= 1.0) {
         return *this;

@@ -59,6 +59,9 @@ struct Curve {
     [[nodiscard]] Point tangent(double t) const noexcept;
     // The part between t0 and t1 (reversed when t0 > t1); same degree.
     [[nodiscard]] Curve trim(double t0, double t1) const noexcept;
+    // The same curve run from its end to its start (control points 0 to
+    // degree in reverse order, the degree clamped into 0 to 3).
+    [[nodiscard]] Curve reversed() const noexcept;
     // A copy with new end points; handles follow their ends (cubic) or the
     // control point moves to where the old tangent lines meet (quadratic).
     [[nodiscard]] Curve withEnds(Point const& newStart, Point const& newEnd) const noexcept;

@@ -27,14 +27,6 @@ bool finiteCurve(Curve const& c) noexcept {
     return c.degree >= 1 && c.degree <= 3 && c.finite();
 }
 
-Curve reversedCurve(Curve const& c) noexcept {
-    Curve r = c;
-    for (int i = 0; i <= c.degree; ++i) {
-        r.points[static_cast<std::size_t>(i)] = c.points[static_cast<std::size_t>(c.degree - i)];
-    }
-    return r;
-}
-
 // 1 + κ(t)·d(t): non-negative where the offset moves forward with the curve.
 double speedFactor(Context const& context, double t) {
     return 1.0 + curvature(context.curve, t) * context.distanceAt(t);
@@ -74,7 +66,7 @@ void addFoldLoop(Context const& context, double u, double v, std::vector<Curve> 
         loop.push_back(Curve::line(from, trueEnd));
     }
     for (std::size_t i = trueOffset.size(); i-- > 0;) {
-        loop.push_back(reversedCurve(trueOffset[i]));
+        loop.push_back(trueOffset[i].reversed());
     }
     if (distance(loop.back().end(), loop.front().start()) > small) {
         loop.push_back(Curve::line(loop.back().end(), loop.front().start()));

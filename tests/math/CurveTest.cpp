@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,27 @@ TEST(Curve, TangentFallsBackToStartAndSecondDerivative) {
     Curve const dot = cubic({1, 1}, {1, 1}, {1, 1}, {1, 1});
     EXPECT_EQ(dot.tangent(0.3), (Point{0, 0}));
     EXPECT_EQ(dot.startTangent(), (Point{0, 0}));
+}
+
+TEST(Curve, ReversedRunsTheControlPointsBackwards) {
+    Point const a{1, 2}, b{3, 5}, c{-4, 0.5}, d{7, -1};
+    Curve cubic;
+    cubic.degree = 3;
+    cubic.points = {a, b, c, d};
+    Curve const r = cubic.reversed();
+    EXPECT_EQ(r.degree, 3);
+    EXPECT_EQ(r.points, (std::array<Point, 4>{d, c, b, a}));
+    Curve quadratic;
+    quadratic.degree = 2;
+    quadratic.points = {a, b, c, Point{}};
+    EXPECT_EQ(quadratic.reversed().points, (std::array<Point, 4>{c, b, a, Point{}}));
+    EXPECT_EQ(Curve::line(a, b).reversed(), Curve::line(b, a));
+    // A degree out of range reverses only the points that exist.
+    Curve broken = cubic;
+    broken.degree = 9;
+    EXPECT_EQ(broken.reversed().points, (std::array<Point, 4>{d, c, b, a}));
+    broken.degree = -5;
+    EXPECT_EQ(broken.reversed().points, cubic.points);
 }
 
 TEST(Curve, TrimKnownHalfAndReversal) {
