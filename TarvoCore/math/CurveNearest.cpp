@@ -59,7 +59,8 @@ std::pair<double, double> Curve::nearest(Point const& q) const noexcept {
         if (l2 != 0.0) {
             t = std::clamp(Math::Vector::dot(q - points[0], d) / l2, 0.0, 1.0);
         }
-        return {t, std::hypot(evaluate(t)[0] - q[0], evaluate(t)[1] - q[1])};
+        Point const p = evaluate(t);
+        return {t, std::hypot(p[0] - q[0], p[1] - q[1])};
     }
     int const n = 16 * degree;
     double samples[49];
