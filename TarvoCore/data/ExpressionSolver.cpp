@@ -1,5 +1,7 @@
 #include "TarvoCore/data/ExpressionSolver.hpp"
 
+#include "TarvoCore/foundation/ASCIICase.hpp"
+
 // The only file that includes the expression engine: it is a very large
 // header. Everything that names its types stays in this file.
 #define exprtk_disable_rtl_io
@@ -133,13 +135,9 @@ struct PreparedText {
     return prepared;
 }
 
-[[nodiscard]] char lowerAscii(char c) noexcept {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
+// Size names fold A to Z only, whatever the process locale.
 [[nodiscard]] bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+    return Foundation::String::equalIgnoringASCIICase(a, b);
 }
 
 constexpr std::string_view kSizeNames[] = {"w", "h", "width", "height"};
