@@ -110,13 +110,13 @@ TEST_F(BundleStreambufTest, CannotEscapeTheBundleFolders)
 
 TEST(BundleStreambufMainTest, ResolvesTheBuiltResources)
 {
-    // resources/.keep is copied into the build tree's share/tarvo.
-    const URI resolved = Stream::ResolveBundleURI(URIFromEscapedString("bundle:///.keep"));
+    // resources/schema/tarvo.xsd is copied into the build tree's share/tarvo.
+    const URI resolved = Stream::ResolveBundleURI(URIFromEscapedString("bundle:///schema/tarvo.xsd"));
     ASSERT_FALSE(resolved.empty());
     const fs::path path = resolved.fileSystemPath();
     EXPECT_TRUE(fs::is_regular_file(path)) << path;
-    EXPECT_EQ(path.parent_path().filename(), "tarvo");
-    EXPECT_EQ(path.parent_path().parent_path().filename(), "share");
+    EXPECT_EQ(path.parent_path().parent_path().filename(), "tarvo");
+    EXPECT_EQ(path.parent_path().parent_path().parent_path().filename(), "share");
 }
 
 } // namespace
