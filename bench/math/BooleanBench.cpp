@@ -46,6 +46,24 @@ Path::Subpath wavy(std::size_t count, double cx, double cy, double phase) {
     return s;
 }
 
+// A star of `points` outer vertices at radius 1 whose inner vertices all sit at
+// the origin, so every edge of the outline meets at one point.
+Path::Subpath collapsedStar(std::size_t points) {
+    Path::Subpath s;
+    for (std::size_t i = 0; i < points; ++i) {
+        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(points);
+        Point const outer{std::cos(a), std::sin(a)};
+        if (i == 0) {
+            s.moveTo(outer);
+        } else {
+            s.lineTo(outer);
+        }
+        s.lineTo(Point{0.0, 0.0});
+    }
+    s.close();
+    return s;
+}
+
 void uniteCircles(benchmark::State& state) {
     Boolean::Operand const circles{Path::PathInput(randomCircles(1000, 7)), Path::FillRule::NonZero};
     for (auto _ : state) {
@@ -82,5 +100,25 @@ void intersectLongOutlines(benchmark::State& state) {
     }
 }
 BENCHMARK(intersectLongOutlines)->Unit(benchmark::kMillisecond);
+
+// Many edges meeting at one point: a collapsed star cut by a triangular wedge
+// whose apex is at the star's centre.
+void intersectCollapsedStar(benchmark::State& state) {
+    std::size_t const points = static_cast<std::size_t>(state.range(0));
+    Path::Subpath wedge;
+    wedge.moveTo(Point{0.0, 0.0});
+    wedge.lineTo(Point{2.0, 0.3});
+    wedge.lineTo(Point{0.3, 2.0});
+    wedge.close();
+    Boolean::Operand const a{Path::PathInput(std::vector{collapsedStar(points)}), Path::FillRule::NonZero};
+    Boolean::Operand const b{Path::PathInput(std::vector{std::move(wedge)}), Path::FillRule::NonZero};
+    for (auto _ : state) {
+        Boolean::Result const r = Boolean::apply(a, b, Boolean::Operation::Intersect, Boolean::Options{});
+        benchmark::DoNotOptimize(r.subpaths.data());
+        state.counters["crossings"] = static_cast<double>(r.crossingCount);
+        state.counters["limits"] = static_cast<double>(r.limitCount);
+    }
+}
+BENCHMARK(intersectCollapsedStar)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
