@@ -8,6 +8,7 @@
 #include "TarvoCore/math/CurveQueries.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -378,11 +379,26 @@ void Builder::sweep() {
 
 // Stage 3 ---------------------------------------------------------------------
 
+// Points at exactly the same finite position as an earlier point join that
+// point's cluster and stay out of the grid: every distance to them equals the
+// distance to the earlier point, so the clusters come out the same, while many
+// edges meeting at one spot no longer cost a comparison per pair of points.
 void Builder::mergePoints() {
     double const cell = std::max(tol_, minimumCell_);
     Grid grid(gridOrigin_, cell);
+    bool const joinsEqual = tol_ >= 0.0;
+    std::unordered_map<CellKey, std::uint32_t, CellHash> firstAt;
     for (std::uint32_t i = 0; i < points_.position.size(); ++i) {
         Point const p = points_.added[i];
+        if (joinsEqual && std::isfinite(p[0]) && std::isfinite(p[1])) {
+            // Adding zero turns -0 into +0, so equal coordinates share one key.
+            CellKey const exact{std::bit_cast<std::int64_t>(p[0] + 0.0), std::bit_cast<std::int64_t>(p[1] + 0.0)};
+            auto const [at, fresh] = firstAt.try_emplace(exact, i);
+            if (!fresh) {
+                points_.join(i, at->second);
+                continue;
+            }
+        }
         CellKey const key = grid.keyOf(p);
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
