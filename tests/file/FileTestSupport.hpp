@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests of the document file: saving to text and
-// loading from text, and capturing the error log.
+// loading from text, capturing the error log, and checking saved text
+// against the schema.
 
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/file/RecordFormat.hpp"
@@ -9,6 +10,8 @@
 #include "TarvoCore/file/UnserialiserState.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
+
+#include <libxml/xmlschemas.h>
 
 #include <cstddef>
 #include <sstream>
@@ -129,6 +132,30 @@ inline std::size_t countOf(std::string_view text, std::string_view part) {
         ++count;
     }
     return count;
+}
+
+// The problems the schema of the resources folder finds in a saved text;
+// empty when the text is valid.
+inline std::string schemaErrors(const std::string& text) {
+    const std::string path = std::string(TARVO_SOURCE_DIR) + "/resources/schema/tarvo.xsd";
+    xmlSchemaParserCtxt* parser = xmlSchemaNewParserCtxt(path.c_str());
+    xmlSchema* schema = xmlSchemaParse(parser);
+    xmlSchemaFreeParserCtxt(parser);
+    if (schema == nullptr) {
+        return "schema did not parse";
+    }
+    std::string errors;
+    xmlSchemaValidCtxt* context = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(
+        context,
+        [](void* out, xmlError* error) { *static_cast<std::string*>(out) += error->message; },
+        &errors);
+    xmlDoc* tree = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf-8", 0);
+    const int status = tree != nullptr ? xmlSchemaValidateDoc(context, tree) : -1;
+    xmlFreeDoc(tree);
+    xmlSchemaFreeValidCtxt(context);
+    xmlSchemaFree(schema);
+    return status == 0 ? std::string() : (errors.empty() ? std::string("invalid") : errors);
 }
 
 } // namespace TarvoTest::File

@@ -10,7 +10,6 @@
 #include "TarvoCore/image/Profile.hpp"
 
 #include <gtest/gtest.h>
-#include <libxml/xmlschemas.h>
 
 #include <fstream>
 #include <iterator>
@@ -406,27 +405,6 @@ TEST(RoundTrip, RandomSnippetsOfEveryKindComeBack) {
         const Data::Snippet loaded = roundTrip(snippet, save, {});
         EXPECT_EQ(differences(snippet, loaded, true), "") << "seed " << seed << " kind " << snippet.content.index();
     }
-}
-
-// The problems the schema of the resources folder finds in a saved text.
-std::string schemaErrors(const std::string& text) {
-    const std::string path = std::string(TARVO_SOURCE_DIR) + "/resources/schema/tarvo.xsd";
-    xmlSchemaParserCtxt* parser = xmlSchemaNewParserCtxt(path.c_str());
-    xmlSchema* schema = xmlSchemaParse(parser);
-    xmlSchemaFreeParserCtxt(parser);
-    if (schema == nullptr) {
-        return "schema did not parse";
-    }
-    std::string errors;
-    xmlSchemaValidCtxt* context = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(
-        context, [](void* out, xmlError* error) { *static_cast<std::string*>(out) += error->message; }, &errors);
-    xmlDoc* tree = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf-8", 0);
-    const int status = tree != nullptr ? xmlSchemaValidateDoc(context, tree) : -1;
-    xmlFreeDoc(tree);
-    xmlSchemaFreeValidCtxt(context);
-    xmlSchemaFree(schema);
-    return status == 0 ? std::string() : (errors.empty() ? std::string("invalid") : errors);
 }
 
 TEST(RoundTrip, SavedDocumentsAndSnippetsOfEveryKindAreValid) {

@@ -11,7 +11,6 @@
 #include "TarvoCore/image/Profile.hpp"
 
 #include <gtest/gtest.h>
-#include <libxml/xmlschemas.h>
 
 #include <filesystem>
 #include <fstream>
@@ -177,29 +176,6 @@ TEST(Serialiser, IndentingChangesOnlyWhitespace) {
     auto result = loadText(text);
     ASSERT_TRUE(result) << result.error();
     EXPECT_TRUE(fullText(std::get<Data::Document>(*result)) == fullText(document));
-}
-
-// Validates a saved text against the schema of the resources folder.
-std::string schemaErrors(const std::string& text) {
-    const std::string path = std::string(TARVO_SOURCE_DIR) + "/resources/schema/tarvo.xsd";
-    xmlSchemaParserCtxt* parser = xmlSchemaNewParserCtxt(path.c_str());
-    xmlSchema* schema = xmlSchemaParse(parser);
-    xmlSchemaFreeParserCtxt(parser);
-    if (schema == nullptr) {
-        return "schema did not parse";
-    }
-    std::string errors;
-    xmlSchemaValidCtxt* context = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(
-        context,
-        [](void* out, xmlError* error) { *static_cast<std::string*>(out) += error->message; },
-        &errors);
-    xmlDoc* tree = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "utf-8", 0);
-    const int status = tree != nullptr ? xmlSchemaValidateDoc(context, tree) : -1;
-    xmlFreeDoc(tree);
-    xmlSchemaFreeValidCtxt(context);
-    xmlSchemaFree(schema);
-    return status == 0 ? std::string() : (errors.empty() ? std::string("invalid") : errors);
 }
 
 TEST(Serialiser, WritesDocumentsTheSchemaAccepts) {
