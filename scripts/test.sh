@@ -9,16 +9,42 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TARVO_BUILD_DIR:-"$root/build"}
 export TARVO_BUILD_DIR="$build_dir"
 
+# Each stage's wall time, printed at the end (also when a stage fails), so
+# the CI budget stays visible.
+stage_names=()
+stage_seconds=()
+stage_start=$SECONDS
+stage() {
+  stage_names+=("$1")
+  stage_seconds+=($((SECONDS - stage_start)))
+  stage_start=$SECONDS
+}
+report() {
+  local status=$? i total=0
+  echo "test: stage times" >&2
+  for i in "${!stage_names[@]}"; do
+    printf 'test:   %-18s %5d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" >&2
+    total=$((total + stage_seconds[i]))
+  done
+  printf 'test:   %-18s %5d s\n' "total" "$total" >&2
+  return $status
+}
+trap report EXIT
+
 bash "$root/scripts/setup.sh"
+stage setup
 jobs=$(nproc)
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j "$jobs"
+stage build
 (cd "$build_dir" && ctest --output-on-failure -j "$jobs")
+stage tests
 
 fuzz_seconds=${TARVO_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ]; then
   bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+  stage fuzz
 fi
 
 if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
@@ -27,8 +53,10 @@ if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
     -DTARVO_EXPRTK_DIR="$build_dir/_deps/exprtk" \
     -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=OFF -DTARVO_SANITIZE=ON >/dev/null
   cmake --build "$sanitize_dir" -j "$jobs"
+  stage "sanitizer build"
   # Tests that ask for impossible allocations expect std::bad_alloc.
   export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd "$sanitize_dir" && ctest --output-on-failure -j "$jobs")
+  stage "sanitizer tests"
 fi
