@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace TarvoCore::Foundation::Locator {
@@ -97,6 +98,32 @@ using XmlURI = std::unique_ptr<xmlURI, XmlFree>;
     return dot;
 }
 
+// A copy of one part; false when memory ran out.
+[[nodiscard]] bool duplicatePart(char*& to, const char* from) noexcept
+{
+    if (from == nullptr)
+        return true;
+    to = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(from)));
+    return to != nullptr;
+}
+
+// A deep copy of every part of a parsed structure.
+[[nodiscard]] XmlURI duplicate(const xmlURI& from)
+{
+    XmlURI to(xmlCreateURI());
+    if (!to)
+        throw std::bad_alloc();
+    to->port = from.port;
+    to->cleanup = from.cleanup;
+    if (!duplicatePart(to->scheme, from.scheme) || !duplicatePart(to->opaque, from.opaque)
+        || !duplicatePart(to->authority, from.authority) || !duplicatePart(to->server, from.server)
+        || !duplicatePart(to->user, from.user) || !duplicatePart(to->path, from.path)
+        || !duplicatePart(to->query, from.query) || !duplicatePart(to->fragment, from.fragment)
+        || !duplicatePart(to->query_raw, from.query_raw))
+        throw std::bad_alloc();
+    return to;
+}
+
 void combine(std::size_t& seed, const std::string& value) noexcept
 {
     const std::size_t h = std::hash<std::string>{}(value);
@@ -107,8 +134,10 @@ void combine(std::size_t& seed, const std::string& value) noexcept
 
 URI::URI(const URI& other)
 {
+    // The parsed parts are copied as they are: printing and parsing again
+    // is not an identity (a run of slashes reads back as an authority).
     if (other.uri_ != nullptr)
-        uri_ = parse(print(other.uri_)).release();
+        uri_ = duplicate(*other.uri_).release();
 }
 
 URI::URI(URI&& other) noexcept : uri_(std::exchange(other.uri_, nullptr)) {}

@@ -301,4 +301,28 @@ TEST(URITest, CopiesAndMoves)
     EXPECT_TRUE(c == a);
 }
 
+TEST(URITest, CopiesKeepTheParsedParts)
+{
+    // Texts whose printed form parses differently: runs of slashes, a host
+    // that ends in dots. A copy, and a copy of a copy, keeps every part.
+    const char* const texts[] = {"////", "////a", "///////", "/////a/b", "httu://u../..", "a:////b", "//h//"};
+    for (const char* text : texts) {
+        const URI original = URIFromEscapedString(text);
+        URI copy = original;
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_TRUE(copy == original) << text << " round " << round;
+            EXPECT_EQ(copy.empty(), original.empty()) << text;
+            EXPECT_EQ(copy.path(), original.path()) << text;
+            EXPECT_EQ(copy.host(), original.host()) << text;
+            EXPECT_EQ(copy.hash(), original.hash()) << text;
+            EXPECT_EQ(std::string(copy), std::string(original)) << text;
+            URI assigned;
+            assigned = copy;
+            copy = assigned;
+        }
+    }
+    EXPECT_EQ(URIFromEscapedString("////").path(), "//");
+    EXPECT_EQ(URIFromEscapedString("////a").host(), "");
+}
+
 } // namespace
