@@ -4,6 +4,15 @@
 #include <system_error>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 
 #ifndef TARVO_RESOURCE_SUBDIR
 #define TARVO_RESOURCE_SUBDIR "share/tarvo"
@@ -22,12 +31,6 @@ constexpr const char* kSharedSupportSubdir = "lib/tarvo";
     std::error_code error;
     fs::path result = fs::canonical(path, error);
     return error ? fs::path() : result;
-}
-
-[[nodiscard]] bool pathExists(const fs::path& path)
-{
-    std::error_code error;
-    return fs::exists(path, error);
 }
 
 // A symbol of this library, to ask the dynamic loader which file holds it.
@@ -107,7 +110,9 @@ std::optional<fs::path> Bundle::resourcePath(std::string_view name, std::string_
     if (!subdirectory.empty())
         candidate /= std::string(subdirectory);
     candidate /= file;
-    if (!pathExists(candidate))
+    fs::path relative = subdirectory.empty() ? fs::path() : fs::path(std::string(subdirectory));
+    relative /= file;
+    if (!Detail::existsBeneath(resourcesFolder(), relative))
         return std::nullopt;
     return candidate;
 }
@@ -123,6 +128,60 @@ fs::path prefixOf(const fs::path& file)
     if (folder.parent_path().filename() == "lib")
         return folder.parent_path().parent_path(); // lib/<multiarch triplet>
     return folder;
+}
+
+namespace {
+
+struct FreeText {
+    void operator()(char* text) const noexcept { std::free(text); }
+};
+
+// The fallback of kernels without openat2: both resolved, then compared.
+[[nodiscard]] bool resolvesBeneath(const fs::path& root, const fs::path& relative) noexcept
+{
+    try {
+        const std::unique_ptr<char, FreeText> resolvedRoot(::realpath(root.c_str(), nullptr));
+        const std::unique_ptr<char, FreeText> resolved(::realpath((root / relative).c_str(), nullptr));
+        if (!resolvedRoot || !resolved)
+            return false;
+        const std::string_view base(resolvedRoot.get());
+        const std::string_view path(resolved.get());
+        if (path == base)
+            return true;
+        if (base == "/")
+            return true;
+        return path.size() > base.size() && path.starts_with(base) && path[base.size()] == '/';
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool existsBeneath(const fs::path& root, const fs::path& relative) noexcept
+{
+    if (root.empty() || relative.is_absolute())
+        return false;
+    const int folder = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const char* name = relative.empty() ? "." : relative.c_str();
+    const long opened = ::syscall(SYS_openat2, folder, name, &how, sizeof how);
+    const int error = errno;
+    ::close(folder);
+    if (opened >= 0) {
+        ::close(static_cast<int>(opened));
+        return true;
+    }
+    // ENOSYS: no openat2; EPERM: a filter refused the call; EXDEV: a way
+    // out or an absolute link, which may still lead back inside. Anything
+    // else (ENOENT, ELOOP) is the answer.
+    if (error == ENOSYS || error == EPERM || error == EXDEV)
+        return resolvesBeneath(root, relative);
+    return false;
 }
 
 bool escapesFolder(std::string_view relative) noexcept

@@ -67,6 +67,11 @@ namespace Detail {
 [[nodiscard]] std::filesystem::path prefixOf(const std::filesystem::path& file);
 // True when a relative path has a ".." segment (either separator form).
 [[nodiscard]] bool escapesFolder(std::string_view relative) noexcept;
+// True when `relative` names an existing file or folder inside `root` with
+// every symbolic link on the way resolving inside `root` too: opened with
+// openat2 and RESOLVE_BENEATH where the kernel has it, otherwise resolved
+// with realpath and checked against the resolved root.
+[[nodiscard]] bool existsBeneath(const std::filesystem::path& root, const std::filesystem::path& relative) noexcept;
 } // namespace Detail
 
 } // namespace TarvoCore::Foundation

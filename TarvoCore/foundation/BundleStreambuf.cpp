@@ -7,16 +7,6 @@ namespace TarvoCore::Foundation::Stream {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-[[nodiscard]] bool pathExists(const fs::path& path)
-{
-    std::error_code error;
-    return fs::exists(path, error);
-}
-
-} // namespace
-
 Locator::URI ResolveBundleURI(const Locator::URI& uri)
 {
     if (!uri.hasScheme("bundle"))
@@ -79,9 +69,8 @@ Locator::URI resolveBundleURI(const Locator::URI& uri, std::span<const Bundle> b
     if (!bundles.empty() && !bundles.front().empty())
         roots.push_back(bundles.front().bundleFolder());
     for (const fs::path& root : roots) {
-        const fs::path candidate = root / relative;
-        if (pathExists(candidate))
-            return fileURI(candidate);
+        if (::TarvoCore::Foundation::Detail::existsBeneath(root, relative))
+            return fileURI(root / relative);
     }
     return {};
 }

@@ -108,6 +108,30 @@ TEST_F(BundleStreambufTest, CannotEscapeTheBundleFolders)
     EXPECT_EQ(resolve("bundle:///ok.txt"), (app_ / "share/tarvo/ok.txt").string());
 }
 
+TEST_F(BundleStreambufTest, SymbolicLinksStayInsideTheBundleFolders)
+{
+    touch(root_ / "outside/secret.txt");
+    touch(app_ / "share/tarvo/Inside/ok.txt");
+    // Links out of the resource folder, of the shared-support folder and of
+    // the application folder, as a folder and as a file.
+    fs::create_directory_symlink(root_ / "outside", app_ / "share/tarvo/x");
+    fs::create_symlink(root_ / "outside/secret.txt", app_ / "share/tarvo/leak.txt");
+    fs::create_directories(app_ / "lib/tarvo");
+    fs::create_directory_symlink(root_ / "outside", app_ / "lib/tarvo/y");
+    fs::create_directory_symlink("../outside", app_ / "z");
+    for (const char* text : {"bundle:///x/secret.txt", "bundle:///leak.txt", "bundle://x/secret.txt",
+                             "bundle://y/secret.txt", "bundle:///y/secret.txt", "bundle://z/secret.txt"})
+        EXPECT_EQ(resolve(text), "") << text;
+    // A link that stays inside still works, relative or absolute.
+    fs::create_directory_symlink("Inside", app_ / "share/tarvo/Alias");
+    fs::create_symlink(app_ / "share/tarvo/Inside/ok.txt", app_ / "share/tarvo/same.txt");
+    EXPECT_EQ(resolve("bundle:///Alias/ok.txt"), (app_ / "share/tarvo/Alias/ok.txt").string());
+    EXPECT_EQ(resolve("bundle:///same.txt"), (app_ / "share/tarvo/same.txt").string());
+    EXPECT_TRUE(TarvoCore::Foundation::Detail::existsBeneath(app_, "share/tarvo/Alias/ok.txt"));
+    EXPECT_FALSE(TarvoCore::Foundation::Detail::existsBeneath(app_, "z/secret.txt"));
+    EXPECT_FALSE(TarvoCore::Foundation::Detail::existsBeneath(app_, "share/tarvo/missing.txt"));
+}
+
 TEST(BundleStreambufMainTest, ResolvesTheBuiltResources)
 {
     // resources/schema/tarvo.xsd is copied into the build tree's share/tarvo.
