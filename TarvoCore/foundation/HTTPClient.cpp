@@ -1,16 +1,12 @@
 #include "TarvoCore/foundation/HTTPClient.hpp"
 
 #include "TarvoCore/foundation/ASCIICase.hpp"
+#include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/CoreVersion.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/foundation/MemoryStreambuf.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 
-#include <boost/iostreams/device/array.hpp>
-#include <boost/iostreams/filter/bzip2.hpp>
-#include <boost/iostreams/filter/gzip.hpp>
-#include <boost/iostreams/filter/lzma.hpp>
-#include <boost/iostreams/filter/zlib.hpp>
-#include <boost/iostreams/filtering_streambuf.hpp>
 
 #include <algorithm>
 #include <array>
@@ -434,31 +430,20 @@ std::vector<char> HTTPReceiveBody(HTTPStream &stream, std::uint64_t length)
 
 std::vector<char> HTTPDecodeBody(int contentEncoding, std::vector<char> body, std::uint64_t maxSize)
 {
-    namespace io = boost::iostreams;
     if (contentEncoding < 1 || contentEncoding > 4) {
         if (body.size() > maxSize) {
             throw Debug::Exception(TARVO_DEBUG_ERROR, "Decoded content is too large.");
         }
         return body;
     }
+    // Content codings 1 to 4: bzip2, gzip, xz, zlib.
+    constexpr CompressionMethod kMethods[] = {CompressionMethod::Bzip2, CompressionMethod::Gzip, CompressionMethod::Xz,
+                                              CompressionMethod::Zlib};
     std::vector<char> decoded;
     try {
-        io::filtering_istreambuf chain;
-        switch (contentEncoding) {
-        case 1:
-            chain.push(io::bzip2_decompressor());
-            break;
-        case 2:
-            chain.push(io::gzip_decompressor());
-            break;
-        case 3:
-            chain.push(io::lzma_decompressor());
-            break;
-        default:
-            chain.push(io::zlib_decompressor(io::zlib_params(io::zlib::default_compression, io::zlib::deflated, 15)));
-            break;
-        }
-        chain.push(io::array_source(body.data(), body.size()));
+        const FilteringInStreambufPtr source = MakeContainerInStreambuf(std::string_view(body.data(), body.size()));
+        const FilteringInStreambufPtr decoder = MakeEntropyDecoderStreambuf(kMethods[contentEncoding - 1], *source);
+        auto &chain = *decoder;
         std::array<char, 65536> chunk{};
         for (;;) {
             const std::streamsize count = chain.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
@@ -482,7 +467,7 @@ namespace {
 
 /// The final response head: interim answers (1xx other than 101) that a server
 /// may send before it are skipped, at most 16 of them.
-[[nodiscard]] HTTPHeader acceptFinalResponse(HTTPStream &stream, const HTTPOptions &options)
+[[nodiscard]] HTTPHeader acceptFinalResponse(HTTPStream &stream, const HTTPOptions &options, const char *function)
 {
     constexpr int kMaxInterimResponses = 16;
     HTTPHeader header = HTTPAcceptGETResponse(stream, options);
@@ -492,6 +477,10 @@ namespace {
             break;
         }
         header = HTTPAcceptGETResponse(stream, options);
+    }
+    // A head cut off by the deadline is no invalid response: say so.
+    if (header.protocol.empty() && stream.timedOut()) {
+        throw Debug::Exception(errorIn(function), "Failed to receive response: ", stream.errorMessage());
     }
     return header;
 }
@@ -504,7 +493,7 @@ HTTPResponse HTTPGet(const Locator::URI &uri, const HTTPOptions &options)
     HTTPConnect(uri, stream, options);
     HTTPSendGETRequest(uri, stream);
     HTTPResponse response;
-    response.header = acceptFinalResponse(stream, options);
+    response.header = acceptFinalResponse(stream, options, kCheckGETFunction);
     HTTPCheckGETStatus(response.header, options);
     std::vector<char> raw = HTTPReceiveBody(stream, response.header.contentLength().value_or(0));
     stream.close();
@@ -523,7 +512,7 @@ HTTPHeader HTTPPut(const Locator::URI &uri, std::span<const char> body, const HT
     if (!body.empty() && !stream.writeAll(std::string_view(body.data(), body.size()))) {
         throw Debug::Exception(errorIn(kSendPUTFunction), "Failed to send request: ", stream.errorMessage());
     }
-    HTTPHeader header = acceptFinalResponse(stream, options);
+    HTTPHeader header = acceptFinalResponse(stream, options, kCheckPUTFunction);
     HTTPCheckPUTStatus(header);
     return header;
 }

@@ -1,5 +1,7 @@
 #include "TarvoCore/foundation/HTTPStream.hpp"
 
+#include "TarvoCore/foundation/ThreadPool.hpp"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -11,8 +13,18 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 namespace TarvoCore::Foundation::Stream::Detail {
 
@@ -36,18 +48,166 @@ using Clock = std::chrono::steady_clock;
     return now + std::chrono::duration_cast<Clock::duration>(limit);
 }
 
+std::mutex resolverMutex;
+
+[[nodiscard]] NameResolver &installedResolver()
+{
+    static NameResolver resolver;
+    return resolver;
+}
+
+/// getaddrinfo with the hints the socket library's resolver uses.
+[[nodiscard]] std::vector<ResolvedAddress> systemResolve(const std::string &host, const std::string &service, int &error)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo *found = nullptr;
+    error = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+    std::vector<ResolvedAddress> addresses;
+    if (error != 0) {
+        if (error == EAI_SYSTEM && errno == 0) {
+            error = EAI_FAIL;
+        }
+        return addresses;
+    }
+    for (const addrinfo *entry = found; entry != nullptr; entry = entry->ai_next) {
+        std::array<char, INET6_ADDRSTRLEN> text{};
+        std::uint16_t port = 0;
+        if (entry->ai_family == AF_INET) {
+            const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ai_addr);
+            if (::inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size()) == nullptr) {
+                continue;
+            }
+            port = ntohs(address->sin_port);
+        } else if (entry->ai_family == AF_INET6) {
+            const auto *address = reinterpret_cast<const sockaddr_in6 *>(entry->ai_addr);
+            if (::inet_ntop(AF_INET6, &address->sin6_addr, text.data(), text.size()) == nullptr) {
+                continue;
+            }
+            port = ntohs(address->sin6_port);
+        } else {
+            continue;
+        }
+        addresses.push_back({text.data(), port});
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
+/// The socket library's error for a getaddrinfo code.
+[[nodiscard]] boost::system::error_code lookupError(int code, int systemError) noexcept
+{
+    switch (code) {
+    case EAI_AGAIN: return asio::error::host_not_found_try_again;
+    case EAI_BADFLAGS: return asio::error::invalid_argument;
+    case EAI_FAIL: return asio::error::no_recovery;
+    case EAI_FAMILY: return asio::error::address_family_not_supported;
+    case EAI_MEMORY: return asio::error::no_memory;
+    case EAI_NONAME:
+#ifdef EAI_ADDRFAMILY
+    case EAI_ADDRFAMILY:
+#endif
+#ifdef EAI_NODATA
+    case EAI_NODATA:
+#endif
+        return asio::error::host_not_found;
+    case EAI_SERVICE: return asio::error::service_not_found;
+    case EAI_SOCKTYPE: return asio::error::socket_type_not_supported;
+    case EAI_SYSTEM: return {systemError, boost::system::system_category()};
+    default: return asio::error::no_recovery;
+    }
+}
+
+/// One lookup shared between the connecting thread and the pool thread
+/// that runs it: the connection may give up at its deadline and go away
+/// while the lookup still runs.
+struct Lookup {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    int error = 0;
+    int systemError = 0;
+    std::vector<ResolvedAddress> addresses;
+
+    void finish(std::vector<ResolvedAddress> found, int code, int system)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (done) {
+                return;
+            }
+            addresses = std::move(found);
+            error = code;
+            systemError = system;
+            done = true;
+        }
+        ended.notify_all();
+    }
+};
+
+/// Ends its lookup with a failure when the pool drops the work unrun.
+struct LookupCompleter {
+    std::shared_ptr<Lookup> lookup;
+    LookupCompleter(std::shared_ptr<Lookup> l) noexcept : lookup(std::move(l)) {}
+    LookupCompleter(LookupCompleter &&) noexcept = default;
+    LookupCompleter &operator=(LookupCompleter &&) noexcept = default;
+    ~LookupCompleter()
+    {
+        if (lookup) {
+            lookup->finish({}, EAI_FAIL, 0);
+        }
+    }
+};
+
+/// Starts a lookup on a pool thread (marked blocked while it waits).
+[[nodiscard]] std::shared_ptr<Lookup> startLookup(std::string host, std::string service)
+{
+    NameResolver resolver;
+    {
+        const std::lock_guard lock(resolverMutex);
+        resolver = installedResolver();
+    }
+    auto lookup = std::make_shared<Lookup>();
+    Concurrency::ThreadPool::shared().post(
+        [completer = LookupCompleter(lookup), resolver = std::move(resolver), host = std::move(host),
+         service = std::move(service)]() mutable {
+            Concurrency::BlockingScope blocked;
+            int code = 0;
+            int system = 0;
+            std::vector<ResolvedAddress> found;
+            try {
+                errno = 0;
+                found = resolver ? resolver(host, service, code) : systemResolve(host, service, code);
+                system = errno;
+            } catch (...) {
+                found.clear();
+                code = EAI_FAIL;
+            }
+            completer.lookup->finish(std::move(found), code, system);
+        });
+    return lookup;
+}
+
 } // namespace
+
+NameResolver setNameResolver(NameResolver resolver)
+{
+    const std::lock_guard lock(resolverMutex);
+    return std::exchange(installedResolver(), std::move(resolver));
+}
 
 struct HTTPStream::Impl {
     asio::io_context context{1};
     Clock::time_point deadline = Clock::time_point::max();
-    std::optional<tcp::resolver> resolver;
     std::optional<asio::ssl::context> tls;
     std::optional<tcp::socket> plain;
     std::optional<asio::ssl::stream<tcp::socket>> secure;
     boost::system::error_code error;
     std::string errorDetail;
     bool ended = false;
+    bool timedOut = false;
     std::string pending;
     std::size_t pendingOffset = 0;
 
@@ -70,9 +230,6 @@ struct HTTPStream::Impl {
     void cancelEverything() noexcept
     {
         boost::system::error_code ignored;
-        if (resolver) {
-            resolver->cancel();
-        }
         if (tcp::socket *socket = lowest()) {
             socket->close(ignored);
         }
@@ -92,6 +249,7 @@ struct HTTPStream::Impl {
             context.run();
             error = asio::error::timed_out;
             errorDetail.clear();
+            timedOut = true;
             return false;
         }
         return true;
@@ -159,22 +317,36 @@ bool HTTPStream::connect(std::string_view host, std::string_view service, bool s
         return false;
     }
 
-    impl.resolver.emplace(impl.context);
-    tcp::resolver::results_type endpoints;
+    std::vector<tcp::endpoint> endpoints;
     {
-        bool done = false;
-        boost::system::error_code code;
-        impl.resolver->async_resolve(hostName, std::string(service),
-                                     [&](const boost::system::error_code &ec, tcp::resolver::results_type results) {
-                                         done = true;
-                                         code = ec;
-                                         endpoints = std::move(results);
-                                     });
-        if (!impl.wait(done)) {
+        const std::shared_ptr<Lookup> lookup = startLookup(hostName, std::string(service));
+        std::unique_lock lock(lookup->mutex);
+        {
+            Concurrency::BlockingScope blocked;
+            if (impl.deadline == Clock::time_point::max()) {
+                lookup->ended.wait(lock, [&] { return lookup->done; });
+            } else {
+                lookup->ended.wait_until(lock, impl.deadline, [&] { return lookup->done; });
+            }
+        }
+        if (!lookup->done) {
+            impl.fail(asio::error::timed_out);
+            impl.timedOut = true;
             return false;
         }
-        if (code) {
-            impl.fail(code);
+        if (lookup->error != 0) {
+            impl.fail(lookupError(lookup->error, lookup->systemError));
+            return false;
+        }
+        for (const ResolvedAddress &found : lookup->addresses) {
+            boost::system::error_code invalid;
+            const asio::ip::address address = asio::ip::make_address(found.address, invalid);
+            if (!invalid) {
+                endpoints.emplace_back(address, found.port);
+            }
+        }
+        if (endpoints.empty()) {
+            impl.fail(asio::error::host_not_found);
             return false;
         }
     }
@@ -326,6 +498,8 @@ bool HTTPStream::readLine(std::string &line, std::size_t maxLength)
 }
 
 bool HTTPStream::failed() const noexcept { return !impl_ || static_cast<bool>(impl_->error); }
+
+bool HTTPStream::timedOut() const noexcept { return impl_ && impl_->timedOut; }
 
 bool HTTPStream::atEnd() const noexcept { return impl_ && impl_->ended; }
 

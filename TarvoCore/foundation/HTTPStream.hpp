@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TarvoCore::Foundation::Stream {
 
@@ -33,6 +35,22 @@ struct HTTPOptions {
 
 namespace Detail {
 
+/// One address a name resolved to: numeric text (IPv4 or IPv6) and port.
+struct ResolvedAddress {
+    std::string address;
+    std::uint16_t port = 0;
+};
+
+/// A name lookup: the addresses of `host` for `service`, or a getaddrinfo
+/// error code (EAI_*) in `error`. Runs on a pool thread and may block.
+using NameResolver = std::function<std::vector<ResolvedAddress>(const std::string &host, const std::string &service,
+                                                                int &error)>;
+
+/// Replaces the process's name lookup (getaddrinfo) and returns the one it
+/// replaced; an empty function restores getaddrinfo. For tests: set it
+/// before any connection starts.
+NameResolver setNameResolver(NameResolver resolver);
+
 /// A client connection. The default state holds nothing and allocates nothing;
 /// `connect` makes the connection. Every operation after a failure fails at once,
 /// keeping the first error.
@@ -46,7 +64,9 @@ public:
     HTTPStream &operator=(const HTTPStream &) = delete;
 
     /// Starts the exchange's deadline (now plus `options.timeLimit`, saturating),
-    /// resolves `host` with `service` (a port number or a service name), tries each
+    /// resolves `host` with `service` (a port number or a service name; the
+    /// lookup runs on a pool thread, so a lookup that hangs still fails at the
+    /// deadline), tries each
     /// address in turn and, when `secure`, performs a TLS handshake that verifies the
     /// server's certificate chain against the trust anchors of `options` and the
     /// server's name against `host` (DNS name or IP address; the DNS name is also
@@ -67,6 +87,8 @@ public:
 
     /// True once an operation has failed (including the end of the stream).
     [[nodiscard]] bool failed() const noexcept;
+    /// True when the exchange's deadline passed before an operation ended.
+    [[nodiscard]] bool timedOut() const noexcept;
     /// True when the stream ended cleanly (the peer closed the connection).
     [[nodiscard]] bool atEnd() const noexcept;
     /// The text of the first error; empty when nothing failed.

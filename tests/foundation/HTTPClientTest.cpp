@@ -11,7 +11,11 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <netdb.h>
+
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -398,7 +402,7 @@ TEST(HTTPClient, TimeLimitCutsOffASlowServer)
         ServerReply reply;
         const char *failure;
     } const cases[] = {
-        {{"", true}, "Invalid response."},
+        {{"", true}, "Failed to receive response: Connection timed out"},
         {{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial", true},
          "Incomplete response body: Connection timed out"},
     };
@@ -408,6 +412,67 @@ TEST(HTTPClient, TimeLimitCutsOffASlowServer)
         options.timeLimit = std::chrono::milliseconds(200);
         const std::string text = failureOf([&] { (void)HTTPGet(uriOf(local(server, "/")), options); });
         EXPECT_THAT(text, HasSubstr(std::string("error: ") + c.failure));
+    }
+}
+
+/// Installs a name lookup for one test and puts the system's back after it.
+class ResolverStub {
+public:
+    explicit ResolverStub(NameResolver resolver) : previous_(setNameResolver(std::move(resolver))) {}
+    ~ResolverStub() { (void)setNameResolver(std::move(previous_)); }
+    ResolverStub(const ResolverStub &) = delete;
+    ResolverStub &operator=(const ResolverStub &) = delete;
+
+private:
+    NameResolver previous_;
+};
+
+TEST(HTTPClient, NameLookupThroughTheResolver)
+{
+    LoopbackHTTPServer server({{makeResponse("HTTP/1.1 200 OK", {}, "found")}});
+    const std::uint16_t port = server.port();
+    const ResolverStub stub([port](const std::string &host, const std::string &, int &error) {
+        if (host != "tarvo.test") {
+            error = EAI_NONAME;
+            return std::vector<ResolvedAddress>{};
+        }
+        return std::vector<ResolvedAddress>{{"not an address", port}, {"127.0.0.1", port}};
+    });
+    const HTTPResponse result = HTTPGet(uriOf("http://tarvo.test/"));
+    EXPECT_EQ(std::string(result.body.begin(), result.body.end()), "found");
+    EXPECT_THAT(failureOf([&] { (void)HTTPGet(uriOf("http://other.test/")); }),
+                HasSubstr("Unable to connect: Host not found (authoritative)"));
+}
+
+TEST(HTTPClient, TimeLimitCoversAHangingNameLookup)
+{
+    // The lookup hangs until the test lets it go: the request must fail at
+    // its deadline while the lookup is still inside the resolver.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    {
+        const ResolverStub stub([gate](const std::string &, const std::string &, int &error) {
+            std::unique_lock lock(gate->mutex);
+            gate->entered = true;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&] { return gate->released; });
+            error = EAI_AGAIN;
+            return std::vector<ResolvedAddress>{};
+        });
+        HTTPOptions options;
+        options.timeLimit = std::chrono::milliseconds(100);
+        const std::string text = failureOf([&] { (void)HTTPGet(uriOf("http://hanging.test/"), options); });
+        EXPECT_THAT(text, HasSubstr("Unable to connect: Connection timed out"));
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->entered; });
+        EXPECT_FALSE(gate->released);
+        gate->released = true;
+        gate->changed.notify_all();
     }
 }
 

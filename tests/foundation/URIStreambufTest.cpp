@@ -184,7 +184,7 @@ TEST(URIStreambuf, HTTPFailuresBecomeErrorTexts)
         "error: Failed to access resource: 404 ( Not Found ).\n",
         "error: Unsupported content length.\n",
         "error: Unsupported content encoding.\n",
-        "error: Invalid response.\n",
+        "error: Failed to receive response: Connection timed out\n",
     };
     for (std::size_t i = 0; i < std::size(replies); ++i) {
         LoopbackHTTPServer server({replies[i]});
