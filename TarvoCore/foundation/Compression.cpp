@@ -10,7 +10,11 @@
 #include <boost/iostreams/filter/zlib.hpp>
 #include <boost/iostreams/filter/zstd.hpp>
 
+#include <bzlib.h>
+#include <lzma.h>
 #include <zlib.h>
+#include <zstd.h>
+#include <zstd_errors.h>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +28,15 @@ namespace io = boost::iostreams;
 
 namespace {
 
-constexpr std::streamsize kDeviceBufferSize = 4096;
+// Buffer sizes. Boost's defaults (a 128-byte link after each filter, 4 KiB
+// work buffers) cost a round through the chain every few hundred bytes; with
+// these the filters run within a few per cent of their libraries. A decoder
+// reads its source 64 KiB at a time, so a caller reading on in the source
+// after the decoded bytes finds it there, past that one read. The links
+// after the filters hold 128 KiB, a zstd block, so zstd frames decode
+// without splitting blocks.
+constexpr std::streamsize kSourceBufferSize = 65536;
+constexpr std::streamsize kLinkBufferSize = 131072;
 
 [[nodiscard]] std::uint32_t levelValue(CompressionLevel level) noexcept
 {
@@ -93,6 +105,318 @@ constexpr std::streamsize kDeviceBufferSize = 4096;
     inflateEnd(&stream);
     return accepted;
 }
+
+// The decompressors, over the libraries themselves: Boost's filters let
+// damage through (a zlib stream followed by garbage, a gzip member with a
+// wrong length, a zstd frame cut inside its checksum). These check every
+// integrity field and refuse any byte after the end of the stream; each
+// failure is the method's own exception (Boost's error classes). gzip
+// members, bzip2 and xz streams and zstd frames may follow one another, as
+// their formats allow. A decoder stops at the end of each stream, so a
+// caller that reads no further than the decoded bytes sees no error for
+// what follows them.
+class StreamCodec
+{
+public:
+    enum class Step { More, End };
+    virtual ~StreamCodec() = default;
+    // Decodes from `input` into `output`, advancing both. End when the
+    // stream (member, frame) ended; throws on damage.
+    [[nodiscard]] virtual Step step(const char*& input, const char* inputEnd, char*& output, char* outputEnd) = 0;
+    // Starts another member after an End; false when the method has none.
+    [[nodiscard]] virtual bool restart() = 0;
+    // The source ended inside the stream (or before it).
+    [[noreturn]] virtual void truncated() = 0;
+    // Bytes after the end of the stream.
+    [[noreturn]] virtual void trailing() = 0;
+};
+
+class InflateCodec final : public StreamCodec
+{
+public:
+    explicit InflateCodec(bool gzip) : gzip_(gzip)
+    {
+        if (inflateInit2(&stream_, gzip ? 15 + 16 : 15) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~InflateCodec() override { inflateEnd(&stream_); }
+    InflateCodec(const InflateCodec&) = delete;
+    InflateCodec& operator=(const InflateCodec&) = delete;
+
+    Step step(const char*& input, const char* inputEnd, char*& output, char* outputEnd) override
+    {
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
+        stream_.avail_in = static_cast<uInt>(inputEnd - input);
+        stream_.next_out = reinterpret_cast<Bytef*>(output);
+        stream_.avail_out = static_cast<uInt>(outputEnd - output);
+        const int result = inflate(&stream_, Z_NO_FLUSH);
+        input = reinterpret_cast<const char*>(stream_.next_in);
+        output = reinterpret_cast<char*>(stream_.next_out);
+        switch (result) {
+        case Z_STREAM_END:
+            return Step::End;
+        case Z_OK:
+        case Z_BUF_ERROR:
+            return Step::More;
+        case Z_MEM_ERROR:
+            throw std::bad_alloc();
+        case Z_NEED_DICT:
+            fail(Z_NEED_DICT);
+        default:
+            fail(Z_DATA_ERROR);
+        }
+    }
+    bool restart() override
+    {
+        if (!gzip_ || inflateReset(&stream_) != Z_OK)
+            return false;
+        return true;
+    }
+    void truncated() override
+    {
+        if (gzip_)
+            throw io::gzip_error(stream_.total_in == 0 ? io::gzip::bad_header : io::gzip::bad_footer);
+        throw io::zlib_error(Z_DATA_ERROR);
+    }
+    void trailing() override
+    {
+        if (gzip_)
+            throw io::gzip_error(io::gzip::bad_header);
+        throw io::zlib_error(Z_DATA_ERROR);
+    }
+
+private:
+    [[noreturn]] void fail(int code)
+    {
+        if (!gzip_)
+            throw io::zlib_error(code);
+        const std::string_view message = stream_.msg != nullptr ? stream_.msg : "";
+        if (message == "incorrect length check")
+            throw io::gzip_error(io::gzip::bad_length);
+        if (message == "incorrect data check")
+            throw io::gzip_error(io::gzip::bad_crc);
+        if (message.find("header") != std::string_view::npos || message == "unknown compression method")
+            throw io::gzip_error(io::gzip::bad_header);
+        throw io::gzip_error(io::zlib_error(code));
+    }
+
+    z_stream stream_{};
+    bool gzip_;
+};
+
+class ZstdCodec final : public StreamCodec
+{
+public:
+    ZstdCodec() : stream_(ZSTD_createDStream())
+    {
+        if (stream_ == nullptr)
+            throw std::bad_alloc();
+    }
+    ~ZstdCodec() override { ZSTD_freeDStream(stream_); }
+    ZstdCodec(const ZstdCodec&) = delete;
+    ZstdCodec& operator=(const ZstdCodec&) = delete;
+
+    Step step(const char*& input, const char* inputEnd, char*& output, char* outputEnd) override
+    {
+        ZSTD_inBuffer in{input, static_cast<std::size_t>(inputEnd - input), 0};
+        ZSTD_outBuffer out{output, static_cast<std::size_t>(outputEnd - output), 0};
+        const std::size_t result = ZSTD_decompressStream(stream_, &out, &in);
+        input += in.pos;
+        output += out.pos;
+        if (ZSTD_isError(result)) {
+            if (ZSTD_getErrorCode(result) == ZSTD_error_memory_allocation)
+                throw std::bad_alloc();
+            throw io::zstd_error(result);
+        }
+        return result == 0 ? Step::End : Step::More;
+    }
+    bool restart() override { return true; } // frames may follow frames
+    void truncated() override { throw io::zstd_error(static_cast<std::size_t>(-ZSTD_error_srcSize_wrong)); }
+    void trailing() override { throw io::zstd_error(static_cast<std::size_t>(-ZSTD_error_prefix_unknown)); }
+
+private:
+    ZSTD_DStream* stream_;
+};
+
+class Bzip2Codec final : public StreamCodec
+{
+public:
+    Bzip2Codec() { start(); }
+    ~Bzip2Codec() override { BZ2_bzDecompressEnd(&stream_); }
+    Bzip2Codec(const Bzip2Codec&) = delete;
+    Bzip2Codec& operator=(const Bzip2Codec&) = delete;
+
+    Step step(const char*& input, const char* inputEnd, char*& output, char* outputEnd) override
+    {
+        stream_.next_in = const_cast<char*>(input);
+        stream_.avail_in = static_cast<unsigned>(inputEnd - input);
+        stream_.next_out = output;
+        stream_.avail_out = static_cast<unsigned>(outputEnd - output);
+        const int result = BZ2_bzDecompress(&stream_);
+        input = stream_.next_in;
+        output = stream_.next_out;
+        if (result == BZ_STREAM_END)
+            return Step::End;
+        if (result == BZ_OK)
+            return Step::More;
+        if (result == BZ_MEM_ERROR)
+            throw std::bad_alloc();
+        throw io::bzip2_error(result);
+    }
+    bool restart() override // streams may follow streams
+    {
+        BZ2_bzDecompressEnd(&stream_);
+        start();
+        return true;
+    }
+    void truncated() override { throw io::bzip2_error(BZ_UNEXPECTED_EOF); }
+    void trailing() override { throw io::bzip2_error(BZ_DATA_ERROR_MAGIC); }
+
+private:
+    void start()
+    {
+        stream_ = bz_stream{};
+        const int result = BZ2_bzDecompressInit(&stream_, 0, 0);
+        if (result == BZ_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result != BZ_OK)
+            throw io::bzip2_error(result);
+    }
+
+    bz_stream stream_{};
+};
+
+class XzCodec final : public StreamCodec
+{
+public:
+    XzCodec() { start(); }
+    ~XzCodec() override { lzma_end(&stream_); }
+    XzCodec(const XzCodec&) = delete;
+    XzCodec& operator=(const XzCodec&) = delete;
+
+    Step step(const char*& input, const char* inputEnd, char*& output, char* outputEnd) override
+    {
+        stream_.next_in = reinterpret_cast<const std::uint8_t*>(input);
+        stream_.avail_in = static_cast<std::size_t>(inputEnd - input);
+        stream_.next_out = reinterpret_cast<std::uint8_t*>(output);
+        stream_.avail_out = static_cast<std::size_t>(outputEnd - output);
+        const lzma_ret result = lzma_code(&stream_, LZMA_RUN);
+        input = reinterpret_cast<const char*>(stream_.next_in);
+        output = reinterpret_cast<char*>(stream_.next_out);
+        switch (result) {
+        case LZMA_STREAM_END: return Step::End;
+        case LZMA_OK:
+        case LZMA_BUF_ERROR: return Step::More;
+        case LZMA_MEM_ERROR: throw std::bad_alloc();
+        default: throw io::lzma_error(result);
+        }
+    }
+    bool restart() override // streams may follow streams
+    {
+        lzma_end(&stream_);
+        start();
+        return true;
+    }
+    void truncated() override { throw io::lzma_error(LZMA_BUF_ERROR); }
+    void trailing() override { throw io::lzma_error(LZMA_FORMAT_ERROR); }
+
+private:
+    // The memory limit of the stream decoder Boost's filter used.
+    static constexpr std::uint64_t kMemoryLimit = std::uint64_t{100} << 20;
+
+    void start()
+    {
+        stream_ = LZMA_STREAM_INIT;
+        const lzma_ret result = lzma_stream_decoder(&stream_, kMemoryLimit, 0);
+        if (result == LZMA_MEM_ERROR)
+            throw std::bad_alloc();
+        if (result != LZMA_OK)
+            throw io::lzma_error(result);
+    }
+
+    lzma_stream stream_ = LZMA_STREAM_INIT;
+};
+
+// A Boost input filter over one codec. Copies share the codec (Boost copies
+// filters as it pushes them; only the pushed copy is used).
+class CheckedDecompressor
+{
+public:
+    using char_type = char;
+    struct category : io::multichar_input_filter_tag, io::closable_tag {};
+
+    explicit CheckedDecompressor(std::shared_ptr<StreamCodec> codec) : state_(std::make_shared<State>())
+    {
+        state_->codec = std::move(codec);
+        state_->input.resize(static_cast<std::size_t>(kSourceBufferSize));
+    }
+
+    template <typename Source>
+    std::streamsize read(Source& source, char* data, std::streamsize size)
+    {
+        State& state = *state_;
+        char* output = data;
+        char* const outputEnd = data + size;
+        while (output < outputEnd && !state.finished) {
+            if (state.begin == state.end && !state.sourceEnded) {
+                const std::streamsize got = io::read(source, state.input.data(), kSourceBufferSize);
+                if (got < 0) {
+                    state.sourceEnded = true;
+                } else if (got == 0) {
+                    break; // would block
+                } else {
+                    state.begin = 0;
+                    state.end = static_cast<std::size_t>(got);
+                }
+            }
+            if (state.streamEnded) {
+                // Only another member may follow the end of one.
+                if (state.begin == state.end) {
+                    state.finished = state.sourceEnded;
+                    continue;
+                }
+                if (!state.codec->restart())
+                    state.codec->trailing();
+                state.streamEnded = false;
+            }
+            const char* const first = state.input.data() + state.begin;
+            const char* input = first;
+            char* const before = output;
+            const StreamCodec::Step step =
+                state.codec->step(input, state.input.data() + state.end, output, outputEnd);
+            state.begin = static_cast<std::size_t>(input - state.input.data());
+            if (step == StreamCodec::Step::End) {
+                // What follows is checked on the next read only: a caller
+                // that stops at the end of the stream reads no further.
+                state.streamEnded = true;
+                if (output != data)
+                    break;
+            } else if (input == first && output == before && (state.sourceEnded || state.begin < state.end)) {
+                // No progress: the source ended inside the stream.
+                state.codec->truncated();
+            }
+        }
+        const std::streamsize produced = output - data;
+        return produced == 0 && state.finished ? -1 : produced;
+    }
+
+    template <typename Source>
+    void close(Source&)
+    {
+    }
+
+private:
+    struct State {
+        std::shared_ptr<StreamCodec> codec;
+        std::vector<char> input;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool sourceEnded = false;
+        bool streamEnded = false;
+        bool finished = false;
+    };
+    std::shared_ptr<State> state_;
+};
 
 // Replays the bytes looked at, then reads the rest of the source.
 class ReplaySource
@@ -206,19 +530,19 @@ void pushDecoder(FilteringInStreambuf& buffer, CompressionMethod method)
 {
     switch (known(method)) {
     case CompressionMethod::Zlib:
-        buffer.push(io::zlib_decompressor(io::zlib_params(io::zlib::default_compression, io::zlib::deflated, 15)));
+        buffer.push(CheckedDecompressor(std::make_shared<InflateCodec>(false)), kLinkBufferSize);
         break;
     case CompressionMethod::Gzip:
-        buffer.push(io::gzip_decompressor());
+        buffer.push(CheckedDecompressor(std::make_shared<InflateCodec>(true)), kLinkBufferSize);
         break;
     case CompressionMethod::Bzip2:
-        buffer.push(io::bzip2_decompressor());
+        buffer.push(CheckedDecompressor(std::make_shared<Bzip2Codec>()), kLinkBufferSize);
         break;
     case CompressionMethod::Xz:
-        buffer.push(io::lzma_decompressor());
+        buffer.push(CheckedDecompressor(std::make_shared<XzCodec>()), kLinkBufferSize);
         break;
     case CompressionMethod::Zstd:
-        buffer.push(io::zstd_decompressor());
+        buffer.push(CheckedDecompressor(std::make_shared<ZstdCodec>()), kLinkBufferSize);
         break;
     case CompressionMethod::None:
         break;
@@ -309,28 +633,31 @@ FilteringOutStreambufPtr MakeEntropyEncoderStreambuf(CompressionMethod method, C
     auto buffer = std::make_unique<FilteringOutStreambuf>();
     switch (known(method)) {
     case CompressionMethod::Zlib:
-        buffer->push(io::zlib_compressor(zlibParameters(level)));
+        buffer->push(io::zlib_compressor(zlibParameters(level), kLinkBufferSize), kLinkBufferSize);
         break;
     case CompressionMethod::Gzip: {
         io::gzip_params parameters(Detail::zlibLevel(level), io::zlib::deflated, 15, 8, io::zlib::default_strategy,
                                    "", "", 0);
-        buffer->push(io::gzip_compressor(parameters));
+        buffer->push(io::gzip_compressor(parameters, kLinkBufferSize), kLinkBufferSize);
         break;
     }
     case CompressionMethod::Bzip2:
-        buffer->push(io::bzip2_compressor(io::bzip2_params(Detail::bzip2BlockSize(level), 30)));
+        buffer->push(io::bzip2_compressor(io::bzip2_params(Detail::bzip2BlockSize(level), 30), kLinkBufferSize),
+                     kLinkBufferSize);
         break;
     case CompressionMethod::Xz:
-        buffer->push(io::lzma_compressor(io::lzma_params(Detail::xzPreset(level), 1)));
+        buffer->push(io::lzma_compressor(io::lzma_params(Detail::xzPreset(level), 1), kLinkBufferSize),
+                     kLinkBufferSize);
         break;
     case CompressionMethod::Zstd:
-        buffer->push(io::zstd_compressor(io::zstd_params(Detail::zstdLevel(level))));
+        buffer->push(io::zstd_compressor(io::zstd_params(Detail::zstdLevel(level)), kLinkBufferSize),
+                     kLinkBufferSize);
         break;
     case CompressionMethod::None:
         break;
     }
     auto record = std::make_shared<TargetRecord>();
-    buffer->push(TargetSink(target, record), kDeviceBufferSize);
+    buffer->push(TargetSink(target, record), kLinkBufferSize);
     buffer->setCommitSteps({
         .commit = [record]() -> CommitResult {
             if (!record->failed)
@@ -353,7 +680,7 @@ FilteringInStreambufPtr MakeEntropyDecoderStreambuf(CompressionMethod method, st
 {
     auto buffer = std::make_unique<FilteringInStreambuf>();
     pushDecoder(*buffer, method);
-    buffer->push(source, kDeviceBufferSize);
+    buffer->push(source, kSourceBufferSize);
     return buffer;
 }
 
@@ -374,9 +701,9 @@ FilteringInStreambufPtr MakeEntropyDecoderStreambuf(std::streambuf& source)
     auto buffer = std::make_unique<FilteringInStreambuf>();
     pushDecoder(*buffer, method);
     if (start != std::streampos(std::streamoff(-1)) && rewind(source, start))
-        buffer->push(source, kDeviceBufferSize);
+        buffer->push(source, kSourceBufferSize);
     else
-        buffer->push(ReplaySource(std::move(head), source), kDeviceBufferSize);
+        buffer->push(ReplaySource(std::move(head), source), kSourceBufferSize);
     return buffer;
 }
 

@@ -21,7 +21,9 @@ namespace TarvoCore::Foundation::Stream {
 
 namespace {
 
-constexpr std::streamsize kBufferSize = 4096;
+// File devices move 64 KiB a call: reading and writing documents and
+// resources costs one system call per 64 KiB rather than per 4 KiB.
+constexpr std::streamsize kBufferSize = 65536;
 
 constexpr const char* kInFunction = "ExpectedFilteringInStreambuf TarvoCore::Foundation::Stream::MakeFileInStreambuf(const Locator::URI &, const std::ios_base::openmode)";
 constexpr const char* kOutFunction = "ExpectedFilteringOutStreambuf TarvoCore::Foundation::Stream::MakeFileOutStreambuf(const Locator::URI &, const std::ios_base::openmode)";

@@ -1,8 +1,10 @@
-// Throughput of the compression filters (MB/s of uncompressed bytes), each
-// beside the same work done by one plain call of the compression library.
+// The compression filters, each beside the same work done by one plain call
+// of the compression library on the same bytes: medians and their ratio.
 
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
+
+#include "../common/AlternatingRatio.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -151,46 +153,36 @@ std::size_t decodePlain(CompressionMethod method, const std::string& bytes, std:
     return 0;
 }
 
-void BM_FilterCompress(benchmark::State& state)
+// Each filter beside its library on the same bytes, alternating.
+void BM_CompressRatio(benchmark::State& state)
 {
     const auto method = static_cast<CompressionMethod>(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(encodeWithFilter(method, input()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input().size()));
+    TarvoBench::alternate(
+        state, [&] { benchmark::DoNotOptimize(encodeWithFilter(method, input())); },
+        [&] { benchmark::DoNotOptimize(encodePlain(method, input())); });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input().size() * 2));
 }
 
-void BM_PlainCompress(benchmark::State& state)
+void BM_DecompressRatio(benchmark::State& state)
 {
     const auto method = static_cast<CompressionMethod>(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(encodePlain(method, input()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input().size()));
-}
-
-void BM_FilterDecompress(benchmark::State& state)
-{
-    const auto method = static_cast<CompressionMethod>(state.range(0));
+    // The same bytes for both: what the filter wrote (the plain decoders
+    // read every method's one-stream form).
     const std::string bytes = encodeWithFilter(method, input());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(decodeWithFilter(bytes));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input().size()));
-}
-
-void BM_PlainDecompress(benchmark::State& state)
-{
-    const auto method = static_cast<CompressionMethod>(state.range(0));
-    const std::string bytes = encodePlain(method, input());
     std::string output(input().size() + 1024, '\0');
-    for (auto _ : state)
-        benchmark::DoNotOptimize(decodePlain(method, bytes, output));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input().size()));
+    if (decodeWithFilter(bytes) != input().size() || decodePlain(method, bytes, output) != input().size()) {
+        state.SkipWithError("the two decoders disagree");
+        return;
+    }
+    TarvoBench::alternate(
+        state, [&] { benchmark::DoNotOptimize(decodeWithFilter(bytes)); },
+        [&] { benchmark::DoNotOptimize(decodePlain(method, bytes, output)); });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input().size() * 2));
 }
 
 // 1 zlib, 2 gzip, 3 bzip2, 4 xz, 5 zstd. Real time: the xz filter encodes on a
 // worker thread of liblzma.
-BENCHMARK(BM_FilterCompress)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainCompress)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FilterDecompress)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainDecompress)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompressRatio)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecompressRatio)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -412,6 +414,93 @@ TEST(CompressionTest, CorruptDataFailsWhileReading)
     auto source = Stream::MakeContainerInStreambuf(std::string_view(five));
     auto decoder = Stream::MakeEntropyDecoderStreambuf(*source);
     EXPECT_THROW(static_cast<void>(readAll(*decoder)), std::ios_base::failure);
+}
+
+TEST(CompressionTest, DamagedStreamsFailWithTheirMethodsError)
+{
+    const std::string text = payload(20000);
+    const std::string garbage(70, '\x5a');
+    struct Case {
+        CompressionMethod method;
+        const char* damage;
+        std::function<void(std::string&)> apply;
+        const char* error; // the start of the method's own exception text
+    };
+    const auto cut = [](std::size_t count) { return [count](std::string& bytes) { bytes.resize(bytes.size() - count); }; };
+    const auto flip = [](std::size_t fromEnd) {
+        return [fromEnd](std::string& bytes) { bytes[bytes.size() - fromEnd] ^= 0x01; };
+    };
+    const auto append = [&garbage](std::string& bytes) { bytes += garbage; };
+    const Case cases[] = {
+        {CompressionMethod::Zstd, "last byte cut", cut(1), "Src size is incorrect"},
+        {CompressionMethod::Zstd, "checksum cut", cut(4), "Src size is incorrect"},
+        {CompressionMethod::Zstd, "garbage after", append, "Unknown frame descriptor"},
+        {CompressionMethod::Gzip, "length changed", flip(1), "gzip error"},
+        {CompressionMethod::Gzip, "CRC changed", flip(5), "gzip error"},
+        {CompressionMethod::Gzip, "footer cut", cut(3), "gzip error"},
+        {CompressionMethod::Gzip, "garbage after", append, "gzip error"},
+        {CompressionMethod::Zlib, "garbage after", append, "zlib error"},
+        {CompressionMethod::Zlib, "Adler-32 changed", flip(1), "zlib error"},
+        {CompressionMethod::Zlib, "Adler-32 cut", cut(2), "zlib error"},
+        {CompressionMethod::Bzip2, "garbage after", append, "bzip2 error"},
+        {CompressionMethod::Xz, "garbage after", append, "lzma error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<unsigned>(c.method)) + ": " + c.damage);
+        std::string bytes = encode(c.method, CompressionLevel::Default, text);
+        c.apply(bytes);
+        for (bool detect : {false, true}) {
+            auto source = Stream::MakeContainerInStreambuf(std::string_view(bytes));
+            auto decoder = detect ? Stream::MakeEntropyDecoderStreambuf(*source)
+                                  : Stream::MakeEntropyDecoderStreambuf(c.method, *source);
+            try {
+                static_cast<void>(readAll(*decoder));
+                ADD_FAILURE() << "read as good";
+            } catch (const std::ios_base::failure& error) {
+                EXPECT_THAT(error.what(), ::testing::StartsWith(c.error));
+            }
+        }
+    }
+}
+
+TEST(CompressionTest, MembersAndFramesMayFollowOneAnother)
+{
+    for (CompressionMethod method : {CompressionMethod::Gzip, CompressionMethod::Zstd}) {
+        SCOPED_TRACE(static_cast<unsigned>(method));
+        const std::string bytes = encode(method, CompressionLevel::Default, "first, ") +
+                                  encode(method, CompressionLevel::Fastest, "second");
+        EXPECT_EQ(decode(bytes), "first, second");
+    }
+    EXPECT_EQ(decode(encode(CompressionMethod::Zlib, CompressionLevel::Default, payload(300000))), payload(300000));
+}
+
+TEST(CompressionTest, WhatADecoderLeavesUnreadStaysInItsSource)
+{
+    // A caller that reads the decoded bytes and no further finds the rest of
+    // its source, unchanged, after the decoder's one 64 KiB read.
+    const std::string text = payload(300);
+    std::string tail(200000, '\0');
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        tail[i] = static_cast<char>('a' + i % 23);
+    for (CompressionMethod method : {CompressionMethod::Zlib, CompressionMethod::Gzip, CompressionMethod::Bzip2,
+                                     CompressionMethod::Xz, CompressionMethod::Zstd}) {
+        SCOPED_TRACE(static_cast<unsigned>(method));
+        const std::string member = encode(method, CompressionLevel::Default, text);
+        ASSERT_LT(member.size(), 4096u);
+        const std::string bytes = member + tail;
+        for (bool detect : {false, true}) {
+            auto source = Stream::MakeContainerInStreambuf(std::string_view(bytes));
+            {
+                auto decoder = detect ? Stream::MakeEntropyDecoderStreambuf(*source)
+                                      : Stream::MakeEntropyDecoderStreambuf(method, *source);
+                std::string read(text.size(), '\0');
+                ASSERT_EQ(decoder->sgetn(read.data(), static_cast<std::streamsize>(read.size())),
+                          static_cast<std::streamsize>(text.size()));
+                EXPECT_EQ(read, text);
+            }
+            EXPECT_EQ(readAll(*source), tail.substr(65536 - member.size()));
+        }
+    }
 }
 
 // A target that refuses every write.
