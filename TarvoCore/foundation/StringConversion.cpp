@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <system_error>
 #include <cstdint>
 #include <limits>
 
@@ -65,12 +67,106 @@ std::string join(const Range& range, std::string_view separator, Append append) 
     return out;
 }
 
-void appendDouble(std::string& out, double value) {
+// The slow writer, kept for what the fast one does not shape itself.
+void appendDoubleSlowly(std::string& out, double value) {
     char buffer[128];
     StringBuilder builder(buffer, sizeof buffer);
     writer().ToShortest(value, &builder);
     const int length = builder.position();
     out.append(buffer, static_cast<std::size_t>(length));
+}
+
+// The shortest digits come from std::to_chars in scientific form ("d.ddde±x"),
+// laid out as the writer above lays them out: positional notation for decimal
+// exponents from -6 to 20, otherwise "d.ddde-x" with no plus sign and no
+// padding of the exponent. Infinities and NaNs take the slow path.
+void appendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        appendDoubleSlowly(out, value);
+        return;
+    }
+    char scientific[32];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    if (written.ec != std::errc{}) {
+        appendDoubleSlowly(out, value);
+        return;
+    }
+    const char* at = scientific;
+    const char* const end = written.ptr;
+    const bool negative = *at == '-';
+    if (negative) {
+        ++at;
+    }
+    // The significant digits without the point, and the exponent.
+    char digits[24];
+    int count = 0;
+    for (; at != end && *at != 'e'; ++at) {
+        if (*at != '.' && count < static_cast<int>(sizeof digits)) {
+            digits[count++] = *at;
+        }
+    }
+    int exponent = 0;
+    if (at != end) {
+        ++at; // 'e'
+        const bool negativeExponent = *at == '-';
+        ++at; // the exponent's sign, always written
+        for (; at != end; ++at) {
+            exponent = exponent * 10 + (*at - '0');
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    char text[40];
+    char* put = text;
+    if (negative) {
+        *put++ = '-';
+    }
+    if (exponent >= -6 && exponent < 21) {
+        const int point = exponent + 1; // digits before the point
+        if (point <= 0) {
+            *put++ = '0';
+            *put++ = '.';
+            for (int i = point; i < 0; ++i) {
+                *put++ = '0';
+            }
+            for (int i = 0; i < count; ++i) {
+                *put++ = digits[i];
+            }
+        } else if (point >= count) {
+            for (int i = 0; i < count; ++i) {
+                *put++ = digits[i];
+            }
+            for (int i = count; i < point; ++i) {
+                *put++ = '0';
+            }
+        } else {
+            for (int i = 0; i < point; ++i) {
+                *put++ = digits[i];
+            }
+            *put++ = '.';
+            for (int i = point; i < count; ++i) {
+                *put++ = digits[i];
+            }
+        }
+    } else {
+        *put++ = digits[0];
+        if (count > 1) {
+            *put++ = '.';
+            for (int i = 1; i < count; ++i) {
+                *put++ = digits[i];
+            }
+        }
+        *put++ = 'e';
+        put = std::to_chars(put, text + sizeof text, exponent).ptr;
+    }
+    out.append(text, put);
+}
+
+// A text the fast readers may take: a digit first, or a minus sign and a
+// digit. Everything else (blanks, a plus sign, a leading point, "inf",
+// "nan") goes to double-conversion, which defines those forms.
+[[nodiscard]] bool startsPlainly(std::string_view text) noexcept {
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    return first < text.size() && text[first] >= '0' && text[first] <= '9';
 }
 
 } // namespace
@@ -105,6 +201,16 @@ std::string toString(const Locator::IndexPathList& list, std::string_view separa
 
 template <>
 double toNumeric<double>(std::string_view text) noexcept {
+    if (startsPlainly(text)) {
+        // std::from_chars reads the same longest number prefix; only an
+        // exponent beyond the range (double-conversion gives 0 or an
+        // infinity) is left to the slow reader.
+        double value = 0.0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (read.ec == std::errc{}) {
+            return value;
+        }
+    }
     int processed = 0;
     return lenientReader().StringToDouble(text.data(), lenientLength(text), &processed);
 }
@@ -119,6 +225,15 @@ bool toNumeric(std::string_view text, double& value) noexcept {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         value = std::numeric_limits<double>::quiet_NaN();
         return false;
+    }
+    if (startsPlainly(text)) {
+        // A whole text that std::from_chars reads is a number for the slow
+        // reader too, of the same value; anything else (trailing blanks,
+        // junk, a number out of range) is judged by the slow reader.
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (read.ec == std::errc{} && read.ptr == text.data() + text.size()) {
+            return true;
+        }
     }
     int processed = 0;
     value = strictReader().StringToDouble(text.data(), static_cast<int>(text.size()), &processed);

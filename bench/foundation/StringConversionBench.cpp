@@ -1,10 +1,13 @@
 // Speed of number text: the writer is called for every numeric attribute a
-// document writes, the readers for every one it reads.
+// document writes, the readers for every one it reads. Each of ours runs
+// beside its peer on the same values: std::to_chars into a string, and
+// std::from_chars (targets: within 1.5 times the peer).
 #include "TarvoCore/foundation/StringConversion.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <bit>
+#include <charconv>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,6 +45,18 @@ void BM_ToStringDouble(benchmark::State& state) {
 }
 BENCHMARK(BM_ToStringDouble);
 
+void BM_PeerToCharsDouble(benchmark::State& state) {
+    const auto values = sampleDoubles();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & 4095]);
+        benchmark::DoNotOptimize(std::string(buffer, written.ptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PeerToCharsDouble);
+
 void BM_ToNumericLenient(benchmark::State& state) {
     const auto texts = sampleTexts();
     std::size_t i = 0;
@@ -63,5 +78,18 @@ void BM_ToNumericStrict(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ToNumericStrict);
+
+void BM_PeerFromChars(benchmark::State& state) {
+    const auto texts = sampleTexts();
+    std::size_t i = 0;
+    double value = 0.0;
+    for (auto _ : state) {
+        const std::string& text = texts[i++ & 4095];
+        benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value));
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PeerFromChars);
 
 } // namespace

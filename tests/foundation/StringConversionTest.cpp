@@ -1,5 +1,6 @@
 #include "TarvoCore/foundation/StringConversion.hpp"
 
+#include <double-conversion/double-conversion.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -195,5 +196,111 @@ TEST(StringConversion, RoundTripOfRandomDoubles) {
             << "bits " << hexBits(v) << " text " << text;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(strict), std::bit_cast<std::uint64_t>(v))
             << "bits " << hexBits(v) << " text " << text;
+    }
+}
+
+namespace {
+
+// The readers and the writer exactly as double-conversion alone configures
+// them: the reference the fast paths must agree with on every text.
+namespace dc = double_conversion;
+constexpr int kReferenceSpaces = dc::StringToDoubleConverter::ALLOW_LEADING_SPACES |
+                                 dc::StringToDoubleConverter::ALLOW_TRAILING_SPACES |
+                                 dc::StringToDoubleConverter::ALLOW_SPACES_AFTER_SIGN |
+                                 dc::StringToDoubleConverter::ALLOW_CASE_INSENSITIVITY;
+
+std::string referenceText(double v) {
+    static const dc::DoubleToStringConverter writer(dc::DoubleToStringConverter::NO_FLAGS, "inf", "nan", 'e', -6, 21,
+                                                    0, 0, 0);
+    char buffer[128];
+    dc::StringBuilder builder(buffer, sizeof buffer);
+    writer.ToShortest(v, &builder);
+    return std::string(buffer, static_cast<std::size_t>(builder.position()));
+}
+
+double referenceLenient(const std::string& text) {
+    static const dc::StringToDoubleConverter reader(dc::StringToDoubleConverter::ALLOW_TRAILING_JUNK | kReferenceSpaces,
+                                                    0.0, 0.0, "inf", "nan");
+    int processed = 0;
+    return reader.StringToDouble(text.data(), static_cast<int>(text.size()), &processed);
+}
+
+bool referenceStrict(const std::string& text, double& value) {
+    static const dc::StringToDoubleConverter reader(kReferenceSpaces, 0.0, std::numeric_limits<double>::quiet_NaN(),
+                                                    "inf", "nan");
+    int processed = 0;
+    value = reader.StringToDouble(text.data(), static_cast<int>(text.size()), &processed);
+    return processed == static_cast<int>(text.size());
+}
+
+// NaNs compare by being NaN, everything else bit for bit (the sign of 0 counts).
+bool sameNumber(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+// The writer agrees with double-conversion's shortest form on random bit
+// patterns, document-like coordinates, integers, and the powers of ten and
+// their neighbours around the switch between positional and exponent forms.
+TEST(StringConversion, WriterMatchesTheReferenceOnALargeTable) {
+    std::mt19937_64 random(20261219);
+    std::uniform_real_distribution<double> coordinates(-4096.0, 4096.0);
+    std::vector<double> values = {0.0, -0.0, inf, -inf, quietNaN, std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::min()};
+    for (int e = -330; e <= 310; ++e) {
+        const double p = std::pow(10.0, e);
+        for (const double v : {p, std::nextafter(p, 0.0), std::nextafter(p, inf), 1.5 * p, 9.999999 * p}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    for (int i = 0; i < 100000; ++i) {
+        values.push_back(std::bit_cast<double>(random()));
+        values.push_back(coordinates(random));
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(random() >> (random() % 64))));
+        values.push_back(std::round(coordinates(random) * 100.0) / 100.0);
+    }
+    for (const double v : values) {
+        ASSERT_EQ(String::toString(v), referenceText(v)) << "bits " << hexBits(v);
+    }
+}
+
+// Both readers agree with double-conversion on the forms the format's tests
+// use, on written numbers with every kind of prefix and suffix, and on
+// exponents beyond the range.
+TEST(StringConversion, ReadersMatchTheReferenceOnALargeTable) {
+    std::vector<std::string> texts = {
+        "", " ", "0", "-0", "00", "007", "0.", "-0.", "0.0", ".5", "-.5", "5.", "1e", "1e+", "1e-", "1E3", "1e+3",
+        "1e-3", "1e400", "-1e400", "1e-400", "-1e-400", "1e99999999999", "1e-99999999999", "0e5000", "12.5px",
+        "1,5", "1 x", "1 ", " 1", "1\t", "+5", "- 5", "--1", "-", "-x", "inf", "-inf", "INF", "infinity", "nan",
+        "-nan", "NaN", "nan(1)", "0x10", "0x1p3", "1.5.5", "1e5e5", "2*x", "a+b", "1\xB0", "\xB0" "1", "4.9e-324",
+        "2.4703282292062327e-324", "2.4703282292062328e-324", "1.7976931348623157e308", "1.7976931348623159e308",
+        "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330"
+        "286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069"
+        "855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497792",
+        "0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+        std::string(800, '1'), "1." + std::string(800, '0') + "1", "0." + std::string(400, '0') + "5e400",
+    };
+    std::mt19937_64 random(1219);
+    std::uniform_real_distribution<double> coordinates(-4096.0, 4096.0);
+    const char* suffixes[] = {"", " ", "px", "e", "e+", "e7", ".", "..", ",5", "\n", "x"};
+    const char* prefixes[] = {"", "-", " ", "+", "0", "00"};
+    for (int i = 0; i < 50000; ++i) {
+        const double v = i % 3 == 0 ? std::bit_cast<double>(random()) : coordinates(random);
+        const std::string written = String::toString(v);
+        texts.push_back(written);
+        texts.push_back(std::string(prefixes[random() % 6]) + written + suffixes[random() % 11]);
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.*g", static_cast<int>(random() % 20) + 1, v);
+        texts.push_back(printed);
+    }
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(sameNumber(String::toNumeric(text), referenceLenient(text))) << '"' << text << '"';
+        double ours = 1.0;
+        double reference = 2.0;
+        const bool accepted = String::toNumeric(text, ours);
+        ASSERT_EQ(accepted, referenceStrict(text, reference)) << '"' << text << '"';
+        ASSERT_TRUE(sameNumber(ours, reference)) << '"' << text << '"';
     }
 }
