@@ -8,10 +8,17 @@
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
 #include "TarvoCore/foundation/URIStreambuf.hpp"
 
+#include <libxml/xmlerror.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace TarvoCore::Action::File::Tarvo::Serialiser {
 
@@ -31,7 +38,137 @@ constexpr const char* kSaveDocumentFunction =
 struct SaveContext {
     std::streambuf* target = nullptr;
     bool failed = false;
+    // Why the first failed write failed: the system's text for errno, or the
+    // stream's own message.
+    std::string reason{};
 };
+
+void noteFailure(SaveContext& save, const char* message) {
+    if (!save.reason.empty()) {
+        return;
+    }
+    const int error = errno;
+    if (error != 0) {
+        save.reason = std::strerror(error);
+    } else if (message != nullptr) {
+        save.reason = message;
+    }
+}
+
+// Routes libxml2's own error reports on this thread (its I/O errors are
+// printed on standard error by default) into a text, for as long as it lives.
+class XMLErrorCapture {
+public:
+    XMLErrorCapture() noexcept : previous_(xmlStructuredError), previousContext_(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(this, &XMLErrorCapture::collect);
+    }
+    ~XMLErrorCapture() { xmlSetStructuredErrorFunc(previousContext_, previous_); }
+    XMLErrorCapture(const XMLErrorCapture&) = delete;
+    XMLErrorCapture& operator=(const XMLErrorCapture&) = delete;
+
+    [[nodiscard]] const std::string& text() const noexcept { return text_; }
+
+private:
+    static void collect(void* context, xmlError* error) {
+        auto* capture = static_cast<XMLErrorCapture*>(context);
+        if (capture == nullptr || error == nullptr || error->message == nullptr) {
+            return;
+        }
+        try {
+            capture->text_ += '\t';
+            capture->text_ += error->message;
+            if (capture->text_.back() != '\n') {
+                capture->text_ += '\n';
+            }
+        } catch (...) {
+        }
+    }
+
+    xmlStructuredErrorFunc previous_ = nullptr;
+    void* previousContext_ = nullptr;
+    std::string text_{};
+};
+
+// Stands between the encoder and the caller's buffer: a write the target
+// takes only in part is a failure (the stream chain above would otherwise
+// keep the rest and drop it without a word), kept with the system's reason.
+class CheckedTarget : public std::streambuf {
+public:
+    explicit CheckedTarget(std::streambuf& target) noexcept : target_(target) {}
+
+    [[nodiscard]] bool failed() const noexcept { return failed_; }
+    [[nodiscard]] const std::string& reason() const noexcept { return reason_; }
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        if (failed_) {
+            throw std::ios_base::failure(reason_);
+        }
+        std::streamsize written = 0;
+        try {
+            errno = 0;
+            written = target_.sputn(data, count);
+        } catch (const std::exception& caught) {
+            fail(caught.what());
+            throw;
+        } catch (...) {
+            fail(nullptr);
+            throw;
+        }
+        if (written != count) {
+            fail(nullptr);
+            throw std::ios_base::failure(reason_);
+        }
+        return written;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) {
+            return traits_type::not_eof(c);
+        }
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+    int sync() override {
+        if (failed_) {
+            return -1;
+        }
+        errno = 0;
+        if (target_.pubsync() < 0) {
+            fail(nullptr);
+            return -1;
+        }
+        return 0;
+    }
+
+private:
+    void fail(const char* message) {
+        failed_ = true;
+        const int error = errno;
+        if (error != 0) {
+            reason_ = std::strerror(error);
+        } else if (message != nullptr) {
+            reason_ = message;
+        } else {
+            reason_ = "The output took only part of what was written.";
+        }
+    }
+
+    std::streambuf& target_;
+    bool failed_ = false;
+    std::string reason_{};
+};
+
+// The lines a failed write adds to its message: the reason, then what
+// libxml2 reported.
+[[nodiscard]] std::string failureDetail(const SaveContext& context, const CheckedTarget& checked,
+                                        const XMLErrorCapture& capture) {
+    const std::string& reason = checked.failed() ? checked.reason() : context.reason;
+    std::string text;
+    if (!reason.empty()) {
+        text = "\tReason: " + reason + "\n";
+    }
+    return text + capture.text();
+}
 
 } // namespace
 
@@ -44,13 +181,20 @@ int SaveCallback(void* context, const char* bytes, int length) {
         return length;
     }
     try {
+        errno = 0;
         const std::streamsize written = save->target->sputn(bytes, length);
         if (written != length) {
             save->failed = true;
+            noteFailure(*save, nullptr);
         }
         return static_cast<int>(written);
+    } catch (const std::exception& caught) {
+        save->failed = true;
+        noteFailure(*save, caught.what());
+        return -1;
     } catch (...) {
         save->failed = true;
+        noteFailure(*save, nullptr);
         return -1;
     }
 }
@@ -61,9 +205,20 @@ int CloseCallback(void* context) {
         return -1;
     }
     try {
-        return save->target->pubsync();
+        errno = 0;
+        const int synced = save->target->pubsync();
+        if (synced < 0) {
+            save->failed = true;
+            noteFailure(*save, nullptr);
+        }
+        return synced;
+    } catch (const std::exception& caught) {
+        save->failed = true;
+        noteFailure(*save, caught.what());
+        return -1;
     } catch (...) {
         save->failed = true;
+        noteFailure(*save, nullptr);
         return -1;
     }
 }
@@ -71,8 +226,9 @@ int CloseCallback(void* context) {
 void Save(const Data::TarvoDocumentReference& source, const Data::SerialiserOptions& options, std::streambuf& target) {
     const int method = options.compressionMethod >= 1 && options.compressionMethod <= 5 ? options.compressionMethod : 0;
     const int level = options.compressionLevel >= 1 && options.compressionLevel <= 12 ? options.compressionLevel : 0;
+    CheckedTarget checked(target);
     Stream::FilteringOutStreambufPtr encoder = Stream::MakeEntropyEncoderStreambuf(
-        static_cast<Stream::CompressionMethod>(method), static_cast<Stream::CompressionLevel>(level), target);
+        static_cast<Stream::CompressionMethod>(method), static_cast<Stream::CompressionLevel>(level), checked);
 
     XMLDocumentNodePtr document;
     {
@@ -86,30 +242,35 @@ void Save(const Data::TarvoDocumentReference& source, const Data::SerialiserOpti
     }
 
     SaveContext context{encoder.get(), false};
+    XMLErrorCapture capture;
     XMLSaveContextPtr save(xmlSaveToIO(SaveCallback, CloseCallback, &context,
                                        Common::AttributeData::XML::encoding,
                                        options.indentXML ? XML_SAVE_FORMAT : 0));
     if (!save) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::critical, kSaveContextFunction),
-                               "xmlSaveToIO failed.\n");
+                               "xmlSaveToIO failed.\n", capture.text());
     }
     if (xmlSaveDoc(save.get(), document.get()) < 0) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
-                               "xmlSaveDoc failed.\n");
+                               "xmlSaveDoc failed.\n", failureDetail(context, checked, capture));
     }
     if (xmlSaveFlush(save.get()) < 0 || context.failed) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
-                               "xmlSaveFlush failed.\n");
+                               "xmlSaveFlush failed.\n", failureDetail(context, checked, capture));
     }
     const int closed = xmlSaveClose(save.release());
     document.reset();
     if (closed < 0 || context.failed) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
-                               "xmlSaveFlush failed.\n");
+                               "xmlSaveFlush failed.\n", failureDetail(context, checked, capture));
     }
     if (auto done = encoder->commit(); !done) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
                                "Failed to finish the document stream:\n", done.error());
+    }
+    if (checked.failed()) {
+        throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
+                               "xmlSaveFlush failed.\n", failureDetail(context, checked, capture));
     }
 }
 
@@ -196,20 +357,122 @@ namespace {
     return {};
 }
 
+// The file a path names before a save, to know the links an interrupted
+// earlier save left to it.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool valid = false;
+};
+
+[[nodiscard]] FileIdentity identityOf(const std::string& path, bool followLinks) noexcept {
+    struct stat info {};
+    const int status = followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info);
+    if (status != 0 || !S_ISREG(info.st_mode)) {
+        return {};
+    }
+    return FileIdentity{info.st_dev, info.st_ino, true};
+}
+
+// A temporary name the file stream gives: ".", the base name, ".tmp-" and
+// six letters or digits.
+[[nodiscard]] bool isTemporaryName(std::string_view name, std::string_view base) noexcept {
+    constexpr std::string_view infix = ".tmp-";
+    if (name.size() != 1 + base.size() + infix.size() + 6 || name[0] != '.' || name.substr(1, base.size()) != base ||
+        name.substr(1 + base.size(), infix.size()) != infix) {
+        return false;
+    }
+    for (const char c : name.substr(name.size() - 6)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// After a successful save: removes what interrupted saves of the same file
+// left behind. Temporary files beside the written file that were last
+// changed before this save began (a save running at the same time in another
+// process keeps writing to its own), and backup names that are links to the
+// file the path held when this save began (a user's own copy under such a
+// name is another file and stays). Errors are ignored.
+void removeLeftovers(const std::string& path, const FileIdentity& previous, const struct timespec& started) noexcept {
+    try {
+        std::error_code error;
+        fs::path written(path);
+        if (fs::is_symlink(fs::symlink_status(written, error))) {
+            written = fs::canonical(written, error);
+            if (error) {
+                return;
+            }
+        }
+        const fs::path folder = written.has_parent_path() ? written.parent_path() : fs::path(".");
+        const std::string base = written.filename().string();
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (!isTemporaryName(name, base)) {
+                continue;
+            }
+            struct stat info {};
+            if (::lstat(entry->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+                continue;
+            }
+            const bool older = info.st_mtim.tv_sec < started.tv_sec ||
+                               (info.st_mtim.tv_sec == started.tv_sec && info.st_mtim.tv_nsec < started.tv_nsec);
+            if (older) {
+                std::error_code ignored;
+                fs::remove(entry->path(), ignored);
+            }
+        }
+        if (!previous.valid) {
+            return;
+        }
+        const fs::path given(path);
+        const std::string fileName = given.filename().string();
+        for (int n = 0; n <= 99; ++n) {
+            const fs::path candidate = given.parent_path() / backupName(fileName, n);
+            const FileIdentity identity = identityOf(candidate.string(), false);
+            if (identity.valid && identity.device == previous.device && identity.inode == previous.inode) {
+                std::error_code ignored;
+                fs::remove(candidate, ignored);
+            }
+        }
+    } catch (...) {
+    }
+}
+
+// The open failure with the system's reason for it, when there is one.
+[[nodiscard]] std::string withReason(std::string message, int error) {
+    if (error != 0) {
+        if (!message.empty() && message.back() != '\n') {
+            message += '\n';
+        }
+        message += "\tReason: ";
+        message += std::strerror(error);
+        message += '\n';
+    }
+    return message;
+}
+
 } // namespace
 
 void Save(const Data::TarvoDocumentReference& source, const Data::SerialiserOptions& options,
           const Locator::URI& uri) {
     const std::string path = uri.fileSystemPath();
+    struct timespec started {};
+    static_cast<void>(::clock_gettime(CLOCK_REALTIME, &started));
+    const FileIdentity previous = path.empty() ? FileIdentity{} : identityOf(path, true);
     Locator::URI backup;
     std::error_code error;
     if (!path.empty() && fs::is_regular_file(path, error)) {
         backup = makeBackup(fs::path(path));
     }
     try {
+        errno = 0;
         auto out = Stream::MakeURIOutStreambuf(uri);
         if (!out) {
-            throw std::runtime_error(out.error());
+            const int reason = errno;
+            throw std::runtime_error(withReason(out.error(), reason));
         }
         Save(source, options, **out);
         if (auto done = (*out)->commit(); !done) {
@@ -226,6 +489,9 @@ void Save(const Data::TarvoDocumentReference& source, const Data::SerialiserOpti
         if (fs::is_regular_file(backupPath, error)) {
             fs::remove(backupPath, error);
         }
+    }
+    if (!path.empty()) {
+        removeLeftovers(path, previous, started);
     }
 }
 

@@ -15,13 +15,21 @@
 // over the path only once it is complete. A successful save removes
 // the backup; a failed one puts the backup back under the file's own name.
 // The path therefore never holds a partial document, also when all hundred
-// backup names are taken (then no backup is kept).
+// backup names are taken (then no backup is kept). A successful save also
+// removes what interrupted saves of the same file left: temporary files
+// (".NAME.tmp-XXXXXX") last changed before it began, and backup names that
+// are links to the file the path held when it began (a user's own file under
+// such a name is kept).
 //
 // Failure contract: Debug::Exception for the failures of writing ("xmlSaveToIO
 // failed.\n", "xmlSaveDoc failed.\n", "xmlSaveFlush failed.\n",
 // "xmlAddChildList failed.\n", and a failed end of the compressed stream);
 // std::runtime_error with the stream's own message when a URI cannot be
-// opened or its output cannot be committed. A stream-buffer save leaves in
+// opened or its output cannot be committed. A failed write or open adds a
+// line "\tReason: " with the system's text for the error ("No space left on
+// device") or the stream's own message, and what libxml2 reported; libxml2
+// never prints on standard error during a save. A target buffer that takes
+// only part of a write fails the save. A stream-buffer save leaves in
 // the target whatever was written before the failure.
 
 #include "TarvoCore/data/Document.hpp"

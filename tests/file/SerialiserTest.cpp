@@ -12,8 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // libxml2 keeps one block of global state per thread that uses it, freed
@@ -348,6 +356,187 @@ TEST_F(SerialiserFiles, ReportsAnUnopenablePath) {
     EXPECT_THROW(Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(path.string())),
                  std::runtime_error);
     EXPECT_FALSE(fs::exists(path));
+}
+
+// An output buffer that takes `capacity` bytes and then fails the way the
+// case says: a short write with errno set, or an exception.
+class FaultyBuffer : public std::streambuf {
+public:
+    enum class Fault { ShortWrite, Throws };
+    FaultyBuffer(std::size_t capacity, Fault fault, int error) : capacity_(capacity), fault_(fault), error_(error) {}
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override {
+        const auto room = static_cast<std::streamsize>(capacity_ - taken_);
+        if (count <= room) {
+            taken_ += static_cast<std::size_t>(count);
+            return count;
+        }
+        taken_ = capacity_;
+        if (fault_ == Fault::Throws) {
+            throw std::system_error(error_, std::generic_category(), "write");
+        }
+        errno = error_;
+        return room;
+    }
+    int_type overflow(int_type c) override {
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    std::size_t capacity_;
+    std::size_t taken_ = 0;
+    Fault fault_;
+    int error_;
+};
+
+// Standard error's output while it lives, read by text().
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(::fileno(file_), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() {
+        restore();
+        std::fclose(file_);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    [[nodiscard]] std::string text() {
+        restore();
+        std::rewind(file_);
+        std::string out;
+        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
+            out.push_back(static_cast<char>(c));
+        }
+        return out;
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+TEST(Serialiser, AFailedWriteNamesTheSystemsReasonAndPrintsNothing) {
+    struct Case {
+        FaultyBuffer::Fault fault;
+        int error;
+        std::size_t capacity;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {FaultyBuffer::Fault::ShortWrite, ENOSPC, 0, "No space left on device"},
+        {FaultyBuffer::Fault::ShortWrite, ENOSPC, 100000, "No space left on device"},
+        {FaultyBuffer::Fault::ShortWrite, EIO, 6000, "Input/output error"},
+        {FaultyBuffer::Fault::Throws, EROFS, 6000, "Read-only file system"},
+    };
+    Data::Document document = richDocument();
+    for (int i = 0; i < 5000; ++i) {
+        document.constantList.append(Data::ConstantValue{.name = "value" + std::to_string(i), .value = i * 0.5});
+    }
+    for (const Case& c : cases) {
+        FaultyBuffer target(c.capacity, c.fault, c.error);
+        std::string message;
+        StandardErrorCapture standardError;
+        try {
+            Serialiser::Save(std::cref(document), {}, target);
+        } catch (const std::exception& caught) {
+            message = caught.what();
+        }
+        EXPECT_EQ(standardError.text(), "") << c.reason;
+        EXPECT_NE(message.find("xmlSave"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+}
+
+TEST_F(SerialiserFiles, AnUnopenablePathNamesTheSystemsReason) {
+    const Data::Document document = richDocument();
+    const fs::path path = folder_ / "missing-folder" / "Poster.tarvo";
+    std::string message;
+    try {
+        Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(path.string()));
+    } catch (const std::runtime_error& caught) {
+        message = caught.what();
+    }
+    EXPECT_NE(message.find("Failed to open file.\n\tURI: "), std::string::npos) << message;
+    EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+}
+
+// A save killed while it writes leaves its temporary file and its backup
+// link; the next successful save of the same file removes both, and nothing
+// else: a user's own file under a backup name stays.
+TEST_F(SerialiserFiles, ASuccessfulSaveRemovesWhatAKilledSaveLeft) {
+    Data::Document document = richDocument();
+    for (int i = 0; i < 20000; ++i) {
+        document.constantList.append(Data::ConstantValue{.name = "value" + std::to_string(i), .value = i * 0.5});
+    }
+    const fs::path path = folder_ / "Poster.tarvo";
+    const Locator::URI uri = Locator::URIFromFileSystemPath(path.string());
+    Serialiser::Save(std::cref(document), {}, uri);
+    write(folder_ / "Poster~5.tarvo", "the user's own");
+
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder_.c_str(), IN_MODIFY), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Saves over and over until it is killed.
+        try {
+            for (;;) {
+                Serialiser::Save(std::cref(document), {}, uri);
+            }
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    // Kill the child as soon as it writes into a temporary file.
+    bool seen = false;
+    while (!seen) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 20000) != 1) {
+            break; // the child never wrote: reported below
+        }
+        alignas(inotify_event) char events[4096];
+        const ssize_t length = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && std::string_view(event->name).starts_with(".Poster.tarvo.tmp-")) {
+                seen = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(watch);
+    ASSERT_TRUE(seen) << "the child never wrote a temporary file";
+
+    std::size_t temporaries = 0;
+    for (const std::string& name : names()) {
+        temporaries += name.starts_with(".Poster.tarvo.tmp-") ? 1 : 0;
+    }
+    EXPECT_EQ(temporaries, 1u);
+    EXPECT_TRUE(fs::exists(folder_ / "Poster~0.tarvo"));
+    EXPECT_TRUE(loadText(read(path)).has_value()) << "the killed save damaged the document";
+
+    Serialiser::Save(std::cref(document), {}, uri);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Poster.tarvo", "Poster~5.tarvo"}));
+    EXPECT_EQ(read(folder_ / "Poster~5.tarvo"), "the user's own");
+    EXPECT_TRUE(loadText(read(path)).has_value());
 }
 
 } // namespace
