@@ -7,7 +7,8 @@
 //   auto document = Unserialiser::Load<Data::Document>(bytes); // document only
 //
 // The input is untrusted. It must be well-formed XML in UTF-8; a document
-// type declaration (and with it every entity declaration) is refused, no
+// type declaration (and with it every entity declaration) is refused, and so
+// is a declared encoding other than UTF-8, UTF-16 or ASCII; no
 // external resource is ever fetched, and the text after decompression is
 // capped (UnserialiserOptions::maxDocumentBytes), and so is the nesting of
 // elements (maxElementDepth). With a schema URI the
@@ -19,7 +20,9 @@
 // failed.", "Failed to parse XML document." (also for truncated text),
 // "xmlTextReaderCurrentDoc failed.", "XML root element does not correspond
 // to a Tarvo document.", "The document declares a document type, which is
-// not accepted.", "The document exceeds the size limit of N bytes.", the
+// not accepted.", "The document declares an encoding other than UTF-8,
+// UTF-16 or ASCII, which is not accepted.", "The document exceeds the size
+// limit of N bytes.", the
 // stream's own messages, and (document-only form) "The unserialised document
 // was not of the requested type.". Problems inside the data are logged on
 // the error log and never fail a load. Nothing throws but std::bad_alloc.

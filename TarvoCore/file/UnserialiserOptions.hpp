@@ -5,7 +5,8 @@
 //   options.schemaURI = Locator::URIFromEscapedString("bundle:///schema/tarvo.xsd");
 //
 // `maxDocumentBytes` caps the XML text a load accepts after decompression
-// (a small compressed file may expand without bound); a longer text fails
+// (a small compressed file may expand without bound), 512 MiB unless set;
+// a longer text fails
 // the load with "The document exceeds the size limit of N bytes.".
 // `maxElementDepth` caps the nesting of elements (the reader's work grows
 // with the depth of every node it keeps); deeper text fails the load with
@@ -21,7 +22,7 @@ namespace TarvoCore::Data {
 struct UnserialiserOptions {
     Foundation::Hash::Key salt{};
     Foundation::Locator::URI schemaURI{};
-    std::uint64_t maxDocumentBytes = std::uint64_t{4} << 30;
+    std::uint64_t maxDocumentBytes = std::uint64_t{512} << 20;
     std::uint32_t maxElementDepth = 1024;
 };
 

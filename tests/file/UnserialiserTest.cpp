@@ -129,6 +129,54 @@ TEST(Unserialiser, RefusesDocumentTypesAndEntityDeclarations) {
     EXPECT_EQ(std::get<Data::Document>(*fine).buildGroupList[0]->name, "<!DOCTYPE x [<!ENTITY a 'b'>]>");
 }
 
+// The guard before the parser reads what the parser reads: an encoding
+// declaration the parser would switch to is refused up front, UTF-16 is read
+// by its code units, and the encodings a document may declare still load.
+TEST(Unserialiser, RefusesEncodingsThatCouldHideADocumentType) {
+    const std::string encodingRefused =
+        "The document declares an encoding other than UTF-8, UTF-16 or ASCII, which is not accepted.\n";
+    const std::string typeRefused = "The document declares a document type, which is not accepted.\n";
+    const auto utf16 = [](std::string_view text, bool little) {
+        std::string out = little ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
+        for (const char c : text) {
+            out += little ? std::string{c, '\0'} : std::string{'\0', c};
+        }
+        return out;
+    };
+    struct Case {
+        std::string text;
+        std::string error; // empty: loads
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-!DOCTYPE tarvo +AFs-+ADw-!ENTITY a 'b'+AD4AXQA+-"
+         "<tarvo><document/></tarvo>",
+         encodingRefused},
+        {"<?xml version='1.0' encoding='utf-7'?><tarvo><document/></tarvo>", encodingRefused},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><tarvo><document/></tarvo>", encodingRefused},
+        {"<?xml version=\"1.0\" encoding = \"EBCDIC-US\" ?><tarvo/>", encodingRefused},
+        {std::string("\x4C\x6F\xA7\x94\x93\x40", 6), encodingRefused},
+        {std::string("\0\0\0<\0\0\0t", 8), encodingRefused},
+        {utf16("<!DOCTYPE tarvo [<!ENTITY a 'b'>]><tarvo><document/></tarvo>", true), typeRefused},
+        {utf16("<!DOCTYPE tarvo [<!ENTITY a 'b'>]><tarvo><document/></tarvo>", false), typeRefused},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><tarvo><document/></tarvo>", ""},
+        {"<?xml version='1.0' encoding='us-ascii'?><tarvo><document/></tarvo>", ""},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><?xml-stylesheet encoding=\"x\"?><tarvo><document/></tarvo>", ""},
+    };
+    for (const Case& c : cases) {
+        auto result = loadText(c.text);
+        if (c.error.empty()) {
+            EXPECT_TRUE(result) << c.text << "\n" << (result ? "" : result.error());
+        } else {
+            ASSERT_FALSE(result) << c.text;
+            EXPECT_NE(result.error().find(c.error), std::string::npos) << c.text << "\n" << result.error();
+        }
+    }
+}
+
+TEST(Unserialiser, CapsDecompressedTextAt512MiBByDefault) {
+    EXPECT_EQ(Data::UnserialiserOptions{}.maxDocumentBytes, std::uint64_t{512} << 20);
+}
+
 TEST(Unserialiser, CapsTheSizeOfTheText) {
     Data::UnserialiserOptions options;
     options.maxDocumentBytes = 4096;
