@@ -1,0 +1,135 @@
+#pragma once
+// Build planning: a document's build groups and tasks, for the items a
+// build was asked for, become one job per image file and one job per sprite
+// sheet, after every check that can run before rendering.
+//
+//   std::vector<Action::BuildIssue> issues;
+//   Action::BuildPlan plan = Action::planBuild(document, documentURI, Action::collectBuildItems(document),
+//                                              issues, dryRun);
+//   for (const Action::BuildJob& job : plan.jobs) { job.outputURI; job.scale; job.clipping; }
+//
+// Every problem is appended to the issues in the order found and removes
+// only what it concerns (an item, a task for an item, an output, a sheet).
+// Jobs point into the document (their task and sheet), which must outlive
+// the plan.
+//
+// Failure contract: planning never throws for a problem in the document;
+// std::bad_alloc and an empty variant in the model propagate.
+
+#include "TarvoCore/action/BuildItem.hpp"
+#include "TarvoCore/action/BuildResult.hpp"
+#include "TarvoCore/data/BuildExport.hpp"
+#include "TarvoCore/data/BuildFormat.hpp"
+#include "TarvoCore/data/BuildGroup.hpp"
+#include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/image/Profile.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace TarvoCore::Action {
+
+class ExpressionSolver;
+
+// A layer's clipping with every expression evaluated. Insets are in the
+// order left, top, right, bottom.
+struct SolvedClipping {
+    bool isPage = false;
+    std::uint32_t type = 0;
+    std::array<double, 4> padding{};
+    std::array<double, 4> slicing{};
+};
+
+struct PlannedItem {
+    IndexPath indexPath{};
+    std::string layerName{};
+    std::string groupName{};
+    Hash::Key layerKey{};
+    Hash::Key groupKey{};
+};
+
+struct BuildJob {
+    IndexPath indexPath{};
+    std::string layerName{};
+    std::string taskName{};
+    std::string groupName{};
+    Hash::Key layerKey{};
+    Hash::Key groupKey{};
+    std::size_t taskIndex = 0;
+    const Data::BuildTask* task = nullptr;
+    Locator::URI outputURI{};
+    // Beside the image, for sliced layers; empty otherwise.
+    Locator::URI slicingURI{};
+    Foundation::Colorimetry::Profile profile{};
+    double scale = 1.0;
+    SolvedClipping clipping{};
+};
+
+struct SpriteMember {
+    IndexPath indexPath{};
+    std::string name{};
+    Hash::Key layerKey{};
+    std::string fileName{};
+    // The file name in the task's name transform.
+    std::string spriteName{};
+    SolvedClipping clipping{};
+};
+
+struct SpriteSheetJob {
+    std::string taskName{};
+    std::string groupName{};
+    Hash::Key groupKey{};
+    std::size_t taskIndex = 0;
+    const Data::BuildTask* task = nullptr;
+    const Data::BuildExportSpriteSheet* sheet = nullptr;
+    std::string folder{};
+    std::string extension{};
+    Foundation::Colorimetry::Profile profile{};
+    double scale = 1.0;
+    std::vector<SpriteMember> members{};
+};
+
+struct BuildPlan {
+    std::vector<PlannedItem> items{};
+    std::vector<BuildJob> jobs{};
+    std::vector<SpriteSheetJob> spriteSheets{};
+    // Every planned image and slicing file, to the key of the layer that
+    // claimed it first.
+    std::unordered_map<std::string, Hash::Key> outputPaths{};
+};
+
+// The largest scale an output may ask for, and the smallest above 0.
+inline constexpr double kMaximumOutputScale = 64.0;
+inline constexpr double kMinimumOutputScale = 1.0 / 64.0;
+// The largest side, in pixels, of an image a build renders.
+inline constexpr double kMaximumImageSide = 16384.0;
+
+[[nodiscard]] BuildPlan planBuild(const Data::Document& document, const Locator::URI& documentURI,
+                                  const std::vector<BuildItem>& items, std::vector<BuildIssue>& issues, bool dryRun);
+
+// An error issue about the job (code renderFailed, empty message) for the
+// caller to complete.
+[[nodiscard]] BuildIssue issueAbout(const BuildJob& job);
+// The same about a sheet and one of its members (none: no layer).
+[[nodiscard]] BuildIssue issueAbout(const SpriteSheetJob& job, const SpriteMember* member);
+// issueAbout (job) with that code, severity error and that message.
+[[nodiscard]] BuildIssue makeJobIssue(const BuildJob& job, BuildIssueCode code, std::string message);
+
+// A page's clipping is never used (isPage); a layer's expressions go through
+// the solver; a path that names no layer gives all zero.
+[[nodiscard]] SolvedClipping clippingFor(const Data::Document& document, const IndexPath& indexPath,
+                                         ExpressionSolver& solver);
+
+// Appends the image includes in the layer's visible tree whose files are not
+// there, resolved against the document's location when it has one.
+void collectMissingIncludes(const Data::PageLayer& layer, const Locator::URI& documentURI,
+                            std::vector<Locator::URI>& out);
+
+// "png", "jpg", "tga" or "webp".
+[[nodiscard]] std::string fileExtensionFor(const Data::BuildFormatVariant& format);
+
+} // namespace TarvoCore::Action
