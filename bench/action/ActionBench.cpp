@@ -117,7 +117,9 @@ const PeerResult& peerResult(std::size_t count) {
         source = buildFolder() / source;
     }
     const fs::path script = source / "maxrects-peer.js";
-    const std::string output = runCommand("NODE_PATH='" + (prefix / "node_modules").string() + "' node '" +
+    // The peer is quadratic in the number of free rectangles; a run that has
+    // not answered after ten minutes counts as failed.
+    const std::string output = runCommand("NODE_PATH='" + (prefix / "node_modules").string() + "' timeout 600 node '" +
                                           script.string() + "' '" + sizesFile.string() + "' " +
                                           (count > 5000 ? "1" : "5") + " 2>/dev/null");
     if (output.empty()) {
