@@ -16,7 +16,7 @@ packages=(
   zlib1g-dev libbz2-dev liblzma-dev libzstd-dev libssl-dev openssl
   gzip bzip2 xz-utils zstd
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
-  fonts-liberation2 fonts-dejavu-core
+  fonts-liberation2 fonts-dejavu-core fonts-noto-core
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev afl++
   python3
 )

@@ -1,5 +1,6 @@
 // The attributes one run of attributed text carries: font, colours, kern,
-// underline and strikethrough styles, baseline offset and the paragraph style.
+// underline and strikethrough styles, baseline offset, language and the
+// paragraph style.
 //
 //   namespace Text = TarvoCore::Foundation::Text;
 //   Text::TextAttributes a;
@@ -55,7 +56,18 @@ enum class TextAlignment : std::uint8_t {
     natural = 4,
 };
 
+// The base direction of a paragraph; natural takes it from the paragraph's
+// first strong character (left to right when it has none). The numbering is
+// the one the rich-text form uses.
+enum class WritingDirection : std::int8_t {
+    natural = -1,
+    leftToRight = 0,
+    rightToLeft = 1,
+};
+
 struct ParagraphStyle {
+    // Natural alignment is left in left-to-right paragraphs and right in
+    // right-to-left ones; left and right are absolute.
     TextAlignment alignment = TextAlignment::natural;
     // Extra space between the lines of a paragraph.
     double lineSpacing = 0.0;
@@ -64,6 +76,7 @@ struct ParagraphStyle {
     double paragraphSpacingBefore = 0.0;
     // Smallest line height, 0 for none (an RTF "at least" line height).
     double minimumLineHeight = 0.0;
+    WritingDirection baseWritingDirection = WritingDirection::natural;
 
     [[nodiscard]] friend bool operator==(ParagraphStyle const&, ParagraphStyle const&) = default;
 };
@@ -79,6 +92,9 @@ struct TextAttributes {
     std::optional<std::int32_t> strikethrough;
     // Raise (positive) or lower the glyphs from the baseline.
     std::optional<double> baselineOffset;
+    // The language of the text as a BCP 47 tag ("ar", "hi-IN"); it selects
+    // language-specific forms when the text is shaped.
+    std::optional<std::string> language;
 
     [[nodiscard]] friend bool operator==(TextAttributes const&, TextAttributes const&) = default;
 };

@@ -1,7 +1,9 @@
 #include "TarvoCore/text/TextLayout.hpp"
 
+#include "TarvoCore/text/BidiLevels.hpp"
 #include "TarvoCore/text/FontDetail.hpp"
 #include "TarvoCore/text/FontLibrary.hpp"
+#include "TarvoCore/text/ScriptRuns.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -18,6 +20,10 @@ namespace {
 constexpr double tabInterval = 28.0;
 constexpr double epsilon = 1e-9;
 constexpr char16_t ellipsis = u'\u2026';
+// Combining marks shaped together at most: longer runs of marks are shaped
+// in pieces of this many (as in Unicode's stream-safe text format), so that
+// shaping stays linear in the text.
+constexpr std::uint32_t maxMarksPerItem = 30;
 
 bool isParagraphEnd(char16_t c) noexcept { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
 
@@ -40,6 +46,9 @@ ParagraphStyle sanitised(std::optional<ParagraphStyle> const& p) noexcept {
     fix(s.paragraphSpacing);
     fix(s.paragraphSpacingBefore);
     fix(s.minimumLineHeight);
+    if (s.baseWritingDirection != WritingDirection::leftToRight && s.baseWritingDirection != WritingDirection::rightToLeft) {
+        s.baseWritingDirection = WritingDirection::natural;
+    }
     return s;
 }
 
@@ -70,6 +79,26 @@ struct ShapedGlyph {
     bool control = false;
     bool hardBreak = false;
     bool clusterStart = true;
+    std::uint8_t level = 0; // bidirectional embedding level, odd for right to left
+};
+
+// Joiners, variation selectors and controls take the font of the characters
+// around them.
+bool takesNeighbouringFont(char32_t c) noexcept {
+    return c < 0x20 || c == 0x2028 || c == 0x200D || c == 0x200C || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// What a line needs to be laid out again (for truncation).
+struct LineSource {
+    std::vector<ShapedGlyph> glyphs; // the line's glyphs in logical order
+    ParagraphStyle style;
+    bool spaceBefore = false;
+    bool lastOfParagraph = false;
+    std::uint32_t paragraphStart = 0;
+    std::uint32_t paragraphEnd = 0;
+    std::uint8_t paragraphLevel = 0;
+    bool bidirectional = false;
 };
 
 } // namespace
@@ -89,6 +118,7 @@ public:
         if (!(width_ > 0.0)) {
             width_ = 0.0;
         }
+        keepSources_ = mode_ == LineBreakMode::truncateTail && L_.container_.height < unboundedHeight;
         std::uint32_t p = 0;
         bool first = true;
         while (p < n) {
@@ -127,7 +157,21 @@ private:
         return it->second;
     }
 
-    // Shapes [begin, end) of the text, one font and one attribute run at a time.
+    hb_language_t languageOf(TextAttributes const& a) {
+        // A fixed default, so that shaping never depends on the process locale.
+        static hb_language_t const english = hb_language_from_string("en", 2);
+        if (!a.language || a.language->empty() || a.language->size() > 64) {
+            return english;
+        }
+        hb_language_t const l = hb_language_from_string(a.language->c_str(), static_cast<int>(a.language->size()));
+        return l != HB_LANGUAGE_INVALID ? l : english;
+    }
+
+    // Shapes [begin, end) of the paragraph, in items of one attribute run,
+    // embedding level, script and font each. A character takes its run's
+    // font when that has it and else a fallback font; combining marks, and
+    // the white space and punctuation of a script other than Latin, stay in
+    // the font of the characters before them when it has them.
     void shape(std::uint32_t paragraphStart, std::uint32_t begin, std::uint32_t end, std::vector<ShapedGlyph>& out) {
         std::u16string const& t = L_.text_.string();
         std::uint32_t i = begin;
@@ -136,36 +180,52 @@ private:
             TextAttributes const& a = L_.text_.attributesAt(i, &runRange);
             std::uint32_t const runEnd = std::min(end, runRange.end());
             std::shared_ptr<Font const> const& base = baseFont(a);
-            // Items: maximal stretches of one font within the run.
             while (i < runEnd) {
                 std::shared_ptr<Font const> itemFont;
+                std::uint8_t const level = bidi_.levelAt(i - paragraphStart);
+                std::uint32_t const script = scripts_[i - paragraphStart].resolved;
+                bool const foreignScript = script != HB_SCRIPT_LATIN && script != HB_SCRIPT_COMMON;
+                bool real = false;
+                std::uint32_t marks = 0;
                 std::uint32_t j = i;
                 while (j < runEnd) {
+                    CharacterScript const& cs = scripts_[j - paragraphStart];
+                    if (j > i && (bidi_.levelAt(j - paragraphStart) != level || cs.resolved != script)) break;
+                    marks = cs.mark ? marks + 1 : 0;
+                    if (j > i && marks > maxMarksPerItem) break;
                     char32_t c = t[j];
                     std::uint32_t len = 1;
                     if (c >= 0xD800 && c <= 0xDBFF && j + 1 < runEnd && t[j + 1] >= 0xDC00 && t[j + 1] <= 0xDFFF) {
                         c = 0x10000 + ((c - 0xD800) << 10) + (t[j + 1] - 0xDC00);
                         len = 2;
                     }
-                    bool const neutral = c < 0x20 || c == 0x2028 || c == 0x200D || c == 0x200C ||
-                                         (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
-                    std::shared_ptr<Font const> f = neutral ? (itemFont ? itemFont : base) : library_.fallback(base, c);
+                    std::shared_ptr<Font const> f;
+                    if (takesNeighbouringFont(c)) {
+                        f = itemFont ? itemFont : base;
+                    } else if (itemFont && itemFont != base && (cs.mark || (!cs.real && foreignScript)) &&
+                               itemFont->hasCharacter(c)) {
+                        f = itemFont;
+                    } else {
+                        f = library_.fallback(base, c);
+                    }
                     if (!f) f = base;
                     if (!itemFont) {
                         itemFont = f;
                     } else if (f != itemFont) {
                         break;
                     }
+                    real = real || cs.real;
                     j += len;
                 }
-                shapeItem(paragraphStart, i, j, itemFont, a, out);
+                shapeItem(paragraphStart, i, j, itemFont, a, level, real ? script : std::uint32_t{HB_SCRIPT_INVALID}, out);
                 i = j;
             }
         }
     }
 
     void shapeItem(std::uint32_t paragraphStart, std::uint32_t begin, std::uint32_t end,
-                   std::shared_ptr<Font const> const& font, TextAttributes const& a, std::vector<ShapedGlyph>& out) {
+                   std::shared_ptr<Font const> const& font, TextAttributes const& a, std::uint8_t level,
+                   std::uint32_t script, std::vector<ShapedGlyph>& out) {
         std::u16string const& t = L_.text_.string();
         double const size = sanitisedSize(a);
         double const kern = finiteOr(a.kern, 0.0);
@@ -176,6 +236,7 @@ private:
                 ShapedGlyph g;
                 g.character = k;
                 g.control = true;
+                g.level = level;
                 out.push_back(g);
             }
             classify(out, first);
@@ -183,15 +244,21 @@ private:
         }
         std::uint32_t const fi = fontIndex(font);
         double const scale = size / font->metrics().unitsPerEm;
+        bool const rightToLeft = (level & 1) != 0;
         hb_buffer_clear_contents(buffer_);
         hb_buffer_add_utf16(buffer_, reinterpret_cast<uint16_t const*>(t.data() + paragraphStart),
                             static_cast<int>(t.size() - paragraphStart), begin - paragraphStart, static_cast<int>(end - begin));
-        // A fixed language, so that shaping never depends on the process locale.
-        static hb_language_t const language = hb_language_from_string("en", 2);
-        hb_buffer_set_language(buffer_, language);
+        hb_buffer_set_language(buffer_, languageOf(a));
+        if (script != HB_SCRIPT_INVALID) {
+            hb_buffer_set_script(buffer_, static_cast<hb_script_t>(script));
+        }
         hb_buffer_guess_segment_properties(buffer_);
-        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+        hb_buffer_set_direction(buffer_, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+        // Marks cut off from their base (a new attribute run, or the rest of
+        // an overlong run of marks) get no dotted circle.
+        bool const detachedMarks = begin > paragraphStart && scripts_[begin - paragraphStart].mark;
+        hb_buffer_set_flags(buffer_, detachedMarks ? HB_BUFFER_FLAG_DO_NOT_INSERT_DOTTED_CIRCLE : HB_BUFFER_FLAG_DEFAULT);
         hb_shape(font->impl()->shaper, buffer_, nullptr, 0);
         unsigned count = 0;
         hb_glyph_info_t const* info = hb_buffer_get_glyph_infos(buffer_, &count);
@@ -208,7 +275,16 @@ private:
             bool const lastOfCluster = k + 1 == count || info[k + 1].cluster != info[k].cluster;
             if (lastOfCluster) g.advance += kern;
             g.clusterStart = k == 0 || info[k - 1].cluster != info[k].cluster;
+            g.level = level;
             out.push_back(g);
+        }
+        if (rightToLeft) {
+            // The shaper gives right-to-left glyphs in visual order: kept in
+            // logical order until the line is placed, which reverses them again.
+            std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+            for (std::size_t k = first; k < out.size(); ++k) {
+                out[k].clusterStart = k == first || out[k - 1].character != out[k].character;
+            }
         }
         classify(out, first);
     }
@@ -240,6 +316,10 @@ private:
     void paragraph(std::uint32_t p, std::uint32_t e, std::uint32_t sep, bool firstParagraph) {
         std::u16string const& t = L_.text_.string();
         std::uint32_t const n = L_.text_.length();
+        ParagraphStyle const style = sanitised(L_.text_.attributesAt(std::min(p, n > 0 ? n - 1 : 0)).paragraph);
+        std::u16string_view const text = std::u16string_view(t).substr(p, e - p);
+        bidi_ = resolveBidiLevels(text, style.baseWritingDirection);
+        scripts_ = resolveScripts(text);
         std::vector<ShapedGlyph> glyphs;
         shape(p, p, e, glyphs);
         std::size_t const contentGlyphs = glyphs.size();
@@ -253,6 +333,7 @@ private:
             std::shared_ptr<Font const> const& f = baseFont(a);
             g.font = f ? fontIndex(f) : 0;
             g.size = sanitisedSize(a);
+            g.level = bidi_.paragraphLevel;
             glyphs.push_back(g);
         }
 
@@ -266,7 +347,6 @@ private:
             }
         }
 
-        ParagraphStyle const style = sanitised(L_.text_.attributesAt(std::min(p, n > 0 ? n - 1 : 0)).paragraph);
         double const limit = width_ + epsilon;
         std::size_t g = 0;
         bool firstLine = true;
@@ -309,7 +389,20 @@ private:
             if (lastLine) {
                 lineEnd = glyphs.size(); // the paragraph end glyph joins the last line
             }
-            placeLine(glyphs, lineStart, lineEnd, style, firstLine && !firstParagraph, lastLine, p, e + sep);
+            if (keepSources_) {
+                LineSource source;
+                source.glyphs.assign(glyphs.begin() + static_cast<std::ptrdiff_t>(lineStart),
+                                     glyphs.begin() + static_cast<std::ptrdiff_t>(lineEnd));
+                source.style = style;
+                source.spaceBefore = firstLine && !firstParagraph;
+                source.lastOfParagraph = lastLine;
+                source.paragraphStart = p;
+                source.paragraphEnd = e + sep;
+                source.paragraphLevel = bidi_.paragraphLevel;
+                sources_.push_back(std::move(source));
+            }
+            placeLine(glyphs, lineStart, lineEnd, style, firstLine && !firstParagraph, lastLine, p, e + sep,
+                      bidi_.paragraphLevel);
             firstLine = false;
             g = lineEnd;
             if (lastLine) break;
@@ -318,7 +411,10 @@ private:
 
     void placeLine(std::vector<ShapedGlyph> const& glyphs, std::size_t begin, std::size_t end,
                    ParagraphStyle const& style, bool spaceBefore, bool lastOfParagraph,
-                   std::uint32_t paragraphStart, std::uint32_t paragraphEnd) {
+                   std::uint32_t paragraphStart, std::uint32_t paragraphEnd, std::uint8_t paragraphLevel) {
+        bool const rightToLeft = (paragraphLevel & 1) != 0;
+        bool bidirectional = rightToLeft;
+        for (std::size_t k = begin; k < end && !bidirectional; ++k) bidirectional = glyphs[k].level != 0;
         // Widths: the whole line and without its trailing white space.
         double x = 0.0;
         double content = 0.0;
@@ -338,11 +434,17 @@ private:
         double extra = 0.0;
         bool const bounded = width_ > 0.0 && width_ < 1e15;
         if (bounded) {
-            switch (style.alignment) {
+            TextAlignment alignment = style.alignment;
+            if (alignment == TextAlignment::natural) alignment = rightToLeft ? TextAlignment::right : TextAlignment::left;
+            switch (alignment) {
             case TextAlignment::center: offset = (width_ - content) / 2.0; break;
             case TextAlignment::right: offset = width_ - content; break;
             case TextAlignment::justified:
-                if (!lastOfParagraph && spaces > 0 && content < width_) extra = (width_ - content) / static_cast<double>(spaces);
+                if (!lastOfParagraph && spaces > 0 && content < width_) {
+                    extra = (width_ - content) / static_cast<double>(spaces);
+                } else if (rightToLeft) {
+                    offset = width_ - content;
+                }
                 break;
             default: break;
             }
@@ -376,27 +478,77 @@ private:
         std::uint32_t const charEnd = end < glyphs.size() ? glyphs[end].character : paragraphEnd;
         line.characterRange = TextRange{charBegin, charEnd >= charBegin ? charEnd - charBegin : 0};
         line.usedRect = TextRect{offset, line.rect.y, content + extra * static_cast<double>(spaces), line.rect.height};
+        line.rightToLeft = rightToLeft;
         std::uint32_t const lineIndex = static_cast<std::uint32_t>(L_.lines_.size());
-        x = 0.0;
-        for (std::size_t k = begin; k < end; ++k) {
-            ShapedGlyph const& sg = glyphs[k];
+        auto emit = [&](ShapedGlyph const& sg, double left, double advance) {
             TextAttributes const& a = L_.text_.attributesAt(sg.character);
-            double const adv = advanceAt(sg, x);
             LaidOutGlyph out;
             out.glyph = sg.glyph;
             out.font = sg.font;
             out.size = sg.size;
-            out.position = Path::Point{offset + x + sg.xOffset, line.baseline - sg.yOffset - finiteOr(a.baselineOffset, 0.0)};
-            out.advance = adv + (sg.space && k < contentEnd ? extra : 0.0);
+            out.position = Path::Point{left + sg.xOffset, line.baseline - sg.yOffset - finiteOr(a.baselineOffset, 0.0)};
+            out.advance = advance;
             out.character = sg.character;
             out.line = lineIndex;
             out.shown = !sg.control;
             L_.glyphs_.push_back(out);
-            x += out.advance;
+        };
+        if (!bidirectional) {
+            x = 0.0;
+            for (std::size_t k = begin; k < end; ++k) {
+                ShapedGlyph const& sg = glyphs[k];
+                double const adv = advanceAt(sg, x) + (sg.space && k < contentEnd ? extra : 0.0);
+                emit(sg, offset + x, adv);
+                x += adv;
+            }
+        } else {
+            placeVisually(glyphs, begin, end, contentEnd, extra, offset, paragraphLevel, emit);
         }
         L_.lines_.push_back(line);
         lineOffsets_.push_back(offset);
         cursor_ = line.rect.maxY();
+    }
+
+    // Places a line with right-to-left glyphs: advances are taken in logical
+    // order, then the glyphs go out from left to right in visual order.
+    // Trailing white space, tabs and the white space before them take the
+    // paragraph's level, so they stay at the line end (left for a
+    // right-to-left paragraph, hanging outside its alignment).
+    template <typename Emit>
+    void placeVisually(std::vector<ShapedGlyph> const& glyphs, std::size_t begin, std::size_t end, std::size_t contentEnd,
+                       double extra, double offset, std::uint8_t paragraphLevel, Emit emit) {
+        std::size_t const count = end - begin;
+        std::vector<double> advances(count);
+        std::vector<std::uint8_t> levels(count);
+        double x = 0.0;
+        double trailing = 0.0;
+        for (std::size_t k = begin; k < end; ++k) {
+            ShapedGlyph const& sg = glyphs[k];
+            double const adv = advanceAt(sg, x) + (sg.space && k < contentEnd ? extra : 0.0);
+            advances[k - begin] = adv;
+            levels[k - begin] = sg.level;
+            x += adv;
+            if (k >= contentEnd) trailing += adv;
+        }
+        bool atSeparator = true;
+        for (std::size_t k = end; k > begin; --k) {
+            ShapedGlyph const& sg = glyphs[k - 1];
+            if (sg.tab || sg.hardBreak) {
+                levels[k - 1 - begin] = paragraphLevel;
+                atSeparator = true;
+            } else if (atSeparator && (sg.whitespace || sg.control)) {
+                levels[k - 1 - begin] = paragraphLevel;
+            } else {
+                atSeparator = false;
+            }
+        }
+        std::vector<std::int32_t> const order = visualOrder(levels);
+        x = (paragraphLevel & 1) != 0 ? offset - trailing : offset;
+        for (std::int32_t logical : order) {
+            std::size_t const k = begin + static_cast<std::size_t>(logical);
+            emit(glyphs[k], x, advances[static_cast<std::size_t>(logical)]);
+            x += advances[static_cast<std::size_t>(logical)];
+        }
     }
 
     void truncateTail() {
@@ -416,6 +568,10 @@ private:
         L_.lines_.resize(keep);
         lineOffsets_.resize(keep);
         if (keep == 0 || !dropped) {
+            return;
+        }
+        if (keep - 1 < sources_.size() && sourceIsBidirectional(sources_[keep - 1])) {
+            truncateBidirectional(std::move(sources_[keep - 1]));
             return;
         }
         LineFragment& line = L_.lines_.back();
@@ -475,6 +631,73 @@ private:
         L_.glyphs_.push_back(e);
         line.glyphRange.length = static_cast<std::uint32_t>(L_.glyphs_.size()) - line.glyphRange.location;
         line.usedRect.width = right + advance - line.usedRect.x;
+    }
+
+    static bool sourceIsBidirectional(LineSource const& source) noexcept {
+        if ((source.paragraphLevel & 1) != 0) return true;
+        return std::any_of(source.glyphs.begin(), source.glyphs.end(), [](ShapedGlyph const& g) { return g.level != 0; });
+    }
+
+    // Tail truncation of a last line that holds right-to-left text: glyphs
+    // are dropped from its logical end until the rest and "…" fit, and the
+    // line is placed again with "…" at its logical end.
+    void truncateBidirectional(LineSource source) {
+        LineFragment const old = L_.lines_.back();
+        std::vector<ShapedGlyph>& glyphs = source.glyphs;
+        // The ellipsis in the font of the logically last shown glyph of the line.
+        std::uint32_t fi = 0;
+        double size = systemFontSize;
+        bool anyShown = false;
+        for (ShapedGlyph const& g : glyphs) {
+            if (!g.control) {
+                fi = g.font;
+                size = g.size;
+                anyShown = true;
+            }
+        }
+        std::shared_ptr<Font const> font = anyShown && fi < L_.fonts_.size() ? L_.fonts_[fi] : nullptr;
+        font = library_.fallback(font ? font : library_.resolve(""), ellipsis);
+        if (!font || font->impl() == nullptr) {
+            return;
+        }
+        ShapedGlyph e;
+        e.font = fontIndex(font);
+        e.size = size;
+        e.glyph = font->glyphFor(ellipsis);
+        e.advance = hb_font_get_glyph_h_advance(font->impl()->shaper, e.glyph) * (size / font->metrics().unitsPerEm);
+        e.level = source.paragraphLevel;
+        // Content widths of each logical prefix of the line.
+        std::vector<double> content(glyphs.size() + 1, 0.0);
+        double x = 0.0;
+        for (std::size_t k = 0; k < glyphs.size(); ++k) {
+            x += advanceAt(glyphs[k], x);
+            content[k + 1] = glyphs[k].whitespace || glyphs[k].control ? content[k] : x;
+        }
+        std::size_t end = glyphs.size();
+        while (end > 0) {
+            ShapedGlyph const& last = glyphs[end - 1];
+            bool const blank = last.control || last.whitespace;
+            bool const wholeCluster = end == glyphs.size() || glyphs[end].clusterStart;
+            if (!blank && wholeCluster && content[end] + e.advance <= width_ + epsilon) break;
+            --end;
+        }
+        std::uint32_t const n = L_.text_.length();
+        std::uint32_t character = old.characterRange.location;
+        if (end < glyphs.size()) {
+            character = glyphs[end].character;
+        } else if (end > 0) {
+            character = glyphs[end - 1].character + 1;
+        }
+        e.character = std::min(character, n > 0 ? n - 1 : 0);
+        glyphs.resize(end);
+        glyphs.push_back(e);
+        L_.glyphs_.resize(old.glyphRange.location);
+        L_.lines_.pop_back();
+        lineOffsets_.pop_back();
+        cursor_ = old.rect.y;
+        placeLine(glyphs, 0, glyphs.size(), source.style, source.spaceBefore, source.lastOfParagraph,
+                  source.paragraphStart, source.paragraphEnd, source.paragraphLevel);
+        L_.lines_.back().characterRange = old.characterRange;
     }
 
     void finish() {
@@ -546,6 +769,10 @@ private:
     std::unordered_map<Font const*, std::uint32_t> fontIndices_;
     std::unordered_map<std::string, std::shared_ptr<Font const>> resolved_;
     std::vector<double> lineOffsets_;
+    BidiLevels bidi_;                       // of the paragraph being laid out
+    std::vector<CharacterScript> scripts_;  // of the paragraph being laid out
+    bool keepSources_ = false;              // tail truncation may lay the last line out again
+    std::vector<LineSource> sources_;
 };
 
 TextLayout makeTextLayout(AttributedString const& text, TextSize container, LineBreakMode mode) {

@@ -24,8 +24,20 @@
 // white space; justified lines (not the last of a paragraph) widen their
 // spaces. Tabs advance to the next multiple of 28 points. Runs without a font
 // use the system font at 12 points; characters a font lacks use a fallback
-// font. Kern adds space after each character; baseline offset raises glyphs.
-// Text runs left to right only.
+// font (combining marks, and the spaces and punctuation of scripts other
+// than Latin, stay in the font before them when it has them). Kern adds
+// space after each character; baseline offset raises glyphs.
+//
+// Text is bidirectional: a paragraph's base direction is its writing
+// direction attribute, else that of its first strong character. Lines are
+// broken in logical order and then reordered by the Unicode bidirectional
+// algorithm; each line's glyphs are stored from left to right, so a
+// right-to-left run's first character has its right-most glyph, and brackets
+// in right-to-left runs are mirrored. Trailing white space stays at the
+// line's end in the paragraph's direction. Natural alignment is right for
+// right-to-left paragraphs. Each run of one script, direction, font and
+// attributes is shaped on its own, in the run's language (else "en"), so
+// results never depend on the process locale.
 //
 // With LineBreakMode::truncateTail and a finite height, lines that do not fit
 // below the height are dropped, and when text was dropped the last line kept
@@ -99,8 +111,9 @@ struct LineFragment {
     TextRect rect;                      // full container width
     TextRect usedRect;                  // from the line start to the end of its last non-blank glyph
     double baseline = 0.0;              // y of the baseline
-    GlyphRange glyphRange;
+    GlyphRange glyphRange;              // the line's glyphs from left to right
     TextRange characterRange;
+    bool rightToLeft = false;           // the paragraph runs right to left
 };
 
 struct UnderlineRun {

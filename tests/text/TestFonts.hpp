@@ -1,6 +1,8 @@
 // Pins the fonts the text tests see: a fontconfig file in a temporary folder
-// that lists only the Liberation and DejaVu font folders (no aliases, no
-// system configuration), set as FONTCONFIG_FILE before the first font use.
+// that lists only the Liberation, DejaVu and Noto font folders (no aliases,
+// no system configuration), set as FONTCONFIG_FILE before the first font use.
+// Noto (Arabic, Hebrew, Devanagari and more) comes after the others, so Latin
+// text and its fallbacks find Liberation and DejaVu first.
 #pragma once
 
 #include <cstdlib>
@@ -28,6 +30,7 @@ private:
         out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
                "  <dir>/usr/share/fonts/truetype/liberation2</dir>\n"
                "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+               "  <dir>/usr/share/fonts/truetype/noto</dir>\n"
                "  <cachedir>" << (folder_ / "cache").string() << "</cachedir>\n"
                "</fontconfig>\n";
         out.close();

@@ -324,3 +324,138 @@ TEST(TextLayoutTest, LayoutsOnSeveralThreadsAgree) {
 }
 
 } // namespace
+
+namespace {
+
+// The glyphs of a one-line layout from left to right, with the characters they show.
+struct Shown {
+    std::uint32_t character;
+    std::uint32_t glyph;
+    std::string font;
+    double x;
+};
+
+std::vector<Shown> shownGlyphs(Text::TextLayout const& layout) {
+    std::vector<Shown> out;
+    for (Text::LaidOutGlyph const& g : layout.glyphs()) {
+        if (g.shown) out.push_back(Shown{g.character, g.glyph, layout.fonts()[g.font]->postScriptName(), g.position[0]});
+    }
+    return out;
+}
+
+TEST(TextLayoutTest, ArabicRunsRightToLeftAndJoins) {
+    // "بيت" (house): beh, yeh and teh join into one word.
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("\u0628\u064A\u062A", sans());
+    Text::TextLayout const layout = Text::makeTextLayout(s, {500.0});
+    std::vector<Shown> const glyphs = shownGlyphs(layout);
+    ASSERT_EQ(glyphs.size(), 3u);
+    ASSERT_TRUE(layout.lineFragments()[0].rightToLeft); // the first strong character is Arabic
+    // Left to right on the line: the last letter first, the first letter last (right-most).
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(glyphs[i].character, 2 - i) << i;
+        if (i > 0) {
+            EXPECT_GT(glyphs[i].x, glyphs[i - 1].x) << i;
+        }
+    }
+    // Liberation Sans has no Arabic: a fallback font draws it, in joined forms.
+    std::shared_ptr<Text::Font const> const arabic = layout.fonts()[layout.glyphs()[0].font];
+    EXPECT_NE(arabic->postScriptName(), "LiberationSans");
+    EXPECT_NE(glyphs[2].glyph, arabic->glyphFor(U'\u0628')); // initial beh
+    EXPECT_NE(glyphs[1].glyph, arabic->glyphFor(U'\u064A')); // medial yeh
+    EXPECT_NE(glyphs[0].glyph, arabic->glyphFor(U'\u062A')); // final teh
+    // Natural alignment of a right-to-left paragraph is right.
+    EXPECT_NEAR(layout.lineFragments()[0].usedRect.maxX(), 500.0, 1e-9);
+    EXPECT_FALSE(layout.glyphOutlines().empty());
+}
+
+TEST(TextLayoutTest, MixedDirectionsKeepTheirOrder) {
+    // "abc אבג def": a left-to-right paragraph with a Hebrew word inside.
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("abc \u05D0\u05D1\u05D2 def", sans());
+    Text::TextLayout const layout = Text::makeTextLayout(s, {500.0});
+    std::vector<Shown> const glyphs = shownGlyphs(layout);
+    std::vector<std::uint32_t> characters;
+    for (Shown const& g : glyphs) characters.push_back(g.character);
+    EXPECT_EQ(characters, (std::vector<std::uint32_t>{0, 1, 2, 3, 6, 5, 4, 7, 8, 9, 10}));
+    for (std::size_t i = 1; i < glyphs.size(); ++i) EXPECT_GT(glyphs[i].x, glyphs[i - 1].x) << i;
+    EXPECT_FALSE(layout.lineFragments()[0].rightToLeft);
+    EXPECT_EQ(layout.glyphs()[0].position[0], 0.0);
+    // An explicit right-to-left paragraph puts "def" left and "abc" right.
+    Text::TextAttributes rtl = sans();
+    Text::ParagraphStyle p;
+    p.baseWritingDirection = Text::WritingDirection::rightToLeft;
+    rtl.paragraph = p;
+    Text::TextLayout const reversed =
+        Text::makeTextLayout(Text::AttributedString::fromUTF8("abc \u05D0\u05D1\u05D2 def", rtl), {500.0});
+    characters.clear();
+    for (Shown const& g : shownGlyphs(reversed)) characters.push_back(g.character);
+    EXPECT_EQ(characters, (std::vector<std::uint32_t>{8, 9, 10, 7, 6, 5, 4, 3, 0, 1, 2}));
+}
+
+TEST(TextLayoutTest, BracketsInRightToLeftRunsAreMirrored) {
+    // "אבג (דה)": the brackets belong to the Hebrew run and swap their shapes.
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("\u05D0\u05D1\u05D2 (\u05D3\u05D4)", sans());
+    Text::TextLayout const layout = Text::makeTextLayout(s, {500.0});
+    std::shared_ptr<Text::Font const> const font = layout.fonts()[0];
+    int brackets = 0;
+    for (Text::LaidOutGlyph const& g : layout.glyphs()) {
+        char16_t const c = s.string()[g.character];
+        if (c == u')') {
+            EXPECT_EQ(g.glyph, font->glyphFor(U'('));
+            ++brackets;
+        } else if (c == u'(') {
+            EXPECT_EQ(g.glyph, font->glyphFor(U')'));
+            ++brackets;
+        }
+    }
+    EXPECT_EQ(brackets, 2);
+    // Left-to-right text keeps them.
+    Text::TextLayout const latin = Text::makeTextLayout(Text::AttributedString::fromUTF8("(a)", sans()), {500.0});
+    EXPECT_EQ(latin.glyphs()[0].glyph, latin.fonts()[0]->glyphFor(U'('));
+}
+
+TEST(TextLayoutTest, DevanagariConjunctsShape) {
+    // "क्ष" (ka, virama, ssa): one conjunct, fewer glyphs than characters.
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("\u0915\u094D\u0937", sans());
+    Text::TextLayout const layout = Text::makeTextLayout(s, {500.0});
+    ASSERT_FALSE(layout.glyphs().empty());
+    EXPECT_LT(layout.glyphs().size(), 3u);
+    EXPECT_EQ(layout.fonts()[layout.glyphs()[0].font]->postScriptName(), "NotoSansDevanagari-Regular");
+    EXPECT_FALSE(layout.glyphOutlines().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextLayoutTest, PathologicalBidirectionalTextLaysOut) {
+    // 100,000 combining marks on one letter (shaped in pieces, so in linear
+    // time), and explicit embeddings nested far deeper than 125 levels.
+    struct Case {
+        char const* name;
+        std::u16string text;
+    };
+    std::u16string marks = u"\u0628";
+    marks.append(100000, u'\u064E');
+    std::u16string latinMarks = u"a";
+    latinMarks.append(100000, u'\u0301');
+    std::u16string embeddings;
+    for (int i = 0; i < 300; ++i) embeddings += (i % 2) ? u'\u202B' : u'\u2067';
+    embeddings += u"abc \u05D0\u05D1 (1)";
+    for (int i = 0; i < 300; ++i) embeddings += (i % 2) ? u'\u202C' : u'\u2069';
+    Case const cases[] = {{"Arabic marks", marks}, {"Latin marks", latinMarks}, {"embeddings", embeddings}};
+    for (Case const& c : cases) {
+        Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString(c.text, sans()), {200.0});
+        ASSERT_FALSE(layout.lineFragments().empty()) << c.name;
+        std::uint32_t next = 0;
+        for (Text::LineFragment const& line : layout.lineFragments()) {
+            EXPECT_EQ(line.glyphRange.location, next) << c.name;
+            next = line.glyphRange.end();
+        }
+        EXPECT_EQ(next, layout.glyphs().size()) << c.name;
+        for (Text::LaidOutGlyph const& g : layout.glyphs()) {
+            ASSERT_TRUE(std::isfinite(g.position[0]) && g.character < c.text.size()) << c.name;
+        }
+    }
+}
+
+} // namespace
