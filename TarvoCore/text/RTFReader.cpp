@@ -1,5 +1,6 @@
 #include "TarvoCore/text/RTFReader.hpp"
 
+#include "TarvoCore/text/CodePages.hpp"
 #include "TarvoCore/text/FontLibrary.hpp"
 
 #include <algorithm>
@@ -19,18 +20,9 @@ constexpr std::size_t maxTableEntries = 4096;
 constexpr std::size_t maxFontNameLength = 256;
 constexpr std::int32_t maxFontNumber = 65535;
 
-// Windows code page 1252 for 0x80 … 0x9F; the rest of the byte range is Latin-1.
-constexpr std::array<char16_t, 32> cp1252High = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-char16_t fromCodePage(unsigned char byte) noexcept {
-    if (byte >= 0x80 && byte <= 0x9F) {
-        return cp1252High[byte - 0x80];
-    }
-    return byte;
-}
+// Bytes of 8-bit text held back at most before they are decoded (a longer
+// stretch is decoded in pieces).
+constexpr std::size_t maxPendingBytes = 4096;
 
 enum class Destination : std::uint8_t { text, fontTable, colorTable, expandedColorTable, skip };
 
@@ -60,6 +52,8 @@ struct State {
     std::int32_t leadingTwips = 0;
     std::int32_t afterTwips = 0;
     std::int32_t beforeTwips = 0;
+    std::int32_t language = -1;      // \lang, -1 unset
+    WritingDirection direction = WritingDirection::natural;
 
     void plain() {
         font = -1;
@@ -73,6 +67,7 @@ struct State {
         baselineHalfPoints.reset();
         bold = false;
         italic = false;
+        language = -1;
     }
     void pard() {
         alignment = TextAlignment::natural;
@@ -81,12 +76,13 @@ struct State {
         leadingTwips = 0;
         afterTwips = 0;
         beforeTwips = 0;
+        direction = WritingDirection::natural;
     }
     [[nodiscard]] bool sameFormat(State const& o) const noexcept {
         return font == o.font && halfPoints == o.halfPoints && foreground == o.foreground &&
                background == o.background && expandTwips == o.expandTwips && expandQuarters == o.expandQuarters &&
                underline == o.underline && strike == o.strike && baselineHalfPoints == o.baselineHalfPoints &&
-               bold == o.bold && italic == o.italic &&
+               bold == o.bold && italic == o.italic && language == o.language && direction == o.direction &&
                alignment == o.alignment && lineHeightTwips == o.lineHeightTwips && lineMultiple == o.lineMultiple &&
                leadingTwips == o.leadingTwips && afterTwips == o.afterTwips && beforeTwips == o.beforeTwips;
     }
@@ -128,6 +124,7 @@ public:
         while (i < in_.size()) {
             char const c = in_[i];
             if (c == '{') {
+                flushBytes(state);
                 if (started) {
                     if (stack.size() + 1 >= maxRTFDepth) {
                         return std::unexpected(std::string("The RTF groups are nested deeper than 256 levels"));
@@ -143,6 +140,7 @@ public:
                 continue;
             }
             if (c == '}') {
+                flushBytes(state);
                 endTableEntryIfAny(state);
                 if (stack.empty()) {
                     break; // the end of the root group: the rest is not read
@@ -163,14 +161,21 @@ public:
                 continue;
             }
             if (c == '\t') {
+                flushBytes(state);
                 character(u'\t', state);
                 continue;
             }
-            if (static_cast<unsigned char>(c) < 0x20) {
+            auto const b = static_cast<unsigned char>(c);
+            if (b < 0x20) {
                 continue;
             }
-            character(fromCodePage(static_cast<unsigned char>(c)), state);
+            if (b >= 0x80 || !bytes_.empty()) {
+                byte(b, state); // 8-bit text, or a trail byte of a multi-byte character
+                continue;
+            }
+            character(b, state);
         }
+        flushBytes(state);
         flush();
         return finish();
     }
@@ -184,6 +189,9 @@ private:
             return i;
         }
         char const c = in_[i];
+        if (c != '\'') {
+            flushBytes(state);
+        }
         if (!isLetter(c)) {
             ++i;
             switch (c) {
@@ -202,7 +210,7 @@ private:
                     return i + 1; // one digit only: dropped with it
                 }
                 i += 2;
-                character(fromCodePage(static_cast<unsigned char>(h1 * 16 + h2)), state);
+                byte(static_cast<unsigned char>(h1 * 16 + h2), state);
                 break;
             }
             default: break; // \- \: \| and unknown symbols
@@ -268,6 +276,12 @@ private:
             if (word == "f") {
                 commitFontName();
                 fontNumber_ = std::clamp(p, 0, maxFontNumber);
+            } else if (word == "fcharset" && fontNumber_ >= 0) {
+                if (std::optional<std::int32_t> const codePage = codePageOfCharset(p)) {
+                    setFontCodePage(*codePage);
+                }
+            } else if (word == "cpg" && fontNumber_ >= 0 && p > 0) {
+                setFontCodePage(p);
             }
             return;
         case Destination::colorTable:
@@ -286,6 +300,14 @@ private:
         }
         // Document and character formatting.
         if (word == "deff") { defaultFont_ = p; return; }
+        if (word == "ansicpg") { documentCodePage_ = p > 0 ? p : defaultCodePage; return; }
+        if (word == "mac") { documentCodePage_ = 10000; return; }
+        if (word == "pc") { documentCodePage_ = 437; return; }
+        if (word == "pca") { documentCodePage_ = 850; return; }
+        if (word == "deflang") { defaultLanguage_ = p; return; }
+        if (word == "lang") { s.language = param(0); return; }
+        if (word == "rtlpar") { s.direction = WritingDirection::rightToLeft; return; }
+        if (word == "ltrpar") { s.direction = WritingDirection::leftToRight; return; }
         if (word == "uc") { s.unicodeSkip = std::clamp(param(1), 0, 16); return; }
         if (word == "u") {
             std::int32_t v = param(0);
@@ -392,6 +414,59 @@ private:
         pending_.push_back(c);
     }
 
+    // The code page of 8-bit text in a state: that of the font's character
+    // set when the font table gives one, else the document's.
+    [[nodiscard]] std::int32_t codePageOf(State const& s) const {
+        std::int32_t const number = s.destination == Destination::fontTable ? fontNumber_
+                                    : s.font >= 0                            ? s.font
+                                                                             : defaultFont_;
+        if (auto it = fontCodePages_.find(number); it != fontCodePages_.end()) {
+            return it->second;
+        }
+        return documentCodePage_;
+    }
+
+    void setFontCodePage(std::int32_t codePage) {
+        if (fontCodePages_.size() < maxTableEntries || fontCodePages_.contains(fontNumber_)) {
+            fontCodePages_[fontNumber_] = codePage;
+        }
+    }
+
+    // One byte of 8-bit text (raw or \'hh). Bytes of a code page that ICU
+    // decodes are held until the next control, group or other text, so that
+    // multi-byte characters come together; 1252 is decoded at once.
+    void byte(unsigned char b, State const& s) {
+        if (s.destination == Destination::skip) {
+            return;
+        }
+        if (s.destination == Destination::text && skipCount_ > 0) {
+            --skipCount_; // a byte stands for one character of a \u fallback
+            return;
+        }
+        std::int32_t const codePage = codePageOf(s);
+        if (decoder_.isWindows1252(codePage)) {
+            flushBytes(s);
+            character(fromWindows1252(b), s, false);
+            return;
+        }
+        if (!bytes_.empty() && (bytesCodePage_ != codePage || bytes_.size() >= maxPendingBytes)) {
+            flushBytes(s);
+        }
+        bytes_.push_back(static_cast<char>(b));
+        bytesCodePage_ = codePage;
+    }
+
+    void flushBytes(State const& s) {
+        if (bytes_.empty()) {
+            return;
+        }
+        std::u16string const text = decoder_.decode(bytes_, bytesCodePage_);
+        bytes_.clear();
+        for (char16_t c : text) {
+            character(c, s, false);
+        }
+    }
+
     void endTableEntryIfAny(State const& s) {
         if (s.destination == Destination::fontTable) {
             commitFontName();
@@ -452,6 +527,17 @@ private:
         return it->second;
     }
 
+    std::optional<std::string> const& languageOf(std::int32_t lcid) const {
+        if (lcid <= 0 || lcid > 0xFFFF) {
+            lcid = 0; // no language; keeps the cache to the identifiers that exist
+        }
+        auto it = languages_.find(lcid);
+        if (it == languages_.end()) {
+            it = languages_.emplace(lcid, languageTagOfLCID(lcid)).first;
+        }
+        return it->second;
+    }
+
     [[nodiscard]] TextAttributes attributesOf(State const& s) const {
         TextAttributes a;
         if (s.font >= 0 || s.halfPoints >= 0) {
@@ -478,11 +564,13 @@ private:
         if (s.underline != 0) a.underline = s.underline;
         if (s.strike != 0) a.strikethrough = s.strike;
         if (s.baselineHalfPoints) a.baselineOffset = *s.baselineHalfPoints / 2.0;
+        a.language = languageOf(s.language >= 0 ? s.language : defaultLanguage_);
         ParagraphStyle p;
         p.alignment = s.alignment;
         p.lineSpacing = s.leadingTwips / 20.0;
         p.paragraphSpacing = s.afterTwips / 20.0;
         p.paragraphSpacingBefore = s.beforeTwips / 20.0;
+        p.baseWritingDirection = s.direction;
         if (s.lineMultiple == 0 && s.lineHeightTwips != 0) {
             p.minimumLineHeight = std::abs(static_cast<double>(s.lineHeightTwips)) / 20.0;
         }
@@ -553,6 +641,13 @@ private:
     bool ignorable_ = false;
     std::int32_t skipCount_ = 0;
     std::int32_t defaultFont_ = -1; // \deff, -1 when not given
+    std::int32_t defaultLanguage_ = -1; // \deflang, -1 when not given
+    std::int32_t documentCodePage_ = defaultCodePage;
+    std::map<std::int32_t, std::int32_t> fontCodePages_; // font number → code page of its character set
+    CodePageDecoder decoder_;
+    std::string bytes_;                 // 8-bit text not decoded yet
+    std::int32_t bytesCodePage_ = defaultCodePage;
+    mutable std::map<std::int32_t, std::optional<std::string>> languages_;
     std::map<std::int32_t, std::string> fonts_;
     mutable std::map<std::tuple<std::string, bool, bool>, std::string> styled_;
     std::int32_t fontNumber_ = -1;

@@ -1,5 +1,7 @@
 #include "TarvoCore/text/RTFWriter.hpp"
 
+#include "TarvoCore/text/CodePages.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -123,6 +125,8 @@ std::string writeRTF(AttributedString const& text) {
             case TextAlignment::justified: out += "\\qj"; break;
             case TextAlignment::natural: break;
             }
+            if (p.baseWritingDirection == WritingDirection::rightToLeft) out += "\\rtlpar";
+            if (p.baseWritingDirection == WritingDirection::leftToRight) out += "\\ltrpar";
             if (p.lineSpacing != 0.0) word(out, "slleading", rounded(p.lineSpacing * 20.0));
             if (p.minimumLineHeight > 0.0) word(out, "sl", rounded(p.minimumLineHeight * 20.0));
             if (p.paragraphSpacing != 0.0) word(out, "sa", rounded(p.paragraphSpacing * 20.0));
@@ -154,6 +158,9 @@ std::string writeRTF(AttributedString const& text) {
             if (a.baselineOffset) {
                 std::int64_t const half = rounded(*a.baselineOffset * 2.0);
                 if (half < 0) word(out, "dn", -half); else word(out, "up", half);
+            }
+            if (a.language) {
+                if (std::int32_t const lcid = lcidOfLanguageTag(*a.language); lcid > 0) word(out, "lang", lcid);
             }
             out += ' ';
             current = &a;

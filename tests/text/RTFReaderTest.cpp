@@ -156,4 +156,49 @@ TEST(RTFReaderTest, NestingIsBounded) {
     EXPECT_EQ(ok->string(), u"x");
 }
 
+TEST(RTFReaderTest, ReadsTheCodePagesOfDocumentAndFonts) {
+    struct Case {
+        std::string rtf;
+        std::u16string text;
+    };
+    Case const cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg1251 \\'e0}", u"\u0430"},                        // Cyrillic a
+        {"{\\rtf1\\ansi\\ansicpg1251 \xE0\xE1}", u"\u0430\u0431"},                 // raw 8-bit text
+        {"{\\rtf1\\ansi\\ansicpg1256 \\'c7}", u"\u0627"},                        // Arabic alef
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0x}", u"\u3042x"},                  // a double-byte character
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82\n\\'a0}", u"\u3042"},                  // split by a line end
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82}", u"\uFFFD"},                         // a lead byte alone
+        {"{\\rtf1\\ansi\\ansicpg932\\uc2 \\u12354\\'82\\'a0z}", u"\u3042z"},     // the fallback counts bytes
+        {"{\\rtf1\\ansi\\ansicpg99999 \\'e9}", u"\u00E9"},                       // unknown: read as 1252
+        {"{\\rtf1\\ansi\\ansicpg0 \\'80}", u"\u20AC"},
+        {"{\\rtf1\\mac \\'8e}", u"\u00E9"},                                      // Mac Roman
+        {"{\\rtf1\\ansi\\ansicpg1252 \\'81\\'e9}", u"\uFFFD\u00E9"},              // undefined in 1252
+        {"{\\rtf1\\ansi{\\fonttbl\\f0\\fnil\\fcharset0 A;\\f1\\fnil\\fcharset177 B;\\f2\\cpg1253 C;}"
+         "\\f0 \\'e0\\f1 \\'e0\\f2 \\'e1\\plain\\'e0}",
+         u"\u00E0\u05D0\u03B1\u00E0"},                                           // per font; \\plain goes back
+        {"{\\rtf1\\ansi\\deff1{\\fonttbl\\f1\\fcharset204 X;}\\'e0}", u"\u0430"},   // the default font's
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(read(c.rtf).string(), c.text) << c.rtf;
+    }
+    // Font names are in their font's code page too.
+    Text::AttributedString const named = read("{\\rtf1{\\fonttbl\\f0\\fcharset204 \\'d2\\'e5\\'f1\\'f2;}\\f0 x}");
+    ASSERT_TRUE(named.attributesAt(0).font);
+    EXPECT_EQ(named.attributesAt(0).font->postScriptName, "\u0422\u0435\u0441\u0442");
+}
+
+TEST(RTFReaderTest, ReadsWritingDirectionAndLanguage) {
+    Text::AttributedString const s =
+        read("{\\rtf1\\deflang1033 \\rtlpar\\lang1037 abc\\par\\pard\\ltrpar def\\par\\pard\\plain\\lang1024 g}");
+    ASSERT_EQ(s.string(), u"abc\ndef\ng");
+    EXPECT_EQ(s.attributesAt(0).paragraph->baseWritingDirection, Text::WritingDirection::rightToLeft);
+    EXPECT_EQ(s.attributesAt(0).language, "he-IL");
+    EXPECT_EQ(s.attributesAt(4).paragraph->baseWritingDirection, Text::WritingDirection::leftToRight);
+    EXPECT_EQ(s.attributesAt(4).language, "he-IL");            // \\pard keeps the character format
+    EXPECT_EQ(s.attributesAt(8).paragraph->baseWritingDirection, Text::WritingDirection::natural);
+    EXPECT_FALSE(s.attributesAt(8).language);                  // 1024: no language
+    EXPECT_EQ(read("{\\rtf1\\deflang1025 x}").attributesAt(0).language, "ar-SA");
+    EXPECT_FALSE(read("{\\rtf1\\lang99999999 x}").attributesAt(0).language);
+}
+
 } // namespace

@@ -74,4 +74,26 @@ TEST(RTFWriterTest, PlainTextWithoutAttributesStaysWithoutThem) {
     EXPECT_EQ(Text::writeRTF(Text::AttributedString{}).back(), '}');
 }
 
+TEST(RTFWriterTest, WritingDirectionAndLanguageSurviveARoundTrip) {
+    Text::TextAttributes hebrew = styled("LiberationSans", 12.0);
+    hebrew.paragraph->baseWritingDirection = Text::WritingDirection::rightToLeft;
+    hebrew.language = "he-IL";
+    Text::TextAttributes latin = styled("LiberationSans", 12.0);
+    latin.paragraph->baseWritingDirection = Text::WritingDirection::leftToRight;
+    latin.language = "en";
+    Text::AttributedString s;
+    s.append(u"\u05D0\u05D1 (1)\n", hebrew);
+    s.append(u"abc", latin);
+    std::string const rtf = Text::writeRTF(s);
+    EXPECT_NE(rtf.find("\\rtlpar"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\lang1037"), std::string::npos) << rtf;
+    auto back = Text::readRTF(rtf);
+    ASSERT_TRUE(back.has_value()) << rtf;
+    EXPECT_EQ(*back, s) << rtf;
+    // A language without a Windows identifier is left out.
+    Text::TextAttributes unknown = styled("LiberationSans", 12.0);
+    unknown.language = "x-none";
+    EXPECT_EQ(Text::writeRTF(Text::AttributedString(u"x", unknown)).find("\\lang"), std::string::npos);
+}
+
 } // namespace
