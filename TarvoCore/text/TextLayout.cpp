@@ -80,6 +80,7 @@ struct ShapedGlyph {
     bool hardBreak = false;
     bool clusterStart = true;
     std::uint8_t level = 0; // bidirectional embedding level, odd for right to left
+    double raise = 0.0;     // the baseline offset of its character
 };
 
 // Joiners, variation selectors and controls take the font of the characters
@@ -119,6 +120,7 @@ public:
             width_ = 0.0;
         }
         keepSources_ = mode_ == LineBreakMode::truncateTail && L_.container_.height < unboundedHeight;
+        L_.glyphs_.reserve(n + 1); // about one glyph a character
         std::uint32_t p = 0;
         bool first = true;
         while (p < n) {
@@ -237,6 +239,7 @@ private:
                 g.character = k;
                 g.control = true;
                 g.level = level;
+                g.raise = finiteOr(a.baselineOffset, 0.0);
                 out.push_back(g);
             }
             classify(out, first);
@@ -244,6 +247,7 @@ private:
         }
         std::uint32_t const fi = fontIndex(font);
         double const scale = size / font->metrics().unitsPerEm;
+        double const raise = finiteOr(a.baselineOffset, 0.0);
         bool const rightToLeft = (level & 1) != 0;
         hb_buffer_clear_contents(buffer_);
         hb_buffer_add_utf16(buffer_, reinterpret_cast<uint16_t const*>(t.data() + paragraphStart),
@@ -276,6 +280,7 @@ private:
             if (lastOfCluster) g.advance += kern;
             g.clusterStart = k == 0 || info[k - 1].cluster != info[k].cluster;
             g.level = level;
+            g.raise = raise;
             out.push_back(g);
         }
         if (rightToLeft) {
@@ -320,7 +325,8 @@ private:
         std::u16string_view const text = std::u16string_view(t).substr(p, e - p);
         bidi_ = resolveBidiLevels(text, style.baseWritingDirection);
         scripts_ = resolveScripts(text);
-        std::vector<ShapedGlyph> glyphs;
+        std::vector<ShapedGlyph>& glyphs = paragraphGlyphs_;
+        glyphs.clear();
         shape(p, p, e, glyphs);
         std::size_t const contentGlyphs = glyphs.size();
         if (sep > 0) {
@@ -334,6 +340,7 @@ private:
             g.font = f ? fontIndex(f) : 0;
             g.size = sanitisedSize(a);
             g.level = bidi_.paragraphLevel;
+            g.raise = finiteOr(a.baselineOffset, 0.0);
             glyphs.push_back(g);
         }
 
@@ -481,12 +488,11 @@ private:
         line.rightToLeft = rightToLeft;
         std::uint32_t const lineIndex = static_cast<std::uint32_t>(L_.lines_.size());
         auto emit = [&](ShapedGlyph const& sg, double left, double advance) {
-            TextAttributes const& a = L_.text_.attributesAt(sg.character);
             LaidOutGlyph out;
             out.glyph = sg.glyph;
             out.font = sg.font;
             out.size = sg.size;
-            out.position = Path::Point{left + sg.xOffset, line.baseline - sg.yOffset - finiteOr(a.baselineOffset, 0.0)};
+            out.position = Path::Point{left + sg.xOffset, line.baseline - sg.yOffset - sg.raise};
             out.advance = advance;
             out.character = sg.character;
             out.line = lineIndex;
@@ -689,6 +695,7 @@ private:
             character = glyphs[end - 1].character + 1;
         }
         e.character = std::min(character, n > 0 ? n - 1 : 0);
+        e.raise = finiteOr(L_.text_.attributesAt(e.character).baselineOffset, 0.0);
         glyphs.resize(end);
         glyphs.push_back(e);
         L_.glyphs_.resize(old.glyphRange.location);
@@ -724,7 +731,9 @@ private:
     template <typename StyleOf>
     void collectRuns(std::vector<UnderlineRun>& runs, StyleOf styleOf) {
         std::u16string const& t = L_.text_.string();
-        if (t.empty()) {
+        std::vector<AttributeRun> const& attributeRuns = L_.text_.runs();
+        if (t.empty() || std::none_of(attributeRuns.begin(), attributeRuns.end(),
+                                      [&](AttributeRun const& r) { return styleOf(r.attributes) != 0; })) {
             return;
         }
         for (LineFragment const& line : L_.lines_) {
@@ -773,6 +782,7 @@ private:
     std::vector<CharacterScript> scripts_;  // of the paragraph being laid out
     bool keepSources_ = false;              // tail truncation may lay the last line out again
     std::vector<LineSource> sources_;
+    std::vector<ShapedGlyph> paragraphGlyphs_; // reused from paragraph to paragraph
 };
 
 TextLayout makeTextLayout(AttributedString const& text, TextSize container, LineBreakMode mode) {

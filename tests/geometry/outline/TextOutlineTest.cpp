@@ -455,4 +455,30 @@ TEST(TextOutline, IsTheOutlineOfATextLayer) {
     EXPECT_EQ(o->subpaths.size(), direct.size());
 }
 
+TEST(TextOutline, TextsOfOtherScriptsAndCodePagesHaveOutlines) {
+    // Right-to-left, joined, mirrored and conjunct texts, and 8-bit text in a
+    // Cyrillic code page: the installed fonts draw all of them.
+    struct Case {
+        char const* name;
+        std::string body;
+    };
+    Case const cases[] = {
+        {"Arabic", "\\uc0\\u1576\\u1610\\u1578"},
+        {"mixed", "\\uc0 abc \\u1488\\u1489\\u1490 def"},
+        {"brackets", "\\uc0\\u1488\\u1489 (\\u1491)"},
+        {"Devanagari", "\\uc0\\u2325\\u2381\\u2359"},
+        {"code page", "\\'e0\\'e1"},
+    };
+    for (Case const& c : cases) {
+        std::string const text = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl\\f0 LiberationSans;}\\f0\\fs24 " + c.body + "}";
+        Subpaths const s = outline(textShape(text), {200.0, 40.0});
+        EXPECT_FALSE(s.empty()) << c.name;
+        for (Path::Subpath const& p : s) {
+            for (Path::Point const& q : p.points) {
+                ASSERT_TRUE(std::isfinite(q[0]) && std::isfinite(q[1])) << c.name;
+            }
+        }
+    }
+}
+
 } // namespace
