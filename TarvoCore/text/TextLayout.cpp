@@ -736,11 +736,20 @@ private:
                                       [&](AttributeRun const& r) { return styleOf(r.attributes) != 0; })) {
             return;
         }
+        auto blank = [&](LaidOutGlyph const& lg) {
+            return !lg.shown || u_isWhitespace(t[std::min<std::size_t>(lg.character, t.size() - 1)]);
+        };
         for (LineFragment const& line : L_.lines_) {
+            // The trailing white space of a right-to-left line is on its left.
+            std::uint32_t contentBegin = line.glyphRange.location;
             std::uint32_t contentEnd = line.glyphRange.location;
-            for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end(); ++g) {
-                LaidOutGlyph const& lg = L_.glyphs_[g];
-                if (lg.shown && !u_isWhitespace(t[std::min<std::size_t>(lg.character, t.size() - 1)])) contentEnd = g + 1;
+            if (line.rightToLeft) {
+                contentEnd = line.glyphRange.end();
+                while (contentBegin < contentEnd && blank(L_.glyphs_[contentBegin])) ++contentBegin;
+            } else {
+                for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end(); ++g) {
+                    if (!blank(L_.glyphs_[g])) contentEnd = g + 1;
+                }
             }
             UnderlineRun current;
             std::uint32_t currentFont = 0;
@@ -749,7 +758,7 @@ private:
                 if (current.glyphRange.length > 0 && current.style != 0) runs.push_back(current);
                 current = UnderlineRun{};
             };
-            for (std::uint32_t g = line.glyphRange.location; g < contentEnd; ++g) {
+            for (std::uint32_t g = contentBegin; g < contentEnd; ++g) {
                 LaidOutGlyph const& lg = L_.glyphs_[g];
                 std::int32_t const style = lg.shown ? styleOf(L_.text_.attributesAt(lg.character)) : 0;
                 bool const continues = current.glyphRange.length > 0 && style == current.style && lg.font == currentFont &&

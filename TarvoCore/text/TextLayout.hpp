@@ -136,7 +136,8 @@ public:
     [[nodiscard]] TextRect usedRect() const noexcept { return used_; }
 
     // Runs of glyphs on one line with the same non-zero underline style and
-    // font, in order; trailing white space of a line is not underlined.
+    // font, in order; trailing white space of a line (on the left of a
+    // right-to-left line) is not underlined.
     [[nodiscard]] std::vector<UnderlineRun> const& underlineRuns() const noexcept { return underlines_; }
     // The bars of the underline runs: for a run on a line with baseline b in
     // a font with underline position u and thickness t (scaled to the size),

@@ -1,6 +1,7 @@
 #include "TarvoCore/text/TextLayout.hpp"
 
 #include "TarvoCore/foundation/Async.hpp"
+#include "TarvoCore/text/RTFReader.hpp"
 
 #include "text/TestFonts.hpp"
 
@@ -456,6 +457,74 @@ TEST(TextLayoutTest, PathologicalBidirectionalTextLaysOut) {
             ASSERT_TRUE(std::isfinite(g.position[0]) && g.character < c.text.size()) << c.name;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Hebrew words in Liberation Sans, which has Hebrew.
+std::string const hebrewWords = "\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8 \u05D9\u05DB\u05DC";
+
+TEST(TextLayoutTest, RightToLeftParagraphsWrapInLogicalOrder) {
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8(hebrewWords, sans()), {40.0});
+    ASSERT_GE(layout.lineFragments().size(), 2u);
+    std::uint32_t expectedStart = 0;
+    for (Text::LineFragment const& line : layout.lineFragments()) {
+        EXPECT_TRUE(line.rightToLeft);
+        EXPECT_EQ(line.characterRange.location, expectedStart);
+        expectedStart = line.characterRange.end();
+        // Right-aligned: the line's first character is its right-most glyph, at the right edge.
+        Text::LaidOutGlyph const* rightMost = nullptr;
+        for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end(); ++g) {
+            Text::LaidOutGlyph const& glyph = layout.glyphs()[g];
+            if (glyph.shown && layout.text().string()[glyph.character] != u' ') rightMost = &glyph;
+        }
+        ASSERT_NE(rightMost, nullptr);
+        EXPECT_EQ(rightMost->character, line.characterRange.location);
+        EXPECT_NEAR(rightMost->position[0] + rightMost->advance, 40.0, 0.5); // kerning may move it slightly
+        EXPECT_NEAR(line.usedRect.maxX(), 40.0, 1e-9);
+    }
+    EXPECT_EQ(expectedStart, layout.text().length());
+}
+
+TEST(TextLayoutTest, RightToLeftTailTruncationEndsOnTheLeft) {
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8(hebrewWords, sans()), {40.0, 14.0},
+                                                         Text::LineBreakMode::truncateTail);
+    ASSERT_EQ(layout.lineFragments().size(), 1u);
+    std::vector<Shown> const glyphs = shownGlyphs(layout);
+    ASSERT_GE(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs.front().glyph, layout.fonts()[0]->glyphFor(U'\u2026')); // the ellipsis, left-most
+    EXPECT_EQ(glyphs.back().character, 0u);                                   // the first letter, right-most
+    for (Shown const& g : glyphs) EXPECT_GE(g.x, -1e-9);
+    Text::LaidOutGlyph const& last = layout.glyphs()[layout.lineFragments()[0].glyphRange.end() - 1];
+    EXPECT_LE(last.position[0] + last.advance, 40.0 + 1e-9);
+}
+
+TEST(TextLayoutTest, RightToLeftUnderlinesLeaveTrailingSpaceOut) {
+    Text::TextAttributes a = sans();
+    a.underline = Text::UnderlineStyle::single;
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("\u05D0\u05D1  ", a), {100.0});
+    ASSERT_EQ(layout.underlineRuns().size(), 1u);
+    EXPECT_EQ(layout.underlineRuns()[0].glyphRange.length, 2u);
+    std::vector<Text::TextRect> const bars = layout.underlineRects();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_NEAR(bars[0].maxX(), 100.0, 1e-9); // from the left letter to the right edge
+}
+
+TEST(TextLayoutTest, TheLanguageSelectsLocalForms) {
+    // Devanagari "ल" has a Marathi form; RTF \lang1102 is Marathi.
+    auto const glyphOf = [](std::string const& rtf) {
+        auto text = Text::readRTF(rtf);
+        EXPECT_TRUE(text.has_value());
+        Text::TextLayout const layout = Text::makeTextLayout(*text, {100.0});
+        return layout.glyphs().empty() ? 0u : layout.glyphs()[0].glyph;
+    };
+    std::uint32_t const plain = glyphOf("{\\rtf1\\uc0 \\u2354}");
+    std::uint32_t const marathi = glyphOf("{\\rtf1\\uc0\\lang1102 \\u2354}");
+    EXPECT_NE(plain, 0u);
+    EXPECT_NE(marathi, plain);
+    EXPECT_EQ(glyphOf("{\\rtf1\\uc0\\lang1081 \\u2354}"), plain); // Hindi: the common form
 }
 
 } // namespace
