@@ -497,6 +497,7 @@ private:
             out.character = sg.character;
             out.line = lineIndex;
             out.shown = !sg.control;
+            out.rightToLeft = (sg.level & 1) != 0;
             L_.glyphs_.push_back(out);
         };
         if (!bidirectional) {
@@ -851,6 +852,48 @@ std::vector<TextRect> TextLayout::strikethroughRects() const {
         strikethroughs_, glyphs_, fonts_, lines_,
         [](double baseline, FontMetrics const& m, double s) { return baseline - m.strikethroughPosition * s; },
         [](FontMetrics const& m) { return m.strikethroughThickness; });
+}
+
+std::optional<Caret> TextLayout::caretAt(std::uint32_t index) const {
+    if (lines_.empty()) {
+        return std::nullopt;
+    }
+    index = std::min(index, text_.length());
+    // The last line that starts at or before the index.
+    auto const after = std::upper_bound(lines_.begin(), lines_.end(), index, [](std::uint32_t i, LineFragment const& l) {
+        return i < l.characterRange.location;
+    });
+    auto const lineIndex = static_cast<std::uint32_t>(after == lines_.begin() ? 0 : (after - lines_.begin()) - 1);
+    LineFragment const& line = lines_[lineIndex];
+    // The cluster holding the index: the glyphs of the largest character at or before it.
+    std::optional<std::uint32_t> cluster;
+    for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end() && g < glyphs_.size(); ++g) {
+        std::uint32_t const c = glyphs_[g].character;
+        if (c <= index && (!cluster || c > *cluster)) cluster = c;
+    }
+    if (!cluster) {
+        return Caret{line.rightToLeft ? line.usedRect.maxX() : line.usedRect.x, lineIndex};
+    }
+    double minX = std::numeric_limits<double>::max();
+    double maxX = std::numeric_limits<double>::lowest();
+    bool rightToLeft = false;
+    std::uint32_t next = std::max(line.characterRange.end(), *cluster + 1);
+    for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end() && g < glyphs_.size(); ++g) {
+        LaidOutGlyph const& glyph = glyphs_[g];
+        if (glyph.character == *cluster) {
+            minX = std::min(minX, glyph.position[0]);
+            maxX = std::max(maxX, glyph.position[0] + glyph.advance);
+            rightToLeft = glyph.rightToLeft;
+        } else if (glyph.character > *cluster) {
+            next = std::min(next, glyph.character);
+        }
+    }
+    if (index >= next) {
+        return Caret{rightToLeft ? minX : maxX, lineIndex}; // past the line's last character
+    }
+    double const fraction = static_cast<double>(index - *cluster) / static_cast<double>(next - *cluster);
+    double const width = maxX - minX;
+    return Caret{rightToLeft ? maxX - fraction * width : minX + fraction * width, lineIndex};
 }
 
 void TextLayout::appendGlyphOutline(std::size_t index, std::vector<Path::Subpath>& subpaths, Path::Point offset) const {

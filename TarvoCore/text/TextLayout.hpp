@@ -56,6 +56,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace TarvoCore::Foundation::Text {
@@ -105,6 +106,15 @@ struct LaidOutGlyph {
     std::uint32_t character = 0;        // first UTF-16 unit of its cluster in text()
     std::uint32_t line = 0;             // index into lineFragments()
     bool shown = true;                  // false for line ends, tabs and other controls
+    bool rightToLeft = false;           // the glyph belongs to a right-to-left run
+};
+
+// A text position as a caret: its x in container coordinates and its line.
+struct Caret {
+    double x = 0.0;
+    std::uint32_t line = 0;             // index into lineFragments()
+
+    [[nodiscard]] friend bool operator==(Caret, Caret) noexcept = default;
 };
 
 struct LineFragment {
@@ -151,6 +161,16 @@ public:
     // the thick style, two bars 2t apart for the double style).
     [[nodiscard]] std::vector<UnderlineRun> const& strikethroughRuns() const noexcept { return strikethroughs_; }
     [[nodiscard]] std::vector<TextRect> strikethroughRects() const;
+
+    // The caret before the character at UTF-16 offset `index` (0 … length;
+    // larger offsets count as the length): on the line that holds the
+    // character (a line end belongs to the line it ends), at the leading edge
+    // of the character's glyphs, which is their left edge in a left-to-right
+    // run and their right edge in a right-to-left one; inside a cluster (a
+    // ligature) the edge is interpolated by characters. After the last
+    // character of a line the caret stands at that character's trailing
+    // edge. nullopt when the layout has no lines.
+    [[nodiscard]] std::optional<Caret> caretAt(std::uint32_t index) const;
 
     // Appends the outline of glyph `index` (nothing for hidden or blank
     // glyphs or an index out of range), moved by `offset`.

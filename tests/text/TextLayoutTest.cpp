@@ -528,3 +528,48 @@ TEST(TextLayoutTest, TheLanguageSelectsLocalForms) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextLayoutTest, CaretsFollowTheDirectionOfTheirRun) {
+    // "ab אב c": carets stand at the leading edge of their character.
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("ab \u05D0\u05D1 c", sans()), {500.0});
+    auto glyphOf = [&](std::uint32_t character) {
+        for (Text::LaidOutGlyph const& g : layout.glyphs()) {
+            if (g.character == character) return g;
+        }
+        return Text::LaidOutGlyph{};
+    };
+    struct Case {
+        std::uint32_t index;
+        double x;
+    };
+    Case const cases[] = {
+        {0, 0.0},                                                      // before "a"
+        {1, glyphOf(1).position[0]},                                   // before "b"
+        {3, glyphOf(3).position[0] + glyphOf(3).advance},              // before "א": its right edge
+        {4, glyphOf(4).position[0] + glyphOf(4).advance},              // before "ב", left of "א"
+        {6, glyphOf(6).position[0]},                                   // before "c"
+        {7, glyphOf(6).position[0] + glyphOf(6).advance},              // the end: after "c"
+        {99, glyphOf(6).position[0] + glyphOf(6).advance},
+    };
+    for (Case const& c : cases) {
+        std::optional<Text::Caret> const caret = layout.caretAt(c.index);
+        ASSERT_TRUE(caret) << c.index;
+        EXPECT_DOUBLE_EQ(caret->x, c.x) << c.index;
+        EXPECT_EQ(caret->line, 0u) << c.index;
+    }
+    EXPECT_TRUE(glyphOf(3).rightToLeft);
+    EXPECT_FALSE(glyphOf(0).rightToLeft);
+    // A right-to-left paragraph: its start is on the right, its end on the left.
+    Text::TextLayout const hebrew = Text::makeTextLayout(Text::AttributedString::fromUTF8("\u05D0\u05D1", sans()), {100.0});
+    EXPECT_NEAR(hebrew.caretAt(0)->x, 100.0, 0.5);
+    EXPECT_NEAR(hebrew.caretAt(2)->x, hebrew.lineFragments()[0].usedRect.x, 0.5);
+    // Lines: after a line feed the caret is on the next line; no lines, no caret.
+    Text::TextLayout const lines = Text::makeTextLayout(Text::AttributedString::fromUTF8("a\n", sans()), {100.0});
+    EXPECT_EQ(lines.caretAt(1)->line, 0u);
+    EXPECT_EQ(lines.caretAt(2), (Text::Caret{0.0, 1u}));
+    EXPECT_FALSE(Text::TextLayout{}.caretAt(0));
+}
+
+} // namespace
