@@ -292,11 +292,6 @@ constexpr std::int32_t kDecreasingSize = 2;
     return result;
 }
 
-[[nodiscard]] bool contains(const Rect& outer, const Rect& inner) noexcept {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
 } // namespace
 
 namespace Detail {
@@ -371,18 +366,53 @@ std::optional<Rect> MaxRectsBin::insert(PackerSize request) {
     }
 
     // Prune: drop a rectangle that another contains when that other one is
-    // larger or comes earlier (of identical rectangles the first stays).
-    std::vector<Rect> kept;
-    kept.reserve(next.size());
-    for (std::size_t i = 0; i < next.size(); ++i) {
-        bool dropped = false;
-        if (isNew[i]) {
-            for (std::size_t j = 0; j < next.size() && !dropped; ++j) {
-                if (j != i && contains(next[j], next[i]) && (next[j] != next[i] || j < i)) {
-                    dropped = true;
-                }
+    // larger or comes earlier (of identical rectangles the first stays). The
+    // edges are laid out side by side so the containment scans vectorise.
+    const std::size_t count = next.size();
+    std::vector<std::int32_t> edges(4 * count);
+    std::int32_t* const left = edges.data();
+    std::int32_t* const top = left + count;
+    std::int32_t* const rightEdge = top + count;
+    std::int32_t* const bottomEdge = rightEdge + count;
+    for (std::size_t j = 0; j < count; ++j) {
+        left[j] = next[j].x;
+        top[j] = next[j].y;
+        rightEdge[j] = next[j].x + next[j].width;
+        bottomEdge[j] = next[j].y + next[j].height;
+    }
+    // Whether rectangle j of [from, to) contains rectangle i (strictly, when
+    // `strict`: larger in some direction).
+    const auto containedIn = [&](std::size_t i, std::size_t from, std::size_t to, bool strict) {
+        const std::int32_t l = left[i];
+        const std::int32_t t = top[i];
+        const std::int32_t r = rightEdge[i];
+        const std::int32_t b = bottomEdge[i];
+        // Blocks of 16 without branches, with an exit between blocks.
+        constexpr std::size_t kBlock = 16;
+        std::size_t j = from;
+        for (; j + kBlock <= to; j += kBlock) {
+            int found = 0;
+            for (std::size_t k = j; k < j + kBlock; ++k) {
+                const int inside = (left[k] <= l) & (top[k] <= t) & (rightEdge[k] >= r) & (bottomEdge[k] >= b);
+                const int larger = (left[k] < l) | (top[k] < t) | (rightEdge[k] > r) | (bottomEdge[k] > b);
+                found |= inside & (larger | static_cast<int>(!strict));
+            }
+            if (found != 0) {
+                return true;
             }
         }
+        int found = 0;
+        for (; j < to; ++j) {
+            const int inside = (left[j] <= l) & (top[j] <= t) & (rightEdge[j] >= r) & (bottomEdge[j] >= b);
+            const int larger = (left[j] < l) | (top[j] < t) | (rightEdge[j] > r) | (bottomEdge[j] > b);
+            found |= inside & (larger | static_cast<int>(!strict));
+        }
+        return found != 0;
+    };
+    std::vector<Rect> kept;
+    kept.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool dropped = isNew[i] && (containedIn(i, 0, i, false) || containedIn(i, i + 1, count, true));
         if (!dropped) {
             kept.push_back(next[i]);
         }

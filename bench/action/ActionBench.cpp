@@ -118,8 +118,9 @@ const PeerResult& peerResult(std::size_t count) {
     }
     const fs::path script = source / "maxrects-peer.js";
     // The peer is quadratic in the number of free rectangles; a run that has
-    // not answered after ten minutes counts as failed.
-    const std::string output = runCommand("NODE_PATH='" + (prefix / "node_modules").string() + "' timeout 600 node '" +
+    // not answered after fifteen minutes counts as failed (10,000 sprites take
+    // it about ten).
+    const std::string output = runCommand("NODE_PATH='" + (prefix / "node_modules").string() + "' timeout 900 node '" +
                                           script.string() + "' '" + sizesFile.string() + "' " +
                                           (count > 5000 ? "1" : "5") + " 2>/dev/null");
     if (output.empty()) {
