@@ -13,7 +13,11 @@
 // by tile; results are bit-identical for any number of worker threads.
 
 #include "TarvoCore/gpu/common/PipelineDescriptors.hpp"
+#include "TarvoCore/gpu/software/BlitCommandEncoder.hpp"
 #include "TarvoCore/gpu/software/Buffer.hpp"
+#include "TarvoCore/gpu/software/Capture.hpp"
+#include "TarvoCore/gpu/software/CommandBuffer.hpp"
+#include "TarvoCore/gpu/software/ComputeCommandEncoder.hpp"
 #include "TarvoCore/gpu/software/Device.hpp"
 #include "TarvoCore/gpu/software/Heap.hpp"
 #include "TarvoCore/gpu/software/Pipeline.hpp"
@@ -25,13 +29,7 @@
 
 namespace TarvoCore::Foundation::GPU::Software
 {
-    class CommandQueue;
-    class CommandBuffer;
-    class BlitCommandEncoder;
-    class ComputeCommandEncoder;
     class RenderCommandEncoder;
-    class CaptureManager;
-    class CaptureScope;
 
     struct Backend
     {

@@ -1,0 +1,299 @@
+#include "TarvoCore/gpu/software/BlitCommandEncoder.hpp"
+
+#include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/image/ParallelRunner.hpp"
+
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace TarvoCore::Foundation::GPU::Software
+{
+    namespace Detail
+    {
+        struct BlitPass final : EncodedPass
+        {
+            std::vector<std::function<void()>> steps;
+
+            void run() override
+            {
+                for (const auto& step : steps)
+                    step();
+            }
+        };
+
+        namespace
+        {
+            [[noreturn]] void fail(const std::string& message)
+            {
+                throw PassFault{message, nullptr};
+            }
+
+            void copyRegion(const TextureObject& source, UInt3 sourceOrigin, UInt3 size, std::uint32_t sourceSlice,
+                            std::uint32_t sourceLevel, const TextureObject& destination, UInt3 destinationOrigin,
+                            std::uint32_t destinationSlice, std::uint32_t destinationLevel)
+            {
+                if (source.layout.description.format != destination.layout.description.format)
+                    fail("A texture copy needs two textures of one pixel format.");
+                const TextureView from = source.view(sourceSlice, sourceLevel);
+                const TextureView to = destination.view(destinationSlice, destinationLevel);
+                if (!from || !to)
+                    fail("A texture copy names a slice or level that the texture does not have in memory.");
+                const auto inside = [&](const TextureView& view, UInt3 origin)
+                {
+                    return std::uint64_t{origin.x} + size.x <= view.width &&
+                           std::uint64_t{origin.y} + size.y <= view.height &&
+                           std::uint64_t{origin.z} + size.z <= view.depth;
+                };
+                if (!inside(from, sourceOrigin) || !inside(to, destinationOrigin))
+                    fail("A texture copy reaches outside its texture.");
+                const std::size_t rowBytes = std::size_t{size.x} * from.format->bytesPerTexel;
+                for (std::uint32_t z = 0; z < size.z; ++z)
+                    for (std::uint32_t y = 0; y < size.y; ++y)
+                        std::memmove(to.texel(destinationOrigin.x, destinationOrigin.y + y, destinationOrigin.z + z),
+                                     from.texel(sourceOrigin.x, sourceOrigin.y + y, sourceOrigin.z + z), rowBytes);
+            }
+
+            template <typename T, typename Wide>
+            void averageRow(const TextureView& from, const TextureView& to, std::uint32_t y, std::uint32_t z,
+                            std::uint32_t components, bool threeDimensional)
+            {
+                const std::uint32_t x1Limit = from.width - 1;
+                const std::uint32_t y0 = std::min(2 * y, from.height - 1);
+                const std::uint32_t y1 = std::min(2 * y + 1, from.height - 1);
+                const std::uint32_t z0 = std::min(2 * z, from.depth - 1);
+                const std::uint32_t z1 = threeDimensional ? std::min(2 * z + 1, from.depth - 1) : z0;
+                const std::uint32_t planes = threeDimensional ? 2 : 1;
+                for (std::uint32_t x = 0; x < to.width; ++x)
+                {
+                    const std::uint32_t xs[2] = {std::min(2 * x, x1Limit), std::min(2 * x + 1, x1Limit)};
+                    const std::uint32_t ys[2] = {y0, y1};
+                    const std::uint32_t zs[2] = {z0, z1};
+                    for (std::uint32_t c = 0; c < components; ++c)
+                    {
+                        Wide sum = 0;
+                        for (std::uint32_t k = 0; k < planes; ++k)
+                            for (std::uint32_t j = 0; j < 2; ++j)
+                                for (std::uint32_t i = 0; i < 2; ++i)
+                                    sum += static_cast<Wide>(Texel::load<T>(from.texel(xs[i], ys[j], zs[k]) + c * sizeof(T)));
+                        const Wide count = static_cast<Wide>(4 * planes);
+                        T value;
+                        if constexpr (std::is_floating_point_v<Wide>)
+                            value = static_cast<T>(sum / count);
+                        else
+                            value = static_cast<T>((sum + count / 2) >> (planes == 2 ? 3 : 2));
+                        Texel::store(to.texel(x, y, z) + c * sizeof(T), value);
+                    }
+                }
+            }
+
+            template <typename T, typename Wide>
+            void averageLevel(const TextureView& from, const TextureView& to, std::uint32_t components,
+                              bool threeDimensional)
+            {
+                const std::size_t rows = std::size_t{to.height} * to.depth;
+                auto work = [&](std::size_t row)
+                {
+                    averageRow<T, Wide>(from, to, static_cast<std::uint32_t>(row % to.height),
+                                        static_cast<std::uint32_t>(row / to.height), components, threeDimensional);
+                };
+                Concurrency::Detail::runParallel(rows, workerCount(), work);
+            }
+        } // namespace
+
+        void generateMipmaps(const TextureObject& texture)
+        {
+            const FormatRow* row = texture.layout.format;
+            if (row == nullptr || texture.data == nullptr)
+                return;
+            const bool threeDimensional = texture.layout.description.kind == TextureKind::ThreeDimensional;
+            for (std::uint32_t slice = 0; slice < texture.layout.sliceCount; ++slice)
+                for (std::uint32_t level = 1; level < texture.layout.levels.size(); ++level)
+                {
+                    const TextureView from = texture.view(slice, level - 1);
+                    const TextureView to = texture.view(slice, level);
+                    const std::uint32_t n = row->components;
+                    switch (row->kind)
+                    {
+                    case ComponentKind::UNorm8:
+                    case ComponentKind::UInt8:
+                        averageLevel<std::uint8_t, std::int64_t>(from, to, n, threeDimensional);
+                        break;
+                    case ComponentKind::SNorm8:
+                    case ComponentKind::SInt8:
+                        averageLevel<std::int8_t, std::int64_t>(from, to, n, threeDimensional);
+                        break;
+                    case ComponentKind::UNorm16:
+                    case ComponentKind::UInt16:
+                        averageLevel<std::uint16_t, std::int64_t>(from, to, n, threeDimensional);
+                        break;
+                    case ComponentKind::SNorm16:
+                    case ComponentKind::SInt16:
+                        averageLevel<std::int16_t, std::int64_t>(from, to, n, threeDimensional);
+                        break;
+                    case ComponentKind::UInt32:
+                        averageLevel<std::uint32_t, std::int64_t>(from, to, n, threeDimensional);
+                        break;
+                    case ComponentKind::SInt32:
+                        averageLevel<std::int32_t, std::int64_t>(from, to, n, threeDimensional);
+                        break;
+                    case ComponentKind::Half:
+                        averageLevel<_Float16, float>(from, to, n, threeDimensional);
+                        break;
+                    case ComponentKind::Float:
+                        averageLevel<float, float>(from, to, n, threeDimensional);
+                        break;
+                    case ComponentKind::Depth24Stencil8:
+                    case ComponentKind::Depth32FloatStencil8:
+                        return;
+                    }
+                }
+        }
+    } // namespace Detail
+
+    namespace
+    {
+        [[nodiscard]] bool recording(const std::shared_ptr<Detail::BlitEncoderObject>& object) noexcept
+        {
+            return object && !object->ended && !object->buffer->committed.load();
+        }
+
+        [[nodiscard]] std::string describe(const Texture& texture)
+        {
+            const auto size = texture.size();
+            return std::to_string(size[0]) + "x" + std::to_string(size[1]) + "x" + std::to_string(size[2]) + " '" +
+                   texture.label() + "'";
+        }
+    } // namespace
+
+    BlitCommandEncoder CommandBuffer::makeBlitCommandEncoder() const noexcept
+    {
+        if (!held || held->committed.load())
+            return BlitCommandEncoder();
+        try
+        {
+            auto object = std::make_shared<Detail::BlitEncoderObject>();
+            object->buffer = held;
+            object->pass = static_cast<Detail::BlitPass*>(&held->addPass(std::make_unique<Detail::BlitPass>()));
+            held->traceLine("\tBlit Encoder");
+            return BlitCommandEncoder(std::move(object));
+        }
+        catch (...)
+        {
+            return BlitCommandEncoder();
+        }
+    }
+
+    void BlitCommandEncoder::setLabel(const std::string& label) const
+    {
+        if (!recording(held))
+            return;
+        held->pass->label = label;
+        held->buffer->traceLine("\t\tLabel '" + label + "'");
+    }
+
+    std::string BlitCommandEncoder::label() const
+    {
+        return held ? held->pass->label : std::string();
+    }
+
+    void BlitCommandEncoder::copyTexture(const Texture& source, UInt3 sourceOrigin, UInt3 sourceSize,
+                                         std::uint32_t sourceSlice, std::uint32_t sourceLevel,
+                                         const Texture& destination, UInt3 destinationOrigin,
+                                         std::uint32_t destinationSlice, std::uint32_t destinationLevel) const
+    {
+        if (!recording(held))
+            return;
+        held->buffer->traceLine("\t\tCopy Texture " + describe(source) + " slice " + std::to_string(sourceSlice) +
+                                " level " + std::to_string(sourceLevel) + " to " + describe(destination) + " slice " +
+                                std::to_string(destinationSlice) + " level " + std::to_string(destinationLevel));
+        held->pass->steps.push_back(
+            [from = source.shared(), to = destination.shared(), sourceOrigin, sourceSize, sourceSlice, sourceLevel,
+             destinationOrigin, destinationSlice, destinationLevel]
+            {
+                if (!from || !to)
+                    Detail::fail("A texture copy needs two textures.");
+                Detail::copyRegion(*from, sourceOrigin, sourceSize, sourceSlice, sourceLevel, *to, destinationOrigin,
+                                   destinationSlice, destinationLevel);
+            });
+    }
+
+    void BlitCommandEncoder::copyFromTexture(const Texture& source, const Texture& destination) const
+    {
+        if (!recording(held))
+            return;
+        held->buffer->traceLine("\t\tCopy Texture " + describe(source) + " to " + describe(destination));
+        held->pass->steps.push_back(
+            [from = source.shared(), to = destination.shared()]
+            {
+                if (!from || !to)
+                    Detail::fail("A texture copy needs two textures.");
+                const auto& a = from->layout;
+                const auto& b = to->layout;
+                if (a.sliceCount != b.sliceCount || a.levels.size() != b.levels.size() ||
+                    a.description.width != b.description.width || a.description.height != b.description.height ||
+                    a.description.depth != b.description.depth)
+                    Detail::fail("A whole-texture copy needs two textures of one size, slice and level count.");
+                for (std::uint32_t slice = 0; slice < a.sliceCount; ++slice)
+                    for (std::uint32_t level = 0; level < a.levels.size(); ++level)
+                    {
+                        const auto& l = a.levels[level];
+                        Detail::copyRegion(*from, {}, {l.width, l.height, l.depth}, slice, level, *to, {}, slice, level);
+                    }
+            });
+    }
+
+    void BlitCommandEncoder::generateMipmaps(const Texture& texture) const
+    {
+        if (!recording(held))
+            return;
+        held->buffer->traceLine("\t\tGenerate Mipmaps " + describe(texture));
+        held->pass->steps.push_back(
+            [target = texture.shared()]
+            {
+                if (target)
+                    Detail::generateMipmaps(*target);
+            });
+    }
+
+    void BlitCommandEncoder::synchronizeResource(const Texture& texture) const
+    {
+        if (recording(held))
+            held->buffer->traceLine("\t\tSynchronize Texture " + describe(texture));
+    }
+
+    void BlitCommandEncoder::synchronizeResource(const Buffer& buffer) const
+    {
+        if (recording(held))
+            held->buffer->traceLine("\t\tSynchronize Buffer " + std::to_string(buffer.length()) + " bytes '" +
+                                    buffer.label() + "'");
+    }
+
+    void BlitCommandEncoder::synchronizeTexture(const Texture& texture, std::uint32_t slice, std::uint32_t level) const
+    {
+        if (recording(held))
+            held->buffer->traceLine("\t\tSynchronize Texture " + describe(texture) + " slice " + std::to_string(slice) +
+                                    " level " + std::to_string(level));
+    }
+
+    void BlitCommandEncoder::pushDebugGroup(const std::string& name) const
+    {
+        if (recording(held))
+            held->buffer->traceLine("\t\tPush Debug Group '" + name + "'");
+    }
+
+    void BlitCommandEncoder::popDebugGroup() const
+    {
+        if (recording(held))
+            held->buffer->traceLine("\t\tPop Debug Group");
+    }
+
+    void BlitCommandEncoder::endEncoding() const
+    {
+        if (!recording(held))
+            return;
+        held->ended = true;
+        held->buffer->traceLine("\t\tEnd Encoding");
+    }
+} // namespace TarvoCore::Foundation::GPU::Software

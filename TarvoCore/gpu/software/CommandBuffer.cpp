@@ -1,0 +1,337 @@
+#include "TarvoCore/gpu/software/CommandBuffer.hpp"
+
+#include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCore/foundation/ThreadPool.hpp"
+#include "TarvoCore/gpu/software/Capture.hpp"
+#include "TarvoCore/gpu/software/Device.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
+
+#include <chrono>
+#include <exception>
+#include <utility>
+
+namespace TarvoCore::Foundation::GPU::Software
+{
+    namespace
+    {
+        [[nodiscard]] double now() noexcept
+        {
+            using namespace std::chrono;
+            return duration<double>(steady_clock::now().time_since_epoch()).count();
+        }
+
+        [[nodiscard]] ShaderLogEntry logEntryOf(const std::string& encoderLabel, const Detail::FunctionObject* function)
+        {
+            ShaderLogEntry entry;
+            if (!encoderLabel.empty())
+                entry.encoderLabel = encoderLabel;
+            if (function != nullptr && !function->location.file.empty())
+                entry.location = DebugLocation{function->name, "file://" + function->location.file,
+                                               function->location.line, function->location.column};
+            return entry;
+        }
+    } // namespace
+
+    std::string formatShaderLogs(std::span<const ShaderLogEntry> entries)
+    {
+        std::string text;
+        for (const ShaderLogEntry& entry : entries)
+        {
+            text += "Faulting encoder: ";
+            text += entry.encoderLabel ? *entry.encoderLabel + "\n" : std::string("Unknown Label\n");
+            if (entry.location)
+            {
+                text += "\tFaulting function: " + entry.location->functionName + "\n";
+                text += "\tSource location: " + entry.location->url + ":" + std::to_string(entry.location->line) + ":" +
+                        std::to_string(entry.location->column) + "\n";
+            }
+        }
+        return text;
+    }
+
+    namespace Detail
+    {
+        void QueueObject::acquire()
+        {
+            std::unique_lock lock(mutex);
+            if (unfinished >= maximumCommandBufferCount)
+            {
+                const Concurrency::BlockingScope blocked;
+                released.wait(lock, [this] { return unfinished < maximumCommandBufferCount; });
+            }
+            ++unfinished;
+        }
+
+        void QueueObject::release() noexcept
+        {
+            {
+                const std::lock_guard lock(mutex);
+                --unfinished;
+            }
+            released.notify_one();
+        }
+
+        CommandBufferObject::~CommandBufferObject()
+        {
+            // A buffer dropped without commit never ran: give back its slot.
+            releaseSlot();
+        }
+
+        void CommandBufferObject::releaseSlot() noexcept
+        {
+            {
+                const std::lock_guard lock(mutex);
+                if (slotReleased)
+                    return;
+                slotReleased = true;
+            }
+            if (queue)
+                queue->release();
+        }
+
+        void CommandBufferObject::traceLine(std::string_view line)
+        {
+            if (!tracing)
+                return;
+            const std::lock_guard lock(mutex);
+            trace.append(line);
+            trace.push_back('\n');
+        }
+
+        EncodedPass& CommandBufferObject::addPass(std::unique_ptr<EncodedPass> pass)
+        {
+            const std::lock_guard lock(mutex);
+            passes.push_back(std::move(pass));
+            return *passes.back();
+        }
+
+        void CommandBufferObject::execute(const std::shared_ptr<CommandBufferObject>& self) noexcept
+        {
+            status.store(static_cast<std::uint32_t>(CommandBufferStatus::Scheduled));
+            const double start = now();
+            std::string failure;
+            std::vector<ShaderLogEntry> entries;
+            for (const std::unique_ptr<EncodedPass>& pass : passes)
+            {
+                try
+                {
+                    pass->run();
+                    continue;
+                }
+                catch (const PassFault& fault)
+                {
+                    failure = fault.message;
+                    try
+                    {
+                        entries.push_back(logEntryOf(pass->label, fault.function.get()));
+                    }
+                    catch (...)
+                    {
+                    }
+                }
+                catch (const std::exception& caught)
+                {
+                    failure = caught.what();
+                }
+                catch (...)
+                {
+                    failure = "An unknown exception ended the work.";
+                }
+                break; // the rest of a faulted buffer is skipped
+            }
+            const double end = now();
+            {
+                const std::lock_guard lock(mutex);
+                gpuStartTime = start;
+                gpuEndTime = end;
+                if (!failure.empty())
+                {
+                    error = "Execution of the command buffer was aborted due to an error during execution. " + failure;
+                    logs = std::move(entries);
+                }
+                // What the passes held (textures, buffers, pipelines) is released now.
+                passes.clear();
+            }
+            status.store(static_cast<std::uint32_t>(failure.empty() ? CommandBufferStatus::Completed
+                                                                   : CommandBufferStatus::Error));
+            releaseSlot();
+            try
+            {
+                Detail::completionQueue().post(
+                    [self]
+                    {
+                        std::vector<std::function<void()>> toRun;
+                        {
+                            const std::lock_guard lock(self->mutex);
+                            self->handlersStarted = true;
+                            toRun.swap(self->handlers);
+                        }
+                        for (const auto& handler : toRun)
+                            handler();
+                        {
+                            const std::lock_guard lock(self->mutex);
+                            self->finished = true;
+                        }
+                        self->finishedSignal.notify_all();
+                    });
+            }
+            catch (...)
+            {
+                const std::lock_guard lock(mutex);
+                finished = true;
+                finishedSignal.notify_all();
+            }
+        }
+    } // namespace Detail
+
+    std::string CommandBuffer::label() const
+    {
+        return held ? held->label : std::string();
+    }
+
+    CommandBufferStatus CommandBuffer::status() const noexcept
+    {
+        return held ? static_cast<CommandBufferStatus>(held->status.load()) : CommandBufferStatus::NotEnqueued;
+    }
+
+    std::string CommandBuffer::error() const
+    {
+        if (!held)
+            return {};
+        const std::lock_guard lock(held->mutex);
+        return held->error;
+    }
+
+    std::vector<ShaderLogEntry> CommandBuffer::logEntries() const
+    {
+        if (!held)
+            return {};
+        const std::lock_guard lock(held->mutex);
+        return held->logs;
+    }
+
+    std::string CommandBuffer::logs() const
+    {
+        return formatShaderLogs(logEntries());
+    }
+
+    double CommandBuffer::gpuStartTime() const noexcept
+    {
+        if (!held)
+            return 0.0;
+        const std::lock_guard lock(held->mutex);
+        return held->gpuStartTime;
+    }
+
+    double CommandBuffer::gpuEndTime() const noexcept
+    {
+        if (!held)
+            return 0.0;
+        const std::lock_guard lock(held->mutex);
+        return held->gpuEndTime;
+    }
+
+    void CommandBuffer::addCompletedHandler(const std::function<void()>& handler) const
+    {
+        if (!held)
+            return;
+        {
+            const std::lock_guard lock(held->mutex);
+            if (!held->handlersStarted)
+            {
+                held->handlers.push_back(handler);
+                return;
+            }
+        }
+        Detail::completionQueue().post([handler] { handler(); });
+    }
+
+    void CommandBuffer::commit() const noexcept
+    {
+        if (!held)
+            return;
+        if (held->committed.exchange(true))
+            return;
+        held->status.store(static_cast<std::uint32_t>(CommandBufferStatus::Committed));
+        try
+        {
+            Detail::recordCapture(*held);
+            const std::shared_ptr<Detail::CommandBufferObject> self = held;
+            Detail::timeline().post([self] { self->execute(self); });
+        }
+        catch (...)
+        {
+            // Without a timeline the work cannot run: report it as failed.
+            const std::lock_guard lock(held->mutex);
+            held->error = "The command buffer could not be scheduled.";
+            held->status.store(static_cast<std::uint32_t>(CommandBufferStatus::Error));
+            held->finished = true;
+            held->finishedSignal.notify_all();
+        }
+    }
+
+    void CommandBuffer::waitUntilCompleted() const noexcept
+    {
+        if (!held)
+            return;
+        try
+        {
+            std::unique_lock lock(held->mutex);
+            if (!held->committed || held->finished)
+                return;
+            if (Detail::timeline().isCurrent() || Detail::completionQueue().isCurrent())
+            {
+                lock.unlock();
+                Debug::Error(TARVO_DEBUG_ERROR, "Refused to wait for command buffer '", held->label,
+                             "' on the GPU timeline, where it would never complete.");
+                return;
+            }
+            const Concurrency::BlockingScope blocked;
+            held->finishedSignal.wait(lock, [this] { return held->finished; });
+        }
+        catch (...)
+        {
+        }
+    }
+
+    CommandBuffer CommandQueue::makeCommandBuffer(const Common::CommandBufferDescriptor& descriptor) const noexcept
+    {
+        if (!held)
+            return CommandBuffer();
+        try
+        {
+            auto object = std::make_shared<Detail::CommandBufferObject>();
+            object->label = descriptor.label;
+            object->errorOptions = descriptor.errorOptions == 1 ? 1u : 0u;
+            object->tracing = Detail::captureCovers(held.get());
+            object->slotReleased = true; // no slot yet
+            held->acquire();
+            object->queue = held;
+            object->slotReleased = false;
+            object->traceLine("Command Buffer '" + descriptor.label + "'");
+            return CommandBuffer(std::move(object));
+        }
+        catch (...)
+        {
+            return CommandBuffer();
+        }
+    }
+
+    CommandQueue Device::makeCommandQueue(const Common::CommandQueueDescriptor& descriptor) const noexcept
+    {
+        if (!held)
+            return CommandQueue();
+        try
+        {
+            auto object = std::make_shared<Detail::QueueObject>();
+            object->label = descriptor.label;
+            object->maximumCommandBufferCount =
+                descriptor.maximumCommandBufferCount == 0 ? 64 : descriptor.maximumCommandBufferCount;
+            return CommandQueue(std::move(object));
+        }
+        catch (...)
+        {
+            return CommandQueue();
+        }
+    }
+} // namespace TarvoCore::Foundation::GPU::Software
