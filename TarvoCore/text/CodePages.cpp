@@ -57,8 +57,11 @@ UConverter* CodePageDecoder::converter(std::int32_t codePage) {
     if (auto it = converters_.find(codePage); it != converters_.end()) {
         return it->second;
     }
+    if (converters_.size() >= 64) {
+        return nullptr; // a document names a handful; any more are read as 1252
+    }
     UConverter* found = nullptr;
-    if (converters_.size() < 64) { // a document names a handful; more are read as 1252
+    {
         std::string const number = std::to_string(codePage);
         std::string const names[] = {codePage == 10000 ? std::string("macintosh") : "windows-" + number, "cp" + number,
                                      "ibm-" + number};
@@ -72,6 +75,13 @@ UConverter* CodePageDecoder::converter(std::int32_t codePage) {
         if (found != nullptr) {
             UErrorCode status = U_ZERO_ERROR;
             ucnv_setToUCallBack(found, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+            // RTF's own syntax is ASCII: a code page that reads ASCII otherwise (EBCDIC) cannot be meant.
+            UChar probe[4] = {};
+            std::int32_t const n = ucnv_toUChars(found, probe, 4, "Az{", 3, &status);
+            if (U_FAILURE(status) || n != 3 || probe[0] != u'A' || probe[1] != u'z' || probe[2] != u'{') {
+                ucnv_close(found);
+                found = nullptr;
+            }
         }
     }
     converters_.emplace(codePage, found);

@@ -11,8 +11,9 @@
 // Code page 1252 is decoded by a table of its own (bytes 0x81, 0x8D, 0x8F,
 // 0x90 and 0x9D, which it leaves undefined, become U+FFFD); 10000 is Mac
 // Roman; any other number is looked up among ICU's converters as
-// "windows-N", "cpN" and "ibm-N", and a code page that none of them knows is
-// read as 1252. Byte sequences that the code page does not define, and a
+// "windows-N", "cpN" and "ibm-N", and a code page that none of them knows,
+// that does not read ASCII as ASCII, or that comes after 64 others in one
+// decoder is read as 1252. Byte sequences that the code page does not define, and a
 // lead byte without its trail byte at the end, become U+FFFD.
 //
 // Failure contract: never throws (memory exhaustion aside). A decoder keeps

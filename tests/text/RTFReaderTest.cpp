@@ -171,6 +171,7 @@ TEST(RTFReaderTest, ReadsTheCodePagesOfDocumentAndFonts) {
         {"{\\rtf1\\ansi\\ansicpg932\\uc2 \\u12354\\'82\\'a0z}", u"\u3042z"},     // the fallback counts bytes
         {"{\\rtf1\\ansi\\ansicpg99999 \\'e9}", u"\u00E9"},                       // unknown: read as 1252
         {"{\\rtf1\\ansi\\ansicpg0 \\'80}", u"\u20AC"},
+        {"{\\rtf1\\ansi\\ansicpg37 \\'c1}", u"\u00C1"},                         // EBCDIC cannot be meant
         {"{\\rtf1\\mac \\'8e}", u"\u00E9"},                                      // Mac Roman
         {"{\\rtf1\\ansi\\ansicpg1252 \\'81\\'e9}", u"\uFFFD\u00E9"},              // undefined in 1252
         {"{\\rtf1\\ansi{\\fonttbl\\f0\\fnil\\fcharset0 A;\\f1\\fnil\\fcharset177 B;\\f2\\cpg1253 C;}"
