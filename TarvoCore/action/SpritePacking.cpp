@@ -65,8 +65,11 @@ constexpr std::int32_t kDecreasingSize = 2;
     return result;
 }
 
+// With `stopAtFailure`, the first sprite that finds no room ends the packing
+// (for callers that only need to know whether everything fits; the result
+// then counts that one sprite as unplaced and leaves the rest out).
 [[nodiscard]] PackerResult packFixed(const Order& order, const std::vector<PackerSize>& sizes, PackerSize sheet,
-                                     std::int32_t padding, bool multipleSheets) {
+                                     std::int32_t padding, bool multipleSheets, bool stopAtFailure = false) {
     PackerResult result = emptyResult(sizes.size());
     std::vector<MaxRectsBin> bins;
     for (const std::uint64_t index : order) {
@@ -83,6 +86,9 @@ constexpr std::int32_t kDecreasingSize = 2;
         }
         if (!multipleSheets && !bins.empty()) {
             ++result.unplaced;
+            if (stopAtFailure) {
+                break;
+            }
             continue;
         }
         MaxRectsBin bin(PackerSize{sheet.width - padding, sheet.height - padding});
@@ -91,6 +97,9 @@ constexpr std::int32_t kDecreasingSize = 2;
             bins.push_back(std::move(bin));
         } else {
             ++result.unplaced;
+            if (stopAtFailure) {
+                break;
+            }
         }
     }
     result.sheets.assign(bins.size(), sheet);
@@ -122,8 +131,11 @@ constexpr std::int32_t kDecreasingSize = 2;
                      static_cast<std::int32_t>(std::min<std::int64_t>(std::max(mh, side) + p, kMaximumSheetSide))};
     PackerResult result;
     while (true) {
-        result = packFixed(order, sizes, sheet, padding, false);
-        if (result.unplaced == 0 || (sheet.width >= kMaximumSheetSide && sheet.height >= kMaximumSheetSide)) {
+        // Only the last attempt's result is kept: one that leaves a sprite
+        // out is abandoned at that sprite, unless no side can grow further.
+        const bool largest = sheet.width >= kMaximumSheetSide && sheet.height >= kMaximumSheetSide;
+        result = packFixed(order, sizes, sheet, padding, false, !largest);
+        if (result.unplaced == 0 || largest) {
             break;
         }
         const bool growWidth =
@@ -156,7 +168,7 @@ constexpr std::int32_t kDecreasingSize = 2;
         if (std::int64_t{candidate.width} * candidate.height < area) {
             continue;
         }
-        PackerResult result = packFixed(order, sizes, candidate, padding, false);
+        PackerResult result = packFixed(order, sizes, candidate, padding, false, true);
         if (result.unplaced == 0) {
             return result;
         }
