@@ -3,6 +3,8 @@
 
 set(TARVO_UNITS "" CACHE INTERNAL "")
 
+include("${CMAKE_CURRENT_LIST_DIR}/TarvoTypeKernels.cmake")
+
 # The .cpp files of a unit below <root> (TarvoCore, tests or bench): those of
 # the unit's folder, less its excluded subfolders (units of their own).
 function(tarvo_unit_sources out root unit)
@@ -16,6 +18,26 @@ function(tarvo_unit_sources out root unit)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${root}/${dir}/${sub}/")
   endforeach()
   set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The per-element-type translation units generated from the *.kernel.inl
+# templates of a unit's folder (see TarvoTypeKernels.cmake).
+function(tarvo_unit_kernels out unit)
+  get_property(dir GLOBAL PROPERTY TARVO_UNIT_DIR_${unit})
+  get_property(excluded GLOBAL PROPERTY TARVO_UNIT_EXCLUDE_${unit})
+  if(NOT dir)
+    set(dir ${unit})
+  endif()
+  file(GLOB_RECURSE templates CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}"
+       "${CMAKE_SOURCE_DIR}/TarvoCore/${dir}/*.kernel.inl")
+  foreach(sub IN LISTS excluded)
+    list(FILTER templates EXCLUDE REGEX "^TarvoCore/${dir}/${sub}/")
+  endforeach()
+  set(generated "")
+  foreach(template IN LISTS templates)
+    tarvo_type_kernels(generated ${unit} "${template}")
+  endforeach()
+  set(${out} ${generated} PARENT_SCOPE)
 endfunction()
 
 # tarvo_unit(<name> [DIR <folder>] [EXCLUDE <subfolders...>] DEPS <targets...>)
@@ -32,6 +54,9 @@ function(tarvo_unit name)
   set_property(GLOBAL PROPERTY TARVO_UNIT_DIR_${name} "${ARG_DIR}")
   set_property(GLOBAL PROPERTY TARVO_UNIT_EXCLUDE_${name} "${ARG_EXCLUDE}")
   tarvo_unit_sources(sources TarvoCore ${name})
+  # The unit's glob does not see generated files: add them here.
+  tarvo_unit_kernels(kernels ${name})
+  list(APPEND sources ${kernels})
   set(units "")
   foreach(dep IN LISTS ARG_DEPS)
     if(dep MATCHES "^tarvo_(.+)$")

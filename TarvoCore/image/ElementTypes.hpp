@@ -4,14 +4,21 @@
 // Channel::Type numbers, and the traits that tie a C++ type to its number.
 //
 // TARVO_IMAGE_FOR_EACH_ELEMENT_TYPE(X) expands X(Name, CppType) once per type,
-// Int8 first and LDouble last. Kernels use it to declare and instantiate one
-// set of per-type entry points (each in its own translation unit), so that no
-// widely included header carries pixel loops:
+// Int8 first and LDouble last. It is also the list from which the build writes
+// one translation unit per type for every kernel template (*.kernel.inl, see
+// cmake/TarvoTypeKernels.cmake), so that no widely included header carries
+// pixel loops and no translation unit holds all twelve types:
 //
-//   // MyKernel.hpp (light):   declares  template <typename T> void myKernel(...);
-//   // MyKernelImpl.hpp:       defines it (included only by the .cpp files below)
-//   // MyKernelUInt8.cpp:      #include "MyKernelImpl.hpp"  template void myKernel<std::uint8_t>(...);
-//   // MyKernel.cpp:           one switch on the storage's index calls myKernel<T>.
+//   // MyKernel.hpp (light):      template <typename T> StorageVariant myKernel(const StorageVariant&);
+//   // MyKernel.kernel.inl:       defines myKernel, then
+//   //                            template StorageVariant myKernel<TARVO_KERNEL_TYPE>(const StorageVariant&);
+//   // MyOperation.cpp:           forElementType(image.type(), [&]<typename T>(std::type_identity<T>) {
+//   //                                result = myKernel<T>(image); });
+//
+// The build compiles MyKernel.kernel.inl as MyKernelInt8.cpp ... MyKernelLDouble.cpp
+// with TARVO_KERNEL_TYPE_NAME and TARVO_KERNEL_TYPE defined; re-run cmake
+// after adding a template. The entries below must keep the form X(Name, CppType),
+// one a line: the build reads them.
 
 #include "TarvoCore/image/Channel.hpp"
 #include "TarvoCore/math/Scalar.hpp"
