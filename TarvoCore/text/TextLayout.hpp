@@ -22,7 +22,8 @@
 // last line fragment of a paragraph. Text after a final line feed gets an
 // empty last line. Alignment places each line by its width without trailing
 // white space; justified lines (not the last of a paragraph) widen their
-// spaces. Tabs advance to the next multiple of 28 points. Runs without a font
+// spaces. Tabs advance to the next multiple of 28 points from the line's
+// start (its right end in a right-to-left paragraph). Runs without a font
 // use the system font at 12 points; characters a font lacks use a fallback
 // font (combining marks, and the spaces and punctuation of scripts other
 // than Latin, stay in the font before them when it has them). Kern adds
@@ -37,12 +38,14 @@
 // line's end in the paragraph's direction. Natural alignment is right for
 // right-to-left paragraphs. Each run of one script, direction, font and
 // attributes is shaped on its own, in the run's language (else "en"), so
-// results never depend on the process locale.
+// results never depend on the process locale. Runs of more than 30
+// combining marks are shaped in pieces, so that layout time stays linear.
 //
 // With LineBreakMode::truncateTail and a finite height, lines that do not fit
 // below the height are dropped, and when text was dropped the last line kept
-// ends with "…" in place of what does not fit beside it. Every other mode
-// wraps words.
+// ends with "…" in place of what does not fit beside it (at its logical end,
+// so on the left of a right-to-left line, which is then aligned again).
+// Every other mode wraps words.
 //
 // Failure contract: never throws for any text (memory exhaustion aside); a
 // width that is not positive or not a number lays each character on a line

@@ -486,6 +486,12 @@ TEST(TextLayoutTest, RightToLeftParagraphsWrapInLogicalOrder) {
         EXPECT_NEAR(line.usedRect.maxX(), 40.0, 1e-9);
     }
     EXPECT_EQ(expectedStart, layout.text().length());
+    // Tab stops count from the line's start on the right: "ב" after a tab ends 28 points left of it.
+    Text::TextLayout const tabs = Text::makeTextLayout(Text::AttributedString::fromUTF8("\u05D0\t\u05D1", sans()), {100.0});
+    ASSERT_EQ(tabs.glyphs().size(), 3u);
+    Text::LaidOutGlyph const& bet = tabs.glyphs()[0];
+    EXPECT_EQ(bet.character, 2u);
+    EXPECT_NEAR(bet.position[0] + bet.advance, 72.0, 0.5);
 }
 
 TEST(TextLayoutTest, RightToLeftTailTruncationEndsOnTheLeft) {
