@@ -25,6 +25,7 @@ struct Fixture {
     Data::BuildGroup* group = nullptr;
     Data::Page* page = nullptr;
     std::optional<std::vector<BuildItem>> items;
+    bool dryRun = false;
 
     Fixture() {
         document.size = {100.0, 100.0};
@@ -80,7 +81,7 @@ Planned planOf(Fixture& fixture) {
     Planned planned;
     const auto items = fixture.items ? *fixture.items : collectBuildItems(fixture.document);
     planned.plan = planBuild(fixture.document, URIFromFileSystemPath(fixture.folder / "doc.tarvo"), items,
-                             planned.issues, false);
+                             planned.issues, fixture.dryRun);
     return planned;
 }
 
@@ -265,6 +266,18 @@ TEST(BuildPlan, PlanningCases) {
              EXPECT_EQ(p.issues[0].message, "\"P\" would be 16500 x 4950 pixels for the task \"png\", more than 16384 "
                                             "on a side, so it was not exported at this scale.");
              EXPECT_EQ(p.issues[1].layerName, "canvas");
+         }},
+        {"a dry run plans into folders it only starts to make",
+         [](Fixture& f) {
+             f.dryRun = true;
+             f.group->taskList[0]->path = URIFromFileSystemPath("out/deep/er");
+             f.addLayer("a");
+         },
+         {}, {"deep/er/a.png"},
+         0,
+         [](const Fixture& f, const Planned&) {
+             EXPECT_TRUE(std::filesystem::is_directory(f.folder / "out"));
+             EXPECT_FALSE(std::filesystem::exists(f.folder / "out/deep"));
          }},
         {"an empty sprite sheet is planned all the same",
          [](Fixture& f) {
