@@ -579,3 +579,56 @@ TEST(TextLayoutTest, CaretsFollowTheDirectionOfTheirRun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextLayoutTest, RandomBidirectionalTextKeepsLinesAndCaretsConsistent) {
+    char16_t const pool[] = {u'a', u'b', u' ', u' ', u'1', u'(', u')', u'[', u']', u'\t', u'\n', u'\u05D0', u'\u05D1',
+                             u'\u0628', u'\u064A', u'\u064E', u'\u0661', u'\u0915', u'\u094D', u'\u202B', u'\u202C',
+                             u'\u2067', u'\u2069', u'\u200F', u'\u200E', u'.', u'\u2028'};
+    std::mt19937 rng(23);
+    for (int round = 0; round < 150; ++round) {
+        Text::AttributedString s;
+        int const pieces = 1 + static_cast<int>(rng() % 4);
+        for (int p = 0; p < pieces; ++p) {
+            std::u16string piece;
+            int const n = static_cast<int>(rng() % 40);
+            for (int i = 0; i < n; ++i) piece.push_back(pool[rng() % std::size(pool)]);
+            Text::TextAttributes a = sans(6.0 + static_cast<double>(rng() % 20));
+            Text::ParagraphStyle ps;
+            ps.baseWritingDirection = static_cast<Text::WritingDirection>(static_cast<int>(rng() % 4) - 1); // 2 is invalid
+            ps.alignment = static_cast<Text::TextAlignment>(rng() % 5);
+            a.paragraph = ps;
+            if (rng() % 3 == 0) a.underline = Text::UnderlineStyle::single;
+            if (rng() % 4 == 0) a.language = (rng() % 2) ? "ar" : "not a language tag";
+            s.append(piece, a);
+        }
+        double const width = 10.0 + static_cast<double>(rng() % 150);
+        Text::LineBreakMode const mode = rng() % 2 ? Text::LineBreakMode::truncateTail : Text::LineBreakMode::wordWrap;
+        Text::TextLayout const layout = Text::makeTextLayout(s, {width, 10.0 + static_cast<double>(rng() % 60)}, mode);
+        std::uint32_t next = 0;
+        for (Text::LineFragment const& line : layout.lineFragments()) {
+            ASSERT_EQ(line.glyphRange.location, next) << "round " << round;
+            next = line.glyphRange.end();
+            for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end(); ++g) {
+                Text::LaidOutGlyph const& glyph = layout.glyphs()[g];
+                ASSERT_TRUE(std::isfinite(glyph.position[0]) && std::isfinite(glyph.position[1])) << "round " << round;
+                ASSERT_LT(glyph.character, std::max<std::uint32_t>(s.length(), 1u)) << "round " << round;
+            }
+        }
+        ASSERT_EQ(next, layout.glyphs().size()) << "round " << round;
+        for (std::uint32_t i = 0; i <= s.length(); ++i) {
+            std::optional<Text::Caret> const caret = layout.caretAt(i);
+            ASSERT_EQ(caret.has_value(), !layout.lineFragments().empty()) << "round " << round;
+            if (caret) {
+                ASSERT_LT(std::fabs(caret->x), 1e4) << "round " << round << " index " << i;
+                ASSERT_LT(caret->line, layout.lineFragments().size()) << "round " << round;
+            }
+        }
+        for (Text::TextRect const& bar : layout.underlineRects()) {
+            ASSERT_TRUE(std::isfinite(bar.x) && std::isfinite(bar.width)) << "round " << round;
+        }
+    }
+}
+
+} // namespace
