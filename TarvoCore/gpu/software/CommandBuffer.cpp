@@ -155,6 +155,18 @@ namespace TarvoCore::Foundation::GPU::Software
             status.store(static_cast<std::uint32_t>(failure.empty() ? CommandBufferStatus::Completed
                                                                    : CommandBufferStatus::Error));
             releaseSlot();
+            {
+                // Without handlers the buffer is finished here, without a
+                // trip through the completion queue.
+                const std::lock_guard lock(mutex);
+                if (handlers.empty())
+                {
+                    handlersStarted = true;
+                    finished = true;
+                    finishedSignal.notify_all();
+                    return;
+                }
+            }
             try
             {
                 Detail::completionQueue().post(

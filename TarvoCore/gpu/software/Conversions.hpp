@@ -32,6 +32,24 @@ namespace TarvoCore::Foundation::GPU::Software
         TextureBuffer = 9,
     };
 
+    /// One-dimensional kinds: 1D, 1D arrays and texture buffers.
+    [[nodiscard]] constexpr bool isOneDimensional(TextureKind kind) noexcept
+    {
+        return kind == TextureKind::OneDimensional || kind == TextureKind::OneDimensionalArray ||
+               kind == TextureKind::TextureBuffer;
+    }
+
+    [[nodiscard]] constexpr bool isArray(TextureKind kind) noexcept
+    {
+        return kind == TextureKind::OneDimensionalArray || kind == TextureKind::TwoDimensionalArray ||
+               kind == TextureKind::TwoDimensionalMultisampleArray || kind == TextureKind::CubeArray;
+    }
+
+    [[nodiscard]] constexpr bool isCube(TextureKind kind) noexcept
+    {
+        return kind == TextureKind::Cube || kind == TextureKind::CubeArray;
+    }
+
     /// Storage modes and hazard tracking as one option word.
     namespace ResourceOption
     {

@@ -45,12 +45,6 @@ namespace TarvoCore::Foundation::GPU::Software
             return object;
         }
 
-        [[nodiscard]] bool isOneDimensional(TextureKind kind) noexcept
-        {
-            return kind == TextureKind::OneDimensional || kind == TextureKind::OneDimensionalArray ||
-                   kind == TextureKind::TextureBuffer;
-        }
-
         /// True when the layout's extents lie within the device's limits.
         [[nodiscard]] bool withinLimits(const TextureLimits& limits, const Detail::TextureLayout& layout) noexcept
         {
@@ -59,7 +53,7 @@ namespace TarvoCore::Foundation::GPU::Software
                 return false;
             if (d.kind == TextureKind::ThreeDimensional)
                 return std::max({d.width, d.height, d.depth}) <= limits.maximumTexture3DExtent;
-            if (d.kind == TextureKind::Cube || d.kind == TextureKind::CubeArray)
+            if (isCube(d.kind))
                 return d.width <= limits.maximumTextureCubeSize;
             if (isOneDimensional(d.kind))
                 return d.width <= limits.maximumTexture1DWidth;

@@ -11,23 +11,6 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         namespace
         {
-            [[nodiscard]] bool isOneDimensional(TextureKind kind) noexcept
-            {
-                return kind == TextureKind::OneDimensional || kind == TextureKind::OneDimensionalArray ||
-                       kind == TextureKind::TextureBuffer;
-            }
-
-            [[nodiscard]] bool isArray(TextureKind kind) noexcept
-            {
-                return kind == TextureKind::OneDimensionalArray || kind == TextureKind::TwoDimensionalArray ||
-                       kind == TextureKind::TwoDimensionalMultisampleArray || kind == TextureKind::CubeArray;
-            }
-
-            [[nodiscard]] bool isCube(TextureKind kind) noexcept
-            {
-                return kind == TextureKind::Cube || kind == TextureKind::CubeArray;
-            }
-
             /// a * b, or false on overflow.
             [[nodiscard]] bool multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& result) noexcept
             {
@@ -218,12 +201,6 @@ namespace TarvoCore::Foundation::GPU::Software
                         std::memcpy(outside, texels, static_cast<std::size_t>(rowBytes));
                 }
         }
-
-        [[nodiscard]] bool isOneDimensionalKind(TextureKind kind) noexcept
-        {
-            return kind == TextureKind::OneDimensional || kind == TextureKind::OneDimensionalArray ||
-                   kind == TextureKind::TextureBuffer;
-        }
     } // namespace
 
     bool Texture::replaceRegion(const TextureRegion& region, std::uint32_t level, std::uint32_t slice,
@@ -233,7 +210,7 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!view || bytes == nullptr)
             return false;
         copyRegion<true>(view, region, static_cast<std::byte*>(const_cast<void*>(bytes)), bytesPerRow, bytesPerImage,
-                         isOneDimensionalKind(textureType()));
+                         isOneDimensional(textureType()));
         return true;
     }
 
@@ -244,7 +221,7 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!view || bytes == nullptr)
             return false;
         copyRegion<false>(view, region, static_cast<std::byte*>(bytes), bytesPerRow, bytesPerImage,
-                          isOneDimensionalKind(textureType()));
+                          isOneDimensional(textureType()));
         return true;
     }
 } // namespace TarvoCore::Foundation::GPU::Software

@@ -2,6 +2,8 @@
 
 #include "TarvoCore/gpu/software/Backend.hpp"
 
+#include "gpu/TextureDescriptors.hpp"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -15,15 +17,9 @@ namespace
     [[nodiscard]] Software::Texture make(Common::PixelFormat format, std::int32_t width, std::int32_t height,
                                          std::uint64_t levels = 1, std::uint64_t slices = 1)
     {
-        Common::TextureDescriptor descriptor;
-        descriptor.textureType = slices > 1 ? Common::TextureType::TwoDimensionalArray : Common::TextureType::TwoDimensional;
-        descriptor.pixelFormat = format;
-        descriptor.size = {width, height, 1};
-        descriptor.mipmapLevelCount = levels;
-        descriptor.arrayLength = slices;
-        descriptor.sampleCount = 1;
-        descriptor.label = "Blit";
-        return Software::makeDevice().makeTexture(descriptor);
+        return Software::makeDevice().makeTexture(TarvoCore::Tests::GPU::describeTexture(
+            slices > 1 ? Common::TextureType::TwoDimensionalArray : Common::TextureType::TwoDimensional,
+            {width, height, 1}, format, levels, slices, "Blit"));
     }
 
     constexpr Common::PixelFormat r8{Type::UInt8, Format::R, Encoding::Normalised};

@@ -4,6 +4,8 @@
 #include "TarvoCore/foundation/URI.hpp"
 #include "TarvoCore/gpu/software/Backend.hpp"
 
+#include "gpu/TextureDescriptors.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,12 +44,9 @@ namespace
         /// One labelled compute pass of the coverage kernel.
         void encodeWork(const Software::CommandQueue& queue)
         {
-            Common::TextureDescriptor descriptor;
-            descriptor.textureType = Common::TextureType::TwoDimensional;
-            descriptor.pixelFormat = {Type::Float, Format::R, Encoding::Normalised};
-            descriptor.size = {64, 32, 1};
-            descriptor.label = "Target";
-            const Software::Texture target = device.makeTexture(descriptor);
+            const Software::Texture target = device.makeTexture(TarvoCore::Tests::GPU::describeTexture(
+                Common::TextureType::TwoDimensional, {64, 32, 1}, {Type::Float, Format::R, Encoding::Normalised}, 1, 1,
+                "Target"));
             Backend::ComputePipelineDescriptor pipelineDescriptor;
             pipelineDescriptor.label = "Coverage";
             pipelineDescriptor.computeFunction = device.makeDefaultLibrary().makeFunction(

@@ -4,6 +4,8 @@
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/gpu/software/kernels/RoundedRectangleCoverage.hpp"
 
+#include "gpu/TextureDescriptors.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -183,14 +185,8 @@ namespace
     [[nodiscard]] std::vector<std::byte> coverageWith(std::size_t workers, const Software::Device& device,
                                                       const Software::CommandQueue& queue)
     {
-        Common::TextureDescriptor descriptor;
-        descriptor.textureType = Common::TextureType::TwoDimensional;
-        descriptor.pixelFormat = {Type::Float, Format::R, Encoding::Normalised};
-        descriptor.size = {301, 177, 1};
-        descriptor.mipmapLevelCount = 1;
-        descriptor.arrayLength = 1;
-        descriptor.sampleCount = 1;
-        const Software::Texture target = device.makeTexture(descriptor);
+        const Software::Texture target = device.makeTexture(TarvoCore::Tests::GPU::describeTexture(
+            Common::TextureType::TwoDimensional, {301, 177, 1}, {Type::Float, Format::R, Encoding::Normalised}));
         Software::Backend::ComputePipelineDescriptor pipelineDescriptor;
         pipelineDescriptor.label = "Coverage";
         pipelineDescriptor.computeFunction =

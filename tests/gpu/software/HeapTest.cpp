@@ -2,6 +2,8 @@
 
 #include "TarvoCore/gpu/software/Device.hpp"
 
+#include "gpu/TextureDescriptors.hpp"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -14,14 +16,8 @@ namespace
 
     [[nodiscard]] Common::TextureDescriptor rgba8(std::int32_t width, std::int32_t height)
     {
-        Common::TextureDescriptor descriptor;
-        descriptor.textureType = Common::TextureType::TwoDimensional;
-        descriptor.pixelFormat = {Type::UInt8, Format::RGBA, Encoding::Normalised};
-        descriptor.size = {width, height, 1};
-        descriptor.mipmapLevelCount = 1;
-        descriptor.arrayLength = 1;
-        descriptor.sampleCount = 1;
-        return descriptor;
+        return TarvoCore::Tests::GPU::describeTexture(Common::TextureType::TwoDimensional, {width, height, 1},
+                                                      {Type::UInt8, Format::RGBA, Encoding::Normalised});
     }
 
     TEST(HeapTest, TexturesAtOneOffsetSeeEachOthersWrites)

@@ -2,6 +2,8 @@
 
 #include "TarvoCore/gpu/software/Device.hpp"
 
+#include "gpu/TextureDescriptors.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,14 +19,9 @@ namespace
     /// A one-row R32Float texture whose texel i holds i + 1, with `levels` levels.
     [[nodiscard]] Software::Texture ramp(std::int32_t width, std::int32_t height = 1, std::uint64_t levels = 1)
     {
-        Common::TextureDescriptor descriptor;
-        descriptor.textureType = Common::TextureType::TwoDimensional;
-        descriptor.pixelFormat = {Type::Float, Format::R, Encoding::Normalised};
-        descriptor.size = {width, height, 1};
-        descriptor.mipmapLevelCount = levels;
-        descriptor.arrayLength = 1;
-        descriptor.sampleCount = 1;
-        const Software::Texture texture = Software::makeDevice().makeTexture(descriptor);
+        const Software::Texture texture = Software::makeDevice().makeTexture(TarvoCore::Tests::GPU::describeTexture(
+            Common::TextureType::TwoDimensional, {width, height, 1}, {Type::Float, Format::R, Encoding::Normalised},
+            levels));
         for (std::uint32_t level = 0; level < levels; ++level)
         {
             const Software::TextureView view = texture.view(0, level);

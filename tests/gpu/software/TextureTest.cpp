@@ -2,6 +2,8 @@
 
 #include "TarvoCore/gpu/software/Device.hpp"
 
+#include "gpu/TextureDescriptors.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,16 +26,7 @@ namespace
                                                      Common::PixelFormat format = rgba8, std::uint64_t levels = 1,
                                                      std::uint64_t arrayLength = 1)
     {
-        Common::TextureDescriptor descriptor;
-        descriptor.label = "Test";
-        descriptor.textureType = type;
-        descriptor.pixelFormat = format;
-        descriptor.size = size;
-        descriptor.mipmapLevelCount = levels;
-        descriptor.arrayLength = arrayLength;
-        descriptor.sampleCount = 1;
-        descriptor.usage = {Common::TextureUsage::ShaderRead};
-        return descriptor;
+        return TarvoCore::Tests::GPU::describeTexture(type, size, format, levels, arrayLength, "Test");
     }
 
     TEST(TextureTest, EveryTypeGetsItsSlicesLevelsAndZeroedMemory)
