@@ -308,6 +308,7 @@ private:
         if (word == "lang") { s.language = param(0); return; }
         if (word == "rtlpar") { s.direction = WritingDirection::rightToLeft; return; }
         if (word == "ltrpar") { s.direction = WritingDirection::leftToRight; return; }
+        if (word == "pardirnatural") { s.direction = WritingDirection::natural; return; }
         if (word == "uc") { s.unicodeSkip = std::clamp(param(1), 0, 16); return; }
         if (word == "u") {
             std::int32_t v = param(0);

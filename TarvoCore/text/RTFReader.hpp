@@ -9,12 +9,12 @@
 // underline words (read as single or thick); \strike; \up and \dn as baseline
 // offset; \b and \i as the bold or italic face of the font's family
 // (FontLibrary::styledName); \ql \qc \qr \qj, \sl, \slleading, \sa and \sb as the paragraph
-// style, \rtlpar and \ltrpar as its writing direction, \pard and \plain;
-// \lang (with \deflang) as the language; \par, \line, \tab, \uN with \uc,
-// \{ \} \\ and the common symbol words. 8-bit text and \'hh escapes are read
-// in the code page of the font's \fcharset (or \cpg) where the font table
-// gives one, else in the document's (\ansicpg, \mac, \pc, \pca; 1252 when
-// none is given or the code page is unknown), so that the bytes of a
+// style, \rtlpar, \ltrpar and \pardirnatural as its writing direction, \pard
+// and \plain; \lang (with \deflang) as the language; \par, \line, \tab, \uN
+// with \uc, \{ \} \\ and the common symbol words. 8-bit text and \'hh escapes
+// are read in the code page of the font's \fcharset (or \cpg) where the font
+// table gives one, else in the document's (\ansicpg, \mac, \pc, \pca; 1252
+// when none is given or the code page is unknown), so that the bytes of a
 // multi-byte character come together; the \uN fallback that \uc skips counts
 // bytes. Every other control
 // word is passed over, and groups that are marked ignorable (\*) or that hold

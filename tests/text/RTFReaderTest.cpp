@@ -200,6 +200,8 @@ TEST(RTFReaderTest, ReadsWritingDirectionAndLanguage) {
     EXPECT_FALSE(s.attributesAt(8).language);                  // 1024: no language
     EXPECT_EQ(read("{\\rtf1\\deflang1025 x}").attributesAt(0).language, "ar-SA");
     EXPECT_FALSE(read("{\\rtf1\\lang99999999 x}").attributesAt(0).language);
+    EXPECT_EQ(read("{\\rtf1\\rtlpar\\pardirnatural x}").attributesAt(0).paragraph->baseWritingDirection,
+              Text::WritingDirection::natural);
 }
 
 } // namespace
