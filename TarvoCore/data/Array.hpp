@@ -8,7 +8,6 @@
 //   pages.append(Page{});                        // or from a value
 //   pages.push_back(ClonePtr<Page>::make());     // the sequence operations of std::vector
 //   auto copy = pages;                           // copies every item; keys kept
-//   auto some = Data::selectArrayItems(pages, keys); // copies of the items whose key is in `keys`
 //   Data::Detail::deleteItem(pages, 2);          // remove item 2, order kept
 //
 // Items are never null in a well-formed document; code that walks lists
@@ -19,7 +18,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,24 +83,6 @@ struct Array {
         return *items.emplace_back(T::make(std::forward<Args>(args)...));
     }
 };
-
-// A new list with a fresh key holding deep copies (keys kept) of the items of
-// `list` whose key is in `keys`, in list order. Null items are skipped.
-template <typename T>
-[[nodiscard]] Array<Memory::ClonePtr<T>> selectArrayItems(const Array<Memory::ClonePtr<T>>& list,
-                                                          const std::unordered_set<Hash::Key>& keys) {
-    Array<Memory::ClonePtr<T>> result{};
-    if (keys.empty()) {
-        return result;
-    }
-    result.reserve(keys.size());
-    for (const auto& item : list) {
-        if (item && keys.contains(keyOf(*item))) {
-            result.push_back(item);
-        }
-    }
-    return result;
-}
 
 namespace Detail {
 

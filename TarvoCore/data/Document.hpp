@@ -56,7 +56,7 @@ struct PageLayerSequence {
 
 // The version of the running core, as documents carry it.
 [[nodiscard]] inline std::array<int, 3> coreVersion() noexcept {
-    return {TarvoCoreVersion[0], TarvoCoreVersion[1], TarvoCoreVersion[2]};
+    return TarvoCoreVersion.numbers();
 }
 
 struct Document {

@@ -1,5 +1,8 @@
 #include "TarvoCore/data/DocumentSearch.hpp"
 
+#include "TarvoCore/data/ConstantAccess.hpp"
+#include "TarvoCore/data/ConstantNames.hpp"
+
 #include <variant>
 
 namespace TarvoCore::Foundation::Hash {
@@ -124,112 +127,26 @@ void KeySearchVisitor::operator()(const Data::MaterialCategory& category) {
 
 namespace TarvoCore::Action::Detail {
 
-namespace {
-
-[[nodiscard]] constexpr bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-[[nodiscard]] constexpr bool isLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-[[nodiscard]] constexpr bool continuesName(char c) noexcept { return isLetter(c) || isDigit(c) || c == '_'; }
-[[nodiscard]] constexpr bool isSpace(char c) noexcept {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-[[nodiscard]] std::string_view trimmed(std::string_view text) noexcept {
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// The equation of an override definition: trimmed, without a leading ":="
-// and the blanks after it.
-[[nodiscard]] std::string_view equationOf(std::string_view definition) noexcept {
-    std::string_view text = trimmed(definition);
-    if (text.starts_with(":=")) {
-        text = trimmed(text.substr(2));
-    }
-    return text;
-}
-
-} // namespace
-
-std::string foldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
+namespace Constants = TarvoCore::Graphics::Document;
+using ConstantNames::folded;
 
 void NameSearchVisitor::addEquationNames(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        const char c = text[i];
-        if (c == '\'') {
-            const std::size_t close = text.find('\'', i + 1);
-            i = close == std::string_view::npos ? n : close + 1;
-        } else if (isDigit(c)) {
-            while (i < n && isDigit(text[i])) {
-                ++i;
-            }
-            if (i < n && text[i] == '.') {
-                ++i;
-                while (i < n && isDigit(text[i])) {
-                    ++i;
-                }
-            }
-            if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-                std::size_t j = i + 1;
-                if (j < n && (text[j] == '+' || text[j] == '-')) {
-                    ++j;
-                }
-                if (j < n && isDigit(text[j])) {
-                    while (j < n && isDigit(text[j])) {
-                        ++j;
-                    }
-                    i = j;
-                }
-            }
-        } else if (isLetter(c) || c == '_') {
-            const std::size_t start = i;
-            ++i;
-            while (i < n) {
-                if (continuesName(text[i])) {
-                    ++i;
-                } else if (text[i] == '.' && i + 1 < n && continuesName(text[i + 1])) {
-                    i += 2;
-                } else {
-                    break;
-                }
-            }
-            names_.insert(foldedName(text.substr(start, i - start)));
-        } else {
-            ++i;
-        }
-    }
+    ConstantNames::forEachEquationName(
+        text, [&](std::size_t at, std::size_t length) { names_.insert(folded(text.substr(at, length))); });
 }
 
 void NameSearchVisitor::addPlaceholders(std::string_view text) {
-    for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
-        const std::size_t close = text.find('}', open + 1);
-        if (close == std::string_view::npos) {
-            return;
-        }
+    ConstantNames::forEachBracedName(text, [&](std::size_t at, std::size_t length) {
         std::string candidate;
-        for (char c : text.substr(open + 1, close - open - 1)) {
-            if (!isSpace(c) && c != '\\') {
+        for (char c : text.substr(at, length)) {
+            if (!Constants::Detail::isDefinitionSpace(c) && c != '\\') {
                 candidate += c;
             }
         }
         if (!candidate.empty()) {
-            names_.insert(foldedName(candidate));
+            names_.insert(folded(candidate));
         }
-    }
+    });
 }
 
 const NameSearchVisitor::NameSet&
@@ -254,7 +171,7 @@ void NameSearchVisitor::operator()(const Data::ExpressionVariant& expression) {
 
 void NameSearchVisitor::operator()(const Data::ColorVariant& color) {
     if (const auto* name = std::get_if<Data::Name>(&color)) {
-        names_.insert(foldedName(*name));
+        names_.insert(folded(*name));
     } else {
         (void)std::get<Data::Color>(color);
     }
@@ -265,22 +182,18 @@ void NameSearchVisitor::operator()(const Data::PageTarvoInclude& include) {
         if (!item) {
             continue;
         }
-        std::visit(
-            [this](const auto& constant) {
-                if (!constant.source) {
-                    return;
-                }
-                using Kind = std::remove_cvref_t<decltype(constant)>;
-                const std::string& definition = constant.source->definition;
-                if constexpr (std::is_same_v<Kind, Data::ConstantVector> || std::is_same_v<Kind, Data::ConstantColor>) {
-                    names_.insert(foldedName(trimmed(definition)));
-                } else if constexpr (std::is_same_v<Kind, Data::ConstantString>) {
-                    addPlaceholders(definition);
-                } else {
-                    addEquationNames(equationOf(definition));
-                }
-            },
-            *item);
+        const auto& source = Constants::constantSource(*item);
+        if (!source) {
+            continue;
+        }
+        const std::string& definition = source->definition;
+        if (std::holds_alternative<Data::ConstantVector>(*item) || std::holds_alternative<Data::ConstantColor>(*item)) {
+            names_.insert(folded(Constants::Detail::trimmedDefinition(definition)));
+        } else if (std::holds_alternative<Data::ConstantString>(*item)) {
+            addPlaceholders(definition);
+        } else {
+            addEquationNames(Constants::Detail::equationOf(definition));
+        }
     }
 }
 
@@ -304,8 +217,12 @@ bool selectionPredicate(const std::unordered_set<Hash::Key>& keys, const Data::M
     return keys.contains(material.key);
 }
 
+bool selectionPredicate(const std::unordered_set<Hash::Key>& keys, const Data::BuildGroup& group) {
+    return keys.contains(group.key);
+}
+
 bool selectionPredicate(const std::unordered_set<std::string>& names, const Data::ConstantVariant& constant) {
-    return names.contains(foldedName(Data::nameOf(constant)));
+    return names.contains(folded(Data::nameOf(constant)));
 }
 
 namespace {
@@ -330,6 +247,12 @@ selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::ImageVariant>>& 
 
 Data::Array<Data::Memory::ClonePtr<Data::Material>>
 selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::Material>>& list,
+                 const std::unordered_set<Hash::Key>& keys) {
+    return selectItems(list, keys);
+}
+
+Data::Array<Data::Memory::ClonePtr<Data::BuildGroup>>
+selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::BuildGroup>>& list,
                  const std::unordered_set<Hash::Key>& keys) {
     return selectItems(list, keys);
 }

@@ -13,12 +13,12 @@
 //   Action::Detail::KeySearchVisitor search;
 //   const auto& used = search.find(document.pageList);     // key 0 never in it
 //   auto all = used + Action::Detail::KeySearchVisitor{}.find(document.materialList);
-//   auto images = Data::selectArrayItems(document.imageList, all);
+//   auto images = Action::Detail::selectArrayItems(document.imageList, all);
 //
 //   search(layer.layerList);   // adds without emptying (and may add key 0)
 //
 // The name search collects the constant names that pages, materials and
-// images use, folded to small ASCII letters: the names in every equation
+// images use, folded (Action::ConstantNames::folded): the names in every equation
 // they pass (text in single quotes and numbers skipped; a name runs over
 // letters, digits, "_" and inner dots), the names of colour references, the
 // placeholders ("{name}") of text shapes, and the definitions of the
@@ -36,6 +36,7 @@
 // makes the search throw std::bad_variant_access; otherwise only allocation
 // failures.
 
+#include "TarvoCore/data/BuildGroup.hpp"
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/data/NodeKeys.hpp"
 
@@ -86,10 +87,19 @@ public:
     void operator()(const Data::MaterialImageGenerator& generator);
     void operator()(const Data::MaterialCategory& category);
 
-    // Every other element kind (the other contents, constants, images, build
-    // groups, tasks, exports and formats) refers to nothing.
+    // Lists of other items (material categories among them) are walked item
+    // by item; every other element kind (the other contents, constants,
+    // images, build groups, tasks, exports and formats) refers to nothing.
     template <typename T>
-    void operator()(const T&) noexcept {}
+    void operator()(const T& value) {
+        if constexpr (Data::Detail::IsArray<T>::value) {
+            for (const auto& item : value) {
+                if (item) {
+                    (*this)(*item);
+                }
+            }
+        }
+    }
 
     [[nodiscard]] const KeySet& keys() const noexcept { return keys_; }
 
@@ -99,10 +109,6 @@ private:
 
     KeySet keys_{};
 };
-
-// A constant name in its folded form: the ASCII capitals become small
-// letters, every other byte stays (the comparison form of constant names).
-[[nodiscard]] std::string foldedName(std::string_view name);
 
 class NameSearchVisitor {
 public:
@@ -162,10 +168,11 @@ inline void NameSearchVisitor::operator()<Data::BuildExportVariant>(const Data::
 template <>
 inline void NameSearchVisitor::operator()<Data::BuildFormatVariant>(const Data::BuildFormatVariant&) {}
 
-// Whether a list item is referred to: an image or a material by its key, a
-// constant by its folded name.
+// Whether a list item is referred to: an image, a material or a build group
+// by its key, a constant by its folded name.
 [[nodiscard]] bool selectionPredicate(const std::unordered_set<Hash::Key>& keys, const Data::ImageVariant& image);
 [[nodiscard]] bool selectionPredicate(const std::unordered_set<Hash::Key>& keys, const Data::Material& material);
+[[nodiscard]] bool selectionPredicate(const std::unordered_set<Hash::Key>& keys, const Data::BuildGroup& group);
 [[nodiscard]] bool selectionPredicate(const std::unordered_set<std::string>& names,
                                       const Data::ConstantVariant& constant);
 
@@ -176,6 +183,9 @@ selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::ImageVariant>>& 
                  const std::unordered_set<Hash::Key>& keys);
 [[nodiscard]] Data::Array<Data::Memory::ClonePtr<Data::Material>>
 selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::Material>>& list,
+                 const std::unordered_set<Hash::Key>& keys);
+[[nodiscard]] Data::Array<Data::Memory::ClonePtr<Data::BuildGroup>>
+selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::BuildGroup>>& list,
                  const std::unordered_set<Hash::Key>& keys);
 [[nodiscard]] Data::Array<Data::Memory::ClonePtr<Data::ConstantVariant>>
 selectArrayItems(const Data::Array<Data::Memory::ClonePtr<Data::ConstantVariant>>& list,

@@ -1,24 +1,26 @@
 #include "TarvoCore/data/NameIgnoringCase.hpp"
 
-#include <boost/algorithm/string/predicate.hpp>
+#include "TarvoCore/data/ConstantNames.hpp"
 
 #include <functional>
-#include <locale>
 #include <string>
 
 namespace TarvoCore::Data {
 
-bool NameEqualIgnoringCase::operator()(const Name& a, const Name& b) const {
-    return boost::algorithm::iequals(a, b, std::locale());
+bool NameEqualIgnoringCase::operator()(const Name& a, const Name& b) const noexcept {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Action::ConstantNames::foldedByte(a[i]) != Action::ConstantNames::foldedByte(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t NameHashIgnoringCase::operator()(const Name& name) const {
-    const auto& facet = std::use_facet<std::ctype<char>>(std::locale());
-    std::string lower(name);
-    for (char& c : lower) {
-        c = facet.tolower(c);
-    }
-    return std::hash<std::string>{}(lower);
+    return std::hash<std::string>{}(Action::ConstantNames::folded(name));
 }
 
 } // namespace TarvoCore::Data

@@ -1,6 +1,7 @@
 #pragma once
-// Comparing and hashing names of constants ignoring letter case (the global
-// locale's), for the solvers' tables keyed by name.
+// Comparing and hashing names of constants ignoring letter case, for the
+// solvers' tables keyed by name. Both work on the folded form of constant
+// names (Action::ConstantNames::folded: A to Z only, whatever the locale).
 //
 //   Data::NameMap<Data::Color> names;
 //   names.emplace(Data::Name{"Accent"}, color);
@@ -16,10 +17,10 @@
 namespace TarvoCore::Data {
 
 struct NameEqualIgnoringCase {
-    [[nodiscard]] bool operator()(const Name& a, const Name& b) const;
+    [[nodiscard]] bool operator()(const Name& a, const Name& b) const noexcept;
 };
 
-// The hash of the name lower-cased with the global locale.
+// The hash of the folded name.
 struct NameHashIgnoringCase {
     [[nodiscard]] std::size_t operator()(const Name& name) const;
 };

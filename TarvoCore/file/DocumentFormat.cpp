@@ -132,17 +132,12 @@ void loadCommonMembers(UnserialiserState& state, const xmlNode* element, Root& r
 }
 
 [[nodiscard]] bool isNewer(const std::array<int, 3>& file) noexcept {
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (file[i] != TarvoCoreVersion[i]) {
-            return file[i] > TarvoCoreVersion[i];
-        }
-    }
-    return false;
+    return file > TarvoCoreVersion.numbers();
 }
 
 void checkVersion(std::array<int, 3>& version, const char* function) {
     if (isNewer(version)) {
-        const std::array<int, 3> core{TarvoCoreVersion[0], TarvoCoreVersion[1], TarvoCoreVersion[2]};
+        const std::array<int, 3> core = TarvoCoreVersion.numbers();
         Debug::Error(Debug::makeInformation(Debug::Level::warning, function), "File version ",
                      String::toString(version, "."), " exceeds core version ", String::toString(core, "."), ".\n");
     }

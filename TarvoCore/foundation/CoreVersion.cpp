@@ -11,6 +11,7 @@ constexpr std::array<std::int32_t, 3> kParsedVersion =
 static_assert(kParsedVersion[0] == Build::kVersionMajor && kParsedVersion[1] == Build::kVersionMinor &&
               kParsedVersion[2] == Build::kVersionPatch);
 
-constinit const std::array<std::int32_t, 3> TarvoCoreVersion = kParsedVersion;
+constinit const TarvoCoreSemanticVersion TarvoCoreVersion{
+    .major = kParsedVersion[0], .minor = kParsedVersion[1], .patch = kParsedVersion[2], .build = Build::kBuildText};
 
 } // namespace TarvoCore

@@ -1,6 +1,9 @@
 #pragma once
-// The core version of the library (major, minor, patch), read once from the
-// version the build defines. The HTTP client reports it in its user agent.
+// The core version of the library, read once from the version the build
+// defines: major, minor and patch numbers and the build text.
+//
+//   TarvoCore::TarvoCoreVersion.numbers()   // {1, 0, 1}: documents, the file reader, the user agent
+//   TarvoCore::TarvoCoreVersion.build       // "1.0.1 (v1.0-12-g0123abc)" or "1.0.1"
 
 #include <array>
 #include <climits>
@@ -9,9 +12,22 @@
 
 namespace TarvoCore {
 
-/// Major, minor and patch numbers of the library. Filled before any code of the
-/// library runs (constant initialisation) and only read afterwards, from any thread.
-extern const std::array<std::int32_t, 3> TarvoCoreVersion;
+/// The version record of the library.
+struct TarvoCoreSemanticVersion {
+    std::int32_t major = 0;
+    std::int32_t minor = 0;
+    std::int32_t patch = 0;
+    /// The build text (UTF-8): the version, plus `git describe` of the sources
+    /// when they were a git checkout. Static storage.
+    std::string_view build{};
+
+    /// The core version of the whole system: major, minor, patch.
+    [[nodiscard]] constexpr std::array<int, 3> numbers() const noexcept { return {major, minor, patch}; }
+};
+
+/// The one process-wide version record. Filled before any code of the library
+/// runs (constant initialisation) and only read afterwards, from any thread.
+extern const TarvoCoreSemanticVersion TarvoCoreVersion;
 
 namespace Foundation::Version {
 

@@ -140,9 +140,9 @@ std::optional<std::uint64_t> HTTPHeader::contentLength() const
 
 const std::string &HTTPUserAgent()
 {
-    static const std::string userAgent = "Tarvo Core/" + std::to_string(TarvoCoreVersion[0]) + "." +
-                                         std::to_string(TarvoCoreVersion[1]) + "." +
-                                         std::to_string(TarvoCoreVersion[2]);
+    static const std::string userAgent = "Tarvo Core/" + std::to_string(TarvoCoreVersion.major) + "." +
+                                         std::to_string(TarvoCoreVersion.minor) + "." +
+                                         std::to_string(TarvoCoreVersion.patch);
     return userAgent;
 }
 

@@ -96,7 +96,7 @@ TEST(DocumentSearch, SelectsTheImagesThatTheDocumentUses) {
     KeySearchVisitor pages;
     KeySearchVisitor materials;
     const auto used = pages.find(document.pageList) + materials.find(document.materialList);
-    const auto kept = Data::selectArrayItems(document.imageList, used);
+    const auto kept = TarvoCore::Action::Detail::selectArrayItems(document.imageList, used);
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(Data::keyOf(*kept[0]).value, 0x30u);
     EXPECT_EQ(Data::keyOf(*kept[1]).value, 0x31u);
@@ -185,7 +185,47 @@ TEST(DocumentSearch, SelectsConstantsByFoldedName) {
     EXPECT_EQ(Data::nameOf(*kept[0]), "Size");
     EXPECT_EQ(Data::nameOf(*kept[1]), "TITLE");
     EXPECT_NE(kept.key, constants.key);
-    EXPECT_EQ(TarvoCore::Action::Detail::foldedName("Layer_2.X \xC3\x89"), "layer_2.x \xC3\x89");
+}
+
+TEST(DocumentSearch, SingleElementsAddTheNamesOfTheirExpressionsOnly) {
+    NameSearchVisitor search;
+    Data::PageLayer layer;
+    layer.name = "NamedLayer";
+    layer.building.fileName = "file";
+    layer.transform.centerRotate.angle = Data::makeEquation("Spin");
+    layer.clipping.slicing.bottom = Data::makeEquation("cut");
+    search(layer);
+    Data::MaterialLayer material;
+    material.name = "MaterialName";
+    material.masking.offset.z = Data::makeEquation("depth");
+    search(material);
+    search(Data::makeEquation("Alone"));
+    search(Data::ColorVariant{Data::Name("Tint")});
+    search(Data::ColorVariant{Data::makeColor(1, 0, 0, 1)});
+    // Constants (their definitions too), images and build options add nothing.
+    search(Data::ConstantVariant{Data::ConstantValue{.name = "c", .source = Data::ConstantSource{.definition = "q"}}});
+    search(Data::ImageVariant{});
+    search(Data::BuildExportVariant{});
+    search(Data::BuildFormatVariant{});
+    EXPECT_EQ(sortedNames(search.names()), (Names{"alone", "cut", "depth", "spin", "tint"}));
+}
+
+TEST(DocumentSearch, KeySearchWalksListsOfCategories) {
+    Data::Array<Data::Memory::ClonePtr<Data::MaterialCategory>> categories;
+    categories.append().materialList.append().layerList.append().content =
+        Data::MaterialImageGenerator{.imageKey = Hash::Key{0x77}};
+    KeySearchVisitor search;
+    search(categories);
+    EXPECT_EQ(sorted(search.keys()), (std::vector<std::uint64_t>{0x77}));
+}
+
+TEST(DocumentSearch, SelectsBuildGroupsByKey) {
+    Data::Array<Data::Memory::ClonePtr<Data::BuildGroup>> groups;
+    const Hash::Key kept = groups.append().key;
+    groups.append();
+    const auto selected = TarvoCore::Action::Detail::selectArrayItems(groups, {kept});
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0]->key, kept);
 }
 
 } // namespace

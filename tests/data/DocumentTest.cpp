@@ -38,9 +38,9 @@ Document makeTree() {
 
 TEST(DocumentTest, DefaultDocumentHasCoreVersionSizeEmptyListsAndSevenKeys) {
     const Document document;
-    EXPECT_EQ(document.version[0], TarvoCore::TarvoCoreVersion[0]);
-    EXPECT_EQ(document.version[1], TarvoCore::TarvoCoreVersion[1]);
-    EXPECT_EQ(document.version[2], TarvoCore::TarvoCoreVersion[2]);
+    EXPECT_EQ(document.version[0], TarvoCore::TarvoCoreVersion.major);
+    EXPECT_EQ(document.version[1], TarvoCore::TarvoCoreVersion.minor);
+    EXPECT_EQ(document.version[2], TarvoCore::TarvoCoreVersion.patch);
     EXPECT_EQ(TarvoTest::membersText(document).substr(TarvoTest::membersText(document).find("size=")),
               "size=(1920, 1080) userNoteList=[0] constantList=[0] imageList=[0] materialList=[0] buildGroupList=[0] "
               "pageList=[0]");
@@ -55,7 +55,7 @@ TEST(DocumentTest, DefaultSnippetCarriesAnEmptyBuildGroupListAndSixKeys) {
     const Snippet snippet;
     EXPECT_EQ(snippet.content.index(), 0u);
     EXPECT_TRUE(std::get<0>(snippet.content).empty());
-    EXPECT_EQ(snippet.version[0], TarvoCore::TarvoCoreVersion[0]);
+    EXPECT_EQ(snippet.version[0], TarvoCore::TarvoCoreVersion.major);
     const auto keys = keysOf(snippet);
     ASSERT_EQ(keys.size(), 6u);
     EXPECT_EQ(std::unordered_set<Hash::Key>(keys.begin(), keys.end()).size(), 6u);

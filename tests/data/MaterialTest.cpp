@@ -1,5 +1,7 @@
 #include "TarvoCore/data/Material.hpp"
 
+#include "TarvoCore/data/DocumentSearch.hpp"
+
 #include "ModelText.hpp"
 
 #include <gtest/gtest.h>
@@ -38,14 +40,14 @@ TEST(MaterialTest, SelectedItemsAreCopiesInListOrder) {
     for (const char* name : {"a", "b", "c", "d"}) {
         list.append().name = name;
     }
-    const auto some = selectArrayItems(list, {list[3]->key, list[1]->key, Hash::MakeKey()});
+    const auto some = TarvoCore::Action::Detail::selectArrayItems(list, {list[3]->key, list[1]->key, Hash::MakeKey()});
     ASSERT_EQ(some.size(), 2u);
     EXPECT_EQ(some[0]->name, "b");
     EXPECT_EQ(some[1]->name, "d");
     EXPECT_EQ(some[0]->key, list[1]->key);
     EXPECT_NE(some[0].get(), list[1].get());
     EXPECT_NE(some.key, list.key);
-    EXPECT_TRUE(selectArrayItems(list, {}).empty());
+    EXPECT_TRUE(TarvoCore::Action::Detail::selectArrayItems(list, {}).empty());
 }
 
 } // namespace

@@ -18,6 +18,8 @@ TEST(NameIgnoringCase, NamesDifferingInCaseAloneAreEqualAndHashAlike) {
         {"Accent", "accent", true},  {"Accent", "ACCENT", true}, {"Accent", "Accent", true},
         {"Accent", "Accents", false}, {"Accent", "Acc3nt", false}, {"", "", true},
         {"", "a", false},
+        // Only A to Z fold: an accented capital differs from its small letter.
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\xA9", false}, {"\xC3\x89T", "\xC3\x89t", true},
     };
     for (Case const& c : cases) {
         Name const a{std::string(c.a)};

@@ -12,9 +12,9 @@ namespace {
 using namespace TarvoTest::File;
 namespace Hash = TarvoCore::Foundation::Hash;
 
-const std::string kCore = std::to_string(TarvoCore::TarvoCoreVersion[0]) + "." +
-                          std::to_string(TarvoCore::TarvoCoreVersion[1]) + "." +
-                          std::to_string(TarvoCore::TarvoCoreVersion[2]);
+const std::string kCore = std::to_string(TarvoCore::TarvoCoreVersion.major) + "." +
+                          std::to_string(TarvoCore::TarvoCoreVersion.minor) + "." +
+                          std::to_string(TarvoCore::TarvoCoreVersion.patch);
 
 TEST(DocumentFormat, WritesADefaultDocumentWithVersionAndSizeOnly) {
     EXPECT_EQ(saveText(Data::Document{}),

@@ -10,8 +10,12 @@ using Version = std::array<std::int32_t, 3>;
 
 TEST(CoreVersion, MatchesTheBuildVersion)
 {
-    EXPECT_EQ(TarvoCore::TarvoCoreVersion,
-              (Version{TarvoCore::Build::kVersionMajor, TarvoCore::Build::kVersionMinor, TarvoCore::Build::kVersionPatch}));
+    EXPECT_EQ(TarvoCore::TarvoCoreVersion.numbers(),
+              (std::array<int, 3>{TarvoCore::Build::kVersionMajor, TarvoCore::Build::kVersionMinor,
+                                  TarvoCore::Build::kVersionPatch}));
+    // The build text starts with the version; a git checkout adds what it describes.
+    EXPECT_TRUE(TarvoCore::TarvoCoreVersion.build.starts_with(TarvoCore::Build::kVersionString))
+        << TarvoCore::TarvoCoreVersion.build;
 }
 
 TEST(CoreVersion, VersionTexts)
@@ -25,6 +29,8 @@ TEST(CoreVersion, VersionTexts)
         {"12", {12, 0, 0}},
         {"1.2.3.4", {1, 2, 3}},
         {"7.8.9beta", {7, 8, 9}},
+        {"2.1.3b", {2, 1, 3}},
+        {"2.1.3.7", {2, 1, 3}},
         {"3.x.4", {3, 0, 4}},
         {"-1.2.3", {-1, 2, 3}},
         {"2147483647.1.1", {2147483647, 1, 1}},
