@@ -38,6 +38,7 @@
 
 #include "TarvoCore/data/BuildGroup.hpp"
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/data/ModelWalk.hpp"
 #include "TarvoCore/data/NodeKeys.hpp"
 
 #include <string>
@@ -134,17 +135,7 @@ public:
     // other kinds (texts, numbers, keys, enumerations) add nothing.
     template <typename T>
     void operator()(const T& value) {
-        if constexpr (Data::Detail::IsArray<T>::value) {
-            for (const auto& item : value) {
-                if (item) {
-                    (*this)(*item);
-                }
-            }
-        } else if constexpr (Data::Detail::IsVariant<T>::value) {
-            std::visit([this](const auto& alternative) { (*this)(alternative); }, value);
-        } else if constexpr (Data::Describe::Described<T>) {
-            Data::Describe::forEachMember(value, [this](std::string_view, const auto& member) { (*this)(member); });
-        }
+        Data::Detail::visitChildren(value, *this);
     }
 
     // The names of an equation text and the placeholders of a text.

@@ -27,6 +27,30 @@ namespace Hash = TarvoCore::Foundation::Hash;
 namespace Support = TarvoCore::Graphics::Interaction::Support;
 using Support::ChangeList;
 
+// The fields both walks visit: a page's clipping; a page layer's transform,
+// compositing, clipping and content (not its name, flags or building); a
+// material layer's transform, compositing, masking and content.
+template <typename Visitor>
+void visitPageFields(Visitor& visitor, Data::Page& page) {
+    visitor(page.clipping);
+}
+
+template <typename Visitor>
+void visitLayerFields(Visitor& visitor, Data::PageLayer& layer) {
+    visitor(layer.transform);
+    visitor(layer.compositing);
+    visitor(layer.clipping);
+    visitor(layer.content);
+}
+
+template <typename Visitor>
+void visitMaterialLayerFields(Visitor& visitor, Data::MaterialLayer& layer) {
+    visitor(layer.transform);
+    visitor(layer.compositing);
+    visitor(layer.masking);
+    visitor(layer.content);
+}
+
 template <typename Visitor>
 void collectLayerChanges(Visitor& visitor, Data::Array<Data::Memory::ClonePtr<Data::PageLayer>>& layers,
                          const Data::IndexPath& parent, ChangeList& changes) {

@@ -115,20 +115,14 @@ void ConstantReferenceRenamer::renameInBraces(Data::CDATA& text, std::string_vie
     }
 }
 
-void ConstantReferenceRenamer::page(Data::Page& page) { (*this)(page.clipping); }
+void ConstantReferenceRenamer::page(Data::Page& page) { visitPageFields(*this, page); }
 
 void ConstantReferenceRenamer::layer(Data::PageLayer& layer) {
-    (*this)(layer.transform);
-    (*this)(layer.compositing);
-    (*this)(layer.clipping);
-    (*this)(layer.content);
+    visitLayerFields(*this, layer);
 }
 
 void ConstantReferenceRenamer::materialLayer(Data::MaterialLayer& layer) {
-    (*this)(layer.transform);
-    (*this)(layer.compositing);
-    (*this)(layer.masking);
-    (*this)(layer.content);
+    visitMaterialLayerFields(*this, layer);
 }
 
 ConstantRenameResult ConstantRenameWalk::run(const Data::Document& document) {

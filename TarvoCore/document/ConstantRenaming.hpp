@@ -21,6 +21,7 @@
 
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/data/DocumentChange.hpp"
+#include "TarvoCore/data/ModelWalk.hpp"
 #include "TarvoCore/data/NodeKeys.hpp"
 #include "TarvoCore/data/Text.hpp"
 
@@ -50,17 +51,7 @@ public:
     // declared order; other members (texts, numbers, keys) hold no references.
     template <typename T>
     void operator()(T& value) {
-        if constexpr (Data::Detail::IsArray<T>::value) {
-            for (auto& item : value) {
-                if (item) {
-                    (*this)(*item);
-                }
-            }
-        } else if constexpr (Data::Detail::IsVariant<T>::value) {
-            std::visit([this](auto& alternative) { (*this)(alternative); }, value);
-        } else if constexpr (Data::Describe::Described<T>) {
-            Data::Describe::forEachMember(value, [this](std::string_view, auto& member) { (*this)(member); });
-        }
+        Data::Detail::visitChildren(value, *this);
     }
 
     // Renames, in place, the names written between the opening and closing

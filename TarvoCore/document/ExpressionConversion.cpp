@@ -86,21 +86,15 @@ void ExpressionValueConverter::operator()(Data::PageTarvoInclude& include) {
     }
 }
 
-void ExpressionValueConverter::page(Data::Page& page) { (*this)(page.clipping); }
+void ExpressionValueConverter::page(Data::Page& page) { visitPageFields(*this, page); }
 
 void ExpressionValueConverter::layer(Data::PageLayer& layer) {
     currentLayer_ = layer.key;
-    (*this)(layer.transform);
-    (*this)(layer.compositing);
-    (*this)(layer.clipping);
-    (*this)(layer.content);
+    visitLayerFields(*this, layer);
 }
 
 void ExpressionValueConverter::materialLayer(Data::MaterialLayer& layer) {
-    (*this)(layer.transform);
-    (*this)(layer.compositing);
-    (*this)(layer.masking);
-    (*this)(layer.content);
+    visitMaterialLayerFields(*this, layer);
 }
 
 ExpressionValueResult ExpressionValueWalk::run(const Data::Document& document) {

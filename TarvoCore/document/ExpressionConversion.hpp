@@ -22,6 +22,7 @@
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/data/DocumentChange.hpp"
 #include "TarvoCore/data/ExpressionSolver.hpp"
+#include "TarvoCore/data/ModelWalk.hpp"
 #include "TarvoCore/data/NodeKeys.hpp"
 #include "TarvoCore/graphics/document/constants/ExpressionOverrides.hpp"
 
@@ -48,17 +49,7 @@ public:
 
     template <typename T>
     void operator()(T& value) {
-        if constexpr (Data::Detail::IsArray<T>::value) {
-            for (auto& item : value) {
-                if (item) {
-                    (*this)(*item);
-                }
-            }
-        } else if constexpr (Data::Detail::IsVariant<T>::value) {
-            std::visit([this](auto& alternative) { (*this)(alternative); }, value);
-        } else if constexpr (Data::Describe::Described<T>) {
-            Data::Describe::forEachMember(value, [this](std::string_view, auto& member) { (*this)(member); });
-        }
+        Data::Detail::visitChildren(value, *this);
     }
 
     [[nodiscard]] std::size_t count() const noexcept { return count_; }

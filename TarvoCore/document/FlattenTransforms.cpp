@@ -7,6 +7,7 @@ namespace TarvoCore::Action::Detail {
 namespace Matrix = TarvoCore::Foundation::Math::Matrix;
 
 LayerChain layerChainAt(Data::Document& document, const Data::IndexPath& path, ExpressionSolver& solver) {
+    solver.setConstants(document.constantList, document.size);
     LayerChain chain;
     const Data::PageLayerSequence sequence = std::as_const(document).pageLayerSequenceAt(path);
     if (sequence.page == nullptr) {
@@ -51,22 +52,17 @@ void FlattenTransforms::operator()(Data::PageLayer& layer, const Matrix4& inheri
 
 void flattenTransforms(Data::Document& document, const Data::IndexPath& path, std::size_t precision) {
     ExpressionSolver solver;
-    solver.setConstants(document.constantList, document.size);
     const LayerChain chain = layerChainAt(document, path, solver);
-    if (chain.page == nullptr || !isFinite(chain.ancestors)) {
+    if (!chain.usable()) {
         return;
     }
     std::vector<LayerTransformWrite> writes;
     const FlattenTransforms flatten{solver, chain.ancestors, precision, writes};
-    if (chain.layers.empty()) {
-        for (auto& item : chain.page->layerList) {
-            if (item) {
-                flatten(*item, Matrix4::identity());
-            }
-        }
-    } else {
-        flatten(*chain.layers.back(), chain.ancestors);
-    }
+    forEachNamedLayer(chain, flatten);
+    applyWrites(writes);
+}
+
+void applyWrites(std::vector<LayerTransformWrite>& writes) {
     for (LayerTransformWrite& write : writes) {
         write.apply();
     }

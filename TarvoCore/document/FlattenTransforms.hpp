@@ -44,12 +44,32 @@ void flattenTransforms(Data::Document& document, const Data::IndexPath& path, st
 // The page and the mutable layer chain of a path, with the matrix the
 // ancestors of the last layer compose (identity for a page path); a null page
 // when the path names nothing. Layers whose matrices are not finite make the
-// matrix not finite.
+// matrix not finite. Loads the solver with the document's constants and size.
 struct LayerChain {
     Data::Page* page = nullptr;
     std::vector<Data::PageLayer*> layers{};
     Matrix4 ancestors = Matrix4::identity();
+
+    // A page was found and the ancestors' matrix is finite.
+    [[nodiscard]] bool usable() const noexcept { return page != nullptr && isFinite(ancestors); }
 };
 [[nodiscard]] LayerChain layerChainAt(Data::Document& document, const Data::IndexPath& path, ExpressionSolver& solver);
+
+// Calls f(layer, inherited) on what the chain names: each top-level layer of
+// its page with the identity, or its last layer with the ancestors' matrix.
+template <typename F>
+void forEachNamedLayer(const LayerChain& chain, F&& f) {
+    if (chain.layers.empty()) {
+        for (auto& item : chain.page->layerList) {
+            if (item) {
+                f(*item, Matrix4::identity());
+            }
+        }
+    } else {
+        f(*chain.layers.back(), chain.ancestors);
+    }
+}
+
+void applyWrites(std::vector<LayerTransformWrite>& writes);
 
 } // namespace TarvoCore::Action::Detail

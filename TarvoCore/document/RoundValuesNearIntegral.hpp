@@ -17,6 +17,7 @@
 // allocation failures. The caller holds the document for its sole use.
 
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/data/ModelWalk.hpp"
 #include "TarvoCore/data/NodeKeys.hpp"
 
 #include <cstddef>
@@ -40,17 +41,7 @@ public:
 
     template <typename T>
     void operator()(T& value) {
-        if constexpr (Data::Detail::IsArray<T>::value) {
-            for (auto& item : value) {
-                if (item) {
-                    (*this)(*item);
-                }
-            }
-        } else if constexpr (Data::Detail::IsVariant<T>::value) {
-            std::visit([this](auto& alternative) { (*this)(alternative); }, value);
-        } else if constexpr (Data::Describe::Described<T>) {
-            Data::Describe::forEachMember(value, [this](std::string_view, auto& member) { (*this)(member); });
-        }
+        Data::Detail::visitChildren(value, *this);
     }
 
     [[nodiscard]] const std::vector<double*>& values() const noexcept { return values_; }

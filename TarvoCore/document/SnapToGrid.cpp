@@ -22,6 +22,30 @@ namespace {
 // The spacing's inverse, or 1 where the spacing is nearly 0.
 [[nodiscard]] double inverseOf(double spacing) noexcept { return nearlyZero(spacing) ? 1.0 : 1.0 / spacing; }
 
+// Calls leaf(layer, values, q, inherited) for every leaf under `layer` whose
+// transform is not the identity, with q its page-space matrix; layers whose
+// matrices are not finite are passed over with their subtrees.
+template <typename Layer, typename Leaf>
+void forEachTransformedLeaf(ExpressionSolver& solver, Layer& layer, const Matrix4& inherited, const Leaf& leaf) {
+    const Data::LayerTransformValues values = evaluateTransform(solver, layer.transform);
+    const Matrix4 t = Data::layerMatrix(values);
+    if (!isFinite(t)) {
+        return;
+    }
+    const Matrix4 q = Matrix::then(t, inherited);
+    if (!layer.layerList.empty()) {
+        for (auto& item : layer.layerList) {
+            if (item) {
+                forEachTransformedLeaf(solver, static_cast<Layer&>(*item), q, leaf);
+            }
+        }
+        return;
+    }
+    if (!isIdentityTransform(values)) {
+        leaf(layer, values, q, inherited);
+    }
+}
+
 } // namespace
 
 Box3 unitCubeBounds(const Matrix4& q) noexcept {
@@ -38,23 +62,13 @@ Box3 unitCubeBounds(const Matrix4& q) noexcept {
 }
 
 void SnapToGrid::operator()(Data::PageLayer& layer, const Matrix4& inherited) const {
-    const Data::LayerTransformValues values = evaluateTransform(solver, layer.transform);
-    const Matrix4 t = Data::layerMatrix(values);
-    if (!isFinite(t)) {
-        return;
-    }
-    const Matrix4 q = Matrix::then(t, inherited);
-    if (!layer.layerList.empty()) {
-        for (auto& item : layer.layerList) {
-            if (item) {
-                (*this)(*item, q);
-            }
-        }
-        return;
-    }
-    if (isIdentityTransform(values)) {
-        return;
-    }
+    forEachTransformedLeaf(solver, layer, inherited, [this](auto& leaf, const auto& values, const auto& q, const auto& p) {
+        snapLeaf(leaf, values, q, p);
+    });
+}
+
+void SnapToGrid::snapLeaf(Data::PageLayer& layer, const Data::LayerTransformValues& values, const Matrix4& q,
+                          const Matrix4& inherited) const {
     const Box3 old = unitCubeBounds(q);
     Box3 next = old;
     for (std::size_t a = 0; a < 2; ++a) {
@@ -81,32 +95,17 @@ void SnapToGrid::operator()(Data::PageLayer& layer, const Matrix4& inherited) co
 }
 
 void LeafBounds::operator()(const Data::PageLayer& layer, const Matrix4& inherited) {
-    const Data::LayerTransformValues values = evaluateTransform(solver, layer.transform);
-    const Matrix4 t = Data::layerMatrix(values);
-    if (!isFinite(t)) {
-        return;
-    }
-    const Matrix4 q = Matrix::then(t, inherited);
-    if (!layer.layerList.empty()) {
-        for (const auto& item : layer.layerList) {
-            if (item) {
-                (*this)(*item, q);
-            }
+    forEachTransformedLeaf(solver, layer, inherited, [this](const auto&, const auto&, const Matrix4& q, const auto&) {
+        const Box3 box = unitCubeBounds(q);
+        if (!bounds) {
+            bounds = box;
+            return;
         }
-        return;
-    }
-    if (isIdentityTransform(values)) {
-        return;
-    }
-    const Box3 box = unitCubeBounds(q);
-    if (!bounds) {
-        bounds = box;
-        return;
-    }
-    for (std::size_t a = 0; a < 3; ++a) {
-        bounds->min[a] = std::min(bounds->min[a], box.min[a]);
-        bounds->max[a] = std::max(bounds->max[a], box.max[a]);
-    }
+        for (std::size_t a = 0; a < 3; ++a) {
+            bounds->min[a] = std::min(bounds->min[a], box.min[a]);
+            bounds->max[a] = std::max(bounds->max[a], box.max[a]);
+        }
+    });
 }
 
 void snapToGrid(Data::Document& document, const Data::IndexPath& path, const Vector2& spacing,
@@ -115,9 +114,8 @@ void snapToGrid(Data::Document& document, const Data::IndexPath& path, const Vec
         return;
     }
     ExpressionSolver solver;
-    solver.setConstants(document.constantList, document.size);
     const LayerChain chain = layerChainAt(document, path, solver);
-    if (chain.page == nullptr || !isFinite(chain.ancestors)) {
+    if (!chain.usable()) {
         return;
     }
     std::vector<LayerTransformWrite> writes;
@@ -126,18 +124,8 @@ void snapToGrid(Data::Document& document, const Data::IndexPath& path, const Vec
                           Vector3{inverseOf(spacing[0]), inverseOf(spacing[1]), 1.0},
                           precision,
                           writes};
-    if (chain.layers.empty()) {
-        for (auto& item : chain.page->layerList) {
-            if (item) {
-                snap(*item, Matrix4::identity());
-            }
-        }
-    } else {
-        snap(*chain.layers.back(), chain.ancestors);
-    }
-    for (LayerTransformWrite& write : writes) {
-        write.apply();
-    }
+    forEachNamedLayer(chain, snap);
+    applyWrites(writes);
 }
 
 void moveToGrid(Data::Document& document, const Data::IndexPath& path, const Vector2& spacing,
@@ -146,9 +134,8 @@ void moveToGrid(Data::Document& document, const Data::IndexPath& path, const Vec
         return;
     }
     ExpressionSolver solver;
-    solver.setConstants(document.constantList, document.size);
     const LayerChain chain = layerChainAt(document, path, solver);
-    if (chain.page == nullptr || chain.layers.empty() || !isFinite(chain.ancestors)) {
+    if (!chain.usable() || chain.layers.empty()) {
         return;
     }
     Data::PageLayer& layer = *chain.layers.back();

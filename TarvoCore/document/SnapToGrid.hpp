@@ -50,6 +50,10 @@ struct SnapToGrid {
     std::vector<LayerTransformWrite>& writes;
 
     void operator()(Data::PageLayer& layer, const Matrix4& inherited) const;
+
+private:
+    void snapLeaf(Data::PageLayer& layer, const Data::LayerTransformValues& values, const Matrix4& q,
+                  const Matrix4& inherited) const;
 };
 
 struct LeafBounds {

@@ -5,6 +5,7 @@
 
 #include "TarvoCore/data/ConstantNames.hpp"
 #include "TarvoCore/data/DocumentSearch.hpp"
+#include "TarvoCore/data/ModelWalk.hpp"
 #include "TarvoCore/document/DocumentAction.hpp"
 #include "TarvoCore/document/SnapToGrid.hpp"
 
@@ -34,15 +35,7 @@ struct ExpressionWalk {
     void operator()(Data::ExpressionVariant& expression) { expressions.push_back(&expression); }
     template <typename T>
     void operator()(T& value) {
-        if constexpr (Data::Detail::IsArray<T>::value) {
-            for (auto& item : value) {
-                (*this)(*item);
-            }
-        } else if constexpr (Data::Detail::IsVariant<T>::value) {
-            std::visit([this](auto& alternative) { (*this)(alternative); }, value);
-        } else if constexpr (Data::Describe::Described<T>) {
-            Data::Describe::forEachMember(value, [this](std::string_view, auto& member) { (*this)(member); });
-        }
+        Data::Detail::visitChildren(value, *this);
     }
 };
 
