@@ -36,16 +36,20 @@ TEST(DocumentClean, KeepsWhatPagesAndRemainingMaterialsUse) {
     document.constantList.append(
         Data::ConstantValue{.name = "Other", .source = Data::ConstantSource{.definition = "onlyinadefinition"}});
     const Hash::Key constantsKey = document.constantList.key;
+    // The clean replaces the lists: keep the keys, not the references.
+    const Hash::Key sharedKey = shared.key;
+    const Hash::Key usedKey = used.key;
+    const Hash::Key groupKey = group.key;
 
     Detail::cleanDocument(document, {.constants = true, .images = true, .materials = true, .buildGroups = true});
     ASSERT_EQ(document.imageList.size(), 2u);
     EXPECT_EQ(Data::keyOf(*document.imageList[0]), lit);
     EXPECT_EQ(Data::keyOf(*document.imageList[1]), sharedImage);
     ASSERT_EQ(document.materialList.size(), 2u);
-    EXPECT_EQ(document.materialList[0]->key, shared.key);
-    EXPECT_EQ(document.materialList[1]->key, used.key);
+    EXPECT_EQ(document.materialList[0]->key, sharedKey);
+    EXPECT_EQ(document.materialList[1]->key, usedKey);
     ASSERT_EQ(document.buildGroupList.size(), 1u);
-    EXPECT_EQ(document.buildGroupList[0]->key, group.key);
+    EXPECT_EQ(document.buildGroupList[0]->key, groupKey);
     ASSERT_EQ(document.constantList.size(), 1u);
     EXPECT_EQ(Data::nameOf(*document.constantList[0]), "Size");
     EXPECT_NE(document.constantList.key, constantsKey);
