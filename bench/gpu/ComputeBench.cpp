@@ -2,8 +2,8 @@
 // rounded rectangle over a 2048 x 2048 target, dispatched through an encoder
 // at one worker and at all workers (Mpixel/s per core), beside the same
 // kernel function called in a plain serial loop without any encoder (the
-// cost of dispatch), and the commit-to-completion latency of an empty
-// command buffer.
+// cost of dispatch) and in a plain parallel loop over the pool, and the
+// commit-to-completion latency of an empty command buffer.
 #include "TarvoCore/gpu/software/Backend.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/gpu/software/kernels/RoundedRectangleCoverage.hpp"
@@ -86,6 +86,25 @@ namespace
         setRate(state, 1);
     }
     BENCHMARK(BM_CoveragePlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+    // The same rows over the pool without an encoder: what the dispatch adds
+    // at all workers.
+    void BM_CoveragePlainParallel(benchmark::State& state)
+    {
+        const std::size_t workers = TarvoCore::Foundation::Concurrency::Detail::hardwareThreadCount();
+        const Software::Texture target = makeTarget();
+        const Software::TextureView view = target.view();
+        const Kernels::CoverageRowFunction row = Kernels::selectedCoverageRow();
+        auto work = [&](std::size_t y)
+        { Kernels::writeCoverageRows(shape, view, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(y + 1), row); };
+        for (auto _ : state)
+        {
+            TarvoCore::Foundation::Concurrency::Detail::runParallel(side, workers, work);
+            benchmark::ClobberMemory();
+        }
+        setRate(state, workers);
+    }
+    BENCHMARK(BM_CoveragePlainParallel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
     void BM_EmptyBufferLatency(benchmark::State& state)
     {

@@ -30,6 +30,32 @@ namespace TarvoCore::Foundation::GPU::Software
                                                function->location.line, function->location.column};
             return entry;
         }
+        /// Runs one completion handler. An empty or throwing handler is the
+        /// caller's error; it is logged, and the later handlers still run, so
+        /// that the buffer always finishes and waiters always return.
+        void runHandler(const std::function<void()>& handler, const std::string& label) noexcept
+        {
+            try
+            {
+                if (!handler)
+                    throw std::bad_function_call();
+                handler();
+            }
+            catch (const std::exception& caught)
+            {
+                try
+                {
+                    Debug::Error(TARVO_DEBUG_ERROR, "A completion handler of command buffer '", label,
+                                 "' failed: ", caught.what());
+                }
+                catch (...)
+                {
+                }
+            }
+            catch (...)
+            {
+            }
+        }
     } // namespace
 
     std::string formatShaderLogs(std::span<const ShaderLogEntry> entries)
@@ -179,7 +205,7 @@ namespace TarvoCore::Foundation::GPU::Software
                             toRun.swap(self->handlers);
                         }
                         for (const auto& handler : toRun)
-                            handler();
+                            runHandler(handler, self->label);
                         {
                             const std::lock_guard lock(self->mutex);
                             self->finished = true;
@@ -255,7 +281,7 @@ namespace TarvoCore::Foundation::GPU::Software
                 return;
             }
         }
-        Detail::completionQueue().post([handler] { handler(); });
+        Detail::completionQueue().post([handler, label = held->label] { runHandler(handler, label); });
     }
 
     void CommandBuffer::commit() const noexcept

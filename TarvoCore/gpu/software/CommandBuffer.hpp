@@ -161,9 +161,10 @@ namespace TarvoCore::Foundation::GPU::Software
             Common::DispatchType type = Common::DispatchType::Serial) const noexcept;
 
         /// Adds a handler run after the buffer's work, in the order added, on
-        /// a pool thread. The handler must not be empty. Added after the
-        /// buffer finished, it runs at once on that thread. Fails only for
-        /// exhausted memory.
+        /// a pool thread. The handler must not be empty and should not throw;
+        /// one that is empty or throws is logged and the later handlers still
+        /// run. Added after the buffer finished, it runs at once on that
+        /// thread. Fails only for exhausted memory.
         void addCompletedHandler(const std::function<void()>& handler) const;
 
         /// Hands the buffer to the GPU timeline; later calls do nothing.

@@ -1,9 +1,11 @@
 #include "TarvoCore/gpu/software/Device.hpp"
 
+#include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/gpu/software/Backend.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 #include <utility>
 
 namespace TarvoCore::Foundation::GPU::Software
@@ -98,6 +100,13 @@ namespace TarvoCore::Foundation::GPU::Software
             }
             catch (...)
             {
+                try
+                {
+                    Debug::Error(TARVO_DEBUG_CRITICAL, "Failed to create default metal device.");
+                }
+                catch (...)
+                {
+                }
                 return std::shared_ptr<Detail::DeviceObject>();
             }
         }();
@@ -139,6 +148,17 @@ namespace TarvoCore::Foundation::GPU::Software
     std::string Device::name() const
     {
         return held ? held->name : std::string();
+    }
+
+    std::uint64_t Device::recommendedMaxWorkingSetSize() const noexcept
+    {
+        if (!held)
+            return 0;
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return 0;
+        return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 4 * 3;
     }
 
     bool Device::shouldMaximiseConcurrentCompilation() const noexcept

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ namespace TarvoCore::Foundation::GPU::Software
         [[nodiscard]] TextureLimits limits() const noexcept;
         [[nodiscard]] std::string name() const;
 
+        /// Three quarters of the physical memory, in bytes; 0 for the empty handle.
+        [[nodiscard]] std::uint64_t recommendedMaxWorkingSetSize() const noexcept;
+
         [[nodiscard]] bool shouldMaximiseConcurrentCompilation() const noexcept;
         void setShouldMaximiseConcurrentCompilation(bool value) const noexcept;
 
@@ -144,6 +148,18 @@ namespace TarvoCore::Foundation::GPU::Software
         [[nodiscard]] CommandQueue makeCommandQueue(const Common::CommandQueueDescriptor& descriptor) const noexcept;
     };
 
-    /// The process-wide device, made on first use. Never throws.
+    /// The process-wide device, made on first use. Never throws; when even
+    /// that fails for want of memory, the handle is empty and
+    /// "Failed to create default metal device." is logged as critical.
     [[nodiscard]] Device makeDevice() noexcept;
 } // namespace TarvoCore::Foundation::GPU::Software
+
+/// Devices key caches (the render context's, for one): by identity.
+template <>
+struct std::hash<TarvoCore::Foundation::GPU::Software::Device>
+{
+    [[nodiscard]] std::size_t operator()(const TarvoCore::Foundation::GPU::Software::Device& device) const noexcept
+    {
+        return std::hash<const void*>{}(device.object());
+    }
+};

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <unistd.h>
 
 namespace TarvoCore::Foundation::GPU::Software
 {
@@ -22,15 +21,6 @@ namespace TarvoCore::Foundation::GPU::Software
             {1006, "Apple6"}, {1007, "Apple7"}, {1008, "Apple8"},  {1009, "Apple9"},  {2002, "Mac2"},
             {3001, "Common1"}, {3002, "Common2"}, {3003, "Common3"}, {5001, "Metal3"},
         };
-
-        [[nodiscard]] std::uint64_t physicalMemory() noexcept
-        {
-            const long pages = ::sysconf(_SC_PHYS_PAGES);
-            const long pageSize = ::sysconf(_SC_PAGESIZE);
-            if (pages <= 0 || pageSize <= 0)
-                return 0;
-            return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-        }
 
         [[nodiscard]] const char* locationWord(std::uint64_t location) noexcept
         {
@@ -120,7 +110,7 @@ namespace TarvoCore::Foundation::GPU::Software
         d.name = device.name();
         for (const GPUFamily family : device.families())
             d.families.push_back(static_cast<std::uint32_t>(family));
-        d.recommendedMaxWorkingSetSize = physicalMemory() / 4 * 3;
+        d.recommendedMaxWorkingSetSize = device.recommendedMaxWorkingSetSize();
         d.hasUnifiedMemory = true;
         d.headless = true;
         d.registryID = 1;

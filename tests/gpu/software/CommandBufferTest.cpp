@@ -210,6 +210,23 @@ namespace
                               "never complete.");
     }
 
+    TEST_F(CommandBufferTest, EmptyAndThrowingHandlersAreLoggedAndTheBufferStillFinishes)
+    {
+        const Software::CommandQueue queue = device.makeCommandQueue({"Queue", 16});
+        const Software::CommandBuffer buffer = encodeOnce(queue, "Test::recordIndex", 1);
+        TarvoCore::Tests::GPU::ErrorLogCapture log;
+        std::atomic<bool> lastRan{false};
+        buffer.addCompletedHandler({});
+        buffer.addCompletedHandler([] { throw std::runtime_error("Handler failed."); });
+        buffer.addCompletedHandler([&] { lastRan = true; });
+        buffer.commit();
+        buffer.waitUntilCompleted();
+        EXPECT_TRUE(lastRan);
+        const auto entries = log.entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[1], "error: A completion handler of command buffer 'Buffer' failed: Handler failed.");
+    }
+
     TEST_F(CommandBufferTest, AFullQueueBlocksUntilABufferFinishes)
     {
         releaseBlocked = false;

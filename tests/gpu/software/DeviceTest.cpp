@@ -29,6 +29,9 @@ namespace
             EXPECT_FALSE(a.supportsFamily(family)) << static_cast<int>(family);
         EXPECT_FALSE(a.supportsFamily(std::uint32_t{4242}));
         EXPECT_EQ(a.limits(), (Software::TextureLimits{16384, 16384, 16384, 2048, 2048}));
+        EXPECT_GT(a.recommendedMaxWorkingSetSize(), 0u);
+        EXPECT_EQ(std::hash<Software::Device>{}(a), std::hash<Software::Device>{}(b));
+        EXPECT_NE(std::hash<Software::Device>{}(a), std::hash<Software::Device>{}(Software::Device::withFamilies({})));
     }
 
     TEST(DeviceTest, LimitsAreTheLargestOfTheSupportedRows)

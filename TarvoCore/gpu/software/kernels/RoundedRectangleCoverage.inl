@@ -25,18 +25,22 @@ void coverageRow(const RoundedRectangleCoverageArguments& arguments, std::uint32
     }
     for (std::uint32_t p = 0; p < count; ++p)
     {
+        // The horizontal term of each sample column, once per pixel.
         const float px = static_cast<float>(x0 + p);
+        float columnTerm[across];
+        for (int i = 0; i < across; ++i)
+        {
+            const float dx = px + offsetX[i] - arguments.centre[0];
+            const float qx = (dx < 0.0f ? -dx : dx) - innerX;
+            const float mx = qx > 0.0f ? qx : 0.0f;
+            columnTerm[i] = mx * mx;
+        }
         int inside = 0;
         for (int j = 0; j < down; ++j)
         {
             const float term = rowTerm[j];
             for (int i = 0; i < across; ++i)
-            {
-                const float dx = px + offsetX[i] - arguments.centre[0];
-                const float qx = (dx < 0.0f ? -dx : dx) - innerX;
-                const float mx = qx > 0.0f ? qx : 0.0f;
-                inside += mx * mx + term <= radiusSquared ? 1 : 0;
-            }
+                inside += columnTerm[i] + term <= radiusSquared ? 1 : 0;
         }
         out[p] = static_cast<float>(inside) / static_cast<float>(across * down);
     }
