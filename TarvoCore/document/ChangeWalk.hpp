@@ -19,6 +19,7 @@
 #include "TarvoCore/data/DocumentChange.hpp"
 
 #include <cstddef>
+#include <utility>
 
 namespace TarvoCore::Action::Detail {
 
@@ -63,14 +64,21 @@ void collectLayerChanges(Visitor& visitor, Data::Array<Data::Memory::ClonePtr<Da
         path.push_back(k);
         const std::size_t before = visitor.count();
         visitor.layer(layer);
-        if (visitor.count() != before) {
-            changes.emplace_back(Support::PageLayerChange{.layer = layer,
-                                                          .index = path,
-                                                          .action = Support::ChangeAction::Modify,
-                                                          .key = layer.key,
-                                                          .parentKey = {}});
+        if (visitor.count() == before) {
+            collectLayerChanges(visitor, layer.layerList, path, changes);
+            continue;
         }
-        collectLayerChanges(visitor, layer.layerList, path, changes);
+        Support::PageLayerChange change{
+            .index = path, .action = Support::ChangeAction::Modify, .key = layer.key, .parentKey = {}};
+        if (layer.layerList.empty()) {
+            // The working copy of a leaf is not needed again.
+            change.layer = std::move(layer);
+            changes.emplace_back(std::move(change));
+        } else {
+            change.layer = layer;
+            changes.emplace_back(std::move(change));
+            collectLayerChanges(visitor, layer.layerList, path, changes);
+        }
     }
 }
 

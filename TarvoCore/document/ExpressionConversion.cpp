@@ -43,14 +43,19 @@ void ExpressionValueConverter::operator()(Data::ExpressionVariant& expression) {
     if (text.size() >= 2 && text.starts_with(":=")) {
         text.remove_prefix(2);
     }
-    // The solver's validation compiles the text as given and refuses
-    // infinite and NaN results; a value comes back with the equation's key.
-    auto checked = solver_.validate(Data::ExpressionEquation{.key = equation->key, .equation = std::string(text)});
-    if (!checked) {
-        return;
+    auto [found, inserted] = values_.try_emplace(std::string(text));
+    if (inserted) {
+        // The solver's validation compiles the text as given and refuses
+        // infinite and NaN results.
+        auto checked = solver_.validate(Data::ExpressionEquation{.key = equation->key, .equation = found->first});
+        if (checked) {
+            if (const auto* value = std::get_if<Data::ExpressionValue>(&*checked)) {
+                found->second = value->value;
+            }
+        }
     }
-    if (const auto* value = std::get_if<Data::ExpressionValue>(&*checked)) {
-        expression = *value;
+    if (found->second) {
+        expression = Data::ExpressionValue{.key = equation->key, .value = *found->second};
         ++count_;
     }
 }

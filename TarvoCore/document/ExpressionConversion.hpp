@@ -27,6 +27,8 @@
 #include "TarvoCore/graphics/document/constants/ExpressionOverrides.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,6 +64,9 @@ public:
 
 private:
     ExpressionSolver solver_{};
+    // The value each equation text gave (nothing: it stays an equation); the
+    // constants do not change during a walk, so a text is compiled once.
+    std::unordered_map<std::string, std::optional<double>> values_{};
     Graphics::Document::ExpressionOverridesResult overrides_{};
     std::unordered_map<Hash::Key, std::unordered_set<Hash::Key>> issueKeys_{};
     Hash::Key currentLayer_{};

@@ -3,8 +3,11 @@
 #include "TarvoCore/document/CoreInformation.hpp"
 
 #include "TarvoCore/foundation/CoreVersion.hpp"
+#include "TarvoCore/foundation/Logging.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -52,6 +55,20 @@ TEST(CoreInformation, TakesItsValuesFromTheBuild) {
     for (const std::string& entry : entries) {
         EXPECT_TRUE(entry.ends_with("\n")) << entry;
     }
+}
+
+TEST(CoreInformation, GoesToTheInterfaceLogInOrder) {
+    namespace Debug = TarvoCore::Foundation::Debug;
+    std::ostringstream log;
+    Debug::Log.redirect(&log).wait();
+    Action::logCoreInformation({4, 5, 6});
+    Debug::Log.barrier().wait();
+    Debug::Log.redirect(nullptr).wait();
+    std::string expected;
+    for (const std::string& entry : Action::coreInformation(std::array<int, 3>{4, 5, 6})) {
+        expected += entry;
+    }
+    EXPECT_EQ(log.str(), expected);
 }
 
 } // namespace
