@@ -317,7 +317,12 @@ namespace TarvoCore::Foundation::GPU::Software
             std::unique_lock lock(held->mutex);
             if (!held->committed || held->finished)
                 return;
-            if (Detail::timeline().isCurrent() || Detail::completionQueue().isCurrent())
+            // On the timeline nothing committed can complete while this
+            // waits; on the completion queue a buffer whose handlers are
+            // still to run cannot either (a buffer without handlers finishes
+            // on the timeline, so waiting for it there is safe).
+            const bool handlersPending = !held->handlers.empty() || held->handlersStarted;
+            if (Detail::timeline().isCurrent() || (Detail::completionQueue().isCurrent() && handlersPending))
             {
                 lock.unlock();
                 Debug::Error(TARVO_DEBUG_ERROR, "Refused to wait for command buffer '", held->label,

@@ -171,8 +171,9 @@ namespace TarvoCore::Foundation::GPU::Software
         void commit() const noexcept;
         /// Returns once the work and every completion handler have run.
         /// Returns at once for a buffer never committed; refuses (with an
-        /// error log entry) to wait on the timeline or completion thread,
-        /// where it would never return.
+        /// error log entry) to wait where it would never return: on the
+        /// timeline, or inside a completion handler for a buffer whose own
+        /// handlers have yet to run.
         void waitUntilCompleted() const noexcept;
     };
 

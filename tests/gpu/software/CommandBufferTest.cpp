@@ -201,8 +201,23 @@ namespace
                 buffer.waitUntilCompleted(); // would never return
                 handled.set_value();
             });
+        // Inside a handler, waiting for a buffer without handlers is safe.
+        const Software::CommandBuffer plain = encodeOnce(queue, "Test::recordIndex", 2);
+        std::promise<Software::CommandBufferStatus> plainStatus;
+        std::promise<void> plainCommitted;
+        std::future<void> committed = plainCommitted.get_future();
+        buffer.addCompletedHandler(
+            [&]
+            {
+                committed.wait();
+                plain.waitUntilCompleted();
+                plainStatus.set_value(plain.status());
+            });
         buffer.commit();
+        plain.commit();
+        plainCommitted.set_value();
         handled.get_future().wait();
+        EXPECT_EQ(plainStatus.get_future().get(), Software::CommandBufferStatus::Completed);
         buffer.waitUntilCompleted();
         const auto entries = log.entries();
         ASSERT_EQ(entries.size(), 1u);
