@@ -87,7 +87,7 @@ TEST(ConstantDefinitions, VisitorFillsTheValueOfEachKind) {
 }
 
 TEST(ConstantDefinitions, RenamesDefinitionsByKind) {
-    const std::unordered_map<std::string, std::string> names{{"width", "size"}, {"{x}", "loop"}};
+    const std::unordered_map<std::string, std::string> names{{"width", "size"}, {"a{b", "x"}, {"b", "y"}};
     auto rename = [&](std::string_view name) -> const std::string* {
         const auto found = names.find(std::string(name));
         return found == names.end() ? nullptr : &found->second;
@@ -104,6 +104,8 @@ TEST(ConstantDefinitions, RenamesDefinitionsByKind) {
         {Data::ConstantVector{}, "  width \n", "size"},
         {Data::ConstantColor{}, " widths ", " widths "},
         {Data::ConstantString{}, "{a{width}", "{a{size}"},
+        // A candidate inside a replaced one stays: "b" lies within "a{b".
+        {Data::ConstantString{}, "{a{b} {b}", "{x} {y}"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Document::renameDefinition(c.definition, c.constant, rename), c.renamed) << c.definition;
