@@ -1,0 +1,168 @@
+// Writes the 128 x 128 blue-noise rank matrix of the ordered dither as a C++
+// source file, by the void-and-cluster method with a fixed seed, so every
+// build makes the same table.
+//
+//   tarvo_blue_noise <output.cpp>
+//
+// The ranks hold every value 0 to 16383 once. Energies are sums of a
+// Gaussian (sigma 1.5) of the toroidal distance to the set pixels, so the
+// matrix tiles without seams. The file is written beside the output and
+// renamed into place; the exit status is 0 on success.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr int side = 128;
+    constexpr int count = side * side;
+    constexpr int radius = 9; // the Gaussian is below 1e-8 of its peak beyond
+    constexpr double sigma = 1.5;
+    constexpr std::uint32_t seed = 0x7A72B105;
+
+    class Field
+    {
+    public:
+        Field()
+        {
+            for (int dy = -radius; dy <= radius; ++dy)
+                for (int dx = -radius; dx <= radius; ++dx)
+                    m_kernel[(dy + radius) * (2 * radius + 1) + dx + radius] =
+                        std::exp(-(dx * dx + dy * dy) / (2.0 * sigma * sigma));
+        }
+
+        [[nodiscard]] bool isSet(int i) const { return m_set[i]; }
+
+        void set(int i, bool on)
+        {
+            m_set[i] = on;
+            const double sign = on ? 1.0 : -1.0;
+            const int x = i % side;
+            const int y = i / side;
+            for (int dy = -radius; dy <= radius; ++dy)
+            {
+                const int row = ((y + dy) % side + side) % side;
+                for (int dx = -radius; dx <= radius; ++dx)
+                {
+                    const int column = ((x + dx) % side + side) % side;
+                    m_energy[row * side + column] += sign * m_kernel[(dy + radius) * (2 * radius + 1) + dx + radius];
+                }
+            }
+        }
+
+        // The set pixel of highest energy (the tightest cluster), first in
+        // storage order among equals.
+        [[nodiscard]] int tightestCluster() const
+        {
+            int best = -1;
+            for (int i = 0; i < count; ++i)
+                if (m_set[i] && (best < 0 || m_energy[i] > m_energy[best]))
+                    best = i;
+            return best;
+        }
+
+        // The unset pixel of lowest energy (the largest void).
+        [[nodiscard]] int largestVoid() const
+        {
+            int best = -1;
+            for (int i = 0; i < count; ++i)
+                if (!m_set[i] && (best < 0 || m_energy[i] < m_energy[best]))
+                    best = i;
+            return best;
+        }
+
+    private:
+        std::array<double, (2 * radius + 1) * (2 * radius + 1)> m_kernel{};
+        std::vector<double> m_energy = std::vector<double>(count, 0.0);
+        std::vector<bool> m_set = std::vector<bool>(count, false);
+    };
+
+    std::vector<std::uint16_t> makeRanks()
+    {
+        // The initial pattern: a tenth of the pixels at random, then moved
+        // from tightest cluster to largest void until that changes nothing.
+        std::vector<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::mt19937 random(seed);
+        std::shuffle(order.begin(), order.end(), random);
+        const int initial = count / 10;
+        Field prototype;
+        for (int k = 0; k < initial; ++k)
+            prototype.set(order[k], true);
+        for (int guard = 0; guard < 10 * count; ++guard)
+        {
+            const int cluster = prototype.tightestCluster();
+            prototype.set(cluster, false);
+            const int gap = prototype.largestVoid();
+            prototype.set(gap, true);
+            if (gap == cluster)
+                break;
+        }
+
+        std::vector<std::uint16_t> ranks(count, 0);
+        // Ranks below the initial count: remove tightest clusters.
+        Field shrinking = prototype;
+        for (int k = initial - 1; k >= 0; --k)
+        {
+            const int cluster = shrinking.tightestCluster();
+            shrinking.set(cluster, false);
+            ranks[cluster] = static_cast<std::uint16_t>(k);
+        }
+        // The rest: fill largest voids.
+        Field growing = prototype;
+        for (int k = initial; k < count; ++k)
+        {
+            const int gap = growing.largestVoid();
+            growing.set(gap, true);
+            ranks[gap] = static_cast<std::uint16_t>(k);
+        }
+        return ranks;
+    }
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: tarvo_blue_noise <output.cpp>\n";
+        return 2;
+    }
+    const std::vector<std::uint16_t> ranks = makeRanks();
+    const std::filesystem::path target = argv[1];
+    const std::filesystem::path temporary = target.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << "// Generated by tools/BlueNoiseGenerator.cpp (void and cluster, fixed seed): do not edit.\n"
+               "#include \"TarvoCore/image/processing/ThresholdMatrix.hpp\"\n\n"
+               "namespace TarvoCore::Foundation::Image::Processing::Detail\n{\n"
+               "    const std::array<std::uint16_t, 128 * 128> BlueNoiseThresholdMatrix{{\n";
+        for (int i = 0; i < count; ++i)
+            out << (i % 16 == 0 ? "        " : "") << ranks[i] << (i + 1 < count ? "," : "")
+                << (i % 16 == 15 ? "\n" : " ");
+        out << "    }};\n} // namespace TarvoCore::Foundation::Image::Processing::Detail\n";
+        out.flush();
+        if (!out)
+        {
+            std::cerr << "tarvo_blue_noise: cannot write " << temporary << "\n";
+            return 1;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error)
+    {
+        std::cerr << "tarvo_blue_noise: cannot rename " << temporary << ": " << error.message() << "\n";
+        return 1;
+    }
+    return 0;
+}
