@@ -5,6 +5,7 @@
 //
 //   build/bin/tarvo_image_bench --benchmark_filter=Alpha
 
+#include "BenchThreads.hpp"
 #include "TarvoCore/image/Storage.hpp"
 #include "TarvoCore/image/processing/AlphaTransform.hpp"
 
@@ -18,7 +19,6 @@ namespace
     namespace Container = TarvoCore::Foundation::Image::Container;
     namespace Channel = TarvoCore::Foundation::Image::Channel;
     namespace Processing = TarvoCore::Foundation::Image::Processing;
-    namespace Concurrency = TarvoCore::Foundation::Concurrency;
     using Image = Container::Storage<std::uint8_t, 4>;
 
     constexpr int side = 4096;
@@ -65,8 +65,7 @@ namespace
 
     void AlphaPremultiplyUInt8(benchmark::State& state)
     {
-        const std::size_t threads =
-            state.range(0) == 0 ? Concurrency::Detail::hardwareThreadCount() : std::size_t(state.range(0));
+        const std::size_t threads = ImageBench::threadsOf(state);
         (void)premultiplySource();
         for (auto _ : state)
         {

@@ -8,6 +8,7 @@
 //
 //   build/bin/tarvo_image_bench --benchmark_filter=Conversion
 
+#include "BenchThreads.hpp"
 #include "TarvoCore/image/Storage.hpp"
 #include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
 #include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
@@ -23,7 +24,6 @@ namespace
     namespace Container = TarvoCore::Foundation::Image::Container;
     namespace Channel = TarvoCore::Foundation::Image::Channel;
     namespace Processing = TarvoCore::Foundation::Image::Processing;
-    namespace Concurrency = TarvoCore::Foundation::Concurrency;
 
     constexpr int side = 4096;
     constexpr std::int64_t pixels = std::int64_t{side} * side;
@@ -67,7 +67,7 @@ namespace
     std::size_t threadsOf(const benchmark::State& state)
     {
         prepare();
-        return state.range(0) == 0 ? Concurrency::Detail::hardwareThreadCount() : std::size_t(state.range(0));
+        return ImageBench::threadsOf(state);
     }
 
     void TypeFloatToUInt8(benchmark::State& state)

@@ -6,6 +6,7 @@
 //
 //   build/bin/tarvo_image_bench --benchmark_filter=Dither
 
+#include "BenchThreads.hpp"
 #include "TarvoCore/image/Storage.hpp"
 #include "TarvoCore/image/processing/DitherTransform.hpp"
 #include "TarvoCore/image/processing/ThresholdMatrix.hpp"
@@ -21,7 +22,6 @@ namespace
     namespace Container = TarvoCore::Foundation::Image::Container;
     namespace Channel = TarvoCore::Foundation::Image::Channel;
     namespace Processing = TarvoCore::Foundation::Image::Processing;
-    namespace Concurrency = TarvoCore::Foundation::Concurrency;
     using Image = Container::Storage<float, 4>;
 
     constexpr int side = 4096;
@@ -98,8 +98,7 @@ namespace
 
     void DitherBayer(benchmark::State& state)
     {
-        const std::size_t threads =
-            state.range(0) == 0 ? Concurrency::Detail::hardwareThreadCount() : std::size_t(state.range(0));
+        const std::size_t threads = ImageBench::threadsOf(state);
         (void)source();
         for (auto _ : state)
         {

@@ -3,6 +3,7 @@
 #include "TarvoCore/image/processing/RowSpans.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace TarvoCore::Foundation::Image::Processing::Detail
@@ -54,7 +55,7 @@ namespace TarvoCore::Foundation::Image::Processing::Detail
                     }
                     const float uy = static_cast<float>(y) * sy;
                     const std::uint64_t row = static_cast<std::uint64_t>(y) * from.countPerRow;
-                    for (int x = x0; x < x1; ++x)
+                    const auto visit = [&]<bool Clamp>(int x)
                     {
                         const NormalisedPosition u{static_cast<float>(x) * sx, uy};
                         const auto& centre = in[row + static_cast<std::uint64_t>(x)].elements;
@@ -62,7 +63,7 @@ namespace TarvoCore::Foundation::Image::Processing::Detail
                         float d = metric(best, u);
                         for (std::size_t k = 0; k < 8; ++k)
                         {
-                            const int cx = clampInto(static_cast<long long>(x) + dxs[k], w);
+                            const int cx = Clamp ? clampInto(static_cast<long long>(x) + dxs[k], w) : x + dxs[k];
                             const auto& candidate = rows[k][cx].elements;
                             const NormalisedPosition c{candidate[0], candidate[1]};
                             const float e = metric(c, u);
@@ -74,7 +75,17 @@ namespace TarvoCore::Foundation::Image::Processing::Detail
                         }
                         const NormalisedPosition r = pass.result(best, u);
                         out[row + static_cast<std::uint64_t>(x)] = {{r[0], r[1]}};
-                    }
+                    };
+                    // Columns whose neighbours all lie inside need no clamp.
+                    const int step = std::abs(pass.offsets[4][0]);
+                    const int inner0 = std::clamp(step, x0, x1);
+                    const int inner1 = std::clamp(w - step, inner0, x1);
+                    for (int x = x0; x < inner0; ++x)
+                        visit.template operator()<true>(x);
+                    for (int x = inner0; x < inner1; ++x)
+                        visit.template operator()<false>(x);
+                    for (int x = inner1; x < x1; ++x)
+                        visit.template operator()<true>(x);
                 },
                 options.threads);
         }
