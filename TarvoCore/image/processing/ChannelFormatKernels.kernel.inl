@@ -15,6 +15,8 @@
 #include "TarvoCore/image/processing/RowSpans.hpp"
 #include "TarvoCore/image/processing/StorageAccess.hpp"
 
+#include <bit>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -113,12 +115,34 @@ namespace TarvoCore::Foundation::Image::Processing::Detail
                    is(2, {0, 0, 0, 1}, 4);
         }
 
+        // UInt8 RGB to opaque RGBA four pixels at a time, as 32-bit words:
+        // three words in, four out (little-endian byte order).
+        [[nodiscard]] std::uint64_t opaqueBytesInWords(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+                                                       std::uint64_t count) noexcept
+        {
+            const std::uint64_t groups = count / 4;
+            for (std::uint64_t g = 0; g < groups; ++g)
+            {
+                std::uint32_t w[3];
+                std::memcpy(w, in + 12 * g, sizeof w);
+                const std::uint32_t o[4] = {w[0] | 0xFF000000u, (w[0] >> 24) | (w[1] << 8) | 0xFF000000u,
+                                            (w[1] >> 16) | (w[2] << 16) | 0xFF000000u, (w[2] >> 8) | 0xFF000000u};
+                std::memcpy(out + 16 * g, o, sizeof o);
+            }
+            return groups * 4;
+        }
+
         template <typename T, std::size_t N, std::size_t I>
         void mapSpan(const T* __restrict in, T* __restrict out, std::uint64_t count) noexcept
         {
             constexpr ChannelMap map = channelMaps[I];
             constexpr std::size_t K = map.count;
-            for (std::uint64_t i = 0; i < count; ++i)
+            std::uint64_t first = 0;
+            if constexpr (std::is_same_v<T, std::uint8_t> && N == 3 && K == 4 && map.selectors[0] == 0 &&
+                          map.selectors[1] == 1 && map.selectors[2] == 2 && map.selectors[3] == Channel::ConstantOne &&
+                          std::endian::native == std::endian::little)
+                first = opaqueBytesInWords(in, out, count);
+            for (std::uint64_t i = first; i < count; ++i)
             {
                 const T* pixel = in + i * N;
                 T* target = out + i * K;
