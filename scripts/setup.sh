@@ -18,7 +18,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev afl++
-  python3
+  python3 imagemagick
 )
 
 missing=()
