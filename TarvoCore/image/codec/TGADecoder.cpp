@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <ios>
 #include <type_traits>
@@ -203,13 +204,19 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
                     const bool rightToLeft = header.rightToLeft();
                     PacketState<Element> state;
                     std::vector<std::byte> bytes;
-                    if (!header.isRLE())
+                    if (!header.isRLE() && std::endian::native != std::endian::little)
                         bytes.resize(storage.countPerRow * N * sizeof(T));
                     for (int i = 0; i < height; ++i)
                     {
                         const std::span<Element> row = storage.row(bottomUp ? height - 1 - i : i);
                         if (header.isRLE())
                             DecodeRowRLE<T, N>(reader, row, rightToLeft, state);
+                        else if constexpr (std::endian::native == std::endian::little)
+                        {
+                            // Stored rows are the storage's bytes, in fill order.
+                            if (reader.read(std::as_writable_bytes(row)) && rightToLeft)
+                                std::reverse(row.begin(), row.end());
+                        }
                         else if (reader.read(bytes))
                             loadElements<T, N>(bytes, row, 0, rightToLeft);
                         reader.check();

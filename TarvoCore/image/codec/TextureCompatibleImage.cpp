@@ -61,7 +61,15 @@ namespace TarvoCore::Graphics::Utility
                 return std::nullopt;
             if (delivered == loaded->format())
                 return std::move(*loaded);
-            return Foundation::Image::Processing::ChannelFormatTransform(std::move(*loaded), delivered);
+            try
+            {
+                return Foundation::Image::Processing::ChannelFormatTransform(std::move(*loaded), delivered);
+            }
+            catch (const std::exception& error)
+            {
+                Foundation::Debug::Error(std::string(error.what()));
+                return std::nullopt;
+            }
         }
     } // namespace
 
