@@ -1,11 +1,22 @@
 #include "TarvoCore/gpu/software/Allocation.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
 namespace TarvoCore::Foundation::GPU::Software::Detail
 {
+    namespace
+    {
+        std::atomic<std::uint64_t> allocatedBytes{0};
+    } // namespace
+
+    std::uint64_t Allocation::totalAllocated() noexcept
+    {
+        return allocatedBytes.load(std::memory_order_relaxed);
+    }
+
     Allocation::~Allocation()
     {
         std::free(raw);
@@ -26,6 +37,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             allocation->raw = raw;
             allocation->aligned = static_cast<std::byte*>(raw) + (alignedAddress - address);
             allocation->length = size;
+            allocatedBytes.fetch_add(size, std::memory_order_relaxed);
             return allocation;
         }
         catch (...)

@@ -27,6 +27,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         [[nodiscard]] std::byte* data() const noexcept { return aligned; }
         [[nodiscard]] std::uint64_t size() const noexcept { return length; }
 
+        /// Bytes made by make() so far in this process, for tests that show
+        /// what a piece of work allocates.
+        [[nodiscard]] static std::uint64_t totalAllocated() noexcept;
+
     private:
         void* raw = nullptr;
         std::byte* aligned = nullptr;

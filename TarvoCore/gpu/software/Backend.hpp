@@ -21,6 +21,7 @@
 #include "TarvoCore/gpu/software/Device.hpp"
 #include "TarvoCore/gpu/software/Heap.hpp"
 #include "TarvoCore/gpu/software/Pipeline.hpp"
+#include "TarvoCore/gpu/software/RenderCommandEncoder.hpp"
 #include "TarvoCore/gpu/software/Sampler.hpp"
 #include "TarvoCore/gpu/software/ShaderLibrary.hpp"
 #include "TarvoCore/gpu/software/Texture.hpp"
@@ -29,7 +30,6 @@
 
 namespace TarvoCore::Foundation::GPU::Software
 {
-    class RenderCommandEncoder;
 
     struct Backend
     {

@@ -14,6 +14,7 @@
 
 #include "TarvoCore/gpu/common/CommandDescriptors.hpp"
 #include "TarvoCore/gpu/common/DispatchType.hpp"
+#include "TarvoCore/gpu/common/RenderPassDescriptor.hpp"
 #include "TarvoCore/gpu/software/ShaderLibrary.hpp"
 #include "TarvoCore/gpu/software/Wrapper.hpp"
 
@@ -32,6 +33,8 @@ namespace TarvoCore::Foundation::GPU::Software
 {
     class BlitCommandEncoder;
     class ComputeCommandEncoder;
+    class RenderCommandEncoder;
+    struct Backend;
 
     /// Numbered as GPU tools number them.
     enum class CommandBufferStatus : std::uint32_t
@@ -159,6 +162,11 @@ namespace TarvoCore::Foundation::GPU::Software
         [[nodiscard]] BlitCommandEncoder makeBlitCommandEncoder() const noexcept;
         [[nodiscard]] ComputeCommandEncoder makeComputeCommandEncoder(
             Common::DispatchType type = Common::DispatchType::Serial) const noexcept;
+        /// A render encoder on a pass; an empty encoder, with an entry in
+        /// the error log, when the pass is refused (see
+        /// RenderCommandEncoder.hpp).
+        [[nodiscard]] RenderCommandEncoder makeRenderCommandEncoder(
+            const Common::RenderPassDescriptor<Backend>& descriptor) const noexcept;
 
         /// Adds a handler run after the buffer's work, in the order added, on
         /// a pool thread. The handler must not be empty and should not throw;

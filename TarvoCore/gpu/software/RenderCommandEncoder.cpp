@@ -1,0 +1,379 @@
+#include "TarvoCore/gpu/software/RenderCommandEncoder.hpp"
+
+#include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCore/gpu/software/Backend.hpp"
+#include "TarvoCore/gpu/software/RenderPass.hpp"
+#include "TarvoCore/gpu/software/RenderPassDescription.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace TarvoCore::Foundation::GPU::Software
+{
+    namespace
+    {
+        using Reason = std::optional<std::string>;
+
+        [[nodiscard]] bool recording(const std::shared_ptr<Detail::RenderEncoderObject>& object) noexcept
+        {
+            return object && !object->ended && !object->buffer->committed.load();
+        }
+
+        [[nodiscard]] std::string sizeText(const UInt3& size)
+        {
+            return std::to_string(size.x) + "x" + std::to_string(size.y) + "x" + std::to_string(size.z);
+        }
+
+        /// Checks one colour attachment and fills its pass record; a reason
+        /// when the pass cannot draw into it.
+        [[nodiscard]] Reason takeAttachment(const PassDescription<Backend>::ColorState& state, std::size_t index,
+                                            Detail::PassAttachment& attachment, std::uint32_t& width,
+                                            std::uint32_t& height)
+        {
+            const std::string name = "Colour attachment " + std::to_string(index);
+            const std::shared_ptr<Detail::TextureObject>& texture = state.texture.shared();
+            const Detail::TextureLayout& layout = texture->layout;
+            const TextureKind kind = layout.description.kind;
+            if (kind != TextureKind::TwoDimensional && kind != TextureKind::TwoDimensionalArray)
+                return name + " is not a two-dimensional texture or array.";
+            if (state.level >= layout.levels.size() || state.slice >= layout.sliceCount)
+                return name + " names level " + std::to_string(state.level) + " slice " + std::to_string(state.slice) +
+                       ", which its texture lacks.";
+            const bool memoryless = texture->data == nullptr;
+            if (memoryless && state.storeAction != StoreAction::DontCare)
+                return name + " is memoryless; its store action must be don't-care.";
+            const Detail::LevelLayout& level = layout.levels[state.level];
+            if (width == 0 && height == 0)
+            {
+                width = level.width;
+                height = level.height;
+            }
+            else if (level.width != width || level.height != height)
+                return name + " is " + std::to_string(level.width) + "x" + std::to_string(level.height) +
+                       "; the pass's attachments are " + std::to_string(width) + "x" + std::to_string(height) + ".";
+            attachment.texture = texture;
+            attachment.format = layout.format;
+            attachment.slice = state.slice;
+            attachment.level = state.level;
+            attachment.loadAction = state.loadAction;
+            attachment.storeAction = state.storeAction;
+            const auto& c = state.clearColor;
+            writeFloat(*layout.format, attachment.clearTexel,
+                       {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+                        static_cast<float>(c[3])});
+            if (state.resolve && state.resolve->texture)
+            {
+                const std::shared_ptr<Detail::TextureObject>& resolve = state.resolve->texture.shared();
+                if (resolve->layout.format != layout.format || state.resolve->level >= resolve->layout.levels.size() ||
+                    state.resolve->slice >= resolve->layout.sliceCount ||
+                    resolve->layout.levels[state.resolve->level].width != level.width ||
+                    resolve->layout.levels[state.resolve->level].height != level.height)
+                    return name + " has a resolve texture of another format or size.";
+                attachment.resolveTexture = resolve;
+                attachment.resolveSlice = state.resolve->slice;
+                attachment.resolveLevel = state.resolve->level;
+            }
+            return std::nullopt;
+        }
+
+        /// The pixels a draw may touch: the scissor rectangle, the pixel
+        /// centres inside the viewport, and the target.
+        [[nodiscard]] Detail::ClipRect clipOf(const Detail::RenderEncoderObject& encoder)
+        {
+            const Detail::RenderPass& pass = *encoder.pass;
+            const auto limit = [](double value, std::uint32_t high)
+            {
+                if (!(value > 0.0))
+                    return std::int32_t{0};
+                return static_cast<std::int32_t>(std::min(value, static_cast<double>(high)));
+            };
+            const Viewport& v = encoder.viewport;
+            Detail::ClipRect clip;
+            clip.x0 = limit(std::ceil(v.originX - 0.5), pass.width);
+            clip.x1 = limit(std::ceil(v.originX + v.width - 0.5), pass.width);
+            clip.y0 = limit(std::ceil(v.originY - 0.5), pass.height);
+            clip.y1 = limit(std::ceil(v.originY + v.height - 0.5), pass.height);
+            const Common::ScissorRect& s = encoder.scissor;
+            const auto end = [](std::uint32_t origin, std::uint32_t size)
+            {
+                const std::uint64_t sum = std::uint64_t{origin} + size;
+                return static_cast<std::int32_t>(std::min<std::uint64_t>(sum, 0x7fffffff));
+            };
+            clip.x0 = std::max(clip.x0, static_cast<std::int32_t>(std::min<std::uint32_t>(s.x, 0x7fffffff)));
+            clip.y0 = std::max(clip.y0, static_cast<std::int32_t>(std::min<std::uint32_t>(s.y, 0x7fffffff)));
+            clip.x1 = std::min(clip.x1, end(s.x, s.width));
+            clip.y1 = std::min(clip.y1, end(s.y, s.height));
+            return clip;
+        }
+
+        void logRefusal(const std::string& reason) noexcept
+        {
+            try
+            {
+                Debug::Error(TARVO_DEBUG_ERROR, "Failed to create render command encoder: ", reason);
+            }
+            catch (...)
+            {
+            }
+        }
+
+        [[nodiscard]] std::shared_ptr<const std::vector<std::byte>> copyBytes(const void* bytes, std::size_t length)
+        {
+            const auto* begin = static_cast<const std::byte*>(bytes);
+            return std::make_shared<const std::vector<std::byte>>(begin, begin + (bytes == nullptr ? 0 : length));
+        }
+    } // namespace
+
+    RenderCommandEncoder CommandBuffer::makeRenderCommandEncoder(
+        const Common::RenderPassDescriptor<Backend>& descriptor) const noexcept
+    {
+        if (!held)
+            return RenderCommandEncoder();
+        try
+        {
+            if (held->committed.load())
+                return RenderCommandEncoder();
+            const PassDescription<Backend> description = toPassDescription(descriptor);
+            Reason reason;
+            if (description.depthAttachment || description.stencilAttachment)
+                reason = "Depth and stencil attachments are not supported.";
+            if (!reason && description.colorAttachments.size() > maximumColorAttachments)
+                reason = "At most " + std::to_string(maximumColorAttachments) + " colour attachments are supported.";
+            auto pass = std::make_unique<Detail::RenderPass>();
+            pass->attachments.resize(description.colorAttachments.size());
+            for (std::size_t i = 0; !reason && i < description.colorAttachments.size(); ++i)
+                if (description.colorAttachments[i].texture)
+                    reason = takeAttachment(description.colorAttachments[i], i, pass->attachments[i], pass->width,
+                                            pass->height);
+            if (reason)
+            {
+                logRefusal(*reason);
+                return RenderCommandEncoder();
+            }
+            if (pass->width == 0 && pass->height == 0)
+            {
+                pass->width = description.renderTargetWidth.value_or(0);
+                pass->height = description.renderTargetHeight.value_or(0);
+            }
+            pass->renderTargetArrayLength = description.renderTargetArrayLength;
+
+            auto object = std::make_shared<Detail::RenderEncoderObject>();
+            object->buffer = held;
+            object->viewport = {0.0, 0.0, static_cast<double>(pass->width), static_cast<double>(pass->height), 0.0, 1.0};
+            object->scissor = {0, 0, pass->width, pass->height};
+            const std::uint32_t width = pass->width;
+            const std::uint32_t height = pass->height;
+            const std::size_t attachmentCount = pass->attachments.size();
+            object->pass = static_cast<Detail::RenderPass*>(&held->addPass(std::move(pass)));
+            held->traceLine("\tRender Encoder " + std::to_string(width) + "x" + std::to_string(height) + ", " +
+                            std::to_string(attachmentCount) + " colour attachments");
+            return RenderCommandEncoder(std::move(object));
+        }
+        catch (const std::exception& caught)
+        {
+            logRefusal(caught.what());
+            return RenderCommandEncoder();
+        }
+        catch (...)
+        {
+            return RenderCommandEncoder();
+        }
+    }
+
+    void RenderCommandEncoder::setLabel(const std::string& label) const
+    {
+        if (!recording(held))
+            return;
+        held->pass->label = label;
+        held->buffer->traceLine("\t\tLabel '" + label + "'");
+    }
+
+    std::string RenderCommandEncoder::label() const
+    {
+        return held ? held->pass->label : std::string();
+    }
+
+    void RenderCommandEncoder::setRenderPipeline(const RenderPipeline& pipeline) const
+    {
+        if (!recording(held))
+            return;
+        held->pipeline = pipeline.shared();
+        held->buffer->traceLine("\t\tSet Render Pipeline '" + pipeline.label() + "'");
+    }
+
+    namespace
+    {
+        void bindBuffer(Detail::RenderEncoderObject& encoder, Detail::ComputeBindings& bindings, const char* stage,
+                        const Buffer& buffer, std::uint64_t offset, std::size_t index)
+        {
+            if (index >= bufferBindingCount)
+                return;
+            bindings.buffers[index] = {buffer.shared(), offset, nullptr};
+            encoder.buffer->traceLine(std::string("\t\tSet ") + stage + " Buffer " + std::to_string(index) + ": " +
+                                      std::to_string(buffer.length()) + " bytes at offset " + std::to_string(offset) +
+                                      " '" + buffer.label() + "'");
+        }
+
+        void bindBytes(Detail::RenderEncoderObject& encoder, Detail::ComputeBindings& bindings, const char* stage,
+                       const void* bytes, std::size_t length, std::size_t index)
+        {
+            if (index >= bufferBindingCount)
+                return;
+            bindings.buffers[index] = {nullptr, 0, copyBytes(bytes, length)};
+            encoder.buffer->traceLine(std::string("\t\tSet ") + stage + " Bytes " + std::to_string(index) + ": " +
+                                      std::to_string(length) + " bytes");
+        }
+    } // namespace
+
+    void RenderCommandEncoder::setVertexBytes(const void* bytes, std::size_t length, std::size_t index) const
+    {
+        if (recording(held))
+            bindBytes(*held, held->bindings.vertex, "Vertex", bytes, length, index);
+    }
+
+    void RenderCommandEncoder::setVertexBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
+    {
+        if (recording(held))
+            bindBuffer(*held, held->bindings.vertex, "Vertex", buffer, offset, index);
+    }
+
+    void RenderCommandEncoder::setFragmentBytes(const void* bytes, std::size_t length, std::size_t index) const
+    {
+        if (recording(held))
+            bindBytes(*held, held->bindings.fragment, "Fragment", bytes, length, index);
+    }
+
+    void RenderCommandEncoder::setFragmentBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
+    {
+        if (recording(held))
+            bindBuffer(*held, held->bindings.fragment, "Fragment", buffer, offset, index);
+    }
+
+    void RenderCommandEncoder::setFragmentTexture(const Texture& texture, std::size_t index) const
+    {
+        if (!recording(held) || index >= textureBindingCount)
+            return;
+        held->bindings.fragment.textures[index] = texture.shared();
+        const auto size = texture.size();
+        held->buffer->traceLine("\t\tSet Fragment Texture " + std::to_string(index) + ": " + std::to_string(size[0]) +
+                                "x" + std::to_string(size[1]) + "x" + std::to_string(size[2]) + " format " +
+                                std::to_string(static_cast<std::uint32_t>(texture.pixelFormat())) + " '" +
+                                texture.label() + "'");
+    }
+
+    void RenderCommandEncoder::setFragmentSamplerState(const Sampler& sampler, std::size_t index) const
+    {
+        if (!recording(held) || index >= samplerBindingCount)
+            return;
+        held->bindings.fragment.samplers[index] = sampler.shared();
+        held->buffer->traceLine("\t\tSet Fragment Sampler " + std::to_string(index));
+    }
+
+    void RenderCommandEncoder::setObjectBytes(const void* bytes, std::size_t length, std::size_t index) const
+    {
+        if (recording(held))
+            bindBytes(*held, held->bindings.object, "Object", bytes, length, index);
+    }
+
+    void RenderCommandEncoder::setObjectBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
+    {
+        if (recording(held))
+            bindBuffer(*held, held->bindings.object, "Object", buffer, offset, index);
+    }
+
+    void RenderCommandEncoder::setMeshBytes(const void* bytes, std::size_t length, std::size_t index) const
+    {
+        if (recording(held))
+            bindBytes(*held, held->bindings.mesh, "Mesh", bytes, length, index);
+    }
+
+    void RenderCommandEncoder::setMeshBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
+    {
+        if (recording(held))
+            bindBuffer(*held, held->bindings.mesh, "Mesh", buffer, offset, index);
+    }
+
+    void RenderCommandEncoder::setViewport(const Viewport& viewport) const
+    {
+        if (!recording(held))
+            return;
+        held->viewport = viewport;
+        held->buffer->traceLine("\t\tSet Viewport " + std::to_string(viewport.originX) + " " +
+                                std::to_string(viewport.originY) + " " + std::to_string(viewport.width) + "x" +
+                                std::to_string(viewport.height));
+    }
+
+    void RenderCommandEncoder::setScissorRect(const Common::ScissorRect& rect) const
+    {
+        if (!recording(held))
+            return;
+        held->scissor = rect;
+        held->buffer->traceLine("\t\tSet Scissor " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " +
+                                std::to_string(rect.width) + "x" + std::to_string(rect.height));
+    }
+
+    void RenderCommandEncoder::drawPrimitives(PrimitiveType type, std::uint64_t vertexStart,
+                                              std::uint64_t vertexCount) const
+    {
+        if (!recording(held))
+            return;
+        held->buffer->traceLine("\t\tDraw Primitives " + std::to_string(static_cast<std::uint32_t>(type)) + " from " +
+                                std::to_string(vertexStart) + ", " + std::to_string(vertexCount) + " vertices");
+        if (!held->pipeline || held->pipeline->mesh || vertexCount == 0 || vertexStart > 0xffffffffu ||
+            vertexCount > 0xffffffffu)
+            return;
+        Detail::RenderDraw draw;
+        draw.pipeline = held->pipeline;
+        draw.bindings = held->bindings;
+        draw.viewport = held->viewport;
+        draw.clip = clipOf(*held);
+        draw.type = type;
+        draw.vertexStart = static_cast<std::uint32_t>(vertexStart);
+        draw.vertexCount = static_cast<std::uint32_t>(vertexCount);
+        held->pass->draws.push_back(std::move(draw));
+    }
+
+    void RenderCommandEncoder::drawMeshThreads(UInt3 threadsPerGrid, UInt3 threadsPerObjectThreadgroup,
+                                               UInt3 threadsPerMeshThreadgroup) const
+    {
+        if (!recording(held))
+            return;
+        held->buffer->traceLine("\t\tDraw Mesh Threads " + sizeText(threadsPerGrid) + ", object groups of " +
+                                sizeText(threadsPerObjectThreadgroup) + ", mesh groups of " +
+                                sizeText(threadsPerMeshThreadgroup));
+        if (!held->pipeline || !held->pipeline->mesh || threadsPerGrid.product() == 0)
+            return;
+        Detail::RenderDraw draw;
+        draw.pipeline = held->pipeline;
+        draw.bindings = held->bindings;
+        draw.viewport = held->viewport;
+        draw.clip = clipOf(*held);
+        draw.mesh = true;
+        draw.threadsPerGrid = threadsPerGrid;
+        draw.threadsPerObjectThreadgroup = threadsPerObjectThreadgroup;
+        draw.threadsPerMeshThreadgroup = threadsPerMeshThreadgroup;
+        held->pass->draws.push_back(std::move(draw));
+    }
+
+    void RenderCommandEncoder::pushDebugGroup(const std::string& name) const
+    {
+        if (recording(held))
+            held->buffer->traceLine("\t\tPush Debug Group '" + name + "'");
+    }
+
+    void RenderCommandEncoder::popDebugGroup() const
+    {
+        if (recording(held))
+            held->buffer->traceLine("\t\tPop Debug Group");
+    }
+
+    void RenderCommandEncoder::endEncoding() const
+    {
+        if (!recording(held))
+            return;
+        held->ended = true;
+        held->buffer->traceLine("\t\tEnd Encoding");
+    }
+} // namespace TarvoCore::Foundation::GPU::Software

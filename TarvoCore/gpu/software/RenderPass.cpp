@@ -1,0 +1,787 @@
+// Running a render pass: the geometry phase (vertex, object and mesh stages,
+// triangle set-up, binning) and the tile phase (load, rasterise, fragment,
+// blend, store).
+//
+// Sections: triangle set-up; the geometry of vertex draws; the geometry of
+// mesh draws; binning; the tile phase.
+
+#include "TarvoCore/gpu/software/RenderPass.hpp"
+
+#include "TarvoCore/gpu/software/Blending.hpp"
+#include "TarvoCore/gpu/software/RenderStages.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/image/ParallelRunner.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace TarvoCore::Foundation::GPU::Software
+{
+    RenderFunctionTraits Detail::traitsOf(const FunctionObject& function) noexcept
+    {
+        if (function.stage == FunctionStage::Kernel || !function.entry.state)
+            return {};
+        return *static_cast<const RenderFunctionTraits*>(function.entry.state.get());
+    }
+
+    float* MeshCall::position(std::uint32_t i) const
+    {
+        if (i >= maximumMeshVertices)
+            throw KernelFault("A mesh threadgroup emits at most " + std::to_string(maximumMeshVertices) + " vertices.");
+        return positions + 4 * i;
+    }
+
+    float* MeshCall::varyings(std::uint32_t i) const
+    {
+        if (i >= maximumMeshVertices)
+            throw KernelFault("A mesh threadgroup emits at most " + std::to_string(maximumMeshVertices) + " vertices.");
+        return varyingValues + varyingCount * i;
+    }
+
+    void MeshCall::setTriangle(std::uint32_t i, std::uint32_t a, std::uint32_t b, std::uint32_t c) const
+    {
+        if (i >= maximumMeshPrimitives)
+            throw KernelFault("A mesh threadgroup emits at most " + std::to_string(maximumMeshPrimitives) +
+                              " primitives.");
+        indices[3 * i] = a;
+        indices[3 * i + 1] = b;
+        indices[3 * i + 2] = c;
+    }
+
+    void MeshCall::setPrimitiveCount(std::uint32_t count)
+    {
+        if (count > maximumMeshPrimitives)
+            throw KernelFault("A mesh threadgroup emits at most " + std::to_string(maximumMeshPrimitives) +
+                              " primitives.");
+        primitiveCount = count;
+    }
+} // namespace TarvoCore::Foundation::GPU::Software
+
+namespace TarvoCore::Foundation::GPU::Software::Detail
+{
+    namespace
+    {
+        [[nodiscard]] std::int64_t floorDivide(std::int64_t n, std::int64_t d) noexcept // d > 0
+        {
+            const std::int64_t q = n / d;
+            return (n % d != 0 && n < 0) ? q - 1 : q;
+        }
+
+        [[nodiscard]] std::int64_t ceilDivide(std::int64_t n, std::int64_t d) noexcept // d > 0
+        {
+            return -floorDivide(-n, d);
+        }
+
+        [[nodiscard]] std::uint32_t groupsAlong(std::uint32_t threads, std::uint32_t perGroup) noexcept
+        {
+            return perGroup == 0 ? 0 : threads / perGroup + (threads % perGroup != 0 ? 1u : 0u);
+        }
+
+        [[nodiscard]] std::string sizeText(const UInt3& size)
+        {
+            return std::to_string(size.x) + "x" + std::to_string(size.y) + "x" + std::to_string(size.z);
+        }
+
+        /// Runs work(i) for i in [0, count) on the pass's workers; turns any
+        /// failure into a fault of `function`.
+        template <typename Work>
+        void runStage(std::size_t count, const std::shared_ptr<FunctionObject>& function, Work& work)
+        {
+            try
+            {
+                Concurrency::Detail::runParallel(count, workerCount(), work);
+            }
+            catch (const PassFault&)
+            {
+                throw;
+            }
+            catch (const std::exception& caught)
+            {
+                throw PassFault{"Function '" + function->name + "' failed: " + caught.what(), function};
+            }
+            catch (...)
+            {
+                throw PassFault{"Function '" + function->name + "' failed.", function};
+            }
+        }
+
+        /// Joins the slots in order into the pass's triangle and plane
+        /// arrays, numbering primitives from `primitiveBase`.
+        void joinSlots(std::vector<GeometrySlot>& slots, std::vector<Triangle>& triangles, std::vector<float>& planes)
+        {
+            std::size_t triangleCount = triangles.size();
+            std::size_t planeCount = planes.size();
+            for (const GeometrySlot& slot : slots)
+            {
+                triangleCount += slot.triangles.size();
+                planeCount += slot.planes.size();
+            }
+            triangles.reserve(triangleCount);
+            planes.reserve(planeCount);
+            std::uint32_t primitiveBase = 0;
+            for (GeometrySlot& slot : slots)
+            {
+                const auto planeBase = static_cast<std::uint32_t>(planes.size());
+                for (Triangle triangle : slot.triangles)
+                {
+                    triangle.planes += planeBase;
+                    triangle.primitive += primitiveBase;
+                    triangles.push_back(triangle);
+                }
+                planes.insert(planes.end(), slot.planes.begin(), slot.planes.end());
+                primitiveBase += slot.primitiveCount;
+                slot = GeometrySlot();
+            }
+        }
+    } // namespace
+
+    // ------------------------------------------------------------------
+    // Triangle set-up
+
+    void setUpTriangle(const RenderDraw& draw, std::uint32_t drawIndex, std::uint32_t primitive,
+                       const float* const positions[3], const float* const varyings[3], std::uint32_t varyingCount,
+                       GeometrySlot& slot)
+    {
+        const Viewport& v = draw.viewport;
+        double px[3];
+        double py[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            const double w = positions[i][3];
+            if (!(w > 0.0))
+                return;
+            const double nx = positions[i][0] / w;
+            const double ny = positions[i][1] / w;
+            px[i] = v.originX + (nx + 1.0) * 0.5 * v.width;
+            py[i] = v.originY + (1.0 - ny) * 0.5 * v.height;
+            if (!(std::fabs(px[i]) <= maximumRasterCoordinate && std::fabs(py[i]) <= maximumRasterCoordinate))
+                return; // also catches NaN
+        }
+        Triangle t;
+        int order[3] = {0, 1, 2};
+        for (int i = 0; i < 3; ++i)
+        {
+            t.x[i] = static_cast<std::int64_t>(std::nearbyint(px[i] * static_cast<double>(subpixelSteps)));
+            t.y[i] = static_cast<std::int64_t>(std::nearbyint(py[i] * static_cast<double>(subpixelSteps)));
+        }
+        const std::int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+        if (area == 0)
+            return;
+        if (area < 0)
+        {
+            std::swap(t.x[1], t.x[2]);
+            std::swap(t.y[1], t.y[2]);
+            std::swap(order[1], order[2]);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            const int j = (i + 1) % 3;
+            const std::int64_t dx = t.x[j] - t.x[i];
+            const std::int64_t dy = t.y[j] - t.y[i];
+            if ((dy == 0 && dx > 0) || dy < 0)
+                t.topLeft = static_cast<std::uint8_t>(t.topLeft | (1u << i));
+        }
+        const std::int64_t half = subpixelSteps / 2;
+        const std::int64_t minX = ceilDivide(std::min({t.x[0], t.x[1], t.x[2]}) - half, subpixelSteps);
+        const std::int64_t maxX = floorDivide(std::max({t.x[0], t.x[1], t.x[2]}) - half, subpixelSteps);
+        const std::int64_t minY = ceilDivide(std::min({t.y[0], t.y[1], t.y[2]}) - half, subpixelSteps);
+        const std::int64_t maxY = floorDivide(std::max({t.y[0], t.y[1], t.y[2]}) - half, subpixelSteps);
+        t.minX = static_cast<std::int32_t>(std::max<std::int64_t>(minX, draw.clip.x0));
+        t.maxX = static_cast<std::int32_t>(std::min<std::int64_t>(maxX, draw.clip.x1 - 1));
+        t.minY = static_cast<std::int32_t>(std::max<std::int64_t>(minY, draw.clip.y0));
+        t.maxY = static_cast<std::int32_t>(std::min<std::int64_t>(maxY, draw.clip.y1 - 1));
+        if (t.minX > t.maxX || t.minY > t.maxY)
+            return;
+        t.draw = drawIndex;
+        t.primitive = primitive;
+        t.planes = static_cast<std::uint32_t>(slot.planes.size());
+        // Planes of the varyings, referred to vertex 0 of the oriented
+        // triangle, from the snapped positions.
+        const double step = static_cast<double>(subpixelSteps);
+        const double x0 = static_cast<double>(t.x[0]) / step;
+        const double y0 = static_cast<double>(t.y[0]) / step;
+        const double x1 = static_cast<double>(t.x[1]) / step - x0;
+        const double y1 = static_cast<double>(t.y[1]) / step - y0;
+        const double x2 = static_cast<double>(t.x[2]) / step - x0;
+        const double y2 = static_cast<double>(t.y[2]) / step - y0;
+        const double determinant = x1 * y2 - x2 * y1;
+        t.originX = static_cast<float>(x0);
+        t.originY = static_cast<float>(y0);
+        for (std::uint32_t k = 0; k < varyingCount; ++k)
+        {
+            const double value0 = varyings[order[0]][k];
+            const double d1 = static_cast<double>(varyings[order[1]][k]) - value0;
+            const double d2 = static_cast<double>(varyings[order[2]][k]) - value0;
+            slot.planes.push_back(static_cast<float>(value0));
+            slot.planes.push_back(static_cast<float>((d1 * y2 - d2 * y1) / determinant));
+            slot.planes.push_back(static_cast<float>((d2 * x1 - d1 * x2) / determinant));
+        }
+        slot.triangles.push_back(t);
+    }
+
+    namespace
+    {
+        struct Geometry
+        {
+            std::vector<Triangle> triangles;
+            std::vector<float> planes;
+        };
+
+        // --------------------------------------------------------------
+        // The geometry of vertex draws
+
+        void drawVertices(const RenderDraw& draw, std::uint32_t drawIndex, Geometry& geometry)
+        {
+            const RenderPipelineObject& pipeline = *draw.pipeline;
+            const std::shared_ptr<FunctionObject>& function = pipeline.vertexFunction;
+            const auto entry = reinterpret_cast<VertexEntry>(function->entry.entry);
+            if (entry == nullptr || draw.vertexCount == 0)
+                return; // a stub: no geometry
+            if (draw.type != PrimitiveType::Triangle && draw.type != PrimitiveType::TriangleStrip)
+                throw PassFault{"Primitive type " + std::to_string(static_cast<std::uint32_t>(draw.type)) +
+                                    " is not supported; only triangles and triangle strips are drawn.",
+                                function};
+            const std::uint32_t varyingCount = std::min(traitsOf(*function).varyingCount, maximumVaryings);
+            const std::uint32_t count = draw.vertexCount;
+            std::vector<float> positions(std::size_t{count} * 4, 0.0f);
+            std::vector<float> varyings(std::size_t{count} * varyingCount, 0.0f);
+            const std::uint32_t chunks = groupsAlong(count, vertexChunk);
+            auto shade = [&](std::size_t index)
+            {
+                const auto chunk = static_cast<std::uint32_t>(index);
+                VertexCall call(*function, draw.bindings.vertex, {});
+                call.groupPosition = {chunk, 0, 0};
+                call.threadsPerThreadgroup = {vertexChunk, 1, 1};
+                call.threadsPerGrid = {count, 1, 1};
+                call.threadgroupsPerGrid = {chunks, 1, 1};
+                call.groupSize = {std::min(vertexChunk, count - chunk * vertexChunk), 1, 1};
+                call.vertexStart = draw.vertexStart;
+                call.varyingCount = varyingCount;
+                call.positions = positions.data() + std::size_t{chunk} * vertexChunk * 4;
+                call.varyingValues = varyings.data() + std::size_t{chunk} * vertexChunk * varyingCount;
+                entry(call);
+            };
+            runStage(chunks, function, shade);
+
+            const bool strip = draw.type == PrimitiveType::TriangleStrip;
+            const std::uint32_t primitives = strip ? (count >= 3 ? count - 2 : 0) : count / 3;
+            constexpr std::uint32_t setupChunk = 1024;
+            const std::uint32_t setupChunks = groupsAlong(primitives, setupChunk);
+            std::vector<GeometrySlot> slots(setupChunks);
+            auto setUp = [&](std::size_t index)
+            {
+                const auto first = static_cast<std::uint32_t>(index) * setupChunk;
+                const std::uint32_t last = std::min(primitives, first + setupChunk);
+                GeometrySlot& slot = slots[index];
+                slot.primitiveCount = last - first;
+                for (std::uint32_t p = first; p < last; ++p)
+                {
+                    const std::uint32_t base = strip ? p : 3 * p;
+                    const float* corners[3];
+                    const float* values[3];
+                    for (std::uint32_t i = 0; i < 3; ++i)
+                    {
+                        corners[i] = positions.data() + std::size_t{base + i} * 4;
+                        values[i] = varyings.data() + std::size_t{base + i} * varyingCount;
+                    }
+                    setUpTriangle(draw, drawIndex, p - first, corners, values, varyingCount, slot);
+                }
+            };
+            runStage(setupChunks, function, setUp);
+            joinSlots(slots, geometry.triangles, geometry.planes);
+        }
+
+        // --------------------------------------------------------------
+        // The geometry of mesh draws
+
+        struct MeshScratch
+        {
+            std::vector<float> positions = std::vector<float>(std::size_t{maximumMeshVertices} * 4);
+            std::vector<float> varyings = std::vector<float>(std::size_t{maximumMeshVertices} * maximumVaryings);
+            std::vector<std::uint32_t> indices = std::vector<std::uint32_t>(std::size_t{maximumMeshPrimitives} * 3);
+        };
+
+        void drawMesh(const RenderDraw& draw, std::uint32_t drawIndex, Geometry& geometry)
+        {
+            const RenderPipelineObject& pipeline = *draw.pipeline;
+            const std::shared_ptr<FunctionObject>& meshFunction = pipeline.meshFunction;
+            const auto meshEntry = reinterpret_cast<MeshEntry>(meshFunction->entry.entry);
+            if (meshEntry == nullptr)
+                return; // a stub: no geometry
+            const UInt3 meshGroup = draw.threadsPerMeshThreadgroup;
+            if (meshGroup.product() == 0 || meshGroup.product() > pipeline.maximumTotalThreadsPerMeshThreadgroup)
+                throw PassFault{"A mesh threadgroup of " + sizeText(meshGroup) + " threads exceeds the pipeline's limit of " +
+                                    std::to_string(pipeline.maximumTotalThreadsPerMeshThreadgroup) + ".",
+                                meshFunction};
+
+            // The object stage: one payload and one mesh grid per object group.
+            const std::uint32_t payloadLength = pipeline.payloadMemoryLength;
+            std::vector<std::byte> payloads;
+            std::vector<UInt3> meshGrids;
+            if (pipeline.objectFunction)
+            {
+                const std::shared_ptr<FunctionObject>& objectFunction = pipeline.objectFunction;
+                const auto objectEntry = reinterpret_cast<ObjectEntry>(objectFunction->entry.entry);
+                if (objectEntry == nullptr)
+                    return; // a stub object stage launches nothing
+                const UInt3 grid = draw.threadsPerGrid;
+                const UInt3 group = draw.threadsPerObjectThreadgroup;
+                if (grid.product() == 0)
+                    return;
+                if (group.product() == 0 || group.product() > pipeline.maximumTotalThreadsPerObjectThreadgroup)
+                    throw PassFault{"An object threadgroup of " + sizeText(group) +
+                                        " threads exceeds the pipeline's limit of " +
+                                        std::to_string(pipeline.maximumTotalThreadsPerObjectThreadgroup) + ".",
+                                    objectFunction};
+                const UInt3 groups{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
+                                   groupsAlong(grid.z, group.z)};
+                const std::uint64_t count = groups.product();
+                payloads.assign(static_cast<std::size_t>(count) * payloadLength, std::byte{0});
+                meshGrids.assign(static_cast<std::size_t>(count), UInt3{0, 0, 0});
+                auto launch = [&](std::size_t index)
+                {
+                    ObjectCall call(*objectFunction, draw.bindings.object, {});
+                    const auto gx = static_cast<std::uint32_t>(index % groups.x);
+                    const auto gy = static_cast<std::uint32_t>((index / groups.x) % groups.y);
+                    const auto gz = static_cast<std::uint32_t>(index / (std::uint64_t{groups.x} * groups.y));
+                    call.groupPosition = {gx, gy, gz};
+                    call.threadsPerThreadgroup = group;
+                    call.threadsPerGrid = grid;
+                    call.threadgroupsPerGrid = groups;
+                    call.groupSize = {std::min(group.x, grid.x - gx * group.x), std::min(group.y, grid.y - gy * group.y),
+                                      std::min(group.z, grid.z - gz * group.z)};
+                    call.payload = {payloads.data() + index * payloadLength, payloadLength};
+                    objectEntry(call);
+                    meshGrids[index] = call.meshThreadgroups;
+                };
+                runStage(static_cast<std::size_t>(count), objectFunction, launch);
+                const std::uint32_t limit = pipeline.maximumTotalThreadgroupsPerMeshGrid;
+                for (const UInt3& meshGrid : meshGrids)
+                    if (limit != 0 && meshGrid.product() > limit)
+                        throw PassFault{"An object threadgroup launched " + sizeText(meshGrid) +
+                                            " mesh threadgroups; the pipeline allows " + std::to_string(limit) + ".",
+                                        objectFunction};
+            }
+            else
+            {
+                const UInt3 grid = draw.threadsPerGrid;
+                meshGrids.push_back({groupsAlong(grid.x, meshGroup.x), groupsAlong(grid.y, meshGroup.y),
+                                     groupsAlong(grid.z, meshGroup.z)});
+            }
+
+            // Every mesh group, in object-group order.
+            struct MeshGroup
+            {
+                std::uint32_t objectGroup;
+                UInt3 position;
+            };
+            std::vector<MeshGroup> meshGroups;
+            std::uint64_t total = 0;
+            for (const UInt3& meshGrid : meshGrids)
+                total += meshGrid.product();
+            meshGroups.reserve(static_cast<std::size_t>(total));
+            for (std::size_t o = 0; o < meshGrids.size(); ++o)
+                for (std::uint32_t z = 0; z < meshGrids[o].z; ++z)
+                    for (std::uint32_t y = 0; y < meshGrids[o].y; ++y)
+                        for (std::uint32_t x = 0; x < meshGrids[o].x; ++x)
+                            meshGroups.push_back({static_cast<std::uint32_t>(o), {x, y, z}});
+
+            const std::uint32_t varyingCount = std::min(traitsOf(*meshFunction).varyingCount, maximumVaryings);
+            std::vector<GeometrySlot> slots(meshGroups.size());
+            auto emit = [&](std::size_t index)
+            {
+                thread_local MeshScratch scratch;
+                const MeshGroup& group = meshGroups[index];
+                MeshCall call(*meshFunction, draw.bindings.mesh, {});
+                const UInt3 meshGrid = meshGrids[group.objectGroup];
+                call.groupPosition = group.position;
+                call.threadsPerThreadgroup = meshGroup;
+                call.groupSize = meshGroup;
+                call.threadgroupsPerGrid = meshGrid;
+                call.threadsPerGrid = {meshGrid.x * meshGroup.x, meshGrid.y * meshGroup.y, meshGrid.z * meshGroup.z};
+                if (payloadLength != 0 && !payloads.empty())
+                    call.payload = {payloads.data() + std::size_t{group.objectGroup} * payloadLength, payloadLength};
+                call.varyingCount = varyingCount;
+                call.positions = scratch.positions.data();
+                call.varyingValues = scratch.varyings.data();
+                call.indices = scratch.indices.data();
+                std::fill(scratch.positions.begin(), scratch.positions.end(), 0.0f);
+                std::fill(scratch.varyings.begin(), scratch.varyings.end(), 0.0f);
+                meshEntry(call);
+                GeometrySlot& slot = slots[index];
+                slot.primitiveCount = call.primitiveCount;
+                for (std::uint32_t p = 0; p < call.primitiveCount; ++p)
+                {
+                    const float* corners[3];
+                    const float* values[3];
+                    for (std::uint32_t i = 0; i < 3; ++i)
+                    {
+                        const std::uint32_t vertex = scratch.indices[3 * p + i];
+                        if (vertex >= maximumMeshVertices)
+                            throw KernelFault("Mesh triangle " + std::to_string(p) + " names vertex " +
+                                              std::to_string(vertex) + ", beyond the group's " +
+                                              std::to_string(maximumMeshVertices) + ".");
+                        corners[i] = scratch.positions.data() + std::size_t{vertex} * 4;
+                        values[i] = scratch.varyings.data() + std::size_t{vertex} * varyingCount;
+                    }
+                    setUpTriangle(draw, drawIndex, p, corners, values, varyingCount, slot);
+                }
+            };
+            runStage(meshGroups.size(), meshFunction, emit);
+            joinSlots(slots, geometry.triangles, geometry.planes);
+        }
+
+        // --------------------------------------------------------------
+        // Binning
+
+        struct Bins
+        {
+            std::uint32_t columns = 0;
+            std::uint32_t rows = 0;
+            std::vector<std::uint32_t> starts;    ///< per tile, into `triangles`; one more at the end
+            std::vector<std::uint32_t> triangles; ///< triangle indices, tile after tile, in order
+        };
+
+        [[nodiscard]] Bins binTriangles(const std::vector<Triangle>& triangles, std::uint32_t width, std::uint32_t height)
+        {
+            Bins bins;
+            bins.columns = groupsAlong(width, tileSize);
+            bins.rows = groupsAlong(height, tileSize);
+            const std::size_t tiles = std::size_t{bins.columns} * bins.rows;
+            std::vector<std::uint32_t> counts(tiles + 1, 0);
+            for (const Triangle& t : triangles)
+                for (auto ty = static_cast<std::uint32_t>(t.minY) / tileSize;
+                     ty <= static_cast<std::uint32_t>(t.maxY) / tileSize; ++ty)
+                    for (auto tx = static_cast<std::uint32_t>(t.minX) / tileSize;
+                         tx <= static_cast<std::uint32_t>(t.maxX) / tileSize; ++tx)
+                        ++counts[std::size_t{ty} * bins.columns + tx];
+            bins.starts.assign(tiles + 1, 0);
+            for (std::size_t i = 0; i < tiles; ++i)
+                bins.starts[i + 1] = bins.starts[i] + counts[i];
+            bins.triangles.resize(bins.starts[tiles]);
+            std::copy(bins.starts.begin(), bins.starts.end() - 1, counts.begin());
+            for (std::size_t index = 0; index < triangles.size(); ++index)
+            {
+                const Triangle& t = triangles[index];
+                for (auto ty = static_cast<std::uint32_t>(t.minY) / tileSize;
+                     ty <= static_cast<std::uint32_t>(t.maxY) / tileSize; ++ty)
+                    for (auto tx = static_cast<std::uint32_t>(t.minX) / tileSize;
+                         tx <= static_cast<std::uint32_t>(t.maxX) / tileSize; ++tx)
+                        bins.triangles[counts[std::size_t{ty} * bins.columns + tx]++] =
+                            static_cast<std::uint32_t>(index);
+            }
+            return bins;
+        }
+
+        // --------------------------------------------------------------
+        // The tile phase
+
+        /// Per-worker memory of the tile phase, grown to the pass once and
+        /// then reused tile after tile.
+        struct TileScratch
+        {
+            std::vector<std::byte> memory;
+            alignas(64) float varyings[maximumVaryings * spanCapacity];
+            alignas(64) float colors[maximumColorAttachments * 4 * spanCapacity];
+            AttachmentSpan spans[maximumColorAttachments];
+        };
+
+        struct TileContext
+        {
+            const RenderPass& pass;
+            const std::vector<Triangle>& triangles;
+            const std::vector<float>& planes;
+            const Bins& bins;
+            std::vector<std::size_t> offsets; ///< of each attachment's tile memory
+            std::size_t bytes = 0;
+        };
+
+        /// The span [first, last] of row y inside triangle t, or none: from
+        /// the edge functions along the row, E(x) = c + d x >= 0 for all
+        /// three edges. Narrow rows are scanned, wide ones solved exactly.
+        [[nodiscard]] bool rowSpan(const Triangle& t, std::int32_t y, std::int32_t& first, std::int32_t& last) noexcept
+        {
+            std::int64_t low = first;
+            std::int64_t high = last;
+            const std::int64_t cy = std::int64_t{y} * subpixelSteps + subpixelSteps / 2;
+            std::int64_t c[3];
+            std::int64_t d[3];
+            for (int i = 0; i < 3; ++i)
+            {
+                const int j = i == 2 ? 0 : i + 1;
+                const std::int64_t dx = t.x[j] - t.x[i];
+                const std::int64_t dy = t.y[j] - t.y[i];
+                const std::int64_t bias = (t.topLeft >> i) & 1u ? 0 : 1;
+                // E(x) = dx (cy - y_i) - dy (x 256 + 128 - x_i) must reach bias.
+                c[i] = dx * (cy - t.y[i]) - dy * (subpixelSteps / 2 - t.x[i]) - bias;
+                d[i] = -dy * subpixelSteps;
+            }
+            if (high - low < 32)
+            {
+                std::int64_t e0 = c[0] + d[0] * low;
+                std::int64_t e1 = c[1] + d[1] * low;
+                std::int64_t e2 = c[2] + d[2] * low;
+                std::int64_t found = -1;
+                std::int64_t end = -1;
+                for (std::int64_t x = low; x <= high; ++x)
+                {
+                    if ((e0 | e1 | e2) >= 0)
+                    {
+                        if (found < 0)
+                            found = x;
+                        end = x;
+                    }
+                    else if (found >= 0)
+                        break; // the covered pixels of a row are contiguous
+                    e0 += d[0];
+                    e1 += d[1];
+                    e2 += d[2];
+                }
+                if (found < 0)
+                    return false;
+                first = static_cast<std::int32_t>(found);
+                last = static_cast<std::int32_t>(end);
+                return true;
+            }
+            for (int i = 0; i < 3; ++i)
+            {
+                if (d[i] > 0)
+                    low = std::max(low, ceilDivide(-c[i], d[i]));
+                else if (d[i] < 0)
+                    high = std::min(high, floorDivide(c[i], -d[i]));
+                else if (c[i] < 0)
+                    return false;
+                if (low > high)
+                    return false;
+            }
+            first = static_cast<std::int32_t>(low);
+            last = static_cast<std::int32_t>(high);
+            return true;
+        }
+
+        void loadTile(const PassAttachment& attachment, std::byte* memory, std::uint32_t x0, std::uint32_t y0,
+                      std::uint32_t w, std::uint32_t h)
+        {
+            const std::uint32_t texelBytes = attachment.format->bytesPerTexel;
+            const std::size_t rowBytes = std::size_t{w} * texelBytes;
+            const std::size_t pitch = std::size_t{tileSize} * texelBytes;
+            const TextureView view = attachment.texture->view(attachment.slice, attachment.level);
+            if (attachment.loadAction == LoadAction::Load && view)
+            {
+                for (std::uint32_t y = 0; y < h; ++y)
+                    std::memcpy(memory + y * pitch, view.texel(x0, y0 + y), rowBytes);
+                return;
+            }
+            if (attachment.loadAction == LoadAction::Clear)
+            {
+                for (std::uint32_t y = 0; y < h; ++y)
+                    for (std::uint32_t x = 0; x < w; ++x)
+                        std::memcpy(memory + y * pitch + x * texelBytes, attachment.clearTexel, texelBytes);
+                return;
+            }
+            // Don't care (and memoryless): zeros, so nothing of another tile shows.
+            for (std::uint32_t y = 0; y < h; ++y)
+                std::memset(memory + y * pitch, 0, rowBytes);
+        }
+
+        void storeTile(const PassAttachment& attachment, const std::byte* memory, std::uint32_t x0, std::uint32_t y0,
+                       std::uint32_t w, std::uint32_t h)
+        {
+            const std::uint32_t texelBytes = attachment.format->bytesPerTexel;
+            const std::size_t rowBytes = std::size_t{w} * texelBytes;
+            const std::size_t pitch = std::size_t{tileSize} * texelBytes;
+            const auto copy = [&](const TextureView& view)
+            {
+                if (!view || view.format != attachment.format)
+                    return;
+                for (std::uint32_t y = 0; y < h; ++y)
+                    std::memcpy(view.texel(x0, y0 + y), memory + y * pitch, rowBytes);
+            };
+            const StoreAction action = attachment.storeAction;
+            if (action == StoreAction::DontCare)
+                return;
+            if (action != StoreAction::MultisampleResolve)
+                copy(attachment.texture->view(attachment.slice, attachment.level));
+            if ((action == StoreAction::MultisampleResolve || action == StoreAction::StoreAndMultisampleResolve) &&
+                attachment.resolveTexture)
+                copy(attachment.resolveTexture->view(attachment.resolveSlice, attachment.resolveLevel));
+        }
+
+        /// Writes an ordinary fragment's colours into the tile memory
+        /// through the pipeline's blending and write masks.
+        void writeColors(const RenderPipelineObject& pipeline, const TileScratch& scratch, std::uint32_t count,
+                         std::uint32_t discarded, std::uint32_t attachmentCount)
+        {
+            const std::size_t n = std::min<std::size_t>(pipeline.colorAttachments.size(), attachmentCount);
+            for (std::size_t a = 0; a < n; ++a)
+            {
+                const BlendState& state = pipeline.colorAttachments[a];
+                const AttachmentSpan& span = scratch.spans[a];
+                if (state.writeMask == 0 || span.data == nullptr)
+                    continue;
+                const auto& source =
+                    *reinterpret_cast<const ChannelSpans<spanCapacity>*>(scratch.colors + a * 4 * spanCapacity);
+                blendSpan<spanCapacity>(state, *span.format, span.data, count, source, discarded);
+            }
+        }
+
+        void runTile(const TileContext& context, std::size_t tileIndex)
+        {
+            thread_local TileScratch scratch;
+            const RenderPass& pass = context.pass;
+            const std::uint32_t tx = static_cast<std::uint32_t>(tileIndex % context.bins.columns);
+            const std::uint32_t ty = static_cast<std::uint32_t>(tileIndex / context.bins.columns);
+            const std::uint32_t x0 = tx * tileSize;
+            const std::uint32_t y0 = ty * tileSize;
+            const std::uint32_t w = std::min(tileSize, pass.width - x0);
+            const std::uint32_t h = std::min(tileSize, pass.height - y0);
+            const std::uint32_t begin = context.bins.starts[tileIndex];
+            const std::uint32_t end = context.bins.starts[tileIndex + 1];
+            const auto attachmentCount = static_cast<std::uint32_t>(pass.attachments.size());
+
+            // A tile without triangles that loads keeps what it has.
+            bool untouched = begin == end;
+            for (const PassAttachment& attachment : pass.attachments)
+                if (attachment.texture && attachment.loadAction != LoadAction::Load)
+                    untouched = false;
+            if (untouched)
+                return;
+
+            if (scratch.memory.size() < context.bytes)
+                scratch.memory.resize(context.bytes);
+            for (std::uint32_t a = 0; a < attachmentCount; ++a)
+                if (pass.attachments[a].texture)
+                    loadTile(pass.attachments[a], scratch.memory.data() + context.offsets[a], x0, y0, w, h);
+
+            std::optional<FragmentCall> call;
+            std::uint32_t currentDraw = UINT32_MAX;
+            try
+            {
+                FragmentEntry entry = nullptr;
+                const RenderPipelineObject* pipeline = nullptr;
+                bool programmable = false;
+                std::uint32_t varyingCount = 0;
+                for (std::uint32_t b = begin; b < end; ++b)
+                {
+                    const Triangle& t = context.triangles[context.bins.triangles[b]];
+                    if (t.draw != currentDraw)
+                    {
+                        currentDraw = t.draw;
+                        const RenderDraw& draw = pass.draws[t.draw];
+                        pipeline = draw.pipeline.get();
+                        const FunctionObject* fragment = pipeline->fragmentFunction.get();
+                        entry = fragment != nullptr ? reinterpret_cast<FragmentEntry>(fragment->entry.entry) : nullptr;
+                        call.reset();
+                        if (entry != nullptr)
+                        {
+                            const RenderFunctionTraits traits = traitsOf(*fragment);
+                            programmable = traits.programmableBlending;
+                            varyingCount = std::min(traits.varyingCount, maximumVaryings);
+                            call.emplace(*fragment, draw.bindings.fragment, std::span<std::byte>());
+                            call->varyingValues = scratch.varyings;
+                            call->colors = scratch.colors;
+                            call->attachments = scratch.spans;
+                            call->attachmentCount = attachmentCount;
+                        }
+                    }
+                    if (entry == nullptr)
+                        continue;
+                    const std::int32_t rowFirst = std::max<std::int32_t>(t.minY, static_cast<std::int32_t>(y0));
+                    const std::int32_t rowLast = std::min<std::int32_t>(t.maxY, static_cast<std::int32_t>(y0 + h - 1));
+                    const float* planes = context.planes.data() + t.planes;
+                    for (std::int32_t y = rowFirst; y <= rowLast; ++y)
+                    {
+                        std::int32_t first = std::max<std::int32_t>(t.minX, static_cast<std::int32_t>(x0));
+                        std::int32_t last = std::min<std::int32_t>(t.maxX, static_cast<std::int32_t>(x0 + w - 1));
+                        if (first > last || !rowSpan(t, y, first, last))
+                            continue;
+                        const float dy = static_cast<float>(y) + 0.5f - t.originY;
+                        for (std::int32_t x = first; x <= last; x += static_cast<std::int32_t>(spanCapacity))
+                        {
+                            const auto count = static_cast<std::uint32_t>(
+                                std::min<std::int32_t>(static_cast<std::int32_t>(spanCapacity), last - x + 1));
+                            for (std::uint32_t v = 0; v < varyingCount; ++v)
+                            {
+                                const float base = planes[3 * v];
+                                const float ddx = planes[3 * v + 1];
+                                const float ddy = planes[3 * v + 2];
+                                const float rowValue = base + ddy * dy;
+                                float* out = scratch.varyings + v * spanCapacity;
+                                const float dx0 = static_cast<float>(x) + 0.5f - t.originX;
+                                for (std::uint32_t k = 0; k < count; ++k)
+                                    out[k] = rowValue + ddx * (dx0 + static_cast<float>(k));
+                            }
+                            const std::size_t texelOffset = std::size_t{static_cast<std::uint32_t>(y) - y0} * tileSize +
+                                                            (static_cast<std::uint32_t>(x) - x0);
+                            for (std::uint32_t a = 0; a < attachmentCount; ++a)
+                            {
+                                const PassAttachment& attachment = pass.attachments[a];
+                                scratch.spans[a] =
+                                    attachment.texture
+                                        ? AttachmentSpan{scratch.memory.data() + context.offsets[a] +
+                                                             texelOffset * attachment.format->bytesPerTexel,
+                                                         attachment.format}
+                                        : AttachmentSpan{};
+                            }
+                            call->x = static_cast<std::uint32_t>(x);
+                            call->y = static_cast<std::uint32_t>(y);
+                            call->count = count;
+                            call->primitiveIndex = t.primitive;
+                            call->discarded = 0;
+                            if (!programmable)
+                                std::fill(scratch.colors, scratch.colors + attachmentCount * 4 * spanCapacity, 0.0f);
+                            entry(*call);
+                            if (!programmable)
+                                writeColors(*pipeline, scratch, count, call->discarded, attachmentCount);
+                        }
+                    }
+                }
+            }
+            catch (const PassFault&)
+            {
+                throw;
+            }
+            catch (const std::exception& caught)
+            {
+                const std::shared_ptr<FunctionObject>& function = pass.draws[currentDraw].pipeline->fragmentFunction;
+                throw PassFault{"Function '" + function->name + "' failed: " + caught.what(), function};
+            }
+            catch (...)
+            {
+                const std::shared_ptr<FunctionObject>& function = pass.draws[currentDraw].pipeline->fragmentFunction;
+                throw PassFault{"Function '" + function->name + "' failed.", function};
+            }
+
+            for (std::uint32_t a = 0; a < attachmentCount; ++a)
+                if (pass.attachments[a].texture)
+                    storeTile(pass.attachments[a], scratch.memory.data() + context.offsets[a], x0, y0, w, h);
+        }
+    } // namespace
+
+    void RenderPass::run()
+    {
+        Geometry geometry;
+        for (std::size_t d = 0; d < draws.size(); ++d)
+        {
+            if (draws[d].mesh)
+                drawMesh(draws[d], static_cast<std::uint32_t>(d), geometry);
+            else
+                drawVertices(draws[d], static_cast<std::uint32_t>(d), geometry);
+        }
+        if (width == 0 || height == 0)
+            return;
+        const Bins bins = binTriangles(geometry.triangles, width, height);
+        TileContext context{*this, geometry.triangles, geometry.planes, bins, {}, 0};
+        for (const PassAttachment& attachment : attachments)
+        {
+            context.offsets.push_back(context.bytes);
+            if (attachment.texture)
+                context.bytes += (std::size_t{tileSize} * tileSize * attachment.format->bytesPerTexel + 63) & ~std::size_t{63};
+        }
+        auto work = [&](std::size_t tile) { runTile(context, tile); };
+        Concurrency::Detail::runParallel(std::size_t{bins.columns} * bins.rows, workerCount(), work);
+    }
+} // namespace TarvoCore::Foundation::GPU::Software::Detail

@@ -1,0 +1,787 @@
+#include "TarvoCore/gpu/software/RenderCommandEncoder.hpp"
+
+#include "TarvoCore/gpu/software/Allocation.hpp"
+#include "TarvoCore/gpu/software/Backend.hpp"
+#include "TarvoCore/gpu/software/RenderStages.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
+
+#include "gpu/ErrorLogCapture.hpp"
+#include "gpu/TextureDescriptors.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+    namespace Software = TarvoCore::Foundation::GPU::Software;
+    namespace Common = TarvoCore::Foundation::GPU::Common;
+    using Type = TarvoCore::Foundation::Image::Channel::Type;
+    using Format = TarvoCore::Foundation::Image::Channel::Format;
+    using Encoding = TarvoCore::Foundation::Image::Channel::Encoding;
+    using TarvoCore::Tests::GPU::describeTexture;
+    using TarvoCore::Tests::GPU::ErrorLogCapture;
+
+    const Common::PixelFormat r32Float{Type::Float, Format::R, Encoding::Normalised};
+    const Common::PixelFormat r32Uint{Type::UInt32, Format::R, Encoding::Literal};
+    const Common::PixelFormat rgba32Float{Type::Float, Format::RGBA, Encoding::Normalised};
+    const Common::PixelFormat rgba8Unorm{Type::UInt8, Format::RGBA, Encoding::Normalised};
+    const Common::PixelFormat rgba16Float{Type::Half, Format::RGBA, Encoding::Normalised};
+    const Common::PixelFormat r16Unorm{Type::UInt16, Format::R, Encoding::Normalised};
+    const Common::PixelFormat rgba32Uint{Type::UInt32, Format::RGBA, Encoding::Literal};
+
+    /// A vertex of the test buffers: clip position and four varyings.
+    struct Vertex
+    {
+        float position[4];
+        float varyings[4];
+    };
+
+    // Stage functions of the tests.
+
+    void bufferVertex(Software::VertexCall& call)
+    {
+        const Vertex* vertices = call.bufferAs<const Vertex>(0, call.first() + call.groupSize.x);
+        for (std::uint32_t i = 0; i < call.groupSize.x; ++i)
+        {
+            const Vertex& v = vertices[call.first() + i];
+            std::memcpy(call.position(i), v.position, sizeof v.position);
+            std::memcpy(call.varyings(i), v.varyings, sizeof v.varyings);
+        }
+    }
+
+    /// Writes (1, 1, 1, 1): with additive blending, a count of writes.
+    void countFragment(Software::FragmentCall& call)
+    {
+        for (std::uint32_t c = 0; c < 4; ++c)
+            std::fill(call.color(0, c), call.color(0, c) + call.count, 1.0f);
+    }
+
+    /// Writes the four varyings.
+    void varyingFragment(Software::FragmentCall& call)
+    {
+        for (std::uint32_t c = 0; c < 4; ++c)
+            std::copy(call.varying(c), call.varying(c) + call.count, call.color(0, c));
+    }
+
+    /// Writes the colour of fragment bytes 0.
+    void colorFragment(Software::FragmentCall& call)
+    {
+        const auto& color = call.bytes<std::array<float, 4>>(0);
+        for (std::uint32_t c = 0; c < 4; ++c)
+            std::fill(call.color(0, c), call.color(0, c) + call.count, color[c]);
+    }
+
+    /// Programmable: folds the primitive index into attachment 0 (R32Uint).
+    void foldFragment(Software::FragmentCall& call)
+    {
+        const Software::AttachmentSpan target = call.attachment(0);
+        for (std::uint32_t k = 0; k < call.count; ++k)
+        {
+            std::uint32_t value;
+            std::memcpy(&value, target.texel(k), 4);
+            value = value * 31u + call.primitiveIndex + 1u;
+            std::memcpy(target.texel(k), &value, 4);
+        }
+    }
+
+    /// Programmable: adds 1 to the coverage count of attachment 0 (RGBA32Uint).
+    void coverFragment(Software::FragmentCall& call)
+    {
+        const Software::AttachmentSpan coverage = call.attachment(0);
+        for (std::uint32_t k = 0; k < call.count; ++k)
+        {
+            std::uint32_t value;
+            std::memcpy(&value, coverage.texel(k), 4);
+            value += 1;
+            std::memcpy(coverage.texel(k), &value, 4);
+        }
+    }
+
+    /// Programmable: attachment 1 (R16Unorm) = coverage count / 4.
+    void resolveFragment(Software::FragmentCall& call)
+    {
+        const Software::AttachmentSpan coverage = call.attachment(0);
+        const Software::AttachmentSpan resolved = call.attachment(1);
+        for (std::uint32_t k = 0; k < call.count; ++k)
+        {
+            std::uint32_t value;
+            std::memcpy(&value, coverage.texel(k), 4);
+            resolved.write(k, {static_cast<float>(value) / 4.0f, 0, 0, 1});
+        }
+    }
+
+    /// Reads fragment buffer 9, which nothing binds.
+    void faultingFragment(Software::FragmentCall& call)
+    {
+        (void)call.buffer(9);
+    }
+
+    /// One mesh group per object thread, payload: the object group's first thread.
+    void triangleObject(Software::ObjectCall& call)
+    {
+        const std::uint32_t first = call.origin().x;
+        std::memcpy(call.payload.data(), &first, 4);
+        call.setMeshThreadgroups({call.groupSize.x, 1, 1});
+    }
+
+    /// Emits triangle (payload + group x) of mesh buffer 0.
+    void triangleMesh(Software::MeshCall& call)
+    {
+        std::uint32_t first = 0;
+        if (!call.payload.empty())
+            std::memcpy(&first, call.payload.data(), 4);
+        const std::uint32_t triangle = first + call.groupPosition.x;
+        const Vertex* vertices = call.bufferAs<const Vertex>(0, 3 * (triangle + 1));
+        for (std::uint32_t i = 0; i < 3; ++i)
+        {
+            std::memcpy(call.position(i), vertices[3 * triangle + i].position, 16);
+            std::memcpy(call.varyings(i), vertices[3 * triangle + i].varyings, 16);
+        }
+        call.setTriangle(0, 0, 1, 2);
+        call.setPrimitiveCount(1);
+    }
+
+    /// A full-target triangle pair for resolves (no buffers).
+    void fullTargetMesh(Software::MeshCall& call)
+    {
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        for (std::uint32_t i = 0; i < 4; ++i)
+        {
+            float* p = call.position(i);
+            p[0] = corners[i][0];
+            p[1] = corners[i][1];
+            p[2] = 0;
+            p[3] = 1;
+        }
+        call.setTriangle(0, 0, 1, 2);
+        call.setTriangle(1, 1, 3, 2);
+        call.setPrimitiveCount(2);
+    }
+
+    class RenderCommandEncoderTest : public ::testing::Test
+    {
+    protected:
+        RenderCommandEncoderTest()
+        {
+            using Stage = Software::FunctionStage;
+            const auto add = [&](const char* name, Stage stage, Software::FunctionFactory factory)
+            { registry.add({name, stage, std::move(factory), {}}); };
+            add("Test::bufferVertex", Stage::Vertex, Software::renderFactory(&bufferVertex, {4, false}));
+            add("Test::countFragment", Stage::Fragment, Software::renderFactory(&countFragment, {0, false}));
+            add("Test::varyingFragment", Stage::Fragment, Software::renderFactory(&varyingFragment, {4, false}));
+            add("Test::colorFragment", Stage::Fragment, Software::renderFactory(&colorFragment, {0, false}));
+            add("Test::foldFragment", Stage::Fragment, Software::renderFactory(&foldFragment, {0, true}));
+            add("Test::coverFragment", Stage::Fragment, Software::renderFactory(&coverFragment, {0, true}));
+            add("Test::resolveFragment", Stage::Fragment, Software::renderFactory(&resolveFragment, {0, true}));
+            add("Test::faultingFragment", Stage::Fragment, Software::renderFactory(&faultingFragment, {0, false}));
+            add("Test::triangleObject", Stage::Object, Software::renderFactory(&triangleObject, {}));
+            add("Test::triangleMesh", Stage::Mesh, Software::renderFactory(&triangleMesh, {4, false}));
+            add("Test::fullTargetMesh", Stage::Mesh, Software::renderFactory(&fullTargetMesh, {0, false}));
+            library = Software::Library::withRegistry(registry);
+        }
+
+        ~RenderCommandEncoderTest() override { Software::setWorkerCount(0); }
+
+        [[nodiscard]] Software::Function function(const char* name) const { return library.makeFunction({name, "", {}, 0}); }
+
+        [[nodiscard]] static Common::RenderPipelineColorAttachmentDescriptor attachment(
+            const Common::PixelFormat& format, bool blending = false, std::uint32_t source = 1,
+            std::uint32_t destination = 0, std::uint32_t operation = 0)
+        {
+            Common::RenderPipelineColorAttachmentDescriptor a;
+            a.pixelFormat = format;
+            a.writeMask = {true, true, true, true};
+            a.blendingEnabled = blending;
+            a.rgbBlendOperation = a.alphaBlendOperation = operation;
+            a.sourceRGBBlendFactor = a.sourceAlphaBlendFactor = source;
+            a.destinationRGBBlendFactor = a.destinationAlphaBlendFactor = destination;
+            return a;
+        }
+
+        [[nodiscard]] Software::RenderPipeline pipeline(
+            const char* fragment, std::vector<Common::RenderPipelineColorAttachmentDescriptor> attachments)
+        {
+            Software::Backend::RenderPipelineDescriptor d;
+            d.label = fragment;
+            d.vertexFunction = function("Test::bufferVertex");
+            d.fragmentFunction = function(fragment);
+            d.rasterSampleCount = 1;
+            d.rasterizationEnabled = true;
+            d.colorAttachments = std::move(attachments);
+            return device.makeRenderPipeline(d);
+        }
+
+        [[nodiscard]] Software::RenderPipeline meshPipeline(
+            const char* object, const char* mesh, const char* fragment,
+            std::vector<Common::RenderPipelineColorAttachmentDescriptor> attachments)
+        {
+            Software::Backend::MeshRenderPipelineDescriptor d;
+            d.label = mesh;
+            if (object != nullptr)
+                d.objectFunction = function(object);
+            d.meshFunction = function(mesh);
+            d.fragmentFunction = function(fragment);
+            d.payloadMemoryLength = 16;
+            d.rasterSampleCount = 1;
+            d.rasterizationEnabled = true;
+            d.colorAttachments = std::move(attachments);
+            return device.makeRenderPipeline(d);
+        }
+
+        [[nodiscard]] Software::Texture texture(const Common::PixelFormat& format, std::int32_t width,
+                                                std::int32_t height, std::uint64_t levels = 1,
+                                                std::uint64_t slices = 1)
+        {
+            return device.makeTexture(describeTexture(
+                slices > 1 ? Common::TextureType::TwoDimensionalArray : Common::TextureType::TwoDimensional,
+                {width, height, 1}, format, levels, slices));
+        }
+
+        [[nodiscard]] static Common::RenderPassDescriptor<Software::Backend> pass(
+            std::vector<Software::Texture> targets, std::uint32_t load = 2, std::uint32_t store = 1)
+        {
+            Common::RenderPassDescriptor<Software::Backend> d;
+            for (const Software::Texture& target : targets)
+            {
+                Common::ColorAttachment<Software::Backend> a;
+                a.texture = target;
+                a.loadAction = load;
+                a.storeAction = store;
+                d.colorAttachments.push_back(a);
+            }
+            return d;
+        }
+
+        /// A vertex at pixel (x, y) of a width x height target.
+        [[nodiscard]] static Vertex at(double x, double y, double width, double height,
+                                       std::array<float, 4> varyings = {})
+        {
+            return {{static_cast<float>(2.0 * x / width - 1.0), static_cast<float>(1.0 - 2.0 * y / height), 0.0f, 1.0f},
+                    {varyings[0], varyings[1], varyings[2], varyings[3]}};
+        }
+
+        void draw(const Software::RenderCommandEncoder& encoder, const std::vector<Vertex>& vertices,
+                  Software::PrimitiveType type = Software::PrimitiveType::Triangle)
+        {
+            encoder.setVertexBytes(vertices.data(), vertices.size() * sizeof(Vertex), 0);
+            encoder.drawPrimitives(type, 0, vertices.size());
+        }
+
+        void run(const Software::CommandBuffer& buffer)
+        {
+            buffer.commit();
+            buffer.waitUntilCompleted();
+            ASSERT_EQ(buffer.status(), Software::CommandBufferStatus::Completed) << buffer.error();
+        }
+
+        [[nodiscard]] static float texelFloat(const Software::Texture& t, std::uint32_t x, std::uint32_t y,
+                                              std::uint32_t channel = 0, std::uint32_t slice = 0,
+                                              std::uint32_t level = 0)
+        {
+            return t.view(slice, level).read(x, y)[channel];
+        }
+
+        /// The count of writes per pixel of a quad drawn with additive blending.
+        [[nodiscard]] std::vector<float> countQuad(std::int32_t width, std::int32_t height, double x0, double y0,
+                                                   double x1, double y1, Software::PrimitiveType type)
+        {
+            const Software::Texture target = texture(r32Float, width, height);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            encoder.setRenderPipeline(pipeline("Test::countFragment", {attachment(r32Float, true, 1, 1)}));
+            const double w = width, h = height;
+            if (type == Software::PrimitiveType::TriangleStrip)
+                draw(encoder, {at(x0, y0, w, h), at(x1, y0, w, h), at(x0, y1, w, h), at(x1, y1, w, h)}, type);
+            else
+                draw(encoder,
+                     {at(x0, y0, w, h), at(x1, y0, w, h), at(x0, y1, w, h), at(x1, y0, w, h), at(x1, y1, w, h),
+                      at(x0, y1, w, h)},
+                     type);
+            encoder.endEncoding();
+            run(buffer);
+            std::vector<float> counts;
+            for (std::int32_t y = 0; y < height; ++y)
+                for (std::int32_t x = 0; x < width; ++x)
+                    counts.push_back(texelFloat(target, x, y));
+            return counts;
+        }
+
+        Software::Device device = Software::makeDevice();
+        Software::CommandQueue queue = device.makeCommandQueue({"Render", 16});
+        Software::ShaderRegistry registry;
+        Software::Library library;
+    };
+
+    /// Pixel centres inside [a, b): the first and one past the last pixel.
+    [[nodiscard]] std::pair<std::int32_t, std::int32_t> centresIn(double a, double b)
+    {
+        return {static_cast<std::int32_t>(std::ceil(a - 0.5)), static_cast<std::int32_t>(std::ceil(b - 0.5))};
+    }
+
+    TEST_F(RenderCommandEncoderTest, QuadWritesEachPixelOnce)
+    {
+        struct Case
+        {
+            std::int32_t width, height;
+            double x0, y0, x1, y1;
+        };
+        const Case cases[] = {
+            {67, 45, 0, 0, 67, 45},                // the whole odd-sized target
+            {200, 150, 13.3, 50.7, 130.2, 140.9},  // crosses tile borders at 64 and 128
+            {130, 130, 63.5, 63.5, 64.5, 64.5},    // one pixel at a four-tile corner
+            {129, 70, 0.25, 1.75, 128.9, 69.1},
+        };
+        for (const Case& c : cases)
+            for (const auto type : {Software::PrimitiveType::Triangle, Software::PrimitiveType::TriangleStrip})
+            {
+                const std::vector<float> counts = countQuad(c.width, c.height, c.x0, c.y0, c.x1, c.y1, type);
+                const auto [xa, xb] = centresIn(c.x0, c.x1);
+                const auto [ya, yb] = centresIn(c.y0, c.y1);
+                for (std::int32_t y = 0; y < c.height; ++y)
+                    for (std::int32_t x = 0; x < c.width; ++x)
+                    {
+                        const float expected = x >= xa && x < xb && y >= ya && y < yb ? 1.0f : 0.0f;
+                        ASSERT_EQ(counts[static_cast<std::size_t>(y * c.width + x)], expected)
+                            << "pixel " << x << "," << y << " of case " << c.width << "x" << c.height << " type "
+                            << static_cast<int>(type);
+                    }
+            }
+    }
+
+    TEST_F(RenderCommandEncoderTest, FanOfThinTrianglesLeavesNoGapAndNoOverlap)
+    {
+        // 400 thin triangles from an off-centre point to the boundary of the
+        // square [20.2, 180.7) x [10.9, 150.3): their union is the square.
+        const double w = 200, h = 160;
+        const double left = 20.2, right = 180.7, top = 10.9, bottom = 150.3;
+        std::vector<std::array<double, 2>> boundary;
+        constexpr int perSide = 100;
+        for (int i = 0; i < perSide; ++i)
+            boundary.push_back({left + (right - left) * i / perSide, top});
+        for (int i = 0; i < perSide; ++i)
+            boundary.push_back({right, top + (bottom - top) * i / perSide});
+        for (int i = 0; i < perSide; ++i)
+            boundary.push_back({right - (right - left) * i / perSide, bottom});
+        for (int i = 0; i < perSide; ++i)
+            boundary.push_back({left, bottom - (bottom - top) * i / perSide});
+        std::vector<Vertex> vertices;
+        for (std::size_t i = 0; i < boundary.size(); ++i)
+        {
+            const auto& a = boundary[i];
+            const auto& b = boundary[(i + 1) % boundary.size()];
+            vertices.push_back(at(97.31, 61.77, w, h));
+            vertices.push_back(at(a[0], a[1], w, h));
+            vertices.push_back(at(b[0], b[1], w, h));
+        }
+        const Software::Texture target = texture(r32Float, 200, 160);
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+        encoder.setRenderPipeline(pipeline("Test::countFragment", {attachment(r32Float, true, 1, 1)}));
+        draw(encoder, vertices);
+        encoder.endEncoding();
+        run(buffer);
+        const auto [xa, xb] = centresIn(left, right);
+        const auto [ya, yb] = centresIn(top, bottom);
+        for (std::uint32_t y = 0; y < 160; ++y)
+            for (std::uint32_t x = 0; x < 200; ++x)
+                ASSERT_EQ(texelFloat(target, x, y),
+                          static_cast<std::int32_t>(x) >= xa && static_cast<std::int32_t>(x) < xb &&
+                                  static_cast<std::int32_t>(y) >= ya && static_cast<std::int32_t>(y) < yb
+                              ? 1.0f
+                              : 0.0f)
+                    << x << "," << y;
+    }
+
+    TEST_F(RenderCommandEncoderTest, ScissorAndViewportClipExactly)
+    {
+        struct Case
+        {
+            Common::ScissorRect scissor;
+            Software::Viewport viewport;
+            std::int32_t x0, y0, x1, y1; ///< the pixels drawn
+        };
+        const Case cases[] = {
+            {{5, 7, 20, 30}, {0, 0, 100, 80, 0, 1}, 5, 7, 25, 37},
+            {{0, 0, 100, 80}, {10.5, 3.25, 17, 9, 0, 1}, 10, 3, 27, 12},
+            {{60, 0, 100, 70}, {50, 60, 40, 40, 0, 1}, 60, 60, 90, 70}, // scissor past the target is clamped
+        };
+        for (const Case& c : cases)
+        {
+            const Software::Texture target = texture(r32Float, 100, 80);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            encoder.setRenderPipeline(pipeline("Test::countFragment", {attachment(r32Float, true, 1, 1)}));
+            encoder.setScissorRect(c.scissor);
+            encoder.setViewport(c.viewport);
+            // A triangle far larger than the clip volume.
+            draw(encoder, {{{-3, -3, 0, 1}, {}}, {{9, -3, 0, 1}, {}}, {{-3, 9, 0, 1}, {}}});
+            encoder.endEncoding();
+            run(buffer);
+            for (std::int32_t y = 0; y < 80; ++y)
+                for (std::int32_t x = 0; x < 100; ++x)
+                    ASSERT_EQ(texelFloat(target, x, y), x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1 ? 1.0f : 0.0f)
+                        << x << "," << y << " with scissor x " << c.scissor.x;
+        }
+    }
+
+    TEST_F(RenderCommandEncoderTest, VaryingsInterpolateLinearlyInScreenSpace)
+    {
+        // Varyings x/100 and y/50 at the corners give those values at every
+        // pixel centre.
+        const Software::Texture target = texture(rgba32Float, 100, 50);
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+        encoder.setRenderPipeline(pipeline("Test::varyingFragment", {attachment(rgba32Float)}));
+        draw(encoder, {at(0, 0, 100, 50, {0, 0, 0, 1}), at(100, 0, 100, 50, {1, 0, 0, 1}),
+                       at(0, 50, 100, 50, {0, 1, 0, 1}), at(100, 50, 100, 50, {1, 1, 0, 1})},
+             Software::PrimitiveType::TriangleStrip);
+        encoder.endEncoding();
+        run(buffer);
+        for (std::uint32_t y = 0; y < 50; ++y)
+            for (std::uint32_t x = 0; x < 100; ++x)
+            {
+                ASSERT_NEAR(texelFloat(target, x, y, 0), (x + 0.5) / 100.0, 1e-5) << x << "," << y;
+                ASSERT_NEAR(texelFloat(target, x, y, 1), (y + 0.5) / 50.0, 1e-5) << x << "," << y;
+            }
+    }
+
+    TEST_F(RenderCommandEncoderTest, ProgrammableBlendingKeepsPrimitiveOrder)
+    {
+        // 24 triangles that each cover the whole target, folded in order at
+        // every pixel, over many tiles and 16 workers.
+        Software::setWorkerCount(16);
+        std::vector<Vertex> vertices;
+        for (int i = 0; i < 24; ++i)
+        {
+            const float s = 1.0f + 0.1f * static_cast<float>(i);
+            vertices.push_back({{-s, -s, 0, 1}, {}});
+            vertices.push_back({{3 * s, -s, 0, 1}, {}});
+            vertices.push_back({{-s, 3 * s, 0, 1}, {}});
+        }
+        const Software::Texture target = texture(r32Uint, 300, 200);
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+        encoder.setRenderPipeline(pipeline("Test::foldFragment", {attachment(r32Uint)}));
+        draw(encoder, vertices);
+        encoder.endEncoding();
+        run(buffer);
+        std::uint32_t expected = 0;
+        for (std::uint32_t p = 0; p < 24; ++p)
+            expected = expected * 31u + p + 1u;
+        for (std::uint32_t y = 0; y < 200; ++y)
+            for (std::uint32_t x = 0; x < 300; ++x)
+            {
+                std::uint32_t value;
+                std::memcpy(&value, target.view().texel(x, y), 4);
+                ASSERT_EQ(value, expected) << x << "," << y;
+            }
+    }
+
+    TEST_F(RenderCommandEncoderTest, MemorylessCoverageResolvesInThePassAndAllocatesNothingWhole)
+    {
+        Common::TextureDescriptor coverageDescriptor =
+            describeTexture(Common::TextureType::TwoDimensional, {512, 512, 1}, rgba32Uint);
+        coverageDescriptor.resourceOptions = Common::ResourceOptions::MemorylessStorage;
+        const Software::Texture resolved = texture(r16Unorm, 512, 512);
+        const Software::RenderPipeline cover =
+            pipeline("Test::coverFragment", {attachment(rgba32Uint), attachment(r16Unorm)});
+        Common::RenderPipelineColorAttachmentDescriptor none = attachment(rgba32Uint);
+        none.writeMask = {false, false, false, false};
+        const Software::RenderPipeline resolve =
+            meshPipeline(nullptr, "Test::fullTargetMesh", "Test::resolveFragment", {none, attachment(r16Unorm)});
+        ASSERT_TRUE(cover && resolve);
+
+        const std::uint64_t before = Software::Detail::Allocation::totalAllocated();
+        const Software::Texture coverage = device.makeTexture(coverageDescriptor);
+        ASSERT_TRUE(coverage.memoryless());
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        auto descriptor = pass({coverage, resolved}, 0, 0);
+        descriptor.colorAttachments[1].storeAction = 1;
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(descriptor);
+        ASSERT_TRUE(encoder);
+        encoder.setRenderPipeline(cover);
+        // The left half covered twice, the top-left quarter once more.
+        const std::vector<Vertex> left{at(0, 0, 512, 512), at(256, 0, 512, 512), at(0, 512, 512, 512),
+                                       at(256, 0, 512, 512), at(256, 512, 512, 512), at(0, 512, 512, 512)};
+        draw(encoder, left);
+        draw(encoder, left);
+        draw(encoder, {at(0, 0, 512, 512), at(256, 0, 512, 512), at(0, 256, 512, 512), at(256, 0, 512, 512),
+                       at(256, 256, 512, 512), at(0, 256, 512, 512)});
+        encoder.setRenderPipeline(resolve);
+        encoder.drawMeshThreads({1, 1, 1}, {1, 1, 1}, {1, 1, 1});
+        encoder.endEncoding();
+        run(buffer);
+        // Far less than the 4 MiB of the coverage texture was allocated.
+        EXPECT_LT(Software::Detail::Allocation::totalAllocated() - before, std::uint64_t{512} * 512 * 16 / 4);
+        const struct
+        {
+            std::uint32_t x, y;
+            float value;
+        } expected[] = {{10, 10, 0.75f}, {255, 255, 0.75f}, {10, 300, 0.5f}, {300, 10, 0.0f}, {511, 511, 0.0f}};
+        for (const auto& e : expected)
+            EXPECT_NEAR(texelFloat(resolved, e.x, e.y), e.value, 1.0 / 65535) << e.x << "," << e.y;
+    }
+
+    TEST_F(RenderCommandEncoderTest, MeshTrianglesEqualTheSameTrianglesDrawnDirectly)
+    {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> coordinate(-20.0, 220.0);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        std::vector<Vertex> vertices;
+        for (int i = 0; i < 300; ++i)
+            vertices.push_back(at(coordinate(random), coordinate(random), 200, 200,
+                                  {value(random), value(random), value(random), 0.5f}));
+        const auto render = [&](bool mesh, bool object)
+        {
+            const Software::Texture target = texture(rgba32Float, 200, 200);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            if (mesh)
+            {
+                encoder.setRenderPipeline(meshPipeline(object ? "Test::triangleObject" : nullptr, "Test::triangleMesh",
+                                                       "Test::varyingFragment", {attachment(rgba32Float)}));
+                encoder.setMeshBytes(vertices.data(), vertices.size() * sizeof(Vertex), 0);
+                encoder.drawMeshThreads({100, 1, 1}, {8, 1, 1}, {1, 1, 1});
+            }
+            else
+            {
+                encoder.setRenderPipeline(pipeline("Test::varyingFragment", {attachment(rgba32Float)}));
+                draw(encoder, vertices);
+            }
+            encoder.endEncoding();
+            run(buffer);
+            std::vector<std::byte> bytes(std::size_t{200} * 200 * 16);
+            EXPECT_TRUE(target.getBytes(bytes.data(), 0, 0, {{0, 0, 0}, {200, 200, 1}}, 0, 0));
+            return bytes;
+        };
+        const std::vector<std::byte> direct = render(false, false);
+        EXPECT_EQ(render(true, false), direct);
+        EXPECT_EQ(render(true, true), direct);
+        EXPECT_NE(std::count(direct.begin(), direct.end(), std::byte{0}), static_cast<std::ptrdiff_t>(direct.size()));
+    }
+
+    TEST_F(RenderCommandEncoderTest, LoadClearAndStoreActionsOnSlicesAndLevels)
+    {
+        struct Case
+        {
+            std::uint32_t load, store;
+            float outside; ///< expected outside the drawn quad (0.25 was there)
+            float inside;
+        };
+        const Case cases[] = {
+            {1, 1, 0.25f, 1.0f}, // load, store
+            {2, 1, 0.5f, 1.0f},  // clear to 0.5, store
+            {1, 0, 0.25f, 0.25f}, // store don't care: the texture keeps its contents
+            {2, 0, 0.25f, 0.25f},
+        };
+        for (const Case& c : cases)
+        {
+            // A 2D array of 3 slices and 2 levels; the pass draws into slice 1, level 1 (40 x 30).
+            const Software::Texture target = texture(r32Float, 80, 60, 2, 3);
+            const std::vector<float> quarter(80 * 60, 0.25f);
+            for (std::uint32_t slice = 0; slice < 3; ++slice)
+                for (std::uint32_t level = 0; level < 2; ++level)
+                    ASSERT_TRUE(target.replaceRegion({{0, 0, 0}, {80u >> level, 60u >> level, 1}}, level, slice,
+                                                     quarter.data(), 0, 0));
+            auto descriptor = pass({target}, c.load, c.store);
+            descriptor.colorAttachments[0].slice = 1;
+            descriptor.colorAttachments[0].level = 1;
+            descriptor.colorAttachments[0].clearColor = {0.5, 0, 0, 1};
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(descriptor);
+            ASSERT_TRUE(encoder);
+            const std::array<float, 4> one{1, 1, 1, 1};
+            encoder.setRenderPipeline(pipeline("Test::colorFragment", {attachment(r32Float)}));
+            encoder.setFragmentBytes(&one, sizeof one, 0);
+            draw(encoder, {at(0, 0, 40, 30), at(10, 0, 40, 30), at(0, 10, 40, 30)});
+            encoder.endEncoding();
+            run(buffer);
+            EXPECT_EQ(texelFloat(target, 1, 1, 0, 1, 1), c.inside) << c.load << " " << c.store;
+            EXPECT_EQ(texelFloat(target, 39, 29, 0, 1, 1), c.outside) << c.load << " " << c.store;
+            // Other slices and levels are untouched.
+            EXPECT_EQ(texelFloat(target, 1, 1, 0, 0, 1), 0.25f);
+            EXPECT_EQ(texelFloat(target, 1, 1, 0, 2, 1), 0.25f);
+            EXPECT_EQ(texelFloat(target, 1, 1, 0, 1, 0), 0.25f);
+        }
+    }
+
+    /// The blend formulas, written out: weight of a factor for a channel.
+    [[nodiscard]] float weight(std::uint32_t factor, const std::array<float, 4>& s, const std::array<float, 4>& d,
+                               std::size_t c)
+    {
+        switch (factor)
+        {
+        case 0: return 0;
+        case 1: return 1;
+        case 2: return s[c];
+        case 3: return 1 - s[c];
+        case 4: return s[3];
+        case 5: return 1 - s[3];
+        case 6: return d[c];
+        case 7: return 1 - d[c];
+        case 8: return d[3];
+        case 9: return 1 - d[3];
+        default: return c == 3 ? 1.0f : std::min(s[3], 1 - d[3]); // 10, source alpha saturated
+        }
+    }
+
+    TEST_F(RenderCommandEncoderTest, FixedBlendingFollowsTheFormulas)
+    {
+        const std::array<float, 4> source{0.8f, 0.4f, 0.2f, 0.6f};
+        const std::array<float, 4> stored{0.2f, 0.6f, 1.0f, 0.5f};
+        for (const Common::PixelFormat& format : {rgba8Unorm, rgba16Float})
+        {
+            const Software::Texture target = texture(format, 11 * 11, 5 * 1);
+            // Column 11 s + d: factors s and d; row: operation.
+            const Software::FormatRow* row = Software::formatRow(Software::toFormatCode(format));
+            std::vector<std::byte> initial(std::size_t{121} * 5 * row->bytesPerTexel);
+            for (std::size_t i = 0; i < 121 * 5; ++i)
+                Software::writeFloat(*row, initial.data() + i * row->bytesPerTexel,
+                                     {stored[0], stored[1], stored[2], stored[3]});
+            ASSERT_TRUE(target.replaceRegion({{0, 0, 0}, {121, 5, 1}}, 0, 0, initial.data(), 0, 0));
+            // The destination as the format holds it.
+            const Software::Float4 held = target.view().read(0, 0);
+            const std::array<float, 4> destination{held.r, held.g, held.b, held.a};
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}, 1, 1));
+            encoder.setFragmentBytes(&source, sizeof source, 0);
+            for (std::uint32_t operation = 0; operation < 5; ++operation)
+                for (std::uint32_t s = 0; s < 11; ++s)
+                    for (std::uint32_t d = 0; d < 11; ++d)
+                    {
+                        encoder.setRenderPipeline(
+                            pipeline("Test::colorFragment", {attachment(format, true, s, d, operation)}));
+                        const double x = 11 * s + d;
+                        const double y = operation;
+                        draw(encoder, {at(x, y, 121, 5), at(x + 1, y, 121, 5), at(x, y + 1, 121, 5),
+                                       at(x + 1, y, 121, 5), at(x + 1, y + 1, 121, 5), at(x, y + 1, 121, 5)});
+                    }
+            encoder.endEncoding();
+            run(buffer);
+            for (std::uint32_t operation = 0; operation < 5; ++operation)
+                for (std::uint32_t s = 0; s < 11; ++s)
+                    for (std::uint32_t d = 0; d < 11; ++d)
+                    {
+                        Software::Float4 formula;
+                        float* out = &formula.r;
+                        for (std::size_t c = 0; c < 4; ++c)
+                        {
+                            const float a = source[c] * weight(s, source, destination, c);
+                            const float b = destination[c] * weight(d, source, destination, c);
+                            out[c] = operation == 0   ? a + b
+                                     : operation == 1 ? a - b
+                                     : operation == 2 ? b - a
+                                     : operation == 3 ? std::min(source[c], destination[c])
+                                                      : std::max(source[c], destination[c]);
+                        }
+                        std::byte expected[8];
+                        Software::writeFloat(*row, expected, formula);
+                        ASSERT_EQ(std::memcmp(target.view().texel(11 * s + d, operation), expected,
+                                              row->bytesPerTexel),
+                                  0)
+                            << "format " << static_cast<int>(row->code) << " operation " << operation << " factors "
+                            << s << ", " << d;
+                    }
+        }
+    }
+
+    TEST_F(RenderCommandEncoderTest, RunsWithOneAndSixteenWorkersAreBitIdentical)
+    {
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> coordinate(-10.0, 310.0);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        std::vector<Vertex> vertices;
+        for (int i = 0; i < 240; ++i)
+            vertices.push_back(at(coordinate(random), coordinate(random), 300, 300,
+                                  {value(random), value(random), value(random), value(random)}));
+        const auto render = [&](std::size_t workers)
+        {
+            Software::setWorkerCount(workers);
+            const Software::Texture target = texture(rgba16Float, 300, 300);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            encoder.setRenderPipeline(pipeline("Test::varyingFragment", {attachment(rgba16Float, true, 4, 5)}));
+            draw(encoder, vertices);
+            encoder.endEncoding();
+            run(buffer);
+            std::vector<std::byte> bytes(std::size_t{300} * 300 * 8);
+            EXPECT_TRUE(target.getBytes(bytes.data(), 0, 0, {{0, 0, 0}, {300, 300, 1}}, 0, 0));
+            return bytes;
+        };
+        const std::vector<std::byte> one = render(1);
+        EXPECT_EQ(render(16), one);
+        EXPECT_EQ(render(3), one);
+    }
+
+    TEST_F(RenderCommandEncoderTest, RefusedPassesLogAndGiveAnEmptyEncoder)
+    {
+        Common::TextureDescriptor memorylessDescriptor =
+            describeTexture(Common::TextureType::TwoDimensional, {64, 64, 1}, rgba32Uint);
+        memorylessDescriptor.resourceOptions = Common::ResourceOptions::MemorylessStorage;
+        const Software::Texture memoryless = device.makeTexture(memorylessDescriptor);
+        const Software::Texture small = texture(r32Float, 32, 32);
+        const Software::Texture large = texture(r32Float, 64, 64);
+        const Software::Texture volume = device.makeTexture(
+            describeTexture(Common::TextureType::ThreeDimensional, {8, 8, 8}, r32Float));
+        auto depth = pass({large});
+        depth.depthAttachment.texture = large;
+        auto deepSlice = pass({large});
+        deepSlice.colorAttachments[0].slice = 1;
+        const struct
+        {
+            Common::RenderPassDescriptor<Software::Backend> descriptor;
+            const char* entry;
+        } cases[] = {
+            {pass({memoryless}, 2, 1),
+             "error: Failed to create render command encoder: Colour attachment 0 is memoryless; its store action "
+             "must be don't-care."},
+            {depth, "error: Failed to create render command encoder: Depth and stencil attachments are not supported."},
+            {pass({large, small}),
+             "error: Failed to create render command encoder: Colour attachment 1 is 32x32; the pass's attachments "
+             "are 64x64."},
+            {pass({volume}),
+             "error: Failed to create render command encoder: Colour attachment 0 is not a two-dimensional texture "
+             "or array."},
+            {deepSlice,
+             "error: Failed to create render command encoder: Colour attachment 0 names level 0 slice 1, which its "
+             "texture lacks."},
+        };
+        for (const auto& c : cases)
+        {
+            ErrorLogCapture log;
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            EXPECT_FALSE(buffer.makeRenderCommandEncoder(c.descriptor));
+            const std::vector<std::string> entries = log.entries();
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0], c.entry);
+        }
+        // A memoryless attachment that is not stored is accepted.
+        EXPECT_TRUE(queue.makeCommandBuffer().makeRenderCommandEncoder(pass({memoryless}, 0, 0)));
+    }
+
+    TEST_F(RenderCommandEncoderTest, AFaultingFragmentEndsTheBufferWithItsEncoderLabel)
+    {
+        const Software::Texture target = texture(r32Float, 64, 64);
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+        encoder.setLabel("Faulting Pass");
+        encoder.setRenderPipeline(pipeline("Test::faultingFragment", {attachment(r32Float)}));
+        draw(encoder, {at(0, 0, 64, 64), at(64, 0, 64, 64), at(0, 64, 64, 64)});
+        encoder.endEncoding();
+        buffer.commit();
+        buffer.waitUntilCompleted();
+        EXPECT_EQ(buffer.status(), Software::CommandBufferStatus::Error);
+        EXPECT_NE(buffer.error().find("Nothing is bound at buffer index 9."), std::string::npos) << buffer.error();
+        EXPECT_EQ(buffer.logs(), "Faulting encoder: Faulting Pass\n");
+
+        // The next buffer still runs.
+        const Software::CommandBuffer next = queue.makeCommandBuffer();
+        next.commit();
+        next.waitUntilCompleted();
+        EXPECT_EQ(next.status(), Software::CommandBufferStatus::Completed);
+    }
+} // namespace
