@@ -18,6 +18,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev afl++
+  libpolyclipping-dev
   python3 imagemagick
 )
 

@@ -1,9 +1,10 @@
-// Sections: working records; hash grids; stage 1 monotone pieces; stage 2
+// Sections: working records; stage 1 monotone pieces; stage 2
 // sweep; stage 3 point merging; stage 4 graph passes; stages 5 to 7 snap
 // radii, coincident edges and crossings; build.
 #include "TarvoCore/math/Arrangement.hpp"
 
 #include "TarvoCore/math/ArrangementFaces.hpp"
+#include "TarvoCore/math/ArrangementGrid.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 
@@ -12,8 +13,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <map>
-#include <unordered_map>
 #include <utility>
 
 namespace TarvoCore::Foundation::Path::Arrangement {
@@ -25,9 +24,45 @@ constexpr double parameterUpper = 0.999999999;
 constexpr std::uint32_t noVertex = 0xFFFFFFFFu;
 constexpr int maximumPasses = 8;
 
+using Detail::CellKey;
+using Detail::CellTable;
+using Detail::Grid;
+
 double distance(Point const& a, Point const& b) noexcept {
     return std::hypot(a[0] - b[0], a[1] - b[1]);
 }
+
+// Whether two points lie within a distance, as `distance(a, b) <= reach`:
+// squared distances decide every pair but those within a few units in the
+// last place of the reach, which take the square root; a reach whose square
+// would leave the normal range always does.
+class Reach {
+public:
+    explicit Reach(double reach) noexcept : reach_(reach) {
+        if (reach >= 0x1p-500 && reach <= 0x1p500) {
+            double const square = reach * reach;
+            below_ = square * (1.0 - 0x1p-40);
+            above_ = square * (1.0 + 0x1p-40);
+        }
+    }
+    [[nodiscard]] bool within(Point const& a, Point const& b) const noexcept {
+        double const dx = a[0] - b[0];
+        double const dy = a[1] - b[1];
+        double const square = dx * dx + dy * dy;
+        if (square < below_) {
+            return true;
+        }
+        if (square > above_) {
+            return false;
+        }
+        return std::hypot(dx, dy) <= reach_;
+    }
+
+private:
+    double reach_;
+    double below_ = -1.0;
+    double above_ = std::numeric_limits<double>::infinity();
+};
 
 double distanceSquared(Point const& a, Point const& b) noexcept {
     double const dx = a[0] - b[0];
@@ -141,60 +176,6 @@ double sourceParameter(Point const& range, double p) noexcept {
 }
 
 // ---------------------------------------------------------------------------
-// Hash grids over integer cell coordinates. Coordinates are taken relative to
-// an origin and clamped far inside the integer range before conversion, so
-// far-off points never overflow; clamping keeps every pair within one cell of
-// each other adjacent, which is all the neighbour search needs.
-
-struct CellKey {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    [[nodiscard]] friend bool operator==(CellKey const&, CellKey const&) = default;
-};
-
-struct CellHash {
-    std::size_t operator()(CellKey const& k) const noexcept {
-        auto h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 32;
-        return static_cast<std::size_t>(h);
-    }
-};
-
-class Grid {
-public:
-    Grid(Point const& origin, double cell) : origin_(origin), cell_(cell) {}
-
-    [[nodiscard]] std::int64_t cellOf(double value, double origin) const noexcept {
-        double const q = std::floor((value - origin) / cell_);
-        constexpr double limit = 0x1p62;
-        if (!(q > -limit)) {
-            return -static_cast<std::int64_t>(0x1p62);
-        }
-        if (q > limit) {
-            return static_cast<std::int64_t>(0x1p62);
-        }
-        return static_cast<std::int64_t>(q);
-    }
-    [[nodiscard]] CellKey keyOf(Point const& p) const noexcept {
-        return CellKey{cellOf(p[0], origin_[0]), cellOf(p[1], origin_[1])};
-    }
-    void insert(Point const& p, std::uint32_t item) { cells_[keyOf(p)].push_back(item); }
-    [[nodiscard]] std::vector<std::uint32_t> const* at(CellKey const& key) const {
-        auto const it = cells_.find(key);
-        return it == cells_.end() ? nullptr : &it->second;
-    }
-    [[nodiscard]] double origin(int axis) const noexcept { return origin_[static_cast<std::size_t>(axis)]; }
-
-private:
-    Point origin_;
-    double cell_;
-    std::unordered_map<CellKey, std::vector<std::uint32_t>, CellHash> cells_;
-};
-
-// ---------------------------------------------------------------------------
 // The builder
 
 class Builder {
@@ -237,7 +218,7 @@ private:
     std::vector<Hit> setAside_;
     std::vector<Source> sources_;
     std::vector<double> displacement_;
-    std::unordered_map<std::uint32_t, std::uint32_t> rootVertex_;
+    std::vector<std::uint32_t> rootVertex_; // per point: the vertex of the cluster it roots, or noVertex
     std::vector<std::uint32_t> vertexRoot_;
     std::vector<double> snapRadius_;
     std::vector<bool> crossed_;
@@ -381,39 +362,77 @@ void Builder::sweep() {
 
 // Points at exactly the same finite position as an earlier point join that
 // point's cluster and stay out of the grid: every distance to them equals the
-// distance to the earlier point, so the clusters come out the same, while many
-// edges meeting at one spot no longer cost a comparison per pair of points.
+// distance to the earlier point, so the clusters come out the same. Every
+// other point is compared with the earlier points of the 3 × 3 cells around
+// it, but a cell whose earlier points already form one cluster is skipped
+// when that cluster is the point's own, and left at the first point that
+// joins it otherwise: many points meeting at nearly one position cost a
+// comparison each, not one per pair.
 void Builder::mergePoints() {
     double const cell = std::max(tol_, minimumCell_);
-    Grid grid(gridOrigin_, cell);
+    std::size_t const n = points_.position.size();
     bool const joinsEqual = tol_ >= 0.0;
-    std::unordered_map<CellKey, std::uint32_t, CellHash> firstAt;
-    for (std::uint32_t i = 0; i < points_.position.size(); ++i) {
+    CellTable firstAt(n);
+    std::vector<std::uint32_t> items;
+    std::vector<Point> where;
+    items.reserve(n);
+    where.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
         Point const p = points_.added[i];
         if (joinsEqual && std::isfinite(p[0]) && std::isfinite(p[1])) {
             // Adding zero turns -0 into +0, so equal coordinates share one key.
             CellKey const exact{std::bit_cast<std::int64_t>(p[0] + 0.0), std::bit_cast<std::int64_t>(p[1] + 0.0)};
-            auto const [at, fresh] = firstAt.try_emplace(exact, i);
+            auto const [first, fresh] = firstAt.insert(exact, i);
             if (!fresh) {
-                points_.join(i, at->second);
+                points_.join(i, first);
                 continue;
             }
         }
+        items.push_back(i);
+        where.push_back(p);
+    }
+    Grid grid(gridOrigin_, cell);
+    grid.build(where, items);
+    // Per cell: how many of its points were visited (they come first in its
+    // run) and whether those all belong to one cluster.
+    std::vector<std::uint32_t> visited(grid.runCount(), 0);
+    std::vector<char> oneCluster(grid.runCount(), 1);
+    Reach const reach(tol_);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        std::uint32_t const i = items[k];
+        Point const p = where[k];
         CellKey const key = grid.keyOf(p);
         for (std::int64_t dx = -1; dx <= 1; ++dx) {
             for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                auto const* items = grid.at(CellKey{key.x + dx, key.y + dy});
-                if (items == nullptr) {
+                std::uint32_t const run = grid.runOf(CellKey{key.x + dx, key.y + dy});
+                if (run == CellTable::absent || visited[run] == 0) {
                     continue;
                 }
-                for (std::uint32_t const j : *items) {
-                    if (distance(points_.added[j], p) <= tol_) {
+                std::span<std::uint32_t const> const earlier = grid.run(run).first(visited[run]);
+                if (oneCluster[run] != 0) {
+                    if (points_.root(earlier.front()) == points_.root(i)) {
+                        continue;
+                    }
+                    for (std::uint32_t const j : earlier) {
+                        if (reach.within(points_.added[j], p)) {
+                            points_.join(i, j);
+                            break;
+                        }
+                    }
+                    continue;
+                }
+                for (std::uint32_t const j : earlier) {
+                    if (points_.root(j) != points_.root(i) && reach.within(points_.added[j], p)) {
                         points_.join(i, j);
                     }
                 }
             }
         }
-        grid.insert(p, i);
+        std::uint32_t const own = grid.runOf(key);
+        if (visited[own] > 0 && points_.root(grid.run(own).front()) != points_.root(i)) {
+            oneCluster[own] = 0;
+        }
+        ++visited[own];
     }
     points_.place();
 }
@@ -421,8 +440,8 @@ void Builder::mergePoints() {
 // Stage 4 ---------------------------------------------------------------------
 
 std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
-    auto const it = rootVertex_.find(points_.root(point));
-    return it == rootVertex_.end() ? noVertex : it->second;
+    std::uint32_t const r = points_.root(point);
+    return r < rootVertex_.size() ? rootVertex_[r] : noVertex;
 }
 
 void Builder::buildEdges() {
@@ -430,7 +449,7 @@ void Builder::buildEdges() {
     graph_.edges.clear();
     sources_.clear();
     displacement_.clear();
-    rootVertex_.clear();
+    rootVertex_.assign(points_.position.size(), noVertex);
     vertexRoot_.clear();
     for (std::uint32_t si = 0; si < segments_.size(); ++si) {
         Segment& s = segments_[si];
@@ -443,12 +462,12 @@ void Builder::buildEdges() {
         s.vertices.clear();
         for (Split const& split : s.splits) {
             std::uint32_t const r = points_.root(split.point);
-            auto [it, inserted] = rootVertex_.try_emplace(r, static_cast<std::uint32_t>(graph_.vertices.size()));
-            if (inserted) {
+            if (rootVertex_[r] == noVertex) {
+                rootVertex_[r] = static_cast<std::uint32_t>(graph_.vertices.size());
                 graph_.vertices.push_back(points_.position[r]);
                 vertexRoot_.push_back(r);
             }
-            std::uint32_t const v = it->second;
+            std::uint32_t const v = rootVertex_[r];
             s.vertices.push_back(v);
             if (!entries.empty() && entries.back().vertex == v) {
                 if (split.t == 1.0) {
@@ -516,8 +535,12 @@ bool Builder::splitTJunctions() {
     }
     cell = std::max(cell, minimumCell_);
     Grid grid(gridOrigin_, cell);
-    for (std::uint32_t v = 0; v < n; ++v) {
-        grid.insert(graph_.vertices[v], v);
+    {
+        std::vector<std::uint32_t> all(n);
+        for (std::uint32_t v = 0; v < n; ++v) {
+            all[v] = v;
+        }
+        grid.build(graph_.vertices, all);
     }
     bool changed = false;
     double const margin = 2.0 * tol_;
@@ -557,10 +580,8 @@ bool Builder::splitTJunctions() {
         }
         for (std::int64_t x = lo.x; x <= hi.x; ++x) {
             for (std::int64_t y = lo.y; y <= hi.y; ++y) {
-                if (auto const* items = grid.at(CellKey{x, y})) {
-                    for (std::uint32_t const v : *items) {
-                        visit(v);
-                    }
+                for (std::uint32_t const v : grid.at(CellKey{x, y})) {
+                    visit(v);
                 }
             }
         }
@@ -649,17 +670,30 @@ void Builder::snapRadii() {
 }
 
 void Builder::mergeCoincidentEdges() {
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint32_t>> groups;
+    // Edges grouped by their pair of end vertices, each group in edge order.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds(graph_.edges.size());
     for (std::uint32_t i = 0; i < graph_.edges.size(); ++i) {
         GraphEdge const& e = graph_.edges[i];
-        groups[{std::min(e.from, e.to), std::max(e.from, e.to)}].push_back(i);
+        byEnds[i] = {(static_cast<std::uint64_t>(std::min(e.from, e.to)) << 32) | std::max(e.from, e.to), i};
     }
+    std::sort(byEnds.begin(), byEnds.end());
     std::vector<bool> removed(graph_.edges.size(), false);
     double const near = 2.0 * tol_;
-    for (auto const& [key, members] : groups) {
-        if (members.size() < 2) {
+    std::vector<std::uint32_t> members;
+    for (std::size_t g = 0; g < byEnds.size();) {
+        std::size_t h = g + 1;
+        while (h < byEnds.size() && byEnds[h].first == byEnds[g].first) {
+            ++h;
+        }
+        if (h - g < 2) {
+            g = h;
             continue;
         }
+        members.clear();
+        for (std::size_t k = g; k < h; ++k) {
+            members.push_back(byEnds[k].second);
+        }
+        g = h;
         for (std::size_t a = 0; a < members.size(); ++a) {
             std::uint32_t const i = members[a];
             if (removed[i]) {

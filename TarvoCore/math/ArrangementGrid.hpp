@@ -1,0 +1,196 @@
+// Flat spatial lookup for the arrangement builder: integer cell keys, an
+// open-addressing table from a key to a number, and a grid of items bucketed
+// by cell on two flat arrays.
+//
+//   Arrangement::Detail::Grid grid(origin, cell);
+//   grid.build(positions, items);                 // items of one cell keep their given order
+//   for (std::uint32_t item : grid.at(grid.keyOf(p))) { ... }
+//
+//   Arrangement::Detail::CellTable table(expected);
+//   auto [slot, fresh] = table.insert(key, value); // the value already stored when not fresh
+//
+// Coordinates are taken relative to an origin and clamped far inside the
+// integer range before conversion, so far-off points never overflow; clamping
+// keeps every pair within one cell of each other adjacent, which is all the
+// neighbour searches need. Pure; allocation failure propagates.
+#pragma once
+
+#include "TarvoCore/math/Vector.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace TarvoCore::Foundation::Path::Arrangement::Detail {
+
+struct CellKey {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    [[nodiscard]] friend bool operator==(CellKey const&, CellKey const&) = default;
+};
+
+[[nodiscard]] inline std::uint64_t hashOf(CellKey const& k) noexcept {
+    auto h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return h;
+}
+
+// Keys to 32-bit values with linear probing in one power-of-two array; it
+// never shrinks and grows to keep at most half of its slots used.
+class CellTable {
+public:
+    static constexpr std::uint32_t absent = 0xFFFFFFFFu;
+
+    CellTable() = default;
+    explicit CellTable(std::size_t expected) { reserve(expected); }
+
+    void reserve(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+        }
+        if (capacity > slots_.size()) {
+            rehash(capacity);
+        }
+    }
+
+    // The value stored under the key and false, or `value` stored and true.
+    std::pair<std::uint32_t, bool> insert(CellKey const& key, std::uint32_t value) {
+        if (2 * (size_ + 1) > slots_.size()) {
+            rehash(slots_.empty() ? 16 : slots_.size() * 2);
+        }
+        std::size_t const mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hashOf(key)) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.value == absent) {
+                s.key = key;
+                s.value = value;
+                ++size_;
+                return {value, true};
+            }
+            if (s.key == key) {
+                return {s.value, false};
+            }
+        }
+    }
+
+    [[nodiscard]] std::uint32_t find(CellKey const& key) const noexcept {
+        if (slots_.empty()) {
+            return absent;
+        }
+        std::size_t const mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hashOf(key)) & mask;; i = (i + 1) & mask) {
+            Slot const& s = slots_[i];
+            if (s.value == absent) {
+                return absent;
+            }
+            if (s.key == key) {
+                return s.value;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        CellKey key;
+        std::uint32_t value = absent;
+    };
+
+    void rehash(std::size_t capacity) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(capacity, Slot{});
+        size_ = 0;
+        for (Slot const& s : old) {
+            if (s.value != absent) {
+                insert(s.key, s.value);
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
+// Items bucketed by the cell of their position: the items of all cells on
+// one array, cell by cell, and the table from a cell to its run.
+class Grid {
+public:
+    Grid(Point const& origin, double cell) : origin_(origin), cell_(cell) {}
+
+    [[nodiscard]] std::int64_t cellOf(double value, double origin) const noexcept {
+        double const q = std::floor((value - origin) / cell_);
+        constexpr double limit = 0x1p62;
+        if (!(q > -limit)) {
+            return -static_cast<std::int64_t>(0x1p62);
+        }
+        if (q > limit) {
+            return static_cast<std::int64_t>(0x1p62);
+        }
+        return static_cast<std::int64_t>(q);
+    }
+    [[nodiscard]] CellKey keyOf(Point const& p) const noexcept {
+        return CellKey{cellOf(p[0], origin_[0]), cellOf(p[1], origin_[1])};
+    }
+
+    // Buckets items[k] at positions[k]; a cell's items keep their order.
+    void build(std::span<Point const> positions, std::span<std::uint32_t const> items) {
+        std::size_t const n = items.size();
+        keys_.resize(n);
+        cellOfItem_.resize(n);
+        runs_.clear();
+        table_ = CellTable(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            keys_[k] = keyOf(positions[k]);
+            auto const [run, fresh] = table_.insert(keys_[k], static_cast<std::uint32_t>(runs_.size()));
+            if (fresh) {
+                runs_.push_back(Run{});
+            }
+            cellOfItem_[k] = run;
+            ++runs_[run].count;
+        }
+        std::uint32_t start = 0;
+        for (Run& r : runs_) {
+            r.start = start;
+            start += r.count;
+            r.count = 0;
+        }
+        items_.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            Run& r = runs_[cellOfItem_[k]];
+            items_[r.start + r.count++] = items[k];
+        }
+    }
+
+    // The cell's run number, or CellTable::absent.
+    [[nodiscard]] std::uint32_t runOf(CellKey const& key) const noexcept { return table_.find(key); }
+    [[nodiscard]] std::span<std::uint32_t const> run(std::uint32_t number) const noexcept {
+        Run const& r = runs_[number];
+        return std::span<std::uint32_t const>(items_).subspan(r.start, r.count);
+    }
+    [[nodiscard]] std::span<std::uint32_t const> at(CellKey const& key) const noexcept {
+        std::uint32_t const number = runOf(key);
+        return number == CellTable::absent ? std::span<std::uint32_t const>{} : run(number);
+    }
+    [[nodiscard]] std::size_t runCount() const noexcept { return runs_.size(); }
+
+private:
+    struct Run {
+        std::uint32_t start = 0;
+        std::uint32_t count = 0;
+    };
+
+    Point origin_;
+    double cell_;
+    CellTable table_;
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> items_;
+    std::vector<CellKey> keys_;
+    std::vector<std::uint32_t> cellOfItem_;
+};
+
+} // namespace TarvoCore::Foundation::Path::Arrangement::Detail

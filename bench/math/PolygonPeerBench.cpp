@@ -1,0 +1,279 @@
+// Polygon booleans, region offsets and merged strokes side by side with
+// Clipper 1 on identical inputs (Clipper's integer coordinates are ours
+// scaled by 2^20), alternating on every iteration; each benchmark prints the
+// medians and their ratio (ours over Clipper's). `growthSweep` times every
+// operation at two sizes eight times apart and prints the growth exponent of
+// each: log(t(8n) / t(n)) / log 8.
+//
+// Clipper's round joins and caps are flattened to within 1e-3 path units;
+// ours stay exact arcs.
+#include "TarvoCore/math/Boolean.hpp"
+#include "TarvoCore/math/RegionOffset.hpp"
+#include "TarvoCore/math/Stroke.hpp"
+
+#include "bench/common/AlternatingRatio.hpp"
+
+#include <benchmark/benchmark.h>
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Boolean = Path::Boolean;
+namespace Offset = TarvoCore::Foundation::Offset;
+namespace CL = ClipperLib;
+using Path::Point;
+
+constexpr double scale = 0x1p20;
+constexpr double arcTolerance = 1e-3;
+
+using Polygon = std::vector<Point>;
+
+// `count` star-shaped 64-gons, centres in a 100 × 100 square, radii 2 to 6
+// with every vertex's radius jittered by up to 20 %.
+std::vector<Polygon> randomPolygons(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> centre(0.0, 100.0);
+    std::uniform_real_distribution<double> radius(2.0, 6.0);
+    std::uniform_real_distribution<double> jitter(0.8, 1.0);
+    std::vector<Polygon> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        Point const c{centre(rng), centre(rng)};
+        double const r = radius(rng);
+        Polygon p;
+        for (int k = 0; k < 64; ++k) {
+            double const a = 2.0 * std::numbers::pi * k / 64.0;
+            double const rk = r * jitter(rng);
+            p.push_back(c + Point{rk * std::cos(a), rk * std::sin(a)});
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// A closed n-gon around (cx, cy) whose radius waves 37 times round.
+Polygon wavy(std::size_t count, double cx, double cy, double phase) {
+    Polygon p;
+    for (std::size_t i = 0; i < count; ++i) {
+        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
+        double const r = 10.0 + 1.5 * std::sin(37.0 * a + phase);
+        p.push_back(Point{cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return p;
+}
+
+// A wandering open polyline of `count` segments of length 1 to 3 whose
+// heading turns by up to ±1 radian at every vertex.
+Polygon wander(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> turn(-1.0, 1.0);
+    std::uniform_real_distribution<double> step(1.0, 3.0);
+    Polygon p{Point{0.0, 0.0}};
+    double heading = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        heading += turn(rng);
+        p.push_back(p.back() + Point{std::cos(heading), std::sin(heading)} * step(rng));
+    }
+    return p;
+}
+
+std::vector<Path::Subpath> subpaths(std::vector<Polygon> const& polygons, bool closed) {
+    std::vector<Path::Subpath> out;
+    for (Polygon const& polygon : polygons) {
+        Path::Subpath s;
+        s.moveTo(polygon.front());
+        for (std::size_t i = 1; i < polygon.size(); ++i) {
+            s.lineTo(polygon[i]);
+        }
+        if (closed) {
+            s.close();
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+CL::Paths clipperPaths(std::vector<Polygon> const& polygons) {
+    CL::Paths out;
+    for (Polygon const& polygon : polygons) {
+        CL::Path path;
+        for (Point const& p : polygon) {
+            path.emplace_back(static_cast<CL::cInt>(std::llround(p[0] * scale)),
+                              static_cast<CL::cInt>(std::llround(p[1] * scale)));
+        }
+        out.push_back(std::move(path));
+    }
+    return out;
+}
+
+Boolean::Operand operand(std::vector<Polygon> const& polygons, Path::FillRule rule) {
+    return Boolean::Operand{Path::PathInput(subpaths(polygons, true)), rule};
+}
+
+// One operation run by both sides on one input.
+struct Work {
+    std::function<void()> ours;
+    std::function<void()> peer;
+};
+
+Work unionWork(std::size_t count) {
+    std::vector<Polygon> const polygons = randomPolygons(count, 7);
+    auto a = std::make_shared<Boolean::Operand>(operand(polygons, Path::FillRule::NonZero));
+    auto paths = std::make_shared<CL::Paths>(clipperPaths(polygons));
+    return Work{[a] { benchmark::DoNotOptimize(Boolean::merge(*a, Boolean::Options{})); },
+                [paths] {
+                    CL::Clipper c;
+                    c.AddPaths(*paths, CL::ptSubject, true);
+                    CL::Paths solution;
+                    c.Execute(CL::ctUnion, solution, CL::pftNonZero, CL::pftNonZero);
+                    benchmark::DoNotOptimize(solution.data());
+                }};
+}
+
+Work booleanWork(std::vector<Polygon> const& first, std::vector<Polygon> const& second, Boolean::Operation operation,
+                 CL::ClipType type, Path::FillRule rule) {
+    auto a = std::make_shared<Boolean::Operand>(operand(first, rule));
+    auto b = std::make_shared<Boolean::Operand>(operand(second, rule));
+    auto pa = std::make_shared<CL::Paths>(clipperPaths(first));
+    auto pb = std::make_shared<CL::Paths>(clipperPaths(second));
+    CL::PolyFillType const fill = rule == Path::FillRule::NonZero ? CL::pftNonZero : CL::pftEvenOdd;
+    return Work{[a, b, operation] { benchmark::DoNotOptimize(Boolean::apply(*a, *b, operation, Boolean::Options{})); },
+                [pa, pb, type, fill] {
+                    CL::Clipper c;
+                    c.AddPaths(*pa, CL::ptSubject, true);
+                    c.AddPaths(*pb, CL::ptClip, true);
+                    CL::Paths solution;
+                    c.Execute(type, solution, fill, fill);
+                    benchmark::DoNotOptimize(solution.data());
+                }};
+}
+
+Work wavyIntersectWork(std::size_t count) {
+    return booleanWork({wavy(count, 0.0, 0.0, 0.0)}, {wavy(count, 1.3, 0.7, 1.0)}, Boolean::Operation::Intersect,
+                       CL::ctIntersection, Path::FillRule::EvenOdd);
+}
+
+Work offsetWork(std::vector<Polygon> const& polygons, double distance, Offset::Join join) {
+    auto a = std::make_shared<Boolean::Operand>(operand(polygons, Path::FillRule::NonZero));
+    auto paths = std::make_shared<CL::Paths>(clipperPaths(polygons));
+    return Work{[a, distance, join] { benchmark::DoNotOptimize(Offset::offset(*a, distance, join, Offset::Options{})); },
+                [paths, distance, join] {
+                    // Clipper offsets each polygon on its own; the region is their union first.
+                    CL::Clipper c;
+                    c.AddPaths(*paths, CL::ptSubject, true);
+                    CL::Paths region;
+                    c.Execute(CL::ctUnion, region, CL::pftNonZero, CL::pftNonZero);
+                    CL::ClipperOffset o(10.0, arcTolerance * scale);
+                    o.AddPaths(region, join == Offset::Join::Round ? CL::jtRound : CL::jtMiter, CL::etClosedPolygon);
+                    CL::Paths solution;
+                    o.Execute(solution, distance * scale);
+                    benchmark::DoNotOptimize(solution.data());
+                }};
+}
+
+Work strokeWork(std::size_t count) {
+    Polygon const line = wander(count, 1);
+    auto input = std::make_shared<Path::PathInput>(subpaths({line}, false));
+    auto paths = std::make_shared<CL::Paths>(clipperPaths({line}));
+    return Work{[input] {
+                    Offset::StrokeStyle style;
+                    style.width = 0.5;
+                    style.cap = Offset::Cap::Round;
+                    style.join = Offset::Join::Round;
+                    benchmark::DoNotOptimize(Offset::outlineStroke(*input, style, Offset::Options{}));
+                },
+                [paths] {
+                    CL::ClipperOffset o(10.0, arcTolerance * scale);
+                    o.AddPaths(*paths, CL::jtRound, CL::etOpenRound);
+                    CL::Paths solution;
+                    o.Execute(solution, 0.25 * scale);
+                    benchmark::DoNotOptimize(solution.data());
+                }};
+}
+
+void run(benchmark::State& state, Work const& work) {
+    TarvoBench::alternate(state, work.ours, work.peer);
+}
+
+void unionOf64Gons(benchmark::State& state) {
+    run(state, unionWork(1000));
+}
+BENCHMARK(unionOf64Gons)->Unit(benchmark::kMillisecond);
+
+void differenceOf64Gons(benchmark::State& state) {
+    std::vector<Polygon> const all = randomPolygons(1000, 11);
+    std::vector<Polygon> const first(all.begin(), all.begin() + 500);
+    std::vector<Polygon> const second(all.begin() + 500, all.end());
+    run(state, booleanWork(first, second, Boolean::Operation::Subtract, CL::ctDifference, Path::FillRule::NonZero));
+}
+BENCHMARK(differenceOf64Gons)->Unit(benchmark::kMillisecond);
+
+void intersectWavy(benchmark::State& state) {
+    run(state, wavyIntersectWork(static_cast<std::size_t>(state.range(0))));
+}
+BENCHMARK(intersectWavy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void offsetOf64Gons(benchmark::State& state) {
+    bool const grow = state.range(0) != 0;
+    run(state, offsetWork(randomPolygons(1000, 7), grow ? 1.0 : -1.0, grow ? Offset::Join::Round : Offset::Join::Miter));
+}
+BENCHMARK(offsetOf64Gons)->ArgName("grow")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void offsetWavy(benchmark::State& state) {
+    run(state, offsetWork({wavy(static_cast<std::size_t>(state.range(0)), 0.0, 0.0, 0.0)}, 0.5, Offset::Join::Round));
+}
+BENCHMARK(offsetWavy)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+void strokePolyline(benchmark::State& state) {
+    run(state, strokeWork(10000));
+}
+BENCHMARK(strokePolyline)->Unit(benchmark::kMillisecond);
+
+// The median seconds of `runs` calls.
+double medianSeconds(std::function<void()> const& f, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        auto const start = std::chrono::steady_clock::now();
+        f();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
+    return times[static_cast<std::size_t>(runs / 2)];
+}
+
+void growthSweep(benchmark::State& state) {
+    struct Operation {
+        char const* name;
+        std::function<Work(std::size_t)> make;
+        std::size_t small;
+    };
+    Operation const operations[] = {
+        {"union", [](std::size_t n) { return unionWork(n); }, 125},
+        {"intersect", [](std::size_t n) { return wavyIntersectWork(n); }, 2000},
+        {"offset", [](std::size_t n) { return offsetWork({wavy(n, 0.0, 0.0, 0.0)}, 0.5, Offset::Join::Round); }, 1000},
+        {"stroke", [](std::size_t n) { return strokeWork(n); }, 1250},
+    };
+    for (auto _ : state) {
+        for (Operation const& op : operations) {
+            Work const small = op.make(op.small);
+            Work const large = op.make(op.small * 8);
+            double const ours = std::log(medianSeconds(large.ours, 3) / medianSeconds(small.ours, 3)) / std::log(8.0);
+            double const peer = std::log(medianSeconds(large.peer, 3) / medianSeconds(small.peer, 3)) / std::log(8.0);
+            state.counters[std::string(op.name) + "_exp"] = ours;
+            state.counters[std::string(op.name) + "_peer_exp"] = peer;
+        }
+    }
+}
+BENCHMARK(growthSweep)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
