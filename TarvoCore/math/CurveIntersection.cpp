@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace TarvoCore::Foundation::Path::Arrangement {
 
@@ -147,6 +148,49 @@ bool findOverlap(Curve const& first, Curve const& second, double e, CurveInterse
     return true;
 }
 
+// Whether two pieces lie apart, by more than the margin, across the chord of
+// one of them. A piece lies in the hull of its controls, and so do the
+// pieces it is halved into and their chords: the strip its controls span
+// across a chord holds all of them, and two pieces whose strips stay apart
+// can give no hit however far they are halved. The margin covers the
+// tolerance, rounding, and the stretch by which the leaf test extends the
+// chord of the second piece (a millionth of a chord no longer than the
+// diagonal of its control box).
+bool apart(Curve const& a, Curve const& b, double tolerance) noexcept {
+    double scale = 0.0;
+    for (Curve const* c : {&a, &b}) {
+        for (std::int32_t i = 0; i <= c->degree; ++i) {
+            Point const& p = c->points[static_cast<std::size_t>(i)];
+            scale = std::max({scale, std::fabs(p[0]), std::fabs(p[1])});
+        }
+    }
+    double const margin = tolerance + 1.5e-6 * b.extent() + 1e-12 * scale;
+    auto const across = [margin](Curve const& frame, Curve const& other) {
+        Point const chord = frame.end() - frame.start();
+        double const length = std::hypot(chord[0], chord[1]);
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            return false;
+        }
+        Point const normal{-chord[1] / length, chord[0] / length};
+        double frameMin = 0.0;
+        double frameMax = 0.0;
+        for (std::int32_t i = 1; i <= frame.degree; ++i) {
+            double const v = Vector::dot(frame.points[static_cast<std::size_t>(i)] - frame.start(), normal);
+            frameMin = std::min(frameMin, v);
+            frameMax = std::max(frameMax, v);
+        }
+        double otherMin = std::numeric_limits<double>::infinity();
+        double otherMax = -otherMin;
+        for (std::int32_t i = 0; i <= other.degree; ++i) {
+            double const v = Vector::dot(other.points[static_cast<std::size_t>(i)] - frame.start(), normal);
+            otherMin = std::min(otherMin, v);
+            otherMax = std::max(otherMax, v);
+        }
+        return otherMin > frameMax + margin || otherMax < frameMin - margin;
+    };
+    return across(a, b) || across(b, a);
+}
+
 // Intersection of the chords of two flat pieces, mapped to whole-curve
 // parameters; false when there is none.
 bool leafHit(Job const& job, RawHit& hit) noexcept {
@@ -231,7 +275,7 @@ CurveIntersection intersect(Curve const& first, Curve const& second, double tole
                 if (leafHit(job, hit)) {
                     raw.push_back(hit);
                 }
-            } else {
+            } else if (!apart(job.first, job.second, tol)) {
                 bool splitFirst = false;
                 if (firstFlat != secondFlat) {
                     splitFirst = secondFlat;

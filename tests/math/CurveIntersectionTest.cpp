@@ -112,21 +112,55 @@ TEST(CurveIntersection, NonFiniteCurvesGiveNothing) {
 }
 
 TEST(CurveIntersection, JobCapTruncatesButKeepsSoundHits) {
-    // At a tolerance far below the curves' size a long line against a cubic
-    // needs more subdivision jobs than the cap allows.
+    // Two quarter circles a ten-billionth apart that cross at a grazing angle:
+    // at a tolerance of 1e-12 every piece stays near the other, and halving
+    // them down to flat pieces needs more jobs than the cap allows.
+    double const k = 0.5522847498307936;
+    double const in = 1.0 - 1e-10;
+    double const out = 1.0 + 1e-10;
+    Curve const inner = curveOf({{1, 0}, {1, k}, {k, 1}, {0, 1}});
+    Curve const grazing = curveOf({{out, 0}, {out, k * out}, {k * in, in}, {0, in}});
+    auto const tight = Arrangement::intersect(inner, grazing, 1e-12, 1e-12);
+    EXPECT_TRUE(tight.truncated);
+    for (Arrangement::CurveHit const& h : tight.hits) {
+        EXPECT_LT(distance(inner.evaluate(h.a), h.point), 1e-9);
+        EXPECT_LT(distance(grazing.evaluate(h.b), h.point), 1e-9);
+    }
+    auto const usual = Arrangement::intersect(inner, grazing, 1e-5, 1e-5);
+    EXPECT_FALSE(usual.truncated);
+}
+
+TEST(CurveIntersection, SmallTolerancesStayUnderTheJobCap) {
+    // Pieces that lie apart across a chord are dropped before they are
+    // halved, so curves that pass near each other without meeting settle at
+    // tiny tolerances too: a long line against a cubic that misses it, and
+    // concentric quarter circles a millionth and a hundred-millionth apart.
+    double const k = 0.5522847498307936;
+    auto const arc = [k](double r) { return curveOf({{r, 0}, {r, k * r}, {k * r, r}, {0, r}}); };
     Curve const line = Curve::line({0.39929890334382034, 5.1561049503401959}, {6.147697472567315, 0.088092914368810865});
     Curve const cubic = curveOf({{8.3298426379293389, 9.1339295867827293},
                                  {7.4022052922075865, 1.6094933130795273},
                                  {1.1333457572346479, 0.89427028326963387},
                                  {7.0478815530468406, 5.1622459131201488}});
-    auto const tight = Arrangement::intersect(line, cubic, 1e-12, 1e-12);
-    EXPECT_TRUE(tight.truncated);
-    for (Arrangement::CurveHit const& h : tight.hits) {
-        EXPECT_LT(distance(line.evaluate(h.a), h.point), 1e-9);
-        EXPECT_LT(distance(cubic.evaluate(h.b), h.point), 1e-9);
+    struct Case {
+        Curve a;
+        Curve b;
+        double tolerance;
+    };
+    Case const cases[] = {
+        {line, cubic, 1e-9}, {line, cubic, 1e-12}, {arc(1.0), arc(1.0 + 1e-6), 1e-12}, {arc(1.0), arc(1.0 + 1e-8), 1e-12},
+    };
+    for (Case const& c : cases) {
+        auto const x = Arrangement::intersect(c.a, c.b, c.tolerance, c.tolerance);
+        EXPECT_FALSE(x.truncated) << "tolerance " << c.tolerance;
+        EXPECT_TRUE(x.hits.empty()) << "tolerance " << c.tolerance;
     }
-    auto const usual = Arrangement::intersect(line, cubic, 1e-5, 1e-5);
-    EXPECT_FALSE(usual.truncated);
+    // A true crossing at the same tolerance is still found, to full precision.
+    auto const crossing = Arrangement::intersect(Curve::line({0, 0}, {2, 2}), curveOf({{0, 2}, {1, 1.5}, {2, 0}}), 1e-12, 1e-12);
+    EXPECT_FALSE(crossing.truncated);
+    ASSERT_EQ(crossing.hits.size(), 1u);
+    // The quadratic is y = 2 − x/2 − x²/4, which meets y = x at x = −3 + √17.
+    EXPECT_NEAR(crossing.hits[0].point[0], std::sqrt(17.0) - 3.0, 1e-11);
 }
 
 // ---------------------------------------------------------------------------
