@@ -30,6 +30,7 @@
 // The operators live in Matrix::Operators (an inline namespace, found by ADL).
 #pragma once
 
+#include "TarvoCore/math/FusedMultiplyAdd.hpp"
 #include "TarvoCore/math/Vector.hpp"
 
 #include <cmath>
@@ -143,6 +144,22 @@ template <typename T, std::size_t R, std::size_t C>
         }
         r[j] = s;
     }
+    return r;
+}
+
+// The 4×4 double forms of the two products above, with the same order of
+// operations on the processor's fused multiply-add when it has one.
+[[nodiscard]] inline matrix<double, 4, 4> operator*(matrix<double, 4, 4> const& a,
+                                                    matrix<double, 4, 4> const& b) noexcept {
+    matrix<double, 4, 4> p;
+    Fused::product4x4(a.elements, b.elements, p.elements);
+    return p;
+}
+
+[[nodiscard]] inline Vector::vec<double, 4> operator*(Vector::vec<double, 4> const& v,
+                                                      matrix<double, 4, 4> const& m) noexcept {
+    Vector::vec<double, 4> r;
+    Fused::rowTimes4x4(v.elements, m.elements, r.elements);
     return r;
 }
 

@@ -12,6 +12,7 @@
 // allocates: the coefficients live inside the value.
 #pragma once
 
+#include "TarvoCore/math/FusedMultiplyAdd.hpp"
 #include "TarvoCore/math/Scalar.hpp"
 
 #include <boost/container/static_vector.hpp>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace TarvoCore::Foundation::Math::Polynomial {
 
@@ -92,11 +94,15 @@ template <typename T, std::size_t N>
 // an empty list.
 template <typename T, std::size_t C>
 [[nodiscard]] T evaluate(boost::container::static_vector<T, C> const& c, T x) noexcept {
-    T value = T(0);
-    for (std::size_t i = c.size(); i-- > 0;) {
-        value = std::fma(value, x, c[i]);
+    if constexpr (std::is_same_v<T, double>) {
+        return Math::Fused::horner(c.data(), c.size(), x);
+    } else {
+        T value = T(0);
+        for (std::size_t i = c.size(); i-- > 0;) {
+            value = std::fma(value, x, c[i]);
+        }
+        return value;
     }
-    return value;
 }
 
 template <typename T, std::size_t N>
