@@ -174,10 +174,11 @@ std::optional<GeometrySubpath> deleteAt(GeometrySubpath& subpath, GeometrySegmen
     std::size_t const count = head.segmentCount();
     GeometrySubpath tail =
         head.copyElementsAt(GeometrySegmentRange{GeometrySegmentIndex{k + 1}, GeometrySegmentIndex{count}});
-    for (std::size_t j = count; j-- > k + 1;) {
-        (void)head.deleteElementAt(GeometrySegmentIndex{j});
+    std::vector<std::size_t> suffix;
+    for (std::size_t j = k; j < count; ++j) {
+        suffix.push_back(j);
     }
-    (void)head.deleteElementAt(index);
+    head.deleteElementsAt(suffix);
     if (wasClosed && tail.complete()) {
         joinWith(tail, std::move(head), Enum::GeometrySubpathJoinAction::Move);
         subpath = std::move(tail);

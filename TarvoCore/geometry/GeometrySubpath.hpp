@@ -168,6 +168,9 @@ struct GeometrySubpath {
     // for the next element); returns where it stood. The ends of an open
     // result carry `endpoint`; a subpath left with nothing to draw is emptied.
     std::optional<GeometrySegmentIndex> deleteElementAt(GeometrySegmentIndex index);
+    // The same for each element of the list, from the last to the first, in
+    // one pass over the subpath: linear in its size. The indices ascend.
+    void deleteElementsAt(std::span<std::size_t const> indices);
     // Re-expresses the element with 2, 3 or 4 points, keeping its kind; the
     // selection of its points is kept by position.
     void convertAt(GeometrySegmentIndex index, Enum::GeometrySegmentConvertAction action);

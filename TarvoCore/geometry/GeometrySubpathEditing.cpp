@@ -5,6 +5,7 @@
 #include "TarvoCore/geometry/BezierSpanUtilities.hpp"
 #include "TarvoCore/geometry/GeometryTolerance.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -391,6 +392,75 @@ std::optional<GeometrySegmentIndex> GeometrySubpath::deleteElementAt(GeometrySeg
         setFlag(attributes, attributes.size() - 1, Flags::endpoint);
     }
     return index;
+}
+
+void GeometrySubpath::deleteElementsAt(std::span<std::size_t const> indices) {
+    if (indices.empty()) {
+        return;
+    }
+    // One pass gives what the single deletions give, last to first, on a
+    // consistent subpath whose indices ascend and whose only closing element
+    // (if any) is last; anything else takes the single deletions.
+    bool direct = complete() && consistent(*this) && indices.back() < commands.size();
+    for (std::size_t i = 1; direct && i < indices.size(); ++i) {
+        direct = indices[i - 1] < indices[i];
+    }
+    for (std::size_t k = 0; direct && k + 1 < commands.size(); ++k) {
+        direct = commands[k] != 'Z';
+    }
+    if (!direct) {
+        for (std::size_t i = indices.size(); i-- > 0;) {
+            (void)deleteElementAt(GeometrySegmentIndex{indices[i]});
+        }
+        return;
+    }
+    // Each deleted element gives up its own points (a leading move all but
+    // its last), and every later element moves down by as many.
+    std::vector<char> gone(vertices.size(), 0);
+    std::size_t next = 0;
+    std::uint32_t shift = 0;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+        GeometrySegment span = segments[k];
+        if (next < indices.size() && indices[next] == k) {
+            ++next;
+            std::size_t const size = span.size();
+            std::size_t first = span.begin + 1;
+            std::size_t count = size > 1 ? size - 1 : 0;
+            if (k == 0 && commands[0] == 'M') {
+                first = span.begin;
+                count = size > 0 ? size - 1 : 0;
+            }
+            std::fill_n(gone.begin() + static_cast<std::ptrdiff_t>(first), count, char{1});
+            shift += static_cast<std::uint32_t>(count);
+            continue;
+        }
+        span.begin -= shift;
+        span.end -= shift;
+        segments[kept] = span;
+        commands[kept] = commands[k];
+        ++kept;
+    }
+    segments.resize(kept);
+    commands.resize(kept);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (gone[i] == 0) {
+            vertices[left] = vertices[i];
+            attributes[left] = attributes[i];
+            ++left;
+        }
+    }
+    vertices.resize(left);
+    attributes.resize(left);
+    if (commands.empty() || (commands.size() == 1 && commands[0] == 'Z')) {
+        clearAll(*this);
+        return;
+    }
+    if (!closed()) {
+        setFlag(attributes, 0, Flags::endpoint);
+        setFlag(attributes, attributes.size() - 1, Flags::endpoint);
+    }
 }
 
 void GeometrySubpath::convertAt(GeometrySegmentIndex index, Enum::GeometrySegmentConvertAction action) {

@@ -98,9 +98,7 @@ bool removeZeroLength(GeometrySubpath& s) {
             marked.push_back(k);
         }
     }
-    for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
-        (void)s.deleteElementAt(GeometrySegmentIndex{*it});
-    }
+    s.deleteElementsAt(marked);
     return !marked.empty();
 }
 

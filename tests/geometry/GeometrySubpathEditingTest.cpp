@@ -1,10 +1,13 @@
 #include "TarvoCore/geometry/GeometrySubpath.hpp"
 
+#include "GeometryRandomSubpaths.hpp"
 #include "GeometryTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -183,6 +186,40 @@ TEST(GeometrySubpathEditing, DeletingTheEndsKeepsTheEndpointFlags) {
     EXPECT_EQ(s.deleteElementAt(GeometrySegmentIndex{1}), GeometrySegmentIndex{1});
     EXPECT_EQ(s.deleteElementAt(GeometrySegmentIndex{0}), GeometrySegmentIndex{0});
     EXPECT_EQ(s, Data::GeometrySubpath{}); // nothing left: empty, not half-empty
+}
+
+TEST(GeometrySubpathEditing, DeletingSeveralElementsAtOnce) {
+    Point const a{0, 0}, b{1, 0}, c1{1, 1}, c{2, 0}, d{3, 0};
+    Data::GeometrySubpath s = build(a, {{'L', pts({b})}, {'Q', pts({c1, c})}, {'L', pts({d})}});
+    std::size_t const both[] = {1, 3}; // the first and the last line
+    s.deleteElementsAt(both);
+    EXPECT_EQ(letters(s), "MQ");
+    EXPECT_EQ(s.vertices, pts({a, c1, c}));
+    EXPECT_EQ(spans(s), (std::vector<std::uint32_t>{0, 1, 0, 3}));
+    EXPECT_EQ(flags(s).back() & E, E);
+    EXPECT_TRUE(s.isWellFormed());
+}
+
+TEST(GeometrySubpathEditing, DeletingSeveralElementsMatchesDeletingThemOneByOne) {
+    std::mt19937_64 rng(2024);
+    std::bernoulli_distribution pick(0.4);
+    for (int trial = 0; trial < 600; ++trial) {
+        Data::GeometrySubpath const original =
+            trial % 4 == 3 ? malformedSubpath(rng) : randomEditableSubpath(rng, trial % 3);
+        std::vector<std::size_t> indices;
+        for (std::size_t k = 0; k < original.commands.size() + (trial % 5 == 0 ? 1 : 0); ++k) {
+            if (pick(rng)) {
+                indices.push_back(k);
+            }
+        }
+        Data::GeometrySubpath one = original;
+        for (std::size_t i = indices.size(); i-- > 0;) {
+            (void)one.deleteElementAt(GeometrySegmentIndex{indices[i]});
+        }
+        Data::GeometrySubpath all = original;
+        all.deleteElementsAt(indices);
+        ASSERT_EQ(all, one) << "trial " << trial << ": " << letters(original);
+    }
 }
 
 TEST(GeometrySubpathEditing, CopyingARangeBeginsAtItsFirstPoint) {
