@@ -130,11 +130,16 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         {
         case ComponentKind::UNorm8:
         {
-            const float* table = Texel::unorm8Table();
+            // k / 255 by division: the values of the table, in vector form.
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(texels);
-            for (std::uint32_t c = 0; c < n; ++c)
+            if (n == 4)
                 for (std::uint32_t k = 0; k < count; ++k)
-                    out[c][k] = table[bytes[k * stride + c]];
+                    for (std::uint32_t c = 0; c < 4; ++c)
+                        out[c][k] = static_cast<float>(bytes[k * 4 + c]) / 255.0f;
+            else
+                for (std::uint32_t c = 0; c < n; ++c)
+                    for (std::uint32_t k = 0; k < count; ++k)
+                        out[c][k] = static_cast<float>(bytes[k * stride + c]) / 255.0f;
             break;
         }
         case ComponentKind::Half:
@@ -173,10 +178,19 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         {
         case ComponentKind::UNorm8:
         {
+            // The quantisation of writeFloat, branch-free: NaN and values
+            // below 0 give 0, values above 1 give 255, halves round up.
+            const auto quantise = [](float v) noexcept
+            { return static_cast<std::uint8_t>(static_cast<std::int32_t>(std::min(std::max(0.0f, v), 1.0f) * 255.0f + 0.5f)); };
             auto* bytes = reinterpret_cast<std::uint8_t*>(texels);
-            for (std::uint32_t c = 0; c < n; ++c)
+            if (n == 4)
                 for (std::uint32_t k = 0; k < count; ++k)
-                    bytes[k * stride + c] = static_cast<std::uint8_t>(Texel::quantiseUnsigned(values[c][k], 255.0f));
+                    for (std::uint32_t c = 0; c < 4; ++c)
+                        bytes[k * 4 + c] = quantise(values[c][k]);
+            else
+                for (std::uint32_t c = 0; c < n; ++c)
+                    for (std::uint32_t k = 0; k < count; ++k)
+                        bytes[k * stride + c] = quantise(values[c][k]);
             return;
         }
         case ComponentKind::Float:

@@ -666,6 +666,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 std::uint32_t varyingCount = 0;
                 for (std::uint32_t b = begin; b < end; ++b)
                 {
+                    // Bins name their triangles out of order: fetch ahead.
+                    if (b + 4 < end)
+                        __builtin_prefetch(&context.triangles[context.bins.triangles[b + 4]]);
                     const Triangle& t = context.triangles[context.bins.triangles[b]];
                     if (t.draw != currentDraw)
                     {

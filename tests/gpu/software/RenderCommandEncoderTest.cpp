@@ -487,10 +487,11 @@ namespace
             describeTexture(Common::TextureType::TwoDimensional, {512, 512, 1}, rgba32Uint);
         coverageDescriptor.resourceOptions = Common::ResourceOptions::MemorylessStorage;
         const Software::Texture resolved = texture(r16Unorm, 512, 512);
-        const Software::RenderPipeline cover =
-            pipeline("Test::coverFragment", {attachment(rgba32Uint), attachment(r16Unorm)});
+        // As in the coverage pair, the coverage attachment has no channel
+        // written: programmable fragments update it all the same.
         Common::RenderPipelineColorAttachmentDescriptor none = attachment(rgba32Uint);
         none.writeMask = {false, false, false, false};
+        const Software::RenderPipeline cover = pipeline("Test::coverFragment", {none, attachment(r16Unorm)});
         const Software::RenderPipeline resolve =
             meshPipeline(nullptr, "Test::fullTargetMesh", "Test::resolveFragment", {none, attachment(r16Unorm)});
         ASSERT_TRUE(cover && resolve);
