@@ -51,6 +51,18 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
             }
         }
 
+        /// Stored blue, green, red(, alpha) to red, green, blue(, alpha), in
+        /// place, for colour storages that are not packed.
+        template <typename T, std::size_t N>
+        void toColorOrder(const Container::Storage<T, N>& storage, std::span<Math::Vector::packed_vec<T, N>> row) noexcept
+        {
+            if constexpr (N >= 3)
+                if (storage.encoding != Encoding::Packed &&
+                    (storage.format == Format::RGB || storage.format == Format::RGBA))
+                    for (auto& element : row)
+                        std::swap(element.elements[0], element.elements[2]);
+        }
+
         template <typename T>
         inline constexpr bool isStoredType = std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::uint16_t>;
 
@@ -172,6 +184,7 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
                     std::vector<std::byte> bytes(std::size_t{header.colorMapLength} * N * sizeof(T));
                     reader.read(bytes);
                     loadElements<T, N>(bytes, map.row(0), header.colorMapFirstIndex, false);
+                    toColorOrder(map, map.row(0));
                 }
             },
             colorMap.base());
@@ -220,6 +233,7 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
                         else if (reader.read(bytes))
                             loadElements<T, N>(bytes, row, 0, rightToLeft);
                         reader.check();
+                        toColorOrder(storage, row);
                     }
                 }
             },
@@ -250,17 +264,13 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
         const bool packed = reference.encoding() == Encoding::Packed;
         if (packed)
             steps.append(Image::Processing::MakeUnpackTransform(Image::Processing::BitfieldLayout{std::in_place_index<2>}));
-        // Stored blue-green-red(-alpha) and attribute-red-green-blue orders
-        // to red, green, blue(, alpha); 15-bit values have no alpha.
-        const Format format = reference.format();
-        if (packed && format == Format::RGB)
+        // Attribute-red-green-blue words to red, green, blue(, alpha); 15-bit
+        // values have no alpha. Stored blue-green-red orders are turned
+        // round while the pixels are read.
+        if (packed && reference.format() == Format::RGB)
             steps.append(Image::Processing::MakeShuffleTransform({1, 2, 3}));
-        else if (packed && format == Format::RGBA)
+        else if (packed && reference.format() == Format::RGBA)
             steps.append(Image::Processing::MakeShuffleTransform({1, 2, 3, 0}));
-        else if (format == Format::RGBA)
-            steps.append(Image::Processing::MakeShuffleTransform({2, 1, 0, 3}));
-        else if (format == Format::RGB)
-            steps.append(Image::Processing::MakeShuffleTransform({2, 1, 0}));
         return steps;
     }
 

@@ -64,12 +64,14 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
         /// 0 to colorMapFirstIndex + colorMapLength - 1), or a storage
         /// without elements when it has none.
         [[nodiscard]] Image::Container::StorageVariant MakeColorMap(const Common::FileHeader& header);
-        /// Reads the stored entries into indices colorMapFirstIndex on.
+        /// Reads the stored entries into indices colorMapFirstIndex on, colour
+        /// entries turned to red, green, blue(, alpha).
         void ReadColorMap(StreamReader& reader, const Common::FileHeader& header,
                           Image::Container::StorageVariant& colorMap);
         /// The zero-filled image storage (a width or height of 0 counts as 1).
         [[nodiscard]] Image::Container::StorageVariant MakeImageStorage(const Common::FileHeader& header);
-        /// Fills the image storage from the pixel data, top row first.
+        /// Fills the image storage from the pixel data, top row first, colour
+        /// pixels turned to red, green, blue(, alpha).
         void DecodeImage(StreamReader& reader, const Common::FileHeader& header,
                          Image::Container::StorageVariant& image);
 
@@ -93,7 +95,7 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
         [[nodiscard]] std::function<Image::Channel::Format(Image::Channel::Format)> MakeChannelFormatValidator(
             const Image::Container::StorageVariant& reference, const DecompressionOptions& options);
 
-        /// Palette lookup, unpacking and channel order of the stored pixels.
+        /// Palette lookup, then unpacking and channel order of packed pixels.
         [[nodiscard]] Functional::CallSequence MakeFormatProcessing(const Image::Container::StorageVariant& colorMap,
                                                                     const Image::Container::StorageVariant& reference);
     } // namespace Detail

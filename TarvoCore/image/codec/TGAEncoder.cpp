@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
+#include <vector>
 #include <type_traits>
 
 namespace TarvoCore::Foundation::FileFormat::TGA::Encoder
@@ -113,10 +115,19 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Encoder
             Processing::MakeColorimetryTransform(FileFormat::Common::Detail::transformOptions(options.colorimetry)),
             Processing::MakeDitherTransform(processing.ditherMode, processing.channelType),
             Processing::MakeAlphaTransform(processing.alphaMode),
-            Processing::MakeChannelTypeTransform(processing.channelType),
-            Processing::MakeReverseColorChannelsTransform());
+            Processing::MakeChannelTypeTransform(processing.channelType));
         Container::StorageVariant copy = image;
         return steps(std::move(copy));
+    }
+
+    bool Detail::needsConversion(const Container::StorageVariant& image, const ValidatedOptions& options)
+    {
+        const auto& processing = options.processing;
+        const auto& colorimetry = options.colorimetry;
+        const bool colourChanges = colorimetry.enable && !(colorimetry.sourceProfile == colorimetry.targetProfile);
+        return image.format() != processing.channelFormat || image.type() != processing.channelType ||
+               colourChanges || processing.ditherMode != Image::Processing::DitherMode{} ||
+               processing.alphaMode != Image::Processing::AlphaMode{};
     }
 
     Common::FileHeader Detail::MakeHeader(const Container::StorageVariant& image)
@@ -171,14 +182,33 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Encoder
     void Detail::EncodeImage(const Container::StorageVariant& image, const ValidatedOptions& options,
                              StreamWriter& writer)
     {
+        const Format format = image.format();
+        const bool reverseColour = format == Format::RGB || format == Format::RGBA;
         std::visit(
             [&]<typename T, std::size_t N>(const Container::Storage<T, N>& storage) {
                 if constexpr (isStoredType<T>)
                 {
+                    using Element = Math::Vector::packed_vec<T, N>;
+                    // Colour is stored blue, green, red(, alpha): each row is
+                    // reordered in a scratch row before it is written.
+                    std::vector<Element> scratch;
+                    if constexpr (N >= 3)
+                        if (reverseColour)
+                            scratch.resize(storage.countPerRow);
                     const int height = storage.height();
                     for (int i = 0; i < height; ++i)
                     {
-                        const auto row = storage.row(options.bottomToTop ? height - 1 - i : i);
+                        std::span<const Element> row = storage.row(options.bottomToTop ? height - 1 - i : i);
+                        if constexpr (N >= 3)
+                            if (reverseColour)
+                            {
+                                for (std::size_t k = 0; k < row.size(); ++k)
+                                {
+                                    scratch[k] = row[k];
+                                    std::swap(scratch[k].elements[0], scratch[k].elements[2]);
+                                }
+                                row = scratch;
+                            }
                         if (options.rle)
                             EncodeRowRLE<T, N>(row, options.rightToLeft, writer);
                         else if (!options.rightToLeft && std::endian::native == std::endian::little)
@@ -197,7 +227,11 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Encoder
     void Encode(const Container::StorageVariant& image, const EncoderOptions& options, std::streambuf& stream)
     {
         const Detail::ValidatedOptions validated = Detail::validateOptions(image, options);
-        const Container::StorageVariant converted = Detail::convertImage(image, validated);
+        // An image already in the stored form is written as it is.
+        std::optional<Container::StorageVariant> copy;
+        if (Detail::needsConversion(image, validated))
+            copy = Detail::convertImage(image, validated);
+        const Container::StorageVariant& converted = copy ? *copy : image;
         Common::FileHeader header = Detail::MakeHeader(converted);
         Detail::SetImageType(header, converted, validated);
         const std::string id = Detail::MakeImageID(validated.metadata.text);

@@ -73,7 +73,9 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Encoder::Detail
         const Image::Container::StorageVariant& image);
     [[nodiscard]] ValidatedOptions validateOptions(const Image::Container::StorageVariant& image,
                                                    const EncoderOptions& options);
-    /// The image in what TGA stores, colour channels reversed.
+    /// Whether the image differs from what the options store.
+    [[nodiscard]] bool needsConversion(const Image::Container::StorageVariant& image, const ValidatedOptions& options);
+    /// A copy of the image in what the options store.
     [[nodiscard]] Image::Container::StorageVariant convertImage(const Image::Container::StorageVariant& image,
                                                                 const ValidatedOptions& options);
 
@@ -84,7 +86,8 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Encoder::Detail
                       const ValidatedOptions& options);
     /// The image ID: the text's first 254 bytes and a zero byte, or nothing.
     [[nodiscard]] std::string MakeImageID(const std::string& text);
-    /// Writes the pixel data, then flushes and checks.
+    /// Writes the pixel data (colour as blue, green, red, alpha), then
+    /// flushes and checks.
     void EncodeImage(const Image::Container::StorageVariant& image, const ValidatedOptions& options,
                      StreamWriter& writer);
     /// Writes one row's packets; `rightToLeft` walks it from its last element.
