@@ -76,6 +76,11 @@ namespace
             EXPECT_EQ(rgba.pointer(), pixels);
             EXPECT_EQ(rgba.index(), 19u);
         }
+        // A storage without pixels becomes one zero pixel.
+        const auto empty = Processing::Detail::ChannelTypeTransform(Container::StorageVariant{}, Type::Float);
+        EXPECT_EQ(empty.index(), 36u);
+        EXPECT_EQ(empty.size(), (Container::Size{1, 1, 1}));
+        EXPECT_EQ((pixel<float, 1>(empty, 0)[0]), 0.0f);
         // A pipeline step.
         const TarvoCore::Foundation::Functional::CallSequence steps(Processing::MakeChannelTypeTransform(Type::UInt16));
         EXPECT_EQ(steps(makeImage<std::uint8_t, 1>(Format::Y, {1, 1, 1}, {1})).type(), Type::UInt16);

@@ -139,6 +139,12 @@ namespace
         const auto clamped = Processing::DitherTransform(makeImage<std::uint16_t, 1>(Format::Y, {3, 1, 1}, {65535, 65535, 65535}),
                                                          DitherMode::Stucky, Type::UInt8);
         EXPECT_EQ((pixel<std::uint16_t, 1>(clamped, 2)[0]), 65535);
+        // An empty storage: the ordered modes dither one pixel of 0, the
+        // error-diffusion modes give it back as it was.
+        const auto ordered = Processing::DitherTransform(Container::StorageVariant{Container::Storage<float, 1>{}},
+                                                         DitherMode::Nasik, Type::UInt8);
+        EXPECT_EQ(ordered.size(), (Container::Size{1, 1, 1}));
+        EXPECT_EQ((pixel<float, 1>(ordered, 0)[0]), 0.0f);
         // Sierra on an empty storage: an empty copy.
         Container::StorageVariant empty{Container::Storage<float, 1>{}};
         EXPECT_FALSE(Processing::DitherTransform(std::move(empty), DitherMode::Sierra, Type::UInt8).isValid());
