@@ -10,6 +10,7 @@
 #include "TarvoCore/gpu/software/Blending.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/gpu/software/kernels/SpanBlending.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
 
 #include <algorithm>
@@ -615,6 +616,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         void writeColors(const RenderPipelineObject& pipeline, const TileScratch& scratch, std::uint32_t count,
                          std::uint32_t discarded, std::uint32_t attachmentCount)
         {
+            static const Kernels::BlendSpanFunction blend = Kernels::selectedBlendSpan();
             const std::size_t n = std::min<std::size_t>(pipeline.colorAttachments.size(), attachmentCount);
             for (std::size_t a = 0; a < n; ++a)
             {
@@ -623,8 +625,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 if (state.writeMask == 0 || span.data == nullptr)
                     continue;
                 const auto& source =
-                    *reinterpret_cast<const ChannelSpans<spanCapacity>*>(scratch.colors + a * 4 * spanCapacity);
-                blendSpan<spanCapacity>(state, *span.format, span.data, count, source, discarded);
+                    *reinterpret_cast<const Kernels::ChannelSpans*>(scratch.colors + a * 4 * spanCapacity);
+                blend(state, *span.format, span.data, count, source, discarded);
             }
         }
 

@@ -5,16 +5,6 @@
 
 namespace TarvoCore::Foundation::GPU::Software::Kernels
 {
-    bool hasAVX2() noexcept
-    {
-        static const bool available = []
-        {
-            __builtin_cpu_init();
-            return __builtin_cpu_supports("avx2") != 0;
-        }();
-        return available;
-    }
-
     CoverageRowFunction selectedCoverageRow() noexcept
     {
         return hasAVX2() ? &AVX2::coverageRow : &Baseline::coverageRow;

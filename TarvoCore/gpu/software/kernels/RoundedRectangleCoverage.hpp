@@ -11,6 +11,7 @@
 // One thread per target pixel.
 
 #include "TarvoCore/gpu/software/Kernel.hpp"
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 
 #include <cstdint>
 
@@ -42,9 +43,6 @@ namespace TarvoCore::Foundation::GPU::Software::Kernels
         void coverageRow(const RoundedRectangleCoverageArguments& arguments, std::uint32_t y, std::uint32_t x0,
                          std::uint32_t count, float* out) noexcept;
     } // namespace AVX2
-
-    /// True when the processor runs AVX2 code.
-    [[nodiscard]] bool hasAVX2() noexcept;
 
     /// The build the kernel uses: AVX2 when the processor has it.
     [[nodiscard]] CoverageRowFunction selectedCoverageRow() noexcept;

@@ -1,0 +1,41 @@
+#pragma once
+
+// Fixed-function blending of one span of a triangle row into tile memory:
+// the same arithmetic as Detail::blend and Detail::writeMasked pixel for
+// pixel, arranged in channel arrays so that the loops vectorise. Built
+// twice from one source, for the baseline and for AVX2 (without FMA), with
+// identical results; the tile phase takes the build the processor runs.
+
+#include "TarvoCore/gpu/software/Blending.hpp"
+#include "TarvoCore/gpu/software/RenderStages.hpp"
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace TarvoCore::Foundation::GPU::Software::Kernels
+{
+    /// Four channels of a span, as structures of arrays.
+    using ChannelSpans = float[4][spanCapacity];
+
+    /// Blends `source` into `count` packed texels of one attachment through
+    /// the blend state and its write mask; bit k of `skipped` leaves pixel k
+    /// alone. Never fails.
+    using BlendSpanFunction = void (*)(const BlendState& state, const FormatRow& format, std::byte* texels,
+                                       std::uint32_t count, const ChannelSpans& source, std::uint32_t skipped);
+
+    namespace Baseline
+    {
+        void blendSpan(const BlendState& state, const FormatRow& format, std::byte* texels, std::uint32_t count,
+                       const ChannelSpans& source, std::uint32_t skipped) noexcept;
+    } // namespace Baseline
+
+    namespace AVX2
+    {
+        void blendSpan(const BlendState& state, const FormatRow& format, std::byte* texels, std::uint32_t count,
+                       const ChannelSpans& source, std::uint32_t skipped) noexcept;
+    } // namespace AVX2
+
+    /// AVX2 when the processor has it, the baseline otherwise.
+    [[nodiscard]] BlendSpanFunction selectedBlendSpan() noexcept;
+} // namespace TarvoCore::Foundation::GPU::Software::Kernels
