@@ -15,11 +15,18 @@ namespace TarvoCore::Foundation::GPU::Software
         struct BlitPass final : EncodedPass
         {
             std::vector<std::function<void()>> steps;
+            /// The destinations of copies and mipmap generation, held by the steps.
+            std::vector<TextureObject*> written;
 
             void run() override
             {
                 for (const auto& step : steps)
                     step();
+            }
+
+            void collectWrittenTextures(std::vector<TextureObject*>& into) const override
+            {
+                into.insert(into.end(), written.begin(), written.end());
             }
         };
 
@@ -159,6 +166,13 @@ namespace TarvoCore::Foundation::GPU::Software
             return object && !object->ended && !object->buffer->committed.load();
         }
 
+        /// Records that the last step written writes the texture.
+        void noteWritten(const std::shared_ptr<Detail::BlitEncoderObject>& object, const Texture& texture)
+        {
+            if (texture)
+                object->pass->written.push_back(texture.object());
+        }
+
         [[nodiscard]] std::string describe(const Texture& texture)
         {
             const auto size = texture.size();
@@ -217,6 +231,7 @@ namespace TarvoCore::Foundation::GPU::Software
                 Detail::copyRegion(*from, sourceOrigin, sourceSize, sourceSlice, sourceLevel, *to, destinationOrigin,
                                    destinationSlice, destinationLevel);
             });
+        noteWritten(held, destination);
     }
 
     void BlitCommandEncoder::copyFromTexture(const Texture& source, const Texture& destination) const
@@ -242,6 +257,7 @@ namespace TarvoCore::Foundation::GPU::Software
                         Detail::copyRegion(*from, {}, {l.width, l.height, l.depth}, slice, level, *to, {}, slice, level);
                     }
             });
+        noteWritten(held, destination);
     }
 
     void BlitCommandEncoder::generateMipmaps(const Texture& texture) const
@@ -255,6 +271,7 @@ namespace TarvoCore::Foundation::GPU::Software
                 if (target)
                     Detail::generateMipmaps(*target);
             });
+        noteWritten(held, texture);
     }
 
     void BlitCommandEncoder::synchronizeResource(const Texture& texture) const

@@ -4,6 +4,7 @@
 #include "TarvoCore/foundation/ThreadPool.hpp"
 #include "TarvoCore/gpu/software/Capture.hpp"
 #include "TarvoCore/gpu/software/Device.hpp"
+#include "TarvoCore/gpu/software/PendingWrites.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 
 #include <chrono>
@@ -165,6 +166,8 @@ namespace TarvoCore::Foundation::GPU::Software
                 }
                 break; // the rest of a faulted buffer is skipped
             }
+            // The passes still hold their textures: withdraw before they go.
+            withdrawPendingWrites(pendingWrites);
             const double end = now();
             {
                 const std::lock_guard lock(mutex);
@@ -291,6 +294,24 @@ namespace TarvoCore::Foundation::GPU::Software
         if (held->committed.exchange(true))
             return;
         held->status.store(static_cast<std::uint32_t>(CommandBufferStatus::Committed));
+        if (Detail::readBackChecks())
+        {
+            try
+            {
+                std::vector<Detail::TextureObject*> written;
+                {
+                    const std::lock_guard lock(held->mutex);
+                    for (const std::unique_ptr<Detail::EncodedPass>& pass : held->passes)
+                        pass->collectWrittenTextures(written);
+                }
+                Detail::registerPendingWrites(written);
+                held->pendingWrites = std::move(written);
+            }
+            catch (...)
+            {
+                // Without memory for the check the buffer simply goes unchecked.
+            }
+        }
         try
         {
             Detail::recordCapture(*held);
@@ -300,6 +321,7 @@ namespace TarvoCore::Foundation::GPU::Software
         catch (...)
         {
             // Without a timeline the work cannot run: report it as failed.
+            Detail::withdrawPendingWrites(held->pendingWrites);
             const std::lock_guard lock(held->mutex);
             held->error = "The command buffer could not be scheduled.";
             held->status.store(static_cast<std::uint32_t>(CommandBufferStatus::Error));

@@ -72,6 +72,7 @@ namespace TarvoCore::Foundation::GPU::Software
     namespace Detail
     {
         struct CommandBufferObject;
+        struct TextureObject;
 
         /// One encoder's recorded work, run on the timeline.
         struct EncodedPass
@@ -79,6 +80,10 @@ namespace TarvoCore::Foundation::GPU::Software
             virtual ~EncodedPass() = default;
             /// Throws PassFault (or anything else) to end the buffer in error.
             virtual void run() = 0;
+            /// Appends every texture the pass may write (repeats allowed), for
+            /// the read-back check; the pass holds them until it is released.
+            /// Fails only for exhausted memory.
+            virtual void collectWrittenTextures(std::vector<TextureObject*>& into) const { static_cast<void>(into); }
 
             std::string label; ///< the encoder's label
         };
@@ -124,6 +129,9 @@ namespace TarvoCore::Foundation::GPU::Software
             std::vector<ShaderLogEntry> logs;
             double gpuStartTime = 0.0;
             double gpuEndTime = 0.0;
+            /// The textures registered at commit as possibly written, withdrawn
+            /// once the passes have run (see PendingWrites.hpp).
+            std::vector<TextureObject*> pendingWrites;
 
             /// Set when made while a capture covers its queue: encoders then
             /// write their commands into `trace`.

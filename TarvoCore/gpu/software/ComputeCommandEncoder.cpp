@@ -29,6 +29,15 @@ namespace TarvoCore::Foundation::GPU::Software
                     runDispatch(dispatch);
             }
 
+            /// Kernels may write any texture bound to them.
+            void collectWrittenTextures(std::vector<TextureObject*>& into) const override
+            {
+                for (const ComputeDispatch& dispatch : dispatches)
+                    for (const std::shared_ptr<TextureObject>& texture : dispatch.bindings.textures)
+                        if (texture)
+                            into.push_back(texture.get());
+            }
+
             static void runDispatch(const ComputeDispatch& dispatch);
         };
 

@@ -32,6 +32,11 @@
 #include <string>
 #include <vector>
 
+namespace TarvoCore::Foundation::Image::Container
+{
+    class StorageVariant;
+} // namespace TarvoCore::Foundation::Image::Container
+
 namespace TarvoCore::Foundation::GPU::Software
 {
     struct Backend;
@@ -129,6 +134,23 @@ namespace TarvoCore::Foundation::GPU::Software
         /// the buffer or the conditions fail. Never throws.
         [[nodiscard]] Texture makeTexture(const Buffer& buffer, const Common::TextureDescriptor& descriptor,
                                           std::uint64_t offset, std::uint64_t bytesPerRow) const noexcept;
+
+        /// A texture holding the image (see ImageUpload.hpp): three-dimensional
+        /// when deeper than 1, else two-dimensional when taller than 1 or
+        /// narrower than 2, else one-dimensional; one level, labelled from the
+        /// descriptor. Empty when the image's (type, format, encoding) has no
+        /// row in the format table, its pixels are not as wide as the row's
+        /// texels, its fields do not describe its own pixels, or the texture
+        /// cannot be made. Never throws.
+        [[nodiscard]] Texture makeTexture(const Image::Container::StorageVariant& image,
+                                          const Common::TextureStorageDescriptor& descriptor) const noexcept;
+        /// A one-dimensional array (first image shorter than 2 and at least 2
+        /// wide) or two-dimensional array texture with image i in slice i.
+        /// Empty for an empty list, images whose properties differ from the
+        /// first's, images deeper than 1, or on the single-image conditions.
+        /// Never throws.
+        [[nodiscard]] Texture makeTexture(std::span<const Image::Container::StorageVariant> images,
+                                          const Common::TextureStorageDescriptor& descriptor) const noexcept;
 
         [[nodiscard]] Heap makeHeap(std::uint64_t size, const Common::BufferDescriptor& descriptor) const noexcept;
         /// Bytes and alignment of a texture of the descriptor in a heap; both

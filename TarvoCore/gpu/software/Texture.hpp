@@ -28,6 +28,11 @@
 #include <string>
 #include <vector>
 
+namespace TarvoCore::Foundation::Image::Container
+{
+    class StorageVariant;
+} // namespace TarvoCore::Foundation::Image::Container
+
 namespace TarvoCore::Foundation::GPU::Software
 {
     /// One level of one slice, as kernels address it. A default view is
@@ -156,5 +161,15 @@ namespace TarvoCore::Foundation::GPU::Software
         /// same conditions.
         bool getBytes(void* bytes, std::uint64_t bytesPerRow, std::uint64_t bytesPerImage, const TextureRegion& region,
                       std::uint32_t level, std::uint32_t slice) const noexcept;
+
+        /// A new image of the texture's format and size holding level 0 of
+        /// slice 0 (see ImageUpload.hpp); the default storage (kind 0, every
+        /// field zero) for the empty handle. The caller makes sure no
+        /// committed, unfinished command buffer may still write the texture;
+        /// with the read-back check on, one that may is logged. Throws
+        /// Debug::Exception when the format has no image storage (no row in
+        /// the format table) or the size passes the storage byte cap, and
+        /// std::bad_alloc when memory runs out.
+        [[nodiscard]] Image::Container::StorageVariant makeImageStorage() const;
     };
 } // namespace TarvoCore::Foundation::GPU::Software
