@@ -1,15 +1,14 @@
 #include "TarvoCore/gpu/software/ImageUpload.hpp"
 
 #include "TarvoCore/gpu/software/Backend.hpp"
-#include "TarvoCore/gpu/software/PendingWrites.hpp"
+#include "TarvoCore/image/codec/TextureCompatibleImage.hpp"
 
-#include "gpu/ErrorLogCapture.hpp"
 #include "gpu/TextureDescriptors.hpp"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -419,11 +418,32 @@ namespace
             ASSERT_EQ(value, std::byte{0});
     }
 
-    TEST_F(ImageUploadTest, AnUploadedImageCopiedByAKernelReadsBackUnchanged)
+    /// An uncompressed 32-bit true-colour TGA file, top-left origin, of
+    /// pixels that differ from their neighbours.
+    [[nodiscard]] std::vector<std::byte> makeTGA(std::uint16_t width, std::uint16_t height)
     {
-        // Texture-compatible: RGBA, as decoded images are delivered.
-        const Container::StorageVariant image = makeFilled(Type::UInt8, Format::RGBA, Encoding::Normalised, {37, 23, 1});
-        const Container::StorageVariant result = copyOnTheGPU(device, image);
-        EXPECT_TRUE(Container::isIdentical(result, image));
+        std::vector<std::uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+                                          static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
+                                          32, 0x28};
+        for (std::uint32_t i = 0; i < std::uint32_t{width} * height; ++i)
+            for (const std::uint32_t channel : {i * 7u, i * 13u + 50u, i * 3u + 100u, 255u})
+                file.push_back(static_cast<std::uint8_t>(channel));
+        const auto* bytes = reinterpret_cast<const std::byte*>(file.data());
+        return {bytes, bytes + file.size()};
+    }
+
+    TEST_F(ImageUploadTest, ADecodedFileCopiedByAKernelReadsBackUnchanged)
+    {
+        const std::vector<std::byte> file = makeTGA(37, 23);
+        const std::optional<Container::StorageVariant> decoded =
+            TarvoCore::Graphics::Utility::decodeTextureCompatibleImage(
+                TarvoCore::Foundation::Colorimetry::Profile::ExtendedSRGB(), file);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->format(), Format::RGBA);
+        EXPECT_EQ(decoded->size(), (Container::Size{37, 23, 1}));
+        const Container::StorageVariant result = copyOnTheGPU(device, *decoded);
+        EXPECT_TRUE(result.isValid());
+        EXPECT_TRUE(Container::isIdentical(result, *decoded));
     }
 } // namespace
