@@ -142,6 +142,49 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
     // ------------------------------------------------------------------
     // Triangle set-up
 
+    namespace
+    {
+        /// A corner of a triangle clipped to the raster range.
+        struct ClipCorner
+        {
+            double x = 0.0;
+            double y = 0.0;
+            float varyings[maximumVaryings] = {};
+        };
+
+        /// Clips a polygon to the half-plane where sign * (coordinate axis)
+        /// stays within maximumRasterCoordinate, interpolating the varyings.
+        [[nodiscard]] std::size_t clipPolygon(const ClipCorner* in, std::size_t count, ClipCorner* out, bool alongX,
+                                              double sign, std::uint32_t varyingCount) noexcept
+        {
+            const auto inside = [&](const ClipCorner& c) { return sign * (alongX ? c.x : c.y) <= maximumRasterCoordinate; };
+            std::size_t written = 0;
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                const ClipCorner& a = in[i];
+                const ClipCorner& b = in[(i + 1) % count];
+                if (inside(a))
+                    out[written++] = a;
+                if (inside(a) != inside(b))
+                {
+                    const double da = sign * (alongX ? a.x : a.y) - maximumRasterCoordinate;
+                    const double db = sign * (alongX ? b.x : b.y) - maximumRasterCoordinate;
+                    const double t = da / (da - db);
+                    ClipCorner& c = out[written++];
+                    c.x = a.x + (b.x - a.x) * t;
+                    c.y = a.y + (b.y - a.y) * t;
+                    for (std::uint32_t k = 0; k < varyingCount; ++k)
+                        c.varyings[k] = static_cast<float>(a.varyings[k] + (b.varyings[k] - a.varyings[k]) * t);
+                }
+            }
+            return written;
+        }
+
+        void setUpScreenTriangle(const RenderDraw& draw, std::uint32_t drawIndex, std::uint32_t primitive,
+                                 const double px[3], const double py[3], const float* const varyings[3],
+                                 std::uint32_t varyingCount, GeometrySlot& slot);
+    } // namespace
+
     void setUpTriangle(const RenderDraw& draw, std::uint32_t drawIndex, std::uint32_t primitive,
                        const float* const positions[3], const float* const varyings[3], std::uint32_t varyingCount,
                        GeometrySlot& slot)
@@ -149,6 +192,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         const Viewport& v = draw.viewport;
         double px[3];
         double py[3];
+        bool within = true;
         for (int i = 0; i < 3; ++i)
         {
             const double w = positions[i][3];
@@ -158,70 +202,110 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             const double ny = positions[i][1] / w;
             px[i] = v.originX + (nx + 1.0) * 0.5 * v.width;
             py[i] = v.originY + (1.0 - ny) * 0.5 * v.height;
-            if (!(std::fabs(px[i]) <= maximumRasterCoordinate && std::fabs(py[i]) <= maximumRasterCoordinate))
-                return; // also catches NaN
+            if (!std::isfinite(px[i]) || !std::isfinite(py[i]))
+                return;
+            within = within && std::fabs(px[i]) <= maximumRasterCoordinate && std::fabs(py[i]) <= maximumRasterCoordinate;
         }
-        Triangle t;
-        int order[3] = {0, 1, 2};
+        if (within)
+        {
+            setUpScreenTriangle(draw, drawIndex, primitive, px, py, varyings, varyingCount, slot);
+            return;
+        }
+        // Far corners: clip to the raster range and fan the polygon; the
+        // cut edges lie far outside every target.
+        ClipCorner polygon[2][8];
+        std::size_t count = 3;
         for (int i = 0; i < 3; ++i)
         {
-            t.x[i] = static_cast<std::int64_t>(std::nearbyint(px[i] * static_cast<double>(subpixelSteps)));
-            t.y[i] = static_cast<std::int64_t>(std::nearbyint(py[i] * static_cast<double>(subpixelSteps)));
+            polygon[0][i].x = px[i];
+            polygon[0][i].y = py[i];
+            std::copy(varyings[i], varyings[i] + varyingCount, polygon[0][i].varyings);
         }
-        const std::int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
-        if (area == 0)
-            return;
-        if (area < 0)
+        int current = 0;
+        for (const auto& [alongX, sign] : {std::pair{true, 1.0}, std::pair{true, -1.0}, std::pair{false, 1.0},
+                                           std::pair{false, -1.0}})
         {
-            std::swap(t.x[1], t.x[2]);
-            std::swap(t.y[1], t.y[2]);
-            std::swap(order[1], order[2]);
+            count = clipPolygon(polygon[current], count, polygon[1 - current], alongX, sign, varyingCount);
+            current = 1 - current;
         }
-        for (int i = 0; i < 3; ++i)
+        const ClipCorner* corners = polygon[current];
+        for (std::size_t i = 1; i + 1 < count; ++i)
         {
-            const int j = (i + 1) % 3;
-            const std::int64_t dx = t.x[j] - t.x[i];
-            const std::int64_t dy = t.y[j] - t.y[i];
-            if ((dy == 0 && dx > 0) || dy < 0)
-                t.topLeft = static_cast<std::uint8_t>(t.topLeft | (1u << i));
+            const double x[3] = {corners[0].x, corners[i].x, corners[i + 1].x};
+            const double y[3] = {corners[0].y, corners[i].y, corners[i + 1].y};
+            const float* const values[3] = {corners[0].varyings, corners[i].varyings, corners[i + 1].varyings};
+            setUpScreenTriangle(draw, drawIndex, primitive, x, y, values, varyingCount, slot);
         }
-        const std::int64_t half = subpixelSteps / 2;
-        const std::int64_t minX = ceilDivide(std::min({t.x[0], t.x[1], t.x[2]}) - half, subpixelSteps);
-        const std::int64_t maxX = floorDivide(std::max({t.x[0], t.x[1], t.x[2]}) - half, subpixelSteps);
-        const std::int64_t minY = ceilDivide(std::min({t.y[0], t.y[1], t.y[2]}) - half, subpixelSteps);
-        const std::int64_t maxY = floorDivide(std::max({t.y[0], t.y[1], t.y[2]}) - half, subpixelSteps);
-        t.minX = static_cast<std::int32_t>(std::max<std::int64_t>(minX, draw.clip.x0));
-        t.maxX = static_cast<std::int32_t>(std::min<std::int64_t>(maxX, draw.clip.x1 - 1));
-        t.minY = static_cast<std::int32_t>(std::max<std::int64_t>(minY, draw.clip.y0));
-        t.maxY = static_cast<std::int32_t>(std::min<std::int64_t>(maxY, draw.clip.y1 - 1));
-        if (t.minX > t.maxX || t.minY > t.maxY)
-            return;
-        t.draw = drawIndex;
-        t.primitive = primitive;
-        t.planes = static_cast<std::uint32_t>(slot.planes.size());
-        // Planes of the varyings, referred to vertex 0 of the oriented
-        // triangle, from the snapped positions.
-        const double step = static_cast<double>(subpixelSteps);
-        const double x0 = static_cast<double>(t.x[0]) / step;
-        const double y0 = static_cast<double>(t.y[0]) / step;
-        const double x1 = static_cast<double>(t.x[1]) / step - x0;
-        const double y1 = static_cast<double>(t.y[1]) / step - y0;
-        const double x2 = static_cast<double>(t.x[2]) / step - x0;
-        const double y2 = static_cast<double>(t.y[2]) / step - y0;
-        const double determinant = x1 * y2 - x2 * y1;
-        t.originX = static_cast<float>(x0);
-        t.originY = static_cast<float>(y0);
-        for (std::uint32_t k = 0; k < varyingCount; ++k)
-        {
-            const double value0 = varyings[order[0]][k];
-            const double d1 = static_cast<double>(varyings[order[1]][k]) - value0;
-            const double d2 = static_cast<double>(varyings[order[2]][k]) - value0;
-            slot.planes.push_back(static_cast<float>(value0));
-            slot.planes.push_back(static_cast<float>((d1 * y2 - d2 * y1) / determinant));
-            slot.planes.push_back(static_cast<float>((d2 * x1 - d1 * x2) / determinant));
-        }
-        slot.triangles.push_back(t);
     }
+
+    namespace
+    {
+        void setUpScreenTriangle(const RenderDraw& draw, std::uint32_t drawIndex, std::uint32_t primitive,
+                                 const double px[3], const double py[3], const float* const varyings[3],
+                                 std::uint32_t varyingCount, GeometrySlot& slot)
+        {
+            Triangle t;
+            int order[3] = {0, 1, 2};
+            for (int i = 0; i < 3; ++i)
+            {
+                t.x[i] = static_cast<std::int64_t>(std::nearbyint(px[i] * static_cast<double>(subpixelSteps)));
+                t.y[i] = static_cast<std::int64_t>(std::nearbyint(py[i] * static_cast<double>(subpixelSteps)));
+            }
+            const std::int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+            if (area == 0)
+                return;
+            if (area < 0)
+            {
+                std::swap(t.x[1], t.x[2]);
+                std::swap(t.y[1], t.y[2]);
+                std::swap(order[1], order[2]);
+            }
+            for (int i = 0; i < 3; ++i)
+            {
+                const int j = (i + 1) % 3;
+                const std::int64_t dx = t.x[j] - t.x[i];
+                const std::int64_t dy = t.y[j] - t.y[i];
+                if ((dy == 0 && dx > 0) || dy < 0)
+                    t.topLeft = static_cast<std::uint8_t>(t.topLeft | (1u << i));
+            }
+            const std::int64_t half = subpixelSteps / 2;
+            const std::int64_t minX = ceilDivide(std::min({t.x[0], t.x[1], t.x[2]}) - half, subpixelSteps);
+            const std::int64_t maxX = floorDivide(std::max({t.x[0], t.x[1], t.x[2]}) - half, subpixelSteps);
+            const std::int64_t minY = ceilDivide(std::min({t.y[0], t.y[1], t.y[2]}) - half, subpixelSteps);
+            const std::int64_t maxY = floorDivide(std::max({t.y[0], t.y[1], t.y[2]}) - half, subpixelSteps);
+            t.minX = static_cast<std::int32_t>(std::max<std::int64_t>(minX, draw.clip.x0));
+            t.maxX = static_cast<std::int32_t>(std::min<std::int64_t>(maxX, draw.clip.x1 - 1));
+            t.minY = static_cast<std::int32_t>(std::max<std::int64_t>(minY, draw.clip.y0));
+            t.maxY = static_cast<std::int32_t>(std::min<std::int64_t>(maxY, draw.clip.y1 - 1));
+            if (t.minX > t.maxX || t.minY > t.maxY)
+                return;
+            t.draw = drawIndex;
+            t.primitive = primitive;
+            t.planes = static_cast<std::uint32_t>(slot.planes.size());
+            // Planes of the varyings, referred to vertex 0 of the oriented
+            // triangle, from the snapped positions.
+            const double step = static_cast<double>(subpixelSteps);
+            const double x0 = static_cast<double>(t.x[0]) / step;
+            const double y0 = static_cast<double>(t.y[0]) / step;
+            const double x1 = static_cast<double>(t.x[1]) / step - x0;
+            const double y1 = static_cast<double>(t.y[1]) / step - y0;
+            const double x2 = static_cast<double>(t.x[2]) / step - x0;
+            const double y2 = static_cast<double>(t.y[2]) / step - y0;
+            const double determinant = x1 * y2 - x2 * y1;
+            t.originX = static_cast<float>(x0);
+            t.originY = static_cast<float>(y0);
+            for (std::uint32_t k = 0; k < varyingCount; ++k)
+            {
+                const double value0 = varyings[order[0]][k];
+                const double d1 = static_cast<double>(varyings[order[1]][k]) - value0;
+                const double d2 = static_cast<double>(varyings[order[2]][k]) - value0;
+                slot.planes.push_back(static_cast<float>(value0));
+                slot.planes.push_back(static_cast<float>((d1 * y2 - d2 * y1) / determinant));
+                slot.planes.push_back(static_cast<float>((d2 * x1 - d1 * x2) / determinant));
+            }
+            slot.triangles.push_back(t);
+        }
+    } // namespace
 
     namespace
     {

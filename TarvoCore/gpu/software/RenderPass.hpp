@@ -17,8 +17,8 @@
 // found by integer edge functions with the top-left rule, one sample at each
 // pixel centre, so shared edges are watertight whatever the tiling.
 // Varyings are interpolated linearly in screen space. Triangles with a
-// vertex at w <= 0, with non-finite coordinates, or beyond
-// maximumRasterCoordinate pixels from the origin are not drawn.
+// vertex at w <= 0 or with non-finite coordinates are not drawn; those
+// reaching beyond maximumRasterCoordinate pixels are clipped to that range.
 
 #include "TarvoCore/gpu/software/CommandBuffer.hpp"
 #include "TarvoCore/gpu/software/Conversions.hpp"
@@ -33,8 +33,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 {
     inline constexpr std::uint32_t tileSize = 64;
     inline constexpr std::int64_t subpixelSteps = 256;
-    /// Vertices farther than this many pixels from the target's origin are
-    /// not rasterised (the edge functions stay within 64 bits).
+    /// Triangles reaching farther than this many pixels from the target's
+    /// origin are clipped to that range first (the edge functions stay
+    /// within 64 bits).
     inline constexpr double maximumRasterCoordinate = 2097152.0;
 
     struct PassAttachment
@@ -107,8 +108,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
     };
 
     /// Snaps, orients and bounds a triangle of clip-space positions (4
-    /// floats each) with varyings, and appends it to a slot; drops what is
-    /// not drawn (see above). Fails only for exhausted memory.
+    /// floats each) with varyings (at most maximumVaryings), and appends it
+    /// to a slot; drops what is not drawn and clips what reaches too far
+    /// (see above). Fails only for exhausted memory.
     void setUpTriangle(const RenderDraw& draw, std::uint32_t drawIndex, std::uint32_t primitive,
                        const float* const positions[3], const float* const varyings[3], std::uint32_t varyingCount,
                        GeometrySlot& slot);

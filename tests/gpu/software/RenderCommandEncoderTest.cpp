@@ -428,6 +428,24 @@ namespace
         }
     }
 
+    TEST_F(RenderCommandEncoderTest, TrianglesReachingFarBeyondTheTargetAreClippedNotDropped)
+    {
+        // A quad from (10.3, 10.6) to a corner 10^8 pixels away: every pixel
+        // centre right of x 10.3, between y 10.6 and 40.2, is written once.
+        const Software::Texture target = texture(r32Float, 90, 50);
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+        encoder.setRenderPipeline(pipeline("Test::countFragment", {attachment(r32Float, true, 1, 1)}));
+        const double far = 1e8;
+        draw(encoder, {at(10.3, 10.6, 90, 50), at(far, 10.6, 90, 50), at(10.3, 40.2, 90, 50), at(far, 40.2, 90, 50)},
+             Software::PrimitiveType::TriangleStrip);
+        encoder.endEncoding();
+        run(buffer);
+        for (std::int32_t y = 0; y < 50; ++y)
+            for (std::int32_t x = 0; x < 90; ++x)
+                ASSERT_EQ(texelFloat(target, x, y), x >= 10 && y >= 11 && y < 40 ? 1.0f : 0.0f) << x << "," << y;
+    }
+
     TEST_F(RenderCommandEncoderTest, VaryingsInterpolateLinearlyInScreenSpace)
     {
         // Varyings x/100 and y/50 at the corners give those values at every
