@@ -9,6 +9,7 @@
 #include "TarvoCore/image/processing/ThresholdMatrix.hpp"
 #include "TarvoCore/math/ElementCast.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -67,15 +68,19 @@ namespace TarvoCore::Foundation::Image::Processing::Detail
                                const std::uint64_t row = first / target.countPerRow;
                                const std::uint64_t x0 = first % target.countPerRow;
                                const auto& thresholds = matrix[(row % height) % S];
+                               // Pixels past the source's (a storage without
+                               // pixels) are dithered from 0.
+                               const std::uint64_t readable =
+                                   first >= available ? 0 : std::min(length, available - first);
+                               const auto* in = source.data.data() + first;
+                               auto* out = target.data.data() + first;
                                for (std::uint64_t k = 0; k < length; ++k)
                                {
-                                   const std::uint64_t i = first + k;
                                    const W t = static_cast<W>(thresholds[(x0 + k) % S]);
-                                   auto v = i < available ? readNormalised<T, N>(source.data[i])
-                                                          : Vector::packed_vec<W, N>{};
+                                   auto v = k < readable ? readNormalised<T, N>(in[k]) : Vector::packed_vec<W, N>{};
                                    for (std::size_t c = 0; c < N; ++c)
                                        v.elements[c] = std::floor(v.elements[c] * steps + t) * step;
-                                   target.data[i] = writeNormalised<T, N>(v);
+                                   out[k] = writeNormalised<T, N>(v);
                                }
                            });
             return result;
