@@ -10,6 +10,16 @@ include(CMakePackageConfigHelpers)
 # headers that users of the library need not have.
 set(TARVO_PRIVATE_HEADERS
   TarvoCore/text/FontDetail.hpp
+  # The file layer's implementation behind Serialiser.hpp and Unserialiser.hpp (libxml2).
+  TarvoCore/file/ChildElementInserter.hpp
+  TarvoCore/file/ChildElementRange.hpp
+  TarvoCore/file/MaterialFormat.hpp
+  TarvoCore/file/PageFormat.hpp
+  TarvoCore/file/RecordFormat.hpp
+  TarvoCore/file/SerialiserState.hpp
+  TarvoCore/file/UnserialiserState.hpp
+  TarvoCore/file/XMLErrorRouting.hpp
+  TarvoCore/file/XMLPointers.hpp
 )
 
 file(GLOB_RECURSE _tarvo_headers RELATIVE "${CMAKE_SOURCE_DIR}" CONFIGURE_DEPENDS

@@ -110,8 +110,8 @@ XMLElementNodePtr SerialiserState::save(const Data::ColorVariant& color, std::st
 // ---------------------------------------------------------------------------
 // Reading
 
-void UnserialiserState::load(const xmlNode* element, Data::ExpressionVariant& expression) {
-    std::string text = getElementContent(element);
+void UnserialiserState::load(Element element, Data::ExpressionVariant& expression) {
+    std::string text(getElementContent(element));
     const Hash::Key key = getAttributeID(element);
     double value = 0.0;
     (void)String::toNumeric(text, value);
@@ -122,9 +122,9 @@ void UnserialiserState::load(const xmlNode* element, Data::ExpressionVariant& ex
     }
 }
 
-void UnserialiserState::load(const xmlNode* element, Data::Color& color) {
-    if (const xmlNode* profile = getChildElement(element, "profile")) {
-        const std::string text = getElementContent(profile);
+void UnserialiserState::load(Element element, Data::Color& color) {
+    if (const Element profile = getChildElement(element, "profile")) {
+        const std::string_view text = getElementContent(profile);
         for (std::uint32_t n = 1; n <= Colorimetry::kBuiltInProfileCount; ++n) {
             const auto name = static_cast<Colorimetry::Name>(n);
             if (Colorimetry::toString(name) == text) {
@@ -136,16 +136,16 @@ void UnserialiserState::load(const xmlNode* element, Data::Color& color) {
     if (color.profile.empty()) {
         color.profile = Colorimetry::Profile::ExtendedSRGB();
     }
-    if (const xmlNode* components = getChildElement(element, "components")) {
+    if (const Element components = getChildElement(element, "components")) {
         load(components, color.components);
     }
-    if (const xmlNode* format = getChildElement(element, "format")) {
+    if (const Element format = getChildElement(element, "format")) {
         color.format = getElementContent(format);
     }
 }
 
-void UnserialiserState::load(const xmlNode* element, Data::ColorVariant& color) {
-    const std::string type = getType(element);
+void UnserialiserState::load(Element element, Data::ColorVariant& color) {
+    const std::string_view type = getType(element);
     if (Detail::equalIgnoringCase(type, kColorType)) {
         Data::Color value;
         load(element, value);

@@ -112,21 +112,21 @@ XMLElementNodePtr SerialiserState::save(const Data::UserNote& note, std::string_
 namespace {
 
 template <typename T>
-void loadMember(UnserialiserState& state, const xmlNode* element, std::string_view name, T& value) {
-    if (const xmlNode* child = UnserialiserState::getChildElement(element, name)) {
+void loadMember(UnserialiserState& state, Element element, std::string_view name, T& value) {
+    if (const Element child = UnserialiserState::getChildElement(element, name)) {
         state.load(child, value);
     }
 }
 
 template <typename Root>
-void loadCommonMembers(UnserialiserState& state, const xmlNode* element, Root& root) {
+void loadCommonMembers(UnserialiserState& state, Element element, Root& root) {
     root.key = state.getAttributeID(element);
     loadMember(state, element, "version", root.version);
     loadMember(state, element, "size", root.size);
     loadMember(state, element, "userNoteList", root.userNoteList);
     loadMember(state, element, "constantList", root.constantList);
     loadMember(state, element, "imageList", root.imageList);
-    if (const xmlNode* child = UnserialiserState::getChildElement(element, "materialList")) {
+    if (const Element child = UnserialiserState::getChildElement(element, "materialList")) {
         loadList(state, child, root.materialList);
     }
 }
@@ -146,21 +146,21 @@ void checkVersion(std::array<int, 3>& version, const char* function) {
 
 } // namespace
 
-void UnserialiserState::load(const xmlNode* element, Data::Document& document) {
+void UnserialiserState::load(Element element, Data::Document& document) {
     loadCommonMembers(*this, element, document);
     loadMember(*this, element, "buildGroupList", document.buildGroupList);
-    if (const xmlNode* child = getChildElement(element, "pageList")) {
+    if (const Element child = getChildElement(element, "pageList")) {
         loadList(*this, child, document.pageList);
     }
 }
 
-void UnserialiserState::load(const xmlNode* element, Data::Snippet& snippet) {
+void UnserialiserState::load(Element element, Data::Snippet& snippet) {
     loadCommonMembers(*this, element, snippet);
-    const xmlNode* content = getChildElement(element, ElementName::Tarvo::content);
-    if (content == nullptr) {
+    const Element content = getChildElement(element, ElementName::Tarvo::content);
+    if (!content) {
         return;
     }
-    const std::string type = getType(content);
+    const std::string_view type = getType(content);
     for (std::size_t kind = 0; kind < Data::snippetContentTypeNames.size(); ++kind) {
         if (!Detail::equalIgnoringCase(type, Data::snippetContentTypeNames[kind])) {
             continue;
@@ -220,23 +220,26 @@ void UnserialiserState::check(Data::Snippet& snippet) const {
     checkVersion(snippet.version, "void TarvoCore::Action::File::Tarvo::UnserialiserState::check(Data::Snippet &)");
 }
 
-void UnserialiserState::load(const xmlNode* root, Data::TarvoDocumentVariant& result) {
-    if (root == nullptr || root->type != XML_ELEMENT_NODE || !nameEquals(root->name, ElementName::XML::tarvo)) {
+void UnserialiserState::load(Element root, Data::TarvoDocumentVariant& result) {
+    static const std::uint16_t tarvoName = KnownElementNames::find(ElementName::XML::tarvo);
+    static const std::uint16_t documentName = KnownElementNames::find(ElementName::Tarvo::document);
+    static const std::uint16_t snippetName = KnownElementNames::find(ElementName::Tarvo::snippet);
+    if (!root || root.name() != tarvoName) {
         throw Debug::Exception(
             Debug::makeInformation(
                 Debug::Level::error,
                 "bool TarvoCore::Action::File::Tarvo::UnserialiserState::load(const xmlNodePtr, TarvoDocumentVariant &)"),
             "XML root element does not correspond to a Tarvo document.\n");
     }
-    for (const xmlNode* child : ChildElementRange(root)) {
-        if (nameEquals(child->name, ElementName::Tarvo::document)) {
+    for (const Element child : ElementRange(root)) {
+        if (child.name() == documentName) {
             Data::Document document;
             load(child, document);
             check(document);
             result = std::move(document);
             return;
         }
-        if (nameEquals(child->name, ElementName::Tarvo::snippet)) {
+        if (child.name() == snippetName) {
             Data::Snippet snippet;
             load(child, snippet);
             check(snippet);

@@ -48,8 +48,8 @@ XMLElementNodePtr SerialiserState::save(const Data::Array<Data::Memory::ClonePtr
     return element;
 }
 
-void UnserialiserState::load(const xmlNode* element, Data::Buffer& bytes) {
-    const std::string text = getElementContent(element);
+void UnserialiserState::load(Element element, Data::Buffer& bytes) {
+    const std::string_view text = getElementContent(element);
     if (!Codec::base64Decode(text, bytes)) {
         Debug::Error(Debug::makeInformation(
                          Debug::Level::error,

@@ -59,13 +59,13 @@ XMLElementNodePtr saveList(const SerialiserState& state, const MaterialLayerList
     return state.save(list, name);
 }
 
-void loadList(UnserialiserState& state, const xmlNode* element, MaterialList& list) { state.load(element, list); }
+void loadList(UnserialiserState& state, Element element, MaterialList& list) { state.load(element, list); }
 
-void loadList(UnserialiserState& state, const xmlNode* element, MaterialCategoryList& list) {
+void loadList(UnserialiserState& state, Element element, MaterialCategoryList& list) {
     state.load(element, list);
 }
 
-void loadList(UnserialiserState& state, const xmlNode* element, MaterialLayerList& list) {
+void loadList(UnserialiserState& state, Element element, MaterialLayerList& list) {
     state.load(element, list);
 }
 

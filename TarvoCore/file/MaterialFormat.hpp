@@ -65,8 +65,8 @@ void SerialiserState::saveMembers<Data::LayerMasking>(const Data::LayerMasking& 
 
 // Reads a list element into `list` (its key from `id`, one item per child of
 // the item name, any letter case).
-void loadList(UnserialiserState& state, const xmlNode* element, MaterialList& list);
-void loadList(UnserialiserState& state, const xmlNode* element, MaterialCategoryList& list);
-void loadList(UnserialiserState& state, const xmlNode* element, MaterialLayerList& list);
+void loadList(UnserialiserState& state, Element element, MaterialList& list);
+void loadList(UnserialiserState& state, Element element, MaterialCategoryList& list);
+void loadList(UnserialiserState& state, Element element, MaterialLayerList& list);
 
 } // namespace TarvoCore::Action::File::Tarvo

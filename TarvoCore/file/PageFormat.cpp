@@ -112,27 +112,29 @@ void SerialiserState::saveMembers<Data::PagePathShape>(const Data::PagePathShape
 }
 
 template <>
-void UnserialiserState::loadRecord<Data::PagePathShape>(const xmlNode* element, Data::PagePathShape& value) {
+void UnserialiserState::loadRecord<Data::PagePathShape>(Element element, Data::PagePathShape& value) {
     value.key = getAttributeID(element);
-    if (const xmlNode* path = getChildElement(element, "path")) {
+    if (const Element path = getChildElement(element, "path")) {
         value.path.key = getAttributeID(path);
         value.path.unserialise(getElementContent(path));
     }
 }
 
 template <>
-void UnserialiserState::loadRecord<Data::PageLayer>(const xmlNode* element, Data::PageLayer& value) {
+void UnserialiserState::loadRecord<Data::PageLayer>(Element element, Data::PageLayer& value) {
     Detail::PageLayerDepthGuard depth;
-    value.key = getAttributeID(element);
-    Data::Describe::forEachMember(value, [&](std::string_view name, auto& member) {
-        const xmlNode* child = getChildElement(element, name);
-        if (child == nullptr) {
+    readKey(element, value.key);
+    const auto& names = Detail::memberNameNumbers<Data::PageLayer>();
+    std::size_t index = 0;
+    Data::Describe::forEachMember(value, [&](std::string_view, auto& member) {
+        const Element child = getChildElement(element, names[index++]);
+        if (!child) {
             return;
         }
         using Member = std::remove_cvref_t<decltype(member)>;
         if constexpr (std::is_same_v<Member, PageLayerList>) {
             if (Detail::pageLayerDepth >= kMaxPageLayerDepth) {
-                if (ChildElementRange(child).begin() != ChildElementRange(child).end()) {
+                if (child.firstChild()) {
                     Debug::Error(
                         Debug::makeInformation(Debug::Level::warning,
                                                "void TarvoCore::Action::File::Tarvo::UnserialiserState::loadRecord("
@@ -154,8 +156,8 @@ XMLElementNodePtr saveList(const SerialiserState& state, const PageLayerList& li
     return state.save(list, name);
 }
 
-void loadList(UnserialiserState& state, const xmlNode* element, PageList& list) { state.load(element, list); }
+void loadList(UnserialiserState& state, Element element, PageList& list) { state.load(element, list); }
 
-void loadList(UnserialiserState& state, const xmlNode* element, PageLayerList& list) { state.load(element, list); }
+void loadList(UnserialiserState& state, Element element, PageLayerList& list) { state.load(element, list); }
 
 } // namespace TarvoCore::Action::File::Tarvo

@@ -68,9 +68,9 @@ template <>
 void SerialiserState::saveMembers<Data::PagePathShape>(const Data::PagePathShape& value, xmlNode* element) const;
 
 template <>
-void UnserialiserState::loadRecord<Data::PagePathShape>(const xmlNode* element, Data::PagePathShape& value);
+void UnserialiserState::loadRecord<Data::PagePathShape>(Element element, Data::PagePathShape& value);
 template <>
-void UnserialiserState::loadRecord<Data::PageLayer>(const xmlNode* element, Data::PageLayer& value);
+void UnserialiserState::loadRecord<Data::PageLayer>(Element element, Data::PageLayer& value);
 
 // The list elements of the page family, for the document and snippet roots:
 // named by the caller, `id` only with saveAllKeys.
@@ -79,7 +79,7 @@ void UnserialiserState::loadRecord<Data::PageLayer>(const xmlNode* element, Data
                                          std::string_view name);
 
 // Reads a list element into `list`.
-void loadList(UnserialiserState& state, const xmlNode* element, PageList& list);
-void loadList(UnserialiserState& state, const xmlNode* element, PageLayerList& list);
+void loadList(UnserialiserState& state, Element element, PageList& list);
+void loadList(UnserialiserState& state, Element element, PageLayerList& list);
 
 } // namespace TarvoCore::Action::File::Tarvo

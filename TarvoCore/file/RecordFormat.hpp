@@ -25,6 +25,7 @@
 #include "TarvoCore/file/ChildElementInserter.hpp"
 #include "TarvoCore/file/ChildElementRange.hpp"
 #include "TarvoCore/file/ElementName.hpp"
+#include "TarvoCore/file/KnownElementNames.hpp"
 #include "TarvoCore/file/SerialiserState.hpp"
 #include "TarvoCore/file/UnserialiserState.hpp"
 
@@ -256,14 +257,31 @@ XMLElementNodePtr SerialiserState::save(const T& value, std::string_view name) c
 // ---------------------------------------------------------------------------
 // The generic reader
 
+namespace Detail {
+// The numbers of the member names of T (KnownElementNames), in member order.
 template <typename T>
-void UnserialiserState::loadRecord(const xmlNode* element, T& value) {
+[[nodiscard]] const std::array<std::uint16_t, Data::Describe::memberCount<T>>& memberNameNumbers() {
+    static const auto numbers = [] {
+        std::array<std::uint16_t, Data::Describe::memberCount<T>> result{};
+        std::size_t i = 0;
+        std::apply([&](const auto&... member) { ((result[i++] = KnownElementNames::find(member.name)), ...); },
+                   Data::Describe::membersOf<T>);
+        return result;
+    }();
+    return numbers;
+}
+} // namespace Detail
+
+template <typename T>
+void UnserialiserState::loadRecord(Element element, T& value) {
     if constexpr (Data::KeyedNode<T>) {
-        value.key = getAttributeID(element);
+        readKey(element, value.key);
     }
-    Data::Describe::forEachMember(value, [&](std::string_view name, auto& member) {
-        const xmlNode* child = getChildElement(element, name);
-        if (child == nullptr) {
+    const auto& names = Detail::memberNameNumbers<T>();
+    std::size_t index = 0;
+    Data::Describe::forEachMember(value, [&](std::string_view, auto& member) {
+        const Element child = getChildElement(element, names[index++]);
+        if (!child) {
             return;
         }
         using Member = std::remove_cvref_t<decltype(member)>;
@@ -277,8 +295,8 @@ void UnserialiserState::loadRecord(const xmlNode* element, T& value) {
 }
 
 template <typename V>
-bool UnserialiserState::loadVariant(const xmlNode* element, V& value) {
-    const std::string type = getType(element);
+bool UnserialiserState::loadVariant(Element element, V& value) {
+    const std::string_view type = getType(element);
     bool found = false;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (
@@ -299,14 +317,15 @@ bool UnserialiserState::loadVariant(const xmlNode* element, V& value) {
 }
 
 template <GenericValue T>
-void UnserialiserState::load(const xmlNode* element, T& value) {
+void UnserialiserState::load(Element element, T& value) {
     if constexpr (std::is_enum_v<T>) {
         (void)Enum::readName(getElementContent(element), value);
     } else if constexpr (Data::Detail::IsArray<T>::value) {
         using Item = Detail::ListItem<T>;
         value.key = getAttributeID(element);
-        for (const xmlNode* child : Common::ChildElementRange(element)) {
-            if (!Common::nameEquals(child->name, Detail::ItemName<Item>::name)) {
+        static const std::uint16_t itemName = KnownElementNames::find(Detail::ItemName<Item>::name);
+        for (const Element child : ElementRange(element)) {
+            if (child.name() != itemName) {
                 continue;
             }
             if constexpr (Data::Detail::IsVariant<Item>::value) {

@@ -3,12 +3,11 @@
 #include "TarvoCore/file/AttributeData.hpp"
 #include "TarvoCore/file/ChildElementInserter.hpp"
 #include "TarvoCore/file/SerialiserState.hpp"
+#include "TarvoCore/file/XMLErrorRouting.hpp"
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
 #include "TarvoCore/foundation/URIStreambuf.hpp"
-
-#include <libxml/xmlerror.h>
 
 #include <cerrno>
 #include <cstring>
@@ -59,10 +58,7 @@ void noteFailure(SaveContext& save, const char* message) {
 // printed on standard error by default) into a text, for as long as it lives.
 class XMLErrorCapture {
 public:
-    XMLErrorCapture() noexcept : previous_(xmlStructuredError), previousContext_(xmlStructuredErrorContext) {
-        xmlSetStructuredErrorFunc(this, &XMLErrorCapture::collect);
-    }
-    ~XMLErrorCapture() { xmlSetStructuredErrorFunc(previousContext_, previous_); }
+    XMLErrorCapture() noexcept : route_(this, &XMLErrorCapture::collect) {}
     XMLErrorCapture(const XMLErrorCapture&) = delete;
     XMLErrorCapture& operator=(const XMLErrorCapture&) = delete;
 
@@ -84,8 +80,7 @@ private:
         }
     }
 
-    xmlStructuredErrorFunc previous_ = nullptr;
-    void* previousContext_ = nullptr;
+    ScopedXMLErrorHandler route_;
     std::string text_{};
 };
 

@@ -1,8 +1,12 @@
 #include "TarvoCore/file/Unserialiser.hpp"
 
+#include "TarvoCore/file/AttributeData.hpp"
+#include "TarvoCore/file/AttributeName.hpp"
+#include "TarvoCore/file/ElementTree.hpp"
+#include "TarvoCore/file/KnownElementNames.hpp"
+#include "TarvoCore/file/PrologGuard.hpp"
 #include "TarvoCore/file/UnserialiserState.hpp"
-#include "TarvoCore/file/XMLPointers.hpp"
-#include "TarvoCore/foundation/ASCIICase.hpp"
+#include "TarvoCore/file/XMLErrorRouting.hpp"
 #include "TarvoCore/foundation/BundleStreambuf.hpp"
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
@@ -10,10 +14,18 @@
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
 #include "TarvoCore/foundation/URIStreambuf.hpp"
 
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlschemas.h>
+
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace TarvoCore::Action::File::Tarvo::Unserialiser {
 
@@ -36,207 +48,12 @@ constexpr const char* kErrorFunction =
 // DTD loading, no network.
 constexpr int kParserOptions = XML_PARSE_COMPACT | XML_PARSE_HUGE | XML_PARSE_NONET;
 
-// Watches the prolog (before the root element) for a document type
-// declaration, which would bring entity declarations and their expansion.
-// Only the XML declaration, processing instructions, comments and white
-// space may stand there. The guard reads the characters the parser reads: it
-// tells UTF-16 from its first bytes and reads it by code units, and it
-// refuses an XML declaration naming any encoding but UTF-8, UTF-16 or ASCII
-// (the parser would switch to it, and a declaration in that encoding would
-// pass a guard of bytes) and texts that open as UCS-4 or EBCDIC.
-class PrologGuard {
-public:
-    enum class Verdict { Open, Accepted, DocumentType, Encoding };
-
-    // Accepted or still open until the text shows a refused construct.
-    Verdict feed(const char* data, std::size_t count) noexcept {
-        for (std::size_t i = 0; i < count && verdict_ == Verdict::Open; ++i) {
-            take(static_cast<unsigned char>(data[i]));
-        }
-        return verdict_;
-    }
-
-    [[nodiscard]] bool refused() const noexcept {
-        return verdict_ == Verdict::DocumentType || verdict_ == Verdict::Encoding;
-    }
-
-private:
-    enum class Form { Unknown, Bytes, LittleEndian16, BigEndian16 };
-    enum class State { Between, Open, Bang, BangDash, Comment, Instruction };
-
-    // Bytes until the form is known, then characters (code units above
-    // 0x7F count as one non-ASCII character).
-    void take(unsigned char byte) noexcept {
-        if (form_ == Form::Unknown) {
-            head_[headCount_++] = byte;
-            if (headCount_ < 4) {
-                return;
-            }
-            chooseForm();
-            const unsigned char* head = head_;
-            std::size_t skip = bomLength_;
-            for (std::size_t i = skip; i < 4 && verdict_ == Verdict::Open; ++i) {
-                unit(head[i]);
-            }
-            return;
-        }
-        unit(byte);
-    }
-
-    void chooseForm() noexcept {
-        const unsigned char* b = head_;
-        const auto is = [&](unsigned char a0, unsigned char a1, unsigned char a2, unsigned char a3) {
-            return b[0] == a0 && b[1] == a1 && b[2] == a2 && b[3] == a3;
-        };
-        if (is(0x00, 0x00, 0x00, 0x3C) || is(0x3C, 0x00, 0x00, 0x00) || is(0x00, 0x00, 0xFE, 0xFF) ||
-            is(0xFF, 0xFE, 0x00, 0x00) || is(0x00, 0x00, 0x3C, 0x00) || is(0x00, 0x3C, 0x00, 0x00) ||
-            is(0x4C, 0x6F, 0xA7, 0x94)) {
-            verdict_ = Verdict::Encoding;
-            return;
-        }
-        if (b[0] == 0xFF && b[1] == 0xFE) {
-            form_ = Form::LittleEndian16;
-            bomLength_ = 2;
-        } else if (b[0] == 0xFE && b[1] == 0xFF) {
-            form_ = Form::BigEndian16;
-            bomLength_ = 2;
-        } else if (b[0] == 0x3C && b[1] == 0x00) {
-            form_ = Form::LittleEndian16;
-        } else if (b[0] == 0x00 && b[1] == 0x3C) {
-            form_ = Form::BigEndian16;
-        } else {
-            form_ = Form::Bytes;
-            bomLength_ = b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF ? 3 : 0;
-        }
-    }
-
-    void unit(unsigned char byte) noexcept {
-        if (form_ == Form::Bytes) {
-            step(byte);
-            return;
-        }
-        if (!halfTaken_) {
-            half_ = byte;
-            halfTaken_ = true;
-            return;
-        }
-        halfTaken_ = false;
-        const unsigned value = form_ == Form::LittleEndian16 ? (unsigned{byte} << 8) | half_ : (unsigned{half_} << 8) | byte;
-        step(value < 0x80 ? static_cast<unsigned char>(value) : 0x80);
-    }
-
-    void step(unsigned char c) noexcept {
-        switch (state_) {
-        case State::Between:
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                return;
-            }
-            if (c == '<') {
-                state_ = State::Open;
-            } else {
-                verdict_ = Verdict::Accepted;
-            }
-            return;
-        case State::Open:
-            if (c == '?') {
-                state_ = State::Instruction;
-                instructionLength_ = 0;
-            } else if (c == '!') {
-                state_ = State::Bang;
-            } else {
-                verdict_ = Verdict::Accepted;
-            }
-            previous_ = 0;
-            return;
-        case State::Bang:
-            if (c != '-') {
-                verdict_ = Verdict::DocumentType;
-                return;
-            }
-            state_ = State::BangDash;
-            return;
-        case State::BangDash:
-            if (c != '-') {
-                verdict_ = Verdict::DocumentType;
-                return;
-            }
-            state_ = State::Comment;
-            dashes_ = 0;
-            return;
-        case State::Comment:
-            if (c == '>' && dashes_ >= 2) {
-                state_ = State::Between;
-            }
-            dashes_ = c == '-' ? dashes_ + 1 : 0;
-            return;
-        case State::Instruction:
-            if (c == '>' && previous_ == '?') {
-                state_ = State::Between;
-                if (first_) {
-                    checkDeclaration();
-                }
-                first_ = false;
-                return;
-            }
-            if (first_ && instructionLength_ < sizeof instruction_) {
-                instruction_[instructionLength_++] = static_cast<char>(c);
-            }
-            previous_ = c;
-            return;
-        }
-    }
-
-    // The first instruction, when it is the XML declaration: its encoding
-    // pseudo-attribute, if any, must name UTF-8, UTF-16 or ASCII.
-    void checkDeclaration() noexcept {
-        const std::string_view text(instruction_, instructionLength_);
-        if (text.size() < 4 || text.substr(0, 3) != "xml" ||
-            !(text[3] == ' ' || text[3] == '\t' || text[3] == '\n' || text[3] == '\r')) {
-            return;
-        }
-        const std::size_t at = text.find("encoding");
-        if (at == std::string_view::npos) {
-            return;
-        }
-        std::size_t i = at + 8;
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == '=')) {
-            ++i;
-        }
-        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) {
-            verdict_ = Verdict::Encoding;
-            return;
-        }
-        const char quote = text[i];
-        const std::size_t close = text.find(quote, i + 1);
-        if (close == std::string_view::npos) {
-            verdict_ = Verdict::Encoding;
-            return;
-        }
-        const std::string_view name = text.substr(i + 1, close - i - 1);
-        static constexpr std::string_view kAccepted[] = {"utf-8", "utf8", "utf-16", "utf16", "utf-16le",
-                                                         "utf-16be", "us-ascii", "ascii"};
-        for (const std::string_view accepted : kAccepted) {
-            if (Foundation::String::equalIgnoringASCIICase(name, accepted)) {
-                return;
-            }
-        }
-        verdict_ = Verdict::Encoding;
-    }
-
-    Verdict verdict_ = Verdict::Open;
-    Form form_ = Form::Unknown;
-    State state_ = State::Between;
-    unsigned char head_[4] = {};
-    std::size_t headCount_ = 0;
-    std::size_t bomLength_ = 0;
-    unsigned char half_ = 0;
-    bool halfTaken_ = false;
-    bool first_ = true;
-    int dashes_ = 0;
-    unsigned char previous_ = 0;
-    char instruction_[512] = {};
-    std::size_t instructionLength_ = 0;
-};
+// The stream is read in large blocks and handed to the parser in the small
+// pieces the streaming reader of libxml2 uses, so that a text which is not
+// well formed stops the parser where that reader stopped it (and the same
+// messages are reported).
+constexpr int kReadSize = 64 * 1024;
+constexpr int kParseSize = 512;
 
 struct LoadContext {
     std::streambuf* source = nullptr;
@@ -320,6 +137,264 @@ void ErrorCallback(void* /*argument*/, const char* message, xmlParserSeverities 
     }
 }
 
+namespace {
+
+// Builds the element tree from the parser's events. Elements whose names the
+// format does not know are skipped with everything inside them (their text
+// still joins the content around them); the root is always kept, so that a
+// wrong root can be named.
+class TreeBuilder {
+public:
+    TreeBuilder(ElementTree& tree, std::uint64_t maxDepth) noexcept : tree_(tree), maxDepth_(maxDepth) {}
+
+    void attach(xmlParserCtxt* parser) noexcept { parser_ = parser; }
+
+    [[nodiscard]] bool tooDeep() const noexcept { return tooDeep_; }
+    [[nodiscard]] bool tooLarge() const noexcept { return tooLarge_; }
+    [[nodiscard]] bool documentType() const noexcept { return documentType_; }
+    [[nodiscard]] bool stopped() const noexcept { return tooDeep_ || tooLarge_ || documentType_ || failed_; }
+    [[nodiscard]] bool failed() const noexcept { return failed_; }
+
+    static void start(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                      int attributeCount, int, const xmlChar** attributes) noexcept {
+        auto& self = *static_cast<TreeBuilder*>(context);
+        if (self.stopped() || !self.checkDepth()) {
+            return;
+        }
+        ++self.depth_;
+        if (self.skipping_ > 0) {
+            ++self.skipping_;
+            return;
+        }
+        const std::uint16_t name = self.nameOf(localName);
+        if (name == KnownElementNames::unknown && self.tree_.depth() > 0) {
+            self.skipping_ = 1;
+            return;
+        }
+        try {
+            if (!self.tree_.open(name)) {
+                self.stop(self.tooLarge_);
+                return;
+            }
+            self.readAttributes(attributeCount, attributes);
+        } catch (...) {
+            self.stop(self.failed_);
+        }
+    }
+
+    static void end(void* context, const xmlChar*, const xmlChar*, const xmlChar*) noexcept {
+        auto& self = *static_cast<TreeBuilder*>(context);
+        if (self.stopped()) {
+            return;
+        }
+        --self.depth_;
+        if (self.skipping_ > 0) {
+            --self.skipping_;
+            return;
+        }
+        self.tree_.close();
+    }
+
+    static void characters(void* context, const xmlChar* text, int length) noexcept {
+        auto& self = *static_cast<TreeBuilder*>(context);
+        if (self.stopped() || !self.checkDepth() || self.tree_.depth() == 0 || length <= 0) {
+            return;
+        }
+        try {
+            if (!self.tree_.text(std::string_view(reinterpret_cast<const char*>(text),
+                                                  static_cast<std::size_t>(length)))) {
+                self.stop(self.tooLarge_);
+            }
+        } catch (...) {
+            self.stop(self.failed_);
+        }
+    }
+
+    static void comment(void* context, const xmlChar*) noexcept {
+        auto& self = *static_cast<TreeBuilder*>(context);
+        if (!self.stopped()) {
+            (void)self.checkDepth();
+        }
+    }
+
+    static void instruction(void* context, const xmlChar*, const xmlChar*) noexcept { comment(context, nullptr); }
+
+    // A document type declaration (the guard before the parser lets none
+    // through; this is the second line of defence).
+    static void subset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) noexcept {
+        auto& self = *static_cast<TreeBuilder*>(context);
+        self.stop(self.documentType_);
+    }
+
+private:
+    // The node at the current depth must lie within the limit.
+    [[nodiscard]] bool checkDepth() noexcept {
+        if (depth_ > maxDepth_) {
+            stop(tooDeep_);
+            return false;
+        }
+        return true;
+    }
+
+    void stop(bool& reason) noexcept {
+        reason = true;
+        if (parser_ != nullptr) {
+            xmlStopParser(parser_);
+        }
+    }
+
+    // The parser hands every name out of its dictionary, so a name's
+    // number is looked up once per distinct name.
+    [[nodiscard]] std::uint16_t nameOf(const xmlChar* name) noexcept {
+        const auto key = reinterpret_cast<std::uintptr_t>(name);
+        std::size_t at = static_cast<std::size_t>((key >> 4) * 0x9E3779B97F4A7C15ULL >> 54) & (kCacheSize - 1);
+        for (std::size_t probe = 0; probe < 8; ++probe, at = (at + 1) & (kCacheSize - 1)) {
+            Cached& slot = cache_[at];
+            if (slot.name == name) {
+                return slot.number;
+            }
+            if (slot.name == nullptr) {
+                slot.name = name;
+                slot.number = KnownElementNames::find(reinterpret_cast<const char*>(name));
+                return slot.number;
+            }
+        }
+        return KnownElementNames::find(reinterpret_cast<const char*>(name));
+    }
+
+    // `id` without a namespace and `type` in the XML Schema instance
+    // namespace; the first of each counts.
+    void readAttributes(int count, const xmlChar** attributes) {
+        bool haveID = false;
+        bool haveType = false;
+        for (int i = 0; i < count; ++i) {
+            const xmlChar* const* attribute = attributes + 5 * i;
+            const char* localName = reinterpret_cast<const char*>(attribute[0]);
+            const char* nameSpace = reinterpret_cast<const char*>(attribute[2]);
+            const std::string_view value(reinterpret_cast<const char*>(attribute[3]),
+                                         static_cast<std::size_t>(attribute[4] - attribute[3]));
+            if (!haveID && nameSpace == nullptr && std::strcmp(localName, Common::AttributeName::Common::key) == 0) {
+                haveID = true;
+                tree_.setID(decoded(value));
+            } else if (!haveType && nameSpace != nullptr &&
+                       std::strcmp(localName, Common::AttributeName::XSI::type) == 0 &&
+                       std::strcmp(nameSpace, Common::AttributeData::XSI::nameSpaceURI) == 0) {
+                haveType = true;
+                tree_.setType(decoded(value));
+            }
+        }
+    }
+
+    // Without entity substitution the parser hands an ampersand in an
+    // attribute value on as "&#38;" (for the tree builder to read again);
+    // nothing else in a value starts with one.
+    [[nodiscard]] std::string_view decoded(std::string_view value) {
+        if (value.find('&') == std::string_view::npos) {
+            return value;
+        }
+        scratch_.clear();
+        for (std::size_t at = 0; at < value.size();) {
+            if (value.compare(at, 5, "&#38;") == 0) {
+                scratch_ += '&';
+                at += 5;
+            } else {
+                scratch_ += value[at++];
+            }
+        }
+        return scratch_;
+    }
+
+    static constexpr std::size_t kCacheSize = 1024;
+    struct Cached {
+        const xmlChar* name = nullptr;
+        std::uint16_t number = KnownElementNames::unknown;
+    };
+
+    ElementTree& tree_;
+    std::uint64_t maxDepth_;
+    xmlParserCtxt* parser_ = nullptr;
+    std::uint64_t depth_ = 0;
+    std::uint64_t skipping_ = 0;
+    bool tooDeep_ = false;
+    bool tooLarge_ = false;
+    bool documentType_ = false;
+    bool failed_ = false;
+    std::string scratch_{};
+    std::array<Cached, kCacheSize> cache_{};
+};
+
+// Parser and validator reports, through the reader's error handler.
+void reportError(void* argument, xmlError* error) noexcept {
+    if (error == nullptr) {
+        return;
+    }
+    const bool validity = error->domain == XML_FROM_SCHEMASV || error->domain == XML_FROM_SCHEMASP ||
+                          error->domain == XML_FROM_VALID;
+    xmlParserSeverities severity = XML_PARSER_SEVERITY_ERROR;
+    if (error->level == XML_ERR_WARNING) {
+        severity = validity ? XML_PARSER_SEVERITY_VALIDITY_WARNING : XML_PARSER_SEVERITY_WARNING;
+    } else if (validity) {
+        severity = XML_PARSER_SEVERITY_VALIDITY_ERROR;
+    }
+    ErrorCallback(argument, error->message, severity, nullptr);
+}
+
+struct ParserDeleter {
+    void operator()(xmlParserCtxt* parser) const noexcept { xmlFreeParserCtxt(parser); }
+};
+struct SchemaDeleter {
+    void operator()(xmlSchema* schema) const noexcept { xmlSchemaFree(schema); }
+};
+struct ValidatorDeleter {
+    void operator()(xmlSchemaValidCtxt* validator) const noexcept { xmlSchemaFreeValidCtxt(validator); }
+};
+
+// The schema to validate against, or none (a warning is logged when it
+// cannot be used).
+struct Validation {
+    std::unique_ptr<xmlSchema, SchemaDeleter> schema{};
+    std::unique_ptr<xmlSchemaValidCtxt, ValidatorDeleter> validator{};
+    xmlSchemaSAXPlugPtr plug = nullptr;
+
+    Validation() = default;
+    Validation(const Validation&) = delete;
+    Validation& operator=(const Validation&) = delete;
+    ~Validation() {
+        if (plug != nullptr) {
+            xmlSchemaSAXUnplug(plug);
+        }
+    }
+};
+
+void prepareValidation(const Locator::URI& schemaURI, void* state, Validation& validation, xmlSAXHandler*& sax,
+                       void*& user) {
+    const Locator::URI schema = schemaURI.hasScheme("bundle") ? Stream::ResolveBundleURI(schemaURI) : schemaURI;
+    std::string location = schema.fileSystemPath();
+    if (location.empty()) {
+        location = schema.string();
+    }
+    if (!location.empty()) {
+        if (xmlSchemaParserCtxt* parser = xmlSchemaNewParserCtxt(location.c_str())) {
+            xmlSchemaSetParserStructuredErrors(parser, reportError, state);
+            validation.schema.reset(xmlSchemaParse(parser));
+            xmlSchemaFreeParserCtxt(parser);
+        }
+    }
+    if (validation.schema) {
+        validation.validator.reset(xmlSchemaNewValidCtxt(validation.schema.get()));
+    }
+    if (validation.validator) {
+        xmlSchemaSetValidStructuredErrors(validation.validator.get(), reportError, state);
+        validation.plug = xmlSchemaSAXPlug(validation.validator.get(), &sax, &user);
+    }
+    if (validation.plug == nullptr) {
+        Debug::Error(Debug::makeInformation(Debug::Level::warning, kCreateFunction),
+                     "xmlTextReaderSchemaValidate failed.\n");
+    }
+}
+
+} // namespace
+
 Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
     try {
         UnserialiserState state(options);
@@ -327,48 +402,69 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
         LoadContext context;
         context.source = decoder.get();
         context.limit = options.maxDocumentBytes;
+        // Reports without a parser of their own (schema loading) go to the log too.
+        ScopedXMLErrorHandler route(&state, reportError);
 
-        XMLDocumentNodePtr tree;
-        XMLLoadContextPtr reader(
-            xmlReaderForIO(LoadCallback, CloseCallback, &context, nullptr, "utf-8", kParserOptions));
-        if (!reader) {
+        ElementTree tree;
+        TreeBuilder builder(tree, options.maxElementDepth);
+        xmlSAXHandler handler{};
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = TreeBuilder::start;
+        handler.endElementNs = TreeBuilder::end;
+        handler.characters = TreeBuilder::characters;
+        handler.ignorableWhitespace = TreeBuilder::characters;
+        handler.cdataBlock = TreeBuilder::characters;
+        handler.comment = TreeBuilder::comment;
+        handler.processingInstruction = TreeBuilder::instruction;
+        handler.internalSubset = TreeBuilder::subset;
+        handler.externalSubset = TreeBuilder::subset;
+        handler.serror = reportError;
+
+        xmlSAXHandler* sax = &handler;
+        void* user = &builder;
+        Validation validation;
+        if (!options.schemaURI.empty()) {
+            prepareValidation(options.schemaURI, &state, validation, sax, user);
+        }
+
+        // The parser is made with the first bytes, as libxml2's streaming
+        // reader makes its own (they tell a byte order mark), then set to
+        // read UTF-8 whatever the text declares later.
+        std::vector<char> block(kReadSize);
+        int count = LoadCallback(&context, block.data(), kReadSize);
+        const int head = std::clamp(count, 0, 4);
+        std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(
+            xmlCreatePushParserCtxt(sax, user, head > 0 ? block.data() : nullptr, head, nullptr));
+        if (!parser) {
             return std::unexpected(errorText(Debug::Level::critical, kCreateFunction, "xmlReaderForIO failed.\n"));
         }
-        xmlTextReaderSetErrorHandler(reader.get(), ErrorCallback, &state);
-
-        if (!options.schemaURI.empty()) {
-            const Locator::URI schema =
-                options.schemaURI.hasScheme("bundle") ? Stream::ResolveBundleURI(options.schemaURI) : options.schemaURI;
-            std::string location = schema.fileSystemPath();
-            if (location.empty()) {
-                location = schema.string();
-            }
-            if (location.empty() || xmlTextReaderSchemaValidate(reader.get(), location.c_str()) < 0) {
-                Debug::Error(Debug::makeInformation(Debug::Level::warning, kCreateFunction),
-                             "xmlTextReaderSchemaValidate failed.\n");
-            }
+        (void)xmlCtxtUseOptions(parser.get(), kParserOptions);
+        if (xmlCharEncodingHandler* utf8 = xmlFindCharEncodingHandler("utf-8")) {
+            (void)xmlSwitchToEncoding(parser.get(), utf8);
         }
+        builder.attach(parser.get());
 
-        if (xmlTextReaderPreservePattern(reader.get(), reinterpret_cast<const xmlChar*>("*"), nullptr) < 0) {
-            return std::unexpected(
-                errorText(Debug::Level::error, kDocumentFunction, "xmlTextReaderPreservePattern failed.\n"));
-        }
-
-        int status = 0;
-        bool tooDeep = false;
-        while ((status = xmlTextReaderRead(reader.get())) == 1) {
-            if (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_DOCUMENT_TYPE) {
-                context.refused = true;
-                status = -1;
+        bool ended = false;
+        int at = head;
+        while (parser->wellFormed && !builder.stopped()) {
+            if (count < 0) {
                 break;
             }
-            const int depth = xmlTextReaderDepth(reader.get());
-            if (depth < 0 || static_cast<std::uint64_t>(depth) > options.maxElementDepth) {
-                tooDeep = depth >= 0;
-                status = -1;
+            if (count == 0) {
+                (void)xmlParseChunk(parser.get(), nullptr, 0, 1);
+                ended = true;
                 break;
             }
+            for (; at < count && parser->wellFormed && !builder.stopped(); at += kParseSize) {
+                (void)xmlParseChunk(parser.get(), block.data() + at, std::min(kParseSize, count - at), 0);
+            }
+            count = LoadCallback(&context, block.data(), kReadSize);
+            at = 0;
         }
+        (void)CloseCallback(&context);
+        const bool wellFormed = ended && parser->wellFormed != 0 && !builder.stopped();
+        parser.reset();
+
         if (!context.streamFailure.empty()) {
             return std::unexpected(context.streamFailure);
         }
@@ -377,36 +473,26 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
                                              "The document declares an encoding other than UTF-8, UTF-16 or "
                                              "ASCII, which is not accepted.\n"));
         }
-        if (context.refused) {
+        if (context.refused || builder.documentType()) {
             return std::unexpected(errorText(Debug::Level::error, kDocumentFunction,
                                              "The document declares a document type, which is not accepted.\n"));
         }
-        if (context.tooLarge) {
+        if (context.tooLarge || builder.tooLarge()) {
             return std::unexpected(errorText(Debug::Level::error, kDocumentFunction,
                                              "The document exceeds the size limit of " +
                                                  std::to_string(options.maxDocumentBytes) + " bytes.\n"));
         }
-        if (tooDeep) {
+        if (builder.tooDeep()) {
             return std::unexpected(errorText(Debug::Level::error, kDocumentFunction,
                                              "The document nests elements deeper than " +
                                                  std::to_string(options.maxElementDepth) + " levels.\n"));
         }
-        if (status < 0) {
+        if (!wellFormed) {
             return std::unexpected(errorText(Debug::Level::error, kDocumentFunction, "Failed to parse XML document.\n"));
-        }
-        tree.reset(xmlTextReaderCurrentDoc(reader.get()));
-        if (!tree) {
-            return std::unexpected(
-                errorText(Debug::Level::error, kDocumentFunction, "xmlTextReaderCurrentDoc failed.\n"));
-        }
-        reader.reset();
-        if (tree->intSubset != nullptr || tree->extSubset != nullptr) {
-            return std::unexpected(errorText(Debug::Level::error, kDocumentFunction,
-                                             "The document declares a document type, which is not accepted.\n"));
         }
 
         Data::TarvoDocumentVariant result{std::in_place_type<Data::Document>};
-        state.load(xmlDocGetRootElement(tree.get()), result);
+        state.load(tree.root(), result);
         return result;
     } catch (const std::bad_alloc&) {
         throw;

@@ -8,30 +8,33 @@
 //
 // The input is untrusted. It must be well-formed XML in UTF-8; a document
 // type declaration (and with it every entity declaration) is refused, and so
-// is a declared encoding other than UTF-8, UTF-16 or ASCII; no
-// external resource is ever fetched, and the text after decompression is
-// capped (UnserialiserOptions::maxDocumentBytes), and so is the nesting of
-// elements (maxElementDepth). With a schema URI the
-// text is validated while it is read; validation messages are logged and
-// never fail the load.
+// is a declared encoding other than UTF-8, UTF-16 or ASCII; no external
+// resource is ever fetched, the text after decompression is capped
+// (UnserialiserOptions::maxDocumentBytes), and so is the nesting of elements
+// (maxElementDepth). With a schema URI the text is validated while it is
+// read; validation messages are logged and never fail the load.
+//
+// The text is parsed as it streams in; what is kept is an ElementTree of the
+// elements the format knows (elements of other names are skipped, their text
+// still counts), never a tree of the XML library. Reading into the model
+// starts once the whole text has parsed, so a text that fails to parse logs
+// nothing but the parser's own messages.
 //
 // Failure contract: every failure is the error alternative, a complete
-// message text: "xmlReaderForIO failed.", "xmlTextReaderPreservePattern
-// failed.", "Failed to parse XML document." (also for truncated text),
-// "xmlTextReaderCurrentDoc failed.", "XML root element does not correspond
-// to a Tarvo document.", "The document declares a document type, which is
-// not accepted.", "The document declares an encoding other than UTF-8,
-// UTF-16 or ASCII, which is not accepted.", "The document exceeds the size
-// limit of N bytes.", the
-// stream's own messages, and (document-only form) "The unserialised document
-// was not of the requested type.". Problems inside the data are logged on
-// the error log and never fail a load. Nothing throws but std::bad_alloc.
+// message text: "xmlReaderForIO failed." (no parser could be made), "Failed
+// to parse XML document." (also for truncated text), "XML root element does
+// not correspond to a Tarvo document.", "The document declares a document
+// type, which is not accepted.", "The document declares an encoding other
+// than UTF-8, UTF-16 or ASCII, which is not accepted.", "The document
+// exceeds the size limit of N bytes.", "The document nests elements deeper
+// than N levels.", the stream's own messages, and (document-only form) "The
+// unserialised document was not of the requested type.". Problems inside the
+// data are logged on the error log and never fail a load. Nothing throws but
+// std::bad_alloc.
 
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/file/UnserialiserOptions.hpp"
 #include "TarvoCore/foundation/URI.hpp"
-
-#include <libxml/xmlreader.h>
 
 #include <cstddef>
 #include <expected>
@@ -56,9 +59,11 @@ template <typename T>
 template <>
 [[nodiscard]] std::expected<Data::Document, std::string> Load<Data::Document>(std::span<const std::byte> bytes);
 
-// libxml2's input and error callbacks.
+// The reader's input callbacks: LoadCallback reads up to `length` bytes from
+// the load's stream (-1 without a context or a buffer, or once the load was
+// refused; the rest of the buffer is filled with zeros), CloseCallback
+// synchronises the stream (-1 without a context).
 int LoadCallback(void* context, char* buffer, int length);
 int CloseCallback(void* context);
-void ErrorCallback(void* argument, const char* message, xmlParserSeverities severity, xmlTextReaderLocatorPtr locator);
 
 } // namespace TarvoCore::Action::File::Tarvo::Unserialiser

@@ -2,6 +2,7 @@
 
 #include "TarvoCore/file/AttributeData.hpp"
 #include "TarvoCore/file/AttributeName.hpp"
+#include "TarvoCore/file/KnownElementNames.hpp"
 #include "TarvoCore/file/RecordFormat.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
@@ -123,41 +124,101 @@ std::int32_t readSigned32(std::string_view text) noexcept {
 
 UnserialiserState::UnserialiserState(const Data::UnserialiserOptions& options) : options_(options) {
     Detail::initialiseXML();
-    keys_.reserve(1024);
+}
+
+namespace {
+// Spreads key values that may be small or sequential (ids written by hand)
+// over the table.
+[[nodiscard]] std::size_t slotOf(std::uint64_t value, std::size_t mask) noexcept {
+    return static_cast<std::size_t>((value * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+} // namespace
+
+bool UnserialiserState::insertKey(Hash::Key key) {
+    if (key.value == 0) {
+        const bool fresh = !hasZeroKey_;
+        hasZeroKey_ = true;
+        return fresh;
+    }
+    if ((keyCount_ + 1) * 2 > keys_.size()) {
+        std::vector<std::uint64_t> grown(keys_.empty() ? 1024 : keys_.size() * 2, 0);
+        const std::size_t mask = grown.size() - 1;
+        for (const std::uint64_t value : keys_) {
+            if (value != 0) {
+                std::size_t at = slotOf(value, mask);
+                while (grown[at] != 0) {
+                    at = (at + 1) & mask;
+                }
+                grown[at] = value;
+            }
+        }
+        keys_ = std::move(grown);
+    }
+    const std::size_t mask = keys_.size() - 1;
+    for (std::size_t at = slotOf(key.value, mask);; at = (at + 1) & mask) {
+        if (keys_[at] == key.value) {
+            return false;
+        }
+        if (keys_[at] == 0) {
+            keys_[at] = key.value;
+            ++keyCount_;
+            return true;
+        }
+    }
 }
 
 UnserialiserState::~UnserialiserState() { Detail::registerXMLCleanup(); }
 
-Hash::Key UnserialiserState::getAttributeID(const xmlNode* element) {
-    // The attribute `id` without a namespace, read in place: its value is
-    // the text of its children (text and entity references are all the
-    // parser makes there, and no entity is ever declared).
-    std::string text;
-    for (const xmlAttr* attribute = element != nullptr ? element->properties : nullptr; attribute != nullptr;
-         attribute = attribute->next) {
-        if (attribute->ns != nullptr || !xmlStrEqual(attribute->name, xmlText(AttributeName::Common::key))) {
-            continue;
-        }
-        for (const xmlNode* part = attribute->children; part != nullptr; part = part->next) {
-            if (part->type == XML_TEXT_NODE && part->content != nullptr) {
-                text += reinterpret_cast<const char*>(part->content);
-            }
-        }
-        break;
-    }
+namespace {
+constexpr const char* kAttributeIDFunction =
+    "Data::Key TarvoCore::Action::File::Tarvo::UnserialiserState::getAttributeID(const xmlNodePtr)";
+} // namespace
+
+Hash::Key UnserialiserState::getAttributeID(Element element) {
+    const std::string_view text = element ? element.id() : std::string_view();
     const std::uint64_t salt = options_.salt.value;
     if (text.empty()) {
         return Hash::Key{Hash::MakeKey().value ^ salt};
     }
     const Hash::Key key{Hash::UnserialiseKey(text).value ^ salt};
-    if (!keys_.insert(key).second) {
-        Debug::Error(Debug::makeInformation(
-                         Debug::Level::warning,
-                         "Data::Key TarvoCore::Action::File::Tarvo::UnserialiserState::getAttributeID(const xmlNodePtr)"),
+    if (!insertKey(key)) {
+        Debug::Error(Debug::makeInformation(Debug::Level::warning, kAttributeIDFunction),
                      "Duplicate id attribute was found [", text, "].\n");
         return Hash::Key{Hash::MakeKey().value ^ salt};
     }
     return key;
+}
+
+Hash::Key UnserialiserState::getAttributeID(const xmlNode* element) {
+    const ElementTree tree = ElementTree::fromNode(element);
+    return getAttributeID(tree.root());
+}
+
+Element UnserialiserState::getChildElement(Element element, std::string_view name) noexcept {
+    if (!element) {
+        return {};
+    }
+    return getChildElement(element, KnownElementNames::find(name));
+}
+
+Element UnserialiserState::getChildElement(Element element, std::uint16_t wanted) noexcept {
+    if (!element || wanted == KnownElementNames::unknown) {
+        return {};
+    }
+    for (Element child = element.firstChild(); child; child = child.nextSibling()) {
+        if (child.name() == wanted) {
+            return child;
+        }
+    }
+    return {};
+}
+
+std::string_view UnserialiserState::getElementContent(Element element) noexcept {
+    return element ? element.content() : std::string_view();
+}
+
+std::string_view UnserialiserState::getType(Element element) noexcept {
+    return element ? element.type() : std::string_view();
 }
 
 const xmlNode* UnserialiserState::getChildElement(const xmlNode* element, std::string_view name) noexcept {
@@ -214,27 +275,27 @@ std::string UnserialiserState::getType(const xmlNode* element) {
     return text;
 }
 
-void UnserialiserState::load(const xmlNode* element, bool& value) {
+void UnserialiserState::load(Element element, bool& value) {
     value = Detail::readBool(getElementContent(element));
 }
 
-void UnserialiserState::load(const xmlNode* element, std::int32_t& value) {
+void UnserialiserState::load(Element element, std::int32_t& value) {
     value = Detail::readSigned32(getElementContent(element));
 }
 
-void UnserialiserState::load(const xmlNode* element, std::uint32_t& value) {
+void UnserialiserState::load(Element element, std::uint32_t& value) {
     value = Detail::readUnsigned32(getElementContent(element));
 }
 
-void UnserialiserState::load(const xmlNode* element, double& value) {
+void UnserialiserState::load(Element element, double& value) {
     value = String::toNumeric<double>(getElementContent(element));
 }
 
-void UnserialiserState::load(const xmlNode* element, Hash::Key& reference) {
+void UnserialiserState::load(Element element, Hash::Key& reference) {
     reference = Hash::Key{Hash::UnserialiseKey(getElementContent(element)).value ^ options_.salt.value};
 }
 
-void UnserialiserState::load(const xmlNode* element, std::array<int, 3>& version) {
+void UnserialiserState::load(Element element, std::array<int, 3>& version) {
     version = Detail::readVersion(getElementContent(element));
 }
 
@@ -252,27 +313,27 @@ void readVector(std::string_view text, Math::Vector::vec<double, N>& value) {
 }
 } // namespace
 
-void UnserialiserState::load(const xmlNode* element, Math::Vector::vec<double, 2>& value) {
+void UnserialiserState::load(Element element, Math::Vector::vec<double, 2>& value) {
     readVector(getElementContent(element), value);
 }
 
-void UnserialiserState::load(const xmlNode* element, Math::Vector::vec<double, 3>& value) {
+void UnserialiserState::load(Element element, Math::Vector::vec<double, 3>& value) {
     readVector(getElementContent(element), value);
 }
 
-void UnserialiserState::load(const xmlNode* element, Math::Vector::vec<double, 4>& value) {
+void UnserialiserState::load(Element element, Math::Vector::vec<double, 4>& value) {
     readVector(getElementContent(element), value);
 }
 
-void UnserialiserState::load(const xmlNode* element, Locator::URI& uri) {
+void UnserialiserState::load(Element element, Locator::URI& uri) {
     uri = Locator::URIFromEscapedString(getElementContent(element));
 }
 
-void UnserialiserState::load(const xmlNode* element, std::string& text) { text = getElementContent(element); }
+void UnserialiserState::load(Element element, std::string& text) { text = getElementContent(element); }
 
-void UnserialiserState::load(const xmlNode* element, Data::Name& text) { text = Data::Name(getElementContent(element)); }
+void UnserialiserState::load(Element element, Data::Name& text) { text = Data::Name(getElementContent(element)); }
 
-void UnserialiserState::load(const xmlNode* element, Data::CDATA& text) {
+void UnserialiserState::load(Element element, Data::CDATA& text) {
     text = Data::CDATA(getElementContent(element));
 }
 

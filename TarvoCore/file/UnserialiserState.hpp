@@ -7,7 +7,8 @@
 //
 //   UnserialiserState state(options);
 //   Data::TarvoDocumentVariant result;
-//   state.load(xmlDocGetRootElement(tree), result);    // throws for a wrong root
+//   state.load(tree.root(), result);                   // an ElementTree; throws for a wrong root
+//   state.load(xmlNode, value);                        // a libxml2 subtree, read as the reader keeps it
 //
 // Failure contract: only the root reader throws (Debug::Exception, "XML root
 // element does not correspond to a Tarvo document.\n"); problems inside the
@@ -15,6 +16,7 @@
 // or silently leave defaults.
 
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/file/ElementTree.hpp"
 #include "TarvoCore/file/GenericValue.hpp"
 #include "TarvoCore/file/UnserialiserOptions.hpp"
 #include "TarvoCore/file/XMLPointers.hpp"
@@ -23,7 +25,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace TarvoCore::Action::File::Tarvo {
 
@@ -43,60 +45,91 @@ public:
 
     // The key an element's `id` gives (fresh when missing or empty), XORed
     // with the salt; a key met before in this load is reported and replaced.
+    [[nodiscard]] Hash::Key getAttributeID(Element element);
     [[nodiscard]] Hash::Key getAttributeID(const xmlNode* element);
-    // The first element child of that name (any letter case), or null.
+    // The key of a record that starts with a fresh key of its own: as
+    // getAttributeID, except that a missing or empty id keeps that key
+    // (which is as fresh as a new one).
+    void readKey(Element element, Hash::Key& key) {
+        if (element && !element.id().empty()) {
+            key = getAttributeID(element);
+        }
+    }
+    // The first element child of that name (any letter case), or none.
+    [[nodiscard]] static Element getChildElement(Element element, std::string_view name) noexcept;
+    // The same by the name's number (KnownElementNames).
+    [[nodiscard]] static Element getChildElement(Element element, std::uint16_t name) noexcept;
     [[nodiscard]] static const xmlNode* getChildElement(const xmlNode* element, std::string_view name) noexcept;
-    // The text and CDATA below the element, joined; empty for null.
+    // The text and CDATA below the element, joined; empty for none.
+    [[nodiscard]] static std::string_view getElementContent(Element element) noexcept;
     [[nodiscard]] static std::string getElementContent(const xmlNode* element);
     // The xsi:type attribute's value, empty when absent.
+    [[nodiscard]] static std::string_view getType(Element element) noexcept;
     [[nodiscard]] static std::string getType(const xmlNode* element);
 
+    // Any reader over a libxml2 subtree: the subtree is read as the
+    // document reader keeps a text (ElementTree::fromNode).
+    template <typename T>
+    void load(const xmlNode* element, T& value) {
+        const ElementTree tree = ElementTree::fromNode(element);
+        if (const Element root = tree.root()) {
+            load(root, value);
+        } else if constexpr (std::is_same_v<T, Data::TarvoDocumentVariant>) {
+            load(Element(), value);
+        }
+    }
+
     // Roots.
-    void load(const xmlNode* root, Data::TarvoDocumentVariant& result);
-    void load(const xmlNode* element, Data::Document& document);
-    void load(const xmlNode* element, Data::Snippet& snippet);
+    void load(Element root, Data::TarvoDocumentVariant& result);
+    void load(Element element, Data::Document& document);
+    void load(Element element, Data::Snippet& snippet);
     void check(Data::Document& document) const;
     void check(Data::Snippet& snippet) const;
 
     // Plain values.
-    void load(const xmlNode* element, bool& value);
-    void load(const xmlNode* element, std::int32_t& value);
-    void load(const xmlNode* element, std::uint32_t& value);
-    void load(const xmlNode* element, double& value);
-    void load(const xmlNode* element, Hash::Key& reference);
-    void load(const xmlNode* element, std::array<int, 3>& version);
-    void load(const xmlNode* element, Math::Vector::vec<double, 2>& value);
-    void load(const xmlNode* element, Math::Vector::vec<double, 3>& value);
-    void load(const xmlNode* element, Math::Vector::vec<double, 4>& value);
-    void load(const xmlNode* element, Locator::URI& uri);
-    void load(const xmlNode* element, std::string& text);
-    void load(const xmlNode* element, Data::Name& text);
-    void load(const xmlNode* element, Data::CDATA& text);
+    void load(Element element, bool& value);
+    void load(Element element, std::int32_t& value);
+    void load(Element element, std::uint32_t& value);
+    void load(Element element, double& value);
+    void load(Element element, Hash::Key& reference);
+    void load(Element element, std::array<int, 3>& version);
+    void load(Element element, Math::Vector::vec<double, 2>& value);
+    void load(Element element, Math::Vector::vec<double, 3>& value);
+    void load(Element element, Math::Vector::vec<double, 4>& value);
+    void load(Element element, Locator::URI& uri);
+    void load(Element element, std::string& text);
+    void load(Element element, Data::Name& text);
+    void load(Element element, Data::CDATA& text);
 
     // Constants, expressions and colours.
-    void load(const xmlNode* element, Data::ExpressionVariant& expression);
-    void load(const xmlNode* element, Data::Color& color);
-    void load(const xmlNode* element, Data::ColorVariant& color);
+    void load(Element element, Data::ExpressionVariant& expression);
+    void load(Element element, Data::Color& color);
+    void load(Element element, Data::ColorVariant& color);
 
     // Images.
-    void load(const xmlNode* element, Data::Buffer& bytes);
+    void load(Element element, Data::Buffer& bytes);
 
     // Every other kind through the member lists (RecordFormat.hpp).
     template <GenericValue T>
-    void load(const xmlNode* element, T& value);
+    void load(Element element, T& value);
 
     // A record's key from `id` and its members from the children.
     template <typename T>
-    void loadRecord(const xmlNode* element, T& value);
+    void loadRecord(Element element, T& value);
 
     // Reads a variant element whose xsi:type names one of its alternatives;
     // false (value unchanged) when none matches.
     template <typename V>
-    bool loadVariant(const xmlNode* element, V& value);
+    bool loadVariant(Element element, V& value);
 
 private:
     Data::UnserialiserOptions options_;
-    std::unordered_set<Hash::Key> keys_{};
+    // The keys read so far: open addressing over the key values, with the
+    // value 0 kept apart (it marks a free slot).
+    bool insertKey(Hash::Key key);
+    std::vector<std::uint64_t> keys_{};
+    std::size_t keyCount_ = 0;
+    bool hasZeroKey_ = false;
 };
 
 namespace Detail {

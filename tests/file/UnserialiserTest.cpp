@@ -177,6 +177,45 @@ TEST(Unserialiser, CapsDecompressedTextAt512MiBByDefault) {
     EXPECT_EQ(Data::UnserialiserOptions{}.maxDocumentBytes, std::uint64_t{512} << 20);
 }
 
+// Elements of names the format does not know are skipped with all they
+// hold, however many there are; their text still joins the content around
+// them, and the members after them are read.
+TEST(Unserialiser, SkipsUnknownElementsAndKeepsTheirText) {
+    std::string text = "<tarvo><document><buildGroupList><group><name>a<x>b<y/></x>c</name></group>"
+                       "</buildGroupList>";
+    for (int i = 0; i < 200000; ++i) {
+        text += "<unknown/>";
+    }
+    text += "<pageList><page><name>last</name></page></pageList></document></tarvo>";
+    auto result = loadText(text);
+    ASSERT_TRUE(result) << result.error();
+    const auto& document = std::get<Data::Document>(*result);
+    ASSERT_EQ(document.buildGroupList.size(), 1u);
+    EXPECT_EQ(document.buildGroupList[0]->name, "abc");
+    ASSERT_EQ(document.pageList.size(), 1u);
+    EXPECT_EQ(document.pageList[0]->name, "last");
+}
+
+// What the project itself writes loads back at every method, at the lowest,
+// the default and the highest level (the levels only change how hard the
+// encoder works).
+TEST(Unserialiser, LoadsOwnSavesAtEveryCompressionMethodAndLevel) {
+    Data::Document document;
+    for (int i = 0; i < 20; ++i) {
+        document.constantList.append(Data::ConstantValue{.name = "value" + std::to_string(i), .value = i * 0.25});
+    }
+    for (int method = 0; method <= 5; ++method) {
+        for (const int level : {1, 0, 12}) {
+            Data::SerialiserOptions options;
+            options.compressionMethod = method;
+            options.compressionLevel = level;
+            auto result = loadText(saveText(document, options));
+            ASSERT_TRUE(result) << "method " << method << " level " << level << ": " << result.error();
+            EXPECT_EQ(std::get<Data::Document>(*result).constantList.size(), 20u) << method << " " << level;
+        }
+    }
+}
+
 TEST(Unserialiser, CapsTheSizeOfTheText) {
     Data::UnserialiserOptions options;
     options.maxDocumentBytes = 4096;

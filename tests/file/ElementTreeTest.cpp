@@ -1,0 +1,60 @@
+// The element tree the reader keeps: children in order, content joined from
+// all text below, ids and types, and elements of unknown names left out
+// while their text still counts.
+
+#include "TarvoCore/file/ElementTree.hpp"
+
+#include "TarvoCore/file/KnownElementNames.hpp"
+
+#include "FileTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TarvoTest::File;
+namespace Tarvo = TarvoCore::Action::File::Tarvo;
+namespace Names = TarvoCore::Action::File::Tarvo::KnownElementNames;
+
+TEST(ElementTree, KeepsKnownElementsWithTheirContentIdsAndTypes) {
+    ParsedElement parsed("<pageList id=\"1F\"><page xsi:type=\"Data.Page\">a<bogus>b<name>c</name></bogus>d"
+                         "<name id=\"x\">e<![CDATA[<f>]]></name></page><page/></pageList>");
+    const Tarvo::ElementTree tree = Tarvo::ElementTree::fromNode(parsed.element());
+    EXPECT_EQ(tree.size(), 4u); // pageList, two pages, one name: bogus and what it holds are left out
+    const Tarvo::Element root = tree.root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.name(), Names::find("pageList"));
+    EXPECT_TRUE(root.hasID());
+    EXPECT_EQ(root.id(), "1F");
+    EXPECT_EQ(root.content(), "abcde<f>");
+    const Tarvo::Element page = root.firstChild();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page.type(), "Data.Page");
+    EXPECT_FALSE(page.hasID());
+    const Tarvo::Element name = page.firstChild();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name.name(), Names::find("name"));
+    EXPECT_EQ(name.id(), "x");
+    EXPECT_EQ(name.content(), "e<f>");
+    EXPECT_FALSE(name.nextSibling());
+    const Tarvo::Element second = page.nextSibling();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second.firstChild());
+    EXPECT_EQ(second.content(), "");
+    EXPECT_FALSE(second.nextSibling());
+    std::size_t children = 0;
+    for (const Tarvo::Element child : Tarvo::ElementRange(root)) {
+        EXPECT_EQ(child.name(), Names::find("page"));
+        ++children;
+    }
+    EXPECT_EQ(children, 2u);
+}
+
+TEST(ElementTree, HoldsNothingForNoElement) {
+    const Tarvo::ElementTree tree = Tarvo::ElementTree::fromNode(nullptr);
+    EXPECT_FALSE(tree.root());
+    EXPECT_EQ(tree.size(), 0u);
+    EXPECT_EQ(Tarvo::ElementRange(tree.root()).begin(), Tarvo::ElementRange(tree.root()).end());
+}
+
+} // namespace
