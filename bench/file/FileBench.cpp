@@ -7,18 +7,25 @@
 //   each, the children cycling through the content kinds).
 // - Image: one texture holding 50 MB of bytes (written as Base64).
 //
-// Each benchmark reports bytes per second of the XML text.
+// Each benchmark reports bytes per second of the XML text. Peers on the same
+// bytes: a pass of libxml2's streaming reader and a whole-tree parse
+// (xmlReadMemory) beside each load, and xmlTextWriter writing the same
+// elements, attributes and texts beside each save. Targets: a load within
+// 1.5 times the reader pass, a save within 1.2 times the writer.
 
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 #include <libxml/xmlreader.h>
+#include <libxml/xmlwriter.h>
 
 #include <cstddef>
 #include <functional>
 #include <random>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -108,13 +115,16 @@ const Data::Document& imageDocument() {
 }
 
 const std::vector<std::byte>& bytesOf(const Data::Document& document) {
-    static std::vector<std::byte> nodes = Serialiser::SaveData(std::cref(nodeDocument()), {});
-    static std::vector<std::byte> layers = Serialiser::SaveData(std::cref(layerDocument()), {});
-    static std::vector<std::byte> image = Serialiser::SaveData(std::cref(imageDocument()), {});
     if (&document == &nodeDocument()) {
+        static const std::vector<std::byte> nodes = Serialiser::SaveData(std::cref(nodeDocument()), {});
         return nodes;
     }
-    return &document == &layerDocument() ? layers : image;
+    if (&document == &layerDocument()) {
+        static const std::vector<std::byte> layers = Serialiser::SaveData(std::cref(layerDocument()), {});
+        return layers;
+    }
+    static const std::vector<std::byte> image = Serialiser::SaveData(std::cref(imageDocument()), {});
+    return image;
 }
 
 void save(benchmark::State& state, const Data::Document& document) {
@@ -162,6 +172,94 @@ void plainReader(benchmark::State& state, const Data::Document& document) {
     state.SetBytesProcessed(static_cast<std::int64_t>(data.size() * state.iterations()));
 }
 
+// The whole tree of libxml2, made and freed.
+void treeParse(benchmark::State& state, const Data::Document& document) {
+    const std::vector<std::byte>& data = bytesOf(document);
+    for (auto _ : state) {
+        xmlDoc* tree = xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()),
+                                     nullptr, "utf-8", XML_PARSE_COMPACT | XML_PARSE_HUGE | XML_PARSE_NONET);
+        if (tree == nullptr) {
+            state.SkipWithError("the parser failed");
+            return;
+        }
+        xmlFreeDoc(tree);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(data.size() * state.iterations()));
+}
+
+// The events of a saved text: what a writer has to put out.
+struct Event {
+    enum class Kind { Start, Attribute, Text, CDATA, End } kind;
+    std::string name;
+    std::string value;
+};
+
+void collectEvents(const xmlNode* node, std::vector<Event>& events) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            events.push_back({Event::Kind::Start, reinterpret_cast<const char*>(node->name), {}});
+            for (const xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+                xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
+                std::string name = reinterpret_cast<const char*>(attribute->name);
+                if (attribute->ns != nullptr && attribute->ns->prefix != nullptr) {
+                    name = std::string(reinterpret_cast<const char*>(attribute->ns->prefix)) + ":" + name;
+                }
+                events.push_back({Event::Kind::Attribute, name, reinterpret_cast<const char*>(value)});
+                xmlFree(value);
+            }
+            collectEvents(node->children, events);
+            events.push_back({Event::Kind::End, {}, {}});
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            events.push_back({node->type == XML_TEXT_NODE ? Event::Kind::Text : Event::Kind::CDATA, {},
+                              reinterpret_cast<const char*>(node->content)});
+        }
+    }
+}
+
+// xmlTextWriter writing the events of the saved text into memory.
+void plainWriter(benchmark::State& state, const Data::Document& document) {
+    const std::vector<std::byte>& data = bytesOf(document);
+    std::vector<Event> events;
+    {
+        xmlDoc* tree = xmlReadMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()),
+                                     nullptr, "utf-8", XML_PARSE_HUGE);
+        collectEvents(xmlDocGetRootElement(tree), events);
+        xmlFreeDoc(tree);
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        xmlBuffer* buffer = xmlBufferCreate();
+        xmlTextWriter* writer = xmlNewTextWriterMemory(buffer, 0);
+        xmlTextWriterStartDocument(writer, "1.0", "utf-8", nullptr);
+        for (const Event& event : events) {
+            const auto* name = reinterpret_cast<const xmlChar*>(event.name.c_str());
+            const auto* value = reinterpret_cast<const xmlChar*>(event.value.c_str());
+            switch (event.kind) {
+            case Event::Kind::Start:
+                xmlTextWriterStartElement(writer, name);
+                break;
+            case Event::Kind::Attribute:
+                xmlTextWriterWriteAttribute(writer, name, value);
+                break;
+            case Event::Kind::Text:
+                xmlTextWriterWriteString(writer, value);
+                break;
+            case Event::Kind::CDATA:
+                xmlTextWriterWriteCDATA(writer, value);
+                break;
+            case Event::Kind::End:
+                xmlTextWriterEndElement(writer);
+                break;
+            }
+        }
+        xmlTextWriterEndDocument(writer);
+        xmlFreeTextWriter(writer);
+        bytes += static_cast<std::size_t>(xmlBufferLength(buffer));
+        xmlBufferFree(buffer);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
 void BM_SaveNodes(benchmark::State& state) { save(state, nodeDocument()); }
 void BM_LoadNodes(benchmark::State& state) { load(state, nodeDocument()); }
 void BM_PlainReaderNodes(benchmark::State& state) { plainReader(state, nodeDocument()); }
@@ -171,13 +269,21 @@ void BM_PlainReaderLayers(benchmark::State& state) { plainReader(state, layerDoc
 void BM_SaveImage(benchmark::State& state) { save(state, imageDocument()); }
 void BM_LoadImage(benchmark::State& state) { load(state, imageDocument()); }
 void BM_PlainReaderImage(benchmark::State& state) { plainReader(state, imageDocument()); }
+void BM_TreeParseNodes(benchmark::State& state) { treeParse(state, nodeDocument()); }
+void BM_TreeParseLayers(benchmark::State& state) { treeParse(state, layerDocument()); }
+void BM_PlainWriterNodes(benchmark::State& state) { plainWriter(state, nodeDocument()); }
+void BM_PlainWriterLayers(benchmark::State& state) { plainWriter(state, layerDocument()); }
 
 BENCHMARK(BM_SaveNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriterNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderNodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeParseNodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriterLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeParseLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderImage)->Unit(benchmark::kMillisecond);
