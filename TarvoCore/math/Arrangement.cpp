@@ -451,14 +451,15 @@ void Builder::buildEdges() {
     displacement_.clear();
     rootVertex_.assign(points_.position.size(), noVertex);
     vertexRoot_.clear();
+    struct Entry {
+        double t;
+        std::uint32_t vertex;
+    };
+    std::vector<Entry> entries;
     for (std::uint32_t si = 0; si < segments_.size(); ++si) {
         Segment& s = segments_[si];
         std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
-        struct Entry {
-            double t;
-            std::uint32_t vertex;
-        };
-        std::vector<Entry> entries;
+        entries.clear();
         s.vertices.clear();
         for (Split const& split : s.splits) {
             std::uint32_t const r = points_.root(split.point);

@@ -1,5 +1,7 @@
 #include "TarvoCore/math/CurveIntersection.hpp"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -257,8 +259,9 @@ CurveIntersection intersect(Curve const& first, Curve const& second, double tole
         return result;
     }
 
-    std::vector<RawHit> raw;
-    std::vector<Job> stack;
+    // Most pairs need a handful of jobs and hits: keep them off the heap.
+    boost::container::small_vector<RawHit, 8> raw;
+    boost::container::small_vector<Job, 24> stack;
     stack.push_back(Job{first, 0.0, 1.0, second, 0.0, 1.0, 0});
     std::uint32_t counter = 1;
     double const margin = tol / 2.0;
@@ -312,7 +315,7 @@ CurveIntersection intersect(Curve const& first, Curve const& second, double tole
     }
 
     result.hits.reserve(raw.size());
-    std::vector<CurveHit> refined;
+    boost::container::small_vector<CurveHit, 8> refined;
     refined.reserve(raw.size());
     for (RawHit const& r : raw) {
         refined.push_back(refine(first, second, r));
