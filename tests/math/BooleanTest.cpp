@@ -539,3 +539,87 @@ TEST(Boolean, MergeOfManyOverlappingPiecesMatchesPointwiseTruth) {
 }
 
 } // namespace
+
+namespace {
+
+// Operands of thousands of vertices, where the flat-array point merging,
+// the grids and the skipped cells do their work: the results must still
+// obey the pointwise winding rule and the area identities.
+Subpath wavyGon(int count, double cx, double cy, double phase, double amplitude) {
+    std::vector<Point> p;
+    for (int i = 0; i < count; ++i) {
+        double const a = 2.0 * std::numbers::pi * i / count;
+        double const r = 1.5 + amplitude * std::sin(37.0 * a + phase);
+        p.push_back(Point{cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return polygon(p);
+}
+
+// A star whose inner vertices all lie within `spread` of its centre.
+Subpath nearlyCollapsedStar(int points, double spread) {
+    std::vector<Point> p;
+    for (int i = 0; i < points; ++i) {
+        double const a = 2.0 * std::numbers::pi * i / points;
+        p.push_back(Point{2.0 + 1.8 * std::cos(a), 2.0 + 1.8 * std::sin(a)});
+        double const b = a + std::numbers::pi / points;
+        p.push_back(Point{2.0 + spread * std::cos(b), 2.0 + spread * std::sin(b)});
+    }
+    return polygon(p);
+}
+
+TEST(Boolean, LargeOperandsMatchPointwiseTruthAndAreas) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Subpath> gons;
+    for (int i = 0; i < 40; ++i) {
+        double const cx = 0.5 + 3.0 * unit(rng);
+        double const cy = 0.5 + 3.0 * unit(rng);
+        double const r = 0.2 + 0.4 * unit(rng);
+        std::vector<Point> p;
+        for (int k = 0; k < 64; ++k) {
+            double const a = 2.0 * std::numbers::pi * k / 64.0;
+            double const rk = r * (0.8 + 0.2 * unit(rng));
+            p.push_back(Point{cx + rk * std::cos(a), cy + rk * std::sin(a)});
+        }
+        gons.push_back(polygon(p));
+    }
+    struct Case {
+        char const* name;
+        std::vector<Subpath> a;
+        FillRule ra;
+        std::vector<Subpath> b;
+        FillRule rb;
+    };
+    Case const cases[] = {
+        {"wavy 2000-gons", {wavyGon(2000, 2.0, 2.0, 0.0, 0.3)}, FillRule::EvenOdd,
+         {wavyGon(2000, 2.13, 2.07, 1.0, 0.3)}, FillRule::EvenOdd},
+        {"64-gons and a wavy 1000-gon", gons, FillRule::NonZero, {wavyGon(1000, 2.0, 2.0, 0.5, 0.4)}, FillRule::NonZero},
+        {"star meeting near its centre", {nearlyCollapsedStar(60, 1e-9)}, FillRule::NonZero,
+         {wavyGon(1000, 2.1, 1.9, 0.0, 0.2)}, FillRule::EvenOdd},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const oa = operand(c.a, c.ra);
+        auto const ob = operand(c.b, c.rb);
+        std::vector<Subpath> const u = Boolean::apply(oa, ob, Boolean::Operation::Unite, options).subpaths;
+        std::vector<Subpath> const i = Boolean::apply(oa, ob, Boolean::Operation::Intersect, options).subpaths;
+        std::vector<Subpath> const d = Boolean::apply(oa, ob, Boolean::Operation::Subtract, options).subpaths;
+        double const areaA = areaOf(Boolean::merge(oa, options).subpaths);
+        double const areaB = areaOf(Boolean::merge(ob, options).subpaths);
+        EXPECT_NEAR(areaOf(u), areaA + areaB - areaOf(i), 1e-4);
+        EXPECT_NEAR(areaOf(d), areaA - areaOf(i), 1e-4);
+        for (int sample = 0; sample < 60; ++sample) {
+            Point const p{4.0 * unit(rng), 4.0 * unit(rng)};
+            if (clearance(c.a, p) < 1e-3 || clearance(c.b, p) < 1e-3) {
+                continue;
+            }
+            bool const inA = covers(c.a, c.ra, p);
+            bool const inB = covers(c.b, c.rb, p);
+            EXPECT_EQ(windingOf(u, p), (inA || inB) ? 1 : 0) << "unite at " << p[0] << ',' << p[1];
+            EXPECT_EQ(windingOf(i, p), (inA && inB) ? 1 : 0) << "intersect at " << p[0] << ',' << p[1];
+            EXPECT_EQ(windingOf(d, p), (inA && !inB) ? 1 : 0) << "subtract at " << p[0] << ',' << p[1];
+        }
+    }
+}
+
+} // namespace
