@@ -850,6 +850,20 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         }
     } // namespace
 
+    void RenderPass::collectWrittenTextures(std::vector<TextureObject*>& into) const
+    {
+        for (const PassAttachment& attachment : attachments)
+        {
+            if (!attachment.texture || attachment.storeAction == StoreAction::DontCare)
+                continue;
+            if (attachment.storeAction != StoreAction::MultisampleResolve)
+                into.push_back(attachment.texture.get());
+            if (attachment.resolveTexture && (attachment.storeAction == StoreAction::MultisampleResolve ||
+                                              attachment.storeAction == StoreAction::StoreAndMultisampleResolve))
+                into.push_back(attachment.resolveTexture.get());
+        }
+    }
+
     void RenderPass::run()
     {
         Geometry geometry;

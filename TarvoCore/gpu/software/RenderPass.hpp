@@ -105,6 +105,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         std::vector<RenderDraw> draws;
 
         void run() override;
+        /// The attachments the pass stores, and their resolve textures.
+        void collectWrittenTextures(std::vector<TextureObject*>& into) const override;
     };
 
     /// Snaps, orients and bounds a triangle of clip-space positions (4

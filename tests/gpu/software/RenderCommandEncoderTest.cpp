@@ -2,6 +2,7 @@
 
 #include "TarvoCore/gpu/software/Allocation.hpp"
 #include "TarvoCore/gpu/software/Backend.hpp"
+#include "TarvoCore/gpu/software/RenderPass.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 
@@ -780,6 +781,24 @@ namespace
         }
         // A memoryless attachment that is not stored is accepted.
         EXPECT_TRUE(queue.makeCommandBuffer().makeRenderCommandEncoder(pass({memoryless}, 0, 0)));
+    }
+
+    TEST_F(RenderCommandEncoderTest, APassMayWriteTheAttachmentsItStoresAndTheirResolveTextures)
+    {
+        // For the read-back check: stored and resolved attachments only.
+        const Software::Texture stored = texture(r32Float, 16, 16);
+        const Software::Texture discarded = texture(r32Float, 16, 16);
+        const Software::Texture resolvedOnly = texture(r32Float, 16, 16);
+        const Software::Texture resolve = texture(r32Float, 16, 16);
+        auto descriptor = pass({stored, discarded, resolvedOnly}, 2, 1);
+        descriptor.colorAttachments[1].storeAction = 0;
+        descriptor.colorAttachments[2].storeAction = 2;
+        descriptor.colorAttachments[2].resolveTexture = resolve;
+        const Software::RenderCommandEncoder encoder = queue.makeCommandBuffer().makeRenderCommandEncoder(descriptor);
+        ASSERT_TRUE(encoder);
+        std::vector<Software::Detail::TextureObject*> written;
+        encoder.object()->pass->collectWrittenTextures(written);
+        EXPECT_EQ(written, (std::vector<Software::Detail::TextureObject*>{stored.object(), resolve.object()}));
     }
 
     TEST_F(RenderCommandEncoderTest, AFaultingFragmentEndsTheBufferWithItsEncoderLabel)
