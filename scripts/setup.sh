@@ -12,6 +12,7 @@ packages=(
   libboost1.81-dev libboost-iostreams1.81-dev
   libxml2-dev libxml2-utils libpng-dev libjpeg62-turbo-dev libwebp-dev
   liblcms2-dev liblcms2-utils icc-profiles-free
+  pngcheck libjpeg-turbo-progs webp libimage-exiftool-perl
   libsodium-dev libdouble-conversion-dev
   zlib1g-dev libbz2-dev liblzma-dev libzstd-dev libssl-dev openssl
   gzip bzip2 xz-utils zstd

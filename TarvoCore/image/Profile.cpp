@@ -409,6 +409,23 @@ std::expected<Profile, std::string> loadProfile(std::span<const std::uint8_t> by
                                    std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
     if (declared > bytes.size())
         return failure();
+    // The library trusts the tag table: every tag must lie inside the
+    // declared size, counted in 64 bits so that no offset wraps.
+    const auto word = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+               std::uint32_t(bytes[at + 2]) << 8 | std::uint32_t(bytes[at + 3]);
+    };
+    if (declared < 132)
+        return failure();
+    const std::uint64_t tagCount = word(128);
+    if (tagCount > (declared - 132) / 12)
+        return failure();
+    for (std::uint64_t k = 0; k < tagCount; ++k) {
+        const std::size_t entry = 132 + static_cast<std::size_t>(k) * 12;
+        const std::uint64_t offset = word(entry + 4), size = word(entry + 8);
+        if (offset + size > declared)
+            return failure();
+    }
     cmsContext context;
     try {
         context = sharedContext();

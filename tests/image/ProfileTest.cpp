@@ -211,4 +211,35 @@ TEST(Profile, LoadsARealIccFile)
     EXPECT_TRUE(profile->colorGamut().has_value());
 }
 
+TEST(Profile, RefusesTagTablesOutsideTheProfile)
+{
+    const auto icc = *Profile::sRGB().iccData();
+    const auto put = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+        for (int k = 0; k < 4; ++k)
+            bytes[at + k] = static_cast<std::uint8_t>(value >> (24 - 8 * k));
+    };
+    ASSERT_TRUE(loadProfile(icc).has_value());
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"a tag count the declared size cannot hold", 128, static_cast<std::uint32_t>((icc.size() - 132) / 12 + 1)},
+        {"a tag count of 2^32 - 1", 128, 0xFFFFFFFFu},
+        {"a tag offset past the end", 136, static_cast<std::uint32_t>(icc.size())},
+        {"a tag size past the end", 140, static_cast<std::uint32_t>(icc.size())},
+        {"an offset and size that wrap in 32 bits", 136, 0xFFFFFFF0u},
+    };
+    for (const Case& c : cases) {
+        auto bytes = icc;
+        put(bytes, c.at, c.value);
+        if (c.at == 136 && c.value == 0xFFFFFFF0u)
+            put(bytes, 140, 0x20);
+        const auto loaded = loadProfile(bytes);
+        ASSERT_FALSE(loaded.has_value()) << c.what;
+        EXPECT_NE(loaded.error().find("Failed to load a colorimetry profile.\n"), std::string::npos) << c.what;
+    }
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "TarvoCore/image/codec/StorableTypes.hpp"
 
+#include <iterator>
+
 namespace TarvoCore::Foundation::FileFormat::JPEG::Encoder {
 
 using Image::Channel::Format;
@@ -28,6 +30,11 @@ Format NearestFormat(Format format) noexcept {
     default:
         return Format::Unspecified;
     }
+}
+
+SamplingFactors LumaSampling(std::uint32_t sampling) noexcept {
+    constexpr SamplingFactors table[] = {{1, 1}, {2, 1}, {2, 2}, {4, 1}, {4, 2}};
+    return sampling < std::size(table) ? table[sampling] : SamplingFactors{2, 2};
 }
 
 } // namespace TarvoCore::Foundation::FileFormat::JPEG::Encoder

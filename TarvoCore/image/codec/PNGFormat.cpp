@@ -32,4 +32,20 @@ Format NearestFormat(Format format) noexcept {
     }
 }
 
+int ZlibLevel(std::int32_t compressionLevel) noexcept {
+    if (compressionLevel == 0)
+        return 0;
+    if (compressionLevel >= 1 && compressionLevel <= 10)
+        return compressionLevel - 1;
+    if (compressionLevel == static_cast<std::int32_t>(CompressionLevel::Speed))
+        return 1;
+    if (compressionLevel == static_cast<std::int32_t>(CompressionLevel::Best))
+        return 9;
+    return -1;
+}
+
+int ZlibStrategy(std::int32_t compressionStrategy) noexcept {
+    return compressionStrategy >= 1 && compressionStrategy <= 4 ? compressionStrategy : 0;
+}
+
 } // namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
