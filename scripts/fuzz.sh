@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   # Parsers of untrusted documents that CI fuzzes on every run.
-  targets=(Unserialiser RTFReader ImageLoad TGADecoder)
+  targets=(Unserialiser RTFReader ImageLoad TGADecoder PNGDecoder JPEGDecoder WebPDecoder icc_profile)
 fi
 
 command -v afl-fuzz >/dev/null || { echo "fuzz: afl-fuzz is not installed (apt-get install afl++)" >&2; exit 1; }

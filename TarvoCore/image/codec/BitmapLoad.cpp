@@ -2,7 +2,10 @@
 
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/URIStreambuf.hpp"
+#include "TarvoCore/image/codec/JPEGDecoder.hpp"
+#include "TarvoCore/image/codec/PNGDecoder.hpp"
 #include "TarvoCore/image/codec/TGADecoder.hpp"
+#include "TarvoCore/image/codec/WebPDecoder.hpp"
 
 #include <algorithm>
 #include <array>
@@ -34,25 +37,17 @@ namespace TarvoCore::Foundation::FileFormat::Bitmap
             return std::equal(prefix.begin(), prefix.end(), bytes.begin() + offset);
         }
 
-        [[noreturn]] void notAvailable(const char* format)
+        [[nodiscard]] Image::Container::StorageVariant decodeJPEG(std::streambuf& stream, const DecoderOptions& options)
         {
-            throw Debug::Exception(TARVO_DEBUG_ERROR, "Decoding ", format, " images is not available.\n");
+            return JPEG::Decoder::Detail::ProcessImage(stream, {options.processing, options.colorimetry});
         }
-
-        // The JPEG, PNG and WebP readers plug in here: each takes the stream at
-        // the image's first byte and the caller's options and returns the
-        // processed image or throws Debug::Exception.
-        [[nodiscard]] Image::Container::StorageVariant decodeJPEG(std::streambuf&, const DecoderOptions&)
+        [[nodiscard]] Image::Container::StorageVariant decodePNG(std::streambuf& stream, const DecoderOptions& options)
         {
-            notAvailable("JPEG");
+            return PNG::Decoder::Detail::ProcessImage(stream, {options.processing, options.colorimetry});
         }
-        [[nodiscard]] Image::Container::StorageVariant decodePNG(std::streambuf&, const DecoderOptions&)
+        [[nodiscard]] Image::Container::StorageVariant decodeWebP(std::streambuf& stream, const DecoderOptions& options)
         {
-            notAvailable("PNG");
-        }
-        [[nodiscard]] Image::Container::StorageVariant decodeWebP(std::streambuf&, const DecoderOptions&)
-        {
-            notAvailable("WebP");
+            return WebP::Decoder::Detail::ProcessImage(stream, {options.processing, options.colorimetry});
         }
 
         [[nodiscard]] Image::Container::StorageVariant decodeTGA(std::streambuf& stream, const DecoderOptions& options)

@@ -1,6 +1,9 @@
 #include "TarvoCore/image/codec/BitmapLoad.hpp"
 
 #include "CodecTestSupport.hpp"
+#include "TarvoCore/image/codec/JPEGEncoder.hpp"
+#include "TarvoCore/image/codec/PNGEncoder.hpp"
+#include "TarvoCore/image/codec/WebPEncoder.hpp"
 #include "../processing/ProcessingTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -110,5 +113,72 @@ namespace
         const auto result = load(file, options);
         ASSERT_TRUE(result) << result.error();
         EXPECT_EQ((values<std::uint16_t, 4>(*result)), (std::vector<unsigned>{65535, 0, 0, 65535}));
+    }
+    TEST(BitmapLoad, DecodesPNGJPEGAndWebPFiles)
+    {
+        namespace FileFormat = Foundation::FileFormat;
+        const auto image = ProcessingTest::makeImage<std::uint8_t, 3>(Channel::Format::RGB, {2, 1, 1}, {250, 0, 0, 0, 0, 250});
+        const auto bytesOf = [&](auto encode) {
+            Bytes bytes;
+            {
+                auto stream = Foundation::Stream::MakeContainerOutStreambuf(bytes);
+                encode(*stream);
+            }
+            return bytes;
+        };
+        const Bytes files[] = {
+            bytesOf([&](std::streambuf& out) { FileFormat::PNG::Encoder::Detail::ProcessImage(image, {}, out); }),
+            bytesOf([&](std::streambuf& out) {
+                FileFormat::JPEG::Encoder::EncoderOptions options;
+                options.sampling = 0;
+                options.quality = 100;
+                FileFormat::JPEG::Encoder::Detail::ProcessImage(image, options, out);
+            }),
+            bytesOf([&](std::streambuf& out) {
+                FileFormat::WebP::Encoder::EncoderOptions options;
+                options.lossless = true;
+                FileFormat::WebP::Encoder::Detail::ProcessImage(image, options, out);
+            }),
+        };
+        for (const Bytes& file : files)
+        {
+            const auto result = load(file);
+            ASSERT_TRUE(result) << result.error();
+            EXPECT_EQ(result->format(), Channel::Format::RGB);
+            const auto pixels = values<std::uint8_t, 3>(*result);
+            ASSERT_EQ(pixels.size(), 6u);
+            EXPECT_GT(pixels[0], 200u);
+            EXPECT_LT(pixels[2], 50u);
+            EXPECT_GT(pixels[5], 200u);
+        }
+        const auto broken = load({'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'});
+        ASSERT_FALSE(broken);
+        EXPECT_NE(broken.error().find("Failed to get feature flags.\n"), std::string::npos);
+    }
+
+    TEST(BitmapLoad, IconsFromDebianPackagesLoad)
+    {
+        std::vector<std::filesystem::path> icons;
+        for (const char* root : {"/usr/share/icons/Adwaita/16x16", "/usr/share/icons/hicolor/16x16", "/usr/share/pixmaps"})
+        {
+            std::error_code error;
+            for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+                 !error && it != std::filesystem::recursive_directory_iterator() && icons.size() < 40; it.increment(error))
+                if (it->path().extension() == ".png" && it->is_regular_file())
+                    icons.push_back(it->path());
+        }
+        if (icons.empty())
+            GTEST_SKIP() << "no PNG icons are installed";
+        for (const auto& icon : icons)
+        {
+            std::ifstream in(icon, std::ios::binary);
+            const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            Bitmap::DecoderOptions options;
+            options.colorimetry.targetProfile = Foundation::Colorimetry::Profile::ExtendedSRGB();
+            options.ignoreAlpha = true;
+            const auto result = load(bytes, options);
+            ASSERT_TRUE(result) << icon << ": " << result.error();
+            EXPECT_TRUE(result->isValid()) << icon;
+        }
     }
 } // namespace
