@@ -1,6 +1,7 @@
 #include "TarvoCore/image/codec/JPEGDecoder.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/image/codec/CodecSteps.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/image/codec/JPEGCommon.hpp"
 
@@ -139,14 +140,12 @@ namespace TarvoCore::Foundation::FileFormat::JPEG::Decoder
 
     std::function<Type(Type)> Detail::MakeChannelTypeValidator(const Container::StorageVariant& image)
     {
-        return [native = image.type()](Type requested) { return requested == Type::Unspecified ? native : requested; };
+        return FileFormat::Detail::RequestedOr(image.type());
     }
 
     std::function<Format(Format)> Detail::MakeChannelFormatValidator(const Container::StorageVariant& image)
     {
-        return [native = image.format()](Format requested) {
-            return requested == Format::Unspecified ? native : requested;
-        };
+        return FileFormat::Detail::RequestedOr(image.format());
     }
 
     Container::StorageVariant Detail::ProcessImage(std::streambuf& stream, const DecoderOptions& options)
@@ -164,12 +163,7 @@ namespace TarvoCore::Foundation::FileFormat::JPEG::Decoder
         const Rows rows{static_cast<unsigned char*>(image.pointer()), image.bytesPerRow(), info.output_height};
         check(DecodeImage(context.get(), &rows), *context);
 
-        FileFormat::Common::ColorimetryOptions colorimetry = options.colorimetry;
-        colorimetry.sourceProfile = std::move(profile);
-        const FileFormat::Common::Validator validator{MakeChannelTypeValidator(image), MakeChannelFormatValidator(image)};
-        const auto processing =
-            FileFormat::Common::Detail::validateProcessingOptions(options.processing, colorimetry, validator);
-        const auto validated = FileFormat::Common::Detail::validateColorimetryOptions(colorimetry, processing);
-        return FileFormat::Common::Detail::MakeDecodeProcessing(processing, validated)(std::move(image));
+        return FileFormat::Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
+                                                       options.colorimetry);
     }
 } // namespace TarvoCore::Foundation::FileFormat::JPEG::Decoder

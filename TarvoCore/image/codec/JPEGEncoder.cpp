@@ -1,6 +1,7 @@
 #include "TarvoCore/image/codec/JPEGEncoder.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/image/codec/CodecSteps.hpp"
 #include "TarvoCore/image/CallSequence.hpp"
 #include "TarvoCore/image/ImageInfo.hpp"
 #include "TarvoCore/image/codec/JPEGCommon.hpp"
@@ -108,16 +109,12 @@ namespace TarvoCore::Foundation::FileFormat::JPEG::Encoder
 
     std::function<Type(Type)> Detail::MakeChannelTypeValidator(const Container::StorageVariant& image)
     {
-        return [own = image.type()](Type requested) {
-            return NearestType(requested == Type::Unspecified ? own : requested);
-        };
+        return FileFormat::Detail::NearestOf(image.type(), &NearestType);
     }
 
     std::function<Format(Format)> Detail::MakeChannelFormatValidator(const Container::StorageVariant& image)
     {
-        return [own = image.format()](Format requested) {
-            return NearestFormat(requested == Format::Unspecified ? own : requested);
-        };
+        return FileFormat::Detail::NearestOf(image.format(), &NearestFormat);
     }
 
     std::function<AlphaMode(AlphaMode)> Detail::MakeAlphaValidator(const Container::StorageVariant& image)
@@ -133,9 +130,7 @@ namespace TarvoCore::Foundation::FileFormat::JPEG::Encoder
         const Common::Validator validator{MakeChannelTypeValidator(image), MakeChannelFormatValidator(image),
                                           MakeAlphaValidator(image)};
         ValidatedOptions validated;
-        validated.processing = Common::Detail::validateProcessingOptions(options.processing, validator);
-        validated.colorimetry = Common::Detail::validateColorimetryOptions(options.colorimetry, validated.processing);
-        validated.metadata = Common::Detail::validateMetadataOptions(options.metadata, validated.colorimetry);
+        FileFormat::Detail::ValidateGroups(options, validator, validated);
         validated.sampling = options.sampling;
         validated.progressive = options.progressive;
         validated.quality = options.quality;

@@ -1,11 +1,9 @@
 #include "TarvoCore/image/codec/PNGEncoder.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
-#include "TarvoCore/image/CallSequence.hpp"
+#include "TarvoCore/image/codec/CodecSteps.hpp"
 #include "TarvoCore/image/ImageInfo.hpp"
 #include "TarvoCore/image/codec/PNGCommon.hpp"
-#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
-#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
 #include "TarvoCore/math/ColorSpaceMatrix.hpp"
 #include "TarvoCore/math/Scalar.hpp"
 
@@ -131,16 +129,12 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
 
     std::function<Type(Type)> Detail::MakeChannelTypeValidator(const Container::StorageVariant& image)
     {
-        return [own = image.type()](Type requested) {
-            return NearestType(requested == Type::Unspecified ? own : requested);
-        };
+        return FileFormat::Detail::NearestOf(image.type(), &NearestType);
     }
 
     std::function<Format(Format)> Detail::MakeChannelFormatValidator(const Container::StorageVariant& image)
     {
-        return [own = image.format()](Format requested) {
-            return NearestFormat(requested == Format::Unspecified ? own : requested);
-        };
+        return FileFormat::Detail::NearestOf(image.format(), &NearestFormat);
     }
 
     Detail::ValidatedOptions Detail::validateOptions(const Container::StorageVariant& image,
@@ -149,9 +143,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
         namespace Common = FileFormat::Common;
         const Common::Validator validator{MakeChannelTypeValidator(image), MakeChannelFormatValidator(image)};
         ValidatedOptions validated;
-        validated.processing = Common::Detail::validateProcessingOptions(options.processing, validator);
-        validated.colorimetry = Common::Detail::validateColorimetryOptions(options.colorimetry, validated.processing);
-        validated.metadata = Common::Detail::validateMetadataOptions(options.metadata, validated.colorimetry);
+        FileFormat::Detail::ValidateGroups(options, validator, validated);
         validated.interlace = options.interlace;
         validated.compressionLevel = options.compressionLevel;
         validated.compressionStrategy = options.compressionStrategy;
@@ -211,12 +203,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
         const ValidatedOptions validated = validateOptions(image, options);
         const auto& processing = validated.processing;
         const auto& colorimetry = validated.colorimetry;
-        const Container::StorageVariant converted = Functional::CallSequence(
-            Image::Processing::MakeChannelFormatTransform(processing.channelFormat),
-            Image::Processing::MakeColorimetryTransform(FileFormat::Common::Detail::transformOptions(colorimetry)),
-            Image::Processing::MakeDitherTransform(processing.ditherMode, processing.channelType),
-            Image::Processing::MakeAlphaTransform(processing.alphaMode),
-            Image::Processing::MakeChannelTypeTransform(processing.channelType))(Container::StorageVariant(image));
+        const Container::StorageVariant converted = FileFormat::Detail::ConvertForWriting(image, processing, colorimetry);
 
         const int colorType = colorTypeOf(converted.format());
         if (colorType < 0)

@@ -1,6 +1,7 @@
 #include "TarvoCore/image/codec/WebPDecoder.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/image/codec/CodecSteps.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 
 #include <webp/decode.h>
@@ -118,14 +119,12 @@ namespace TarvoCore::Foundation::FileFormat::WebP::Decoder
 
     std::function<Type(Type)> Detail::MakeChannelTypeValidator(const Container::StorageVariant& image)
     {
-        return [native = image.type()](Type requested) { return requested == Type::Unspecified ? native : requested; };
+        return FileFormat::Detail::RequestedOr(image.type());
     }
 
     std::function<Format(Format)> Detail::MakeChannelFormatValidator(const Container::StorageVariant& image)
     {
-        return [native = image.format()](Format requested) {
-            return requested == Format::Unspecified ? native : requested;
-        };
+        return FileFormat::Detail::RequestedOr(image.format());
     }
 
     Container::StorageVariant Detail::ProcessImage(std::streambuf& stream, const DecoderOptions& options)
@@ -136,12 +135,7 @@ namespace TarvoCore::Foundation::FileFormat::WebP::Decoder
         Container::StorageVariant image = MakeImageStorage(*context, format);
         DecodeImage(*context, image);
 
-        FileFormat::Common::ColorimetryOptions colorimetry = options.colorimetry;
-        colorimetry.sourceProfile = std::move(profile);
-        const FileFormat::Common::Validator validator{MakeChannelTypeValidator(image), MakeChannelFormatValidator(image)};
-        const auto processing =
-            FileFormat::Common::Detail::validateProcessingOptions(options.processing, colorimetry, validator);
-        const auto validated = FileFormat::Common::Detail::validateColorimetryOptions(colorimetry, processing);
-        return FileFormat::Common::Detail::MakeDecodeProcessing(processing, validated)(std::move(image));
+        return FileFormat::Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
+                                                       options.colorimetry);
     }
 } // namespace TarvoCore::Foundation::FileFormat::WebP::Decoder

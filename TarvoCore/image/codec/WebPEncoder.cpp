@@ -1,9 +1,7 @@
 #include "TarvoCore/image/codec/WebPEncoder.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
-#include "TarvoCore/image/CallSequence.hpp"
-#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
-#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
+#include "TarvoCore/image/codec/CodecSteps.hpp"
 
 #include <webp/encode.h>
 
@@ -124,16 +122,12 @@ namespace TarvoCore::Foundation::FileFormat::WebP::Encoder
 
     std::function<Type(Type)> Detail::MakeChannelTypeValidator(const Container::StorageVariant& image)
     {
-        return [own = image.type()](Type requested) {
-            return NearestType(requested == Type::Unspecified ? own : requested);
-        };
+        return FileFormat::Detail::NearestOf(image.type(), &NearestType);
     }
 
     std::function<Format(Format)> Detail::MakeChannelFormatValidator(const Container::StorageVariant& image)
     {
-        return [own = image.format()](Format requested) {
-            return NearestFormat(requested == Format::Unspecified ? own : requested);
-        };
+        return FileFormat::Detail::NearestOf(image.format(), &NearestFormat);
     }
 
     Detail::ValidatedOptions Detail::validateOptions(const Container::StorageVariant& image,
@@ -142,9 +136,7 @@ namespace TarvoCore::Foundation::FileFormat::WebP::Encoder
         namespace Common = FileFormat::Common;
         const Common::Validator validator{MakeChannelTypeValidator(image), MakeChannelFormatValidator(image)};
         ValidatedOptions validated;
-        validated.processing = Common::Detail::validateProcessingOptions(options.processing, validator);
-        validated.colorimetry = Common::Detail::validateColorimetryOptions(options.colorimetry, validated.processing);
-        validated.metadata = Common::Detail::validateMetadataOptions(options.metadata, validated.colorimetry);
+        FileFormat::Detail::ValidateGroups(options, validator, validated);
         validated.lossless = options.lossless;
         validated.quality = options.quality;
         return validated;
@@ -155,13 +147,8 @@ namespace TarvoCore::Foundation::FileFormat::WebP::Encoder
     {
         const ValidatedOptions validated = validateOptions(image, options);
         const auto& processing = validated.processing;
-        const Container::StorageVariant converted = Functional::CallSequence(
-            Image::Processing::MakeChannelFormatTransform(processing.channelFormat),
-            Image::Processing::MakeColorimetryTransform(
-                FileFormat::Common::Detail::transformOptions(validated.colorimetry)),
-            Image::Processing::MakeDitherTransform(processing.ditherMode, processing.channelType),
-            Image::Processing::MakeAlphaTransform(processing.alphaMode),
-            Image::Processing::MakeChannelTypeTransform(processing.channelType))(Container::StorageVariant(image));
+        const Container::StorageVariant converted =
+            FileFormat::Detail::ConvertForWriting(image, processing, validated.colorimetry);
 
         const auto context = std::make_unique<EncoderContext>();
         context->mux = WebPMuxNew();

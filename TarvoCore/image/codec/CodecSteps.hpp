@@ -1,0 +1,58 @@
+#pragma once
+// The steps the PNG, JPEG and WebP codecs share around their libraries: the
+// validator functions, the tail of every decode (validation with the file's
+// profile, then the common decode processing), the validation of an
+// encoder's three option groups and the writers' conversion sequence.
+//
+//   namespace Detail = TarvoCore::Foundation::FileFormat::Detail;
+//   return Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
+//                                      options.colorimetry);
+//
+// Failure contract: what validation and the processing steps throw passes
+// through unchanged.
+
+#include "TarvoCore/image/Storage.hpp"
+#include "TarvoCore/image/codec/CodecOptions.hpp"
+
+#include <functional>
+
+namespace TarvoCore::Foundation::FileFormat::Detail
+{
+    /// The requested value, or `own` when the request is Unspecified (0).
+    template <typename Value>
+    [[nodiscard]] std::function<Value(Value)> RequestedOr(Value own)
+    {
+        return [own](Value requested) { return requested == Value{} ? own : requested; };
+    }
+
+    /// `nearest` of the requested value, or of `own` when it is Unspecified.
+    template <typename Value>
+    [[nodiscard]] std::function<Value(Value)> NearestOf(Value own, Value (*nearest)(Value) noexcept)
+    {
+        return [own, nearest](Value requested) { return nearest(requested == Value{} ? own : requested); };
+    }
+
+    /// A decoder's last steps: the caller's colorimetry with the file's
+    /// profile as source, a validator delivering the request or the native
+    /// type and format, validation, then the common decode processing.
+    [[nodiscard]] Image::Container::StorageVariant RunDecodeProcessing(Image::Container::StorageVariant image,
+                                                                     Colorimetry::Profile fileProfile,
+                                                                     const Common::ProcessingOptions& processing,
+                                                                     const Common::ColorimetryOptions& colorimetry);
+
+    /// An encoder's option groups validated in order against `validator`;
+    /// the codec's own fields are copied by the caller.
+    template <typename ValidatedOptions, typename Options>
+    void ValidateGroups(const Options& options, const Common::Validator& validator, ValidatedOptions& validated)
+    {
+        validated.processing = Common::Detail::validateProcessingOptions(options.processing, validator);
+        validated.colorimetry = Common::Detail::validateColorimetryOptions(options.colorimetry, validated.processing);
+        validated.metadata = Common::Detail::validateMetadataOptions(options.metadata, validated.colorimetry);
+    }
+
+    /// A copy of the image through channel format, colour, dither, alpha and
+    /// channel type, the writers' order.
+    [[nodiscard]] Image::Container::StorageVariant ConvertForWriting(
+        const Image::Container::StorageVariant& image, const Common::Validated<Common::ProcessingOptions>& processing,
+        const Common::Validated<Common::ColorimetryOptions>& colorimetry);
+} // namespace TarvoCore::Foundation::FileFormat::Detail
