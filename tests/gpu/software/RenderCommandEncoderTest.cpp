@@ -801,6 +801,41 @@ namespace
         EXPECT_EQ(written, (std::vector<Software::Detail::TextureObject*>{stored.object(), resolve.object()}));
     }
 
+    TEST_F(RenderCommandEncoderTest, ACapturedRenderEncoderTracesItsCommands)
+    {
+        Software::CaptureManager manager = Software::CaptureManager::shared();
+        const Software::CommandQueue captured = device.makeCommandQueue({"Captured", 4});
+        ASSERT_TRUE(manager.startCapture({captured, 1, std::nullopt}));
+        const Software::Texture target = texture(r32Float, 64, 32);
+        const Software::CommandBuffer buffer = captured.makeCommandBuffer({"Frame", true, 1});
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+        encoder.setLabel("Compose");
+        encoder.pushDebugGroup("Layer");
+        encoder.setRenderPipeline(pipeline("Test::countFragment", {attachment(r32Float)}));
+        encoder.setScissorRect({1, 2, 30, 20});
+        const Vertex vertices[3] = {at(0, 0, 64, 32), at(64, 0, 64, 32), at(0, 32, 64, 32)};
+        encoder.setVertexBytes(vertices, sizeof vertices, 0);
+        encoder.setMeshBytes(vertices, 8, 1);
+        encoder.drawPrimitives(Software::PrimitiveType::Triangle, 0, 3);
+        encoder.drawMeshThreads({4, 1, 1}, {8, 1, 1}, {16, 1, 1});
+        encoder.popDebugGroup();
+        encoder.endEncoding();
+        run(buffer);
+        EXPECT_EQ(manager.stopCapture(), "Command Buffer 'Frame'\n"
+                                         "\tRender Encoder 64x32, 1 colour attachments\n"
+                                         "\t\tLabel 'Compose'\n"
+                                         "\t\tPush Debug Group 'Layer'\n"
+                                         "\t\tSet Render Pipeline 'Test::countFragment'\n"
+                                         "\t\tSet Scissor 1 2 30x20\n"
+                                         "\t\tSet Vertex Bytes 0: 96 bytes\n"
+                                         "\t\tSet Mesh Bytes 1: 8 bytes\n"
+                                         "\t\tDraw Primitives 3 from 0, 3 vertices\n"
+                                         "\t\tDraw Mesh Threads 4x1x1, object groups of 8x1x1, mesh groups of 16x1x1\n"
+                                         "\t\tPop Debug Group\n"
+                                         "\t\tEnd Encoding\n"
+                                         "\tCommit\n");
+    }
+
     TEST_F(RenderCommandEncoderTest, AFaultingFragmentEndsTheBufferWithItsEncoderLabel)
     {
         const Software::Texture target = texture(r32Float, 64, 64);
