@@ -220,4 +220,29 @@ namespace ImageFileTest
                 }
         return image;
     }
+    /// An 8-bit RGBA image as a PAM file, the plain reference for peers.
+    inline Bytes pam(const Container::StorageVariant& image)
+    {
+        const auto& storage = std::get<Container::Storage<std::uint8_t, 4>>(image.base());
+        const std::string header = "P7\nWIDTH " + std::to_string(storage.width()) + "\nHEIGHT " +
+                                   std::to_string(storage.height()) +
+                                   "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        Bytes bytes(header.begin(), header.end());
+        const auto scalars = storage.scalars();
+        bytes.insert(bytes.end(), scalars.begin(), scalars.end());
+        return bytes;
+    }
+
+    /// ImageMagick's count of differing pixels between two files ("0" when
+    /// identical), or an empty text when it is not installed.
+    inline std::string differingPixels(const std::filesystem::path& a, const std::filesystem::path& b)
+    {
+        if (!haveTool("compare"))
+            return {};
+        auto [status, output] = run("compare -metric AE " + a.string() + " " + b.string() + " null:");
+        while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+            output.pop_back();
+        return output;
+    }
+
 } // namespace ImageFileTest

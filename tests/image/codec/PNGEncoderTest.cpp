@@ -214,6 +214,18 @@ namespace
         const auto [status, output] = run("pngcheck -v " + path.string());
         EXPECT_EQ(status, 0) << output;
         EXPECT_NE(output.find("iCCP"), std::string::npos) << output;
+
+        // Lossless: ImageMagick reads our pixels, plain and Adam7, exactly.
+        const auto image = gradient<std::uint8_t, 4>(Channel::Format::RGBA, 33, 17, 255);
+        PNG::Encoder::EncoderOptions plain;
+        plain.colorimetry.enable = false;
+        const auto reference = folder.write("reference.pam", pam(image));
+        const auto ours = folder.write("ours.png", encode(image, plain));
+        plain.interlace = 1;
+        const auto interlaced = folder.write("adam7.png", encode(image, plain));
+        for (const auto& file : {ours, interlaced})
+            if (const std::string count = differingPixels(file, reference); !count.empty())
+                EXPECT_EQ(count, "0") << file;
         if (haveTool("exiftool"))
         {
             const auto [exifStatus, exifOutput] = run("exiftool -icc_profile:all " + path.string());

@@ -118,5 +118,18 @@ namespace
         EXPECT_NE(output.find("ICCP"), std::string::npos) << output;
         std::tie(status, output) = run("dwebp " + path.string() + " -o /dev/null");
         EXPECT_EQ(status, 0) << output;
+        if (haveTool("exiftool"))
+        {
+            std::tie(status, output) = run("exiftool -icc_profile:all " + path.string());
+            EXPECT_NE(output.find("TarvoCore::DisplayP3"), std::string::npos) << output;
+        }
+
+        const auto image = gradient<std::uint8_t, 4>(Channel::Format::RGBA, 24, 16, 255);
+        WebP::Encoder::EncoderOptions lossless;
+        lossless.colorimetry.enable = false;
+        lossless.lossless = true;
+        const auto ours = folder.write("ours.webp", encode(image, lossless));
+        if (const std::string count = differingPixels(ours, folder.write("reference.pam", pam(image))); !count.empty())
+            EXPECT_EQ(count, "0");
     }
 } // namespace
