@@ -768,7 +768,11 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         {
                             const RenderFunctionTraits traits = traitsOf(*fragment);
                             programmable = traits.programmableBlending;
-                            varyingCount = std::min(traits.varyingCount, maximumVaryings);
+                            // Varyings the geometry lacks read 0.
+                            const FunctionObject& producer =
+                                pipeline->mesh ? *pipeline->meshFunction : *pipeline->vertexFunction;
+                            varyingCount = std::min({traits.varyingCount, traitsOf(producer).varyingCount, maximumVaryings});
+                            std::fill(std::begin(scratch.varyings), std::end(scratch.varyings), 0.0f);
                             call.emplace(*fragment, draw.bindings.fragment, std::span<std::byte>());
                             call->varyingValues = scratch.varyings;
                             call->colors = scratch.colors;

@@ -54,6 +54,14 @@ namespace
         }
     }
 
+    /// Writes the positions of vertex buffer 0, and no varyings.
+    void positionVertex(Software::VertexCall& call)
+    {
+        const Vertex* vertices = call.bufferAs<const Vertex>(0, call.first() + call.groupSize.x);
+        for (std::uint32_t i = 0; i < call.groupSize.x; ++i)
+            std::memcpy(call.position(i), vertices[call.first() + i].position, sizeof vertices[i].position);
+    }
+
     /// Writes (1, 1, 1, 1): with additive blending, a count of writes.
     void countFragment(Software::FragmentCall& call)
     {
@@ -172,6 +180,7 @@ namespace
             const auto add = [&](const char* name, Stage stage, Software::FunctionFactory factory)
             { registry.add({name, stage, std::move(factory), {}}); };
             add("Test::bufferVertex", Stage::Vertex, Software::renderFactory(&bufferVertex, {4, false}));
+            add("Test::positionVertex", Stage::Vertex, Software::renderFactory(&positionVertex, {0, false}));
             add("Test::countFragment", Stage::Fragment, Software::renderFactory(&countFragment, {0, false}));
             add("Test::varyingFragment", Stage::Fragment, Software::renderFactory(&varyingFragment, {4, false}));
             add("Test::colorFragment", Stage::Fragment, Software::renderFactory(&colorFragment, {0, false}));
@@ -204,11 +213,12 @@ namespace
         }
 
         [[nodiscard]] Software::RenderPipeline pipeline(
-            const char* fragment, std::vector<Common::RenderPipelineColorAttachmentDescriptor> attachments)
+            const char* fragment, std::vector<Common::RenderPipelineColorAttachmentDescriptor> attachments,
+            const char* vertex = "Test::bufferVertex")
         {
             Software::Backend::RenderPipelineDescriptor d;
             d.label = fragment;
-            d.vertexFunction = function("Test::bufferVertex");
+            d.vertexFunction = function(vertex);
             d.fragmentFunction = function(fragment);
             d.rasterSampleCount = 1;
             d.rasterizationEnabled = true;
@@ -466,6 +476,24 @@ namespace
                 ASSERT_NEAR(texelFloat(target, x, y, 0), (x + 0.5) / 100.0, 1e-5) << x << "," << y;
                 ASSERT_NEAR(texelFloat(target, x, y, 1), (y + 0.5) / 50.0, 1e-5) << x << "," << y;
             }
+    }
+
+    TEST_F(RenderCommandEncoderTest, VaryingsTheGeometryLacksReadZero)
+    {
+        // The fragment reads four varyings; the vertex function writes none.
+        const Software::Texture target = texture(rgba32Float, 70, 70);
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        auto descriptor = pass({target});
+        descriptor.colorAttachments[0].clearColor = {0.5, 0.5, 0.5, 0.5};
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(descriptor);
+        encoder.setRenderPipeline(pipeline("Test::varyingFragment", {attachment(rgba32Float)}, "Test::positionVertex"));
+        draw(encoder, {at(0, 0, 70, 70, {1, 1, 1, 1}), at(70, 0, 70, 70, {1, 1, 1, 1}), at(0, 70, 70, 70, {1, 1, 1, 1}),
+                       at(70, 0, 70, 70), at(70, 70, 70, 70), at(0, 70, 70, 70)});
+        encoder.endEncoding();
+        run(buffer);
+        for (std::uint32_t y = 0; y < 70; ++y)
+            for (std::uint32_t x = 0; x < 70; ++x)
+                ASSERT_EQ(target.view().read(x, y), (Software::Float4{0, 0, 0, 0})) << x << "," << y;
     }
 
     TEST_F(RenderCommandEncoderTest, ProgrammableBlendingKeepsPrimitiveOrder)
