@@ -8,7 +8,7 @@
     /// Reads `count` packed texels into channel arrays (missing channels
     /// read 0, alpha 1): the formats of render targets in tight loops, the
     /// others texel by texel.
-    void readSpan(const FormatRow& format, const std::byte* texels, std::uint32_t count,
+    [[gnu::always_inline]] inline void readSpan(const FormatRow& format, const std::byte* texels, std::uint32_t count,
                   ChannelSpans& out) noexcept
     {
         const std::uint32_t n = format.components;
@@ -55,7 +55,7 @@
 
     /// Writes channel arrays into `count` packed texels, every channel, by
     /// the format's own conversion.
-    void writeSpan(const FormatRow& format, std::byte* texels, std::uint32_t count,
+    [[gnu::always_inline]] inline void writeSpan(const FormatRow& format, std::byte* texels, std::uint32_t count,
                    const ChannelSpans& values) noexcept
     {
         const std::uint32_t n = format.components;
@@ -92,7 +92,7 @@
     }
 
     /// The weights of a factor for channel c over a span.
-    void weightSpan(BlendFactor factor, std::uint32_t c, const ChannelSpans& s,
+    [[gnu::always_inline]] inline void weightSpan(BlendFactor factor, std::uint32_t c, const ChannelSpans& s,
                     const ChannelSpans& d, std::uint32_t count, float* w) noexcept
     {
         switch (factor)
