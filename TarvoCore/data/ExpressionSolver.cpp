@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace TarvoCore::Action {
 
@@ -373,7 +375,7 @@ double ExpressionSolver::Impl::compute(const Data::ExpressionVariant& expression
         return value->value;
     }
     const auto& equation = std::get<Data::ExpressionEquation>(expression);
-    ResultItem& item = results_[equation.key];
+    ResultItem& item = results_.findOrInsert(equation.key);
     if (item.text == equation.equation) {
         return item.result;
     }
@@ -411,12 +413,63 @@ ExpressionSolver::Impl::validate(const Data::ExpressionVariant& expression) {
     return Data::ExpressionValue{.key = equation->key, .value = value};
 }
 
+namespace {
+
+// Where errors sit in a compiled text: the parser's own rule (the line holds
+// the error's position and ends at the next line feed after it; it starts
+// after the last line feed or carriage return at or before the position,
+// the first character excepted; the line number counts the line feeds
+// before the line's end), computed from one pass over the text so that a
+// text with many errors costs no more than one with a few.
+class ErrorPositions {
+public:
+    explicit ErrorPositions(const std::string& text) : size_(text.size()) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                feeds_.push_back(i);
+                breaks_.push_back(i);
+            } else if (text[i] == '\r') {
+                breaks_.push_back(i);
+            }
+        }
+    }
+
+    // False, leaving the error as it is, where the parser's rule does too.
+    [[nodiscard]] bool update(exprtk::parser_error::type& error) const {
+        const std::size_t position = error.token.position;
+        if (size_ == 0 || position > size_ || position == std::numeric_limits<std::size_t>::max()) {
+            return false;
+        }
+        std::size_t lineStart = 0;
+        const auto lastBreak = std::ranges::upper_bound(breaks_, position);
+        if (lastBreak != breaks_.begin() && *std::prev(lastBreak) > 0) {
+            lineStart = *std::prev(lastBreak) + 1;
+        }
+        const auto nextFeed = std::ranges::upper_bound(feeds_, position);
+        const std::size_t lineEnd = nextFeed == feeds_.end() ? size_ : *nextFeed;
+        error.column_no = position - lineStart;
+        error.line_no = static_cast<std::size_t>(std::ranges::lower_bound(feeds_, lineEnd) - feeds_.begin());
+        return true;
+    }
+
+private:
+    std::size_t size_;
+    std::vector<std::size_t> feeds_;
+    std::vector<std::size_t> breaks_;
+};
+
+} // namespace
+
 std::string ExpressionSolver::Impl::errorMessage(const std::string& text) const {
     std::string result;
     const auto& parser = engine_->parser;
+    if (parser.error_count() == 0) {
+        return result;
+    }
+    const ErrorPositions positions(text);
     for (std::size_t index = 0; index < parser.error_count(); ++index) {
         exprtk::parser_error::type error = parser.get_error(index);
-        static_cast<void>(exprtk::parser_error::update_error(error, text));
+        static_cast<void>(positions.update(error));
         result += exprtk::parser_error::to_str(error.mode);
         result += ", Line ";
         result += std::to_string(error.line_no);

@@ -48,6 +48,7 @@
 
 #include "TarvoCore/data/Array.hpp"
 #include "TarvoCore/data/Constant.hpp"
+#include "TarvoCore/data/ExpressionSolverCache.hpp"
 #include "TarvoCore/data/Expression.hpp"
 #include "TarvoCore/data/ImageTransform.hpp"
 #include "TarvoCore/data/LayerTransform.hpp"
@@ -141,10 +142,7 @@ private:
 class ExpressionSolver::Impl {
 public:
     // One remembered result: the text it was computed from and the value.
-    struct ResultItem {
-        std::string text;
-        double result = 0.0;
-    };
+    using ResultItem = Detail::ExpressionResultCache::Item;
 
     // The expression engine's objects (symbol tables, expression, parser).
     struct Engine;
@@ -199,7 +197,7 @@ private:
     // a <=> b) can exchange vector elements, and no setting forbids it.
     std::vector<std::pair<std::vector<double>*, std::vector<double>>> vectorValues_;
     std::unique_ptr<Engine> engine_;
-    std::unordered_map<Foundation::Hash::Key, ResultItem> results_;
+    Detail::ExpressionResultCache results_;
     std::size_t compileCount_ = 0;
 };
 

@@ -229,6 +229,48 @@ TEST(ExpressionSolverTest, ValidationReportsErrors) {
     EXPECT_FALSE(assignment.has_value());
 }
 
+TEST(ExpressionSolverTest, ErrorPositionsFollowTheLinesOfTheText) {
+    // Lines end at line feeds; a carriage return also starts a line for the
+    // offset but does not count as a line.
+    struct PositionCase {
+        const char* text;
+        const char* position;
+    };
+    const PositionCase cases[] = {
+        {"1 +\n2 + nowhere", ", Line 1, Offset 4: "},
+        {"1 +\r\n2 +\r\n nowhere", ", Line 2, Offset 1: "},
+        {"1 +\r2 + nowhere", ", Line 0, Offset 4: "},
+        {"nowhere", ", Line 0, Offset 0: "},
+        {"1 +\n\n\n  nowhere\n\n", ", Line 3, Offset 2: "},
+    };
+    ExpressionSolver solver;
+    for (const PositionCase& c : cases) {
+        const auto result = solver.validate(Data::makeEquation(c.text));
+        ASSERT_FALSE(result.has_value()) << c.text;
+        EXPECT_NE(result.error().find(c.position), std::string::npos) << c.text << " gives " << result.error();
+    }
+}
+
+TEST(ExpressionSolverTest, ValidatingATextOfManyErrorsListsEveryOne) {
+    // Each error used to rescan the whole text for its line: 300,000 signs
+    // took minutes. Every error is still listed, in order.
+    ExpressionSolver solver;
+    const auto result = solver.validate(Data::makeEquation(std::string(300000, '-')));
+    ASSERT_FALSE(result.has_value());
+    const std::string& message = result.error();
+    std::size_t errors = 0;
+    for (std::size_t at = message.find(" Error, Line "); at != std::string::npos;
+         at = message.find(" Error, Line ", at + 1)) {
+        ++errors;
+    }
+    // The engine joins each pair of signs into one token: an error per pair
+    // but the first and the last.
+    EXPECT_EQ(errors, 149998u);
+    const std::string each = ": ERR008 - Invalid token sequence: '+' and '+'";
+    EXPECT_TRUE(message.starts_with("Token Error, Line 0, Offset 0" + each)) << message.substr(0, 200);
+    EXPECT_TRUE(message.ends_with("Token Error, Line 0, Offset 299994" + each)) << message.substr(message.size() - 200);
+}
+
 TEST(ExpressionSolverTest, ValidatesVectorsComponentByComponent) {
     ExpressionSolver solver;
     Data::ExpressionVector input{.x = equation("1+1"), .y = equation("1/0"), .z = Data::makeExpression(3.0)};
