@@ -1,13 +1,27 @@
 #include "TarvoCore/foundation/Debug.hpp"
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
 
 namespace TarvoCore::Foundation::Debug {
 
+namespace {
+std::atomic<bool> clockFixed{false};
+std::atomic<TimePoint::rep> fixedTime{0};
+} // namespace
+
 TimePoint now() noexcept {
+    if (clockFixed.load(std::memory_order_acquire)) {
+        return TimePoint(TimePoint::duration(fixedTime.load(std::memory_order_relaxed)));
+    }
     return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+}
+
+void Detail::fixClock(TimePoint time) noexcept {
+    fixedTime.store(time.time_since_epoch().count(), std::memory_order_relaxed);
+    clockFixed.store(true, std::memory_order_release);
 }
 
 Information makeInformation(const char* level, const char* function, const char* file, std::int32_t line) noexcept {

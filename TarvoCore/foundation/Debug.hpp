@@ -45,8 +45,15 @@ namespace TarvoCore::Foundation::Debug {
 // System-clock time with microsecond resolution; 0 means "no time".
 using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::microseconds>;
 
-// The current system time, truncated to whole microseconds.
+// The current system time, truncated to whole microseconds (or the fixed
+// time of Detail::fixClock).
 [[nodiscard]] TimePoint now() noexcept;
+
+namespace Detail {
+// From now on now() answers `time`: for fuzz targets, where the same input
+// must run the same code (a timestamp's digits would not). Not undone.
+void fixClock(TimePoint time) noexcept;
+} // namespace Detail
 
 // The three level words the library uses.
 namespace Level {

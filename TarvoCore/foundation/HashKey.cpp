@@ -16,8 +16,17 @@ constinit std::atomic<std::uint64_t> keyCounter{0};
 
 // The process's seed, made on first use by any key function; concurrent first
 // callers wait for it, later calls only read it.
+// A seed given before the first key (Detail::fixSeed), and whether the
+// process's seed has been made.
+constinit std::array<unsigned char, 16> givenSeed{};
+constinit std::atomic<bool> seedGiven{false};
+constinit std::atomic<bool> seedMade{false};
+
 const std::array<unsigned char, 16>& seed() noexcept {
-    static const std::array<unsigned char, 16> value = Detail::makeSeed<16>();
+    static const std::array<unsigned char, 16> value = [] {
+        seedMade.store(true, std::memory_order_release);
+        return seedGiven.load(std::memory_order_acquire) ? givenSeed : Detail::makeSeed<16>();
+    }();
     return value;
 }
 
@@ -63,6 +72,15 @@ std::uint64_t keyedHash(std::span<const unsigned char, 16> key, std::span<const 
     crypto_shorthash(out, reinterpret_cast<const unsigned char*>(bytes.data()),
                      static_cast<unsigned long long>(bytes.size()), key.data());
     return readLittleEndian(out);
+}
+
+bool fixSeed(const std::array<unsigned char, 16>& fixed) noexcept {
+    if (seedMade.load(std::memory_order_acquire)) {
+        return false;
+    }
+    givenSeed = fixed;
+    seedGiven.store(true, std::memory_order_release);
+    return true;
 }
 
 } // namespace Detail

@@ -65,6 +65,11 @@ template <std::size_t N>
 [[nodiscard]] std::uint64_t keyedHash(std::span<const unsigned char, 16> seed,
                                       std::span<const std::byte> bytes) noexcept;
 
+// Makes the process's seed these bytes instead of random ones: for fuzz
+// programs, where the same input must run the same code. Takes effect only
+// before the first key is made (false once the seed exists).
+bool fixSeed(const std::array<unsigned char, 16>& seed) noexcept;
+
 } // namespace Detail
 
 } // namespace TarvoCore::Foundation::Hash

@@ -21,6 +21,13 @@ std::atomic<unsigned> madeCategories{0};
 // caller's thread, one at a time.
 constinit std::mutex directMutex;
 
+// Set for programs that write every entry on the caller's thread.
+std::atomic<bool> writeDirectly{false};
+
+[[nodiscard]] bool direct() noexcept {
+    return writeDirectly.load(std::memory_order_relaxed) || Concurrency::ThreadPool::shared().stopped();
+}
+
 template <Category category>
 std::ostream& ownStream() noexcept {
     if constexpr (category == Category::Out)
@@ -57,7 +64,7 @@ const std::shared_ptr<typename Logger<category>::Impl>& Logger<category>::made()
 template <Category category>
 void Logger<category>::operator()(std::string&& text) const {
     const std::shared_ptr<Impl>& shared = made();
-    if (Concurrency::ThreadPool::shared().stopped()) {
+    if (direct()) {
         std::lock_guard lock(directMutex);
         *shared->stream << text;
         shared->stream->flush();
@@ -92,7 +99,7 @@ std::future<void> readyFuture() {
 template <Category category>
 std::future<void> Logger<category>::barrier() const {
     const std::shared_ptr<Impl>& shared = made();
-    if (Concurrency::ThreadPool::shared().stopped()) {
+    if (direct()) {
         std::lock_guard lock(directMutex);
         shared->flush();
         return readyFuture();
@@ -103,7 +110,7 @@ std::future<void> Logger<category>::barrier() const {
 template <Category category>
 std::future<void> Logger<category>::redirect(std::ostream* stream) const {
     const std::shared_ptr<Impl>& shared = made();
-    if (Concurrency::ThreadPool::shared().stopped()) {
+    if (direct()) {
         std::lock_guard lock(directMutex);
         shared->setStream(stream);
         return readyFuture();
@@ -166,6 +173,10 @@ void drainLoggers(std::chrono::milliseconds budget) noexcept {
         std::cout.flush();
     } catch (...) {
     }
+}
+
+void writeOnCallersThread() noexcept {
+    writeDirectly.store(true, std::memory_order_relaxed);
 }
 
 } // namespace Detail

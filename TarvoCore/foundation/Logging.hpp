@@ -100,6 +100,13 @@ namespace Detail {
 // Writes what every made category has queued, waiting at most `budget`.
 // Run by the exit handler; safe to call at any time from any thread.
 void drainLoggers(std::chrono::milliseconds budget) noexcept;
+
+// From now on every category writes on the caller's thread, at once, as it
+// does once the shared pool has stopped. For programs that must run one
+// thread only, such as fuzz targets (a pool thread writing a log entry would
+// make the same input run different code). Call it before any entry is
+// posted; it cannot be undone.
+void writeOnCallersThread() noexcept;
 } // namespace Detail
 
 } // namespace TarvoCore::Foundation::Debug

@@ -168,6 +168,9 @@ TEST(HashKeyChild, PrintKeys) {
     if (std::getenv("TARVO_HASHKEY_CHILD") == nullptr) {
         GTEST_SKIP() << "helper of KeysDifferBetweenProcesses";
     }
+    if (std::getenv("TARVO_HASHKEY_FIXED") != nullptr) {
+        EXPECT_TRUE(TarvoCore::Foundation::Hash::Detail::fixSeed({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    }
     std::printf("KEYS %s %s\n", SerialiseKey(MakeKey("fixed text")).c_str(), SerialiseKey(MakeKey()).c_str());
 }
 
@@ -177,9 +180,9 @@ TEST(HashKey, KeysDifferBetweenProcesses) {
     const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     ASSERT_GT(n, 0);
     const std::string exe(self.data(), static_cast<std::size_t>(n));
-    auto run = [&exe]() {
-        const std::string command =
-            "TARVO_HASHKEY_CHILD=1 '" + exe + "' --gtest_filter=HashKeyChild.PrintKeys 2>/dev/null";
+    auto run = [&exe](bool fixed = false) {
+        const std::string command = std::string("TARVO_HASHKEY_CHILD=1 ") + (fixed ? "TARVO_HASHKEY_FIXED=1 " : "") +
+                                    "'" + exe + "' --gtest_filter=HashKeyChild.PrintKeys 2>/dev/null";
         std::FILE* pipe = ::popen(command.c_str(), "r");
         std::string line;
         if (pipe == nullptr) {
@@ -202,4 +205,12 @@ TEST(HashKey, KeysDifferBetweenProcesses) {
     EXPECT_NE(one, two);
     // Neither child shares this process's seed either.
     EXPECT_EQ(one.find(SerialiseKey(MakeKey("fixed text"))), std::string::npos);
+
+    // A seed fixed before the first key (as fuzz programs do) makes every
+    // run's keys alike; once keys exist the seed stays.
+    const std::string fixedOne = run(true);
+    ASSERT_FALSE(fixedOne.empty());
+    EXPECT_EQ(fixedOne, run(true));
+    EXPECT_NE(fixedOne, one);
+    EXPECT_FALSE(TarvoCore::Foundation::Hash::Detail::fixSeed({}));
 }
