@@ -149,15 +149,38 @@ function(tarvo_unit_bench unit)
   target_link_libraries(${target} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_DEPS})
 endfunction()
 
+# The units named and every unit below them as static archives, highest
+# first, for programs that should hold only the objects they use.
+function(tarvo_link_unit_archives target scope)
+  tarvo_unit_closure(units ${ARGN})
+  set(libs "")
+  foreach(unit IN LISTS units)
+    get_target_property(type tarvo_${unit} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND libs tarvo_${unit})
+      continue()
+    endif()
+    if(NOT TARGET tarvo_${unit}_archive)
+      # The unit's own objects, with its usage requirements.
+      add_library(tarvo_${unit}_archive STATIC EXCLUDE_FROM_ALL)
+      target_link_libraries(tarvo_${unit}_archive PUBLIC tarvo_${unit})
+    endif()
+    list(APPEND libs tarvo_${unit}_archive)
+  endforeach()
+  target_link_libraries(${target} ${scope} ${libs})
+endfunction()
+
 # tarvo_fuzz_target(<name> UNITS <units...>)
 # fuzz/<name>/<name>.cpp defines LLVMFuzzerTestOneInput. It always builds as
 # bin/fuzz_<name>_replay, which CTest runs over fuzz/<name>/corpus; with
-# TARVO_FUZZ it also builds bin/fuzz_<name> for afl-fuzz.
+# TARVO_FUZZ it also builds bin/fuzz_<name> for afl-fuzz. Both link the units
+# as static archives, so a target holds only the objects its entry reaches
+# (the document reader's holds no expression engine).
 function(tarvo_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "UNITS;DEPS" ${ARGN})
   set(source "${CMAKE_SOURCE_DIR}/fuzz/${name}/${name}.cpp")
   add_executable(fuzz_${name}_replay "${source}" "${CMAKE_SOURCE_DIR}/fuzz/common/ReplayMain.cpp")
-  tarvo_link_units(fuzz_${name}_replay PRIVATE ${ARG_UNITS})
+  tarvo_link_unit_archives(fuzz_${name}_replay PRIVATE ${ARG_UNITS})
   target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_DEPS})
   if(TARVO_BUILD_TESTS)
     add_test(NAME fuzz_${name}_corpus
@@ -165,29 +188,7 @@ function(tarvo_fuzz_target name)
   endif()
   if(TARVO_FUZZ)
     add_executable(fuzz_${name} "${source}" "${CMAKE_SOURCE_DIR}/fuzz/common/AflMain.cpp")
-    tarvo_link_units(fuzz_${name} PRIVATE ${ARG_UNITS})
+    tarvo_link_unit_archives(fuzz_${name} PRIVATE ${ARG_UNITS})
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   endif()
-endfunction()
-
-# tarvo_plain_source(<unit> <source>)
-# In fuzz builds, moves one source of a unit into an object library of its
-# own that is compiled without AFL instrumentation (same flags, sanitizers
-# included). For translation units so large that instrumenting them takes
-# longer than the fuzzing itself. Programs linking the unit still get it.
-function(tarvo_plain_source unit source)
-  set(path "${CMAKE_SOURCE_DIR}/${source}")
-  get_target_property(sources tarvo_${unit} SOURCES)
-  list(FIND sources "${path}" at)
-  if(at EQUAL -1)
-    return()
-  endif()
-  list(REMOVE_AT sources ${at})
-  set_property(TARGET tarvo_${unit} PROPERTY SOURCES "${sources}")
-  add_library(tarvo_${unit}_plain OBJECT "${path}")
-  target_link_libraries(tarvo_${unit}_plain PRIVATE tarvo_${unit})
-  set_target_properties(tarvo_${unit}_plain PROPERTIES
-    CXX_COMPILER_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/plain-compiler.sh")
-  set_property(GLOBAL APPEND PROPERTY TARVO_UNIT_DEPS_${unit} ${unit}_plain)
-  set(TARVO_UNITS ${TARVO_UNITS} ${unit}_plain CACHE INTERNAL "")
 endfunction()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (library, program, tests,
-# benchmarks, fuzz replays) and runs every test; then fuzzes the document and rich-text readers for a minute each
-# (TARVO_FUZZ_SECONDS, 0 leaves it out); last, builds the library and tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# tests there too (set TARVO_SKIP_SANITIZE=1 to leave that out).
+# benchmarks, fuzz replays) and runs every test; then builds the library and
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# the tests there too (set TARVO_SKIP_SANITIZE=1 to leave that out); last,
+# fuzzes every fuzz target for a share of one minute (TARVO_FUZZ_SECONDS, 0
+# leaves it out) and replays what it found under the sanitizers.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TARVO_BUILD_DIR:-"$root/build"}
@@ -41,12 +42,6 @@ stage build
 (cd "$build_dir" && ctest --output-on-failure -j "$jobs")
 stage tests
 
-fuzz_seconds=${TARVO_FUZZ_SECONDS:-60}
-if [ "$fuzz_seconds" != 0 ]; then
-  bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
-  stage fuzz
-fi
-
 if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
   sanitize_dir="$build_dir-sanitize"
   cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -59,4 +54,12 @@ if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd "$sanitize_dir" && ctest --output-on-failure -j "$jobs")
   stage "sanitizer tests"
+fi
+
+fuzz_seconds=${TARVO_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != 0 ]; then
+  # Every target at once where the processors allow; the replays come from
+  # the sanitizer build above.
+  TARVO_FUZZ_JOBS=${TARVO_FUZZ_JOBS:-$jobs} bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
+  stage fuzz
 fi

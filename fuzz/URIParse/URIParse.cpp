@@ -27,9 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(uri.fileExtension());
     static_cast<void>(uri.queryAndFragment());
     static_cast<void>(TarvoCore::Foundation::Stream::Detail::resolveBundleURI(uri, {}));
+    // The redacted text keeps no password in its authority (the same
+    // characters may still stand in the path or the query).
     if (uri.user().find(':') != std::string::npos) {
         const std::string password = uri.user().substr(uri.user().find(':') + 1);
-        if (password.size() > 3 && uri.redactedString().find(password) != std::string::npos)
+        const Locator::URI redacted = Locator::URIFromEscapedString(uri.redactedString());
+        const std::string written = ":" + Locator::Detail::EscapeString(password) + "@";
+        if (!password.empty() && password != "***" && redacted.authority().find(written) != std::string::npos)
             std::abort();
     }
 

@@ -1,6 +1,7 @@
 // Replays every file of the folders or files named on the command line
 // through the fuzz entry. CTest runs it over each target's seed corpus.
 #include "FuzzEntry.hpp"
+#include "FuzzSetup.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,15 +28,23 @@ bool replay(const std::filesystem::path& file)
 
 int main(int argc, char** argv)
 {
+    TarvoFuzz::prepare();
     std::size_t count = 0;
     bool ok = true;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path root(argv[i]);
         std::vector<std::filesystem::path> files;
         if (std::filesystem::is_directory(root)) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-                if (entry.is_regular_file())
-                    files.push_back(entry.path());
+            // Hidden folders (afl-fuzz's queue/.state) hold no inputs of their own.
+            for (auto it = std::filesystem::recursive_directory_iterator(root);
+                 it != std::filesystem::recursive_directory_iterator(); ++it) {
+                if (it->is_directory() && it->path().filename().string().starts_with('.')) {
+                    it.disable_recursion_pending();
+                    continue;
+                }
+                if (it->is_regular_file())
+                    files.push_back(it->path());
+            }
             std::sort(files.begin(), files.end());
         } else {
             files.push_back(root);
