@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TarvoCore/foundation/ThreadPool.hpp"
+
 #include <atomic>
+#include <future>
+#include <vector>
 #include <string>
 
 namespace
@@ -46,6 +50,34 @@ namespace
             batch.send([&runs] { return ++runs; }, [](int) {});
         }
         EXPECT_EQ(runs.load(), 41);
+    }
+
+    TEST_F(PipelineBatchTest, WaitingFromEveryPoolWorkerAtOnceFinishes)
+    {
+        // Each waiter works on its own tasks, so batches waited for inside
+        // pool work finish even when every worker is one of them.
+        namespace Concurrency = TarvoCore::Foundation::Concurrency;
+        const std::size_t waiters = 64;
+        std::vector<std::future<int>> results;
+        for (std::size_t i = 0; i < waiters; ++i)
+        {
+            auto promise = std::make_shared<std::promise<int>>();
+            results.push_back(promise->get_future());
+            Concurrency::ThreadPool::shared().post(
+                [this, promise]
+                {
+                    int stored = 0;
+                    {
+                        Batch batch(device);
+                        for (int t = 0; t < 8; ++t)
+                            batch.send([] { return 1; }, [&stored](int one) { stored += one; });
+                        batch.wait();
+                    }
+                    promise->set_value(stored);
+                });
+        }
+        for (auto& result : results)
+            EXPECT_EQ(result.get(), 8);
     }
 
     TEST_F(PipelineBatchTest, PipelinesLandInHandlesAndStoresAndFailuresStayEmpty)
