@@ -7,6 +7,7 @@
 #include "TarvoCore/file/PrologGuard.hpp"
 #include "TarvoCore/file/UnserialiserState.hpp"
 #include "TarvoCore/file/XMLErrorRouting.hpp"
+#include "TarvoCore/file/XMLPointers.hpp"
 #include "TarvoCore/foundation/BundleStreambuf.hpp"
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
@@ -339,21 +340,11 @@ void reportError(void* argument, xmlError* error) noexcept {
     ErrorCallback(argument, error->message, severity, nullptr);
 }
 
-struct ParserDeleter {
-    void operator()(xmlParserCtxt* parser) const noexcept { xmlFreeParserCtxt(parser); }
-};
-struct SchemaDeleter {
-    void operator()(xmlSchema* schema) const noexcept { xmlSchemaFree(schema); }
-};
-struct ValidatorDeleter {
-    void operator()(xmlSchemaValidCtxt* validator) const noexcept { xmlSchemaFreeValidCtxt(validator); }
-};
-
 // The schema to validate against, or none (a warning is logged when it
 // cannot be used).
 struct Validation {
-    std::unique_ptr<xmlSchema, SchemaDeleter> schema{};
-    std::unique_ptr<xmlSchemaValidCtxt, ValidatorDeleter> validator{};
+    XMLSchemaPtr schema{};
+    XMLSchemaValidatorPtr validator{};
     xmlSchemaSAXPlugPtr plug = nullptr;
 
     Validation() = default;
@@ -433,7 +424,7 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
         std::vector<char> block(kReadSize);
         int count = LoadCallback(&context, block.data(), kReadSize);
         const int head = std::clamp(count, 0, 4);
-        std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(
+        XMLParserPtr parser(
             xmlCreatePushParserCtxt(sax, user, head > 0 ? block.data() : nullptr, head, nullptr));
         if (!parser) {
             return std::unexpected(errorText(Debug::Level::critical, kCreateFunction, "xmlReaderForIO failed.\n"));
