@@ -16,20 +16,24 @@ constexpr std::size_t kMaxHeld = std::numeric_limits<std::uint32_t>::max();
 } // namespace
 
 bool ElementTree::open(std::uint16_t name) {
-    if (records_.size() >= kMaxHeld - 1) {
+    if (count_ >= kMaxHeld - 1) {
         return false;
     }
-    const auto index = static_cast<std::uint32_t>(records_.size());
-    Record& record = records_.emplace_back();
-    record.name = name;
-    record.contentBegin = static_cast<std::uint32_t>(text_.size());
-    record.contentEnd = record.contentBegin;
+    const std::uint32_t index = count_;
+    if ((index & kBlockMask) == 0) {
+        blocks_.push_back(std::make_unique<Record[]>(std::size_t{kBlockMask} + 1));
+    }
+    ++count_;
+    Record& added = record(index);
+    added.name = name;
+    added.contentBegin = static_cast<std::uint32_t>(text_.size());
+    added.contentEnd = added.contentBegin;
     if (!open_.empty()) {
         Open& parent = open_.back();
         if (parent.lastChild == kNone) {
-            records_[parent.index].firstChild = index;
+            record(parent.index).firstChild = index;
         } else {
-            records_[parent.lastChild].next = index;
+            record(parent.lastChild).next = index;
         }
         parent.lastChild = index;
     }
@@ -51,10 +55,10 @@ void ElementTree::setID(std::string_view value) {
         return;
     }
     const std::uint32_t begin = keep(value);
-    Record& record = records_[open_.back().index];
-    record.idBegin = begin;
-    record.idEnd = static_cast<std::uint32_t>(attributes_.size());
-    record.hasID = true;
+    Record& element = record(open_.back().index);
+    element.idBegin = begin;
+    element.idEnd = static_cast<std::uint32_t>(attributes_.size());
+    element.hasID = true;
 }
 
 void ElementTree::setType(std::string_view value) {
@@ -62,9 +66,9 @@ void ElementTree::setType(std::string_view value) {
         return;
     }
     const std::uint32_t begin = keep(value);
-    Record& record = records_[open_.back().index];
-    record.typeBegin = begin;
-    record.typeEnd = static_cast<std::uint32_t>(attributes_.size());
+    Record& element = record(open_.back().index);
+    element.typeBegin = begin;
+    element.typeEnd = static_cast<std::uint32_t>(attributes_.size());
 }
 
 bool ElementTree::text(std::string_view characters) {
@@ -79,12 +83,12 @@ void ElementTree::close() noexcept {
     if (open_.empty()) {
         return;
     }
-    records_[open_.back().index].contentEnd = static_cast<std::uint32_t>(text_.size());
+    record(open_.back().index).contentEnd = static_cast<std::uint32_t>(text_.size());
     open_.pop_back();
 }
 
 std::size_t ElementTree::heldBytes() const noexcept {
-    return records_.capacity() * sizeof(Record) + open_.capacity() * sizeof(Open) + text_.capacity() +
+    return blocks_.size() * (std::size_t{kBlockMask} + 1) * sizeof(Record) + open_.capacity() * sizeof(Open) + text_.capacity() +
            attributes_.capacity();
 }
 
@@ -108,7 +112,7 @@ ElementTree ElementTree::fromNode(const _xmlNode* element) {
                     value += reinterpret_cast<const char*>(part->content);
                 }
             }
-            if (attribute->ns == nullptr && xmlStrEqual(attribute->name, idName) && !tree.records_.back().hasID) {
+            if (attribute->ns == nullptr && xmlStrEqual(attribute->name, idName) && !tree.record(tree.count_ - 1).hasID) {
                 tree.setID(value);
             } else if (attribute->ns != nullptr && xmlStrEqual(attribute->name, typeName) &&
                        xmlStrEqual(attribute->ns->href, xsi)) {

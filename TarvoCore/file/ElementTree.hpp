@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,7 +106,7 @@ public:
     ElementTree& operator=(const ElementTree&) = delete;
 
     // The first element opened, or none.
-    [[nodiscard]] Element root() const noexcept { return records_.empty() ? Element() : Element(this, 0); }
+    [[nodiscard]] Element root() const noexcept { return count_ == 0 ? Element() : Element(this, 0); }
 
     // Building, in document order: an element under the innermost open one
     // (the first becomes the root; a second root is never opened by the
@@ -123,7 +124,7 @@ public:
     [[nodiscard]] static ElementTree fromNode(const _xmlNode* element);
 
     // How many elements are kept.
-    [[nodiscard]] std::size_t size() const noexcept { return records_.size(); }
+    [[nodiscard]] std::size_t size() const noexcept { return count_; }
     // Bytes held (elements, text and attributes), for the benchmarks.
     [[nodiscard]] std::size_t heldBytes() const noexcept;
 
@@ -150,38 +151,48 @@ private:
 
     [[nodiscard]] std::uint32_t keep(std::string_view value);
 
-    std::vector<Record> records_{};
+    // Records live in blocks that never move: growing never copies them,
+    // and never holds two copies at once.
+    static constexpr unsigned kBlockShift = 14;
+    static constexpr std::uint32_t kBlockMask = (std::uint32_t{1} << kBlockShift) - 1;
+    [[nodiscard]] Record& record(std::uint32_t index) noexcept { return blocks_[index >> kBlockShift][index & kBlockMask]; }
+    [[nodiscard]] const Record& record(std::uint32_t index) const noexcept {
+        return blocks_[index >> kBlockShift][index & kBlockMask];
+    }
+
+    std::vector<std::unique_ptr<Record[]>> blocks_{};
+    std::uint32_t count_ = 0;
     std::vector<Open> open_{};
     std::string text_{};
     std::string attributes_{};
 };
 
-inline std::uint16_t Element::name() const noexcept { return tree_->records_[index_].name; }
+inline std::uint16_t Element::name() const noexcept { return tree_->record(index_).name; }
 
 inline Element Element::firstChild() const noexcept {
-    const std::uint32_t child = tree_->records_[index_].firstChild;
+    const std::uint32_t child = tree_->record(index_).firstChild;
     return child == ElementTree::kNone ? Element() : Element(tree_, child);
 }
 
 inline Element Element::nextSibling() const noexcept {
-    const std::uint32_t next = tree_->records_[index_].next;
+    const std::uint32_t next = tree_->record(index_).next;
     return next == ElementTree::kNone ? Element() : Element(tree_, next);
 }
 
 inline std::string_view Element::content() const noexcept {
-    const auto& record = tree_->records_[index_];
+    const auto& record = tree_->record(index_);
     return std::string_view(tree_->text_).substr(record.contentBegin, record.contentEnd - record.contentBegin);
 }
 
-inline bool Element::hasID() const noexcept { return tree_->records_[index_].hasID; }
+inline bool Element::hasID() const noexcept { return tree_->record(index_).hasID; }
 
 inline std::string_view Element::id() const noexcept {
-    const auto& record = tree_->records_[index_];
+    const auto& record = tree_->record(index_);
     return std::string_view(tree_->attributes_).substr(record.idBegin, record.idEnd - record.idBegin);
 }
 
 inline std::string_view Element::type() const noexcept {
-    const auto& record = tree_->records_[index_];
+    const auto& record = tree_->record(index_);
     return std::string_view(tree_->attributes_).substr(record.typeBegin, record.typeEnd - record.typeBegin);
 }
 
