@@ -108,6 +108,30 @@ namespace TarvoCore::Foundation::GPU::Software
             return clip;
         }
 
+        /// A reason when a layered pass (array length above 1) has an
+        /// attachment that is no 2D array or lacks slices for every layer.
+        [[nodiscard]] Reason checkLayers(const Detail::RenderPass& pass)
+        {
+            const std::uint32_t length = pass.renderTargetArrayLength;
+            if (length <= 1)
+                return std::nullopt;
+            for (std::size_t i = 0; i < pass.attachments.size(); ++i)
+            {
+                const Detail::PassAttachment& a = pass.attachments[i];
+                if (!a.texture)
+                    continue;
+                const std::string name = "Colour attachment " + std::to_string(i);
+                if (a.texture->layout.description.kind != TextureKind::TwoDimensionalArray)
+                    return name + " is not a two-dimensional array; the pass renders " + std::to_string(length) +
+                           " layers.";
+                if (std::uint64_t{a.slice} + length > a.texture->layout.sliceCount ||
+                    (a.resolveTexture && std::uint64_t{a.resolveSlice} + length > a.resolveTexture->layout.sliceCount))
+                    return name + " lacks slices for the pass's " + std::to_string(length) + " layers from slice " +
+                           std::to_string(a.slice) + ".";
+            }
+            return std::nullopt;
+        }
+
         void logRefusal(const std::string& reason) noexcept
         {
             try
@@ -158,6 +182,11 @@ namespace TarvoCore::Foundation::GPU::Software
                 pass->height = description.renderTargetHeight.value_or(0);
             }
             pass->renderTargetArrayLength = description.renderTargetArrayLength;
+            if (const Reason layering = checkLayers(*pass))
+            {
+                logRefusal(*layering);
+                return RenderCommandEncoder();
+            }
 
             auto object = std::make_shared<Detail::RenderEncoderObject>();
             object->buffer = held;

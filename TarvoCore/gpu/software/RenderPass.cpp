@@ -52,6 +52,14 @@ namespace TarvoCore::Foundation::GPU::Software
         indices[3 * i + 2] = c;
     }
 
+    void MeshCall::setLayer(std::uint32_t i, std::uint32_t layer) const
+    {
+        if (i >= maximumMeshVertices)
+            throw KernelFault("A mesh threadgroup emits at most " + std::to_string(maximumMeshVertices) + " vertices.");
+        if (layers != nullptr)
+            layers[i] = layer;
+    }
+
     void MeshCall::setPrimitiveCount(std::uint32_t count)
     {
         if (count > maximumMeshPrimitives)
@@ -318,7 +326,15 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         // --------------------------------------------------------------
         // The geometry of vertex draws
 
-        void drawVertices(const RenderDraw& draw, std::uint32_t drawIndex, Geometry& geometry)
+        /// Gives the triangles a slot gained since `first` the layer of their
+        /// primitive (layered passes).
+        void assignLayer(GeometrySlot& slot, std::size_t first, std::uint32_t layer) noexcept
+        {
+            for (std::size_t i = first; i < slot.triangles.size(); ++i)
+                slot.triangles[i].layer = layer;
+        }
+
+        void drawVertices(const RenderDraw& draw, std::uint32_t drawIndex, bool layered, Geometry& geometry)
         {
             const RenderPipelineObject& pipeline = *draw.pipeline;
             const std::shared_ptr<FunctionObject>& function = pipeline.vertexFunction;
@@ -333,6 +349,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             const std::uint32_t count = draw.vertexCount;
             std::vector<float> positions(std::size_t{count} * 4, 0.0f);
             std::vector<float> varyings(std::size_t{count} * varyingCount, 0.0f);
+            std::vector<std::uint32_t> layers(layered ? count : 0, 0);
             const std::uint32_t chunks = groupsAlong(count, vertexChunk);
             auto shade = [&](std::size_t index)
             {
@@ -347,6 +364,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 call.varyingCount = varyingCount;
                 call.positions = positions.data() + std::size_t{chunk} * vertexChunk * 4;
                 call.varyingValues = varyings.data() + std::size_t{chunk} * vertexChunk * varyingCount;
+                if (layered)
+                    call.layers = layers.data() + std::size_t{chunk} * vertexChunk;
                 entry(call);
             };
             runStage(chunks, function, shade);
@@ -372,7 +391,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         corners[i] = positions.data() + std::size_t{base + i} * 4;
                         values[i] = varyings.data() + std::size_t{base + i} * varyingCount;
                     }
+                    const std::size_t before = slot.triangles.size();
                     setUpTriangle(draw, drawIndex, p - first, corners, values, varyingCount, slot);
+                    if (layered)
+                        assignLayer(slot, before, layers[base]);
                 }
             };
             runStage(setupChunks, function, setUp);
@@ -387,9 +409,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             std::vector<float> positions = std::vector<float>(std::size_t{maximumMeshVertices} * 4);
             std::vector<float> varyings = std::vector<float>(std::size_t{maximumMeshVertices} * maximumVaryings);
             std::vector<std::uint32_t> indices = std::vector<std::uint32_t>(std::size_t{maximumMeshPrimitives} * 3);
+            std::vector<std::uint32_t> layers = std::vector<std::uint32_t>(maximumMeshVertices);
         };
 
-        void drawMesh(const RenderDraw& draw, std::uint32_t drawIndex, Geometry& geometry)
+        void drawMesh(const RenderDraw& draw, std::uint32_t drawIndex, bool layered, Geometry& geometry)
         {
             const RenderPipelineObject& pipeline = *draw.pipeline;
             const std::shared_ptr<FunctionObject>& meshFunction = pipeline.meshFunction;
@@ -495,6 +518,11 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 call.indices = scratch.indices.data();
                 std::fill(scratch.positions.begin(), scratch.positions.end(), 0.0f);
                 std::fill(scratch.varyings.begin(), scratch.varyings.end(), 0.0f);
+                if (layered)
+                {
+                    std::fill(scratch.layers.begin(), scratch.layers.end(), 0u);
+                    call.layers = scratch.layers.data();
+                }
                 meshEntry(call);
                 GeometrySlot& slot = slots[index];
                 slot.primitiveCount = call.primitiveCount;
@@ -512,7 +540,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         corners[i] = scratch.positions.data() + std::size_t{vertex} * 4;
                         values[i] = scratch.varyings.data() + std::size_t{vertex} * varyingCount;
                     }
+                    const std::size_t before = slot.triangles.size();
                     setUpTriangle(draw, drawIndex, p, corners, values, varyingCount, slot);
+                    if (layered)
+                        assignLayer(slot, before, scratch.layers[scratch.indices[3 * p]]);
                 }
             };
             runStage(meshGroups.size(), meshFunction, emit);
@@ -526,23 +557,36 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         {
             std::uint32_t columns = 0;
             std::uint32_t rows = 0;
-            std::vector<std::uint32_t> starts;    ///< per tile, into `triangles`; one more at the end
+            std::uint32_t layers = 1;
+            std::vector<std::uint32_t> starts;    ///< per tile of each layer, into `triangles`; one more at the end
             std::vector<std::uint32_t> triangles; ///< triangle indices, tile after tile, in order
         };
 
-        [[nodiscard]] Bins binTriangles(const std::vector<Triangle>& triangles, std::uint32_t width, std::uint32_t height)
+        /// Bins of every tile of layer 0, then of layer 1 and so on; with one
+        /// layer every triangle is in layer 0, and with more those of layers
+        /// at or past `layers` are in none.
+        [[nodiscard]] Bins binTriangles(const std::vector<Triangle>& triangles, std::uint32_t width, std::uint32_t height,
+                                        std::uint32_t layers)
         {
             Bins bins;
             bins.columns = groupsAlong(width, tileSize);
             bins.rows = groupsAlong(height, tileSize);
-            const std::size_t tiles = std::size_t{bins.columns} * bins.rows;
+            bins.layers = layers;
+            const std::size_t layerTiles = std::size_t{bins.columns} * bins.rows;
+            const std::size_t tiles = layerTiles * layers;
+            const auto layerBase = [&](const Triangle& t)
+            { return layers == 1 ? std::size_t{0} : std::size_t{t.layer} * layerTiles; };
             std::vector<std::uint32_t> counts(tiles + 1, 0);
             for (const Triangle& t : triangles)
+            {
+                if (layers != 1 && t.layer >= layers)
+                    continue;
                 for (auto ty = static_cast<std::uint32_t>(t.minY) / tileSize;
                      ty <= static_cast<std::uint32_t>(t.maxY) / tileSize; ++ty)
                     for (auto tx = static_cast<std::uint32_t>(t.minX) / tileSize;
                          tx <= static_cast<std::uint32_t>(t.maxX) / tileSize; ++tx)
-                        ++counts[std::size_t{ty} * bins.columns + tx];
+                        ++counts[layerBase(t) + std::size_t{ty} * bins.columns + tx];
+            }
             bins.starts.assign(tiles + 1, 0);
             for (std::size_t i = 0; i < tiles; ++i)
                 bins.starts[i + 1] = bins.starts[i] + counts[i];
@@ -551,11 +595,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             for (std::size_t index = 0; index < triangles.size(); ++index)
             {
                 const Triangle& t = triangles[index];
+                if (layers != 1 && t.layer >= layers)
+                    continue;
                 for (auto ty = static_cast<std::uint32_t>(t.minY) / tileSize;
                      ty <= static_cast<std::uint32_t>(t.maxY) / tileSize; ++ty)
                     for (auto tx = static_cast<std::uint32_t>(t.minX) / tileSize;
                          tx <= static_cast<std::uint32_t>(t.maxX) / tileSize; ++tx)
-                        bins.triangles[counts[std::size_t{ty} * bins.columns + tx]++] =
+                        bins.triangles[counts[layerBase(t) + std::size_t{ty} * bins.columns + tx]++] =
                             static_cast<std::uint32_t>(index);
             }
             return bins;
@@ -647,13 +693,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             return true;
         }
 
-        void loadTile(const PassAttachment& attachment, std::byte* memory, std::uint32_t x0, std::uint32_t y0,
-                      std::uint32_t w, std::uint32_t h)
+        void loadTile(const PassAttachment& attachment, std::uint32_t layer, std::byte* memory, std::uint32_t x0,
+                      std::uint32_t y0, std::uint32_t w, std::uint32_t h)
         {
             const std::uint32_t texelBytes = attachment.format->bytesPerTexel;
             const std::size_t rowBytes = std::size_t{w} * texelBytes;
             const std::size_t pitch = std::size_t{tileSize} * texelBytes;
-            const TextureView view = attachment.texture->view(attachment.slice, attachment.level);
+            const TextureView view = attachment.texture->view(attachment.slice + layer, attachment.level);
             if (attachment.loadAction == LoadAction::Load && view)
             {
                 for (std::uint32_t y = 0; y < h; ++y)
@@ -672,8 +718,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 std::memset(memory + y * pitch, 0, rowBytes);
         }
 
-        void storeTile(const PassAttachment& attachment, const std::byte* memory, std::uint32_t x0, std::uint32_t y0,
-                       std::uint32_t w, std::uint32_t h)
+        void storeTile(const PassAttachment& attachment, std::uint32_t layer, const std::byte* memory,
+                       std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h)
         {
             const std::uint32_t texelBytes = attachment.format->bytesPerTexel;
             const std::size_t rowBytes = std::size_t{w} * texelBytes;
@@ -689,10 +735,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             if (action == StoreAction::DontCare)
                 return;
             if (action != StoreAction::MultisampleResolve)
-                copy(attachment.texture->view(attachment.slice, attachment.level));
+                copy(attachment.texture->view(attachment.slice + layer, attachment.level));
             if ((action == StoreAction::MultisampleResolve || action == StoreAction::StoreAndMultisampleResolve) &&
                 attachment.resolveTexture)
-                copy(attachment.resolveTexture->view(attachment.resolveSlice, attachment.resolveLevel));
+                copy(attachment.resolveTexture->view(attachment.resolveSlice + layer, attachment.resolveLevel));
         }
 
         /// Writes an ordinary fragment's colours into the tile memory
@@ -714,18 +760,23 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             }
         }
 
-        void runTile(const TileContext& context, std::size_t tileIndex)
+        /// Runs one tile of one layer: bins are numbered tile after tile
+        /// within a layer, layer after layer.
+        void runTile(const TileContext& context, std::size_t binIndex)
         {
             thread_local TileScratch scratch;
             const RenderPass& pass = context.pass;
+            const std::size_t layerTiles = std::size_t{context.bins.columns} * context.bins.rows;
+            const auto layer = static_cast<std::uint32_t>(binIndex / layerTiles);
+            const std::size_t tileIndex = binIndex % layerTiles;
             const std::uint32_t tx = static_cast<std::uint32_t>(tileIndex % context.bins.columns);
             const std::uint32_t ty = static_cast<std::uint32_t>(tileIndex / context.bins.columns);
             const std::uint32_t x0 = tx * tileSize;
             const std::uint32_t y0 = ty * tileSize;
             const std::uint32_t w = std::min(tileSize, pass.width - x0);
             const std::uint32_t h = std::min(tileSize, pass.height - y0);
-            const std::uint32_t begin = context.bins.starts[tileIndex];
-            const std::uint32_t end = context.bins.starts[tileIndex + 1];
+            const std::uint32_t begin = context.bins.starts[binIndex];
+            const std::uint32_t end = context.bins.starts[binIndex + 1];
             const auto attachmentCount = static_cast<std::uint32_t>(pass.attachments.size());
 
             // A tile without triangles that loads keeps what it has.
@@ -740,7 +791,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 scratch.memory.resize(context.bytes);
             for (std::uint32_t a = 0; a < attachmentCount; ++a)
                 if (pass.attachments[a].texture)
-                    loadTile(pass.attachments[a], scratch.memory.data() + context.offsets[a], x0, y0, w, h);
+                    loadTile(pass.attachments[a], layer, scratch.memory.data() + context.offsets[a], x0, y0, w, h);
 
             std::optional<FragmentCall> call;
             std::uint32_t currentDraw = UINT32_MAX;
@@ -850,7 +901,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
             for (std::uint32_t a = 0; a < attachmentCount; ++a)
                 if (pass.attachments[a].texture)
-                    storeTile(pass.attachments[a], scratch.memory.data() + context.offsets[a], x0, y0, w, h);
+                    storeTile(pass.attachments[a], layer, scratch.memory.data() + context.offsets[a], x0, y0, w, h);
         }
     } // namespace
 
@@ -871,16 +922,18 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
     void RenderPass::run()
     {
         Geometry geometry;
+        const std::uint32_t layers = std::max<std::uint32_t>(renderTargetArrayLength, 1);
+        const bool layered = layers > 1;
         for (std::size_t d = 0; d < draws.size(); ++d)
         {
             if (draws[d].mesh)
-                drawMesh(draws[d], static_cast<std::uint32_t>(d), geometry);
+                drawMesh(draws[d], static_cast<std::uint32_t>(d), layered, geometry);
             else
-                drawVertices(draws[d], static_cast<std::uint32_t>(d), geometry);
+                drawVertices(draws[d], static_cast<std::uint32_t>(d), layered, geometry);
         }
         if (width == 0 || height == 0)
             return;
-        const Bins bins = binTriangles(geometry.triangles, width, height);
+        const Bins bins = binTriangles(geometry.triangles, width, height, layers);
         TileContext context{*this, geometry.triangles, geometry.planes, bins, {}, 0};
         for (const PassAttachment& attachment : attachments)
         {
@@ -889,6 +942,6 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 context.bytes += (std::size_t{tileSize} * tileSize * attachment.format->bytesPerTexel + 63) & ~std::size_t{63};
         }
         auto work = [&](std::size_t tile) { runTile(context, tile); };
-        Concurrency::Detail::runParallel(std::size_t{bins.columns} * bins.rows, workerCount(), work);
+        Concurrency::Detail::runParallel(std::size_t{bins.columns} * bins.rows * bins.layers, workerCount(), work);
     }
 } // namespace TarvoCore::Foundation::GPU::Software::Detail

@@ -9,6 +9,11 @@
 // and the triangles are binned into tiles of tileSize x tileSize pixels in
 // that order.
 //
+// Layered passes (a render-target array length above 1) bin and run every
+// tile once per layer, each layer drawing its own triangles into the slices
+// at that offset from the attachments' own; triangles of layers past the
+// length are dropped.
+//
 // Tile phase: tiles run in parallel; each loads its attachments into tile
 // memory (load, clear, or zeros for don't-care and memoryless), replays its
 // bin in order (rasterise, fragment, blend) and stores.
@@ -84,6 +89,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         std::uint32_t primitive = 0;
         std::uint32_t planes = 0; ///< first of 3 floats per varying in the plane array
         std::uint8_t topLeft = 0; ///< bit i: edge i (from vertex i to i + 1) is a top or left edge
+        std::uint32_t layer = 0;  ///< layered passes: offset from each attachment's slice
         float originX = 0.0f;     ///< vertex 0 in pixels: where the planes are referred to
         float originY = 0.0f;
     };

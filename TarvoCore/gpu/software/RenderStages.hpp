@@ -13,6 +13,12 @@
 // - a fragment function per span of at most spanCapacity pixels of one row
 //   of one triangle, with the varyings interpolated as structures of arrays.
 //
+// In a layered pass (a render-target array length above 1) the vertex and
+// mesh functions may also choose the layer of each vertex with setLayer: a
+// triangle goes to the layer of its first vertex, counted from the slice
+// each attachment names, and a layer at or past the array length draws
+// nothing. Other passes ignore the layers.
+//
 // Every call also reads the stage's own bindings (buffers, bytes, textures
 // and samplers set for that stage) through the ThreadgroupCall accessors.
 //
@@ -84,6 +90,14 @@ namespace TarvoCore::Foundation::GPU::Software
         /// The outputs of the call's i-th vertex.
         [[nodiscard]] float* position(std::uint32_t i) const noexcept { return positions + 4 * i; }
         [[nodiscard]] float* varyings(std::uint32_t i) const noexcept { return varyingValues + varyingCount * i; }
+        /// The layer of the call's i-th vertex (layered passes; 0 unless set).
+        void setLayer(std::uint32_t i, std::uint32_t layer) const noexcept
+        {
+            if (layers != nullptr)
+                layers[i] = layer;
+        }
+
+        std::uint32_t* layers = nullptr; ///< per vertex of this call; null when the pass is not layered
     };
 
     class ObjectCall : public ThreadgroupCall
@@ -118,6 +132,11 @@ namespace TarvoCore::Foundation::GPU::Software
         void setTriangle(std::uint32_t i, std::uint32_t a, std::uint32_t b, std::uint32_t c) const;
         /// Throws KernelFault beyond maximumMeshPrimitives.
         void setPrimitiveCount(std::uint32_t count);
+        /// The layer of vertex i (layered passes; 0 unless set); throws
+        /// KernelFault beyond maximumMeshVertices.
+        void setLayer(std::uint32_t i, std::uint32_t layer) const;
+
+        std::uint32_t* layers = nullptr; ///< maximumMeshVertices; null when the pass is not layered
     };
 
     /// One attachment's tile memory at a span: `count` texels from `data`.

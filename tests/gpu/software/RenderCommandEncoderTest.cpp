@@ -62,6 +62,19 @@ namespace
             std::memcpy(call.position(i), vertices[call.first() + i].position, sizeof vertices[i].position);
     }
 
+    /// Writes the positions of vertex buffer 0 and sends each triangle to
+    /// the layer of its index, through its first vertex (the others name
+    /// layer 9).
+    void layerVertex(Software::VertexCall& call)
+    {
+        positionVertex(call);
+        for (std::uint32_t i = 0; i < call.groupSize.x; ++i)
+        {
+            const std::uint32_t vertex = call.first() + i;
+            call.setLayer(i, vertex % 3 == 0 ? vertex / 3 : 9);
+        }
+    }
+
     /// Writes (1, 1, 1, 1): with additive blending, a count of writes.
     void countFragment(Software::FragmentCall& call)
     {
@@ -154,6 +167,21 @@ namespace
         call.setPrimitiveCount(1);
     }
 
+    /// The triangle of its group index from mesh buffer 0, sent to the layer
+    /// of that index through its first vertex (the others name layer 9).
+    void layerMesh(Software::MeshCall& call)
+    {
+        const std::uint32_t triangle = call.groupPosition.x;
+        const Vertex* vertices = call.bufferAs<const Vertex>(0, 3 * (triangle + 1));
+        for (std::uint32_t i = 0; i < 3; ++i)
+        {
+            std::memcpy(call.position(i), vertices[3 * triangle + i].position, 16);
+            call.setLayer(i, i == 0 ? triangle : 9);
+        }
+        call.setTriangle(0, 0, 1, 2);
+        call.setPrimitiveCount(1);
+    }
+
     /// A full-target triangle pair for resolves (no buffers).
     void fullTargetMesh(Software::MeshCall& call)
     {
@@ -181,6 +209,7 @@ namespace
             { registry.add({name, stage, std::move(factory), {}}); };
             add("Test::bufferVertex", Stage::Vertex, Software::renderFactory(&bufferVertex, {4, false}));
             add("Test::positionVertex", Stage::Vertex, Software::renderFactory(&positionVertex, {0, false}));
+            add("Test::layerVertex", Stage::Vertex, Software::renderFactory(&layerVertex, {0, false}));
             add("Test::countFragment", Stage::Fragment, Software::renderFactory(&countFragment, {0, false}));
             add("Test::varyingFragment", Stage::Fragment, Software::renderFactory(&varyingFragment, {4, false}));
             add("Test::colorFragment", Stage::Fragment, Software::renderFactory(&colorFragment, {0, false}));
@@ -190,6 +219,7 @@ namespace
             add("Test::faultingFragment", Stage::Fragment, Software::renderFactory(&faultingFragment, {0, false}));
             add("Test::triangleObject", Stage::Object, Software::renderFactory(&triangleObject, {}));
             add("Test::triangleMesh", Stage::Mesh, Software::renderFactory(&triangleMesh, {4, false}));
+            add("Test::layerMesh", Stage::Mesh, Software::renderFactory(&layerMesh, {0, false}));
             add("Test::fullTargetMesh", Stage::Mesh, Software::renderFactory(&fullTargetMesh, {0, false}));
             library = Software::Library::withRegistry(registry);
         }
@@ -657,6 +687,87 @@ namespace
         }
     }
 
+    TEST_F(RenderCommandEncoderTest, LayeredPassesDrawEachTriangleIntoTheSliceOfItsLayer)
+    {
+        // Four triangles side by side, across tile borders; the vertex or
+        // mesh stage sends triangle p to layer p. The pass starts at slice 1
+        // of 5, so layer 3 is past its length of 3 but not past the texture.
+        std::vector<Vertex> vertices;
+        for (int p = 0; p < 4; ++p)
+        {
+            const double x = 30.0 * p;
+            vertices.insert(vertices.end(), {at(x, 0, 130, 70), at(x + 30, 0, 130, 70), at(x, 70, 130, 70)});
+        }
+        struct Case
+        {
+            std::uint32_t length;
+            std::uint32_t load; ///< 1 load (0.25 was there), 2 clear to 0.5
+            bool mesh = false;
+        };
+        const Case cases[] = {{3, 1}, {3, 2}, {3, 1, true}, {1, 1}, {0, 2}, {1, 2, true}};
+        for (const Case& c : cases)
+        {
+            const auto render = [&](std::size_t workers)
+            {
+                Software::setWorkerCount(workers);
+                const Software::Texture target = texture(r32Float, 130, 70, 1, 5);
+                const std::vector<float> quarter(130 * 70, 0.25f);
+                for (std::uint32_t slice = 0; slice < 5; ++slice)
+                    EXPECT_TRUE(target.replaceRegion({{0, 0, 0}, {130, 70, 1}}, 0, slice, quarter.data(), 0, 0));
+                auto descriptor = pass({target}, c.load);
+                descriptor.colorAttachments[0].slice = 1;
+                descriptor.colorAttachments[0].clearColor = {0.5, 0, 0, 1};
+                descriptor.renderTargetArrayLength = c.length;
+                const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+                const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(descriptor);
+                EXPECT_TRUE(encoder);
+                if (c.mesh)
+                {
+                    encoder.setRenderPipeline(meshPipeline(nullptr, "Test::layerMesh", "Test::countFragment",
+                                                           {attachment(r32Float, true, 1, 1)}));
+                    encoder.setMeshBytes(vertices.data(), vertices.size() * sizeof(Vertex), 0);
+                    encoder.drawMeshThreads({4, 1, 1}, {1, 1, 1}, {1, 1, 1});
+                }
+                else
+                {
+                    encoder.setRenderPipeline(
+                        pipeline("Test::countFragment", {attachment(r32Float, true, 1, 1)}, "Test::layerVertex"));
+                    draw(encoder, vertices);
+                }
+                encoder.endEncoding();
+                run(buffer);
+                return target;
+            };
+            const Software::Texture target = render(1);
+            const float base = c.load == 1 ? 0.25f : 0.5f;
+            const bool layered = c.length > 1;
+            for (std::uint32_t slice = 0; slice < 5; ++slice)
+                for (int p = 0; p < 4; ++p)
+                {
+                    // Inside triangle p, near its right angle.
+                    const auto x = static_cast<std::uint32_t>(30 * p + 2);
+                    const bool passSlice = layered ? slice >= 1 && slice <= 3 : slice == 1;
+                    const bool drawn = layered ? p < 3 && slice == 1u + static_cast<std::uint32_t>(p) : slice == 1;
+                    const float expected = !passSlice ? 0.25f : base + (drawn ? 1.0f : 0.0f);
+                    EXPECT_EQ(texelFloat(target, x, 2, 0, slice), expected)
+                        << "length " << c.length << " load " << c.load << " mesh " << c.mesh << " slice " << slice
+                        << " triangle " << p;
+                }
+            if (c.length == 3)
+            {
+                const auto bytes = [](const Software::Texture& t)
+                {
+                    std::vector<std::byte> all(std::size_t{130} * 70 * 4 * 5);
+                    for (std::uint32_t slice = 0; slice < 5; ++slice)
+                        EXPECT_TRUE(t.getBytes(all.data() + std::size_t{130} * 70 * 4 * slice, 0, 0,
+                                               {{0, 0, 0}, {130, 70, 1}}, 0, slice));
+                    return all;
+                };
+                EXPECT_EQ(bytes(render(16)), bytes(target)) << "load " << c.load << " mesh " << c.mesh;
+            }
+        }
+    }
+
     /// The blend formulas, written out: weight of a factor for a channel.
     [[nodiscard]] float weight(std::uint32_t factor, const std::array<float, 4>& s, const std::array<float, 4>& d,
                                std::size_t c)
@@ -779,6 +890,11 @@ namespace
         depth.depthAttachment.texture = large;
         auto deepSlice = pass({large});
         deepSlice.colorAttachments[0].slice = 1;
+        auto layeredFlat = pass({large});
+        layeredFlat.renderTargetArrayLength = 2;
+        auto layersPastTheSlices = pass({texture(r32Float, 16, 16, 1, 3)});
+        layersPastTheSlices.colorAttachments[0].slice = 1;
+        layersPastTheSlices.renderTargetArrayLength = 3;
         const struct
         {
             Common::RenderPassDescriptor<Software::Backend> descriptor;
@@ -797,6 +913,12 @@ namespace
             {deepSlice,
              "error: Failed to create render command encoder: Colour attachment 0 names level 0 slice 1, which its "
              "texture lacks."},
+            {layeredFlat,
+             "error: Failed to create render command encoder: Colour attachment 0 is not a two-dimensional array; the "
+             "pass renders 2 layers."},
+            {layersPastTheSlices,
+             "error: Failed to create render command encoder: Colour attachment 0 lacks slices for the pass's 3 "
+             "layers from slice 1."},
         };
         for (const auto& c : cases)
         {
@@ -807,8 +929,11 @@ namespace
             ASSERT_EQ(entries.size(), 1u);
             EXPECT_EQ(entries[0], c.entry);
         }
-        // A memoryless attachment that is not stored is accepted.
+        // A memoryless attachment that is not stored is accepted, and so is
+        // a layer for every slice of an array.
         EXPECT_TRUE(queue.makeCommandBuffer().makeRenderCommandEncoder(pass({memoryless}, 0, 0)));
+        layersPastTheSlices.colorAttachments[0].slice = 0;
+        EXPECT_TRUE(queue.makeCommandBuffer().makeRenderCommandEncoder(layersPastTheSlices));
     }
 
     TEST_F(RenderCommandEncoderTest, APassMayWriteTheAttachmentsItStoresAndTheirResolveTextures)
