@@ -61,11 +61,13 @@ cmake --build "$replay_dir" -j "$cpus" --target "${replays[@]}"
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1
 export AFL_SKIP_CRASHES=1
 echo "fuzz: ${#present[@]} targets, $jobs at a time, ${share}s each"
+# The seed folder the build makes (corpus and more, see fuzz/CMakeLists.txt), else the corpus.
+seeds() { if [ -d "$fuzz_dir/fuzz/$1/seeds" ]; then echo "$fuzz_dir/fuzz/$1/seeds"; else echo "$root/fuzz/$1/corpus"; fi; }
 fuzz_one() {
   local t=$1 out="$fuzz_dir/findings/$1"
   rm -rf "$out"
   mkdir -p "$out"
-  afl-fuzz -m none -t 1000+ -V "$share" -i "$root/fuzz/$t/corpus" -o "$out" -- "$fuzz_dir/bin/fuzz_$t" @@ \
+  afl-fuzz -m none -t 1000+ -V "$share" -i "$(seeds "$t")" -o "$out" -- "$fuzz_dir/bin/fuzz_$t" @@ \
     >"$out.log" 2>&1
 }
 failed=()

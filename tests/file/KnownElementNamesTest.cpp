@@ -36,17 +36,20 @@ std::set<std::string> elementNames(const std::string& text) {
 }
 
 TEST(KnownElementNames, KnowEveryNameTheWriterWrites) {
-    std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/examples/Poster.tarvo", std::ios::binary);
-    const std::string poster{std::istreambuf_iterator<char>(file), {}};
-    ASSERT_FALSE(poster.empty());
     Data::SerialiserOptions everything;
     everything.saveAllNodes = true;
     everything.saveAllKeys = true;
-    auto loaded = loadText(poster);
-    ASSERT_TRUE(loaded) << loaded.error();
-    std::set<std::string> names = elementNames(poster);
-    for (const std::string& text : {saveText(std::get<Data::Document>(*loaded), everything),
-                                    saveText(Data::Document{}, everything), saveText(Data::Snippet{}, everything)}) {
+    std::set<std::string> names;
+    for (const char* example : {"Poster.tarvo", "Showcase.tarvo"}) {
+        std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/examples/" + example, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        ASSERT_FALSE(text.empty()) << example;
+        auto loaded = loadText(text);
+        ASSERT_TRUE(loaded) << loaded.error();
+        names.merge(elementNames(text));
+        names.merge(elementNames(saveText(std::get<Data::Document>(*loaded), everything)));
+    }
+    for (const std::string& text : {saveText(Data::Document{}, everything), saveText(Data::Snippet{}, everything)}) {
         names.merge(elementNames(text));
     }
     EXPECT_GT(names.size(), 40u);

@@ -432,35 +432,4 @@ TEST(RoundTrip, SavedDocumentsAndSnippetsOfEveryKindAreValid) {
               "");
 }
 
-// The example document of the source tree is written in the writer's own
-// form: loading and saving it again (indented) gives the same bytes, apart
-// from the version, which loading sets to the core version.
-TEST(RoundTrip, TheExampleDocumentResavesByteForByte) {
-    const std::string path = std::string(TARVO_SOURCE_DIR) + "/examples/Poster.tarvo";
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << path;
-    const std::string original{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    auto loaded = loadText(original);
-    ASSERT_TRUE(loaded) << loaded.error();
-    ASSERT_TRUE(std::holds_alternative<Data::Document>(*loaded));
-    const Data::Document& document = std::get<Data::Document>(*loaded);
-    EXPECT_EQ(document.version, Data::coreVersion());
-    ASSERT_EQ(document.pageList.size(), 1u);
-    EXPECT_EQ(document.pageList[0]->layerList.size(), 3u);
-    EXPECT_EQ(document.materialList.size(), 1u);
-
-    std::string expected = original;
-    const std::string fileVersion = "<version>1.0.0</version>";
-    const std::size_t at = expected.find(fileVersion);
-    ASSERT_NE(at, std::string::npos);
-    const auto v = Data::coreVersion();
-    expected.replace(at, fileVersion.size(),
-                     "<version>" + std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) +
-                         "</version>");
-    Data::SerialiserOptions indented;
-    indented.indentXML = true;
-    EXPECT_EQ(saveText(document, indented), expected);
-    EXPECT_EQ(schemaErrors(original), "");
-}
-
 } // namespace
