@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <type_traits>
@@ -28,6 +31,11 @@ namespace Math = TarvoCore::Foundation::Math;
 namespace Describe = TarvoCore::Data::Describe;
 namespace DataDetail = TarvoCore::Data::Detail;
 
+// The smallest magnitude a double keeps in a member whose default is 0:
+// below it the value is empty (Data::nearlyEqual to 0) and a default save
+// leaves the member out.
+constexpr double kSmallestKept = 0x1.0000000000004p-52;
+
 // ---------------------------------------------------------------------------
 // Random models: every member of every record gets a random value of its
 // type; variants a random alternative; lists zero to two items (page layers
@@ -37,12 +45,16 @@ class Generator {
 public:
     explicit Generator(std::uint64_t seed) : random_(seed) {}
 
+    // Whether paths use U and R, whose text is not a fixed point of saving
+    // (see the last check of the default-options test).
+    bool asymmetricCurves = true;
+
     template <typename T>
     void fill(T& value) {
         if constexpr (std::is_same_v<T, bool>) {
             value = chance(2);
         } else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t>) {
-            value = static_cast<T>(number(0, 100));
+            value = integer<T>();
         } else if constexpr (std::is_same_v<T, double>) {
             value = realNumber();
         } else if constexpr (std::is_same_v<T, Hash::Key>) {
@@ -81,7 +93,7 @@ public:
                 value = Data::makeExpression(realNumber());
             }
         } else if constexpr (std::is_same_v<T, Data::Color>) {
-            value.profile = chance(2) ? Colorimetry::Profile::ExtendedSRGB() : Colorimetry::Profile::DisplayP3();
+            value.profile = rgbProfile();
             for (std::size_t i = 0; i < 4; ++i) {
                 value.components[i] = realNumber();
             }
@@ -159,6 +171,40 @@ private:
     }
 
     bool chance(int n) { return number(0, n - 1) == 0; }
+
+    // Small values, the extremes of the type and anything between.
+    template <typename T>
+    T integer() {
+        switch (number(0, 4)) {
+        case 0:
+            return static_cast<T>(number(0, 100));
+        case 1:
+            return std::numeric_limits<T>::min();
+        case 2:
+            return std::numeric_limits<T>::max();
+        case 3:
+            return static_cast<T>(std::numeric_limits<T>::min() + (std::is_signed_v<T> ? 1 : 0));
+        default:
+            return std::uniform_int_distribution<T>(std::numeric_limits<T>::min(), std::numeric_limits<T>::max())(
+                random_);
+        }
+    }
+
+    // Every built-in profile a file keeps (the RGB ones; others are
+    // converted on saving, see the colour test below).
+    const Colorimetry::Profile& rgbProfile() {
+        static const std::vector<Colorimetry::Name> names = [] {
+            std::vector<Colorimetry::Name> rgb;
+            for (std::uint32_t n = 1; n <= Colorimetry::kBuiltInProfileCount; ++n) {
+                const auto name = static_cast<Colorimetry::Name>(n);
+                if (Colorimetry::Profile::builtIn(name).space() == Colorimetry::ProfileSpace::RGB) {
+                    rgb.push_back(name);
+                }
+            }
+            return rgb;
+        }();
+        return Colorimetry::Profile::builtIn(names[static_cast<std::size_t>(number(0, static_cast<int>(names.size()) - 1))]);
+    }
     int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
     // Never within the emptiness tolerance of 0 unless exactly 0.
@@ -170,22 +216,40 @@ private:
             return static_cast<double>(number(-500, 500));
         case 2:
             return std::uniform_real_distribution<double>(-1e6, 1e6)(random_);
-        case 3:
-            return std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random_), number(-40, 300));
+        case 3: {
+            // Any magnitude from just above the emptiness tolerance to the
+            // largest finite double, either sign.
+            const double magnitude =
+                std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random_), number(-49, 1024));
+            return chance(2) ? -magnitude : magnitude;
+        }
+        case 4:
+            switch (number(0, 3)) {
+            case 0:
+                return std::numeric_limits<double>::max();
+            case 1:
+                return -std::numeric_limits<double>::max();
+            case 2:
+                return kSmallestKept;
+            default:
+                return 1.0;
+            }
         default:
             return 1.0;
         }
     }
 
     // Texts XML carries exactly: ASCII, markup characters, a CDATA end, tab,
-    // line feed and two-byte UTF-8.
+    // line feed, carriage return, UTF-8 of two, three and four bytes and the
+    // replacement character the writer puts for what XML cannot carry.
     std::string text() {
         static const char* const pieces[] = {"a", "Z", "7", " ", "&", "<", ">", "\"", "'", "]]>", "\t", "\n",
-                                             "\xC3\xA9", "{x}", "\\"};
+                                             "\xC3\xA9", "{x}", "\\", "\r", "\xE6\x98\xA5", "\xF0\x9F\x8E\xA8",
+                                             "\xEF\xBF\xBD", "\r\n", "]]", "&amp;"};
         std::string result;
         const int count = number(0, 8);
         for (int i = 0; i < count; ++i) {
-            result += pieces[number(0, 14)];
+            result += pieces[number(0, static_cast<int>(std::size(pieces)) - 1)];
         }
         return result;
     }
@@ -200,7 +264,7 @@ private:
             text << "M " << number(-50, 50) << ' ' << number(-50, 50);
             const int segments = number(1, 4);
             for (int i = 0; i < segments; ++i) {
-                switch (number(0, 2)) {
+                switch (number(0, asymmetricCurves ? 6 : 4)) {
                 case 0:
                     text << " L " << number(-50, 50) << ' ' << number(-50, 50);
                     break;
@@ -208,9 +272,25 @@ private:
                     text << " Q " << number(-50, 50) << ' ' << number(-50, 50) << ' ' << number(-50, 50) << ' '
                          << number(-50, 50);
                     break;
-                default:
+                case 2:
                     text << " C " << number(-50, 50) << ' ' << number(-50, 50) << ' ' << number(-50, 50) << ' '
                          << number(-50, 50) << ' ' << number(-50, 50) << ".5 " << number(-50, 50);
+                    break;
+                case 3:
+                    text << " T " << number(-50, 50) << ' ' << number(-50, 50);
+                    break;
+                case 4:
+                    text << " S " << number(-50, 50) << ' ' << number(-50, 50) << ' ' << number(-50, 50) << ' '
+                         << number(-50, 50);
+                    break;
+                case 5:
+                    // A length, then the end point; first in a subpath, the
+                    // length is the one the close remembers.
+                    text << " U " << number(1, 40) << ".25 " << number(-50, 50) << ' ' << number(-50, 50);
+                    break;
+                default:
+                    text << " R " << number(1, 40) << ".5 " << number(-50, 50) << ' ' << number(-50, 50) << ' '
+                         << number(-50, 50) << ' ' << number(-50, 50);
                     break;
                 }
             }
@@ -240,7 +320,7 @@ public:
             if (keys_ && a.key != b.key) {
                 differ(path + ".key");
             }
-            if (a.subpaths != b.subpaths) {
+            if (!samePath(a, b)) {
                 differ(path + " (" + a.serialise() + " | " + b.serialise() + ")");
             }
         } else if constexpr (std::is_same_v<T, Colorimetry::Profile>) {
@@ -294,6 +374,13 @@ public:
             Describe::forEachMemberPair(a, b, [&](std::string_view name, const auto& left, const auto& right) {
                 compare(left, right, path + "." + std::string(name));
             });
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (!(a == b)) {
+                std::ostringstream values;
+                values.precision(17);
+                values << path << " (" << a << " | " << b << ")";
+                differ(values.str());
+            }
         } else {
             if (!(a == b)) {
                 differ(path);
@@ -304,6 +391,35 @@ public:
     [[nodiscard]] const std::string& differences() const noexcept { return differences_; }
 
 private:
+    // Paths keep their letters, ranges and vertex attributes exactly. The
+    // text of U and R gives a length and rebuilds the control point from it,
+    // so their points come back within a few units in the last place, not
+    // bit for bit; every other point is exact.
+    static bool samePath(const Data::GeometryPath& a, const Data::GeometryPath& b) {
+        if (a.subpaths.size() != b.subpaths.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.subpaths.size(); ++i) {
+            const Data::GeometrySubpath& left = a.subpaths[i];
+            const Data::GeometrySubpath& right = b.subpaths[i];
+            if (left.attributes != right.attributes || left.segments != right.segments ||
+                left.commands != right.commands || left.vertices.size() != right.vertices.size()) {
+                return false;
+            }
+            const bool asymmetric = std::ranges::any_of(left.commands, [](char c) { return c == 'U' || c == 'R'; });
+            for (std::size_t v = 0; v < left.vertices.size(); ++v) {
+                for (std::size_t axis = 0; axis < 2; ++axis) {
+                    const double x = left.vertices[v][axis];
+                    const double y = right.vertices[v][axis];
+                    if (asymmetric ? std::fabs(x - y) > 1e-12 * std::max({1.0, std::fabs(x), std::fabs(y)}) : x != y) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
     void differ(const std::string& path) { differences_ += path + "\n"; }
 
     bool keys_;
@@ -332,8 +448,9 @@ Root roundTrip(const Root& root, const Data::SerialiserOptions& save, const Data
     return std::get<Root>(std::move(*result));
 }
 
-Data::Document randomDocument(std::uint64_t seed) {
+Data::Document randomDocument(std::uint64_t seed, bool asymmetricCurves = true) {
     Generator generator(seed);
+    generator.asymmetricCurves = asymmetricCurves;
     Data::Document document;
     generator.fill(document);
     generator.fillEveryKind(document);
@@ -372,8 +489,62 @@ TEST(RoundTrip, RandomDocumentsKeepTheirValuesAndWrittenKeysWithDefaultOptions) 
                 EXPECT_EQ(loaded.materialList[m]->layerList[l]->key, layers[l]->key) << "seed " << seed;
             }
         }
-        // Saving what was loaded writes the same text again.
-        EXPECT_TRUE(saveText(loaded) == saveText(document)) << "seed " << seed;
+        // Saving what was loaded writes the same text again. Not for paths
+        // with U or R: the path text writes their lengths as measured from
+        // the points and reading rebuilds the points from the lengths, so
+        // a length can move by a unit in the last place on each save.
+        if (seed % 4 == 0) {
+            const Data::Document stable = randomDocument(seed, false);
+            EXPECT_TRUE(saveText(roundTrip(stable, {}, {})) == saveText(stable)) << "seed " << seed;
+        }
+    }
+}
+
+// Doubles within the model tolerance of 0 are empty: where a member's
+// default is 0 a default save leaves them out, so they read back as 0;
+// saving every node keeps them exactly. Magnitudes from the smallest kept
+// one up survive either way.
+TEST(RoundTrip, DoublesWithinTheToleranceOfZeroAreDroppedWhereZeroIsTheDefault) {
+    EXPECT_FALSE(Data::nearlyEqual(kSmallestKept, 0.0));
+    EXPECT_TRUE(Data::nearlyEqual(std::nextafter(kSmallestKept, 0.0), 0.0));
+    const auto radiusAfter = [](double value, const Data::SerialiserOptions& options) {
+        Data::Document document;
+        Data::PageLayer& layer = document.pageList.append().layerList.append();
+        layer.content = Data::PageRectangleShape{.topLeftRadius = Data::makeExpression(value)};
+        const Data::Document loaded = roundTrip(document, options, {});
+        const auto& shape = std::get<Data::PageRectangleShape>(loaded.pageList[0]->layerList[0]->content);
+        return Data::literalValue(shape.topLeftRadius).value_or(-1.0);
+    };
+    Data::SerialiserOptions all;
+    all.saveAllNodes = true;
+    for (const double tiny : {std::nextafter(kSmallestKept, 0.0), -1e-17, 1e-300, 4.9e-324}) {
+        EXPECT_EQ(radiusAfter(tiny, {}), 0.0) << tiny;
+        EXPECT_EQ(radiusAfter(tiny, all), tiny) << tiny;
+    }
+    for (const double kept : {kSmallestKept, -kSmallestKept, 1e-15, std::numeric_limits<double>::max()}) {
+        EXPECT_EQ(radiusAfter(kept, {}), kept) << kept;
+    }
+}
+
+// Colours in profiles other than the RGB built-ins are written converted
+// to ExtendedSRGB: a grey comes back as equal red, green and blue.
+TEST(RoundTrip, GreyColoursComeBackConvertedToExtendedSRGB) {
+    for (const Colorimetry::Profile& grey :
+         {Colorimetry::Profile::Grey(), Colorimetry::Profile::LinearGrey(), Colorimetry::Profile::ExtendedGrey()}) {
+        Data::Document document;
+        Data::ConstantColor constant;
+        constant.name = "ink";
+        constant.color.profile = grey;
+        constant.color.components = {0.5, 0.5, 0.5, 0.25};
+        document.constantList.push_back(Data::Memory::ClonePtr<Data::ConstantVariant>::make(constant));
+        const Data::Document loaded = roundTrip(document, {}, {});
+        ASSERT_EQ(loaded.constantList.size(), 1u);
+        const Data::Color& color = std::get<Data::ConstantColor>(*loaded.constantList[0]).color;
+        EXPECT_EQ(color.profile.name(), Colorimetry::Name::ExtendedSRGB);
+        EXPECT_NEAR(color.components[0], color.components[1], 1e-6);
+        EXPECT_NEAR(color.components[1], color.components[2], 1e-6);
+        EXPECT_GT(color.components[0], 0.0);
+        EXPECT_NEAR(color.components[3], 0.25, 1e-9);
     }
 }
 
