@@ -2,6 +2,7 @@
 
 #include "TarvoCore/foundation/Logging.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -27,16 +28,20 @@ namespace TarvoCore::Graphics::Renderer
             return cache;
         }
 
+        std::atomic<bool> shaderLibraryAbsent{false};
+
         template <typename Backend>
         [[nodiscard]] typename Backend::Library openLibrary(const typename Backend::Device& device) noexcept
         {
-            typename Backend::Library library = device.makeDefaultLibrary();
+            const bool absent = shaderLibraryAbsent.load();
+            typename Backend::Library library = absent ? typename Backend::Library() : device.makeDefaultLibrary();
             if (!library)
             {
                 try
                 {
                     Foundation::Debug::Error(TARVO_DEBUG_ERROR, "Failed to create metal library: ",
-                                             "the shader library could not be opened");
+                                             absent ? "The shader function registry is absent."
+                                                    : "the shader library could not be opened");
                 }
                 catch (...)
                 {
@@ -47,10 +52,15 @@ namespace TarvoCore::Graphics::Renderer
         }
     } // namespace
 
+    void Detail::setShaderLibraryAbsent(bool absent) noexcept
+    {
+        shaderLibraryAbsent.store(absent);
+    }
+
     template <typename Backend>
     Context<Backend>::Context(const typename Backend::Device& device, const PixelFormatOptions& options)
         : device(device), library(openLibrary<Backend>(device)), pixelFormats(options),
-          pipelines(this->device, library, pixelFormats)
+          pipelines(this->device, library, pixelFormats), assets(this->device, pixelFormats)
     {
     }
 

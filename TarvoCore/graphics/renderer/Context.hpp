@@ -1,7 +1,8 @@
 #pragma once
 
 // The render context of one GPU device and one colour surface type: the
-// device, its shader library, the pixel formats and every pipeline. Contexts
+// device, its shader library, the pixel formats, every pipeline and the
+// bundle assets. Contexts
 // are shared process-wide through a cache that holds each weakly, so a
 // context lives while some holder keeps it.
 //
@@ -12,6 +13,7 @@
 // other value keeps its own. One process-wide mutex is held for a whole
 // build, so a second caller waits until it is done.
 
+#include "TarvoCore/graphics/renderer/Assets.hpp"
 #include "TarvoCore/graphics/renderer/Pipelines.hpp"
 #include "TarvoCore/graphics/renderer/PixelFormats.hpp"
 #include "TarvoCore/gpu/DefaultBackend.hpp"
@@ -28,6 +30,7 @@ namespace TarvoCore::Graphics::Renderer
         typename Backend::Library library;
         PixelFormats pixelFormats;
         Pipelines<Backend> pipelines;
+        Assets<Backend> assets;
 
         /// Builds every member in order. Fails only for exhausted memory.
         Context(const typename Backend::Device& device, const PixelFormatOptions& options);
@@ -41,6 +44,14 @@ namespace TarvoCore::Graphics::Renderer
     template <typename Backend>
     [[nodiscard]] std::shared_ptr<Context<Backend>> sharedContext(const typename Backend::Device& device,
                                                                   const PixelFormatOptions& options);
+
+    namespace Detail
+    {
+        /// Test hook: while set, contexts built from then on find no shader
+        /// library, as if the backend had no function registry (the library
+        /// error is logged, the library is null). Never throws.
+        void setShaderLibraryAbsent(bool absent) noexcept;
+    } // namespace Detail
 
     extern template struct Context<Foundation::GPU::DefaultBackend>;
     extern template std::shared_ptr<Context<Foundation::GPU::DefaultBackend>>

@@ -1,10 +1,13 @@
 #include "TarvoCore/graphics/renderer/Context.hpp"
 
 #include "gpu/ErrorLogCapture.hpp"
+#include "TarvoCore/graphics/renderer/ShaderLibrary.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -36,6 +39,8 @@ namespace
                   (PixelFormat{Type::Half, Format::RGBA, Encoding::Normalised}));
         EXPECT_TRUE(half->library);
         EXPECT_TRUE(half->pipelines.resolveCanvas);
+        EXPECT_TRUE(half->assets.coverageMask);
+        EXPECT_EQ(half->assets.imageSamplers.size(), 108u);
         EXPECT_EQ(half->device, device);
         // A normal context logs nothing at all.
         EXPECT_TRUE(log.entries().empty()) << log.text();
@@ -73,5 +78,43 @@ namespace
         const auto rebuilt = sharedContext<Backend>(device, PixelFormatOptions{Type::Float});
         ASSERT_TRUE(rebuilt);
         EXPECT_TRUE(rebuilt->pipelines.maskBlur);
+    }
+
+    TEST(ContextTest, AnAbsentShaderLibraryLeavesEveryPipelineEmpty)
+    {
+        TarvoCore::Tests::GPU::ErrorLogCapture log;
+        Detail::setShaderLibraryAbsent(true);
+        const auto context = sharedContext<Backend>(freshDevice(), PixelFormatOptions{});
+        Detail::setShaderLibraryAbsent(false);
+        ASSERT_TRUE(context);
+        EXPECT_FALSE(context->library);
+        EXPECT_FALSE(context->pipelines.resolveCanvas);
+        EXPECT_FALSE(context->pipelines.canvasContent);
+        EXPECT_TRUE(context->pipelines.composeColor.empty());
+        EXPECT_TRUE(context->assets.coverageMask); // the assets need no library
+        const auto entries = log.entries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries[0], "error: Failed to create metal library: The shader function registry is absent.");
+
+        // Every function the pipelines name is reported (the Bezier stages once
+        // per set of constants), and every one of the 94 pipelines once.
+        const std::string functionLine = "error: Failed to create function '";
+        std::set<std::string> reported;
+        std::set<std::string> pipelines;
+        for (const std::string& entry : entries)
+        {
+            if (entry.rfind(functionLine, 0) == 0)
+                reported.insert(entry.substr(functionLine.size(), entry.find('\'', functionLine.size()) -
+                                                                      functionLine.size()));
+            if (entry.find(" pipeline state '") != std::string::npos)
+            {
+                EXPECT_TRUE(pipelines.insert(entry).second) << entry;
+            }
+        }
+        std::set<std::string> expected;
+        for (const ShaderLibrary::ShaderFunction& function : ShaderLibrary::functions())
+            expected.insert(ShaderLibrary::functionName(function.shortName));
+        EXPECT_EQ(reported, expected);
+        EXPECT_EQ(pipelines.size(), 94u);
     }
 } // namespace

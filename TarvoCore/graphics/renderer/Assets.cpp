@@ -1,0 +1,469 @@
+#include "TarvoCore/graphics/renderer/Assets.hpp"
+
+#include "TarvoCore/foundation/Compression.hpp"
+#include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCore/foundation/URIStreambuf.hpp"
+#include "TarvoCore/image/CoverageMaskTable.hpp"
+#include "TarvoCore/image/codec/BitmapLoad.hpp"
+#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <exception>
+#include <limits>
+#include <utility>
+
+// Sections: the image table; image loading; the coverage-mask table; private
+// copies; the constructor.
+
+namespace TarvoCore::Graphics::Renderer
+{
+    namespace
+    {
+        namespace Common = Foundation::GPU::Common;
+        namespace Channel = Foundation::Image::Channel;
+        using Foundation::Image::Container::StorageVariant;
+        using Foundation::Locator::URI;
+
+        // ---- The image table -------------------------------------------------
+
+        constexpr std::string_view layerStatusFiles[] = {"status-error.png", "status-placeholder.png",
+                                                         "status-unimplemented.png"};
+        constexpr std::string_view commandHoverFiles[] = {"command-hover.png"};
+        constexpr std::string_view creationPointFiles[] = {"creation-point.png"};
+        constexpr std::string_view resizeCornerFiles[] = {"boundingbox-resize-corner.png"};
+        constexpr std::string_view resizeSideFiles[] = {"boundingbox-resize-side.png"};
+        constexpr std::string_view shearFiles[] = {"boundingbox-shear.png"};
+        constexpr std::string_view rotateFiles[] = {"boundingbox-rotate.png"};
+        constexpr std::string_view pathNodeFiles[] = {
+            "path-anchor-straight.png", "path-anchor-straight-selected.png", "path-anchor-curve.png",
+            "path-anchor-curve-selected.png", "path-bezier-handle.png", "path-creation-point.png"};
+        constexpr std::string_view pathContinuityFiles[] = {"path-continuity.png", "path-continuity-0.png",
+                                                            "path-continuity-1.png", "path-continuity-2.png",
+                                                            "path-continuity-conincedent.png"};
+        constexpr std::string_view pathHoverFiles[] = {"path-intersect.png"};
+        constexpr std::string_view pathEndpointFiles[] = {"path-direction.png", "path-open-end.png"};
+        constexpr std::string_view snapFiles[] = {"snap.png"};
+        constexpr std::string_view gradientPointFiles[] = {"gradient-point.png"};
+        constexpr std::string_view gradientPointSelectedFiles[] = {"gradient-point-selected.png"};
+        constexpr std::string_view gradientEndFiles[] = {"gradient-end.png"};
+
+        constexpr Detail::AssetImageEntry imageEntries[] = {
+            {"layerStatus", "Layer Status", layerStatusFiles, false},
+            {"commandHover", "", commandHoverFiles, true},
+            {"creationPoint", "", creationPointFiles, false},
+            {"boundingBoxResizeCorner", "", resizeCornerFiles, true},
+            {"boundingBoxResizeSide", "", resizeSideFiles, true},
+            {"boundingBoxShear", "", shearFiles, true},
+            {"boundingBoxRotate", "", rotateFiles, true},
+            {"pathNode", "Path Node", pathNodeFiles, true},
+            {"pathContinuity", "Path Continuity", pathContinuityFiles, true},
+            {"pathHover", "Path Hover", pathHoverFiles, true},
+            {"pathEndpoint", "Path Endpoint", pathEndpointFiles, true},
+            {"snap", "", snapFiles, true},
+            {"gradientPoint", "", gradientPointFiles, true},
+            {"gradientPointSelected", "", gradientPointSelectedFiles, true},
+            {"gradientEnd", "", gradientEndFiles, true},
+        };
+        static_assert(std::size(imageEntries) == 15);
+
+        template <typename Backend>
+        using ImageMember = AssetImage<Backend> AssetImages<Backend>::*;
+
+        template <typename Backend>
+        constexpr ImageMember<Backend> imageMembers[] = {
+            &AssetImages<Backend>::layerStatus,
+            &AssetImages<Backend>::commandHover,
+            &AssetImages<Backend>::creationPoint,
+            &AssetImages<Backend>::boundingBoxResizeCorner,
+            &AssetImages<Backend>::boundingBoxResizeSide,
+            &AssetImages<Backend>::boundingBoxShear,
+            &AssetImages<Backend>::boundingBoxRotate,
+            &AssetImages<Backend>::pathNode,
+            &AssetImages<Backend>::pathContinuity,
+            &AssetImages<Backend>::pathHover,
+            &AssetImages<Backend>::pathEndpoint,
+            &AssetImages<Backend>::snap,
+            &AssetImages<Backend>::gradientPoint,
+            &AssetImages<Backend>::gradientPointSelected,
+            &AssetImages<Backend>::gradientEnd,
+        };
+
+        // ---- Image loading ---------------------------------------------------
+
+        [[nodiscard]] Channel::Format textureFormat(Channel::Format format) noexcept
+        {
+            switch (format)
+            {
+            case Channel::Format::A:
+            case Channel::Format::Y:
+            case Channel::Format::R:
+                return Channel::Format::R;
+            case Channel::Format::YA:
+            case Channel::Format::RG:
+                return Channel::Format::RG;
+            case Channel::Format::RGB:
+            case Channel::Format::RGBA:
+                return Channel::Format::RGBA;
+            default:
+                return format;
+            }
+        }
+
+        /// A text the error log takes as one entry: decoder texts are whole
+        /// log messages already; a bare text gets a line feed.
+        void logError(std::string text)
+        {
+            if (text.empty() || text.back() != '\n')
+                text.push_back('\n');
+            Foundation::Debug::Error(std::move(text));
+        }
+
+        [[nodiscard]] Common::TextureStorageDescriptor managedStorage(std::string label)
+        {
+            Common::TextureStorageDescriptor descriptor;
+            descriptor.label = std::move(label);
+            descriptor.shared = false;
+            descriptor.allowGPUOptimisedContents = true;
+            descriptor.resourceOptions = Common::ResourceOptions::ManagedStorage;
+            descriptor.usage = {Common::TextureUsage::ShaderRead};
+            return descriptor;
+        }
+
+        /// The descriptor kind of a texture of the software backend.
+        [[nodiscard]] Common::TextureType descriptorType(Foundation::GPU::Software::TextureKind kind) noexcept
+        {
+            using Kind = Foundation::GPU::Software::TextureKind;
+            switch (kind)
+            {
+            case Kind::OneDimensional: return Common::TextureType::OneDimensional;
+            case Kind::OneDimensionalArray: return Common::TextureType::OneDimensionalArray;
+            case Kind::TwoDimensional: return Common::TextureType::TwoDimensional;
+            case Kind::TwoDimensionalArray: return Common::TextureType::TwoDimensionalArray;
+            case Kind::TwoDimensionalMultisample: return Common::TextureType::TwoDimensionalMultisample;
+            case Kind::Cube: return Common::TextureType::Cube;
+            case Kind::CubeArray: return Common::TextureType::CubeArray;
+            case Kind::ThreeDimensional: return Common::TextureType::ThreeDimensional;
+            case Kind::TwoDimensionalMultisampleArray: return Common::TextureType::TwoDimensionalMultisampleArray;
+            case Kind::TextureBuffer: return Common::TextureType::TextureBuffer;
+            }
+            return Common::TextureType::TwoDimensional;
+        }
+
+        // ---- The coverage-mask table -----------------------------------------
+
+        /// The table's bytes from the file, or nothing (after the report)
+        /// when it cannot be opened, read or is not exactly one table long.
+        [[nodiscard]] std::vector<std::byte> readCoverageMaskTable(const URI& uri)
+        {
+            Foundation::Stream::ExpectedFilteringInStreambuf in = Foundation::Stream::MakeURIInStreambuf(uri);
+            if (!in)
+            {
+                logError(std::move(in.error()));
+                return {};
+            }
+            std::vector<std::byte> bytes;
+            bool readable = true;
+            try
+            {
+                const Foundation::Stream::FilteringInStreambufPtr decoder =
+                    Foundation::Stream::MakeEntropyDecoderStreambuf(**in);
+                if (decoder)
+                {
+                    // One byte past a table is enough to know it is not one,
+                    // whatever the file decompresses to.
+                    constexpr std::size_t limit = Detail::coverageMaskTableBytes + 1;
+                    constexpr std::size_t chunk = 64 * 1024;
+                    while (bytes.size() < limit)
+                    {
+                        const std::size_t old = bytes.size();
+                        bytes.resize(std::min(limit, old + chunk));
+                        const std::streamsize got = decoder->sgetn(reinterpret_cast<char*>(bytes.data() + old),
+                                                                   static_cast<std::streamsize>(bytes.size() - old));
+                        bytes.resize(old + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+                        if (bytes.size() == old)
+                            break;
+                    }
+                }
+            }
+            catch (const std::bad_alloc&)
+            {
+                throw;
+            }
+            catch (const std::exception&)
+            {
+                readable = false; // corrupt or truncated: not a table
+            }
+            if (readable && bytes.size() == Detail::coverageMaskTableBytes)
+                return bytes;
+            Foundation::Debug::Error(TARVO_DEBUG_ERROR,
+                                     "The coverage mask table loaded from file has an incorrect size.");
+            return {};
+        }
+    } // namespace
+
+    template <typename Backend>
+    AssetImage<Backend>& AssetImages<Backend>::operator[](std::size_t index) noexcept
+    {
+        return this->*imageMembers<Backend>[index];
+    }
+
+    template <typename Backend>
+    const AssetImage<Backend>& AssetImages<Backend>::operator[](std::size_t index) const noexcept
+    {
+        return this->*imageMembers<Backend>[index];
+    }
+
+    namespace Detail
+    {
+        std::span<const AssetImageEntry> assetImageEntries() noexcept
+        {
+            return imageEntries;
+        }
+
+        Common::SamplerDescriptor imageSamplerDescriptor(std::size_t index) noexcept
+        {
+            const std::size_t i = index / 18;
+            const std::size_t m = index / 9 % 2;
+            const std::size_t s = index / 3 % 3;
+            const std::size_t t = index % 3;
+            Common::SamplerDescriptor descriptor;
+            descriptor.normalisedCoordinates = true;
+            descriptor.sAddressMode = imageAddressModes[s];
+            descriptor.tAddressMode = imageAddressModes[t];
+            descriptor.rAddressMode = 1; // clamp to edge
+            descriptor.borderColor = 0;  // transparent black
+            descriptor.minificationFilter = i % 2 == 1 ? 1 : 0;
+            descriptor.magnificationFilter = static_cast<std::uint32_t>(m);
+            descriptor.mipmapFilter = static_cast<std::uint32_t>(i / 2); // none, nearest, linear
+            descriptor.minimumLevelOfDetailClamp = 0.0f;
+            descriptor.maximumLevelOfDetailClamp = std::numeric_limits<float>::max();
+            descriptor.maximumAnisotropy = 1;
+            return descriptor;
+        }
+
+        std::vector<std::byte> generateCoverageMaskTable(std::size_t threads)
+        {
+            return coverageMaskBytes<CoverageGrid>(makeCoverageMaskTable<CoverageGrid>(threads));
+        }
+
+        std::expected<StorageVariant, std::string> loadImage(const Foundation::Colorimetry::Profile& profile,
+                                                             const URI& uri)
+        {
+            // The files' own colour data is kept: no target profile.
+            static_cast<void>(profile);
+            Foundation::FileFormat::Bitmap::DecoderOptions options;
+            Foundation::FileFormat::ExpectedImageVariant loaded = Foundation::FileFormat::Bitmap::Load(uri, options);
+            if (!loaded)
+            {
+                logError(loaded.error());
+                return std::unexpected(std::move(loaded.error()));
+            }
+            const Channel::Format format = textureFormat(loaded->format());
+            if (format == loaded->format())
+                return std::move(*loaded);
+            try
+            {
+                return Foundation::Image::Processing::ChannelFormatTransform(std::move(*loaded), format);
+            }
+            catch (const std::bad_alloc&)
+            {
+                throw;
+            }
+            catch (const std::exception& caught)
+            {
+                logError(caught.what());
+                return std::unexpected(std::string(caught.what()));
+            }
+        }
+
+        template <typename Backend>
+        typename Backend::Texture loadTexture(const typename Backend::Device& device,
+                                              const Foundation::Colorimetry::Profile& profile, const URI& uri)
+        {
+            const std::expected<StorageVariant, std::string> image = loadImage(profile, uri);
+            if (!image)
+                return {};
+            return device.makeTexture(*image, managedStorage(uri.fileRootName()));
+        }
+
+        template <typename Backend>
+        typename Backend::Texture loadTexture(const typename Backend::Device& device,
+                                              const Foundation::Colorimetry::Profile& profile,
+                                              const std::string& label, std::span<const URI> uris)
+        {
+            std::vector<StorageVariant> images;
+            images.reserve(uris.size());
+            for (const URI& uri : uris)
+            {
+                std::expected<StorageVariant, std::string> image = loadImage(profile, uri);
+                if (!image)
+                    return {};
+                images.push_back(std::move(*image));
+            }
+            return device.makeTexture(std::span<const StorageVariant>(images), managedStorage(label));
+        }
+
+        template <typename Backend>
+        typename Backend::Texture makeCoverageMaskTexture(const typename Backend::Device& device,
+                                                          const PixelFormat& format, std::span<const std::byte> table)
+        {
+            if (table.size() != coverageMaskTableBytes)
+                return {};
+            Common::TextureDescriptor descriptor;
+            descriptor.label = "Coverage Mask";
+            descriptor.textureType = Common::TextureType::TwoDimensional;
+            descriptor.pixelFormat = format;
+            descriptor.size = {static_cast<std::int32_t>(coverageMaskWidth),
+                               static_cast<std::int32_t>(coverageMaskHeight), 1};
+            descriptor.arrayLength = 1;
+            descriptor.mipmapLevelCount = 1;
+            descriptor.sampleCount = 1;
+            descriptor.shared = false;
+            descriptor.allowGPUOptimisedContents = true;
+            descriptor.resourceOptions = Common::ResourceOptions::ManagedStorage;
+            descriptor.usage = {Common::TextureUsage::ShaderRead};
+            typename Backend::Texture texture = device.makeTexture(descriptor);
+            if (texture)
+            {
+                const auto size = texture.size();
+                const bool written = texture.replaceRegion(
+                    {{0, 0, 0},
+                     {static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]),
+                      static_cast<std::uint32_t>(size[2])}},
+                    0, 0, table.data(), table.size() / coverageMaskHeight, 0);
+                static_cast<void>(written); // the texture was made for exactly these bytes
+            }
+            return texture;
+        }
+
+        // ---- Private copies --------------------------------------------------
+
+        template <typename Backend>
+        typename Backend::Texture copyToPrivateStorage(const typename Backend::Device& device,
+                                                       const typename Backend::Texture& texture, bool mipmaps,
+                                                       const typename Backend::BlitCommandEncoder& blit)
+        {
+            if (!texture)
+                return texture;
+            const auto size = texture.size();
+            const std::uint64_t largest = static_cast<std::uint64_t>(std::max({size[0], size[1], size[2], 1}));
+            Common::TextureDescriptor descriptor;
+            descriptor.label = texture.label();
+            descriptor.textureType = descriptorType(texture.textureType());
+            descriptor.pixelFormat = Foundation::GPU::Software::toEnum(texture.pixelFormat());
+            descriptor.size = size;
+            descriptor.arrayLength = texture.arrayLength();
+            descriptor.mipmapLevelCount =
+                mipmaps ? static_cast<std::uint64_t>(std::bit_width(largest)) : texture.mipmapLevelCount();
+            descriptor.sampleCount = 1;
+            descriptor.shared = false;
+            descriptor.allowGPUOptimisedContents = true;
+            descriptor.resourceOptions = Common::ResourceOptions::PrivateStorage;
+            descriptor.usage = {Common::TextureUsage::ShaderRead};
+            typename Backend::Texture copy = device.makeTexture(descriptor);
+            if (!copy)
+                return texture;
+            const auto slices = static_cast<std::uint32_t>(std::max<std::uint64_t>(texture.arrayLength(), 1));
+            const auto levels = static_cast<std::uint32_t>(std::min(texture.mipmapLevelCount(), descriptor.mipmapLevelCount));
+            for (std::uint32_t slice = 0; slice < slices; ++slice)
+                for (std::uint32_t level = 0; level < levels; ++level)
+                {
+                    const auto extent = [level](std::int32_t value)
+                    { return std::max<std::uint32_t>(static_cast<std::uint32_t>(value) >> level, 1); };
+                    blit.copyTexture(texture, {0, 0, 0}, {extent(size[0]), extent(size[1]), extent(size[2])}, slice,
+                                     level, copy, {0, 0, 0}, slice, level);
+                }
+            if (mipmaps)
+                blit.generateMipmaps(copy);
+            return copy;
+        }
+    } // namespace Detail
+
+    // ---- The constructor -----------------------------------------------------
+
+    template <typename Backend>
+    Assets<Backend>::Assets(const typename Backend::Device& device, const PixelFormats& pixelFormats)
+        : Assets(device, pixelFormats, Detail::AssetLocations{})
+    {
+    }
+
+    template <typename Backend>
+    Assets<Backend>::Assets(const typename Backend::Device& device, const PixelFormats& pixelFormats,
+                            const Detail::AssetLocations& locations)
+    {
+        const auto tableURI = [&locations](std::string_view name)
+        { return Foundation::Locator::URIFromEscapedString(locations.tables + std::string(name)); };
+        const auto imageURI = [&locations](std::string_view name)
+        { return Foundation::Locator::URIFromEscapedString(locations.images + std::string(name)); };
+        const PixelFormat& coverageFormat = pixelFormats.format(PixelFormatSlot::CoverageMask);
+
+        const std::vector<std::byte> table = readCoverageMaskTable(tableURI("CoverageMaskTable.msaa128.xz"));
+        if (!table.empty())
+            coverageMask = Detail::makeCoverageMaskTexture<Backend>(device, coverageFormat, table);
+        if (!coverageMask)
+        {
+            Foundation::Debug::Error(TARVO_DEBUG_WARNING, "Generating missing coverage mask texture.");
+            coverageMask =
+                Detail::makeCoverageMaskTexture<Backend>(device, coverageFormat, Detail::generateCoverageMaskTable());
+        }
+
+        const Foundation::Colorimetry::Profile& profile = pixelFormats.profile;
+        nasikThresholdMatrix = Detail::loadTexture<Backend>(device, profile, tableURI("NasikThresholdMatrix.png"));
+        bayerThresholdMatrix = Detail::loadTexture<Backend>(device, profile, tableURI("BayerThresholdMatrix.png"));
+        blueNoiseThresholdMatrix =
+            Detail::loadTexture<Backend>(device, profile, tableURI("BlueNoiseThresholdMatrix.png"));
+
+        std::vector<Sampler> samplers;
+        samplers.reserve(imageSamplerCount);
+        for (std::size_t index = 0; index < imageSamplerCount; ++index)
+            samplers.push_back(device.makeSampler(Detail::imageSamplerDescriptor(index)));
+        imageSamplers = std::move(samplers);
+
+        const std::span<const Detail::AssetImageEntry> entries = Detail::assetImageEntries();
+        for (std::size_t index = 0; index < entries.size(); ++index)
+        {
+            const Detail::AssetImageEntry& entry = entries[index];
+            AssetImage<Backend>& image = images[index];
+            if (entry.arrayLabel.empty())
+                image.texture = Detail::loadTexture<Backend>(device, profile, imageURI(entry.files.front()));
+            else
+            {
+                std::vector<URI> uris;
+                uris.reserve(entry.files.size());
+                for (const std::string_view file : entry.files)
+                    uris.push_back(imageURI(file));
+                image.texture = Detail::loadTexture<Backend>(device, profile, std::string(entry.arrayLabel), uris);
+            }
+            image.scale = 2.0;
+        }
+
+        const typename Backend::CommandQueue queue = device.makeCommandQueue({"", 16});
+        const typename Backend::CommandBuffer buffer = queue.makeCommandBuffer({"", true, 0});
+        const typename Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
+        coverageMask = Detail::copyToPrivateStorage<Backend>(device, coverageMask, false, blit);
+        nasikThresholdMatrix = Detail::copyToPrivateStorage<Backend>(device, nasikThresholdMatrix, false, blit);
+        bayerThresholdMatrix = Detail::copyToPrivateStorage<Backend>(device, bayerThresholdMatrix, false, blit);
+        blueNoiseThresholdMatrix = Detail::copyToPrivateStorage<Backend>(device, blueNoiseThresholdMatrix, false, blit);
+        for (std::size_t index = 0; index < entries.size(); ++index)
+            images[index].texture =
+                Detail::copyToPrivateStorage<Backend>(device, images[index].texture, entries[index].mipmaps, blit);
+        blit.endEncoding();
+        buffer.commit();
+    }
+
+    using Foundation::GPU::DefaultBackend;
+    template struct AssetImages<DefaultBackend>;
+    template class Assets<DefaultBackend>;
+    template DefaultBackend::Texture Detail::loadTexture<DefaultBackend>(const DefaultBackend::Device&,
+                                                                         const Foundation::Colorimetry::Profile&,
+                                                                         const URI&);
+    template DefaultBackend::Texture Detail::loadTexture<DefaultBackend>(const DefaultBackend::Device&,
+                                                                         const Foundation::Colorimetry::Profile&,
+                                                                         const std::string&, std::span<const URI>);
+    template DefaultBackend::Texture Detail::makeCoverageMaskTexture<DefaultBackend>(const DefaultBackend::Device&,
+                                                                                     const PixelFormat&,
+                                                                                     std::span<const std::byte>);
+    template DefaultBackend::Texture Detail::copyToPrivateStorage<DefaultBackend>(
+        const DefaultBackend::Device&, const DefaultBackend::Texture&, bool, const DefaultBackend::BlitCommandEncoder&);
+} // namespace TarvoCore::Graphics::Renderer
