@@ -1,0 +1,192 @@
+// A render node: the GPU-side mirror of one page, page layer, material or
+// material layer, with its children in document order.
+//
+//   using Node = Nodes::Node<Backend>;
+//   Node page(*context, *solvers, Attachments::defaultAttachmentAllocator<Backend>(), document.pageList[0].get(),
+//             /*shown*/ true, Math::double4x4::identity());
+//   page.children[0].kind()                       // 10 + the layer's content index
+//   page.children[0].contentAs<Data::PageGroup>() // the group record, or null for other kinds
+//   page.rasterAt(2.0)                            // integer box at raster scale 2
+//   if (node.canRebind(changedLayer, shown)) node.rebindSubtree(...);
+//
+// Construction runs, in order: defaults; the content from the element;
+// initialiseFlags (then `shown`); the kind's compositing; initialiseModelMatrix
+// (local × parent); one child per child element; initialiseRasterMatrix (a
+// parent's box is the union of its children's); when shown, initialiseTextures
+// and initialiseContent; the attachment from the allocator; for includes with
+// an attachment, initialiseRasterMatrix again.
+//
+// Nodes are movable, not copyable; a moved-from node has no children, no
+// attachment and no textures. Destruction releases the children (last
+// first), the content, the attachment and then the textures.
+//
+// Failure contract: a valueless content variant throws
+// std::bad_variant_access and an empty allocator std::bad_function_call, out
+// of the constructor, with the partly built node released. Texture failures
+// are reported by the textureFailed bit, never thrown. Everything runs on the
+// thread that owns the tree; nothing locks.
+#pragma once
+
+#include "TarvoCore/data/SolverController.hpp"
+#include "TarvoCore/graphics/document/nodes/Attachment.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeContent.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeData.hpp"
+#include "TarvoCore/graphics/renderer/Context.hpp"
+#include "TarvoCore/gpu/DefaultBackend.hpp"
+
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace TarvoCore::Graphics::Document::Nodes {
+
+namespace Hash = TarvoCore::Foundation::Hash;
+
+template <typename Backend>
+class Node : public NodeData<Backend> {
+public:
+    using Context = Renderer::Context<Backend>;
+    using Controller = Solver::SolverController;
+    using Allocator = Attachments::AttachmentAllocator<Backend>;
+    using Compositing = typename NodeData<Backend>::Compositing;
+    using Target = typename Compositing::Target;
+    using Matrix = Math::double4x4;
+
+    NodeContentVariant<Backend> content{};
+    std::vector<Node> children{};
+
+    // A material colour generator kind with no elements; allocates nothing.
+    Node() noexcept = default;
+    Node(Context& context, Controller& controller, Allocator const& allocator, Data::MaterialLayer& element,
+         bool shown, Matrix const& parent);
+    Node(Context& context, Controller& controller, Allocator const& allocator, Data::Material& element, bool shown,
+         Matrix const& parent);
+    Node(Context& context, Controller& controller, Allocator const& allocator, Data::PageLayer& element, bool shown,
+         Matrix const& parent);
+    Node(Context& context, Controller& controller, Allocator const& allocator, Data::Page& element, bool shown,
+         Matrix const& parent);
+
+    Node(Node&& other) noexcept;
+    Node& operator=(Node&& other) noexcept;
+    Node(Node const&) = delete;
+    Node& operator=(Node const&) = delete;
+    ~Node();
+
+    // ---- Initialise steps ------------------------------------------------
+
+    // effect and guide by kind; emptyInclude for includes; changed.
+    void initialiseFlags() noexcept;
+    // modelMatrix := the layer's evaluated transform × parent (the parent
+    // for materials and pages); changed.
+    void initialiseModelMatrix(Controller& controller, Matrix const& parent);
+    // The union of the children's boxes (empty groups left out), else the
+    // attachment's content bounds, else the integer box of the unit cube
+    // under modelMatrix; changed.
+    void initialiseRasterMatrix();
+    // Makes both textures at the raster size unless the size is unchanged;
+    // sets textureFailed when they cannot be made; changed.
+    void initialiseTextures(Context& context);
+
+    // ---- Per-kind operations (visits of the content) ----------------------
+
+    // The compositing record of the current content (see NodeCompositing.cpp).
+    [[nodiscard]] Compositing initialiseCompositing(Controller& controller) const;
+    // Evaluates the shape kinds' state (see NodeContentOperations.cpp).
+    void initialiseContent(Context& context, Controller& controller);
+    // Resets the shape kinds' state, releasing text and GPU buffers.
+    void cleanupContent();
+    // Points the content at a new element of the same kind, keeping the
+    // state; std::bad_variant_access when the element's kind differs.
+    void rebindContent(Data::PageLayer& element);
+    void rebindContent(Data::Page& element);
+    // The owner element's key and name (zero and empty without one).
+    [[nodiscard]] Hash::Key key() const;
+    [[nodiscard]] std::string name() const;
+
+    // The kind index (the content's variant index).
+    [[nodiscard]] std::size_t kind() const noexcept { return content.index(); }
+
+    // The kind record when the node is of kind T, else null.
+    template <typename T>
+    [[nodiscard]] T* contentAs() noexcept {
+        constexpr std::size_t index = kindIndex<T>;
+        return content.index() == index ? std::get<index>(content).content : nullptr;
+    }
+    template <typename T>
+    [[nodiscard]] T const* contentAs() const noexcept {
+        constexpr std::size_t index = kindIndex<T>;
+        return content.index() == index ? std::get<index>(content).content : nullptr;
+    }
+
+    // The owner element when T is the node's owner type (MaterialLayer,
+    // Material, PageLayer or Page), else null.
+    template <typename T>
+    [[nodiscard]] T* layer() {
+        return std::visit(
+            []<typename C>(C& c) -> T* {
+                if constexpr (std::is_same_v<typename C::Owner, T>) {
+                    return c.layer;
+                } else {
+                    return nullptr;
+                }
+            },
+            content);
+    }
+    template <typename T>
+    [[nodiscard]] T const* layer() const {
+        return const_cast<Node*>(this)->template layer<T>();
+    }
+
+    // ---- Rebinding and reshaping ---------------------------------------
+
+    // True when `shown` equals the node's bit, the layer would make the
+    // node's kind, and the child counts match all the way down.
+    [[nodiscard]] bool canRebind(Data::PageLayer const& element, bool shown) const;
+    // Keeps the nodes (and their GPU state) for the changed layer; call only
+    // after canRebind answered true.
+    void rebindSubtree(Context& context, Controller& controller, Allocator const& allocator, Data::PageLayer& element,
+                       bool shown, Matrix const& parent);
+    // After a change of the element or of modelMatrix: compositing, raster
+    // box, textures, content and attachment again.
+    void reshapeDrawable(Context& context, Controller& controller);
+
+    // ---- Queries -------------------------------------------------------
+
+    [[nodiscard]] bool isGroup() const noexcept { return kind() >= 10 && kind() <= 12; }
+    [[nodiscard]] bool isGuide() const noexcept { return kind() >= 13 && kind() <= 15; }
+    [[nodiscard]] bool isLight() const noexcept { return kind() >= 18 && kind() <= 20; }
+    // A group without children (left out of raster unions).
+    [[nodiscard]] bool isEmptyGroup() const noexcept { return isGroup() && children.empty(); }
+
+    // Whether the node can be drawn straight into its parent without a layer
+    // of its own.
+    [[nodiscard]] bool flattens() const;
+    // Whether walks pass over the node like a hidden one (not visible,
+    // opacity negligible, textureFailed, emptyInclude, effect, guide, or an
+    // attachment in error or pending).
+    [[nodiscard]] bool passedOver() const;
+    // The integer raster box at a raster scale.
+    [[nodiscard]] RasterRect rasterAt(double scale) const;
+    // The pixels by which drawn content may spread beyond the box.
+    [[nodiscard]] Math::int2 reachAt(double scale) const;
+
+    // Pushes group transforms down to the leaves (see
+    // NodeTransformFlattening.cpp); returns the accumulated matrix for the
+    // children.
+    Matrix flattenTransform(Controller& controller, Matrix const& reference, Matrix const& accumulated);
+
+private:
+    template <typename Element>
+    void construct(Context& context, Controller& controller, Allocator const& allocator, Element& element,
+                   bool shown, Matrix const& parent);
+    // The children that flattens and reachAt examine: the attachment's
+    // in-place root's when it has one, else the node's own.
+    [[nodiscard]] std::vector<Node> const& examinedChildren() const;
+    [[nodiscard]] bool isInclude() const noexcept { return kind() == 16 || kind() == 17; }
+    void release() noexcept;
+};
+
+extern template class Node<Foundation::GPU::DefaultBackend>;
+
+} // namespace TarvoCore::Graphics::Document::Nodes
