@@ -119,6 +119,28 @@ namespace TarvoCore::Graphics::Renderer
             Foundation::Debug::Error(std::move(text));
         }
 
+        /// A single-sample texture the shaders only read.
+        [[nodiscard]] Common::TextureDescriptor sampledTexture(std::string label, Common::TextureType type,
+                                                               const PixelFormat& format,
+                                                               const std::array<std::int32_t, 3>& size,
+                                                               std::uint64_t arrayLength, std::uint64_t levels,
+                                                               Common::ResourceOptions storage)
+        {
+            Common::TextureDescriptor descriptor;
+            descriptor.label = std::move(label);
+            descriptor.textureType = type;
+            descriptor.pixelFormat = format;
+            descriptor.size = size;
+            descriptor.arrayLength = arrayLength;
+            descriptor.mipmapLevelCount = levels;
+            descriptor.sampleCount = 1;
+            descriptor.shared = false;
+            descriptor.allowGPUOptimisedContents = true;
+            descriptor.resourceOptions = storage;
+            descriptor.usage = {Common::TextureUsage::ShaderRead};
+            return descriptor;
+        }
+
         [[nodiscard]] Common::TextureStorageDescriptor managedStorage(std::string label)
         {
             Common::TextureStorageDescriptor descriptor;
@@ -310,20 +332,10 @@ namespace TarvoCore::Graphics::Renderer
         {
             if (table.size() != coverageMaskTableBytes)
                 return {};
-            Common::TextureDescriptor descriptor;
-            descriptor.label = "Coverage Mask";
-            descriptor.textureType = Common::TextureType::TwoDimensional;
-            descriptor.pixelFormat = format;
-            descriptor.size = {static_cast<std::int32_t>(coverageMaskWidth),
-                               static_cast<std::int32_t>(coverageMaskHeight), 1};
-            descriptor.arrayLength = 1;
-            descriptor.mipmapLevelCount = 1;
-            descriptor.sampleCount = 1;
-            descriptor.shared = false;
-            descriptor.allowGPUOptimisedContents = true;
-            descriptor.resourceOptions = Common::ResourceOptions::ManagedStorage;
-            descriptor.usage = {Common::TextureUsage::ShaderRead};
-            typename Backend::Texture texture = device.makeTexture(descriptor);
+            typename Backend::Texture texture = device.makeTexture(sampledTexture(
+                "Coverage Mask", Common::TextureType::TwoDimensional, format,
+                {static_cast<std::int32_t>(coverageMaskWidth), static_cast<std::int32_t>(coverageMaskHeight), 1}, 1, 1,
+                Common::ResourceOptions::ManagedStorage));
             if (texture)
             {
                 const auto size = texture.size();
@@ -348,19 +360,11 @@ namespace TarvoCore::Graphics::Renderer
                 return texture;
             const auto size = texture.size();
             const std::uint64_t largest = static_cast<std::uint64_t>(std::max({size[0], size[1], size[2], 1}));
-            Common::TextureDescriptor descriptor;
-            descriptor.label = texture.label();
-            descriptor.textureType = descriptorType(texture.textureType());
-            descriptor.pixelFormat = Foundation::GPU::Software::toEnum(texture.pixelFormat());
-            descriptor.size = size;
-            descriptor.arrayLength = texture.arrayLength();
-            descriptor.mipmapLevelCount =
-                mipmaps ? static_cast<std::uint64_t>(std::bit_width(largest)) : texture.mipmapLevelCount();
-            descriptor.sampleCount = 1;
-            descriptor.shared = false;
-            descriptor.allowGPUOptimisedContents = true;
-            descriptor.resourceOptions = Common::ResourceOptions::PrivateStorage;
-            descriptor.usage = {Common::TextureUsage::ShaderRead};
+            const Common::TextureDescriptor descriptor = sampledTexture(
+                texture.label(), descriptorType(texture.textureType()),
+                Foundation::GPU::Software::toEnum(texture.pixelFormat()), size, texture.arrayLength(),
+                mipmaps ? static_cast<std::uint64_t>(std::bit_width(largest)) : texture.mipmapLevelCount(),
+                Common::ResourceOptions::PrivateStorage);
             typename Backend::Texture copy = device.makeTexture(descriptor);
             if (!copy)
                 return texture;

@@ -13,6 +13,7 @@ namespace
     using namespace TarvoCore::Graphics::Renderer;
     using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
     using TarvoCore::Tests::Renderer::TraceCapture;
+    using TarvoCore::Tests::Renderer::encoderTrace;
     namespace Software = TarvoCore::Foundation::GPU::Software;
 
     template <typename Encoder>
@@ -32,14 +33,6 @@ namespace
         return [name = std::move(name)](const Backend::BlitCommandEncoder& encoder) { mark(encoder, name); };
     }
 
-    [[nodiscard]] std::string encoder(const std::string& kind, const std::string& label,
-                                      const std::vector<std::string>& groups)
-    {
-        std::string text = "\t" + kind + "\n\t\tLabel '" + label + "'\n";
-        for (const std::string& group : groups)
-            text += "\t\tPush Debug Group '" + group + "'\n\t\tPop Debug Group\n";
-        return text + "\t\tEnd Encoding\n";
-    }
 
     TEST(DispatcherTest, PassesEncodeInOrderAndConsecutiveJobsShareEncoders)
     {
@@ -59,11 +52,11 @@ namespace
         EXPECT_NE(dispatcher.commandBuffer.status(), Software::CommandBufferStatus::NotEnqueued);
         EXPECT_EQ(capture.trace(),
                   "Command Buffer 'Frame'\n" +
-                      encoder("Compute Encoder (concurrent)", "Compute Leaf Nodes 0", {"A", "B"}) +
-                      encoder("Blit Encoder", "Blit Leaf Nodes 0", {"C"}) +
-                      encoder("Compute Encoder (concurrent)", "Compute Leaf Nodes 1", {"D"}) +
-                      encoder("Compute Encoder (serial)", "Compute Parent Nodes 0", {"Parent"}) +
-                      encoder("Blit Encoder", "Blit Postprocess 0", {"Post"}) + "\tCommit\n");
+                      encoderTrace("Compute Encoder (concurrent)", "Compute Leaf Nodes 0", {"A", "B"}) +
+                      encoderTrace("Blit Encoder", "Blit Leaf Nodes 0", {"C"}) +
+                      encoderTrace("Compute Encoder (concurrent)", "Compute Leaf Nodes 1", {"D"}) +
+                      encoderTrace("Compute Encoder (serial)", "Compute Parent Nodes 0", {"Parent"}) +
+                      encoderTrace("Blit Encoder", "Blit Postprocess 0", {"Post"}) + "\tCommit\n");
     }
 
     TEST(DispatcherTest, AnEmptyDispatcherStillCommitsItsBuffer)

@@ -13,6 +13,7 @@ namespace
     using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
     using TarvoCore::Foundation::GPU::Common::DispatchType;
     using TarvoCore::Tests::Renderer::TraceCapture;
+    using TarvoCore::Tests::Renderer::encoderTrace;
     using Pass = RenderPass<Backend>;
 
     // Functions that name themselves in the trace as a debug group.
@@ -34,14 +35,6 @@ namespace
         };
     }
 
-    [[nodiscard]] std::string encoder(const std::string& kind, const std::string& label,
-                                      std::vector<std::string> groups = {})
-    {
-        std::string text = "\t" + kind + "\n\t\tLabel '" + label + "'\n";
-        for (const std::string& group : groups)
-            text += "\t\tPush Debug Group '" + group + "'\n\t\tPop Debug Group\n";
-        return text + "\t\tEnd Encoding\n";
-    }
 
     TEST(RenderPassTest, BarriersSplitComputeJobsAndOnlyComputeJobsClearThem)
     {
@@ -71,8 +64,8 @@ namespace
         EXPECT_TRUE(pass.jobs.empty());
         buffer.commit();
         EXPECT_EQ(capture.trace(), "Command Buffer 'Frame'\n" +
-                                       encoder("Compute Encoder (serial)", "Compute Pass 0", {"A"}) +
-                                       encoder("Compute Encoder (serial)", "Compute Pass 1", {"B", "C"}) + "\tCommit\n");
+                                       encoderTrace("Compute Encoder (serial)", "Compute Pass 0", {"A"}) +
+                                       encoderTrace("Compute Encoder (serial)", "Compute Pass 1", {"B", "C"}) + "\tCommit\n");
     }
 
     TEST(RenderPassTest, EveryRenderJobIsAnEncoderOfItsOwnAndClearsEvenWithoutFunctions)
@@ -105,8 +98,8 @@ namespace
         buffer.waitUntilCompleted();
         EXPECT_FALSE(called);
         EXPECT_EQ(capture.trace(), "Command Buffer 'Frame'\n" +
-                                       encoder("Render Encoder 4x2, 1 colour attachments", "Render Leaf Nodes 0") +
-                                       encoder("Render Encoder 4x2, 1 colour attachments", "Render Leaf Nodes 1",
+                                       encoderTrace("Render Encoder 4x2, 1 colour attachments", "Render Leaf Nodes 0") +
+                                       encoderTrace("Render Encoder 4x2, 1 colour attachments", "Render Leaf Nodes 1",
                                                {"Drawn"}) +
                                        "\tCommit\n");
         const std::vector<float> texels = capture.texels(target);
@@ -135,10 +128,10 @@ namespace
         pass.commit(DispatchType::Serial, "Pass", buffer);
         buffer.commit();
         EXPECT_EQ(capture.trace(), "Command Buffer 'Frame'\n" +
-                                       encoder("Compute Encoder (concurrent)", "Compute Pass 0", {"A"}) +
-                                       encoder("Blit Encoder", "Blit Pass 0", {"B"}) +
-                                       encoder("Blit Encoder", "Blit Pass 0", {"C"}) +
-                                       encoder("Compute Encoder (serial)", "Compute Pass 0", {"Later"}) +
+                                       encoderTrace("Compute Encoder (concurrent)", "Compute Pass 0", {"A"}) +
+                                       encoderTrace("Blit Encoder", "Blit Pass 0", {"B"}) +
+                                       encoderTrace("Blit Encoder", "Blit Pass 0", {"C"}) +
+                                       encoderTrace("Compute Encoder (serial)", "Compute Pass 0", {"Later"}) +
                                        "\tCommit\n");
     }
 

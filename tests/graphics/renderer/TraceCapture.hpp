@@ -15,6 +15,17 @@
 
 namespace TarvoCore::Tests::Renderer
 {
+    /// The trace of one encoder: its opening line, its label, a push and
+    /// pop per debug group, and its end.
+    [[nodiscard]] inline std::string encoderTrace(const std::string& kind, const std::string& label,
+                                                  const std::vector<std::string>& groups = {})
+    {
+        std::string text = "\t" + kind + "\n\t\tLabel '" + label + "'\n";
+        for (const std::string& group : groups)
+            text += "\t\tPush Debug Group '" + group + "'\n\t\tPop Debug Group\n";
+        return text + "\t\tEnd Encoding\n";
+    }
+
     class TraceCapture
     {
     public:
