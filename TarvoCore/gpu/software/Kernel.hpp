@@ -132,6 +132,20 @@ namespace TarvoCore::Foundation::GPU::Software
             return *bufferAs<const T>(index);
         }
 
+        /// Whether something is bound at an index; never throws.
+        [[nodiscard]] bool hasBuffer(std::size_t index) const noexcept
+        {
+            return index < bindings.buffers.size() && bindings.buffers[index].bound();
+        }
+        [[nodiscard]] bool hasTexture(std::size_t index) const noexcept
+        {
+            return index < bindings.textures.size() && bindings.textures[index] != nullptr;
+        }
+        [[nodiscard]] bool hasSampler(std::size_t index) const noexcept
+        {
+            return index < bindings.samplers.size() && bindings.samplers[index] != nullptr;
+        }
+
         /// The texture bound at an index. Throws KernelFault when unbound.
         [[nodiscard]] Texture texture(std::size_t index) const;
         /// One level of one slice of the texture at an index. Throws

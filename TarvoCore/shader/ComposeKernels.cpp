@@ -1,0 +1,194 @@
+// The compose functions: the vertex stage of every compose and material
+// draw, and the colour, mask and mask-into-colour fragments, fixed (the
+// pipeline's blend factors compose) and general (programmable blending:
+// the fragment reads the target and composes itself, ShaderMaths.md).
+//
+// Source texels: with `transformed` clear, target pixel (x, y) reads source
+// texel (x - shapeBox.x, y - shapeBox.y); with it set, the draw's transform
+// maps the pixel centre to a source position in texels, read bilinearly.
+// Texels outside the source read transparent. The coverage texture of a
+// colour draw is read at the same texel; its red channel scales the colour.
+// With flagB set, paramsA (four floats) tints the source channel by channel.
+
+#include "TarvoCore/gpu/software/RenderStages.hpp"
+#include "TarvoCore/gpu/software/Sampler.hpp"
+#include "TarvoCore/shader/ComposeMaths.hpp"
+#include "TarvoCore/shader/KernelAccess.hpp"
+#include "TarvoCore/shader/MaterialRecords.hpp"
+
+#include <cstring>
+
+namespace TarvoCore::Shader {
+
+namespace {
+
+namespace Software = Foundation::GPU::Software;
+using Maths::Colour;
+
+// A four-vertex strip over the viewport: (-1, -1), (1, -1), (-1, 1), (1, 1).
+void composeLayerVertex(Software::VertexCall& call) {
+    for (std::uint32_t i = 0; i < call.groupSize.x; ++i) {
+        const std::uint32_t id = call.first() + i;
+        float* p = call.position(i);
+        p[0] = (id & 1u) != 0 ? 1.0f : -1.0f;
+        p[1] = (id & 2u) != 0 ? 1.0f : -1.0f;
+        p[2] = 0.0f;
+        p[3] = 1.0f;
+    }
+}
+
+// What one span of a compose draw reads.
+struct ComposeSpan {
+    ComposeArguments arguments;
+    Software::TextureView source;
+    Software::TextureView coverage;
+    Software::Texture sourceTexture;
+    Colour tint{1.0f, 1.0f, 1.0f, 1.0f};
+    bool tinted = false;
+
+    ComposeSpan(const Software::FragmentCall& call, bool withCoverage) {
+        arguments = readRecord<ComposeArguments>(call, 0);
+        if (call.hasTexture(0)) {
+            sourceTexture = call.texture(0);
+            source = sourceTexture.view(0, 0);
+        }
+        if (withCoverage && call.hasTexture(1))
+            coverage = call.texture(1).view(0, 0);
+        tinted = (arguments.flagB & 1u) != 0;
+        if (tinted)
+            std::memcpy(&tint, arguments.paramsA, sizeof tint);
+    }
+
+    [[nodiscard]] Colour at(std::uint32_t x, std::uint32_t y) const noexcept {
+        Colour c;
+        float coverageValue = 1.0f;
+        if (arguments.transformed != 0) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            const Float4x4& m = arguments.transform;
+            const float u = px * m.columns[0].x + py * m.columns[1].x + m.columns[3].x;
+            const float v = px * m.columns[0].y + py * m.columns[1].y + m.columns[3].y;
+            if (source) {
+                static const Software::SamplerSettings bilinear = [] {
+                    Software::SamplerSettings s;
+                    s.addressModes = {Software::AddressMode::ClampToZero, Software::AddressMode::ClampToZero,
+                                      Software::AddressMode::ClampToZero};
+                    s.minificationFilter = Software::Filter::Linear;
+                    s.magnificationFilter = Software::Filter::Linear;
+                    return s;
+                }();
+                Software::Float4 value;
+                Software::sampleLevel(bilinear, Software::Filter::Linear, source, &u, &v, 1, &value);
+                c = {value.r, value.g, value.b, value.a};
+            }
+            if (coverage) {
+                const std::int64_t cx = floorToIndex(u);
+                const std::int64_t cy = floorToIndex(v);
+                coverageValue = texelInside(coverage, cx, cy) ? coverage.read(static_cast<std::uint32_t>(cx),
+                                                                               static_cast<std::uint32_t>(cy)).r
+                                                              : 0.0f;
+            }
+        } else {
+            const std::int64_t tx = std::int64_t{x} + arguments.shapeBoxNegated.x;
+            const std::int64_t ty = std::int64_t{y} + arguments.shapeBoxNegated.y;
+            if (texelInside(source, tx, ty)) {
+                const Software::Float4 value =
+                    source.read(static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty));
+                c = {value.r, value.g, value.b, value.a};
+            }
+            if (coverage)
+                coverageValue = texelInside(coverage, tx, ty)
+                                    ? coverage.read(static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty)).r
+                                    : 0.0f;
+        }
+        if (tinted)
+            c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        if (coverage)
+            c = Maths::scaled(c, coverageValue);
+        return c;
+    }
+};
+
+void writeOutput(Software::FragmentCall& call, std::uint32_t k, const Colour& c) {
+    call.color(0, 0)[k] = c.r;
+    call.color(0, 1)[k] = c.g;
+    call.color(0, 2)[k] = c.b;
+    call.color(0, 3)[k] = c.a;
+}
+
+[[nodiscard]] Colour readTarget(const Software::AttachmentSpan& target, std::uint32_t k) noexcept {
+    const Software::Float4 d = target.read(k);
+    return {d.r, d.g, d.b, d.a};
+}
+
+void writeTarget(const Software::AttachmentSpan& target, std::uint32_t k, const Colour& c) noexcept {
+    target.write(k, {c.r, c.g, c.b, c.a});
+}
+
+// Fixed: the source colour; the blend factors compose it.
+void composeColorSourceFragment(Software::FragmentCall& call) {
+    const ComposeSpan span(call, true);
+    for (std::uint32_t k = 0; k < call.count; ++k)
+        writeOutput(call, k, span.at(call.x + k, call.y));
+}
+
+// General: any alpha and colour mode, legacy included.
+void composeColorFragment(Software::FragmentCall& call) {
+    const ComposeSpan span(call, true);
+    const Software::AttachmentSpan target = call.attachment(0);
+    if (target.data == nullptr)
+        return;
+    const ComposeArguments& a = span.arguments;
+    for (std::uint32_t k = 0; k < call.count; ++k)
+        writeTarget(target, k,
+                    Maths::compose(a.alpha, a.colorMode, (a.legacy & 1u) != 0, span.at(call.x + k, call.y),
+                                   readTarget(target, k)));
+}
+
+// Fixed mask: the source's red channel in every channel.
+void composeMaskSourceFragment(Software::FragmentCall& call) {
+    const ComposeSpan span(call, false);
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+        const float m = span.at(call.x + k, call.y).r;
+        writeOutput(call, k, {m, m, m, m});
+    }
+}
+
+// General mask into colour: the above operand is the target's own colour
+// at the mask's alpha.
+void composeMaskIntoColorFragment(Software::FragmentCall& call) {
+    const ComposeSpan span(call, false);
+    const Software::AttachmentSpan target = call.attachment(0);
+    if (target.data == nullptr)
+        return;
+    const ComposeArguments& a = span.arguments;
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+        const float m = span.at(call.x + k, call.y).r;
+        const Colour d = readTarget(target, k);
+        const Colour cd = Maths::unpremultiplied(d);
+        const Colour s{cd.r * m, cd.g * m, cd.b * m, m};
+        writeTarget(target, k, Maths::compose(a.alpha, a.colorMode, (a.legacy & 1u) != 0, s, d));
+    }
+}
+
+using Software::FunctionStage;
+using Software::renderFactory;
+using Software::ShaderRegistration;
+
+const ShaderRegistration vertexRegistration("TarvoCore::Shader::composeLayerVertex", FunctionStage::Vertex,
+                                            renderFactory(&composeLayerVertex, {0, false}));
+const ShaderRegistration colorSourceRegistration("TarvoCore::Shader::composeColorSourceFragment",
+                                                 FunctionStage::Fragment,
+                                                 renderFactory(&composeColorSourceFragment, {0, false}));
+const ShaderRegistration colorRegistration("TarvoCore::Shader::composeColorFragment", FunctionStage::Fragment,
+                                           renderFactory(&composeColorFragment, {0, true}));
+const ShaderRegistration maskSourceRegistration("TarvoCore::Shader::composeMaskSourceFragment",
+                                                FunctionStage::Fragment,
+                                                renderFactory(&composeMaskSourceFragment, {0, false}));
+const ShaderRegistration maskIntoColorRegistration("TarvoCore::Shader::composeMaskIntoColorFragment",
+                                                   FunctionStage::Fragment,
+                                                   renderFactory(&composeMaskIntoColorFragment, {0, true}));
+
+} // namespace
+
+} // namespace TarvoCore::Shader

@@ -1,0 +1,56 @@
+#pragma once
+
+// Checked reads of what a kernel was given: argument records copied out of
+// their bytes (missing or short bytes read as the record's zero state),
+// typed record spans clamped to whole records, and texel indices tested
+// against a view. None of these throws or reads outside a binding.
+
+#include "TarvoCore/gpu/software/Kernel.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace TarvoCore::Shader {
+
+// The record at a bytes or buffer index, or the zero record when nothing
+// (or too little) is bound there.
+template <typename T>
+[[nodiscard]] T readRecord(const Foundation::GPU::Software::ThreadgroupCall& call, std::size_t index) {
+    T record{};
+    if (!call.hasBuffer(index))
+        return record;
+    const std::span<const std::byte> bytes = call.buffer(index);
+    if (bytes.size() >= sizeof(T))
+        std::memcpy(static_cast<void*>(&record), bytes.data(), sizeof(T));
+    return record;
+}
+
+// The whole records of type T at a buffer index, at most `limit`; empty
+// when unbound or when the bytes are not aligned for T.
+template <typename T>
+[[nodiscard]] std::span<const T> recordSpan(const Foundation::GPU::Software::ThreadgroupCall& call, std::size_t index,
+                                            std::size_t limit = SIZE_MAX) {
+    if (!call.hasBuffer(index))
+        return {};
+    const std::span<const std::byte> bytes = call.buffer(index);
+    if (reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(T) != 0)
+        return {};
+    const std::size_t count = std::min(bytes.size() / sizeof(T), limit);
+    return {reinterpret_cast<const T*>(bytes.data()), count};
+}
+
+// floor(v) as an index, far outside any texture for NaN and huge values.
+[[nodiscard]] inline std::int64_t floorToIndex(float v) noexcept {
+    if (!(std::abs(v) < 1.0e9f))
+        return INT64_MIN / 2;
+    return static_cast<std::int64_t>(std::floor(v));
+}
+
+[[nodiscard]] inline bool texelInside(const Foundation::GPU::Software::TextureView& view, std::int64_t x,
+                                      std::int64_t y) noexcept {
+    return view && x >= 0 && y >= 0 && x < std::int64_t{view.width} && y < std::int64_t{view.height};
+}
+
+} // namespace TarvoCore::Shader

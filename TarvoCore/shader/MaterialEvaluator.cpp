@@ -1,0 +1,501 @@
+#include "TarvoCore/shader/MaterialEvaluator.hpp"
+
+#include "TarvoCore/gpu/software/Sampler.hpp"
+#include "TarvoCore/image/processing/ThresholdMatrix.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+// Sections: noise, tiling and gradient parameters, interpolation along a
+// parameter, interpolation in the plane, filters, the stack.
+
+namespace TarvoCore::Shader {
+
+namespace {
+
+using Maths::Colour;
+namespace Software = Foundation::GPU::Software;
+
+enum Kind : std::uint32_t { ColorKind = 0, GradientKind, ImageKind, AdjustKind, MixerKind, GradientMapKind, BlurKind };
+enum Interpolation : std::uint32_t {
+    Nearest = 0,
+    Linear,
+    Cosine,
+    Hermite3,
+    Hermite5,
+    CatmullRom,
+    Voronoi,
+    Sibson,
+    Shepard,
+    Gaussian,
+    Blobs,
+};
+constexpr std::uint32_t AboveOver = 3;
+
+[[nodiscard]] Colour mix(const Colour& a, const Colour& b, float f) noexcept {
+    return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+}
+
+[[nodiscard]] Colour add(const Colour& a, const Colour& b) noexcept { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+
+// A vertex colour in the interpolation space: premultiplied, or as stored
+// for legacy gradients.
+[[nodiscard]] Colour vertexColour(const GradientVertex& v, bool legacy) noexcept {
+    const Colour c{v.color[0], v.color[1], v.color[2], v.color[3]};
+    return legacy ? c : Maths::premultiplied(c);
+}
+
+[[nodiscard]] Colour finish(const Colour& c, bool legacy) noexcept { return legacy ? Maths::premultiplied(c) : c; }
+
+// A float index into a span's range, NaN and negatives 0.
+[[nodiscard]] std::size_t clampedIndex(std::uint64_t value, std::size_t size) noexcept {
+    return value < size ? static_cast<std::size_t>(value) : size;
+}
+
+[[nodiscard]] float shaped(std::uint32_t interpolation, float f) noexcept {
+    switch (interpolation) {
+    case Nearest: return 0.0f;
+    case Cosine: return (1.0f - std::cos(std::numbers::pi_v<float> * f)) * 0.5f;
+    case Hermite3:
+    case CatmullRom: return f * f * (3.0f - 2.0f * f);
+    case Hermite5: return f * f * f * (f * (6.0f * f - 15.0f) + 10.0f);
+    case Linear:
+    default: return f;
+    }
+}
+
+[[nodiscard]] float catmullRom(float p0, float p1, float p2, float p3, float f) noexcept {
+    const float f2 = f * f;
+    const float f3 = f2 * f;
+    return 0.5f * (2.0f * p1 + (p2 - p0) * f + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * f2 +
+                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * f3);
+}
+
+// The weighted interpolations (Sibson, Shepard, Gaussian, Blobs) over
+// distances given by `distance(k)`.
+template <typename Distance>
+[[nodiscard]] Colour weighted(std::span<const GradientVertex> vertices, std::uint32_t interpolation, bool legacy,
+                              Distance distance) noexcept {
+    Colour sum;
+    float total = 0.0f;
+    for (const GradientVertex& v : vertices) {
+        const float d = distance(v);
+        float w = 0.0f;
+        switch (interpolation) {
+        case Sibson: {
+            const float r = v.radius;
+            w = r > 0.0f ? std::max(0.0f, 1.0f - d / r) : (d == 0.0f ? 1.0f : 0.0f);
+            break;
+        }
+        case Shepard: {
+            if (d == 0.0f)
+                return finish(vertexColour(v, legacy), legacy);
+            const float e = v.exponent > 0.0f ? v.exponent : 2.0f;
+            w = 1.0f / std::pow(d, e);
+            break;
+        }
+        case Gaussian: {
+            const float r = v.radius > 0.0f ? v.radius : 0.25f;
+            const float q = d / r;
+            w = std::exp(-(q * q));
+            break;
+        }
+        case Blobs:
+        default: {
+            const float r = v.radius > 0.0f ? v.radius : 0.25f;
+            const float q = d / r;
+            const float falloff = std::max(0.0f, 1.0f - q * q);
+            w = (v.blobbiness > 0.0f ? v.blobbiness : 1.0f) * falloff * falloff;
+            break;
+        }
+        }
+        if (!(w > 0.0f) || !std::isfinite(w))
+            continue;
+        sum = add(sum, Maths::scaled(vertexColour(v, legacy), w));
+        total += w;
+    }
+    if (!(total > 0.0f))
+        return {};
+    const float divisor = interpolation == Blobs ? std::max(1.0f, total) : total;
+    return finish(Maths::scaled(sum, 1.0f / divisor), legacy);
+}
+
+[[nodiscard]] Colour sampleImage(const LayerStack& stack, const MaterialLayer& layer, Point raster) noexcept {
+    const std::uint32_t slot = layer.imageIndex;
+    if (slot >= materialImageSlots || stack.images[slot] == nullptr || !*stack.images[slot])
+        return {};
+    const Software::Texture& texture = *stack.images[slot];
+    static const Software::SamplerSettings fallback{};
+    const Software::SamplerSettings& settings = stack.samplers[slot] ? *stack.samplers[slot] : fallback;
+    const Point uv = transformPoint(layer.contentMatrix, raster);
+    const auto width = static_cast<float>(texture.size()[0]);
+    const auto height = static_cast<float>(texture.size()[1]);
+    // Texels per pixel along the larger axis.
+    const float dx = std::hypot(layer.contentMatrix.columns[0].x * width, layer.contentMatrix.columns[0].y * height);
+    const float dy = std::hypot(layer.contentMatrix.columns[1].x * width, layer.contentMatrix.columns[1].y * height);
+    const float footprint = std::max(dx, dy);
+    const float lod = footprint > 0.0f && std::isfinite(footprint) ? std::log2(footprint) : 0.0f;
+    float u = uv.x;
+    float v = uv.y;
+    if (!settings.normalisedCoordinates) {
+        u *= width;
+        v *= height;
+    }
+    const Software::Float4 s = Software::sample2D(settings, texture, 0, u, v, lod);
+    return {s.r, s.g, s.b, s.a};
+}
+
+[[nodiscard]] Colour generate(const LayerStack& stack, const MaterialLayer& layer, Point raster, std::int64_t ix,
+                              std::int64_t iy) noexcept {
+    switch (layer.kind) {
+    case ColorKind: {
+        Colour c{layer.color.x, layer.color.y, layer.color.z, layer.color.w};
+        const std::uint32_t noise = layer.noiseKind;
+        const float amplitude = layer.noiseAmplitude;
+        if (noise >= 1 && noise <= 7 && amplitude != 0.0f) {
+            float n[3];
+            for (std::uint32_t channel = 0; channel < 3; ++channel) {
+                if (channel > 0 && layer.monochromeNoise != 0) {
+                    n[channel] = n[0];
+                    continue;
+                }
+                if (noise >= 5) {
+                    const std::uint64_t seed = layer.noiseSeed;
+                    const float t = Detail::thresholdAt(stack, noise - 5,
+                                                        ix + static_cast<std::int64_t>(seed & 0xffffffffu),
+                                                        iy + static_cast<std::int64_t>(seed >> 32));
+                    n[channel] = 2.0f * t - 1.0f;
+                    // Patterned noise is the same for every channel.
+                    n[1] = n[2] = n[channel];
+                    break;
+                }
+                n[channel] = Detail::noiseOfUniform(noise, Detail::hashedUniform(layer.noiseSeed, ix, iy, channel));
+            }
+            c.r += amplitude * n[0];
+            c.g += amplitude * n[1];
+            c.b += amplitude * n[2];
+        }
+        return Maths::premultiplied(c);
+    }
+    case GradientKind: {
+        const std::size_t first = clampedIndex(layer.firstVertex, stack.vertices.size());
+        const std::size_t count = std::min<std::size_t>(layer.vertexCount, stack.vertices.size() - first);
+        const std::span<const GradientVertex> vertices = stack.vertices.subspan(first, count);
+        const bool legacy = layer.legacyGradient != 0;
+        Point p = transformPoint(layer.contentMatrix, raster);
+        if (layer.topology == 4) {
+            if (!Detail::tile(layer.tiling.x, p.x) || !Detail::tile(layer.tiling.y, p.y))
+                return {};
+            return Detail::interpolatePlane(vertices, layer.interpolation, legacy, p);
+        }
+        float t = Detail::gradientParameter(stack, layer.topology, p, raster);
+        if (!Detail::tile(layer.tiling.x, t))
+            return {};
+        return Detail::interpolateAlong(vertices, layer.interpolation, legacy, t);
+    }
+    case ImageKind:
+        return sampleImage(stack, layer, raster);
+    default:
+        return {};
+    }
+}
+
+[[nodiscard]] Colour filter(const LayerStack& stack, const MaterialLayer& layer, const Colour& below) noexcept {
+    switch (layer.kind) {
+    case AdjustKind:
+        return Detail::colorAdjust(layer, stack.luminance, below);
+    case MixerKind:
+        return Detail::colorMix(layer, below);
+    case GradientMapKind: {
+        const std::size_t first = clampedIndex(layer.firstVertex, stack.vertices.size());
+        const std::size_t count = std::min<std::size_t>(layer.vertexCount, stack.vertices.size() - first);
+        const Colour c = Maths::unpremultiplied(below);
+        const float y = Maths::clamp01(stack.luminance[0] * c.r + stack.luminance[1] * c.g + stack.luminance[2] * c.b);
+        const Colour mapped = Detail::interpolateAlong(stack.vertices.subspan(first, count), layer.interpolation,
+                                                       layer.legacyGradient != 0, y);
+        return Maths::scaled(mapped, below.a);
+    }
+    case BlurKind:
+    default:
+        return below;
+    }
+}
+
+} // namespace
+
+// Noise.
+
+float Detail::hashedUniform(std::uint64_t seed, std::int64_t x, std::int64_t y, std::uint32_t channel) noexcept {
+    std::uint64_t h = seed ^ (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^
+                      (static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Full) ^
+                      (std::uint64_t{channel} * 0x165667B19E3779F9ull);
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return (static_cast<float>(h >> 40) + 0.5f) / 16777216.0f;
+}
+
+double Detail::normalQuantile(double u) noexcept {
+    // Rational approximations of the quantile in a central region and two
+    // tails (relative error below 1.2e-9).
+    constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02, -2.759285104469687e+02,
+                            1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
+    constexpr double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
+                            6.680131188771972e+01,  -1.328068155288572e+01};
+    constexpr double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                            -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
+    constexpr double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                            3.754408661907416e+00};
+    if (!(u > 0.0) || !(u < 1.0))
+        return 0.0;
+    constexpr double low = 0.02425;
+    if (u < low) {
+        const double q = std::sqrt(-2.0 * std::log(u));
+        return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+               ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
+    }
+    if (u > 1.0 - low) {
+        const double q = std::sqrt(-2.0 * std::log(1.0 - u));
+        return -(((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+               ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
+    }
+    const double q = u - 0.5;
+    const double r = q * q;
+    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+           (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
+}
+
+float Detail::noiseOfUniform(std::uint32_t kind, float u) noexcept {
+    switch (kind) {
+    case 1: return 2.0f * u - 1.0f;
+    case 2: return static_cast<float>(normalQuantile(u));
+    case 3: {
+        const double q = static_cast<double>(u) - 0.5;
+        const double magnitude = -std::log(1.0 - 2.0 * std::abs(q));
+        return static_cast<float>(q < 0.0 ? magnitude : -magnitude);
+    }
+    case 4: return static_cast<float>(-std::log(-std::log(static_cast<double>(u))) - 0.57721566490153286);
+    default: return 0.0f;
+    }
+}
+
+float Detail::thresholdAt(const LayerStack& stack, std::uint32_t matrix, std::int64_t x, std::int64_t y) noexcept {
+    if (matrix > 2)
+        return 0.5f;
+    const auto wrap = [](std::int64_t v, std::int64_t size) {
+        const std::int64_t m = v % size;
+        return static_cast<std::uint32_t>(m < 0 ? m + size : m);
+    };
+    const Software::Texture* texture = stack.thresholds[matrix];
+    if (texture != nullptr && *texture) {
+        const Software::TextureView view = texture->view(0, 0);
+        if (view)
+            return view.read(wrap(x, view.width), wrap(y, view.height)).r;
+    }
+    const auto& matrices = Foundation::Image::Processing::Detail::thresholdMatrices();
+    switch (matrix) {
+    case 0: return matrices.nasik[wrap(y, 4)][wrap(x, 4)];
+    case 1: return static_cast<float>(matrices.bayer[wrap(y, 128)][wrap(x, 128)]);
+    default: return matrices.blueNoise[wrap(y, 128)][wrap(x, 128)];
+    }
+}
+
+// Tiling and gradient parameters.
+
+bool Detail::tile(std::uint32_t tiling, float& t) noexcept {
+    if (!std::isfinite(t))
+        return false;
+    switch (tiling) {
+    case 0: // Repeat
+        t -= std::floor(t);
+        return true;
+    case 1: // ClampToEdge
+        t = std::clamp(t, 0.0f, 1.0f);
+        return true;
+    case 2: // ClampToBorder
+        return t >= 0.0f && t <= 1.0f;
+    case 3: { // MirrorRepeat
+        const float period = t - 2.0f * std::floor(t * 0.5f);
+        t = period <= 1.0f ? period : 2.0f - period;
+        return true;
+    }
+    case 4: // MirrorClampToEdge
+        t = std::min(std::abs(t), 1.0f);
+        return true;
+    case 5: // MirrorClampToBorder
+        t = std::abs(t);
+        return t <= 1.0f;
+    default:
+        t = std::clamp(t, 0.0f, 1.0f);
+        return true;
+    }
+}
+
+float Detail::gradientParameter(const LayerStack& stack, std::uint32_t topology, Point p, Point raster) noexcept {
+    switch (topology) {
+    case 1: { // Angular
+        float t = std::atan2(p.y - 0.5f, p.x - 0.5f) / (2.0f * std::numbers::pi_v<float>);
+        if (t < 0.0f)
+            t += 1.0f;
+        return t >= 1.0f ? 0.0f : t;
+    }
+    case 2: // Radial
+        return 2.0f * std::hypot(p.x - 0.5f, p.y - 0.5f);
+    case 3: { // Contour
+        if (stack.contour == nullptr || !*stack.contour)
+            return 0.0f;
+        const Software::TextureView view = stack.contour->view(0, 0);
+        const float fx = std::floor(raster.x - stack.contourOrigin.x);
+        const float fy = std::floor(raster.y - stack.contourOrigin.y);
+        if (!view || !(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(view.width) ||
+            fy >= static_cast<float>(view.height))
+            return 0.0f;
+        const float distance = view.read(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy)).r;
+        return stack.fieldRadius > 0.0f ? distance / stack.fieldRadius : 0.0f;
+    }
+    case 0: // Axial
+    default:
+        return p.x;
+    }
+}
+
+// Interpolation along a parameter.
+
+Colour Detail::interpolateAlong(std::span<const GradientVertex> vertices, std::uint32_t interpolation, bool legacy,
+                                float t) noexcept {
+    const std::size_t n = vertices.size();
+    if (n == 0 || !std::isfinite(t))
+        return {};
+    if (interpolation >= Sibson && interpolation <= Blobs)
+        return weighted(vertices, interpolation, legacy,
+                        [t](const GradientVertex& v) { return std::abs(t - v.position.x); });
+    if (interpolation == Voronoi) {
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < n; ++k)
+            if (std::abs(t - vertices[k].position.x) < std::abs(t - vertices[best].position.x))
+                best = k;
+        return finish(vertexColour(vertices[best], legacy), legacy);
+    }
+    if (t < vertices[0].position.x)
+        return finish(vertexColour(vertices[0], legacy), legacy);
+    // The last vertex at or before t.
+    std::size_t i = 0;
+    while (i + 1 < n && vertices[i + 1].position.x <= t)
+        ++i;
+    if (i + 1 >= n)
+        return finish(vertexColour(vertices[n - 1], legacy), legacy);
+    const float x0 = vertices[i].position.x;
+    const float x1 = vertices[i + 1].position.x;
+    const float f = x1 > x0 ? (t - x0) / (x1 - x0) : 0.0f;
+    const Colour c1 = vertexColour(vertices[i], legacy);
+    const Colour c2 = vertexColour(vertices[i + 1], legacy);
+    if (interpolation == CatmullRom) {
+        const Colour c0 = vertexColour(vertices[i > 0 ? i - 1 : 0], legacy);
+        const Colour c3 = vertexColour(vertices[i + 2 < n ? i + 2 : n - 1], legacy);
+        return finish({catmullRom(c0.r, c1.r, c2.r, c3.r, f), catmullRom(c0.g, c1.g, c2.g, c3.g, f),
+                       catmullRom(c0.b, c1.b, c2.b, c3.b, f), catmullRom(c0.a, c1.a, c2.a, c3.a, f)},
+                      legacy);
+    }
+    return finish(mix(c1, c2, shaped(interpolation, f)), legacy);
+}
+
+// Interpolation in the plane.
+
+Colour Detail::interpolatePlane(std::span<const GradientVertex> vertices, std::uint32_t interpolation, bool legacy,
+                                Point p) noexcept {
+    const std::size_t n = vertices.size();
+    if (n == 0)
+        return {};
+    const auto distance = [p](const GradientVertex& v) { return std::hypot(p.x - v.position.x, p.y - v.position.y); };
+    if (interpolation >= Sibson && interpolation <= Blobs)
+        return weighted(vertices, interpolation, legacy, distance);
+    std::size_t nearest = 0;
+    std::size_t second = n;
+    float d1 = std::numeric_limits<float>::infinity();
+    float d2 = std::numeric_limits<float>::infinity();
+    for (std::size_t k = 0; k < n; ++k) {
+        const float d = distance(vertices[k]);
+        if (d < d1) {
+            second = nearest;
+            d2 = d1;
+            nearest = k;
+            d1 = d;
+        } else if (d < d2) {
+            second = k;
+            d2 = d;
+        }
+    }
+    if (interpolation == Voronoi || interpolation == Nearest || second >= n || !(d1 + d2 > 0.0f))
+        return finish(vertexColour(vertices[nearest], legacy), legacy);
+    const float f = d1 / (d1 + d2);
+    return finish(mix(vertexColour(vertices[nearest], legacy), vertexColour(vertices[second], legacy),
+                      shaped(interpolation, f)),
+                  legacy);
+}
+
+// Filters.
+
+Colour Detail::colorAdjust(const MaterialLayer& layer, const float luminance[3], const Colour& below) noexcept {
+    Colour c = Maths::unpremultiplied(below);
+    const float angle = layer.hue * (std::numbers::pi_v<float> / 180.0f);
+    if (angle != 0.0f) {
+        // Rodrigues' rotation about the grey axis k = (1, 1, 1) / sqrt 3.
+        const float cosine = std::cos(angle);
+        const float sine = std::sin(angle);
+        const float k = 1.0f / std::sqrt(3.0f);
+        const float dot = k * (c.r + c.g + c.b);
+        const float crossR = k * (c.b - c.g);
+        const float crossG = k * (c.r - c.b);
+        const float crossB = k * (c.g - c.r);
+        const float along = k * dot * (1.0f - cosine);
+        c = {c.r * cosine + crossR * sine + along, c.g * cosine + crossG * sine + along,
+             c.b * cosine + crossB * sine + along, c.a};
+    }
+    const float y = luminance[0] * c.r + luminance[1] * c.g + luminance[2] * c.b;
+    const float saturation = 1.0f + layer.saturation;
+    c = {y + (c.r - y) * saturation, y + (c.g - y) * saturation, y + (c.b - y) * saturation, c.a};
+    const float contrast = 1.0f + layer.contrast;
+    c = {(c.r - 0.5f) * contrast + 0.5f, (c.g - 0.5f) * contrast + 0.5f, (c.b - 0.5f) * contrast + 0.5f, c.a};
+    c = {c.r + layer.brightness, c.g + layer.brightness, c.b + layer.brightness, c.a};
+    return Maths::premultiplied(c);
+}
+
+Colour Detail::colorMix(const MaterialLayer& layer, const Colour& below) noexcept {
+    const Colour c = Maths::unpremultiplied(below);
+    const auto row = [&](const Float4& w, float offset) { return w.x * c.r + w.y * c.g + w.z * c.b + w.w * c.a + offset; };
+    const Colour out{row(layer.mixer[0], layer.mixerOffset.x), row(layer.mixer[1], layer.mixerOffset.y),
+                     row(layer.mixer[2], layer.mixerOffset.z),
+                     Maths::clamp01(row(layer.mixer[3], layer.mixerOffset.w))};
+    return Maths::premultiplied(out);
+}
+
+// The stack.
+
+Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end, Point position, std::int64_t ix,
+                     std::int64_t iy) noexcept {
+    end = std::min(end, stack.layers.size());
+    Colour acc;
+    for (std::size_t i = first; i < end; ++i) {
+        const MaterialLayer& layer = stack.layers[i];
+        const float opacity = layer.opacity > 0.0f ? std::min(layer.opacity, 1.0f) : 0.0f;
+        const float k = Maths::sharpen(1.0f, layer.sharpness) * opacity;
+        const bool legacy = layer.legacy != 0;
+        if (layer.isFilter != 0) {
+            const Colour f = filter(stack, layer, acc);
+            if (layer.alpha == AboveOver && layer.colorMode == 0)
+                acc = add(acc, Maths::scaled({f.r - acc.r, f.g - acc.g, f.b - acc.b, f.a - acc.a}, k));
+            else
+                acc = Maths::compose(layer.alpha, layer.colorMode, legacy, Maths::scaled(f, k), acc);
+            continue;
+        }
+        const Colour g = generate(stack, layer, position, ix, iy);
+        acc = Maths::compose(layer.alpha, layer.colorMode, legacy, Maths::scaled(g, k), acc);
+    }
+    return acc;
+}
+
+} // namespace TarvoCore::Shader

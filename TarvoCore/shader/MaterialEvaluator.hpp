@@ -1,0 +1,93 @@
+#pragma once
+
+// The layer-stack evaluator of the material functions: the colour a stack
+// of compiled material layers gives at one pixel, as ShaderMaths.md states
+// it (generators, noise, gradients, images, filters and per-layer
+// compositing). The material fragments and the field stage call it per
+// pixel over the records and textures they were given.
+//
+//   Shader::LayerStack stack;
+//   stack.layers = layerRecords;        // clamped to what the buffer holds
+//   stack.vertices = vertexRecords;
+//   Maths::Colour c = Shader::evaluateStack(stack, 0, stack.layers.size(), {x + 0.5f, y + 0.5f}, x, y);
+//
+// Every count and index read from a record (vertex ranges, image slots,
+// noise kinds) is clamped to the spans and slots given, so records holding
+// NaN or absurd values read nothing outside them. Never throws.
+
+#include "TarvoCore/gpu/software/Conversions.hpp"
+#include "TarvoCore/gpu/software/Texture.hpp"
+#include "TarvoCore/shader/ComposeMaths.hpp"
+#include "TarvoCore/shader/MaterialRecords.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace TarvoCore::Shader {
+
+inline constexpr std::size_t materialImageSlots = 8;
+
+struct LayerStack {
+    std::span<const MaterialLayer> layers;
+    std::span<const GradientVertex> vertices;
+    // Image textures and sampler settings by slot; null: no image.
+    std::array<const Foundation::GPU::Software::Texture*, materialImageSlots> images{};
+    std::array<const Foundation::GPU::Software::SamplerSettings*, materialImageSlots> samplers{};
+    // Nasik, Bayer and blue-noise threshold textures; null: the built-in
+    // matrices of the image library, which hold the same values.
+    std::array<const Foundation::GPU::Software::Texture*, 3> thresholds{};
+    // The contour field (distance in red); null: no field.
+    const Foundation::GPU::Software::Texture* contour = nullptr;
+    Float2 contourOrigin;  // raster position of the field's texel (0, 0)
+    float luminance[3] = {0.2126f, 0.7152f, 0.0722f};
+    float fieldRadius = 1.0f;
+};
+
+// A position of the plane, for content matrices.
+struct Point {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// The matrix applied to a plane point (z 0, w 1).
+[[nodiscard]] inline Point transformPoint(const Float4x4& m, Point p) noexcept {
+    return {p.x * m.columns[0].x + p.y * m.columns[1].x + m.columns[3].x,
+            p.x * m.columns[0].y + p.y * m.columns[1].y + m.columns[3].y};
+}
+
+// The colour of layers [first, end) (clamped to the stack) at a raster
+// position; (ix, iy) is the raster pixel for the noise.
+[[nodiscard]] Maths::Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end, Point position,
+                                          std::int64_t ix, std::int64_t iy) noexcept;
+
+// The building blocks, for the tests and the field stage.
+namespace Detail {
+
+// The hashed uniform of the note, in (0, 1).
+[[nodiscard]] float hashedUniform(std::uint64_t seed, std::int64_t x, std::int64_t y, std::uint32_t channel) noexcept;
+// The standard normal quantile of u in (0, 1).
+[[nodiscard]] double normalQuantile(double u) noexcept;
+// The noise value n of a kind (1 to 7) for a uniform u; 0 for others.
+[[nodiscard]] float noiseOfUniform(std::uint32_t kind, float u) noexcept;
+// The threshold entry t (0 to 1) of matrix 0 (Nasik), 1 (Bayer) or 2 (blue noise).
+[[nodiscard]] float thresholdAt(const LayerStack& stack, std::uint32_t matrix, std::int64_t x, std::int64_t y) noexcept;
+// t through a tiling mode (Enum::ImageTiling values); false: transparent.
+[[nodiscard]] bool tile(std::uint32_t tiling, float& t) noexcept;
+// The gradient parameter of a topology (0 to 3) at a content position.
+[[nodiscard]] float gradientParameter(const LayerStack& stack, std::uint32_t topology, Point p, Point raster) noexcept;
+// The colour of sorted vertices at t (premultiplied unless legacy).
+[[nodiscard]] Maths::Colour interpolateAlong(std::span<const GradientVertex> vertices, std::uint32_t interpolation,
+                                             bool legacy, float t) noexcept;
+// The colour of free vertices at a plane point (Cellular).
+[[nodiscard]] Maths::Colour interpolatePlane(std::span<const GradientVertex> vertices, std::uint32_t interpolation,
+                                             bool legacy, Point p) noexcept;
+// Filters on a premultiplied colour.
+[[nodiscard]] Maths::Colour colorAdjust(const MaterialLayer& layer, const float luminance[3],
+                                        const Maths::Colour& c) noexcept;
+[[nodiscard]] Maths::Colour colorMix(const MaterialLayer& layer, const Maths::Colour& c) noexcept;
+
+} // namespace Detail
+
+} // namespace TarvoCore::Shader

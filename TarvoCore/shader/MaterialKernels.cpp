@@ -1,0 +1,130 @@
+// The material fragments: the layer stack of a material evaluated at each
+// pixel (MaterialEvaluator), scaled by the draw's coverage (texture 0, red,
+// at the target pixel; 1 without a texture) and composed into the target:
+// by the pipeline's blend factors (materialSourceFragment) or by the
+// fragment itself with the draw's alpha and colour modes
+// (materialGeneralFragment, programmable blending).
+//
+// Raster pixel centres are the target's pixel centres moved by the draw's
+// pixel origin. The layer range is [stackAfter, layer end), clamped to the
+// arguments' layer count and to the records the layer buffer holds.
+
+#include "TarvoCore/gpu/software/RenderStages.hpp"
+#include "TarvoCore/shader/ComposeMaths.hpp"
+#include "TarvoCore/shader/KernelAccess.hpp"
+#include "TarvoCore/shader/MaterialEvaluator.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace TarvoCore::Shader {
+
+namespace {
+
+namespace Software = Foundation::GPU::Software;
+using Maths::Colour;
+
+constexpr std::size_t coverageSlot = 0;
+constexpr std::size_t thresholdSlot = 8;
+constexpr std::size_t imageSlot = 11;
+constexpr std::size_t contourSlot = 19;
+
+// What one span of a material draw reads; textures are held for the span.
+struct MaterialSpan {
+    MaterialArguments arguments;
+    LayerStack stack;
+    std::size_t first = 0;
+    std::size_t end = 0;
+    Software::TextureView coverage;
+    bool hasCoverage = false;
+    std::array<Software::Texture, materialImageSlots> images;
+    std::array<Software::Texture, 3> thresholds;
+    Software::Texture contour;
+    Software::Texture coverageTexture;
+
+    explicit MaterialSpan(const Software::FragmentCall& call) {
+        arguments = readRecord<MaterialArguments>(call, 0);
+        stack.layers = recordSpan<MaterialLayer>(call, 3, arguments.layerCount);
+        stack.vertices = recordSpan<GradientVertex>(call, 4);
+        for (std::size_t i = 0; i < materialImageSlots; ++i)
+            if (call.hasTexture(imageSlot + i)) {
+                images[i] = call.texture(imageSlot + i);
+                stack.images[i] = &images[i];
+                if (call.hasSampler(i))
+                    stack.samplers[i] = &call.sampler(i);
+            }
+        for (std::size_t i = 0; i < 3; ++i)
+            if (call.hasTexture(thresholdSlot + i)) {
+                thresholds[i] = call.texture(thresholdSlot + i);
+                stack.thresholds[i] = &thresholds[i];
+            }
+        if (call.hasTexture(contourSlot)) {
+            contour = call.texture(contourSlot);
+            stack.contour = &contour;
+            stack.contourOrigin = {static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.x) -
+                                                      arguments.fieldAndOriginNegated.x),
+                                   static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.y) -
+                                                      arguments.fieldAndOriginNegated.y)};
+        }
+        std::copy(std::begin(arguments.luminanceWeights), std::end(arguments.luminanceWeights), stack.luminance);
+        stack.fieldRadius = arguments.fieldRadius;
+        first = arguments.stackAfter > 0 ? static_cast<std::size_t>(arguments.stackAfter) : 0;
+        end = arguments.layerEnd > 0 ? static_cast<std::size_t>(arguments.layerEnd) : 0;
+        end = std::min(end, stack.layers.size());
+        if (call.hasTexture(coverageSlot)) {
+            coverageTexture = call.texture(coverageSlot);
+            coverage = coverageTexture.view(0, 0);
+            hasCoverage = true;
+        }
+    }
+
+    [[nodiscard]] Colour at(std::uint32_t x, std::uint32_t y) const noexcept {
+        float c = 1.0f;
+        if (hasCoverage)
+            c = texelInside(coverage, x, y) ? coverage.read(x, y).r : 0.0f;
+        if (!(c > 0.0f))
+            return {};
+        const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
+        const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
+        const Point position{static_cast<float>(rx) + 0.5f, static_cast<float>(ry) + 0.5f};
+        return Maths::scaled(evaluateStack(stack, first, end, position, rx, ry), c);
+    }
+};
+
+void materialSourceFragment(Software::FragmentCall& call) {
+    const MaterialSpan span(call);
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+        const Colour c = span.at(call.x + k, call.y);
+        call.color(0, 0)[k] = c.r;
+        call.color(0, 1)[k] = c.g;
+        call.color(0, 2)[k] = c.b;
+        call.color(0, 3)[k] = c.a;
+    }
+}
+
+void materialGeneralFragment(Software::FragmentCall& call) {
+    const MaterialSpan span(call);
+    const Software::AttachmentSpan target = call.attachment(0);
+    if (target.data == nullptr)
+        return;
+    const MaterialArguments& a = span.arguments;
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+        const Software::Float4 t = target.read(k);
+        const Colour d{t.r, t.g, t.b, t.a};
+        const Colour o = Maths::compose(a.alpha, a.colorMode, (a.legacy & 1u) != 0, span.at(call.x + k, call.y), d);
+        target.write(k, {o.r, o.g, o.b, o.a});
+    }
+}
+
+using Software::FunctionStage;
+using Software::renderFactory;
+using Software::ShaderRegistration;
+
+const ShaderRegistration sourceRegistration("TarvoCore::Shader::materialSourceFragment", FunctionStage::Fragment,
+                                            renderFactory(&materialSourceFragment, {0, false}));
+const ShaderRegistration generalRegistration("TarvoCore::Shader::materialGeneralFragment", FunctionStage::Fragment,
+                                             renderFactory(&materialGeneralFragment, {0, true}));
+
+} // namespace
+
+} // namespace TarvoCore::Shader

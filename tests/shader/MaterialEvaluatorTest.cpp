@@ -1,0 +1,247 @@
+// The layer-stack evaluator against the note's gradients, noise and clamps.
+
+#include "TarvoCore/shader/MaterialEvaluator.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace TarvoCore::Shader;
+using Maths::Colour;
+
+[[nodiscard]] GradientVertex vertex(float x, float r, float g, float b, float a = 1.0f)
+{
+    GradientVertex v;
+    v.position = {x, 0.0f};
+    v.color[0] = r;
+    v.color[1] = g;
+    v.color[2] = b;
+    v.color[3] = a;
+    return v;
+}
+
+[[nodiscard]] MaterialLayer baseLayer(std::uint32_t kind)
+{
+    MaterialLayer layer;
+    layer.contentMatrix = Float4x4::identity();
+    layer.kind = kind;
+    layer.alpha = 3;
+    layer.opacity = 1.0f;
+    layer.unitValue = 1.0f;
+    layer.negativeValue = -1;
+    return layer;
+}
+
+/// An axial gradient whose unit square spans `width` pixels.
+[[nodiscard]] MaterialLayer axialGradient(std::uint32_t interpolation, std::uint32_t first, std::uint32_t count,
+                                          float width)
+{
+    MaterialLayer layer = baseLayer(1);
+    layer.contentMatrix.columns[0].x = 1.0f / width;
+    layer.contentMatrix.columns[1].y = 1.0f / width;
+    layer.interpolation = interpolation;
+    layer.tiling = {1, 1};
+    layer.firstVertex = first;
+    layer.vertexCount = count;
+    return layer;
+}
+
+TEST(MaterialEvaluator, ALinearAxialRampGivesThePixelCentreOverTheWidth)
+{
+    const std::vector<GradientVertex> vertices{vertex(0.0f, 0, 0, 0), vertex(1.0f, 1, 1, 1)};
+    const std::vector<MaterialLayer> layers{axialGradient(1, 0, 2, 256.0f)};
+    LayerStack stack;
+    stack.layers = layers;
+    stack.vertices = vertices;
+    for (std::uint32_t x = 0; x < 256; ++x) {
+        const Colour c = evaluateStack(stack, 0, 1, {static_cast<float>(x) + 0.5f, 7.5f}, x, 7);
+        ASSERT_EQ(c.r, (static_cast<float>(x) + 0.5f) / 256.0f) << x;
+        ASSERT_EQ(c.a, 1.0f);
+    }
+}
+
+TEST(MaterialEvaluator, NearestHoldsEachVertexColourUntilTheNextVertex)
+{
+    const std::vector<GradientVertex> vertices{vertex(0.0f, 0, 0, 0), vertex(0.5f, 1, 1, 1), vertex(1.0f, 1, 0, 0)};
+    struct Case {
+        float t;
+        Colour expected;
+    };
+    const Case cases[] = {{-0.5f, {0, 0, 0, 1}}, {0.25f, {0, 0, 0, 1}}, {0.499f, {0, 0, 0, 1}},
+                          {0.5f, {1, 1, 1, 1}},  {0.75f, {1, 1, 1, 1}}, {1.0f, {1, 0, 0, 1}},
+                          {3.0f, {1, 0, 0, 1}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Detail::interpolateAlong(vertices, 0, false, c.t), c.expected) << c.t;
+}
+
+TEST(MaterialEvaluator, ShapedInterpolationsFollowTheirCurves)
+{
+    const std::vector<GradientVertex> vertices{vertex(0.0f, 0, 0, 0), vertex(1.0f, 1, 1, 1)};
+    struct Case {
+        std::uint32_t interpolation;
+        float t;
+        float expected;
+    };
+    const Case cases[] = {
+        {1, 0.25f, 0.25f},     {2, 0.5f, 0.5f},          {3, 0.25f, 0.15625f},
+        {4, 0.25f, 0.103515625f}, {6, 0.4f, 0.0f},       {6, 0.6f, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Detail::interpolateAlong(vertices, c.interpolation, false, c.t).r, c.expected, 1e-6f)
+            << c.interpolation;
+    // Blobs fade away from every vertex: transparent in between.
+    std::vector<GradientVertex> blobs{vertex(0.0f, 1, 0, 0), vertex(1.0f, 0, 0, 1)};
+    blobs[0].radius = blobs[1].radius = 0.25f;
+    EXPECT_EQ(Detail::interpolateAlong(blobs, 10, false, 0.5f), (Colour{}));
+    EXPECT_EQ(Detail::interpolateAlong(blobs, 10, false, 0.0f), (Colour{1, 0, 0, 1}));
+    // No vertices: transparent.
+    EXPECT_EQ(Detail::interpolateAlong({}, 1, false, 0.5f), (Colour{}));
+}
+
+TEST(MaterialEvaluator, CellularVoronoiTakesTheNearestPoint)
+{
+    std::vector<GradientVertex> vertices{vertex(0.25f, 1, 0, 0), vertex(0.75f, 0, 0, 1)};
+    vertices[0].position.y = 0.25f;
+    vertices[1].position.y = 0.75f;
+    EXPECT_EQ(Detail::interpolatePlane(vertices, 6, false, {0.3f, 0.2f}), (Colour{1, 0, 0, 1}));
+    EXPECT_EQ(Detail::interpolatePlane(vertices, 6, false, {0.7f, 0.9f}), (Colour{0, 0, 1, 1}));
+    // Linear: half way on the cell border.
+    EXPECT_NEAR(Detail::interpolatePlane(vertices, 1, false, {0.5f, 0.5f}).r, 0.5f, 1e-6f);
+}
+
+TEST(MaterialEvaluator, TilingModesFoldTheParameter)
+{
+    struct Case {
+        std::uint32_t tiling;
+        float t;
+        bool draws;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 1.25f, true, 0.25f}, {0, -0.25f, true, 0.75f}, {1, 1.5f, true, 1.0f},  {2, 1.5f, false, 0.0f},
+        {2, 0.5f, true, 0.5f},   {3, 1.25f, true, 0.75f},  {3, -0.25f, true, 0.25f}, {4, -0.5f, true, 0.5f},
+        {5, -1.5f, false, 0.0f}, {0, NAN, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        float t = c.t;
+        EXPECT_EQ(Detail::tile(c.tiling, t), c.draws) << c.tiling << " " << c.t;
+        if (c.draws)
+            EXPECT_EQ(t, c.expected) << c.tiling << " " << c.t;
+    }
+}
+
+/// Mean and variance of the red channel's noise over a 256 x 256 layer.
+[[nodiscard]] std::pair<double, double> noiseMoments(std::uint32_t kind, std::uint64_t seed)
+{
+    MaterialLayer layer = baseLayer(0);
+    layer.color = {0.5f, 0.5f, 0.5f, 1.0f};
+    layer.noiseKind = kind;
+    layer.noiseSeed = seed;
+    layer.noiseAmplitude = 1.0f;
+    const std::vector<MaterialLayer> layers{layer};
+    LayerStack stack;
+    stack.layers = layers;
+    double sum = 0.0;
+    double squares = 0.0;
+    constexpr int side = 256;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double n = evaluateStack(stack, 0, 1, {x + 0.5f, y + 0.5f}, x, y).r - 0.5;
+            sum += n;
+            squares += n * n;
+        }
+    const double count = side * side;
+    const double mean = sum / count;
+    return {mean, squares / count - mean * mean};
+}
+
+TEST(MaterialEvaluator, NoiseHasTheMomentsOfItsDistribution)
+{
+    // 65,536 samples: the standard error of the mean is below 0.005 for
+    // every kind here; the tolerances allow about four of them.
+    struct Case {
+        std::uint32_t kind;
+        double variance;
+        double meanTolerance;
+        double varianceTolerance;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, 1.0 / 3.0, 0.01, 0.01, "Uniform"},
+        {2, 1.0, 0.02, 0.03, "Gaussian"},
+        {3, 2.0, 0.03, 0.08, "Laplace"},
+        {4, 1.6449340668482264, 0.03, 0.1, "Gumbel"},
+    };
+    for (const Case& c : cases) {
+        const auto [mean, variance] = noiseMoments(c.kind, 0x1234'5678'9abc'def0ull);
+        EXPECT_NEAR(mean, 0.0, c.meanTolerance) << c.name;
+        EXPECT_NEAR(variance, c.variance, c.varianceTolerance) << c.name;
+    }
+}
+
+TEST(MaterialEvaluator, TheSameSeedGivesTheSamePixels)
+{
+    EXPECT_EQ(noiseMoments(2, 42), noiseMoments(2, 42));
+    EXPECT_NE(noiseMoments(2, 42), noiseMoments(2, 43));
+    EXPECT_EQ(Detail::hashedUniform(7, 3, 4, 0), Detail::hashedUniform(7, 3, 4, 0));
+    EXPECT_NE(Detail::hashedUniform(7, 3, 4, 0), Detail::hashedUniform(7, 3, 4, 1));
+    EXPECT_NEAR(Detail::normalQuantile(0.975), 1.959963984540054, 1e-8);
+    EXPECT_NEAR(Detail::normalQuantile(0.01), -2.326347874040841, 1e-8);
+}
+
+TEST(MaterialEvaluator, PatternedNoiseReadsTheThresholdMatrices)
+{
+    // Without textures the built-in matrices serve: Nasik's entry (0, 0) is 1/30.
+    LayerStack stack;
+    EXPECT_FLOAT_EQ(Detail::thresholdAt(stack, 0, 0, 0), 1.0f / 30.0f);
+    EXPECT_EQ(Detail::thresholdAt(stack, 0, 4, -4), Detail::thresholdAt(stack, 0, 0, 0));
+}
+
+TEST(MaterialEvaluator, AbsurdRecordsReadNothingOutsideTheirSpans)
+{
+    const std::vector<GradientVertex> vertices{vertex(0.0f, 1, 0, 0)};
+    MaterialLayer gradient = axialGradient(1, 0xffff'fff0u, 0xffff'ffffu, 1.0f);
+    gradient.contentMatrix.columns[0].x = NAN;
+    MaterialLayer image = baseLayer(2);
+    image.imageIndex = 99;
+    MaterialLayer noise = baseLayer(0);
+    noise.noiseKind = 0xdead;
+    noise.noiseAmplitude = NAN;
+    noise.opacity = NAN;
+    MaterialLayer map = baseLayer(5);
+    map.isFilter = 1;
+    map.firstVertex = 1;
+    map.vertexCount = 1'000'000;
+    const std::vector<MaterialLayer> layers{gradient, image, noise, map};
+    LayerStack stack;
+    stack.layers = layers;
+    stack.vertices = vertices;
+    const Colour c = evaluateStack(stack, 0, 1'000'000, {0.5f, 0.5f}, 0, 0);
+    EXPECT_EQ(c, (Colour{}));
+}
+
+TEST(MaterialEvaluator, FiltersAdjustTheColourBeneath)
+{
+    const float luminance[3] = {0.25f, 0.5f, 0.25f};
+    MaterialLayer adjust = baseLayer(3);
+    adjust.saturation = -1.0f; // to grey
+    const Colour grey = Detail::colorAdjust(adjust, luminance, {1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(grey, (Colour{0.25f, 0.25f, 0.25f, 1.0f}));
+    adjust.saturation = 0.0f;
+    adjust.hue = 120.0f; // red turns to green
+    const Colour turned = Detail::colorAdjust(adjust, luminance, {1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(turned.r, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.g, 1.0f, 1e-6f);
+    EXPECT_NEAR(turned.b, 0.0f, 1e-6f);
+    MaterialLayer mixer = baseLayer(4);
+    mixer.mixer[0] = {0, 0, 1, 0}; // red from blue
+    mixer.mixer[3] = {0, 0, 0, 0.5f};
+    mixer.mixerOffset = {0, 0.25f, 0, 0};
+    EXPECT_EQ(Detail::colorMix(mixer, {0.0f, 0.0f, 1.0f, 1.0f}), (Colour{0.5f, 0.125f, 0.0f, 0.5f}));
+}
+
+} // namespace
