@@ -20,7 +20,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev afl++
   libpolyclipping-dev
-  python3 imagemagick
+  python3 imagemagick libvips-tools
 )
 
 missing=()

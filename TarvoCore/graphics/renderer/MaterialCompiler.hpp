@@ -21,6 +21,7 @@
 
 #include "TarvoCore/data/Material.hpp"
 #include "TarvoCore/data/SolverController.hpp"
+#include "TarvoCore/graphics/renderer/Context.hpp"
 #include "TarvoCore/gpu/DefaultBackend.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 #include "TarvoCore/shader/MaterialRecords.hpp"
@@ -35,9 +36,6 @@
 
 namespace TarvoCore::Graphics::Renderer
 {
-    template <typename Backend>
-    struct Context;
-
     using int2 = Foundation::Math::int2;
     using double4x4 = Foundation::Math::double4x4;
 
@@ -153,6 +151,17 @@ namespace TarvoCore::Graphics::Renderer
                                                             Solver::SolverController& solvers,
                                                             std::span<const MaterialLayerInput> inputs,
                                                             const MaterialCompileOptions<Backend>& options);
+
+    /// The whole compilation with the context's image samplers.
+    template <typename Backend>
+    [[nodiscard]] CompiledMaterial<Backend> compileMaterial(const Context<Backend>& context,
+                                                            Solver::SolverController& solvers,
+                                                            std::span<const MaterialLayerInput> inputs,
+                                                            const MaterialCompileOptions<Backend>& options)
+    {
+        return compileMaterial<Backend>(std::span<const typename Backend::Sampler>(context.assets.imageSamplers),
+                                        solvers, inputs, options);
+    }
 
     namespace Detail
     {
