@@ -14,6 +14,7 @@
 #include "TarvoCore/gpu/software/Sampler.hpp"
 #include "TarvoCore/shader/ComposeMaths.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
+#include "TarvoCore/shader/MaterialEvaluator.hpp"
 #include "TarvoCore/shader/MaterialRecords.hpp"
 
 #include <cstring>
@@ -63,11 +64,9 @@ struct ComposeSpan {
         Colour c;
         float coverageValue = 1.0f;
         if (arguments.transformed != 0) {
-            const float px = static_cast<float>(x) + 0.5f;
-            const float py = static_cast<float>(y) + 0.5f;
-            const Float4x4& m = arguments.transform;
-            const float u = px * m.columns[0].x + py * m.columns[1].x + m.columns[3].x;
-            const float v = px * m.columns[0].y + py * m.columns[1].y + m.columns[3].y;
+            const Point p = transformPoint(arguments.transform, {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+            const float u = p.x;
+            const float v = p.y;
             if (source) {
                 static const Software::SamplerSettings bilinear = [] {
                     Software::SamplerSettings s;

@@ -228,11 +228,7 @@ namespace TarvoCore::Graphics::Renderer
         a.colorMode = d.colorMode;
         a.legacy = d.legacy & 1u;
         a.flagB = d.flagB & 1u;
-        for (std::size_t c = 0; c < 4; ++c)
-            a.transform.columns[c] = {static_cast<float>(d.transform.elements[4 * c]),
-                                      static_cast<float>(d.transform.elements[4 * c + 1]),
-                                      static_cast<float>(d.transform.elements[4 * c + 2]),
-                                      static_cast<float>(d.transform.elements[4 * c + 3])};
+        a.transform = Detail::toShaderMatrix(d.transform);
         a.transformed = d.transformed;
         a.layerTag = d.layerTag;
         return a;

@@ -25,17 +25,6 @@ namespace TarvoCore::Graphics::Renderer
 
         [[nodiscard]] float toFloat(double v) noexcept { return static_cast<float>(v); }
 
-        /// The row-vector matrix as the shader's column-major floats: its
-        /// elements in stored order.
-        [[nodiscard]] Shader::Float4x4 toShader(const double4x4& m) noexcept
-        {
-            Shader::Float4x4 out;
-            for (std::size_t c = 0; c < 4; ++c)
-                out.columns[c] = {toFloat(m.elements[4 * c]), toFloat(m.elements[4 * c + 1]),
-                                  toFloat(m.elements[4 * c + 2]), toFloat(m.elements[4 * c + 3])};
-            return out;
-        }
-
         [[nodiscard]] bool allFinite(const double4x4& m) noexcept
         {
             return std::all_of(std::begin(m.elements), std::end(m.elements), [](double v) { return std::isfinite(v); });
@@ -131,6 +120,15 @@ namespace TarvoCore::Graphics::Renderer
         const std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(minFilter), 5);
         const std::size_t g = magFilter == Enum::ImageMagFilter::Nearest ? 0 : 1;
         return 18 * m + 9 * g + 3 * tilingAddress(x) + tilingAddress(y);
+    }
+
+    Shader::Float4x4 Detail::toShaderMatrix(const double4x4& m) noexcept
+    {
+        Shader::Float4x4 out;
+        for (std::size_t c = 0; c < 4; ++c)
+            out.columns[c] = {toFloat(m.elements[4 * c]), toFloat(m.elements[4 * c + 1]),
+                              toFloat(m.elements[4 * c + 2]), toFloat(m.elements[4 * c + 3])};
+        return out;
     }
 
     double Detail::limitToResolution(const double value, const double resolution, const double cap) noexcept
@@ -370,7 +368,7 @@ namespace TarvoCore::Graphics::Renderer
         record.tiling = contour ? Shader::UInt2{clampToEdge(), clampToEdge()}
                                 : Shader::UInt2{static_cast<std::uint32_t>(content.tiling.x),
                                                 static_cast<std::uint32_t>(content.tiling.y)};
-        record.contentMatrix = toShader(inverseOrIdentity(
+        record.contentMatrix = Detail::toShaderMatrix(inverseOrIdentity(
             Matrix::then(Matrix::then(imageMatrixOf(solvers, content.transform), layerMatrix), frameMatrix)));
         if (contour)
         {
@@ -440,7 +438,7 @@ namespace TarvoCore::Graphics::Renderer
             fit(3, 0) = (1.0 - r[0]) / 2.0;
             fit(3, 1) = (1.0 - r[1]) / 2.0;
         }
-        record.contentMatrix = toShader(Matrix::then(
+        record.contentMatrix = Detail::toShaderMatrix(Matrix::then(
             inverseOrIdentity(Matrix::then(imageMatrixOf(solvers, content.transform), placed)), fit));
         out.images.push_back(std::move(texture));
     }
@@ -520,7 +518,7 @@ namespace TarvoCore::Graphics::Renderer
         {
             record.kind = 1;
             record.tiling = {clampToEdge(), clampToEdge()};
-            record.contentMatrix = toShader(inverseOrIdentity(Matrix::then(layerMatrix, options.previewMatrix)));
+            record.contentMatrix = Detail::toShaderMatrix(inverseOrIdentity(Matrix::then(layerMatrix, options.previewMatrix)));
             return;
         }
         record.kind = 5;

@@ -170,6 +170,10 @@ namespace TarvoCore::Graphics::Renderer
         /// NaN gives 0.
         [[nodiscard]] double limitToResolution(double value, double resolution, double cap) noexcept;
 
+        /// A row-vector matrix as the shader's column-major floats: its
+        /// elements in stored order, narrowed.
+        [[nodiscard]] Shader::Float4x4 toShaderMatrix(const double4x4& m) noexcept;
+
         /// xorshift64* of a seed's bit pattern; 0 for a seed of 0.
         [[nodiscard]] std::uint64_t noiseSeedOf(double seed) noexcept;
 
