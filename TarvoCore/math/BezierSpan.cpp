@@ -2,6 +2,7 @@
 
 #include "TarvoCore/math/ArcParameters.hpp"
 #include "TarvoCore/math/CurveFitting.hpp"
+#include "TarvoCore/math/FusedMultiplyAdd.hpp"
 #include "TarvoCore/math/PointProjection.hpp"
 #include "TarvoCore/math/PolynomialRoots.hpp"
 #include "TarvoCore/math/Scalar.hpp"
@@ -55,12 +56,6 @@ namespace Vector = Foundation::Math::Vector;
 namespace Scalar = Foundation::Math::Scalar;
 using P = SpanPoint;
 
-// a·(1 − c) + b·c as one fused multiply-add per component.
-P lerp(P const& a, P const& b, double c) noexcept {
-    double const s = 1.0 - c;
-    return P{std::fma(a[0], s, b[0] * c), std::fma(a[1], s, b[1] * c)};
-}
-
 P derivativeOf(Span q, double t) noexcept {
     double const s = 1.0 - t;
     switch (q.size()) {
@@ -83,62 +78,31 @@ P unitOrZero(P const& d) noexcept {
     return d / l;
 }
 
-// The piece [0, t] of the control points, in place.
-void keepStart(std::vector<P>& q, double t) noexcept {
-    switch (q.size()) {
-    case 2:
-        q[1] = lerp(q[0], q[1], t);
-        break;
-    case 3: {
-        P const l01 = lerp(q[0], q[1], t);
-        P const l12 = lerp(q[1], q[2], t);
-        q[1] = l01;
-        q[2] = lerp(l01, l12, t);
-        break;
+// The piece [0, t] (keepStart) or [t, 1] (keepEnd) of the control points,
+// in place, each interpolation one fused multiply-add per coordinate.
+void keepPiece(std::vector<P>& q, double t, bool start) noexcept {
+    std::size_t const n = q.size();
+    if (n < 2 || n > 4) {
+        return;
     }
-    case 4: {
-        P const l01 = lerp(q[0], q[1], t);
-        P const l12 = lerp(q[1], q[2], t);
-        P const l23 = lerp(q[2], q[3], t);
-        P const l012 = lerp(l01, l12, t);
-        P const l123 = lerp(l12, l23, t);
-        q[1] = l01;
-        q[2] = l012;
-        q[3] = lerp(l012, l123, t);
-        break;
+    double in[8];
+    double out[8];
+    for (std::size_t i = 0; i < n; ++i) {
+        in[2 * i] = q[i][0];
+        in[2 * i + 1] = q[i][1];
     }
-    default:
-        break;
+    Math::Fused::subdivide(in, n, t, start ? out : nullptr, start ? nullptr : out);
+    for (std::size_t i = 0; i < n; ++i) {
+        q[i] = P{out[2 * i], out[2 * i + 1]};
     }
 }
 
-// The piece [t, 1] of the control points, in place.
+void keepStart(std::vector<P>& q, double t) noexcept {
+    keepPiece(q, t, true);
+}
+
 void keepEnd(std::vector<P>& q, double t) noexcept {
-    switch (q.size()) {
-    case 2:
-        q[0] = lerp(q[0], q[1], t);
-        break;
-    case 3: {
-        P const l01 = lerp(q[0], q[1], t);
-        P const l12 = lerp(q[1], q[2], t);
-        q[0] = lerp(l01, l12, t);
-        q[1] = l12;
-        break;
-    }
-    case 4: {
-        P const l01 = lerp(q[0], q[1], t);
-        P const l12 = lerp(q[1], q[2], t);
-        P const l23 = lerp(q[2], q[3], t);
-        P const l012 = lerp(l01, l12, t);
-        P const l123 = lerp(l12, l23, t);
-        q[0] = lerp(l012, l123, t);
-        q[1] = l123;
-        q[2] = l23;
-        break;
-    }
-    default:
-        break;
-    }
+    keepPiece(q, t, false);
 }
 
 Bezier::NearestPoint pointAnswer(P const& onCurve, P const& point, double t) noexcept {

@@ -2,6 +2,7 @@
 
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/DegreeReduction.hpp"
+#include "TarvoCore/math/FusedMultiplyAdd.hpp"
 #include "TarvoCore/math/PolynomialRoots.hpp"
 #include "TarvoCore/math/Scalar.hpp"
 
@@ -14,10 +15,21 @@ namespace {
 
 using P = Vector::vec<double, 2>;
 
-// a·(1 − c) + b·c as one fused multiply-add per component.
-P lerp(P const& a, P const& b, double c) noexcept {
-    double const s = 1.0 - c;
-    return P{std::fma(a[0], s, b[0] * c), std::fma(a[1], s, b[1] * c)};
+// The halves of a cubic at c, each interpolation one fused multiply-add per
+// coordinate.
+void halves(Bezier<P, 3> const& q, double c, Bezier<P, 3>& start, Bezier<P, 3>& end) noexcept {
+    double in[8];
+    double left[8];
+    double right[8];
+    for (std::size_t i = 0; i < 4; ++i) {
+        in[2 * i] = q[i][0];
+        in[2 * i + 1] = q[i][1];
+    }
+    Fused::subdivide(in, 4, c, left, right);
+    for (std::size_t i = 0; i < 4; ++i) {
+        start[i] = P{left[2 * i], left[2 * i + 1]};
+        end[i] = P{right[2 * i], right[2 * i + 1]};
+    }
 }
 
 } // namespace
@@ -81,14 +93,9 @@ std::vector<Bezier<P, 3>> split(Bezier<P, 3> const& curve, std::vector<double> c
         }
         double const c = (t - previous) / (1.0 - previous);
         Bezier<P, 3> const q = result.back();
-        P const l01 = lerp(q[0], q[1], c);
-        P const l12 = lerp(q[1], q[2], c);
-        P const l23 = lerp(q[2], q[3], c);
-        P const l012 = lerp(l01, l12, c);
-        P const l123 = lerp(l12, l23, c);
-        P const m = lerp(l012, l123, c);
-        result.back().points = {q[0], l01, l012, m};
-        result.push_back(Bezier<P, 3>{{m, l123, l23, q[3]}});
+        Bezier<P, 3> end;
+        halves(q, c, result.back(), end);
+        result.push_back(end);
         previous = t;
     }
     return result;

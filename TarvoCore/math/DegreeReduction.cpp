@@ -119,12 +119,10 @@ template Matrix::matrix<double, 9, 8> const& reductionMatrix<double, 7>() noexce
 
 Bezier<Vector::vec<double, 2>, 2> reduce(Bezier<Vector::vec<double, 2>, 3> const& cubic) noexcept {
     double const weights[] = {-0.25, 0.75, 0.75, -0.25};
-    double x = 0.0;
-    double y = 0.0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        x = std::fma(weights[i], cubic[i][0], x);
-        y = std::fma(weights[i], cubic[i][1], y);
-    }
+    double const xs[] = {cubic[0][0], cubic[1][0], cubic[2][0], cubic[3][0]};
+    double const ys[] = {cubic[0][1], cubic[1][1], cubic[2][1], cubic[3][1]};
+    double const x = Fused::dot(weights, 1, xs, 1, 4);
+    double const y = Fused::dot(weights, 1, ys, 1, 4);
     return Bezier<Vector::vec<double, 2>, 2>{{cubic[0], Vector::vec<double, 2>{{x, y}}, cubic[3]}};
 }
 

@@ -17,11 +17,13 @@
 #pragma once
 
 #include "TarvoCore/math/Bezier.hpp"
+#include "TarvoCore/math/FusedMultiplyAdd.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 #include "TarvoCore/math/Vector.hpp"
 
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 namespace TarvoCore::Foundation::Math::Bezier {
 
@@ -62,11 +64,15 @@ template <typename T, std::size_t N, std::size_t M>
 [[nodiscard]] Bezier<T, M - 1> transform(Bezier<T, N> const& p, Matrix::matrix<T, N + 1, M> const& m) noexcept {
     Bezier<T, M - 1> r;
     for (std::size_t j = 0; j < M; ++j) {
-        T s = T(0);
-        for (std::size_t i = 0; i <= N; ++i) {
-            s = std::fma(p[i], m(i, j), s);
+        if constexpr (std::is_same_v<T, double>) {
+            r[j] = Fused::dot(p.points.data(), 1, m.elements + j, M, N + 1);
+        } else {
+            T s = T(0);
+            for (std::size_t i = 0; i <= N; ++i) {
+                s = std::fma(p[i], m(i, j), s);
+            }
+            r[j] = s;
         }
-        r[j] = s;
     }
     return r;
 }
@@ -83,13 +89,15 @@ template <std::size_t N>
     Bezier<Vector::vec<double, 2>, N> out;
     out[0] = curve[0];
     out[N] = curve[N + 1];
+    double xs[N + 2];
+    double ys[N + 2];
+    for (std::size_t i = 0; i <= N + 1; ++i) {
+        xs[i] = curve[i][0];
+        ys[i] = curve[i][1];
+    }
     for (std::size_t j = 1; j < N; ++j) {
-        double x = 0.0;
-        double y = 0.0;
-        for (std::size_t i = 0; i <= N + 1; ++i) {
-            x = std::fma(curve[i][0], r(i, j), x);
-            y = std::fma(curve[i][1], r(i, j), y);
-        }
+        double const x = Fused::dot(xs, 1, r.elements + j, N + 1, N + 2);
+        double const y = Fused::dot(ys, 1, r.elements + j, N + 1, N + 2);
         out[j] = Vector::vec<double, 2>{{x, y}};
     }
     return out;

@@ -37,6 +37,48 @@ namespace {
     return value;
 }
 
+[[gnu::always_inline]] inline double dotBody(double const* a, std::size_t as, double const* b, std::size_t bs,
+                                             std::size_t count) noexcept {
+    double s = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        s = std::fma(a[i * as], b[i * bs], s);
+    }
+    return s;
+}
+
+// a·(1 − c) + b·c, one coordinate.
+[[gnu::always_inline]] inline double lerpBody(double a, double b, double c) noexcept {
+    return std::fma(a, 1.0 - c, b * c);
+}
+
+[[gnu::always_inline]] inline void subdivideBody(double const* q, std::size_t count, double t, double* start,
+                                                 double* end) noexcept {
+    if (count < 2 || count > 4) {
+        return;
+    }
+    // Row r of the triangle holds count − r points; its first point goes to
+    // the start piece, its last to the end piece.
+    double row[8];
+    for (std::size_t i = 0; i < 2 * count; ++i) {
+        row[i] = q[i];
+    }
+    for (std::size_t r = 0; r < count; ++r) {
+        std::size_t const n = count - r;
+        for (std::size_t c = 0; c < 2; ++c) {
+            if (start != nullptr) {
+                start[2 * r + c] = row[c];
+            }
+            if (end != nullptr) {
+                end[2 * (count - 1 - r) + c] = row[2 * (n - 1) + c];
+            }
+        }
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            row[2 * i] = lerpBody(row[2 * i], row[2 * i + 2], t);
+            row[2 * i + 1] = lerpBody(row[2 * i + 1], row[2 * i + 3], t);
+        }
+    }
+}
+
 void productPortable(double const* a, double const* b, double* out) noexcept {
     productBody(a, b, out);
 }
@@ -45,6 +87,13 @@ void rowPortable(double const* v, double const* m, double* out) noexcept {
 }
 double hornerPortable(double const* c, std::size_t count, double x) noexcept {
     return hornerBody(c, count, x);
+}
+
+double dotPortable(double const* a, std::size_t as, double const* b, std::size_t bs, std::size_t count) noexcept {
+    return dotBody(a, as, b, bs, count);
+}
+void subdividePortable(double const* q, std::size_t count, double t, double* start, double* end) noexcept {
+    subdivideBody(q, count, t, start, end);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -63,6 +112,15 @@ TARVO_FUSED_TARGET void rowHardware(double const* v, double const* m, double* ou
 }
 TARVO_FUSED_TARGET double hornerHardware(double const* c, std::size_t count, double x) noexcept {
     return hornerBody(c, count, x);
+}
+
+TARVO_FUSED_TARGET double dotHardware(double const* a, std::size_t as, double const* b, std::size_t bs,
+                                      std::size_t count) noexcept {
+    return dotBody(a, as, b, bs, count);
+}
+TARVO_FUSED_TARGET void subdivideHardware(double const* q, std::size_t count, double t, double* start,
+                                          double* end) noexcept {
+    subdivideBody(q, count, t, start, end);
 }
 
 bool detect() noexcept {
@@ -104,6 +162,20 @@ void rowTimes4x4(double const* v, double const* m, double* out, Kernel kernel) n
 
 double horner(double const* c, std::size_t count, double x, Kernel kernel) noexcept {
     return useHardware(kernel) ? hornerHardware(c, count, x) : hornerPortable(c, count, x);
+}
+
+double dot(double const* a, std::size_t aStride, double const* b, std::size_t bStride, std::size_t count,
+           Kernel kernel) noexcept {
+    return useHardware(kernel) ? dotHardware(a, aStride, b, bStride, count)
+                               : dotPortable(a, aStride, b, bStride, count);
+}
+
+void subdivide(double const* q, std::size_t count, double t, double* start, double* end, Kernel kernel) noexcept {
+    if (useHardware(kernel)) {
+        subdivideHardware(q, count, t, start, end);
+    } else {
+        subdividePortable(q, count, t, start, end);
+    }
 }
 
 } // namespace TarvoCore::Foundation::Math::Fused

@@ -9,6 +9,8 @@
 //   double out[16];
 //   Fused::product4x4(a.elements, b.elements, out);              // out = a·b, row-major
 //   double y = Fused::horner(coefficients, count, x);            // lowest coefficient first
+//   double y = Fused::dot(a, 1, b, 4, 3);                        // a[0]·b[0] + a[1]·b[4] + a[2]·b[8]
+//   Fused::subdivide(q, 4, 0.5, left, right);                    // de Casteljau halves of a cubic
 //   Fused::hardware();                                           // whether the FMA path runs
 //
 // `Kernel::Portable` and `Kernel::Hardware` force one path (tests compare
@@ -40,5 +42,18 @@ void rowTimes4x4(double const* v, double const* m, double* out, Kernel kernel = 
 
 // Horner's scheme from c[count − 1] down to c[0], starting from 0.
 [[nodiscard]] double horner(double const* c, std::size_t count, double x, Kernel kernel = Kernel::Automatic) noexcept;
+
+// Σ_i a[i·aStride]·b[i·bStride] for i < count, accumulated from 0 in
+// increasing i.
+[[nodiscard]] double dot(double const* a, std::size_t aStride, double const* b, std::size_t bStride,
+                         std::size_t count, Kernel kernel = Kernel::Automatic) noexcept;
+
+// De Casteljau's split at t of a Bézier curve of `count` (2 to 4) plane
+// points stored x, y, x, y, …: `start` receives the control points of the
+// piece [0, t], `end` those of [t, 1] (either may be null; each holds
+// 2·count doubles and may not alias q). Every interpolation a·(1 − t) + b·t
+// is one fused multiply-add per coordinate. Other counts write nothing.
+void subdivide(double const* q, std::size_t count, double t, double* start, double* end,
+               Kernel kernel = Kernel::Automatic) noexcept;
 
 } // namespace TarvoCore::Foundation::Math::Fused

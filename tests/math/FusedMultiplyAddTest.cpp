@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -116,6 +118,61 @@ TEST(FusedMultiplyAdd, BothKernelsGiveIdenticalBits) {
             EXPECT_TRUE(sameBits(rowPortable[j], rowHardware[j])) << "trial " << trial;
         }
     }
+}
+
+// The curve kernels against their plain std::fma forms, on both paths.
+TEST(FusedMultiplyAdd, CurveKernelsGiveIdenticalBitsOnBothPaths) {
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    std::uniform_int_distribution<int> count(2, 4);
+    auto element = [&] { return std::ldexp(mantissa(rng), exponent(rng)); };
+    auto lerp = [](double a, double b, double t) { return std::fma(a, 1.0 - t, b * t); };
+    double const parameters[] = {0.5, 1.0 / 3.0, 0x1p-40, 1.0 - 0x1p-53, 0.0, 1.0, 0.7};
+    for (int trial = 0; trial < 300; ++trial) {
+        std::size_t const n = static_cast<std::size_t>(count(rng));
+        double q[8];
+        for (double& x : q) {
+            x = element();
+        }
+        double const t = parameters[static_cast<std::size_t>(trial) % std::size(parameters)];
+        // The triangle, row by row.
+        double rows[4][8];
+        std::copy(q, q + 8, rows[0]);
+        for (std::size_t r = 1; r < n; ++r) {
+            for (std::size_t i = 0; i + r < n; ++i) {
+                rows[r][2 * i] = lerp(rows[r - 1][2 * i], rows[r - 1][2 * i + 2], t);
+                rows[r][2 * i + 1] = lerp(rows[r - 1][2 * i + 1], rows[r - 1][2 * i + 3], t);
+            }
+        }
+        for (Kernel kernel : {Kernel::Portable, Kernel::Hardware}) {
+            double start[8];
+            double end[8];
+            Fused::subdivide(q, n, t, start, end, kernel);
+            for (std::size_t r = 0; r < n; ++r) {
+                for (std::size_t c = 0; c < 2; ++c) {
+                    EXPECT_TRUE(sameBits(start[2 * r + c], rows[r][c])) << "trial " << trial;
+                    EXPECT_TRUE(sameBits(end[2 * (n - 1 - r) + c], rows[r][2 * (n - 1 - r) + c])) << "trial " << trial;
+                }
+            }
+            double only[8] = {};
+            Fused::subdivide(q, n, t, nullptr, only, kernel);
+            EXPECT_TRUE(std::equal(only, only + 2 * n, end, [](double x, double y) { return sameBits(x, y); }));
+        }
+        // A strided dot product: a row of q against every other element.
+        double reference = 0.0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            reference = std::fma(q[i], q[2 * i + 1], reference);
+        }
+        EXPECT_TRUE(sameBits(Fused::dot(q, 1, q + 1, 2, 4, Kernel::Portable), reference));
+        EXPECT_TRUE(sameBits(Fused::dot(q, 1, q + 1, 2, 4, Kernel::Hardware), reference));
+    }
+    double const unchanged[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    double out[8] = {};
+    Fused::subdivide(unchanged, 5, 0.5, out, out);
+    Fused::subdivide(unchanged, 1, 0.5, out, out);
+    EXPECT_TRUE(std::all_of(out, out + 8, [](double x) { return x == 0.0; })); // other counts write nothing
+    EXPECT_EQ(Fused::dot(unchanged, 1, unchanged, 1, 0), 0.0);
 }
 
 TEST(FusedMultiplyAdd, MatrixOperatorsUseTheKernels) {
