@@ -45,6 +45,7 @@
 #include <optional>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace TarvoCore::Data {
@@ -174,6 +175,10 @@ struct GeometrySubpath {
     // Re-expresses the element with 2, 3 or 4 points, keeping its kind; the
     // selection of its points is kept by position.
     void convertAt(GeometrySegmentIndex index, Enum::GeometrySegmentConvertAction action);
+    // The same for each (index, action) of the list, from the last to the
+    // first, in one pass over the subpath when every conversion lowers or
+    // keeps a degree: linear in its size. The indices ascend.
+    void convertElementsAt(std::span<std::pair<std::size_t, Enum::GeometrySegmentConvertAction> const> conversions);
 
     // ---- Selection -------------------------------------------------------
 

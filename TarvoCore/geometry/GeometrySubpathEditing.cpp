@@ -59,6 +59,48 @@ bool consistent(GeometrySubpath const& s) noexcept {
 bool isSymmetricLetter(char c) noexcept { return c == 'S' || c == 'T'; }
 bool isAsymmetricLetter(char c) noexcept { return c == 'R' || c == 'U'; }
 
+// The point count and letter convertAt gives an element of letter c; a
+// count of 0 for an unknown action.
+std::pair<std::size_t, char> convertedForm(char c, Enum::GeometrySegmentConvertAction action) noexcept {
+    switch (action) {
+    case Enum::GeometrySegmentConvertAction::Line:
+        return {2, 'L'};
+    case Enum::GeometrySegmentConvertAction::Quadratic:
+        return {3, isSymmetricLetter(c) ? 'T' : isAsymmetricLetter(c) ? 'U' : 'Q'};
+    case Enum::GeometrySegmentConvertAction::Cubic:
+        return {4, isSymmetricLetter(c) ? 'S' : isAsymmetricLetter(c) ? 'R' : 'C'};
+    default:
+        return {0, 'L'};
+    }
+}
+
+// A leading one-point move, then elements each starting at the previous
+// one's last point with at least one point of their own, and at most one
+// close, last, with none: every element owns the points after its first.
+bool laidOutInOrder(GeometrySubpath const& s) noexcept {
+    if (!s.complete() || !consistent(s) || s.commands[0] != 'M' || s.segments[0].begin != 0 ||
+        s.segments[0].end != 1) {
+        return false;
+    }
+    std::size_t const points = s.vertices.size();
+    std::size_t end = 1;
+    for (std::size_t k = 1; k < s.commands.size(); ++k) {
+        GeometrySegment const span = s.segments[k];
+        if (s.commands[k] == 'Z') {
+            bool const none = span.end == points && (span.begin == points || span.begin + 1 == points);
+            if (k + 1 != s.commands.size() || !none) {
+                return false;
+            }
+            continue;
+        }
+        if (span.begin + 1 != end || span.size() < 2) {
+            return false;
+        }
+        end = span.end;
+    }
+    return end == points;
+}
+
 } // namespace
 
 void Detail::reopenSubpath(GeometrySubpath& s) {
@@ -471,21 +513,8 @@ void GeometrySubpath::convertAt(GeometrySegmentIndex index, Enum::GeometrySegmen
     GeometrySegment const before = segments[k];
     GeometrySelectionState const selection =
         storeSelectionState(GeometryVertexRange{GeometryVertexIndex{before.begin}, GeometryVertexIndex{before.end}});
-    char const c = commands[k];
-    std::size_t target = 2;
-    char letter = 'L';
-    switch (action) {
-    case Enum::GeometrySegmentConvertAction::Line:
-        break;
-    case Enum::GeometrySegmentConvertAction::Quadratic:
-        target = 3;
-        letter = isSymmetricLetter(c) ? 'T' : isAsymmetricLetter(c) ? 'U' : 'Q';
-        break;
-    case Enum::GeometrySegmentConvertAction::Cubic:
-        target = 4;
-        letter = isSymmetricLetter(c) ? 'S' : isAsymmetricLetter(c) ? 'R' : 'C';
-        break;
-    default:
+    auto const [target, letter] = convertedForm(commands[k], action);
+    if (target == 0) {
         return;
     }
     if (before.size() == target) {
@@ -500,6 +529,104 @@ void GeometrySubpath::convertAt(GeometrySegmentIndex index, Enum::GeometrySegmen
     GeometrySegment const after = segments[k];
     restoreSelectionState(GeometryVertexRange{GeometryVertexIndex{after.begin}, GeometryVertexIndex{after.end}},
                           selection);
+}
+
+void GeometrySubpath::convertElementsAt(
+    std::span<std::pair<std::size_t, Enum::GeometrySegmentConvertAction> const> conversions) {
+    if (conversions.empty()) {
+        return;
+    }
+    // One pass gives what convertAt gives, last to first, when the elements
+    // own their points in order and no conversion raises a degree: each new
+    // element then fits in the old one's slots. Anything else converts one
+    // element at a time.
+    bool direct = laidOutInOrder(*this) && conversions.back().first < commands.size();
+    for (std::size_t i = 0; direct && i < conversions.size(); ++i) {
+        std::size_t const k = conversions[i].first;
+        direct = (i == 0 || conversions[i - 1].first < k) &&
+                 convertedForm(commands[k], conversions[i].second).first <= segments[k].size();
+    }
+    if (!direct) {
+        for (std::size_t i = conversions.size(); i-- > 0;) {
+            convertAt(GeometrySegmentIndex{conversions[i].first}, conversions[i].second);
+        }
+        return;
+    }
+    // Element k over the slots [b, e) keeps b and its end slot e − 1 and
+    // gives up the slots it no longer needs just before e − 1; every later
+    // element's first point stays where it was.
+    std::vector<char> gone(vertices.size(), 0);
+    bool const isClosed = closed();
+    std::size_t const points = vertices.size();
+    bool any = false;
+    for (std::size_t i = conversions.size(); i-- > 0;) {
+        std::size_t const k = conversions[i].first;
+        GeometrySegment const span = segments[k];
+        auto const [target, letter] = convertedForm(commands[k], conversions[i].second);
+        if (span.size() < 2 || target == 0) {
+            continue;
+        }
+        GeometryVertexRange const range{GeometryVertexIndex{span.begin}, GeometryVertexIndex{span.end}};
+        GeometrySelectionState const selection = storeSelectionState(range);
+        if (span.size() == target) {
+            commands[k] = letter;
+            restoreSelectionState(range, selection);
+            continue;
+        }
+        std::vector<GeometryPoint> const lowered = Detail::bezierSpanReduceOrElevate(segmentSpanAt(GeometrySegmentIndex{k}), target);
+        if (lowered.size() != target) {
+            continue;
+        }
+        any = true;
+        // What deleting the element and inserting its new form do to the flags.
+        std::size_t const b = span.begin;
+        std::size_t const e = span.end;
+        bool const atEnd = e == points;
+        if (!isClosed) {
+            setFlag(attributes, 0, Flags::endpoint);
+            setFlag(attributes, atEnd ? b : points - 1, Flags::endpoint);
+        }
+        if (atEnd && b >= 1) {
+            clearFlag(attributes, b, Flags::endpoint);
+        }
+        for (std::size_t j = 1; j < target; ++j) {
+            vertices[b + j] = lowered[j];
+            attributes[b + j] = GeometryVertexAttribute{};
+        }
+        std::uint8_t flags = Flags::visible | Flags::vertex;
+        if (atEnd && !isClosed) {
+            flags = static_cast<std::uint8_t>(flags | Flags::endpoint);
+        }
+        attributes[b + target - 1].flags = flags;
+        commands[k] = letter;
+        restoreSelectionState(GeometryVertexRange{GeometryVertexIndex{b}, GeometryVertexIndex{b + target}}, selection);
+        // The end point back to its own slot.
+        vertices[e - 1] = vertices[b + target - 1];
+        attributes[e - 1] = attributes[b + target - 1];
+        std::fill(gone.begin() + static_cast<std::ptrdiff_t>(b + target - 1),
+                  gone.begin() + static_cast<std::ptrdiff_t>(e - 1), char{1});
+    }
+    if (!any) {
+        return;
+    }
+    // Every index moves down by the slots given up before it.
+    std::vector<std::uint32_t> shift(points + 1, 0);
+    std::size_t left = 0;
+    for (std::size_t i = 0; i < points; ++i) {
+        shift[i] = static_cast<std::uint32_t>(i - left);
+        if (gone[i] == 0) {
+            vertices[left] = vertices[i];
+            attributes[left] = attributes[i];
+            ++left;
+        }
+    }
+    shift[points] = static_cast<std::uint32_t>(points - left);
+    for (GeometrySegment& span : segments) {
+        span.begin -= shift[span.begin];
+        span.end -= shift[span.end];
+    }
+    vertices.resize(left);
+    attributes.resize(left);
 }
 
 } // namespace TarvoCore::Data

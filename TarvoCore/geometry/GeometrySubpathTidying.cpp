@@ -71,9 +71,7 @@ bool reduceFlatCurves(GeometrySubpath& s) {
         }
         changed = true;
         GeometrySubpath const before = s;
-        for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
-            s.convertAt(GeometrySegmentIndex{it->first}, it->second);
-        }
+        s.convertElementsAt(marked);
         if (s == before) {
             break;
         }

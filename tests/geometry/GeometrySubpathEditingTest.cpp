@@ -222,6 +222,46 @@ TEST(GeometrySubpathEditing, DeletingSeveralElementsMatchesDeletingThemOneByOne)
     }
 }
 
+TEST(GeometrySubpathEditing, ConvertingSeveralElementsMatchesConvertingThemOneByOne) {
+    std::mt19937_64 rng(2025);
+    std::bernoulli_distribution pick(0.5);
+    std::uniform_int_distribution<int> action(0, 7);
+    for (int trial = 0; trial < 900; ++trial) {
+        Data::GeometrySubpath original = trial % 5 == 4 ? malformedSubpath(rng) : randomEditableSubpath(rng, trial % 3);
+        if (trial % 7 == 1 && original.vertices.size() > 2) {
+            // Points sharing one position, so that restored selections meet
+            // other vertices at it.
+            original.vertices[1] = original.vertices[0];
+            original.vertices[original.vertices.size() - 1] = original.vertices[0];
+        }
+        std::vector<std::pair<std::size_t, Convert>> conversions;
+        for (std::size_t k = 0; k < original.commands.size() + (trial % 6 == 0 ? 1 : 0); ++k) {
+            if (pick(rng)) {
+                // Mostly lowering; sometimes raising (one at a time then) or unknown.
+                int const a = action(rng);
+                Convert const c = a < 4 ? Convert::Line : a < 6 ? Convert::Quadratic
+                                                      : a < 7 ? Convert::Cubic
+                                                              : static_cast<Convert>(9);
+                conversions.emplace_back(k, c);
+            }
+        }
+        if (trial % 2 == 0) {
+            // Only conversions that lower or keep the degree.
+            std::erase_if(conversions, [&](auto const& c) {
+                return c.second == Convert::Cubic && c.first < original.segments.size() &&
+                       original.segments[c.first].size() < 4;
+            });
+        }
+        Data::GeometrySubpath one = original;
+        for (std::size_t i = conversions.size(); i-- > 0;) {
+            one.convertAt(GeometrySegmentIndex{conversions[i].first}, conversions[i].second);
+        }
+        Data::GeometrySubpath all = original;
+        all.convertElementsAt(conversions);
+        ASSERT_EQ(all, one) << "trial " << trial << ": " << letters(original);
+    }
+}
+
 TEST(GeometrySubpathEditing, CopyingARangeBeginsAtItsFirstPoint) {
     Point const a{0, 0}, b{1, 0}, c{2, 0}, d{3, 0};
     Data::GeometrySubpath s = build(a, {{'L', pts({b})}, {'L', pts({c})}, {'L', pts({d})}});
