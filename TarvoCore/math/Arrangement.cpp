@@ -536,15 +536,29 @@ bool Builder::splitTJunctions() {
     }
     cell = std::max(cell, minimumCell_);
     Grid grid(gridOrigin_, cell);
+    // A finer grid for straight edges through crowded cells: only the cells
+    // along the edge are read there.
+    double const fineCell = std::max(cell / 8.0, minimumCell_);
+    Grid fine(gridOrigin_, fineCell);
     {
         std::vector<std::uint32_t> all(n);
         for (std::uint32_t v = 0; v < n; ++v) {
             all[v] = v;
         }
         grid.build(graph_.vertices, all);
+        fine.build(graph_.vertices, all);
     }
     bool changed = false;
     double const margin = 2.0 * tol_;
+    // The vertices an edge splits at, taken in the order the coarse cells
+    // give (cell by cell in x, then y, then by number) or by number when the
+    // vertices are walked, whichever way they were found.
+    struct Found {
+        CellKey key;
+        std::uint32_t vertex;
+        double t;
+    };
+    std::vector<Found> found;
     for (std::size_t ei = 0; ei < graph_.edges.size(); ++ei) {
         GraphEdge const& e = graph_.edges[ei];
         Box box = e.curve.controlBox();
@@ -554,19 +568,24 @@ bool Builder::splitTJunctions() {
         CellKey const hi = grid.keyOf(box.max);
         Source const src = sources_[ei];
         Segment& seg = segments_[src.segment];
+        found.clear();
         auto const visit = [&](std::uint32_t v) {
             Point const& p = graph_.vertices[v];
             if (p[0] < box.min[0] || p[0] > box.max[0] || p[1] < box.min[1] || p[1] > box.max[1]) {
                 return;
             }
-            auto const at = std::lower_bound(seg.vertices.begin(), seg.vertices.end(), v);
-            if (at != seg.vertices.end() && *at == v) {
+            if (std::binary_search(seg.vertices.begin(), seg.vertices.end(), v)) {
                 return;
             }
             auto const [t, d] = e.curve.nearest(p);
             if (d <= margin && t > parameterEpsilon && t < parameterUpper) {
-                seg.splits.push_back(Split{src.t0 + t * (src.t1 - src.t0), vertexRoot_[v]});
-                seg.vertices.insert(at, v);
+                found.push_back(Found{CellKey{0, 0}, v, t});
+            }
+        };
+        auto const take = [&] {
+            for (Found const& f : found) {
+                seg.splits.push_back(Split{src.t0 + f.t * (src.t1 - src.t0), vertexRoot_[f.vertex]});
+                seg.vertices.insert(std::lower_bound(seg.vertices.begin(), seg.vertices.end(), f.vertex), f.vertex);
                 changed = true;
             }
         };
@@ -577,15 +596,68 @@ bool Builder::splitTJunctions() {
             for (std::uint32_t v = 0; v < n; ++v) {
                 visit(v);
             }
+            take();
             continue;
         }
-        for (std::int64_t x = lo.x; x <= hi.x; ++x) {
-            for (std::int64_t y = lo.y; y <= hi.y; ++y) {
-                for (std::uint32_t const v : grid.at(CellKey{x, y})) {
+        std::size_t crowd = 0;
+        if (e.curve.degree == 1) {
+            for (std::int64_t x = lo.x; x <= hi.x; ++x) {
+                for (std::int64_t y = lo.y; y <= hi.y; ++y) {
+                    crowd += grid.at(CellKey{x, y}).size();
+                }
+            }
+        }
+        CellKey const fineLo = fine.keyOf(box.min);
+        CellKey const fineHi = fine.keyOf(box.max);
+        double const rows = static_cast<double>(fineHi.y - fineLo.y) + 1.0;
+        double const columns = static_cast<double>(fineHi.x - fineLo.x) + 1.0;
+        if (e.curve.degree != 1 || !(static_cast<double>(crowd) > 8.0 * (3.0 * rows + columns))) {
+            for (std::int64_t x = lo.x; x <= hi.x; ++x) {
+                for (std::int64_t y = lo.y; y <= hi.y; ++y) {
+                    for (std::uint32_t const v : grid.at(CellKey{x, y})) {
+                        visit(v);
+                    }
+                }
+            }
+            take();
+            continue;
+        }
+        // Row by row of the fine grid, the columns the line passes within
+        // the margin of (one cell more on every side).
+        Point const p0 = e.curve.start();
+        Point const p1 = e.curve.end();
+        double const dy = p1[1] - p0[1];
+        for (std::int64_t y = fineLo.y; y <= fineHi.y; ++y) {
+            double const below = gridOrigin_[1] + static_cast<double>(y - 1) * fineCell - margin;
+            double const above = gridOrigin_[1] + static_cast<double>(y + 2) * fineCell + margin;
+            double xMin = box.min[0];
+            double xMax = box.max[0];
+            if (std::fabs(dy) > 0.0) {
+                double ta = std::clamp((below - p0[1]) / dy, 0.0, 1.0);
+                double tb = std::clamp((above - p0[1]) / dy, 0.0, 1.0);
+                double const xa = p0[0] + (p1[0] - p0[0]) * ta;
+                double const xb = p0[0] + (p1[0] - p0[0]) * tb;
+                xMin = std::max(xMin, std::min(xa, xb) - margin - fineCell);
+                xMax = std::min(xMax, std::max(xa, xb) + margin + fineCell);
+            }
+            if (!(xMin <= xMax)) {
+                continue;
+            }
+            std::int64_t const x0 = std::max(fineLo.x, fine.cellOf(xMin, gridOrigin_[0]));
+            std::int64_t const x1 = std::min(fineHi.x, fine.cellOf(xMax, gridOrigin_[0]));
+            for (std::int64_t x = x0; x <= x1; ++x) {
+                for (std::uint32_t const v : fine.at(CellKey{x, y})) {
                     visit(v);
                 }
             }
         }
+        for (Found& f : found) {
+            f.key = grid.keyOf(graph_.vertices[f.vertex]);
+        }
+        std::sort(found.begin(), found.end(), [](Found const& a, Found const& b) {
+            return a.key.x < b.key.x || (a.key.x == b.key.x && (a.key.y < b.key.y || (a.key.y == b.key.y && a.vertex < b.vertex)));
+        });
+        take();
     }
     return changed;
 }
@@ -596,52 +668,88 @@ bool Builder::reintersectMovedEdges() {
     bool changed = false;
     std::size_t const count = graph_.edges.size();
     std::vector<Box> boxes(count);
+    bool anyMoved = false;
     for (std::size_t i = 0; i < count; ++i) {
         boxes[i] = graph_.edges[i].curve.controlBox();
+        anyMoved = anyMoved || displacement_[i] > limit;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!(displacement_[i] > limit)) {
+    if (!anyMoved) {
+        return false;
+    }
+    // The pairs (i, j) of a moved edge i and an edge j whose boxes meet (a
+    // moved j only after i), found by a sweep over x in which the moved
+    // edges meet every edge and the others meet only the moved ones; then
+    // taken in the order of i, then j.
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&boxes](std::uint32_t x, std::uint32_t y) {
+        return boxes[x].min[0] < boxes[y].min[0] || (boxes[x].min[0] == boxes[y].min[0] && x < y);
+    });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    std::vector<std::uint32_t> active;
+    std::vector<std::uint32_t> activeMoved;
+    for (std::uint32_t const si : order) {
+        double const minX = boxes[si].min[0];
+        auto const gone = [&](std::uint32_t a) { return boxes[a].max[0] < minX - tol_; };
+        bool const moved = displacement_[si] > limit;
+        if (moved) {
+            std::erase_if(active, gone);
+        }
+        std::erase_if(activeMoved, gone);
+        for (std::uint32_t const a : moved ? active : activeMoved) {
+            if (!boxes[a].overlaps(boxes[si], tol_)) {
+                continue;
+            }
+            bool const aMoved = displacement_[a] > limit;
+            if (aMoved && moved) {
+                pairs.emplace_back(std::min(a, si), std::max(a, si));
+            } else {
+                pairs.emplace_back(aMoved ? a : si, aMoved ? si : a);
+            }
+        }
+        active.push_back(si);
+        if (moved) {
+            activeMoved.push_back(si);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (auto const [i, j] : pairs) {
+        GraphEdge const& a = graph_.edges[i];
+        GraphEdge const& b = graph_.edges[j];
+        CurveIntersection const x = intersect(a.curve, b.curve, tol_, tol_);
+        if (x.overlap) {
             continue;
         }
-        for (std::size_t j = 0; j < count; ++j) {
-            if (j == i || (displacement_[j] > limit && j < i) || !boxes[i].overlaps(boxes[j], tol_)) {
-                continue;
+        Segment& sa = segments_[sources_[i].segment];
+        Segment& sb = segments_[sources_[j].segment];
+        for (CurveHit const& hit : x.hits) {
+            bool ignored = false;
+            for (std::uint32_t const v : {a.from, a.to, b.from, b.to}) {
+                if (distance(graph_.vertices[v], hit.point) <= near) {
+                    ignored = true;
+                }
             }
-            GraphEdge const& a = graph_.edges[i];
-            GraphEdge const& b = graph_.edges[j];
-            CurveIntersection const x = intersect(a.curve, b.curve, tol_, tol_);
-            if (x.overlap) {
-                continue;
-            }
-            Segment& sa = segments_[sources_[i].segment];
-            Segment& sb = segments_[sources_[j].segment];
-            for (CurveHit const& hit : x.hits) {
-                bool ignored = false;
-                for (std::uint32_t const v : {a.from, a.to, b.from, b.to}) {
-                    if (distance(graph_.vertices[v], hit.point) <= near) {
+            for (Segment const* s : {&sa, &sb}) {
+                for (Split const& split : s->splits) {
+                    if (ignored) {
+                        break;
+                    }
+                    if (distance(points_.position[split.point], hit.point) <= near) {
                         ignored = true;
                     }
                 }
-                for (Segment const* s : {&sa, &sb}) {
-                    for (Split const& split : s->splits) {
-                        if (ignored) {
-                            break;
-                        }
-                        if (distance(points_.position[split.point], hit.point) <= near) {
-                            ignored = true;
-                        }
-                    }
-                }
-                if (ignored) {
-                    continue;
-                }
-                std::uint32_t const p = points_.add(hit.point, false);
-                Source const si = sources_[i];
-                Source const sj = sources_[j];
-                sa.splits.push_back(Split{si.t0 + hit.a * (si.t1 - si.t0), p});
-                sb.splits.push_back(Split{sj.t0 + hit.b * (sj.t1 - sj.t0), p});
-                changed = true;
             }
+            if (ignored) {
+                continue;
+            }
+            std::uint32_t const p = points_.add(hit.point, false);
+            Source const si = sources_[i];
+            Source const sj = sources_[j];
+            sa.splits.push_back(Split{si.t0 + hit.a * (si.t1 - si.t0), p});
+            sb.splits.push_back(Split{sj.t0 + hit.b * (sj.t1 - sj.t0), p});
+            changed = true;
         }
     }
     return changed;

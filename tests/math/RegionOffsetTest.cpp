@@ -289,4 +289,41 @@ TEST(RegionOffset, PropertyRoundOffsetIsDilationOrErosion) {
     }
 }
 
+// A finely divided wavy region whose waves are far tighter than the
+// distance: the inner corners fold over one another by the hundred, and the
+// crowded crossings take the arrangement's fine-grid path. The result is
+// still the dilation (or erosion) of the region.
+TEST(RegionOffset, FinelyDividedFoldingRegionIsDilatedOrEroded) {
+    std::vector<Point> points;
+    int const n = 1500;
+    for (int i = 0; i < n; ++i) {
+        double const a = 2.0 * std::numbers::pi * i / n;
+        double const r = 10.0 + 1.5 * std::sin(37.0 * a);
+        points.push_back(Point{r * std::cos(a), r * std::sin(a)});
+    }
+    std::vector<Subpath> const region{polygon(points)};
+    Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+    auto const source = Path::contoursOf(region);
+    std::mt19937_64 random(4242);
+    std::uniform_real_distribution<double> coordinate(-12.5, 12.5);
+    for (double const d : {0.5, -0.5}) {
+        Boolean::Result const r = Offset::offset(operand, d, Join::Round, Offset::Options{});
+        auto const result = Path::contoursOf(r.subpaths);
+        int tested = 0;
+        for (int i = 0; i < 300; ++i) {
+            Point const p{coordinate(random), coordinate(random)};
+            double const b = distanceToBoundary(source, p);
+            if (std::fabs(b - std::fabs(d)) < 1e-3 || b < 1e-3) {
+                continue;
+            }
+            ++tested;
+            bool const inside = Path::windingNumber(source, p) != 0;
+            bool const expected = d > 0 ? (inside || b < d) : (inside && b > -d);
+            ASSERT_EQ(Path::windingNumber(result, p) != 0, expected)
+                << "d " << d << " point (" << p[0] << ", " << p[1] << ")";
+        }
+        EXPECT_GT(tested, 250);
+    }
+}
+
 } // namespace
