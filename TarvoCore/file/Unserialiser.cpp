@@ -2,6 +2,7 @@
 
 #include "TarvoCore/file/AttributeData.hpp"
 #include "TarvoCore/file/AttributeName.hpp"
+#include "TarvoCore/file/ElementName.hpp"
 #include "TarvoCore/file/ElementTree.hpp"
 #include "TarvoCore/file/KnownElementNames.hpp"
 #include "TarvoCore/file/PrologGuard.hpp"
@@ -40,6 +41,8 @@ constexpr const char* kCreateFunction =
     "XMLLoadContextPtr TarvoCore::Action::File::Tarvo::UnserialiserState::createLoadContext(std::streambuf &)";
 constexpr const char* kDocumentFunction =
     "XMLDocumentNodePtr TarvoCore::Action::File::Tarvo::UnserialiserState::getDocumentNode(const XMLLoadContextPtr &)";
+constexpr const char* kRootFunction =
+    "bool TarvoCore::Action::File::Tarvo::UnserialiserState::load(const xmlNodePtr, TarvoDocumentVariant &)";
 constexpr const char* kErrorFunction =
     "void TarvoCore::Action::File::Tarvo::ErrorCallback(void *, const char *, const xmlParserSeverities, const "
     "xmlTextReaderLocatorPtr)";
@@ -66,8 +69,11 @@ struct LoadContext {
     std::string streamFailure{};
 };
 
-[[nodiscard]] std::string errorText(const char* level, const char* function, const std::string& text) {
-    return Debug::Message(Debug::makeInformation(level, function), text);
+// A failure's own message for the caller; the log gets the whole record
+// (time, level and function) with it.
+[[nodiscard]] std::string errorText(const char* level, const char* function, std::string text) {
+    Debug::Error(Debug::makeInformation(level, function), text);
+    return text;
 }
 
 } // namespace
@@ -482,6 +488,11 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
             return std::unexpected(errorText(Debug::Level::error, kDocumentFunction, "Failed to parse XML document.\n"));
         }
 
+        static const std::uint16_t tarvoName = KnownElementNames::find(Common::ElementName::XML::tarvo);
+        if (!tree.root() || tree.root().name() != tarvoName) {
+            return std::unexpected(errorText(Debug::Level::error, kRootFunction,
+                                             "XML root element does not correspond to a Tarvo document.\n"));
+        }
         Data::TarvoDocumentVariant result{std::in_place_type<Data::Document>};
         state.load(tree.root(), result);
         return result;

@@ -20,8 +20,9 @@
 // starts once the whole text has parsed, so a text that fails to parse logs
 // nothing but the parser's own messages.
 //
-// Failure contract: every failure is the error alternative, a complete
-// message text: "xmlReaderForIO failed." (no parser could be made), "Failed
+// Failure contract: every failure is the error alternative, the bare message
+// text (no time, level or function: the reader's own failures are logged on
+// the error log with those): "xmlReaderForIO failed." (no parser could be made), "Failed
 // to parse XML document." (also for truncated text), "XML root element does
 // not correspond to a Tarvo document.", "The document declares a document
 // type, which is not accepted.", "The document declares an encoding other

@@ -325,3 +325,44 @@ TEST(Unserialiser, CallbacksRefuseMissingArguments) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace TarvoTest::File;
+
+// A failed load answers the message alone; the error log keeps the whole
+// record (level and function) beside it.
+TEST(Unserialiser, FailuresAnswerTheBareMessageAndLogTheRecord) {
+    Data::UnserialiserOptions small;
+    small.maxDocumentBytes = 64;
+    Data::UnserialiserOptions shallow;
+    shallow.maxElementDepth = 2;
+    struct Case {
+        std::string text;
+        Data::UnserialiserOptions options;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"not xml", {}, "Failed to parse XML document.\n"},
+        {"", {}, "Failed to parse XML document.\n"},
+        {"<document/>", {}, "XML root element does not correspond to a Tarvo document.\n"},
+        {"<!DOCTYPE tarvo><tarvo/>", {}, "The document declares a document type, which is not accepted.\n"},
+        {"<?xml version='1.0' encoding='utf-7'?><tarvo/>", {},
+         "The document declares an encoding other than UTF-8, UTF-16 or ASCII, which is not accepted.\n"},
+        {"<tarvo><document>" + std::string(100, ' ') + "</document></tarvo>", small,
+         "The document exceeds the size limit of 64 bytes.\n"},
+        {"<tarvo><document><size><a/></size></document></tarvo>", shallow,
+         "The document nests elements deeper than 2 levels.\n"},
+    };
+    for (const Case& c : cases) {
+        ErrorLogCapture log;
+        const auto result = loadText(c.text, c.options);
+        ASSERT_FALSE(result) << c.text;
+        EXPECT_EQ(result.error(), c.message) << c.text;
+        const std::string logged = log.text();
+        EXPECT_NE(logged.find("error: " + c.message), std::string::npos) << logged;
+        EXPECT_NE(logged.find("\tFunction: "), std::string::npos) << logged;
+    }
+}
+
+} // namespace
