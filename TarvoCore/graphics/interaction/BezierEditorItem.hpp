@@ -1,0 +1,128 @@
+#pragma once
+// One editable path of the Bézier editor: a path layer's geometry in canvas
+// space with its point flags, its change state and three caches, and the
+// guards through which modes change it.
+//
+//   BezierEditorItem item;                                   // clean, no subpaths
+//   {
+//       auto guard = item.editVertexAt({0, Data::GeometryVertexIndex{2}}, BezierEditorScope::Geometry);
+//       if (guard) { *guard.value = moved; }
+//   }                                                        // state becomes Modified
+//
+// A guard records what changed when it ends: geometry (scope bit 1) drops
+// the hull and bounds caches and turns a clean item into a modified one;
+// selection (bit 2) drops the selection counts. An emptied item stays
+// emptied. The item's mutex guards the path and the caches while a guard
+// ends, while the caches are filled and while the item is copied or moved
+// (the source's mutex).
+//
+// Failure contract: nothing fails except for exhausted memory; locators out
+// of range give empty guards.
+
+#include "TarvoCore/geometry/GeometryIndex.hpp"
+#include "TarvoCore/geometry/GeometryPath.hpp"
+#include "TarvoCore/geometry/GeometryVertexLocator.hpp"
+#include "TarvoCore/math/AlignedBox.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace TarvoCore::Graphics::Interaction::Support {
+
+enum class BezierEditorScope : std::uint32_t {
+    None = 0,
+    Geometry = 1,
+    Selection = 2,
+    All = 3,
+};
+
+[[nodiscard]] constexpr bool hasScope(BezierEditorScope scope, BezierEditorScope bit) noexcept {
+    return (static_cast<std::uint32_t>(scope) & static_cast<std::uint32_t>(bit)) != 0;
+}
+
+// A pointer to what is being edited and the function that records the
+// change in the owning item; the destructor runs it once when both are set.
+template <typename T>
+struct BezierEditorGuard {
+    T* value = nullptr;
+    std::function<void()> release{};
+
+    BezierEditorGuard() noexcept = default;
+    BezierEditorGuard(T* edited, std::function<void()> releaser) noexcept
+        : value(edited), release(std::move(releaser)) {}
+    BezierEditorGuard(BezierEditorGuard&& other) noexcept
+        : value(std::exchange(other.value, nullptr)), release(std::move(other.release)) {}
+    BezierEditorGuard& operator=(BezierEditorGuard&& other) noexcept {
+        if (this != &other) {
+            finish();
+            value = std::exchange(other.value, nullptr);
+            release = std::move(other.release);
+        }
+        return *this;
+    }
+    BezierEditorGuard(const BezierEditorGuard&) = delete;
+    BezierEditorGuard& operator=(const BezierEditorGuard&) = delete;
+    ~BezierEditorGuard() { finish(); }
+
+    [[nodiscard]] explicit operator bool() const noexcept { return value != nullptr; }
+    [[nodiscard]] T& operator*() const noexcept { return *value; }
+    [[nodiscard]] T* operator->() const noexcept { return value; }
+
+private:
+    void finish() noexcept {
+        if (value != nullptr && release) {
+            release();
+        }
+        value = nullptr;
+    }
+};
+
+class BezierEditorItem {
+public:
+    using Box = Foundation::Geometry::AlignedBox<Foundation::Math::Vector::vec<double, 2>>;
+
+    enum State : std::uint32_t {
+        Clean = 0,    // matches the document
+        Modified = 1, // must be written
+        Emptied = 2,  // its layer must be deleted
+    };
+
+    BezierEditorItem() = default;
+    BezierEditorItem(const BezierEditorItem& other);
+    BezierEditorItem(BezierEditorItem&& other) noexcept;
+    BezierEditorItem& operator=(const BezierEditorItem& other);
+    BezierEditorItem& operator=(BezierEditorItem&& other) noexcept;
+    ~BezierEditorItem() = default;
+
+    [[nodiscard]] BezierEditorGuard<Data::GeometryPath> editPath(BezierEditorScope scope);
+    [[nodiscard]] BezierEditorGuard<Data::GeometrySubpath> editSubpathAt(Data::GeometrySubpathLocator locator,
+                                                                         BezierEditorScope scope);
+    [[nodiscard]] BezierEditorGuard<Data::GeometryPoint> editVertexAt(Data::GeometryVertexLocator locator,
+                                                                      BezierEditorScope scope);
+    // Empty unless the point is in range and an endpoint.
+    [[nodiscard]] BezierEditorGuard<Data::GeometryPoint> editEndpointAt(Data::GeometryVertexLocator locator,
+                                                                        BezierEditorScope scope);
+
+    // Records a change of the given scope, as a guard's end does.
+    void recordChange(BezierEditorScope scope);
+
+    // The tight bounds of the curves, computed and cached on first use;
+    // empty for a path without subpaths.
+    [[nodiscard]] std::optional<Box> bounds();
+
+    std::uint32_t state = Clean;
+    Data::GeometryPath path{};
+    mutable std::mutex mutex{};
+    std::optional<Box> hullCache{};
+    std::optional<Box> boundsCache{};
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> countsCache{};
+
+private:
+    template <typename T>
+    [[nodiscard]] BezierEditorGuard<T> guard(T* value, BezierEditorScope scope);
+};
+
+} // namespace TarvoCore::Graphics::Interaction::Support

@@ -1,0 +1,301 @@
+#pragma once
+// Folds the document changes of one recorded interaction, or of one
+// editing operation, into one ordered change list for the client.
+//
+//   LayerChangeTracker<Backend> tracker(documentController);
+//   tracker.begin();
+//   tracker.recordPageLayerChange(key, path, ChangeAction::Modify);   // from the bus
+//   ChangeList changes = tracker.end();   // images, then materials, then pages
+//
+// Each inserted or modified element is copied when it is reported; repeated
+// modifications fold into the latest (a page's or group's modification also
+// supersedes those of everything inside it, until the next insertion,
+// deletion or freeze); an insertion deleted again cancels with the changes
+// made to it in between; `end` drops changes of elements the document no
+// longer holds. Changes reported while no recording runs, or while
+// `clientEditInProgress` is set, never reach a list (the latter also splits
+// the folding).
+//
+// Failure contract: recording an insertion or modification, a parent key,
+// and `end` lock the document controller and throw std::bad_weak_ptr when it
+// is gone; an element not found where it was reported is ignored.
+
+#include "TarvoCore/data/DocumentChange.hpp"
+#include "TarvoCore/foundation/WeakPtr.hpp"
+#include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
+#include "TarvoCore/graphics/interaction/LayerChangeCollector.hpp"
+
+#include <memory>
+#include <unordered_set>
+
+namespace TarvoCore::Graphics::Interaction::Support {
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class LayerChangeTracker {
+public:
+    using Key = Foundation::Hash::Key;
+
+    struct Impl {
+        Detail::ImageCollector images{};
+        Detail::MaterialCollector materials{};
+        Detail::PageCollector pages{};
+    };
+
+    explicit LayerChangeTracker(Foundation::Memory::WeakPtr<DocumentController> controller = {}) noexcept
+        : documentController(std::move(controller)) {}
+
+    void setDocumentController(Foundation::Memory::WeakPtr<DocumentController> controller) noexcept {
+        documentController = std::move(controller);
+    }
+
+    // Starts a fresh, empty recording (a running one is dropped).
+    void begin() { impl = std::make_unique<Impl>(); }
+    // Drops the recording without a list.
+    void discard() noexcept { impl.reset(); }
+    [[nodiscard]] bool isRecording() const noexcept { return impl != nullptr; }
+
+    // The change list of the recording, which ends; empty without one.
+    [[nodiscard]] ChangeList end();
+
+    void recordImageChange(Key key, std::uint64_t index, ChangeAction action);
+    void recordMaterialChange(Key key, std::uint64_t index, ChangeAction action) {
+        recordMaterialFamily(key, IndexPath{index}, action, false);
+    }
+    void recordMaterialLayerChange(Key key, const IndexPath& path, ChangeAction action) {
+        recordMaterialFamily(key, path, action, true);
+    }
+    void recordPageChange(Key key, std::uint64_t index, ChangeAction action) {
+        recordPageFamily(key, IndexPath{index}, action, false);
+    }
+    void recordPageLayerChange(Key key, const IndexPath& path, ChangeAction action) {
+        recordPageFamily(key, path, action, true);
+    }
+
+    Foundation::Memory::WeakPtr<DocumentController> documentController;
+    std::unique_ptr<Impl> impl{};
+    // Set by the frame loop while it applies a client edit.
+    bool clientEditInProgress = false;
+
+private:
+    void recordMaterialFamily(Key key, const IndexPath& path, ChangeAction action, bool isLayer);
+    void recordPageFamily(Key key, const IndexPath& path, ChangeAction action, bool isLayer);
+
+    // Records a reported change of a material or page family; `item` is
+    // empty when the reported element was not found.
+    template <typename Collector>
+    static void record(Collector& collector, typename Collector::Change change);
+};
+
+template <typename Backend, typename DocumentController>
+template <typename Collector>
+void LayerChangeTracker<Backend, DocumentController>::record(Collector& collector, typename Collector::Change change) {
+    switch (change.action) {
+    case ChangeAction::Modify:
+        collector.appendModify(std::move(change));
+        return;
+    case ChangeAction::Insert:
+        collector.appendStructural(std::move(change));
+        return;
+    case ChangeAction::Delete:
+        collector.compact();
+        if (collector.cancelInsertion(change.index, change.key)) {
+            collector.indexModifies();
+            return;
+        }
+        collector.appendStructural(std::move(change));
+        return;
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void LayerChangeTracker<Backend, DocumentController>::recordImageChange(Key key, std::uint64_t index,
+                                                                       ChangeAction action) {
+    if (!impl) {
+        return;
+    }
+    auto& images = impl->images;
+    if (clientEditInProgress) {
+        images.freeze();
+        return;
+    }
+    Detail::ImageCollector::Change change{.item = {}, .index = index, .action = action, .key = key};
+    if (action == ChangeAction::Insert || action == ChangeAction::Modify) {
+        const auto controller = documentController.lock();
+        const auto& list = controller->document.imageList;
+        if (index >= list.size()) {
+            return;
+        }
+        change.item = *list[static_cast<std::size_t>(index)];
+    }
+    if (action == ChangeAction::Modify) {
+        images.appendModify(std::move(change));
+    } else if (action == ChangeAction::Insert || action == ChangeAction::Delete) {
+        // Images are never cancelled while recording; `end` removes an
+        // insertion and its deletion together.
+        images.appendStructural(std::move(change));
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void LayerChangeTracker<Backend, DocumentController>::recordMaterialFamily(Key key, const IndexPath& path,
+                                                                          ChangeAction action, bool isLayer) {
+    if (!impl) {
+        return;
+    }
+    auto& materials = impl->materials;
+    if (clientEditInProgress) {
+        materials.freeze();
+        return;
+    }
+    Detail::MaterialCollector::Change change{.item = {}, .index = path, .action = action, .key = key};
+    if (isLayer) {
+        change.item.template emplace<1>();
+    }
+    if (action == ChangeAction::Insert || action == ChangeAction::Modify) {
+        const auto controller = documentController.lock();
+        const Data::Document& document = controller->document;
+        if (isLayer) {
+            const Data::MaterialLayer* layer = path.size() == 2 ? document.materialLayerAt(path) : nullptr;
+            if (layer == nullptr) {
+                return;
+            }
+            change.item.template emplace<1>(*layer);
+            if (action == ChangeAction::Insert && path.front() < document.materialList.size()) {
+                change.parentKey = document.materialList[path.front()]->key;
+            }
+        } else {
+            if (path.front() >= document.materialList.size()) {
+                return;
+            }
+            change.item.template emplace<0>(*document.materialList[path.front()]);
+        }
+    } else if (action != ChangeAction::Delete) {
+        return;
+    }
+    record(materials, std::move(change));
+}
+
+template <typename Backend, typename DocumentController>
+void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, const IndexPath& path,
+                                                                      ChangeAction action, bool isLayer) {
+    if (!impl) {
+        return;
+    }
+    auto& pages = impl->pages;
+    if (clientEditInProgress) {
+        pages.freeze();
+        return;
+    }
+    Detail::PageCollector::Change change{.item = {}, .index = path, .action = action, .key = key};
+    if (isLayer) {
+        change.item.template emplace<1>();
+    }
+    if (action == ChangeAction::Insert || action == ChangeAction::Modify) {
+        const auto controller = documentController.lock();
+        const Data::Document& document = controller->document;
+        if (isLayer) {
+            const Data::PageLayer* layer = document.pageLayerAt(path);
+            if (layer == nullptr) {
+                return;
+            }
+            change.item.template emplace<1>(*layer);
+            if (action == ChangeAction::Insert) {
+                change.parentKey = controller->pageParentKeyAt(path);
+            }
+        } else {
+            if (path.empty() || path.front() >= document.pageList.size()) {
+                return;
+            }
+            change.item.template emplace<0>(*document.pageList[path.front()]);
+        }
+    } else if (action != ChangeAction::Delete) {
+        return;
+    }
+    record(pages, std::move(change));
+}
+
+namespace Detail {
+
+// Step 2 of `end` for one collector: drops what the document no longer
+// holds and deletions of elements inserted during the recording.
+template <typename Collector, typename Locate>
+void pruneForEnd(Collector& collector, Locate&& locate) {
+    collector.compact();
+    std::unordered_set<Foundation::Hash::Key> present;
+    std::unordered_set<Foundation::Hash::Key> inserted;
+    for (const auto& change : collector.changes) {
+        if (change.action != ChangeAction::Delete) {
+            present.insert(change.key);
+        }
+        if (change.action == ChangeAction::Insert) {
+            inserted.insert(change.key);
+        }
+    }
+    const auto found = locate(present);
+    std::erase_if(collector.changes, [&](const auto& change) {
+        if (change.action == ChangeAction::Delete) {
+            return inserted.contains(change.key);
+        }
+        return !found.contains(change.key);
+    });
+    collector.indexModifies();
+}
+
+} // namespace Detail
+
+template <typename Backend, typename DocumentController>
+ChangeList LayerChangeTracker<Backend, DocumentController>::end() {
+    if (!impl) {
+        return {};
+    }
+    {
+        const auto controller = documentController.lock();
+        auto& index = controller->keyIndex;
+        const Data::Document& document = controller->document;
+        Detail::pruneForEnd(impl->images, [&](const auto& keys) { return index.imageIndexesOf(document, keys); });
+        Detail::pruneForEnd(impl->materials,
+                            [&](const auto& keys) { return index.materialPathsOf(document, keys); });
+        Detail::pruneForEnd(impl->pages, [&](const auto& keys) { return index.pagePathsOf(document, keys); });
+    }
+
+    ChangeList list;
+    list.reserve(impl->images.changes.size() + impl->materials.changes.size() + impl->pages.changes.size());
+    for (auto& change : impl->images.changes) {
+        list.emplace_back(ImageChange{.image = std::move(change.item),
+                                      .index = static_cast<std::size_t>(change.index),
+                                      .action = change.action,
+                                      .key = change.key});
+    }
+    for (auto& change : impl->materials.changes) {
+        if (auto* material = std::get_if<0>(&change.item)) {
+            list.emplace_back(MaterialChange{.material = std::move(*material),
+                                             .index = change.index.empty() ? 0 : change.index.front(),
+                                             .action = change.action,
+                                             .key = change.key});
+        } else {
+            list.emplace_back(MaterialLayerChange{.layer = std::move(std::get<1>(change.item)),
+                                                  .index = std::move(change.index),
+                                                  .action = change.action,
+                                                  .key = change.key,
+                                                  .parentKey = change.parentKey});
+        }
+    }
+    for (auto& change : impl->pages.changes) {
+        if (auto* page = std::get_if<0>(&change.item)) {
+            list.emplace_back(PageChange{.page = std::move(*page),
+                                         .index = change.index.empty() ? 0 : change.index.front(),
+                                         .action = change.action,
+                                         .key = change.key});
+        } else {
+            list.emplace_back(PageLayerChange{.layer = std::move(std::get<1>(change.item)),
+                                              .index = std::move(change.index),
+                                              .action = change.action,
+                                              .key = change.key,
+                                              .parentKey = change.parentKey});
+        }
+    }
+    impl.reset();
+    return list;
+}
+
+} // namespace TarvoCore::Graphics::Interaction::Support

@@ -1,0 +1,318 @@
+#include "TarvoCore/graphics/interaction/SelectionGeometry.hpp"
+
+#include "TarvoCore/foundation/StringConversion.hpp"
+#include "TarvoCore/math/Transform.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TarvoCore::Graphics::Interaction::Support {
+
+namespace {
+
+using Foundation::Math::Matrix::matrix;
+using Matrix4 = SelectionGeometry::Matrix4;
+using Point = SelectionGeometry::Point;
+using Detail::isApproximatelyZero;
+
+[[nodiscard]] Point axis(const Matrix4& m, std::size_t row) noexcept { return Point{{m(row, 0), m(row, 1)}}; }
+
+[[nodiscard]] Point operator+(Point a, Point b) noexcept { return Point{{a[0] + b[0], a[1] + b[1]}}; }
+[[nodiscard]] Point operator-(Point a, Point b) noexcept { return Point{{a[0] - b[0], a[1] - b[1]}}; }
+[[nodiscard]] Point operator*(double s, Point a) noexcept { return Point{{s * a[0], s * a[1]}}; }
+[[nodiscard]] double dot(Point a, Point b) noexcept { return a[0] * b[0] + a[1] * b[1]; }
+[[nodiscard]] double length(Point a) noexcept { return std::hypot(a[0], a[1]); }
+
+// The zone with origin O and axes X and Y in the plane.
+[[nodiscard]] Matrix4 zoneMatrix(Point origin, Point x, Point y) noexcept {
+    Matrix4 m = Matrix4::identity();
+    m(0, 0) = x[0];
+    m(0, 1) = x[1];
+    m(1, 0) = y[0];
+    m(1, 1) = y[1];
+    m(3, 0) = origin[0];
+    m(3, 1) = origin[1];
+    return m;
+}
+
+[[nodiscard]] Point unitOrZero(Point v) noexcept {
+    const double l = length(v);
+    return isApproximatelyZero(l) ? Point{} : (1.0 / l) * v;
+}
+
+[[nodiscard]] std::uint32_t number(SelectionHandle handle) noexcept { return static_cast<std::uint32_t>(handle); }
+
+} // namespace
+
+namespace Detail {
+std::array<SelectionHandle, 3> cornerFamily(SelectionHandle corner) noexcept {
+    switch (corner) {
+    case SelectionHandle::Corner0:
+        return {SelectionHandle::Rotate0, SelectionHandle::Shear7, SelectionHandle::Shear0};
+    case SelectionHandle::Corner1:
+        return {SelectionHandle::Rotate1, SelectionHandle::Shear1, SelectionHandle::Shear2};
+    case SelectionHandle::Corner2:
+        return {SelectionHandle::Rotate2, SelectionHandle::Shear3, SelectionHandle::Shear4};
+    default:
+        return {SelectionHandle::Rotate3, SelectionHandle::Shear5, SelectionHandle::Shear6};
+    }
+}
+} // namespace Detail
+
+
+bool SelectionGeometry::contains(const Matrix4& m, const Point& p) noexcept {
+    // Solve p = t + qx·X + qy·Y for (qx, qy).
+    const double ax = m(0, 0), ay = m(0, 1), bx = m(1, 0), by = m(1, 1);
+    const double determinant = ax * by - bx * ay;
+    if (isApproximatelyZero(determinant) || !std::isfinite(determinant)) {
+        return false;
+    }
+    const double dx = p[0] - m(3, 0), dy = p[1] - m(3, 1);
+    const double qx = (dx * by - bx * dy) / determinant;
+    const double qy = (ax * dy - dx * ay) / determinant;
+    return qx >= 0.0 && qx <= 1.0 && qy >= 0.0 && qy <= 1.0;
+}
+
+void SelectionGeometry::makeHandleZone(SelectionHandle handle, const Matrix4& matrix) {
+    handleZones[handle].matrix = matrix;
+}
+
+void SelectionGeometry::makeHoverZone(SelectionHandle corner, const Matrix4& z) {
+    const double k = hoverZoneScale;
+    if (isApproximatelyZero(k - 1.0)) {
+        hoverZones[corner].matrix = z;
+        return;
+    }
+    const auto scale = Foundation::Math::Matrix::recoverScale(Foundation::Math::Matrix::linearPart(z));
+    const double sx = std::abs(scale[0]), sy = std::abs(scale[1]);
+    const double f = k * std::min(sx, sy);
+    Point pivot;
+    switch (corner) {
+    case SelectionHandle::Corner0:
+        pivot = Point{{1.0, 1.0}};
+        break;
+    case SelectionHandle::Corner1:
+        pivot = Point{{0.0, 1.0}};
+        break;
+    case SelectionHandle::Corner2:
+        pivot = Point{{0.0, 0.0}};
+        break;
+    default:
+        pivot = Point{{1.0, 0.0}};
+        break;
+    }
+    const double gx = isApproximatelyZero(sx) ? 1.0 : 1.0 + f / sx;
+    const double gy = isApproximatelyZero(sy) ? 1.0 : 1.0 + f / sy;
+    Matrix4 h = Matrix4::identity();
+    h(0, 0) = gx;
+    h(1, 1) = gy;
+    h(3, 0) = pivot[0] * (1.0 - gx);
+    h(3, 1) = pivot[1] * (1.0 - gy);
+    // H first, in the zone's own unit square, then the zone.
+    hoverZones[corner].matrix = Foundation::Math::Matrix::then(h, z);
+}
+
+void SelectionGeometry::reshape(const Matrix4& m) {
+    const Point a = axis(m, 0);
+    const Point b = axis(m, 1);
+    const Point t = axis(m, 3);
+    const double s = handleSize;
+    const Matrix4 n = Graphics::Utility::makeInvertibleMatrix(m);
+    const Point uHat = unitOrZero(axis(n, 0));
+    const Point vHat = unitOrZero(axis(n, 1));
+    const Point U = s * uHat;
+    const Point V = s * vHat;
+    const Point A = length(a) * uHat;
+    const Point B = length(b) * vHat;
+
+    makeHandleZone(SelectionHandle::Frame, m);
+    makeHandleZone(SelectionHandle::Edge0, zoneMatrix(t - V, A, V));
+    makeHandleZone(SelectionHandle::Edge1, zoneMatrix(t + a, U, B));
+    makeHandleZone(SelectionHandle::Edge2, zoneMatrix(t + b, A, V));
+    makeHandleZone(SelectionHandle::Edge3, zoneMatrix(t - U, U, B));
+    makeHandleZone(SelectionHandle::Corner0, zoneMatrix(t - U - V, U, V));
+    makeHandleZone(SelectionHandle::Corner1, zoneMatrix(t + a - V, U, V));
+    makeHandleZone(SelectionHandle::Corner2, zoneMatrix(t + a + b, U, V));
+    makeHandleZone(SelectionHandle::Corner3, zoneMatrix(t + b - U, U, V));
+    makeHandleZone(SelectionHandle::Shear0, zoneMatrix(t - U - 2.0 * V, U, V));
+    makeHandleZone(SelectionHandle::Shear1, zoneMatrix(t + a - 2.0 * V, U, V));
+    makeHandleZone(SelectionHandle::Shear2, zoneMatrix(t + a + U - V, U, V));
+    makeHandleZone(SelectionHandle::Shear3, zoneMatrix(t + a + b + U, U, V));
+    makeHandleZone(SelectionHandle::Shear4, zoneMatrix(t + a + b + V, U, V));
+    makeHandleZone(SelectionHandle::Shear5, zoneMatrix(t + b - U + V, U, V));
+    makeHandleZone(SelectionHandle::Shear6, zoneMatrix(t + b - 2.0 * U, U, V));
+    makeHandleZone(SelectionHandle::Shear7, zoneMatrix(t - 2.0 * U - V, U, V));
+    makeHandleZone(SelectionHandle::Rotate0, zoneMatrix(t - 2.0 * U - 2.0 * V, U, V));
+    makeHandleZone(SelectionHandle::Rotate1, zoneMatrix(t + a + U - 2.0 * V, U, V));
+    makeHandleZone(SelectionHandle::Rotate2, zoneMatrix(t + a + b + U + V, U, V));
+    makeHandleZone(SelectionHandle::Rotate3, zoneMatrix(t + b - 2.0 * U + V, U, V));
+
+    for (const SelectionHandle corner : Detail::cornerHandles) {
+        makeHoverZone(corner, handleZones[corner].matrix);
+    }
+    applyZoneFlags();
+}
+
+void SelectionGeometry::applyZoneFlags() noexcept {
+    for (auto& [handle, zone] : handleZones) {
+        const std::uint32_t n = number(handle);
+        if (n == 1) {
+            zone.isVisible = zone.isHittable = true;
+        } else if (n >= 6 && n <= 9) {
+            zone.isVisible = zone.isHittable = isCornerHandlesEnabled;
+        } else if (n >= 2 && n <= 5) {
+            zone.isVisible = zone.isHittable = isEdgeHandlesEnabled;
+        } else if (n >= 10 && n <= 17) {
+            zone.isVisible = isShearHandlesEnabled && constraint != SelectionConstraint::LineGuide;
+            zone.isHittable = false;
+        } else if (n >= 18 && n <= 21) {
+            zone.isVisible = isRotateHandlesEnabled;
+            zone.isHittable = false;
+        }
+    }
+}
+
+void SelectionGeometry::clear() noexcept {
+    handleZones.clear();
+    hoverZones.clear();
+    constraint = SelectionConstraint::None;
+}
+
+const SelectionHandle* SelectionGeometry::interceptAt(const Point& p) const noexcept {
+    if (constraint == SelectionConstraint::Locked) {
+        return nullptr;
+    }
+    const bool lineGuide = constraint == SelectionConstraint::LineGuide;
+    for (std::uint32_t n = 21; n >= 1; --n) {
+        if (lineGuide && n >= 2 && n <= 9) {
+            continue;
+        }
+        const auto found = handleZones.find(static_cast<SelectionHandle>(n));
+        if (found == handleZones.end() || !found->second.isHittable) {
+            continue;
+        }
+        if (contains(found->second.matrix, p)) {
+            return &found->first;
+        }
+    }
+    if (!lineGuide) {
+        return nullptr;
+    }
+    const auto frame = handleZones.find(SelectionHandle::Frame);
+    if (frame == handleZones.end()) {
+        return nullptr;
+    }
+    const Matrix4& m = frame->second.matrix;
+    const Point c = axis(m, 0);
+    if (isApproximatelyZero(c[0]) && isApproximatelyZero(c[1])) {
+        return nullptr;
+    }
+    const Point centre = axis(m, 3) + 0.5 * (axis(m, 0) + axis(m, 1) + axis(m, 2));
+    const Point d = p - centre;
+    const double lengthSquared = dot(c, c);
+    const double lambda = isApproximatelyZero(lengthSquared) ? 0.0 : dot(d, c) / lengthSquared;
+    const Point e = lambda * c - d;
+    return dot(e, e) <= lineTolerance * lineTolerance ? &frame->first : nullptr;
+}
+
+SelectionGeometry::Point SelectionGeometry::frameOffset(const Point& p) const noexcept {
+    const Matrix4 n = Graphics::Utility::makeInvertibleMatrix(handleZones.at(SelectionHandle::Frame).matrix);
+    auto linear = Foundation::Math::Matrix::linearPart(n);
+    const double determinant = Foundation::Math::Matrix::determinant(linear);
+    auto inverse = determinant == 0.0 ? decltype(linear)::identity() : Foundation::Math::Matrix::inverse3x3(linear);
+    // Row vector (p − t) times the inverse of the linear part.
+    const double d[3] = {p[0] - n(3, 0), p[1] - n(3, 1), 0.0 - n(3, 2)};
+    double q[2];
+    for (std::size_t c = 0; c < 2; ++c) {
+        q[c] = d[0] * inverse(0, c) + d[1] * inverse(1, c) + d[2] * inverse(2, c);
+    }
+    return Point{{(q[0] > 1.0 ? 1.0 : 0.0) - q[0], (q[1] > 1.0 ? 1.0 : 0.0) - q[1]}};
+}
+
+SelectionContactInfo SelectionGeometry::contactAt(const Point& p) const noexcept {
+    const SelectionHandle* handle = interceptAt(p);
+    if (handle == nullptr || !handleZones.contains(SelectionHandle::Frame)) {
+        return {};
+    }
+    return {*handle, frameOffset(p)};
+}
+
+SelectionContactInfo SelectionGeometry::boxContactAt(const Point& p) const noexcept {
+    if (!handleZones.contains(SelectionHandle::Frame)) {
+        return {};
+    }
+    return {SelectionHandle::Frame, frameOffset(p)};
+}
+
+std::string SelectionGeometry::debug() const {
+    std::string text = "\tgeometry:\n\t\tsettings:\n";
+    auto flag = [&](const char* name, bool value) {
+        text += std::string("\t\t\t") + name + ": " + (value ? "1" : "0") + "\n";
+    };
+    flag("isCornerHandlesEnabled", isCornerHandlesEnabled);
+    flag("isEdgeHandlesEnabled", isEdgeHandlesEnabled);
+    flag("isShearHandlesEnabled", isShearHandlesEnabled);
+    flag("isRotateHandlesEnabled", isRotateHandlesEnabled);
+    text += "\t\t\tconstraint: " + std::to_string(static_cast<std::uint32_t>(constraint)) + "\n";
+    const auto frame = handleZones.find(SelectionHandle::Frame);
+    if (frame == handleZones.end()) {
+        return text;
+    }
+    text += "\t\tselectionMatrix: matrix, size = {4, 4}, stride = {4, 1}\n";
+    // Four groups of four consecutively stored elements, columns aligned.
+    std::array<std::array<std::string, 4>, 4> cells;
+    std::array<std::size_t, 4> widths{};
+    for (std::size_t group = 0; group < 4; ++group) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            cells[group][i] = Foundation::String::toString(frame->second.matrix.elements[group * 4 + i]);
+            widths[i] = std::max(widths[i], cells[group][i].size());
+        }
+    }
+    std::size_t inner = 0;
+    for (const std::size_t width : widths) {
+        inner += width + 1;
+    }
+    auto repeat = [](std::size_t count) { return std::string(count, ' '); };
+    text += "\t\t\t\u256D" + repeat(inner + 1) + "\u256E\n";
+    for (std::size_t group = 0; group < 4; ++group) {
+        text += "\t\t\t\u2502";
+        for (std::size_t i = 0; i < 4; ++i) {
+            text += " " + cells[group][i] + repeat(widths[i] - cells[group][i].size());
+        }
+        text += " \u2502\n";
+    }
+    text += "\t\t\t\u2570" + repeat(inner + 1) + "\u256F\n";
+    return text;
+}
+
+} // namespace TarvoCore::Graphics::Interaction::Support
+
+namespace TarvoCore::Graphics::Utility {
+
+using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
+
+Matrix4 makeInvertibleMatrix(const Matrix4& m) noexcept {
+    Matrix4 result = m;
+    const double x[2] = {m(0, 0), m(0, 1)};
+    const double y[2] = {m(1, 0), m(1, 1)};
+    using Interaction::Support::Detail::isApproximatelyZero;
+    const bool xDegenerate = isApproximatelyZero(x[0]) && isApproximatelyZero(x[1]);
+    const bool yDegenerate = isApproximatelyZero(y[0]) && isApproximatelyZero(y[1]);
+    if (xDegenerate && yDegenerate) {
+        result(0, 0) = 1.0;
+        result(0, 1) = 0.0;
+        result(1, 0) = 0.0;
+        result(1, 1) = 1.0;
+    } else if (xDegenerate) {
+        const double l = std::hypot(y[0], y[1]);
+        result(0, 0) = y[1] / l;
+        result(0, 1) = -y[0] / l;
+    } else if (yDegenerate) {
+        const double l = std::hypot(x[0], x[1]);
+        result(1, 0) = -x[1] / l;
+        result(1, 1) = x[0] / l;
+    }
+    return result;
+}
+
+} // namespace TarvoCore::Graphics::Utility

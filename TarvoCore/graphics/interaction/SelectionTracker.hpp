@@ -1,0 +1,581 @@
+#pragma once
+// The selection of one canvas: the selected page layers (as index paths and
+// keys), the paths the current mode acts on, the selection frame with its
+// handles, the running marquee and the change reason still to be reported.
+//
+//   std::shared_ptr<SelectionTracker<Backend>> tracker = std::make_shared<SelectionTrackerInactive<Backend>>();
+//   tracker->select(IndexPathList{{0, 2}});            // sorted, resolved, reason Select
+//   tracker->rebaseForInsertAt({0, 1});                // the selection follows to (0, 3)
+//   tracker = tracker->template moveAs<SelectionTrackerInactive<Backend>>();   // state carried over
+//
+// The class is abstract: a strategy decides how points and boxes pick
+// layers, how toggling works and which paths are actionable. Every change
+// of the selection ends with `reshape`, so the geometry always matches the
+// actionable paths. "Lowering" the pending reason to v sets it to v unless
+// a smaller value is already pending.
+//
+// Sections: responses and records; the class with its virtual interface;
+// the shared operations (selection, marquee, rebasing, moving between
+// strategies); the frame and its constraint.
+//
+// Failure contract: operations that read the document lock the document
+// controller, and `deselect` the Bézier editor; an expired link throws
+// std::bad_weak_ptr (what was already changed stays changed). Paths that do
+// not resolve are skipped silently. Nothing is logged.
+
+#include "TarvoCore/data/MessageController.hpp"
+#include "TarvoCore/foundation/IndexPath.hpp"
+#include "TarvoCore/foundation/WeakPtr.hpp"
+#include "TarvoCore/geometry/IndexPathAdjustment.hpp"
+#include "TarvoCore/graphics/interaction/BezierEditor.hpp"
+#include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
+#include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
+#include "TarvoCore/graphics/interaction/SelectionGeometry.hpp"
+#include "TarvoCore/math/AlignedBox.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+namespace TarvoCore::Graphics::Interaction::Support {
+
+using IndexPathList = Foundation::Locator::IndexPathList;
+using Message::SelectionChangeReason;
+
+enum class SelectionStatus : std::uint32_t {
+    Unchanged = 0,
+    Changed = 1,
+    OnFrame = 2,
+    OnEdgeHandle = 3,
+    OnCornerHandle = 4,
+    OnShearHandle = 5,
+    OnRotateHandle = 6,
+    OnSelectedVertex = 7,
+    OnControlPoint = 8,
+    OnSegment = 9,
+};
+
+struct SelectionInfoResponse {
+    SelectionStatus status = SelectionStatus::Unchanged;
+    IndexPathList selectedPaths{};
+    std::vector<Foundation::Hash::Key> selectedKeys{};
+    std::vector<Foundation::Hash::Key> actionableKeys{};
+};
+
+struct SelectionContextInfoResponse {
+    std::int32_t kind = 0;
+    std::vector<Foundation::Hash::Key> keys{};
+    bool convertSelectedVertices = false;
+    bool splitSelectedVertices = false;
+    bool subdivideSelectedVertices = false;
+    bool alignSelectedVertices = false;
+    bool duplicateSelectedVertices = false;
+    bool deleteSelectedVertices = false;
+    bool convertNearestSegment = false;
+    bool splitNearestSegment = false;
+    bool subdivideNearestSegment = false;
+    bool alignNearestSegment = false;
+    bool deleteNearestSegment = false;
+    bool joinSelectedSubpaths = false;
+    bool selectAllSubpaths = false;
+    bool adjustAllSubpathsSelection = false;
+    bool selectNearestSubpath = false;
+    bool adjustNearestSubpathSelection = false;
+};
+
+// The sprite the Bézier strategy shows on the hovered segment.
+struct HoverSprite {
+    Foundation::Math::Vector::vec<double, 2> position{};
+    Foundation::Math::Vector::vec<double, 2> direction{};
+};
+
+namespace Detail {
+
+// The reach of a hit shape: the largest |offset| + max(0, halfWidth) over
+// its stroke rings, 0 without rings or without a shape.
+template <typename HitShape>
+[[nodiscard]] double hitShapeReach(const HitShape* shape) noexcept {
+    double reach = 0.0;
+    if (shape == nullptr) {
+        return reach;
+    }
+    for (const auto& ring : shape->rings) {
+        reach = std::max(reach, std::hypot(ring.offset[0], ring.offset[1]) + std::max(0.0, ring.halfWidth));
+    }
+    return reach;
+}
+
+template <typename Node>
+[[nodiscard]] double attachmentReach(const Node* node) noexcept {
+    return node != nullptr && node->attachment ? hitShapeReach(node->attachment->hitShape()) : 0.0;
+}
+
+// The constraint of a selection: Locked when the single selected layer, an
+// ancestor or a layer down its single-child chain is locked; LineGuide when
+// that chain ends in a line guide; None otherwise (also for several paths, or
+// a chain that ends in two or more children).
+template <typename Controller>
+[[nodiscard]] SelectionConstraint makeSelectionConstraint(const Controller& controller, const IndexPathList& paths) {
+    if (paths.size() != 1) {
+        return SelectionConstraint::None;
+    }
+    const IndexPath& path = paths.front();
+    const auto* node = nodeAt(controller, path);
+    if (node == nullptr) {
+        return SelectionConstraint::None;
+    }
+    bool locked = false;
+    for (std::size_t length = path.size(); length >= 1 && !locked; --length) {
+        const auto* ancestor = nodeAt(controller, IndexPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length)));
+        const Data::PageLayer* layer = ancestor != nullptr ? ancestor->template layer<Data::PageLayer>() : nullptr;
+        locked = layer != nullptr && layer->locked;
+    }
+    while (node->children.size() == 1) {
+        node = &node->children.front();
+        if (!locked) {
+            const Data::PageLayer* layer = node->template layer<Data::PageLayer>();
+            locked = layer != nullptr && layer->locked;
+        }
+    }
+    if (!node->children.empty()) {
+        return SelectionConstraint::None;
+    }
+    if (locked) {
+        return SelectionConstraint::Locked;
+    }
+    const Data::PageLayer* layer = node->template layer<Data::PageLayer>();
+    return layer != nullptr && std::holds_alternative<Data::PageLineGuide>(layer->content)
+               ? SelectionConstraint::LineGuide
+               : SelectionConstraint::None;
+}
+
+// Whether `path` lies strictly inside a non-empty `ancestor`.
+[[nodiscard]] inline bool liesInside(const IndexPath& path, const IndexPath& ancestor) noexcept {
+    return !ancestor.empty() && path.size() > ancestor.size() &&
+           std::equal(ancestor.begin(), ancestor.end(), path.begin());
+}
+
+} // namespace Detail
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class SelectionTracker {
+public:
+    using Key = Foundation::Hash::Key;
+    using Point = Foundation::Math::Vector::vec<double, 2>;
+    using Box = Foundation::Geometry::AlignedBox<Point>;
+    using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
+    using Editor = BezierEditor<Backend, DocumentController>;
+
+    struct State {
+        double guideHitDistance = 9.0;
+        double hitTolerance = 3.0;
+        double strokeReach = 0.0;
+        std::vector<Key> selectedKeys{};
+        IndexPathList selectedPaths{};
+        IndexPathList actionablePaths{};
+        std::optional<SelectionChangeReason> pendingChangeReason{};
+        bool forceSelectionReport = false;
+        SelectionGeometry geometry{};
+        std::optional<HoverSprite> hoverSprite{};
+    };
+
+    struct Marquee {
+        Point origin{};
+        Point current{};
+        IndexPathList marqueePaths{};
+        IndexPathList initialPaths{};
+        IndexPathList editorPaths{};
+        std::vector<BezierEditorItem> editorItems{};
+        bool hasEditorSnapshot = false;
+    };
+
+    SelectionTracker() = default;
+    SelectionTracker(const SelectionTracker&) = default;
+    SelectionTracker& operator=(const SelectionTracker&) = delete;
+    virtual ~SelectionTracker() = default;
+
+    // The virtual interface, in slot order.
+    [[nodiscard]] virtual std::unique_ptr<SelectionTracker> clone() const = 0;
+    virtual void syncBezierEditor() {}
+    [[nodiscard]] virtual IndexPathList deriveActionablePaths() const = 0;
+    [[nodiscard]] virtual IndexPathList togglePaths(const IndexPathList& current, const IndexPathList& toggled) const;
+    [[nodiscard]] virtual IndexPathList findIndexPaths(const Point& point) const = 0;
+    [[nodiscard]] virtual IndexPathList findIndexPaths(const Box& box) const = 0;
+    virtual SelectionInfoResponse setup(IndexPathList&& paths);
+    virtual void reshape();
+    [[nodiscard]] virtual Base::HoverInfoResponse hoverInfo(const Point& point) = 0;
+    [[nodiscard]] virtual SelectionContextInfoResponse contextInfo(const Point& point) const = 0;
+    [[nodiscard]] virtual bool isOnlyBezierShapesSelected() const { return false; }
+    virtual void select(const IndexPathList& paths);
+    virtual SelectionInfoResponse select(const Point& point, bool modifySelection) = 0;
+    virtual void reselect();
+    virtual void deselect();
+    virtual void marqueeBegin(const Point& point, bool modifySelection) = 0;
+    virtual SelectionInfoResponse marqueeSelect(const Point& point, bool modifySelection) = 0;
+    virtual SelectionInfoResponse marqueeEnd() = 0;
+    [[nodiscard]] virtual const SelectionGeometry* visibleHandleZones() const = 0;
+    [[nodiscard]] virtual std::vector<std::reference_wrapper<const Data::GeometryPath>> visibleBezierPaths() const = 0;
+    [[nodiscard]] virtual const HoverSprite* visibleHoverSprite() const = 0;
+    [[nodiscard]] virtual const Marquee* visibleMarqueeRect() const = 0;
+
+    // Shared operations.
+    [[nodiscard]] SelectionInfoResponse response(SelectionStatus status) const;
+    [[nodiscard]] std::vector<Key> keysAt(const IndexPathList& paths) const;
+    [[nodiscard]] IndexPathList activePathsForKeys(const std::vector<Key>& keys) const;
+    // Selects the layers with these keys on the shown pages; forces the next
+    // report when some key was not selected.
+    void select(const std::vector<Key>& keys);
+    void beginMarquee(const Point& point);
+    SelectionInfoResponse updateMarquee(IndexPathList&& paths, bool modifySelection);
+    SelectionInfoResponse endMarquee();
+    void rebaseForInsertAt(const IndexPath& path);
+    void rebaseForModifyAt(const IndexPath& path);
+    void rebaseForDeleteAt(const IndexPath& path);
+
+    // A new tracker of strategy T holding this one's links, hover-sprite
+    // switch, state and marquee; this one is left emptied.
+    template <typename T>
+    [[nodiscard]] std::unique_ptr<T> moveAs();
+
+    // Lowers the pending change reason to `reason`.
+    void lowerPendingReason(SelectionChangeReason reason) noexcept {
+        if (!state.pendingChangeReason || *state.pendingChangeReason > reason) {
+            state.pendingChangeReason = reason;
+        }
+    }
+
+    Foundation::Memory::WeakPtr<DocumentController> documentController{};
+    Foundation::Memory::WeakPtr<Editor> bezierEditor{};
+    bool showsHoverSprite = false;
+    State state{};
+    std::optional<Marquee> marquee{};
+
+private:
+    [[nodiscard]] SelectionStatus marqueeStatus() const;
+    // Sets the constraint from the actionable paths and the shear zones'
+    // flags to match it.
+    void updateConstraint(const DocumentController& controller);
+};
+
+template <typename Backend, typename DocumentController>
+IndexPathList SelectionTracker<Backend, DocumentController>::togglePaths(const IndexPathList& current,
+                                                                       const IndexPathList& toggled) const {
+    const auto controller = documentController.lock();
+    IndexPathList result = current;
+    for (const IndexPath& path : toggled) {
+        const bool present = std::any_of(result.begin(), result.end(), [&](const IndexPath& entry) {
+            return entry == path || Detail::liesInside(entry, path);
+        });
+        if (!present) {
+            result.push_back(path);
+            continue;
+        }
+        std::erase_if(result, [&](const IndexPath& entry) { return entry == path || Detail::liesInside(entry, path); });
+    }
+    // Repeated paths keep their first place.
+    IndexPathList unique;
+    std::unordered_set<IndexPath> seen;
+    for (IndexPath& path : result) {
+        if (seen.insert(path).second) {
+            unique.push_back(std::move(path));
+        }
+    }
+    return unique;
+}
+
+template <typename Backend, typename DocumentController>
+SelectionInfoResponse SelectionTracker<Backend, DocumentController>::response(SelectionStatus status) const {
+    return SelectionInfoResponse{.status = status,
+                                 .selectedPaths = state.selectedPaths,
+                                 .selectedKeys = state.selectedKeys,
+                                 .actionableKeys = keysAt(state.actionablePaths)};
+}
+
+template <typename Backend, typename DocumentController>
+auto SelectionTracker<Backend, DocumentController>::keysAt(const IndexPathList& paths) const -> std::vector<Key> {
+    std::vector<Key> keys;
+    if (paths.empty()) {
+        return keys;
+    }
+    const auto controller = documentController.lock();
+    const Data::Document& document = controller->document;
+    for (const IndexPath& path : paths) {
+        Key key{};
+        if (path.size() == 1) {
+            if (path.front() < document.pageList.size()) {
+                key = document.pageList[path.front()]->key;
+            }
+        } else if (const Data::PageLayer* layer = document.pageLayerAt(path)) {
+            key = layer->key;
+        }
+        if (key != Key{}) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+template <typename Backend, typename DocumentController>
+IndexPathList SelectionTracker<Backend, DocumentController>::activePathsForKeys(const std::vector<Key>& keys) const {
+    if (keys.empty()) {
+        return {};
+    }
+    const auto controller = documentController.lock();
+    const IndexPathList active =
+        controller->activePageLayerPathsForKeys(std::unordered_set<Key>(keys.begin(), keys.end()));
+    std::unordered_map<Key, IndexPath> first;
+    for (const IndexPath& path : active) {
+        const std::vector<Key> found = keysAt(IndexPathList{path});
+        if (!found.empty()) {
+            first.try_emplace(found.front(), path);
+        }
+    }
+    IndexPathList result;
+    for (const Key key : keys) {
+        if (const auto entry = first.find(key); entry != first.end()) {
+            result.push_back(entry->second);
+        }
+    }
+    return result;
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::select(const IndexPathList& paths) {
+    IndexPathList resolved;
+    {
+        const auto controller = documentController.lock();
+        resolved = paths.filter([&](const IndexPath& path) { return nodeAt(*controller, path) != nullptr; });
+    }
+    state.selectedPaths = resolved.sort().unique();
+    state.selectedKeys = keysAt(state.selectedPaths);
+    lowerPendingReason(SelectionChangeReason::Select);
+    if (state.selectedPaths.empty()) {
+        deselect();
+        return;
+    }
+    state.actionablePaths = deriveActionablePaths();
+    syncBezierEditor();
+    reshape();
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::select(const std::vector<Key>& keys) {
+    select(activePathsForKeys(keys));
+    for (const Key key : keys) {
+        if (std::find(state.selectedKeys.begin(), state.selectedKeys.end(), key) == state.selectedKeys.end()) {
+            state.forceSelectionReport = true;
+            return;
+        }
+    }
+}
+
+template <typename Backend, typename DocumentController>
+SelectionInfoResponse SelectionTracker<Backend, DocumentController>::setup(IndexPathList&& paths) {
+    const IndexPathList previous = std::move(state.selectedPaths);
+    state.selectedPaths = std::move(paths);
+    state.actionablePaths = deriveActionablePaths();
+    state.selectedKeys = keysAt(state.selectedPaths);
+    lowerPendingReason(SelectionChangeReason::Setup);
+    syncBezierEditor();
+    reshape();
+    return response(previous == state.selectedPaths ? SelectionStatus::Unchanged : SelectionStatus::Changed);
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::reselect() {
+    const std::optional<SelectionChangeReason> kept = state.pendingChangeReason;
+    if (keysAt(state.selectedPaths) == state.selectedKeys) {
+        select(IndexPathList(state.selectedPaths));
+    } else {
+        select(activePathsForKeys(state.selectedKeys));
+    }
+    state.pendingChangeReason = kept;
+    lowerPendingReason(SelectionChangeReason::Reselect);
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::deselect() {
+    state.selectedKeys.clear();
+    state.selectedPaths.clear();
+    state.actionablePaths.clear();
+    bezierEditor.lock()->clear();
+    state.geometry.clear();
+    lowerPendingReason(SelectionChangeReason::Select);
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::updateConstraint(const DocumentController& controller) {
+    SelectionGeometry& geometry = state.geometry;
+    geometry.constraint = Detail::makeSelectionConstraint(controller, state.actionablePaths);
+    for (const SelectionHandle handle : Detail::shearHandles) {
+        if (auto zone = geometry.handleZones.find(handle); zone != geometry.handleZones.end()) {
+            zone->second.isVisible =
+                geometry.constraint != SelectionConstraint::LineGuide && geometry.isShearHandlesEnabled;
+            zone->second.isHittable = false;
+        }
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::reshape() {
+    SelectionGeometry& geometry = state.geometry;
+    if (state.actionablePaths.empty()) {
+        geometry.clear();
+        state.strokeReach = 0.0;
+        return;
+    }
+    const auto controller = documentController.lock();
+    using NodePointer = decltype(nodeAt(*controller, IndexPath{}));
+    std::vector<NodePointer> nodes;
+    for (const IndexPath& path : state.actionablePaths) {
+        if (const auto node = nodeAt(*controller, path)) {
+            nodes.push_back(node);
+        }
+    }
+    if (nodes.empty()) {
+        geometry.clear();
+        state.strokeReach = 0.0;
+        return;
+    }
+
+    Matrix4 frame = Matrix4::identity();
+    if (nodes.size() == 1) {
+        auto end = nodes.front();
+        while (end->children.size() == 1) {
+            end = &end->children.front();
+        }
+        frame = end->children.empty() ? end->modelMatrix : nodes.front()->rasterMatrix;
+    } else {
+        // The axis-aligned box around the raster boxes of every node.
+        double low[3], high[3];
+        std::fill(std::begin(low), std::end(low), std::numeric_limits<double>::infinity());
+        std::fill(std::begin(high), std::end(high), -std::numeric_limits<double>::infinity());
+        for (const auto& node : nodes) {
+            const Matrix4& r = node->rasterMatrix;
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                double from = r(3, axis), to = r(3, axis);
+                for (std::size_t column = 0; column < 3; ++column) {
+                    from += std::min(0.0, r(column, axis));
+                    to += std::max(0.0, r(column, axis));
+                }
+                low[axis] = std::min(low[axis], from);
+                high[axis] = std::max(high[axis], to);
+            }
+        }
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            frame(axis, axis) = high[axis] - low[axis];
+            frame(3, axis) = low[axis];
+        }
+    }
+
+    updateConstraint(*controller);
+    geometry.reshape(frame);
+
+    double reach = 0.0;
+    for (std::size_t i = 0; i < state.actionablePaths.size(); ++i) {
+        const IndexPath& path = state.actionablePaths[i];
+        const auto node = nodeAt(*controller, path);
+        if (node == nullptr) {
+            continue;
+        }
+        if (node->children.empty()) {
+            if (path.size() >= 2) {
+                reach = std::max(reach, Detail::attachmentReach(nodeAt(*controller, IndexPath(path.begin(), path.end() - 1))));
+            }
+        } else {
+            reach = std::max(reach, Detail::attachmentReach(node));
+        }
+    }
+    state.strokeReach = reach;
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::beginMarquee(const Point& point) {
+    marquee = Marquee{.origin = point, .current = point, .initialPaths = state.selectedPaths};
+}
+
+template <typename Backend, typename DocumentController>
+SelectionStatus SelectionTracker<Backend, DocumentController>::marqueeStatus() const {
+    return state.selectedPaths.sort() != marquee->initialPaths.sort() ? SelectionStatus::Changed
+                                                                      : SelectionStatus::Unchanged;
+}
+
+template <typename Backend, typename DocumentController>
+SelectionInfoResponse SelectionTracker<Backend, DocumentController>::updateMarquee(IndexPathList&& paths,
+                                                                                 bool modifySelection) {
+    IndexPathList proposed = modifySelection ? togglePaths(marquee->initialPaths, paths) : std::move(paths);
+    marquee->marqueePaths = proposed;
+    select(proposed);
+    lowerPendingReason(SelectionChangeReason::Setup);
+    return response(marqueeStatus());
+}
+
+template <typename Backend, typename DocumentController>
+SelectionInfoResponse SelectionTracker<Backend, DocumentController>::endMarquee() {
+    if (!marquee) {
+        return response(SelectionStatus::Unchanged);
+    }
+    const SelectionStatus status = marqueeStatus();
+    marquee.reset();
+    return response(status);
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::rebaseForInsertAt(const IndexPath& path) {
+    const bool affected = std::any_of(state.actionablePaths.begin(), state.actionablePaths.end(),
+                                      [&](const IndexPath& p) { return p == path || Detail::liesInside(p, path); });
+    state.selectedPaths = Utility::adjustPathsForInsertion(path, state.selectedPaths);
+    state.actionablePaths = Utility::adjustPathsForInsertion(path, state.actionablePaths);
+    if (affected) {
+        reshape();
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::rebaseForDeleteAt(const IndexPath& path) {
+    const bool affected = std::any_of(state.actionablePaths.begin(), state.actionablePaths.end(),
+                                      [&](const IndexPath& p) { return p == path || Detail::liesInside(p, path); });
+    state.selectedPaths = Utility::adjustPathsForDeletion(path, state.selectedPaths);
+    state.actionablePaths = Utility::adjustPathsForDeletion(path, state.actionablePaths);
+    if (affected) {
+        reshape();
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void SelectionTracker<Backend, DocumentController>::rebaseForModifyAt(const IndexPath& path) {
+    const bool inside = std::any_of(state.selectedPaths.begin(), state.selectedPaths.end(),
+                                    [&](const IndexPath& p) { return Detail::liesInside(p, path); });
+    if (inside && keysAt(state.selectedPaths) != state.selectedKeys) {
+        reselect();
+        return;
+    }
+    if (!state.actionablePaths.empty() && state.geometry.zone(SelectionHandle::Frame) != nullptr) {
+        const auto controller = documentController.lock();
+        updateConstraint(*controller);
+    }
+}
+
+template <typename Backend, typename DocumentController>
+template <typename T>
+std::unique_ptr<T> SelectionTracker<Backend, DocumentController>::moveAs() {
+    auto tracker = std::make_unique<T>();
+    tracker->documentController = std::move(documentController);
+    tracker->bezierEditor = std::move(bezierEditor);
+    tracker->showsHoverSprite = showsHoverSprite;
+    tracker->state = std::move(state);
+    tracker->marquee = std::move(marquee);
+    state = State{};
+    marquee.reset();
+    tracker->state.actionablePaths = tracker->deriveActionablePaths();
+    tracker->syncBezierEditor();
+    tracker->reshape();
+    return tracker;
+}
+
+} // namespace TarvoCore::Graphics::Interaction::Support

@@ -1,0 +1,380 @@
+#pragma once
+// The snapping index of a canvas: the document rectangle's edges and centre
+// lines, the guides, the bounding boxes of shapes and includes, and the path
+// vertices of the shown pages, kept current through the message bus.
+//
+//   auto snapping = std::make_shared<SnappingController<Backend>>();
+//   snapping->setMessageController(bus);       // eight subscriptions
+//   snapping->setSettingsController(settings); // and updateMetrics
+//   snapping->setDocumentController(document); // canvas items and the index
+//   snapping->dirty;                           // set by structural edits
+//
+// Insertions and deletions mark the index dirty, so the next query rebuilds
+// it once; a modification rebuilds only its subtree. A hidden layer adds
+// nothing of itself or below it; a locked layer (and what lies below it)
+// adds its guides and vertex axes but no boxes or path points.
+//
+// Everything runs on the canvas's task queue except what `indicatorMutex`
+// guards: the indicator result and the hovered anchor, which the view copies
+// while drawing.
+//
+// Failure contract: an expired document controller leaves the index empty
+// (`updateNodes`) or untouched (`updateSubtreeAt`); `updateMetrics` and the
+// document wiring throw std::bad_weak_ptr for an expired settings or
+// document controller.
+
+#include "TarvoCore/data/MessageController.hpp"
+#include "TarvoCore/foundation/WeakPtr.hpp"
+#include "TarvoCore/graphics/canvas/settings/SettingsController.hpp"
+#include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
+#include "TarvoCore/graphics/interaction/SnappingItem.hpp"
+
+#include <boost/signals2/connection.hpp>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+namespace TarvoCore::Graphics::Snapping {
+
+template <typename Backend, typename DocumentController = Interaction::DocumentControllerOf<Backend>>
+class SnappingController {
+public:
+    using IndexPath = Foundation::Locator::IndexPath;
+    using IndexPathList = Foundation::Locator::IndexPathList;
+    using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
+
+    struct VelocityState {
+        std::chrono::steady_clock::time_point lastTime{};
+        std::optional<Point> lastPoint{};
+    };
+
+    struct TranslateSnap {
+        Point offset{};
+        std::size_t anchorIndex = 0;
+        bool anchorOnly = false;
+        bool normalOnly = false;
+    };
+
+    SnappingController() = default;
+    SnappingController(const SnappingController&) = delete;
+    SnappingController& operator=(const SnappingController&) = delete;
+    ~SnappingController() { unsubscribeMessageController(); }
+
+    // Wiring, in the canvas's order.
+    void setMessageController(Foundation::Memory::WeakPtr<Message::MessageController> bus) {
+        unsubscribeMessageController();
+        messageController = std::move(bus);
+        subscribeMessageController();
+    }
+    void setSettingsController(Foundation::Memory::WeakPtr<Settings::SettingsController> settings) {
+        settingsController = std::move(settings);
+        updateMetrics();
+    }
+    void setDocumentController(Foundation::Memory::WeakPtr<DocumentController> controller) {
+        documentController = std::move(controller);
+        updateCanvas(documentController.lock()->document.size);
+        updateNodes();
+    }
+
+    void subscribeMessageController();
+    void unsubscribeMessageController() noexcept {
+        for (auto& connection : connections) {
+            connection.disconnect();
+        }
+    }
+
+    void updateNodes();
+    void updateSubtreeAt(const IndexPath& path);
+    template <typename Node>
+    void updateSubtree(const Node& node, IndexPath& path, bool visible, bool locked);
+    void updateCanvas(const Point& documentSize);
+    void updateMetrics();
+    void setVertexAxesPath(const std::optional<IndexPath>& path);
+
+    // Forgets the indicator velocity state, then, under the indicator lock,
+    // drops the indicator result and, when asked, the hovered anchor.
+    void resetIndicators(bool hoverAnchorToo) {
+        velocityState.reset();
+        std::scoped_lock lock(indicatorMutex);
+        indicatorResult.reset();
+        if (hoverAnchorToo) {
+            hoverAnchor.reset();
+        }
+    }
+
+    Foundation::Memory::WeakPtr<Message::MessageController> messageController{};
+    Foundation::Memory::WeakPtr<Settings::SettingsController> settingsController{};
+    Foundation::Memory::WeakPtr<DocumentController> documentController{};
+    std::array<boost::signals2::connection, 8> connections{};
+    bool snapToCanvasEdges = true;
+    bool snapToCanvasCenter = true;
+    bool snapToPathPoints = true;
+    bool snapToGuides = true;
+    bool snapToBoundingBoxes = true;
+    double zoom = 1.0;
+    double hudScale = 1.0;
+    double tolerance = 4.0;
+    double indicatorVelocityLimit = 0.0;
+    std::vector<SnappingItem> canvasEdges{};
+    std::vector<SnappingItem> canvasAxes{};
+    SnappingItems guideItems{};
+    SnappingItems boxItems{};
+    SnappingItems alignedBoxItems{};
+    SnappingPoints pathPoints{};
+    std::optional<IndexPath> vertexAxesPath{};
+    SnappingItems vertexAxisItems{};
+    bool dirty = false;
+    std::optional<double> pixelSnappingWidth{};
+    std::optional<double> pixelSnappingHeight{};
+    std::optional<VelocityState> velocityState{};
+    std::optional<TranslateSnap> translateSnap{};
+    std::mutex indicatorMutex{};
+    std::optional<SnappingResult> indicatorResult{};
+    std::optional<Point> hoverAnchor{};
+
+private:
+    void clearIndex() noexcept {
+        guideItems.clear();
+        boxItems.clear();
+        alignedBoxItems.clear();
+        pathPoints.clear();
+        vertexAxisItems.clear();
+    }
+    void insertBox(SnappingItems& items, const IndexPath& path, std::span<const Point, 4> corners) {
+        auto [edges, axes] = Detail::snappingBox(corners);
+        for (auto& item : edges) {
+            items.emplace_hint(items.end(), path, std::move(item));
+        }
+        for (auto& item : axes) {
+            items.emplace_hint(items.end(), path, std::move(item));
+        }
+    }
+    void onPageChange(const IndexPath& path, Message::ChangeAction action) {
+        if (action != Message::ChangeAction::Modify) {
+            dirty = true;
+        } else if (!dirty) {
+            updateSubtreeAt(path);
+        }
+    }
+};
+
+namespace Detail {
+
+// M(x, y, z): the plane part of the point (x, y, z) mapped by the matrix.
+[[nodiscard]] inline Point mapPoint(const Foundation::Math::Matrix::matrix<double, 4, 4>& m, double x, double y,
+                                    double z) noexcept {
+    return Point{{x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0), x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1)}};
+}
+
+[[nodiscard]] inline bool isVertexAt(const Data::GeometrySubpath& subpath, std::size_t index) noexcept {
+    return index >= subpath.attributes.size() || subpath.attributes[index].isVertex();
+}
+
+} // namespace Detail
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::subscribeMessageController() {
+    const auto bus = messageController.tryLock();
+    if (!bus) {
+        return;
+    }
+    using Message::ChangeAction;
+    using Key = Foundation::Hash::Key;
+    connections[0] = bus->shownPagesChanged.connect([this](const IndexPathList&) { updateNodes(); });
+    connections[1] = bus->pageChanged.connect(
+        [this](Key, std::uint64_t index, ChangeAction action) { onPageChange(IndexPath{index}, action); });
+    connections[2] = bus->pageLayerChanged.connect(
+        [this](Key, const IndexPath& path, ChangeAction action) { onPageChange(path, action); });
+    connections[3] = bus->documentChanged.connect([this](const Data::Document& document) {
+        updateCanvas(document.size);
+        updateNodes();
+    });
+    connections[4] = bus->documentSizeChanged.connect([this](const Point& size) { updateCanvas(size); });
+    connections[5] = bus->navigationChanged.connect(
+        [this](const Message::MessageController::Vector3&, const Message::MessageController::Vector3& scale) {
+            zoom = std::abs(scale[0]);
+            updateMetrics();
+        });
+    connections[6] = bus->hudScaleChanged.connect([this](double scale) {
+        hudScale = scale;
+        updateMetrics();
+    });
+    connections[7] = bus->includesChanged.connect([this](const std::vector<Key>&) { updateNodes(); });
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::updateCanvas(const Point& size) {
+    const std::array<Point, 4> corners{Point{{0.0, 0.0}}, Point{{size[0], 0.0}}, Point{{size[0], size[1]}},
+                                       Point{{0.0, size[1]}}};
+    auto [edges, axes] = Detail::snappingBox(corners);
+    canvasEdges = std::move(edges);
+    canvasAxes = std::move(axes);
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::updateMetrics() {
+    const double f = Detail::isNearlyZero(zoom) ? 0.0 : hudScale / zoom;
+    const auto settings = settingsController.lock();
+    // Written so that NaN gives the lower bound.
+    const double scaledRadius = settings->snappingRadius * f;
+    const double scaledLimit = settings->snappingIndicatorVelocityLimit * f;
+    tolerance = scaledRadius >= 1.0 / 32.0 ? scaledRadius : 1.0 / 32.0;
+    indicatorVelocityLimit = scaledLimit >= 0.0 ? scaledLimit : 0.0;
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::setVertexAxesPath(const std::optional<IndexPath>& path) {
+    if (vertexAxesPath == path) {
+        return;
+    }
+    vertexAxesPath = path;
+    vertexAxisItems.clear();
+    dirty = true;
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::updateNodes() {
+    clearIndex();
+    dirty = false;
+    const auto controller = documentController.tryLock();
+    if (!controller) {
+        return;
+    }
+    for (const IndexPath& page : controller->shownPagePaths) {
+        const auto* node = Interaction::nodeAt(*controller, page);
+        if (node == nullptr) {
+            continue;
+        }
+        IndexPath path = page;
+        updateSubtree(*node, path, true, false);
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::updateSubtreeAt(const IndexPath& path) {
+    const auto controller = documentController.tryLock();
+    if (!controller) {
+        return;
+    }
+    for (SnappingItems* items : {&guideItems, &boxItems, &alignedBoxItems, &vertexAxisItems}) {
+        Detail::eraseSubtree(*items, path);
+    }
+    Detail::eraseSubtree(pathPoints, path);
+    if (path.empty()) {
+        return;
+    }
+    const bool onShownPage =
+        std::any_of(controller->shownPagePaths.begin(), controller->shownPagePaths.end(),
+                    [&](const IndexPath& page) { return !page.empty() && page.front() == path.front(); });
+    if (!onShownPage) {
+        return;
+    }
+    const auto* node = Interaction::nodeAt(*controller, path);
+    if (node == nullptr) {
+        return;
+    }
+    // Visibility and lock of the nodes above it.
+    bool visible = true;
+    bool locked = false;
+    for (std::size_t length = 1; length < path.size(); ++length) {
+        const auto* above =
+            Interaction::nodeAt(*controller, IndexPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length)));
+        visible = visible && above->compositing.visible;
+        const Data::PageLayer* layer = above->template layer<Data::PageLayer>();
+        locked = locked || (layer != nullptr && layer->locked);
+    }
+    IndexPath copy = path;
+    updateSubtree(*node, copy, visible, locked);
+}
+
+template <typename Backend, typename DocumentController>
+template <typename Node>
+void SnappingController<Backend, DocumentController>::updateSubtree(const Node& node, IndexPath& path, bool visible,
+                                                                    bool locked) {
+    const Data::PageLayer* layer = node.template layer<Data::PageLayer>();
+    const bool lockedHere = locked || (layer != nullptr && layer->locked);
+    if (!visible || !node.compositing.visible) {
+        return;
+    }
+    if (node.children.empty() && layer != nullptr) {
+        const Matrix4& m = node.modelMatrix;
+        const Point c0{{m(0, 0), m(0, 1)}};
+        const Point c1{{m(1, 0), m(1, 1)}};
+        const Point c2{{m(2, 0), m(2, 1)}};
+        const Point t{{m(3, 0), m(3, 1)}};
+        const std::array<Point, 4> unitCorners{Detail::mapPoint(m, 0, 0, 0), Detail::mapPoint(m, 1, 0, 0),
+                                               Detail::mapPoint(m, 1, 1, 0), Detail::mapPoint(m, 0, 1, 0)};
+        const auto& content = layer->content;
+
+        // Guides count whether or not the layer is locked.
+        if (std::holds_alternative<Data::PageLineGuide>(content)) {
+            guideItems.emplace_hint(guideItems.end(), path, SnappingItem{.point = Detail::mapPoint(m, 0.5, 0.5, 0.5), .direction = c0});
+        } else if (std::holds_alternative<Data::PageGridGuide>(content)) {
+            const double det = c0[0] * c1[1] - c1[0] * c0[1];
+            auto inverseLength = [](const Point& v) {
+                const double l = std::hypot(v[0], v[1]);
+                return l < l * 0x1p-50 + 0x1p-52 ? 0.0 : 1.0 / l;
+            };
+            guideItems.emplace_hint(guideItems.end(), path, SnappingItem{.point = t, .direction = c0, .period = std::abs(det) * inverseLength(c0)});
+            guideItems.emplace_hint(guideItems.end(), path, SnappingItem{.point = t, .direction = c1, .period = std::abs(det) * inverseLength(c1)});
+        } else if (std::holds_alternative<Data::PageRectangleGuide>(content)) {
+            insertBox(guideItems, path, unitCorners);
+        }
+
+        const bool boxed = std::holds_alternative<Data::PageRectangleShape>(content) ||
+                           std::holds_alternative<Data::PageSuperellipseShape>(content) ||
+                           std::holds_alternative<Data::PagePolygonShape>(content) ||
+                           std::holds_alternative<Data::PageStarShape>(content) ||
+                           std::holds_alternative<Data::PageTextShape>(content) ||
+                           std::holds_alternative<Data::PagePathShape>(content) || Data::isInclude(content);
+        const auto* shape = std::get_if<Data::PagePathShape>(&content);
+        if (!lockedHere && boxed) {
+            insertBox(boxItems, path, unitCorners);
+            const bool axisAligned = (Detail::isNearlyZero(c0[1]) && Detail::isNearlyZero(c1[0])) ||
+                                     (Detail::isNearlyZero(c0[0]) && Detail::isNearlyZero(c1[1]));
+            if (!axisAligned) {
+                Point lo = t, hi = t;
+                for (const Point& c : {c0, c1, c2}) {
+                    for (std::size_t i = 0; i < 2; ++i) {
+                        lo[i] += std::min(c[i], 0.0);
+                        hi[i] += std::max(c[i], 0.0);
+                    }
+                }
+                const std::array<Point, 4> corners{lo, Point{{hi[0], lo[1]}}, hi, Point{{lo[0], hi[1]}}};
+                insertBox(alignedBoxItems, path, corners);
+            }
+            if (shape != nullptr) {
+                for (const auto& subpath : shape->path.subpaths) {
+                    for (std::size_t i = 0; i < subpath.vertices.size(); ++i) {
+                        if (Detail::isVertexAt(subpath, i)) {
+                            pathPoints.emplace_hint(pathPoints.end(), path, Detail::mapPoint(m, subpath.vertices[i][0], subpath.vertices[i][1], 0));
+                        }
+                    }
+                }
+            }
+        }
+        if (shape != nullptr && vertexAxesPath && *vertexAxesPath == path) {
+            for (const auto& subpath : shape->path.subpaths) {
+                for (std::size_t i = 0; i < subpath.vertices.size(); ++i) {
+                    if (!Detail::isVertexAt(subpath, i)) {
+                        continue;
+                    }
+                    const Point v = Detail::mapPoint(m, subpath.vertices[i][0], subpath.vertices[i][1], 0);
+                    vertexAxisItems.emplace_hint(vertexAxisItems.end(), path, SnappingItem{.point = v, .direction = Point{{1.0, 0.0}}, .anchors = {v}});
+                    vertexAxisItems.emplace_hint(vertexAxisItems.end(), path, SnappingItem{.point = v, .direction = Point{{0.0, 1.0}}, .anchors = {v}});
+                }
+            }
+        }
+    }
+    path.push_back(0);
+    for (const auto& child : node.children) {
+        updateSubtree(child, path, true, lockedHere);
+        ++path.back();
+    }
+    path.pop_back();
+}
+
+} // namespace TarvoCore::Graphics::Snapping

@@ -1,0 +1,212 @@
+#pragma once
+// A small stand-in for the canvas's document controller: a document, its key
+// index, a page node tree mirroring the document, the shown pages, and edits
+// that change the document and announce themselves on a message bus, as the
+// document controller does.
+
+#include "TarvoCore/data/MessageController.hpp"
+#include "TarvoCore/foundation/WeakPtr.hpp"
+#include "TarvoCore/gpu/DefaultBackend.hpp"
+#include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace TarvoTest {
+
+using namespace TarvoCore;
+using Foundation::Hash::Key;
+using Foundation::Locator::IndexPath;
+using Foundation::Locator::IndexPathList;
+using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
+using Backend = Foundation::GPU::DefaultBackend;
+
+struct FakeRing {
+    Foundation::Math::Vector::vec<double, 2> offset{};
+    double halfWidth = 0.0;
+};
+
+struct FakeHitShape {
+    bool fill = true;
+    std::vector<FakeRing> rings{};
+};
+
+struct FakeAttachment {
+    FakeHitShape shape{};
+    [[nodiscard]] const FakeHitShape* hitShape() const noexcept { return &shape; }
+};
+
+struct FakeNode {
+    struct Compositing {
+        bool visible = true;
+        float opacity = 1.0f;
+    };
+    Compositing compositing{};
+    Matrix4 modelMatrix = Matrix4::identity();
+    Matrix4 rasterMatrix = Matrix4::identity();
+    std::shared_ptr<FakeAttachment> attachment{};
+    std::vector<FakeNode> children{};
+    const Data::PageLayer* pageLayer = nullptr;
+
+    template <typename T>
+    [[nodiscard]] const T* layer() const noexcept {
+        if constexpr (std::is_same_v<T, Data::PageLayer>) {
+            return pageLayer;
+        } else {
+            return nullptr;
+        }
+    }
+    [[nodiscard]] bool isGroup() const noexcept {
+        return pageLayer != nullptr && (std::holds_alternative<Data::PageGroup>(pageLayer->content) ||
+                                        std::holds_alternative<Data::PageMaskGroup>(pageLayer->content) ||
+                                        std::holds_alternative<Data::PageVectorGroup>(pageLayer->content));
+    }
+};
+
+struct FakeNodeTree {
+    std::vector<FakeNode> roots{};
+};
+
+inline FakeNode makeNode(const Data::PageLayer& layer) {
+    FakeNode node;
+    node.pageLayer = &layer;
+    node.compositing.visible = !layer.hidden;
+    for (const auto& child : layer.layerList) {
+        node.children.push_back(makeNode(*child));
+    }
+    return node;
+}
+
+class FakeDocumentController {
+public:
+    Data::Document document{};
+    Data::DocumentKeyIndex keyIndex{};
+    FakeNodeTree pageTree{};
+    IndexPathList shownPagePaths{};
+    Foundation::Memory::WeakPtr<Graphics::Message::MessageController> messageController{};
+    int clearMovingCalls = 0;
+
+    // Rebuilds the node tree from the document; every page is shown.
+    void rebuildNodes() {
+        pageTree.roots.clear();
+        shownPagePaths.clear();
+        for (std::size_t i = 0; i < document.pageList.size(); ++i) {
+            FakeNode page;
+            for (const auto& layer : document.pageList[i]->layerList) {
+                page.children.push_back(makeNode(*layer));
+            }
+            pageTree.roots.push_back(std::move(page));
+            shownPagePaths.push_back(IndexPath{i});
+        }
+    }
+
+    [[nodiscard]] Key pageParentKeyAt(const IndexPath& path) const {
+        if (path.size() < 2) {
+            return {};
+        }
+        if (path.size() == 2) {
+            return path.front() < document.pageList.size() ? document.pageList[path.front()]->key : Key{};
+        }
+        const Data::PageLayer* parent = document.pageLayerAt(IndexPath(path.begin(), path.end() - 1));
+        return parent != nullptr ? parent->key : Key{};
+    }
+
+    [[nodiscard]] IndexPathList activePageLayerPathsForKeys(const std::unordered_set<Key>& keys) {
+        IndexPathList paths;
+        for (const Key key : keys) {
+            IndexPath path = keyIndex.pagePathOf(document, key);
+            if (path.size() < 2) {
+                continue;
+            }
+            for (const IndexPath& shown : shownPagePaths) {
+                if (!shown.empty() && shown.front() == path.front()) {
+                    paths.push_back(path);
+                    break;
+                }
+            }
+        }
+        return paths.sort();
+    }
+
+    void clearMovingPageLayers() { ++clearMovingCalls; }
+
+    // Edits that announce themselves on the bus like the document controller.
+    void insertPageLayerAt(const IndexPath& path, Data::PageLayer layer) {
+        auto& list = listAt(path);
+        const Key key = layer.key;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(path.back()),
+                    Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(layer)));
+        rebuildNodes();
+        if (auto bus = messageController.tryLock()) {
+            bus->pageLayerChanged(key, path, Graphics::Message::ChangeAction::Insert);
+        }
+    }
+
+    void modifyPageLayerAt(const IndexPath& path, const std::string& name) {
+        Data::PageLayer* layer = document.pageLayerAt(path);
+        layer->name = name;
+        rebuildNodes();
+        if (auto bus = messageController.tryLock()) {
+            bus->pageLayerChanged(layer->key, path, Graphics::Message::ChangeAction::Modify);
+        }
+    }
+
+    void deletePageLayerAt(const IndexPath& path) {
+        auto& list = listAt(path);
+        const Key key = list[path.back()]->key;
+        Data::Detail::deleteItem(list, path.back());
+        rebuildNodes();
+        if (auto bus = messageController.tryLock()) {
+            bus->pageLayerChanged(key, path, Graphics::Message::ChangeAction::Delete);
+        }
+    }
+
+    void setDocument(Data::Document replacement) {
+        document = std::move(replacement);
+        rebuildNodes();
+        if (auto bus = messageController.tryLock()) {
+            bus->documentSizeChanged(document.size);
+            bus->constantsChanged(document.constantList);
+            bus->documentChanged(document);
+        }
+    }
+
+    // The layer list that holds the element at a page-layer path.
+    [[nodiscard]] Data::Array<Foundation::Memory::ClonePtr<Data::PageLayer>>& listAt(const IndexPath& path) {
+        if (path.size() == 2) {
+            return document.pageList[path.front()]->layerList;
+        }
+        return document.pageLayerAt(IndexPath(path.begin(), path.end() - 1))->layerList;
+    }
+};
+
+static_assert(Graphics::Interaction::DocumentControllerAccess<FakeDocumentController>);
+static_assert(Graphics::Interaction::RenderNodeAccess<FakeNode>);
+
+// A page layer of a kind, with a name.
+template <typename Content = Data::PageRectangleShape>
+Data::PageLayer makeLayer(const std::string& name, std::vector<Data::PageLayer> children = {}) {
+    Data::PageLayer layer;
+    layer.name = name;
+    layer.content = Content{};
+    for (auto& child : children) {
+        layer.layerList.append(std::move(child));
+    }
+    return layer;
+}
+
+// A document of one page per list entry, each holding the given layers.
+inline Data::Document makeDocument(std::vector<std::vector<Data::PageLayer>> pages) {
+    Data::Document document;
+    for (auto& layers : pages) {
+        auto& page = document.pageList.append();
+        for (auto& layer : layers) {
+            page.layerList.append(std::move(layer));
+        }
+    }
+    return document;
+}
+
+} // namespace TarvoTest

@@ -1,0 +1,259 @@
+#include "TarvoCore/graphics/interaction/LayerChangeTracker.hpp"
+
+#include "graphics/interaction/FakeDocumentController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace TarvoTest;
+using Graphics::Interaction::Support::ChangeList;
+using Graphics::Interaction::Support::ImageChange;
+using Graphics::Interaction::Support::MaterialChange;
+using Graphics::Interaction::Support::MaterialLayerChange;
+using Graphics::Interaction::Support::PageChange;
+using Graphics::Interaction::Support::PageLayerChange;
+using Graphics::Message::ChangeAction;
+using Tracker = Graphics::Interaction::Support::LayerChangeTracker<Backend, FakeDocumentController>;
+
+// A change list written as text: kind, action, index and the name of the
+// copied element ("-" for none), one entry per change.
+std::vector<std::string> describe(const ChangeList& list) {
+    std::vector<std::string> lines;
+    const char* actions[] = {"insert", "modify", "delete"};
+    auto pathText = [](const IndexPath& path) {
+        std::string text;
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            text += (i ? "." : "") + std::to_string(path[i]);
+        }
+        return text;
+    };
+    for (const auto& change : list) {
+        std::visit(
+            [&](const auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                std::string line;
+                if constexpr (std::is_same_v<T, ImageChange>) {
+                    line = "image " + std::to_string(c.index);
+                } else if constexpr (std::is_same_v<T, MaterialChange>) {
+                    line = "material " + std::to_string(c.index) + " " + (c.material ? c.material->name : "-");
+                } else if constexpr (std::is_same_v<T, MaterialLayerChange>) {
+                    line = "material-layer " + pathText(c.index) + " " + (c.layer ? c.layer->name : "-");
+                } else if constexpr (std::is_same_v<T, PageChange>) {
+                    line = "page " + std::to_string(c.index) + " " + (c.page ? c.page->name : "-");
+                } else {
+                    line = "layer " + pathText(c.index) + " " + (c.layer ? c.layer->name : "-");
+                }
+                lines.push_back(line + " " + actions[static_cast<int>(c.action)]);
+            },
+            change);
+    }
+    return lines;
+}
+
+class LayerChangeTrackerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller->document = makeDocument({{makeLayer<Data::PageGroup>(
+                                                  "G", {makeLayer("G0"), makeLayer("G1"), makeLayer("G2")}),
+                                              makeLayer("X"), makeLayer("Y")}});
+        controller->document.pageList[0]->name = "P";
+        tracker.begin();
+    }
+
+    Key keyAt(const IndexPath& path) { return controller->document.pageLayerAt(path)->key; }
+    void rename(const IndexPath& path, const std::string& name) {
+        controller->document.pageLayerAt(path)->name = name;
+        tracker.recordPageLayerChange(keyAt(path), path, ChangeAction::Modify);
+    }
+    Key insert(const IndexPath& path, const std::string& name) {
+        auto& list = controller->listAt(path);
+        Data::PageLayer layer = makeLayer(name);
+        const Key key = layer.key;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(path.back()),
+                    Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(layer)));
+        tracker.recordPageLayerChange(key, path, ChangeAction::Insert);
+        return key;
+    }
+    void remove(const IndexPath& path) {
+        const Key key = keyAt(path);
+        Data::Detail::deleteItem(controller->listAt(path), path.back());
+        tracker.recordPageLayerChange(key, path, ChangeAction::Delete);
+    }
+
+    std::shared_ptr<FakeDocumentController> controller = std::make_shared<FakeDocumentController>();
+    Tracker tracker{controller};
+};
+
+TEST_F(LayerChangeTrackerTest, RepeatedModificationsFoldIntoTheLatest) {
+    rename({0, 1}, "X1");
+    rename({0, 1}, "X2");
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.1 X2 modify"}));
+    EXPECT_FALSE(tracker.isRecording());
+}
+
+TEST_F(LayerChangeTrackerTest, AGroupModificationSupersedesItsDescendantsButNotTheOtherWayRound) {
+    rename({0, 0, 1}, "G1b");
+    rename({0, 0}, "Gb");
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.0 Gb modify"}));
+
+    tracker.begin();
+    rename({0, 0}, "Gc");
+    rename({0, 0, 1}, "G1c");
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.0 Gc modify", "layer 0.0.1 G1c modify"}));
+
+    // A page modification supersedes its layers.
+    tracker.begin();
+    rename({0, 2}, "Yb");
+    controller->document.pageList[0]->name = "Pb";
+    tracker.recordPageChange(controller->document.pageList[0]->key, 0, ChangeAction::Modify);
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"page 0 Pb modify"}));
+}
+
+TEST_F(LayerChangeTrackerTest, FoldingNeverCrossesAnInsertion) {
+    rename({0, 1}, "X1");
+    insert({0, 3}, "Z");
+    rename({0, 1}, "X2");
+    EXPECT_EQ(describe(tracker.end()),
+              (std::vector<std::string>{"layer 0.1 X1 modify", "layer 0.3 Z insert", "layer 0.1 X2 modify"}));
+}
+
+TEST_F(LayerChangeTrackerTest, AnInsertionDeletedAgainCancelsWithItsChanges) {
+    insert({0, 0, 1}, "N");    // G holds G0, N, G1, G2
+    rename({0, 0, 1}, "N2");   // a change of the inserted layer
+    rename({0, 0}, "Gb");      // a copy of the group that holds it
+    rename({0, 0, 3}, "G2b");  // a sibling behind it
+    remove({0, 0, 1});
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.0 Gb modify", "layer 0.0.2 G2b modify"}));
+
+    // The group's copy no longer holds the inserted layer.
+    tracker.begin();
+    insert({0, 0, 1}, "N");
+    rename({0, 0}, "Gc");
+    remove({0, 0, 1});
+    const ChangeList list = tracker.end();
+    ASSERT_EQ(list.size(), 1u);
+    const auto& group = std::get<PageLayerChange>(list[0]);
+    ASSERT_TRUE(group.layer.has_value());
+    std::vector<std::string> children;
+    for (const auto& child : group.layer->layerList) {
+        children.push_back(child->name);
+    }
+    EXPECT_EQ(children, (std::vector<std::string>{"G0", "G1", "G2b"}));
+}
+
+TEST_F(LayerChangeTrackerTest, AnInsertionIsCarriedForwardBeforeItIsCompared) {
+    insert({0, 0, 2}, "A"); // G0, G1, A, G2
+    insert({0, 0, 0}, "B"); // B, G0, G1, A, G2
+    remove({0, 0, 3});      // A
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.0.0 B insert"}));
+}
+
+TEST_F(LayerChangeTrackerTest, AnInsertionMadeWhereTheCancelledElementStoodIsKept) {
+    insert({0, 0, 1}, "A"); // G0, A, G1, G2
+    insert({0, 0, 1}, "B"); // G0, B, A, G1, G2
+    remove({0, 0, 2});      // A
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.0.1 B insert"}));
+}
+
+TEST_F(LayerChangeTrackerTest, DeletionsOfUnmatchedInsertionsStayAsDeletions) {
+    remove({0, 2});
+    insert({0, 0, 0}, "N");
+    remove({0, 1}); // X: not inserted during the recording
+    EXPECT_EQ(describe(tracker.end()),
+              (std::vector<std::string>{"layer 0.2 - delete", "layer 0.0.0 N insert", "layer 0.1 - delete"}));
+}
+
+TEST_F(LayerChangeTrackerTest, MaterialsImagesAndTheirOrder) {
+    Data::Document& document = controller->document;
+    auto& material = document.materialList.append();
+    material.name = "M";
+    auto& layer = material.layerList.append();
+    layer.name = "L";
+    document.imageList.append(Data::ImageTexture{});
+    const Key imageKey = std::get<Data::ImageTexture>(*document.imageList[0]).key;
+
+    rename({0, 1}, "X1");
+    tracker.recordMaterialLayerChange(layer.key, {0, 0}, ChangeAction::Insert);
+    tracker.recordImageChange(imageKey, 0, ChangeAction::Modify);
+    tracker.recordMaterialLayerChange(layer.key, {0, 0}, ChangeAction::Modify);
+    tracker.recordMaterialLayerChange(layer.key, {0}, ChangeAction::Modify);       // wrong length: ignored
+    tracker.recordMaterialLayerChange(layer.key, {0, 0, 0}, ChangeAction::Insert); // likewise
+    tracker.recordMaterialChange(material.key, 0, ChangeAction::Modify);
+    const ChangeList list = tracker.end();
+    EXPECT_EQ(describe(list), (std::vector<std::string>{"image 0 modify", "material-layer 0.0 L insert", "material 0 M modify",
+                                                        "layer 0.1 X1 modify"}));
+    EXPECT_EQ(std::get<MaterialLayerChange>(list[1]).parentKey, material.key);
+    EXPECT_EQ(std::get<ImageChange>(list[0]).action, ChangeAction::Modify);
+    EXPECT_TRUE(std::get<ImageChange>(list[0]).image.has_value());
+
+    // A modified then deleted material layer reports only the deletion.
+    tracker.begin();
+    tracker.recordMaterialLayerChange(layer.key, {0, 0}, ChangeAction::Modify);
+    const Key layerKey = layer.key;
+    Data::Detail::deleteItem(material.layerList, 0);
+    tracker.recordMaterialLayerChange(layerKey, {0, 0}, ChangeAction::Delete);
+    const ChangeList deleted = tracker.end();
+    EXPECT_EQ(describe(deleted), (std::vector<std::string>{"material-layer 0.0 - delete"}));
+    EXPECT_EQ(std::get<MaterialLayerChange>(deleted[0]).parentKey, Key{});
+}
+
+TEST_F(LayerChangeTrackerTest, AnImageInsertedAndDeletedAgainLeavesNothing) {
+    Data::Document& document = controller->document;
+    document.imageList.append(Data::ImageTexture{});
+    document.imageList.append(Data::ImageTexture{});
+    const Key first = std::get<Data::ImageTexture>(*document.imageList[0]).key;
+    const Key second = std::get<Data::ImageTexture>(*document.imageList[1]).key;
+    tracker.recordImageChange(second, 1, ChangeAction::Insert);
+    tracker.recordImageChange(first, 0, ChangeAction::Modify);
+    Data::Detail::deleteItem(document.imageList, 1);
+    tracker.recordImageChange(second, 1, ChangeAction::Delete);
+    const ChangeList list = tracker.end();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(std::get<ImageChange>(list[0]).key, first);
+    EXPECT_EQ(std::get<ImageChange>(list[0]).index, 0u);
+}
+
+TEST_F(LayerChangeTrackerTest, ChangesOutsideARecordingOrDuringClientEditsNeverReachAList) {
+    tracker.discard();
+    rename({0, 1}, "X1");
+    EXPECT_TRUE(tracker.end().empty());
+
+    tracker.begin();
+    rename({0, 1}, "X2");
+    tracker.clientEditInProgress = true;
+    rename({0, 1}, "X3"); // not recorded, and splits the folding
+    tracker.clientEditInProgress = false;
+    rename({0, 1}, "X4");
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.1 X2 modify", "layer 0.1 X4 modify"}));
+}
+
+TEST_F(LayerChangeTrackerTest, ElementsNotFoundAreIgnoredAndADeadControllerThrows) {
+    tracker.recordPageLayerChange(Key{99}, {0, 7}, ChangeAction::Modify);
+    tracker.recordPageChange(Key{98}, 4, ChangeAction::Insert);
+    EXPECT_TRUE(tracker.end().empty());
+
+    tracker.begin();
+    const Key key = keyAt({0, 1});
+    controller.reset();
+    EXPECT_THROW(tracker.recordPageLayerChange(key, {0, 1}, ChangeAction::Modify), std::bad_weak_ptr);
+    tracker.recordPageLayerChange(key, {0, 1}, ChangeAction::Delete); // needs no document
+    EXPECT_THROW(static_cast<void>(tracker.end()), std::bad_weak_ptr);
+}
+
+TEST_F(LayerChangeTrackerTest, AnInsertedLayerReportsItsParent) {
+    const Key page = controller->document.pageList[0]->key;
+    const Key group = keyAt({0, 0});
+    insert({0, 3}, "T");
+    insert({0, 0, 0}, "U");
+    const ChangeList list = tracker.end();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(std::get<PageLayerChange>(list[0]).parentKey, page);
+    EXPECT_EQ(std::get<PageLayerChange>(list[1]).parentKey, group);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "TarvoCore/graphics/interaction/SelectionGeometry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace TarvoCore::Graphics::Interaction::Support;
+using Matrix4 = SelectionGeometry::Matrix4;
+using Point = SelectionGeometry::Point;
+
+// The frame (10, 10) to (110, 60): x axis (100, 0), y axis (0, 50).
+Matrix4 frame(double width = 100.0, double height = 50.0) {
+    Matrix4 m = Matrix4::identity();
+    m(0, 0) = width;
+    m(1, 1) = height;
+    m(3, 0) = 10.0;
+    m(3, 1) = 10.0;
+    return m;
+}
+
+std::optional<std::uint32_t> hit(const SelectionGeometry& geometry, double x, double y) {
+    const SelectionHandle* handle = geometry.interceptAt(Point{{x, y}});
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*handle);
+}
+
+TEST(SelectionGeometryTest, WithoutZonesNothingIsHit) {
+    SelectionGeometry geometry;
+    EXPECT_EQ(hit(geometry, 0, 0), std::nullopt);
+    EXPECT_EQ(geometry.contactAt(Point{{0, 0}}).handle, SelectionHandle::None);
+    EXPECT_EQ(geometry.boxContactAt(Point{{0, 0}}).handle, SelectionHandle::None);
+    EXPECT_EQ(geometry.debug(), "\tgeometry:\n\t\tsettings:\n\t\t\tisCornerHandlesEnabled: 1\n"
+                                "\t\t\tisEdgeHandlesEnabled: 0\n\t\t\tisShearHandlesEnabled: 0\n"
+                                "\t\t\tisRotateHandlesEnabled: 0\n\t\t\tconstraint: 0\n");
+}
+
+TEST(SelectionGeometryTest, ReshapeMakesEveryZoneWithTheFlagRule) {
+    SelectionGeometry geometry;
+    geometry.isShearHandlesEnabled = true;
+    geometry.reshape(frame());
+    EXPECT_EQ(geometry.handleZones.size(), 21u);
+    EXPECT_EQ(geometry.hoverZones.size(), 4u);
+    struct Case {
+        SelectionHandle handle;
+        bool visible;
+        bool hittable;
+    };
+    for (const Case& c : {Case{SelectionHandle::Frame, true, true}, Case{SelectionHandle::Corner2, true, true},
+                          Case{SelectionHandle::Edge1, false, false}, Case{SelectionHandle::Shear3, true, false},
+                          Case{SelectionHandle::Rotate0, false, false}}) {
+        const SelectionHandleZone* zone = geometry.zone(c.handle);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->isVisible, c.visible) << static_cast<int>(c.handle);
+        EXPECT_EQ(zone->isHittable, c.hittable) << static_cast<int>(c.handle);
+    }
+    // Corner1 is the square (110, -10) to (130, 10); Shear2 lies beyond it along +u.
+    const auto& corner1 = geometry.zone(SelectionHandle::Corner1)->matrix;
+    EXPECT_EQ(corner1(3, 0), 110.0);
+    EXPECT_EQ(corner1(3, 1), -10.0);
+    EXPECT_EQ(corner1(0, 0), 20.0);
+    EXPECT_EQ(geometry.zone(SelectionHandle::Shear2)->matrix(3, 0), 130.0);
+    EXPECT_EQ(geometry.zone(SelectionHandle::Rotate2)->matrix(3, 0), 130.0);
+    EXPECT_EQ(geometry.zone(SelectionHandle::Rotate2)->matrix(3, 1), 80.0);
+}
+
+TEST(SelectionGeometryTest, HitsFollowTheHandleOrder) {
+    SelectionGeometry geometry;
+    geometry.reshape(frame());
+    struct Case {
+        double x, y;
+        std::optional<std::uint32_t> handle;
+    };
+    // Only corners and the frame are hittable by default.
+    for (const Case& c : {Case{50, 30, 1}, Case{50, 5, std::nullopt}, Case{0, 0, 6}, Case{120, 0, 7},
+                          Case{110, 10, 7}, Case{10, 10, 6}, Case{200, 200, std::nullopt}}) {
+        EXPECT_EQ(hit(geometry, c.x, c.y), c.handle) << c.x << ", " << c.y;
+    }
+    geometry.isEdgeHandlesEnabled = true;
+    geometry.applyZoneFlags();
+    for (const Case& c : {Case{50, 5, 2}, Case{50, 10, 2}, Case{110, 30, 3}, Case{10, 30, 5}, Case{110, 10, 7}}) {
+        EXPECT_EQ(hit(geometry, c.x, c.y), c.handle) << c.x << ", " << c.y;
+    }
+}
+
+TEST(SelectionGeometryTest, ContactOffsetsAreMeasuredAgainstTheFrame) {
+    SelectionGeometry geometry;
+    geometry.reshape(frame());
+    // Frame coordinates (1.2, -0.1): inside Corner1.
+    const SelectionContactInfo contact = geometry.contactAt(Point{{130.0, 5.0}});
+    EXPECT_EQ(contact.handle, SelectionHandle::Corner1);
+    EXPECT_NEAR(contact.offset[0], -0.2, 1e-12);
+    EXPECT_NEAR(contact.offset[1], 0.1, 1e-12);
+
+    const SelectionContactInfo inside = geometry.contactAt(Point{{35.0, 20.0}});
+    EXPECT_EQ(inside.handle, SelectionHandle::Frame);
+    EXPECT_NEAR(inside.offset[0], -0.25, 1e-12);
+    EXPECT_NEAR(inside.offset[1], -0.2, 1e-12);
+
+    EXPECT_EQ(geometry.contactAt(Point{{500.0, 500.0}}).handle, SelectionHandle::None);
+    const SelectionContactInfo box = geometry.boxContactAt(Point{{500.0, 500.0}});
+    EXPECT_EQ(box.handle, SelectionHandle::Frame);
+    EXPECT_NEAR(box.offset[0], 1.0 - 4.9, 1e-12);
+}
+
+TEST(SelectionGeometryTest, ConstraintsChangeWhatIsHit) {
+    SelectionGeometry geometry;
+    geometry.constraint = SelectionConstraint::Locked;
+    geometry.reshape(frame());
+    EXPECT_EQ(hit(geometry, 50, 30), std::nullopt);
+    EXPECT_TRUE(geometry.zone(SelectionHandle::Corner0)->isVisible);
+
+    // A line guide: corners and edges never hit, the frame's line does,
+    // far beyond its ends.
+    geometry.constraint = SelectionConstraint::LineGuide;
+    geometry.isShearHandlesEnabled = true;
+    geometry.isEdgeHandlesEnabled = true;
+    geometry.reshape(frame(100.0, 0.0));
+    EXPECT_FALSE(geometry.zone(SelectionHandle::Shear0)->isVisible);
+    EXPECT_EQ(hit(geometry, 0, 0), std::nullopt);
+    EXPECT_EQ(hit(geometry, 5000, 18), 1u);
+    EXPECT_EQ(hit(geometry, -5000, 2), 1u);
+    EXPECT_EQ(hit(geometry, 50, 20), std::nullopt);
+}
+
+TEST(SelectionGeometryTest, AFrameOfZeroHeightKeepsItsHandleSquares) {
+    SelectionGeometry geometry;
+    geometry.isEdgeHandlesEnabled = true;
+    geometry.reshape(frame(100.0, 0.0));
+    // The corners stay 20 x 20, Edge0 and Edge2 are bands along the line,
+    // Edge1 and Edge3 have no height and are never hit.
+    const auto& corner2 = geometry.zone(SelectionHandle::Corner2)->matrix;
+    EXPECT_EQ(corner2(1, 1), 20.0);
+    EXPECT_EQ(hit(geometry, 50, 5), 2u);
+    EXPECT_EQ(hit(geometry, 50, 15), 4u);
+    EXPECT_EQ(hit(geometry, 115, 5), 7u);
+    EXPECT_EQ(hit(geometry, 115, 10), 8u);
+}
+
+TEST(SelectionGeometryTest, HoverZonesReachDiagonallyOutward) {
+    SelectionGeometry geometry;
+    geometry.reshape(frame());
+    // Corner0's square is (-10, -10) to (10, 10); its hover zone is the 100 x
+    // 100 square that ends at the frame corner (10, 10).
+    const auto& hover = geometry.hoverZones.at(SelectionHandle::Corner0).matrix;
+    EXPECT_TRUE(SelectionGeometry::contains(hover, Point{{-89.0, -89.0}}));
+    EXPECT_TRUE(SelectionGeometry::contains(hover, Point{{10.0, 10.0}}));
+    EXPECT_FALSE(SelectionGeometry::contains(hover, Point{{11.0, 5.0}}));
+    EXPECT_NEAR(hover(0, 0), 100.0, 1e-12);
+
+    SelectionGeometry unscaled;
+    unscaled.hoverZoneScale = 1.0;
+    unscaled.reshape(frame());
+    EXPECT_EQ(unscaled.hoverZones.at(SelectionHandle::Corner3).matrix,
+              unscaled.zone(SelectionHandle::Corner3)->matrix);
+}
+
+TEST(SelectionGeometryTest, DebugDrawsTheFrameMatrix) {
+    SelectionGeometry geometry;
+    geometry.reshape(frame());
+    const std::string text = geometry.debug();
+    EXPECT_NE(text.find("\t\tselectionMatrix: matrix, size = {4, 4}, stride = {4, 1}\n"), std::string::npos);
+    EXPECT_NE(text.find("\t\t\t\u2502 100 0  0 0 \u2502\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\t\t\u2502 10  10 0 1 \u2502\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\u2570"), std::string::npos);
+    geometry.clear();
+    EXPECT_EQ(geometry.debug().find("selectionMatrix"), std::string::npos);
+}
+
+} // namespace

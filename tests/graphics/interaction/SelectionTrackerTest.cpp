@@ -1,0 +1,305 @@
+#include "TarvoCore/graphics/interaction/SelectionTracker.hpp"
+
+#include "TarvoCore/graphics/interaction/SelectionTrackerInactive.hpp"
+#include "graphics/interaction/FakeDocumentController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace TarvoTest;
+using namespace Graphics::Interaction::Support;
+using Editor = BezierEditor<Backend, FakeDocumentController>;
+using Tracker = SelectionTracker<Backend, FakeDocumentController>;
+using Inactive = SelectionTrackerInactive<Backend, FakeDocumentController>;
+using Point = Tracker::Point;
+
+// A strategy that acts on what is selected and picks nothing by itself: it
+// exercises the base operations.
+class PlainTracker final : public Tracker {
+public:
+    PlainTracker() = default;
+    PlainTracker(const PlainTracker&) = default;
+    [[nodiscard]] std::unique_ptr<Tracker> clone() const override { return std::make_unique<PlainTracker>(*this); }
+    [[nodiscard]] IndexPathList deriveActionablePaths() const override { return state.selectedPaths; }
+    [[nodiscard]] IndexPathList findIndexPaths(const Point&) const override { return {}; }
+    [[nodiscard]] IndexPathList findIndexPaths(const Box&) const override { return {}; }
+    [[nodiscard]] Graphics::Interaction::Base::HoverInfoResponse hoverInfo(const Point&) override { return {}; }
+    [[nodiscard]] SelectionContextInfoResponse contextInfo(const Point&) const override { return {}; }
+    SelectionInfoResponse select(const Point&, bool) override { return response(SelectionStatus::Unchanged); }
+    void marqueeBegin(const Point& point, bool) override { beginMarquee(point); }
+    SelectionInfoResponse marqueeSelect(const Point&, bool) override { return {}; }
+    SelectionInfoResponse marqueeEnd() override { return endMarquee(); }
+    [[nodiscard]] const SelectionGeometry* visibleHandleZones() const override { return &state.geometry; }
+    [[nodiscard]] std::vector<std::reference_wrapper<const Data::GeometryPath>> visibleBezierPaths() const override {
+        return {};
+    }
+    [[nodiscard]] const HoverSprite* visibleHoverSprite() const override { return nullptr; }
+    [[nodiscard]] const Marquee* visibleMarqueeRect() const override { return marquee ? &*marquee : nullptr; }
+    using Tracker::select;
+};
+
+Matrix4 box(double x, double y, double w, double h) {
+    Matrix4 m = Matrix4::identity();
+    m(0, 0) = w;
+    m(1, 1) = h;
+    m(3, 0) = x;
+    m(3, 1) = y;
+    return m;
+}
+
+class SelectionTrackerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Page 0: A, B, group G (S1, S2), group H (one group K holding T1, T2).
+        controller->document = makeDocument(
+            {{makeLayer("A"), makeLayer("B"), makeLayer<Data::PageGroup>("G", {makeLayer("S1"), makeLayer("S2")}),
+              makeLayer<Data::PageGroup>("H", {makeLayer<Data::PageGroup>("K", {makeLayer("T1"), makeLayer("T2")})})},
+             {makeLayer("Q")}});
+        rebuild();
+        tracker.documentController = controller;
+        tracker.bezierEditor = editor;
+    }
+
+    void rebuild() {
+        controller->rebuildNodes();
+        nodeAt({0, 0})->modelMatrix = box(10, 10, 100, 50);
+        nodeAt({0, 0})->rasterMatrix = box(10, 10, 100, 50);
+        nodeAt({0, 1})->rasterMatrix = box(200, 0, 20, 20);
+        nodeAt({0, 1})->modelMatrix = box(200, 0, 20, 20);
+        nodeAt({0, 3})->rasterMatrix = box(0, 0, 64, 32);
+    }
+
+    FakeNode* nodeAt(const IndexPath& path) {
+        return const_cast<FakeNode*>(Graphics::Interaction::nodeAt(*controller, path));
+    }
+    Key keyAt(const IndexPath& path) { return controller->document.pageLayerAt(path)->key; }
+
+    std::shared_ptr<FakeDocumentController> controller = std::make_shared<FakeDocumentController>();
+    std::shared_ptr<Editor> editor = std::make_shared<Editor>();
+    PlainTracker tracker;
+};
+
+TEST_F(SelectionTrackerTest, SelectSortsResolvesAndDeduplicates) {
+    tracker.select(IndexPathList{{0, 2, 1}, {0, 1}, {0, 9}, {0, 1}, {7}});
+    EXPECT_EQ(tracker.state.selectedPaths, (IndexPathList{{0, 1}, {0, 2, 1}}));
+    EXPECT_EQ(tracker.state.selectedKeys, (std::vector<Key>{keyAt({0, 1}), keyAt({0, 2, 1})}));
+    EXPECT_EQ(tracker.state.pendingChangeReason, SelectionChangeReason::Select);
+    EXPECT_NE(tracker.state.geometry.zone(SelectionHandle::Frame), nullptr);
+
+    // Only paths that resolve to nothing: a deselection.
+    editor->setItem({0, 1}, BezierEditorItem{});
+    tracker.state.pendingChangeReason.reset();
+    tracker.select(IndexPathList{{0, 9}, {3, 1}});
+    EXPECT_TRUE(tracker.state.selectedPaths.empty());
+    EXPECT_TRUE(tracker.state.actionablePaths.empty());
+    EXPECT_TRUE(editor->items.empty());
+    EXPECT_TRUE(tracker.state.geometry.handleZones.empty());
+    EXPECT_EQ(tracker.state.pendingChangeReason, SelectionChangeReason::Select);
+}
+
+TEST_F(SelectionTrackerTest, SetupTakesThePathsAsGivenAndReportsAChange) {
+    tracker.setup(IndexPathList{{0, 1}, {0, 0}});
+    EXPECT_EQ(tracker.state.pendingChangeReason, SelectionChangeReason::Setup);
+    EXPECT_EQ(tracker.setup(IndexPathList{{0, 1}, {0, 0}}).status, SelectionStatus::Unchanged);
+    EXPECT_EQ(tracker.setup(IndexPathList{{0, 0}, {0, 1}}).status, SelectionStatus::Changed);
+    // A later select cannot raise the pending reason above Setup.
+    tracker.select(IndexPathList{{0, 0}});
+    EXPECT_EQ(tracker.state.pendingChangeReason, SelectionChangeReason::Setup);
+}
+
+TEST_F(SelectionTrackerTest, SelectingByKeysForcesAReportForKeysNotFound) {
+    controller->shownPagePaths = IndexPathList{{0}};
+    const Key hidden = controller->document.pageList[1]->layerList[0]->key;
+    tracker.select(std::vector<Key>{keyAt({0, 2, 0}), hidden, keyAt({0, 0})});
+    EXPECT_EQ(tracker.state.selectedPaths, (IndexPathList{{0, 0}, {0, 2, 0}}));
+    EXPECT_TRUE(tracker.state.forceSelectionReport);
+
+    tracker.state.forceSelectionReport = false;
+    tracker.select(std::vector<Key>{keyAt({0, 0})});
+    EXPECT_FALSE(tracker.state.forceSelectionReport);
+    EXPECT_TRUE(tracker.activePathsForKeys({}).empty());
+}
+
+TEST_F(SelectionTrackerTest, KeysAtSkipsMissesAndZeroKeys) {
+    controller->document.pageLayerAt({0, 1})->key = Key{};
+    EXPECT_EQ(tracker.keysAt(IndexPathList{{1}, {5}, {0, 1}, {0, 0}, {0, 8}}),
+              (std::vector<Key>{controller->document.pageList[1]->key, keyAt({0, 0})}));
+}
+
+TEST_F(SelectionTrackerTest, ReselectFindsTheSelectedLayersByKey) {
+    tracker.select(IndexPathList{{0, 1}});
+    const Key b = keyAt({0, 1});
+    // A layer is inserted before B: B now stands at (0, 2).
+    auto& layers = controller->document.pageList[0]->layerList;
+    layers.insert(layers.begin(), Foundation::Memory::ClonePtr<Data::PageLayer>::make(makeLayer("N")));
+    rebuild();
+    tracker.state.pendingChangeReason.reset();
+    tracker.reselect();
+    EXPECT_EQ(tracker.state.selectedPaths, (IndexPathList{{0, 2}}));
+    EXPECT_EQ(tracker.state.selectedKeys, (std::vector<Key>{b}));
+    EXPECT_EQ(tracker.state.pendingChangeReason, SelectionChangeReason::Reselect);
+
+    // B is gone: the selection ends empty.
+    Data::Detail::deleteItem(layers, 2);
+    rebuild();
+    tracker.reselect();
+    EXPECT_TRUE(tracker.state.selectedPaths.empty());
+}
+
+TEST_F(SelectionTrackerTest, TheFrameFollowsTheActionableNodes) {
+    struct Case {
+        IndexPathList paths;
+        Matrix4 frame;
+    };
+    // One shape: its model matrix. A group whose only child holds several
+    // shapes: the group's raster matrix. Two layers: the box around both.
+    for (const Case& c : {Case{{{0, 0}}, box(10, 10, 100, 50)}, Case{{{0, 3}}, box(0, 0, 64, 32)},
+                          Case{{{0, 0}, {0, 1}}, box(10, 0, 210, 60)}}) {
+        tracker.select(c.paths);
+        const SelectionHandleZone* frame = tracker.state.geometry.zone(SelectionHandle::Frame);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->matrix, c.frame);
+    }
+}
+
+TEST_F(SelectionTrackerTest, StrokeReachComesFromTheParentsHitShape) {
+    auto attachment = std::make_shared<FakeAttachment>();
+    attachment->shape.rings = {FakeRing{{{3.0, 4.0}}, 2.0}, FakeRing{{{0.0, 0.0}}, -1.0}};
+    nodeAt({0, 2})->attachment = attachment;
+    tracker.select(IndexPathList{{0, 2, 0}});
+    EXPECT_EQ(tracker.state.strokeReach, 7.0);
+    tracker.select(IndexPathList{{0, 2}}); // a group takes its own attachment's shape
+    EXPECT_EQ(tracker.state.strokeReach, 7.0);
+    tracker.select(IndexPathList{{0, 1}});
+    EXPECT_EQ(tracker.state.strokeReach, 0.0);
+}
+
+TEST_F(SelectionTrackerTest, Constraints) {
+    struct Case {
+        const char* name;
+        IndexPathList paths;
+        IndexPath locked;
+        bool lineGuide;
+        SelectionConstraint expected;
+    };
+    for (const Case& c : {
+             Case{"free", {{0, 0}}, {}, false, SelectionConstraint::None},
+             Case{"locked shape", {{0, 0}}, {0, 0}, false, SelectionConstraint::Locked},
+             Case{"locked group of two", {{0, 2}}, {0, 2}, false, SelectionConstraint::None},
+             Case{"locked chain to a group of two", {{0, 3}}, {0, 3}, false, SelectionConstraint::None},
+             Case{"inside a locked group", {{0, 2, 1}}, {0, 2}, false, SelectionConstraint::Locked},
+             Case{"line guide", {{0, 1}}, {}, true, SelectionConstraint::LineGuide},
+             Case{"two paths", {{0, 0}, {0, 1}}, {0, 0}, false, SelectionConstraint::None},
+         }) {
+        SetUp();
+        if (!c.locked.empty()) {
+            controller->document.pageLayerAt(c.locked)->locked = true;
+        }
+        if (c.lineGuide) {
+            controller->document.pageLayerAt(c.paths.front())->content = Data::PageLineGuide{};
+        }
+        EXPECT_EQ(Detail::makeSelectionConstraint(*controller, c.paths), c.expected) << c.name;
+    }
+    // A line guide alone in an unlocked group.
+    auto& group = *controller->document.pageLayerAt({0, 2});
+    Data::Detail::deleteItem(group.layerList, 1);
+    group.layerList[0]->content = Data::PageLineGuide{};
+    rebuild();
+    EXPECT_EQ(Detail::makeSelectionConstraint(*controller, IndexPathList{{0, 2}}), SelectionConstraint::LineGuide);
+}
+
+TEST_F(SelectionTrackerTest, RebasingFollowsInsertionsAndDeletions) {
+    tracker.select(IndexPathList{{0, 1}});
+    const Matrix4 before = tracker.state.geometry.zone(SelectionHandle::Frame)->matrix;
+    // An insertion before the selected sibling shifts its path; the frame
+    // is not rebuilt (the nodes are not moved in this stand-in).
+    tracker.rebaseForInsertAt({0, 0});
+    EXPECT_EQ(tracker.state.selectedPaths, (IndexPathList{{0, 2}}));
+    EXPECT_EQ(tracker.state.actionablePaths, (IndexPathList{{0, 2}}));
+    EXPECT_EQ(tracker.state.geometry.zone(SelectionHandle::Frame)->matrix, before);
+
+    // An insertion at the actionable path itself rebuilds the frame.
+    tracker.rebaseForInsertAt({0, 2});
+    EXPECT_EQ(tracker.state.selectedPaths, (IndexPathList{{0, 3}}));
+    EXPECT_EQ(tracker.state.geometry.zone(SelectionHandle::Frame)->matrix, box(0, 0, 64, 32));
+
+    // Deleting the selected layer removes its path and the frame; the key stays.
+    const std::vector<Key> keys = tracker.state.selectedKeys;
+    tracker.rebaseForDeleteAt({0, 3});
+    EXPECT_TRUE(tracker.state.selectedPaths.empty());
+    EXPECT_TRUE(tracker.state.geometry.handleZones.empty());
+    EXPECT_EQ(tracker.state.selectedKeys, keys);
+}
+
+TEST_F(SelectionTrackerTest, AModificationAboveTheSelectionReselects) {
+    tracker.select(IndexPathList{{0, 2, 1}});
+    // The group's children are replaced: the selected path now names another layer.
+    auto& group = *controller->document.pageLayerAt({0, 2});
+    const Key s2 = group.layerList[1]->key;
+    group.layerList.insert(group.layerList.begin(), Foundation::Memory::ClonePtr<Data::PageLayer>::make(makeLayer("S0")));
+    rebuild();
+    tracker.state.pendingChangeReason.reset();
+    tracker.rebaseForModifyAt({0, 2});
+    EXPECT_EQ(tracker.state.selectedPaths, (IndexPathList{{0, 2, 2}}));
+    EXPECT_EQ(tracker.state.selectedKeys, (std::vector<Key>{s2}));
+    EXPECT_EQ(tracker.state.pendingChangeReason, SelectionChangeReason::Reselect);
+
+    // A lock set on the selected layer reaches the constraint at once.
+    tracker.select(IndexPathList{{0, 0}});
+    controller->document.pageLayerAt({0, 0})->locked = true;
+    tracker.rebaseForModifyAt({0, 0});
+    EXPECT_EQ(tracker.state.geometry.constraint, SelectionConstraint::Locked);
+}
+
+TEST_F(SelectionTrackerTest, AModifyingMarqueeTogglesAgainstItsStart) {
+    tracker.select(IndexPathList{{0, 0}});
+    tracker.marqueeBegin(Point{{0, 0}}, true);
+    EXPECT_EQ(tracker.updateMarquee(IndexPathList{{0, 0}, {0, 1}}, true).status, SelectionStatus::Changed);
+    EXPECT_EQ(tracker.state.selectedPaths, (IndexPathList{{0, 1}}));
+    EXPECT_EQ(tracker.state.pendingChangeReason, SelectionChangeReason::Setup);
+    // Sweeping back off both layers gives the starting selection.
+    EXPECT_EQ(tracker.updateMarquee(IndexPathList{}, true).status, SelectionStatus::Unchanged);
+    EXPECT_EQ(tracker.state.selectedPaths, (IndexPathList{{0, 0}}));
+    EXPECT_EQ(tracker.marqueeEnd().status, SelectionStatus::Unchanged);
+    EXPECT_FALSE(tracker.marquee.has_value());
+    EXPECT_EQ(tracker.marqueeEnd().status, SelectionStatus::Unchanged);
+}
+
+TEST_F(SelectionTrackerTest, MovingToAnotherStrategyCarriesTheState) {
+    tracker.showsHoverSprite = true;
+    tracker.select(IndexPathList{{0, 1}, {0, 2, 0}});
+    tracker.marqueeBegin(Point{{1, 2}}, false);
+    std::unique_ptr<Inactive> inactive = tracker.moveAs<Inactive>();
+    EXPECT_EQ(inactive->state.selectedPaths, (IndexPathList{{0, 1}, {0, 2, 0}}));
+    EXPECT_EQ(inactive->state.actionablePaths, inactive->state.selectedPaths);
+    EXPECT_TRUE(inactive->showsHoverSprite);
+    EXPECT_TRUE(inactive->marquee.has_value());
+    EXPECT_NE(inactive->state.geometry.zone(SelectionHandle::Frame), nullptr);
+    EXPECT_TRUE(tracker.state.selectedPaths.empty());
+    EXPECT_TRUE(tracker.documentController.expired());
+
+    // The inactive strategy changes nothing and shows no handles.
+    const IndexPathList kept = inactive->state.selectedPaths;
+    EXPECT_EQ(inactive->setup(IndexPathList{{0, 0}}).status, SelectionStatus::Unchanged);
+    inactive->select(IndexPathList{{0, 0}});
+    EXPECT_EQ(inactive->select(Point{{20, 20}}, false).status, SelectionStatus::Unchanged);
+    inactive->marqueeBegin(Point{{0, 0}}, false);
+    const SelectionInfoResponse marquee = inactive->marqueeSelect(Point{{90, 90}}, true);
+    EXPECT_EQ(marquee.status, SelectionStatus::Unchanged);
+    EXPECT_TRUE(marquee.selectedPaths.empty());
+    EXPECT_EQ(inactive->marqueeEnd().status, SelectionStatus::Unchanged);
+    EXPECT_EQ(inactive->state.selectedPaths, kept);
+    EXPECT_EQ(inactive->visibleHandleZones(), nullptr);
+    EXPECT_EQ(inactive->visibleMarqueeRect(), nullptr);
+    EXPECT_EQ(inactive->hoverInfo(Point{{20, 20}}), (Graphics::Interaction::Base::HoverInfoResponse{0, 0.0}));
+    EXPECT_TRUE(inactive->findIndexPaths(Point{{20, 20}}).empty());
+
+    const std::unique_ptr<Tracker> copy = inactive->clone();
+    EXPECT_EQ(copy->state.selectedPaths, kept);
+    EXPECT_EQ(copy->deriveActionablePaths(), kept);
+}
+
+} // namespace

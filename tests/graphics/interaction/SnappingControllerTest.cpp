@@ -1,0 +1,225 @@
+#include "TarvoCore/graphics/interaction/SnappingController.hpp"
+
+#include "graphics/interaction/FakeDocumentController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+using namespace TarvoTest;
+using Graphics::Settings::SettingsController;
+using Graphics::Snapping::Point;
+using Graphics::Snapping::SnappingItem;
+using Snapping = Graphics::Snapping::SnappingController<Backend, FakeDocumentController>;
+using Graphics::Message::ChangeAction;
+using Graphics::Message::MessageController;
+
+Matrix4 placed(double x, double y, double w, double h, double angle = 0.0) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    Matrix4 m = Matrix4::identity();
+    m(0, 0) = w * c;
+    m(0, 1) = w * s;
+    m(1, 0) = -h * s;
+    m(1, 1) = h * c;
+    m(3, 0) = x;
+    m(3, 1) = y;
+    return m;
+}
+
+Data::PageLayer pathLayer(const std::string& name) {
+    Data::PageLayer layer = makeLayer<Data::PagePathShape>(name);
+    std::get<Data::PagePathShape>(layer.content).path.unserialise("M 0 0 Q 0.5 1 1 0 L 1 1");
+    return layer;
+}
+
+class SnappingControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller->messageController = bus;
+        controller->document = makeDocument({{makeLayer("R"), pathLayer("P"), makeLayer<Data::PageGridGuide>("Grid"),
+                                              makeLayer<Data::PageGroup>("G", {makeLayer("S"), pathLayer("T")})},
+                                             {makeLayer("Q")}});
+        controller->document.size = {{800.0, 600.0}};
+        place();
+        snapping->setMessageController(bus);
+        snapping->setSettingsController(settings);
+        snapping->setDocumentController(controller);
+    }
+
+    void place() {
+        controller->rebuildNodes();
+        node({0, 0}).modelMatrix = placed(10, 10, 100, 50);
+        node({0, 1}).modelMatrix = placed(0, 0, 10, 10);
+        node({0, 2}).modelMatrix = placed(0, 0, 10, 20);
+        node({0, 3, 0}).modelMatrix = placed(50, 50, 10, 10);
+        node({0, 3, 1}).modelMatrix = placed(50, 50, 10, 10);
+    }
+
+    FakeNode& node(const IndexPath& path) {
+        return *const_cast<FakeNode*>(Graphics::Interaction::nodeAt(*controller, path));
+    }
+    std::size_t count(const Graphics::Snapping::SnappingItems& items, const IndexPath& path) {
+        return items.count(path);
+    }
+
+    std::shared_ptr<MessageController> bus = std::make_shared<MessageController>();
+    std::shared_ptr<SettingsController> settings = std::make_shared<SettingsController>();
+    std::shared_ptr<FakeDocumentController> controller = std::make_shared<FakeDocumentController>();
+    std::shared_ptr<Snapping> snapping = std::make_shared<Snapping>();
+};
+
+TEST_F(SnappingControllerTest, WiringIndexesTheCanvasAndTheShownPages) {
+    EXPECT_EQ(snapping->canvasEdges.size(), 4u);
+    EXPECT_EQ(snapping->canvasAxes.size(), 2u);
+    EXPECT_EQ(snapping->canvasEdges[1].point, (Point{{800.0, 0.0}}));
+    EXPECT_EQ(snapping->canvasAxes[0].point, (Point{{400.0, 300.0}}));
+    EXPECT_EQ(snapping->tolerance, 4.0);
+    EXPECT_EQ(snapping->indicatorVelocityLimit, 250.0);
+
+    EXPECT_EQ(count(snapping->boxItems, {0, 0}), 6u);
+    EXPECT_EQ(count(snapping->alignedBoxItems, {0, 0}), 0u);
+    EXPECT_EQ(count(snapping->boxItems, {0, 1}), 6u);
+    EXPECT_EQ(snapping->pathPoints.count({0, 1}), 3u); // the quadratic's control is no vertex
+    EXPECT_EQ(count(snapping->guideItems, {0, 2}), 2u);
+    EXPECT_EQ(count(snapping->boxItems, {0, 3, 0}), 6u);
+    EXPECT_EQ(count(snapping->boxItems, {0, 3}), 0u); // groups add nothing themselves
+    EXPECT_EQ(count(snapping->boxItems, {1, 0}), 6u);
+    EXPECT_FALSE(snapping->dirty);
+}
+
+TEST_F(SnappingControllerTest, GridGuidePeriodsAndBoxes) {
+    const auto range = snapping->guideItems.equal_range({0, 2});
+    std::vector<double> periods;
+    for (auto it = range.first; it != range.second; ++it) {
+        periods.push_back(it->second.period.value_or(-1.0));
+    }
+    EXPECT_EQ(periods, (std::vector<double>{20.0, 10.0}));
+
+    // A rotated rectangle adds six aligned-box items, a quarter turn none.
+    node({0, 0}).modelMatrix = placed(10, 10, 100, 50, 0.3);
+    snapping->updateSubtreeAt({0, 0});
+    EXPECT_EQ(count(snapping->boxItems, {0, 0}), 6u);
+    EXPECT_EQ(count(snapping->alignedBoxItems, {0, 0}), 6u);
+    Matrix4 quarter = Matrix4::identity();
+    quarter(0, 0) = 0.0;
+    quarter(0, 1) = 100.0;
+    quarter(1, 0) = -50.0;
+    quarter(1, 1) = 0.0;
+    node({0, 0}).modelMatrix = quarter;
+    snapping->updateSubtreeAt({0, 0});
+    EXPECT_EQ(count(snapping->alignedBoxItems, {0, 0}), 0u);
+
+    // The box of the unit square: edges then axes, with their anchors.
+    const auto first = snapping->boxItems.find({0, 1});
+    EXPECT_EQ(first->second.point, (Point{{0.0, 0.0}}));
+    EXPECT_EQ(first->second.anchors, (std::vector<Point>{{{0.0, 0.0}}, {{5.0, 0.0}}, {{10.0, 0.0}}}));
+}
+
+TEST_F(SnappingControllerTest, HiddenAndLockedLayers) {
+    controller->document.pageLayerAt({0, 3})->hidden = true;
+    controller->document.pageLayerAt({0, 0})->locked = true;
+    controller->document.pageLayerAt({0, 2})->locked = true;
+    place();
+    snapping->setVertexAxesPath(IndexPath{0, 1});
+    controller->document.pageLayerAt({0, 1})->locked = true;
+    snapping->updateNodes();
+    EXPECT_EQ(count(snapping->boxItems, {0, 0}), 0u);
+    EXPECT_EQ(count(snapping->guideItems, {0, 2}), 2u);    // a locked guide still counts
+    EXPECT_EQ(count(snapping->boxItems, {0, 3, 0}), 0u);   // below a hidden group
+    EXPECT_EQ(snapping->pathPoints.count({0, 1}), 0u);     // locked: no path points
+    EXPECT_EQ(count(snapping->vertexAxisItems, {0, 1}), 6u); // but its vertex axes
+
+    // A locked group passes its lock down.
+    controller->document.pageLayerAt({0, 3})->hidden = false;
+    controller->document.pageLayerAt({0, 3})->locked = true;
+    place();
+    snapping->updateSubtreeAt({0, 3, 1});
+    EXPECT_EQ(snapping->pathPoints.count({0, 3, 1}), 0u);
+    controller->document.pageLayerAt({0, 3})->locked = false;
+    snapping->updateSubtreeAt({0, 3, 1});
+    EXPECT_EQ(snapping->pathPoints.count({0, 3, 1}), 3u);
+}
+
+TEST_F(SnappingControllerTest, StructuralEditsDeferARebuild) {
+    controller->insertPageLayerAt({0, 0}, makeLayer("N"));
+    EXPECT_TRUE(snapping->dirty);
+    const std::size_t before = snapping->boxItems.size();
+    controller->modifyPageLayerAt({0, 1}, "renamed"); // while dirty: nothing happens
+    EXPECT_EQ(snapping->boxItems.size(), before);
+    snapping->updateNodes();
+    EXPECT_FALSE(snapping->dirty);
+
+    // A subtree of a page that is not shown is only erased.
+    controller->shownPagePaths = IndexPathList{{0}};
+    snapping->updateSubtreeAt({1, 0});
+    EXPECT_EQ(count(snapping->boxItems, {1, 0}), 0u);
+
+    // The same vertex-axes path twice marks the index dirty once.
+    snapping->setVertexAxesPath(IndexPath{0, 2});
+    EXPECT_TRUE(snapping->dirty);
+    snapping->updateNodes();
+    snapping->setVertexAxesPath(IndexPath{0, 2});
+    EXPECT_FALSE(snapping->dirty);
+    snapping->setVertexAxesPath(std::nullopt);
+    EXPECT_TRUE(snapping->dirty);
+}
+
+TEST_F(SnappingControllerTest, MetricsFollowZoomAndHudScale) {
+    struct Case {
+        double zoom, hudScale, radius;
+        double tolerance, limit;
+    };
+    for (const Case& c : {Case{1, 1, 4, 4, 250}, Case{2, 1, 4, 2, 125}, Case{1, 2, 10, 20, 500},
+                          Case{0, 1, 4, 1.0 / 32.0, 0}, Case{-4, 1, 4, 1, 62.5}}) {
+        settings->setSnappingRadius(c.radius);
+        bus->navigationChanged({{0, 0, 0}}, {{c.zoom, c.zoom, 1}});
+        bus->hudScaleChanged(c.hudScale);
+        EXPECT_EQ(snapping->tolerance, c.tolerance) << c.zoom;
+        EXPECT_EQ(snapping->indicatorVelocityLimit, c.limit) << c.zoom;
+    }
+    bus->hudScaleChanged(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(snapping->tolerance, 1.0 / 32.0);
+    EXPECT_EQ(snapping->indicatorVelocityLimit, 0.0);
+
+    settings.reset();
+    EXPECT_THROW(snapping->updateMetrics(), std::bad_weak_ptr);
+}
+
+TEST_F(SnappingControllerTest, ADocumentReplacementRebuildsEverything) {
+    Data::Document replacement = makeDocument({{makeLayer("only")}});
+    replacement.size = {{100.0, 50.0}};
+    controller->setDocument(std::move(replacement));
+    EXPECT_EQ(snapping->canvasEdges[2].point, (Point{{100.0, 50.0}}));
+    EXPECT_EQ(snapping->boxItems.size(), 6u);
+    bus->documentSizeChanged({{10.0, 10.0}});
+    EXPECT_EQ(snapping->canvasAxes[0].point, (Point{{5.0, 5.0}}));
+
+    // After unsubscribing, nothing arrives.
+    snapping->unsubscribeMessageController();
+    bus->documentSizeChanged({{20.0, 20.0}});
+    EXPECT_EQ(snapping->canvasAxes[0].point, (Point{{5.0, 5.0}}));
+
+    // A dead document controller leaves an empty index.
+    controller.reset();
+    snapping->updateNodes();
+    EXPECT_TRUE(snapping->boxItems.empty());
+}
+
+TEST_F(SnappingControllerTest, EraseSubtreeTakesThePathAndWhatLiesInside) {
+    Graphics::Snapping::SnappingPoints points;
+    for (const IndexPath& path : {IndexPath{0, 1}, IndexPath{0, 2}, IndexPath{0, 2, 0}, IndexPath{0, 2, 5, 1},
+                                  IndexPath{0, 3}, IndexPath{1}}) {
+        points.emplace(path, Point{});
+    }
+    Graphics::Snapping::Detail::eraseSubtree(points, IndexPath{0, 2});
+    EXPECT_EQ(points.size(), 3u);
+    EXPECT_EQ(points.count({0, 3}), 1u);
+    Graphics::Snapping::Detail::eraseSubtree(points, IndexPath{});
+    EXPECT_TRUE(points.empty());
+}
+
+} // namespace
