@@ -112,7 +112,9 @@ XMLElementNodePtr SerialiserState::save(const Data::ColorVariant& color, std::st
 
 void UnserialiserState::load(Element element, Data::ExpressionVariant& expression) {
     std::string text(getElementContent(element));
-    const Hash::Key key = getAttributeID(element);
+    // Without an id the expression keeps the fresh key it was made with.
+    Hash::Key key = Data::keyOf(expression);
+    readKey(element, key);
     double value = 0.0;
     (void)String::toNumeric(text, value);
     if (value == value) {

@@ -1,6 +1,7 @@
 #include "TarvoCore/foundation/HashKey.hpp"
 
 #include <atomic>
+#include <span>
 
 #include <sodium.h>
 
@@ -85,13 +86,83 @@ bool fixSeed(const std::array<unsigned char, 16>& fixed) noexcept {
 
 } // namespace Detail
 
+namespace {
+
+// SipHash-2-4 over one 8-byte message, with the state after the seed is
+// loaded kept: the same values libsodium gives, without its general loop.
+struct SipState {
+    std::uint64_t v0, v1, v2, v3;
+};
+
+[[nodiscard]] SipState sipStateOf(std::span<const unsigned char, 16> key) noexcept {
+    const std::uint64_t k0 = readLittleEndian(key.data());
+    const std::uint64_t k1 = readLittleEndian(key.data() + 8);
+    return {k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
+            k1 ^ 0x7465646279746573ULL};
+}
+
+[[nodiscard]] constexpr std::uint64_t rotate(std::uint64_t x, int b) noexcept { return (x << b) | (x >> (64 - b)); }
+
+inline void sipRound(SipState& s) noexcept {
+    s.v0 += s.v1;
+    s.v1 = rotate(s.v1, 13);
+    s.v1 ^= s.v0;
+    s.v0 = rotate(s.v0, 32);
+    s.v2 += s.v3;
+    s.v3 = rotate(s.v3, 16);
+    s.v3 ^= s.v2;
+    s.v0 += s.v3;
+    s.v3 = rotate(s.v3, 21);
+    s.v3 ^= s.v0;
+    s.v2 += s.v1;
+    s.v1 = rotate(s.v1, 17);
+    s.v1 ^= s.v2;
+    s.v2 = rotate(s.v2, 32);
+}
+
+[[nodiscard]] std::uint64_t sipHashOfValue(SipState s, std::uint64_t value) noexcept {
+    constexpr std::uint64_t last = std::uint64_t{8} << 56; // the length byte of an 8-byte message
+    s.v3 ^= value;
+    sipRound(s);
+    sipRound(s);
+    s.v0 ^= value;
+    s.v3 ^= last;
+    sipRound(s);
+    sipRound(s);
+    s.v0 ^= last;
+    s.v2 ^= 0xFF;
+    sipRound(s);
+    sipRound(s);
+    sipRound(s);
+    sipRound(s);
+    return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+// Counter values are taken from the process-wide counter in blocks, one
+// block per thread at a time: every value is still used once.
+constexpr std::uint64_t kCounterBlock = 256;
+struct CounterBlock {
+    std::uint64_t next = 0;
+    std::uint64_t end = 0;
+};
+thread_local constinit CounterBlock counterBlock{};
+
+} // namespace
+
+namespace Detail {
+std::uint64_t keyedHashOfValue(std::span<const unsigned char, 16> seed, std::uint64_t value) noexcept {
+    return sipHashOfValue(sipStateOf(seed), value);
+}
+} // namespace Detail
+
 Key MakeKey() noexcept {
-    const std::uint64_t count = keyCounter.fetch_add(1, std::memory_order_seq_cst);
-    std::array<std::byte, 8> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::byte>((count >> (8 * i)) & 0xFF);
+    static const SipState state = sipStateOf(seed());
+    CounterBlock& block = counterBlock;
+    if (block.next == block.end) {
+        block.next = keyCounter.fetch_add(kCounterBlock, std::memory_order_relaxed);
+        block.end = block.next + kCounterBlock;
     }
-    return Key{Detail::keyedHash(seed(), bytes)};
+    return Key{sipHashOfValue(state, block.next++)};
 }
 
 Key MakeKey(std::span<const std::byte> bytes) noexcept {

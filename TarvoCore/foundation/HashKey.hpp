@@ -32,8 +32,9 @@ struct Key {
     [[nodiscard]] friend constexpr bool operator==(Key a, Key b) noexcept = default;
 };
 
-// A new key, unique within the process: the keyed hash of the next value of a
-// process-wide atomic counter (8 bytes, little-endian).
+// A new key, unique within the process: the keyed hash of a value of a
+// process-wide counter (8 bytes, little-endian), which each thread takes in
+// blocks of 256 values, so every value is hashed once.
 [[nodiscard]] Key MakeKey() noexcept;
 
 // The keyed hash of exactly these bytes.
@@ -64,6 +65,10 @@ template <std::size_t N>
 // published values.
 [[nodiscard]] std::uint64_t keyedHash(std::span<const unsigned char, 16> seed,
                                       std::span<const std::byte> bytes) noexcept;
+
+// keyedHash of the 8 little-endian bytes of a value, by the shorter path
+// fresh keys take (the same result).
+[[nodiscard]] std::uint64_t keyedHashOfValue(std::span<const unsigned char, 16> seed, std::uint64_t value) noexcept;
 
 // Makes the process's seed these bytes instead of random ones: for fuzz
 // programs, where the same input must run the same code. Takes effect only

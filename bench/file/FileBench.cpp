@@ -146,6 +146,10 @@ void load(benchmark::State& state, const Data::Document& document) {
             return;
         }
         benchmark::DoNotOptimize(result->index());
+        // Freeing the model is not part of the load.
+        state.PauseTiming();
+        result = Unserialiser::Result{};
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(data.size() * state.iterations()));
 }

@@ -214,3 +214,29 @@ TEST(HashKey, KeysDifferBetweenProcesses) {
     EXPECT_NE(fixedOne, one);
     EXPECT_FALSE(TarvoCore::Foundation::Hash::Detail::fixSeed({}));
 }
+
+// Fresh keys hash one 8-byte value by a shorter path than keyedHash: the two
+// agree for every seed and value tried.
+TEST(HashKey, FreshKeyHashAgreesWithTheKeyedHash) {
+    std::uint64_t state = 0x243F6A8885A308D3ULL;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int s = 0; s < 64; ++s) {
+        std::array<unsigned char, 16> seed{};
+        for (unsigned char& b : seed) {
+            b = static_cast<unsigned char>(s == 0 ? 0 : next());
+        }
+        for (int i = 0; i < 256; ++i) {
+            const std::uint64_t value = i < 4 ? std::uint64_t(i) : (i < 8 ? ~std::uint64_t(i - 4) : next());
+            std::array<std::byte, 8> bytes{};
+            for (std::size_t b = 0; b < 8; ++b) {
+                bytes[b] = static_cast<std::byte>((value >> (8 * b)) & 0xFF);
+            }
+            ASSERT_EQ(Detail::keyedHashOfValue(seed, value), Detail::keyedHash(seed, bytes)) << s << ' ' << value;
+        }
+    }
+}
