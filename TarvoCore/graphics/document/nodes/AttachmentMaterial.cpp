@@ -1,0 +1,287 @@
+#include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+
+#include "TarvoCore/graphics/document/nodes/ContentFrame.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace TarvoCore::Graphics::Document::Attachments {
+
+namespace {
+
+template <typename Backend>
+[[nodiscard]] bool isShape(Nodes::Node<Backend> const& node) noexcept {
+    return node.compositing.contentForm == 1 && node.compositing.outputForm == 1;
+}
+
+[[nodiscard]] Nodes::RasterRect unite(Nodes::RasterRect const& a, Nodes::RasterRect const& b) noexcept {
+    std::int64_t const x0 = std::min<std::int64_t>(a.origin[0], b.origin[0]);
+    std::int64_t const y0 = std::min<std::int64_t>(a.origin[1], b.origin[1]);
+    std::int64_t const x1 = std::max<std::int64_t>(std::int64_t{a.origin[0]} + a.size[0], std::int64_t{b.origin[0]} + b.size[0]);
+    std::int64_t const y1 = std::max<std::int64_t>(std::int64_t{a.origin[1]} + a.size[1], std::int64_t{b.origin[1]} + b.size[1]);
+    using Nodes::Detail::saturatingInt32;
+    return {{saturatingInt32(x0), saturatingInt32(y0)}, {saturatingInt32(x1 - x0), saturatingInt32(y1 - y0)}};
+}
+
+} // namespace
+
+template <typename Backend>
+MaterialReach reachOf(Renderer::MaterialResources<Backend> const& resources) noexcept {
+    MaterialReach reach;
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        reach.margin[axis] = std::max(resources.boundsMargin[axis], resources.blurMargin[axis]);
+        reach.changeSpread[axis] = resources.blurMargin[axis];
+    }
+    reach.unbounded = resources.uncoveredDiscard != 0;
+    if (resources.layers.contents != nullptr) {
+        std::uint32_t const count = std::min(resources.layerCount, resources.layers.count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (Data::changesBelowWhereTransparent(static_cast<Enum::AlphaCompositing>(resources.layers.contents[i].alpha)))
+                reach.unbounded = true;
+        }
+    }
+    return reach;
+}
+
+template <typename Backend>
+struct AttachmentMaterial<Backend>::Impl {
+    struct Variant {
+        double scale = 1.0;
+        Renderer::CompiledMaterial<Backend> compiled{};
+        std::shared_ptr<Renderer::MaterialResources<Backend>> resources{};
+        bool needsUpload = true;
+        bool needsCompile = false;
+    };
+
+    std::weak_ptr<Renderer::Context<Backend>> context;
+    std::weak_ptr<Solver::SolverController> solvers;
+    Data::Material material;
+    ImageTexture imageTexture;
+    std::vector<Variant> variants;
+    Node const* node = nullptr;
+    bool needsRedraw = true;
+    Renderer::MaterialHitShape hitShape;
+    std::size_t compileCount = 0;
+
+    [[nodiscard]] std::vector<Renderer::MaterialLayerInput> inputs(Solver::SolverController& controller) const {
+        std::vector<Renderer::MaterialLayerInput> list;
+        list.reserve(material.layerList.size());
+        for (std::size_t i = material.layerList.size(); i-- > 0;) {
+            Data::MaterialLayer const* layer = material.layerList[i].get();
+            if (layer == nullptr)
+                continue;
+            Data::LayerCompositing const& c = layer->compositing;
+            list.push_back({layer, static_cast<std::uint32_t>(c.alpha), static_cast<std::uint32_t>(c.color),
+                            static_cast<std::uint8_t>(c.legacy ? 1 : 0), !layer->hidden,
+                            static_cast<float>(controller.expressionSolver(c.opacity)),
+                            static_cast<float>(controller.expressionSolver(c.sharpness))});
+        }
+        return list;
+    }
+
+    void rebuildHitShape(std::vector<Shader::MaterialLayer> const& layers) {
+        bool whole = false;
+        hitShape.discs.clear();
+        for (Shader::MaterialLayer const& record : layers) {
+            if (!(record.opacity > 0.0f))
+                continue;
+            if (record.kind == 1 || record.kind == 3) {
+                whole = true;
+            } else if (record.kind == 2 && record.maskThicknessBlur.x > 0.0f) {
+                Shader::Float2x2 const& m = record.inversePixelMatrix;
+                Math::double2 const centre{
+                    double(m.columns[0].x) * record.maskOffset.x + double(m.columns[1].x) * record.maskOffset.y,
+                    double(m.columns[0].y) * record.maskOffset.x + double(m.columns[1].y) * record.maskOffset.y};
+                hitShape.discs.push_back({centre, 0.5 * double(record.maskThicknessBlur.x)});
+            }
+        }
+        hitShape.whole = whole || hitShape.discs.empty();
+    }
+
+    void compile(Variant& variant, bool force) {
+        std::shared_ptr<Renderer::Context<Backend>> const lockedContext = context.lock();
+        std::shared_ptr<Solver::SolverController> const lockedSolvers = solvers.lock();
+        if (!lockedContext || !lockedSolvers || node == nullptr)
+            return;
+        double const s = variant.scale;
+        Nodes::RasterRect const own = node->rasterAt(s);
+        std::optional<Nodes::RasterRect> shapes;
+        for (Node const& child : node->children) {
+            if (!isShape(child))
+                continue;
+            Nodes::RasterRect const r = child.rasterAt(s);
+            shapes = shapes ? unite(*shapes, r) : r;
+        }
+        Nodes::RasterRect const frame = shapes.value_or(own);
+        Renderer::MaterialCompileOptions<Backend> options;
+        options.size = {std::max(own.size[0], 1), std::max(own.size[1], 1)};
+        options.fieldOffset = {Nodes::Detail::saturatingInt32(std::int64_t{frame.origin[0]} - own.origin[0]),
+                               Nodes::Detail::saturatingInt32(std::int64_t{frame.origin[1]} - own.origin[1])};
+        options.fieldSize = {std::max(frame.size[0], 1), std::max(frame.size[1], 1)};
+        options.scale = {s, lockedSolvers->factor};
+        if (std::optional<Math::double4x4> const layerFrame = contentFrameOf(*node, s, own.origin)) {
+            options.layerFrame = *layerFrame;
+            options.hasLayerFrame = true;
+        }
+        options.imageSource = imageTexture;
+        options.previewGradientMaps = false;
+        std::vector<Renderer::MaterialLayerInput> const list = inputs(*lockedSolvers);
+        Renderer::CompiledMaterial<Backend> compiled =
+            Renderer::compileMaterial<Backend>(*lockedContext, *lockedSolvers, list, options);
+        ++compileCount;
+        if (!force && compiled == variant.compiled)
+            return;
+        variant.compiled = std::move(compiled);
+        variant.needsUpload = true;
+        if (s == 1.0)
+            rebuildHitShape(variant.compiled.layers);
+        needsRedraw = true;
+    }
+
+    void upload(Variant& variant) {
+        if (!variant.needsUpload)
+            return;
+        std::shared_ptr<Renderer::Context<Backend>> const lockedContext = context.lock();
+        if (!lockedContext)
+            return;
+        variant.resources = Renderer::makeMaterialResources<Backend>(*lockedContext, variant.compiled, material.name);
+        variant.needsUpload = false;
+    }
+
+    [[nodiscard]] Variant& variantAt(double scale) {
+        for (Variant& variant : variants) {
+            if (variant.scale == scale) {
+                if (variant.needsCompile) {
+                    variant.needsCompile = false;
+                    compile(variant, false);
+                }
+                upload(variant);
+                return variant;
+            }
+        }
+        if (variants.size() >= materialVariantLimit)
+            variants.erase(variants.begin() + 1);
+        variants.push_back(Variant{scale});
+        Variant& added = variants.back();
+        compile(added, true);
+        upload(added);
+        return added;
+    }
+};
+
+template <typename Backend>
+AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<Backend>> context,
+                                                std::weak_ptr<Solver::SolverController> solvers,
+                                                Data::Material const& material, ImageTexture imageTexture, Node& node,
+                                                bool drawable)
+    : impl(std::make_unique<Impl>()) {
+    impl->context = std::move(context);
+    impl->solvers = std::move(solvers);
+    impl->material = material;
+    impl->imageTexture = std::move(imageTexture);
+    impl->node = &node;
+    impl->variants.push_back(typename Impl::Variant{1.0});
+    impl->compile(impl->variants.front(), true);
+    if (drawable)
+        impl->upload(impl->variants.front());
+}
+
+template <typename Backend>
+AttachmentMaterial<Backend>::~AttachmentMaterial() = default;
+
+template <typename Backend>
+void AttachmentMaterial<Backend>::reshapeDrawable(Node& node) {
+    impl->node = &node;
+    for (typename Impl::Variant& variant : impl->variants) {
+        if (variant.scale == 1.0) {
+            impl->compile(variant, false);
+            impl->upload(variant);
+        } else {
+            variant.needsCompile = true;
+        }
+    }
+}
+
+template <typename Backend>
+void AttachmentMaterial<Backend>::cleanupDrawable(Node& node) {
+    static_cast<void>(node);
+    for (typename Impl::Variant& variant : impl->variants) {
+        variant.resources.reset();
+        variant.needsUpload = true;
+    }
+    impl->needsRedraw = true;
+}
+
+template <typename Backend>
+bool AttachmentMaterial<Backend>::reusableFor(Node const& node) const {
+    Data::PageVectorGroup const* group = node.template contentAs<Data::PageVectorGroup>();
+    return group != nullptr && group->materialKey == impl->material.key;
+}
+
+template <typename Backend>
+void AttachmentMaterial<Backend>::draw(Node& node, bool force, Renderer::Dispatcher<Backend>& dispatcher) {
+    static_cast<void>(force);
+    static_cast<void>(dispatcher);
+    impl->node = &node;
+    for (typename Impl::Variant& variant : impl->variants)
+        if (!variant.needsCompile)
+            impl->upload(variant);
+}
+
+template <typename Backend>
+typename AttachmentMaterial<Backend>::Resources AttachmentMaterial<Backend>::material() {
+    return impl->variants.empty() ? nullptr : impl->variants.front().resources;
+}
+
+template <typename Backend>
+typename AttachmentMaterial<Backend>::Resources AttachmentMaterial<Backend>::material(Node const& node, double scale) {
+    impl->node = &node;
+    return impl->variantAt(scale).resources;
+}
+
+template <typename Backend>
+Renderer::MaterialHitShape const* AttachmentMaterial<Backend>::hitShape() const {
+    return &impl->hitShape;
+}
+
+template <typename Backend>
+bool AttachmentMaterial<Backend>::needsRedraw() const {
+    return impl->needsRedraw;
+}
+
+template <typename Backend>
+void AttachmentMaterial<Backend>::clearRedraw() {
+    impl->needsRedraw = false;
+}
+
+template <typename Backend>
+std::optional<MaterialReach> AttachmentMaterial<Backend>::materialReach() {
+    Resources const resources = material();
+    return resources ? std::optional<MaterialReach>(reachOf(*resources)) : std::nullopt;
+}
+
+template <typename Backend>
+std::optional<MaterialReach> AttachmentMaterial<Backend>::materialReach(Node const& node, double scale) {
+    Resources const resources = material(node, scale);
+    return resources ? std::optional<MaterialReach>(reachOf(*resources)) : std::nullopt;
+}
+
+template <typename Backend>
+std::vector<double> AttachmentMaterial<Backend>::scales() const {
+    std::vector<double> list;
+    for (typename Impl::Variant const& variant : impl->variants)
+        list.push_back(variant.scale);
+    return list;
+}
+
+template <typename Backend>
+std::size_t AttachmentMaterial<Backend>::compileCount() const noexcept {
+    return impl->compileCount;
+}
+
+template MaterialReach reachOf<Foundation::GPU::DefaultBackend>(
+    Renderer::MaterialResources<Foundation::GPU::DefaultBackend> const&) noexcept;
+template class AttachmentMaterial<Foundation::GPU::DefaultBackend>;
+
+} // namespace TarvoCore::Graphics::Document::Attachments

@@ -1,0 +1,168 @@
+#include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+
+#include "TarvoCore/graphics/document/nodes/AttachmentImageInclude.hpp"
+#include "TarvoCore/graphics/document/nodes/ContentFrame.hpp"
+#include "TarvoCore/graphics/renderer/Dispatcher.hpp"
+#include "graphics/document/nodes/NodeTestSupport.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace TarvoCore::Tests::Nodes {
+namespace {
+
+using Material = Attachments::AttachmentMaterial<Backend>;
+
+class AttachmentMaterialTest : public NodeFixture {
+protected:
+    AttachmentMaterialTest() {
+        Data::PageVectorGroup group;
+        group.materialKey = material.key;
+        layer = makeLayer(group, 1.0);
+        Data::PageLayer& shape = addChild(layer, makeLayer(Data::PageRectangleShape{}));
+        shape.transform.scale.x = Data::makeExpression(40.0);
+        shape.transform.scale.y = Data::makeExpression(20.0);
+        material.layerList.append();
+    }
+
+    [[nodiscard]] std::unique_ptr<Material> attach(Node& node, bool drawable = true) {
+        return std::make_unique<Material>(context, solvers, material, Material::ImageTexture{}, node, drawable);
+    }
+
+    Data::Material material;
+    Data::PageLayer layer;
+};
+
+TEST_F(AttachmentMaterialTest, KeepsAtMostFourScalesAndTheFirst) {
+    Node node = build(layer);
+    auto attachment = attach(node);
+    for (double const scale : {1.0, 2.0, 3.0, 4.0, 5.0})
+        EXPECT_TRUE(attachment->material(node, scale)) << scale;
+    EXPECT_EQ(attachment->scales(), (std::vector<double>{1.0, 3.0, 4.0, 5.0}));
+}
+
+TEST_F(AttachmentMaterialTest, CompilesEachScaleOnceAndRedrawsOnlyOnChange) {
+    Node node = build(layer);
+    auto attachment = attach(node);
+    EXPECT_EQ(attachment->compileCount(), 1u);
+    auto const first = attachment->material(node, 2.0);
+    auto const again = attachment->material(node, 2.0);
+    EXPECT_EQ(attachment->compileCount(), 2u);
+    EXPECT_EQ(first, again);
+    EXPECT_TRUE(attachment->needsRedraw());
+    attachment->clearRedraw();
+    // Nothing changed: compiled again at scale 1, no new resources, no redraw.
+    auto const before = attachment->material();
+    attachment->reshapeDrawable(node);
+    EXPECT_FALSE(attachment->needsRedraw());
+    EXPECT_EQ(attachment->material(), before);
+    // A larger group compiles to another size: new resources and a redraw.
+    node.modelMatrix(0, 0) = 3.0;
+    node.children[0].modelMatrix(0, 0) = 120.0;
+    attachment->reshapeDrawable(node);
+    EXPECT_TRUE(attachment->needsRedraw());
+    EXPECT_NE(attachment->material(), before);
+    // Other scales recompile when next asked for.
+    std::size_t const count = attachment->compileCount();
+    (void)attachment->material(node, 2.0);
+    EXPECT_EQ(attachment->compileCount(), count + 1);
+}
+
+TEST_F(AttachmentMaterialTest, CleanupDropsResourcesUntilTheNextDraw) {
+    Node node = build(layer);
+    auto attachment = attach(node, false);
+    EXPECT_FALSE(attachment->material()); // not drawable: compiled, not uploaded
+    ASSERT_TRUE(attachment->material(node, 1.0));
+    attachment->clearRedraw();
+    attachment->cleanupDrawable(node);
+    EXPECT_FALSE(attachment->material());
+    EXPECT_TRUE(attachment->needsRedraw());
+    Renderer::Dispatcher<Backend> dispatcher;
+    attachment->draw(node, false, dispatcher);
+    EXPECT_TRUE(attachment->material());
+    ASSERT_TRUE(attachment->materialReach());
+    EXPECT_FALSE(attachment->materialReach()->unbounded);
+}
+
+TEST_F(AttachmentMaterialTest, GradientsMakeTheWholeGroupHit) {
+    Node node = build(layer);
+    EXPECT_TRUE(attach(node)->hitShape()->whole);
+    material.layerList[0]->content = Data::MaterialGradientGenerator{};
+    auto attachment = attach(node);
+    EXPECT_TRUE(attachment->hitShape()->whole);
+    EXPECT_TRUE(attachment->hitShape()->discs.empty());
+}
+
+TEST_F(AttachmentMaterialTest, AGoneContextCompilesNothing) {
+    Node node = build(layer);
+    std::weak_ptr<Renderer::Context<Backend>> gone;
+    Material attachment(gone, solvers, material, {}, node, true);
+    EXPECT_FALSE(attachment.material());
+    EXPECT_FALSE(attachment.material(node, 2.0));
+    EXPECT_EQ(attachment.compileCount(), 0u);
+}
+
+TEST_F(AttachmentMaterialTest, IsReusableForGroupsOfTheSameMaterial) {
+    Node node = build(layer);
+    auto attachment = attach(node);
+    EXPECT_TRUE(attachment->reusableFor(node));
+    Data::PageVectorGroup other;
+    Data::PageLayer otherLayer = makeLayer(other);
+    EXPECT_FALSE(attachment->reusableFor(build(otherLayer)));
+}
+
+TEST_F(AttachmentMaterialTest, DiscardingLayersMakeTheReachUnbounded) {
+    material.layerList[0]->compositing.alpha = TarvoCore::Enum::AlphaCompositing::AboveInside;
+    Node node = build(layer);
+    auto attachment = attach(node);
+    ASSERT_TRUE(attachment->materialReach());
+    EXPECT_TRUE(attachment->materialReach()->unbounded);
+}
+
+TEST_F(AttachmentMaterialTest, TheContentFrameFollowsTheShapeAxes) {
+    Data::PageLayer empty = makeLayer(Data::PageVectorGroup{});
+    EXPECT_FALSE(Attachments::contentFrameOf(build(empty), 1.0, {}));
+
+    Node node = build(layer);
+    ASSERT_EQ(node.children.size(), 1u);
+    // A child turned by 90 degrees: x runs along y.
+    Math::double4x4 turned = Math::double4x4::identity();
+    turned(0, 0) = 0.0;
+    turned(0, 1) = 40.0;
+    turned(1, 0) = -20.0;
+    turned(1, 1) = 0.0;
+    turned(3, 0) = 30.0;
+    turned(3, 1) = 5.0;
+    node.children[0].modelMatrix = turned;
+    const auto frame = Attachments::contentFrameOf(node, 2.0, Math::int2{10, 0});
+    ASSERT_TRUE(frame);
+    // (0, 0) maps to the child's origin, (1, 0) along its first axis, at
+    // scale 2 and moved by the raster origin.
+    const Math::double4 origin = Math::double4{0.0, 0.0, 0.0, 1.0} * *frame;
+    const Math::double4 along = Math::double4{1.0, 0.0, 0.0, 1.0} * *frame;
+    EXPECT_NEAR(origin[0], 30.0 * 2.0 - 10.0, 1e-9);
+    EXPECT_NEAR(origin[1], 10.0, 1e-9);
+    EXPECT_NEAR(along[0], origin[0], 1e-9);
+    EXPECT_NEAR(along[1], origin[1] + 80.0, 1e-9);
+}
+
+TEST_F(NodeFixture, ImageIncludesReportTheirTexture) {
+    using Image = Attachments::AttachmentImageInclude<Backend>;
+    Data::PageImageInclude include;
+    include.path = Foundation::Locator::URIFromEscapedString("file:///tmp/a.png");
+    Data::PageLayer layer = makeLayer(include);
+    Node node = build(layer, false);
+    const Image pending(include.path, nullptr, true);
+    EXPECT_TRUE(pending.pending());
+    EXPECT_FALSE(pending.error());
+    EXPECT_FALSE(pending.reusableFor(node));
+    const Image missing(include.path, std::make_shared<const Backend::Texture>(), false);
+    EXPECT_TRUE(missing.error());
+    EXPECT_TRUE(missing.reusableFor(node));
+    const Image elsewhere(Foundation::Locator::URIFromEscapedString("file:///tmp/b.png"), nullptr, false);
+    EXPECT_FALSE(elsewhere.reusableFor(node));
+}
+
+} // namespace
+} // namespace TarvoCore::Tests::Nodes
