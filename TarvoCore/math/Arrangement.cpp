@@ -217,7 +217,7 @@ private:
     std::vector<Hit> hits_;
     std::vector<Hit> setAside_;
     std::vector<Source> sources_;
-    std::vector<double> displacement_;
+    std::vector<char> moved_; // per edge: an end lies more than 4 tolerances from its vertex
     std::vector<std::uint32_t> rootVertex_; // per point: the vertex of the cluster it roots, or noVertex
     std::vector<std::uint32_t> vertexRoot_;
     std::vector<double> snapRadius_;
@@ -448,7 +448,8 @@ void Builder::buildEdges() {
     graph_.vertices.clear();
     graph_.edges.clear();
     sources_.clear();
-    displacement_.clear();
+    moved_.clear();
+    Reach const still(4.0 * tol_);
     rootVertex_.assign(points_.position.size(), noVertex);
     vertexRoot_.clear();
     struct Entry {
@@ -506,10 +507,9 @@ void Builder::buildEdges() {
             e.range = rangeOfPiece(s.range, t0, t1);
             e.from = from;
             e.to = to;
-            e.owners.push_back(Owner{s.input, 1});
             graph_.edges.push_back(std::move(e));
             sources_.push_back(Source{si, t0, t1});
-            displacement_.push_back(std::max(distance(trimmed.start(), a), distance(trimmed.end(), b)));
+            moved_.push_back(still.within(trimmed.start(), a) && still.within(trimmed.end(), b) ? 0 : 1);
         }
     }
 }
@@ -663,59 +663,70 @@ bool Builder::splitTJunctions() {
 }
 
 bool Builder::reintersectMovedEdges() {
-    double const limit = 4.0 * tol_;
-    double const near = 2.0 * tol_;
+    Reach const near(2.0 * tol_);
     bool changed = false;
     std::size_t const count = graph_.edges.size();
-    std::vector<Box> boxes(count);
-    bool anyMoved = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        boxes[i] = graph_.edges[i].curve.controlBox();
-        anyMoved = anyMoved || displacement_[i] > limit;
-    }
-    if (!anyMoved) {
+    std::size_t const movedCount = static_cast<std::size_t>(std::count(moved_.begin(), moved_.end(), char{1}));
+    if (movedCount == 0) {
         return false;
     }
-    // The pairs (i, j) of a moved edge i and an edge j whose boxes meet (a
-    // moved j only after i), found by a sweep over x in which the moved
-    // edges meet every edge and the others meet only the moved ones; then
-    // taken in the order of i, then j.
-    std::vector<std::uint32_t> order(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        order[i] = i;
+    std::vector<Box> boxes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        boxes[i] = graph_.edges[i].curve.controlBox();
     }
-    std::sort(order.begin(), order.end(), [&boxes](std::uint32_t x, std::uint32_t y) {
-        return boxes[x].min[0] < boxes[y].min[0] || (boxes[x].min[0] == boxes[y].min[0] && x < y);
-    });
+    // The pairs (i, j) of a moved edge i and an edge j whose boxes meet (a
+    // moved j only after i), in the order of i, then j: a few moved edges
+    // meet every edge in turn; many are found by a sweep over x in which
+    // the moved edges meet every edge and the others only the moved ones.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    std::vector<std::uint32_t> active;
-    std::vector<std::uint32_t> activeMoved;
-    for (std::uint32_t const si : order) {
-        double const minX = boxes[si].min[0];
-        auto const gone = [&](std::uint32_t a) { return boxes[a].max[0] < minX - tol_; };
-        bool const moved = displacement_[si] > limit;
-        if (moved) {
-            std::erase_if(active, gone);
-        }
-        std::erase_if(activeMoved, gone);
-        for (std::uint32_t const a : moved ? active : activeMoved) {
-            if (!boxes[a].overlaps(boxes[si], tol_)) {
+    if (movedCount <= 16) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (moved_[i] == 0) {
                 continue;
             }
-            bool const aMoved = displacement_[a] > limit;
-            if (aMoved && moved) {
-                pairs.emplace_back(std::min(a, si), std::max(a, si));
-            } else {
-                pairs.emplace_back(aMoved ? a : si, aMoved ? si : a);
+            for (std::uint32_t j = 0; j < count; ++j) {
+                if (j != i && !(moved_[j] != 0 && j < i) && boxes[i].overlaps(boxes[j], tol_)) {
+                    pairs.emplace_back(i, j);
+                }
             }
         }
-        active.push_back(si);
-        if (moved) {
-            activeMoved.push_back(si);
+    } else {
+        std::vector<std::uint32_t> order(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            order[i] = i;
         }
+        std::sort(order.begin(), order.end(), [&boxes](std::uint32_t x, std::uint32_t y) {
+            return boxes[x].min[0] < boxes[y].min[0] || (boxes[x].min[0] == boxes[y].min[0] && x < y);
+        });
+        std::vector<std::uint32_t> active;
+        std::vector<std::uint32_t> activeMoved;
+        for (std::uint32_t const si : order) {
+            double const minX = boxes[si].min[0];
+            auto const gone = [&](std::uint32_t a) { return boxes[a].max[0] < minX - tol_; };
+            bool const moved = moved_[si] != 0;
+            if (moved) {
+                std::erase_if(active, gone);
+            }
+            std::erase_if(activeMoved, gone);
+            for (std::uint32_t const a : moved ? active : activeMoved) {
+                if (!boxes[a].overlaps(boxes[si], tol_)) {
+                    continue;
+                }
+                bool const aMoved = moved_[a] != 0;
+                if (aMoved && moved) {
+                    pairs.emplace_back(std::min(a, si), std::max(a, si));
+                } else {
+                    pairs.emplace_back(aMoved ? a : si, aMoved ? si : a);
+                }
+            }
+            active.push_back(si);
+            if (moved) {
+                activeMoved.push_back(si);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
     }
-    std::sort(pairs.begin(), pairs.end());
-    for (auto const [i, j] : pairs) {
+    for (auto const& [i, j] : pairs) {
         GraphEdge const& a = graph_.edges[i];
         GraphEdge const& b = graph_.edges[j];
         CurveIntersection const x = intersect(a.curve, b.curve, tol_, tol_);
@@ -727,7 +738,7 @@ bool Builder::reintersectMovedEdges() {
         for (CurveHit const& hit : x.hits) {
             bool ignored = false;
             for (std::uint32_t const v : {a.from, a.to, b.from, b.to}) {
-                if (distance(graph_.vertices[v], hit.point) <= near) {
+                if (near.within(graph_.vertices[v], hit.point)) {
                     ignored = true;
                 }
             }
@@ -736,7 +747,7 @@ bool Builder::reintersectMovedEdges() {
                     if (ignored) {
                         break;
                     }
-                    if (distance(points_.position[split.point], hit.point) <= near) {
+                    if (near.within(points_.position[split.point], hit.point)) {
                         ignored = true;
                     }
                 }
@@ -774,7 +785,11 @@ void Builder::snapRadii() {
         if (v == noVertex) {
             continue;
         }
-        snapRadius_[v] = std::max(snapRadius_[v], distance(points_.added[i], graph_.vertices[v]));
+        Point const& added = points_.added[i];
+        Point const& at = graph_.vertices[v];
+        if (added[0] != at[0] || added[1] != at[1]) {
+            snapRadius_[v] = std::max(snapRadius_[v], distance(added, at));
+        }
     }
 }
 
@@ -982,6 +997,9 @@ Graph Builder::run() {
     }
     if (changed) {
         ++graph_.stats.limitCount;
+    }
+    for (std::size_t i = 0; i < graph_.edges.size(); ++i) {
+        graph_.edges[i].owners.push_back(Owner{segments_[sources_[i].segment].input, 1});
     }
     snapRadii();
     mergeCoincidentEdges();

@@ -43,6 +43,25 @@ struct Leaving {
     std::uint32_t halfEdge = 0;
 };
 
+// The farthest the curve gets from the centre at t = 1/32, 2/32, … 1. A
+// line leaving the centre itself gets farther at every step by far more than
+// rounding, so its farthest sample is its end.
+double reachOf(Curve const& curve, Point const& centre) noexcept {
+    if (curve.degree == 1 && curve.points[0][0] == centre[0] && curve.points[0][1] == centre[1]) {
+        Point const d = curve.points[1] - curve.points[0];
+        double const size = std::max({std::fabs(centre[0]), std::fabs(centre[1]), std::fabs(curve.points[1][0]),
+                                      std::fabs(curve.points[1][1])});
+        if (std::max(std::fabs(d[0]), std::fabs(d[1])) > 0x1p-30 * size) {
+            return std::max(0.0, distance(centre, curve.evaluate(1.0)));
+        }
+    }
+    double reach = 0.0;
+    for (int i = 1; i <= 32; ++i) {
+        reach = std::max(reach, distance(centre, curve.evaluate(static_cast<double>(i) / 32.0)));
+    }
+    return reach;
+}
+
 } // namespace
 
 // Graph queries -----------------------------------------------------------------
@@ -142,9 +161,7 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
                 l.direction = d;
             }
             l.angle = std::atan2(l.direction[1], l.direction[0]);
-            for (int i = 1; i <= 32; ++i) {
-                l.reach = std::max(l.reach, distance(centre, l.curve.evaluate(static_cast<double>(i) / 32.0)));
-            }
+            l.reach = reachOf(l.curve, centre);
             // Where merging moved the vertex, the direction is read where the
             // curve leaves a circle a few snap radii wide, unless that circle
             // is too small for the coordinates' precision (a vertex far from
