@@ -79,6 +79,13 @@ struct Points {
     std::vector<bool> pinned;
     std::vector<std::uint32_t> parent;
 
+    void reserve(std::size_t n) {
+        position.reserve(n);
+        added.reserve(n);
+        pinned.reserve(n);
+        parent.reserve(n);
+    }
+
     std::uint32_t add(Point const& p, bool pin) {
         auto const index = static_cast<std::uint32_t>(position.size());
         position.push_back(p);
@@ -262,6 +269,16 @@ void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t inp
 
 void Builder::monotonePieces() {
     double const limit = 16.0 * tol_ * tol_;
+    std::size_t edges = 0;
+    for (Input const& input : inputs_) {
+        if (input.contours != nullptr) {
+            for (Contour const& contour : *input.contours) {
+                edges += contour.edges.size();
+            }
+        }
+    }
+    segments_.reserve(edges);
+    points_.reserve(2 * edges);
     for (std::uint32_t input = 0; input < inputs_.size(); ++input) {
         if (inputs_[input].contours == nullptr) {
             continue;
@@ -269,6 +286,11 @@ void Builder::monotonePieces() {
         for (Contour const& contour : *inputs_[input].contours) {
             for (Edge const& edge : contour.edges) {
                 Curve const& c = edge.curve;
+                if (c.degree == 1) {
+                    // A line is monotone: one piece.
+                    addSegment(c, edge, input, 0.0, 1.0, true, true);
+                    continue;
+                }
                 std::vector<double> ts = extrema(c, 0);
                 std::vector<double> const ys = extrema(c, 1);
                 ts.insert(ts.end(), ys.begin(), ys.end());
@@ -369,7 +391,9 @@ void Builder::sweep() {
 // joins it otherwise: many points meeting at nearly one position cost a
 // comparison each, not one per pair.
 void Builder::mergePoints() {
-    double const cell = std::max(tol_, minimumCell_);
+    // Cells twice the reach wide: the points within reach of a point lie in
+    // the two columns and the two rows nearest to it.
+    double const cell = std::max(2.0 * tol_, minimumCell_);
     std::size_t const n = points_.position.size();
     bool const joinsEqual = tol_ >= 0.0;
     CellTable firstAt(n);
@@ -402,8 +426,16 @@ void Builder::mergePoints() {
         std::uint32_t const i = items[k];
         Point const p = where[k];
         CellKey const key = grid.keyOf(p);
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        // Where the point lies in its cell, 0 to 1 on each axis (a margin
+        // keeps rounding on the safe side).
+        double const fx = (p[0] - gridOrigin_[0]) / cell - static_cast<double>(key.x);
+        double const fy = (p[1] - gridOrigin_[1]) / cell - static_cast<double>(key.y);
+        std::int64_t const xFrom = fx <= 0.5 + 0x1p-20 ? -1 : 0;
+        std::int64_t const xTo = fx >= 0.5 - 0x1p-20 ? 1 : 0;
+        std::int64_t const yFrom = fy <= 0.5 + 0x1p-20 ? -1 : 0;
+        std::int64_t const yTo = fy >= 0.5 - 0x1p-20 ? 1 : 0;
+        for (std::int64_t dx = xFrom; dx <= xTo; ++dx) {
+            for (std::int64_t dy = yFrom; dy <= yTo; ++dy) {
                 std::uint32_t const run = grid.runOf(CellKey{key.x + dx, key.y + dy});
                 if (run == CellTable::absent || visited[run] == 0) {
                     continue;
