@@ -151,6 +151,64 @@ TEST_F(ComposeDrawTest, DrawsThatCannotDrawAreSkippedAndTheRestStillEncode)
     EXPECT_EQ(after[3], (Colour{1.0f, 1.0f, 1.0f, 1.0f}));
 }
 
+TEST_F(ComposeDrawTest, MasksComposeIntoMasksAndColours)
+{
+    const auto mask = texture(4, 4, {0.25f, 0.0f, 0.0f, 1.0f});
+    // Mask into colour: AboveInside is fixed (the target times the mask),
+    // XOR general (the target's own colour at the mask's alpha, then XOR).
+    struct Case {
+        std::uint32_t alpha;
+        Colour expected;
+    };
+    for (const Case c : {Case{5, {0.125f, 0.0625f, 0.0f, 0.25f}}, Case{11, {0.375f, 0.1875f, 0.0f, 0.75f}},
+                         Case{2, {0.5f, 0.25f, 0.0f, 1.0f}}}) {
+        const auto target = texture(4, 4, {0.5f, 0.25f, 0.0f, 1.0f});
+        Draw d = colourDraw(mask, c.alpha, 4);
+        d.kind = 2;
+        encode(target, {d});
+        EXPECT_EQ(texels(target)[6], c.expected) << c.alpha;
+    }
+    // Mask into mask: the red channel, AboveOver: m + d (1 - m).
+    auto descriptor = TarvoCore::Tests::GPU::describeTexture(
+        Common::TextureType::TwoDimensional, {4, 4, 1},
+        {Channel::Type::Float, Channel::Format::R, Channel::Encoding::Normalised});
+    descriptor.usage.push_back(Common::TextureUsage::RenderTarget);
+    const Backend::Texture coverage = capture.device.makeTexture(descriptor);
+    const std::vector<float> half(16, 0.5f);
+    ASSERT_TRUE(coverage.replaceRegion({{0, 0, 0}, {4, 4, 1}}, 0, 0, half.data(), 0, 0));
+    Draw d = colourDraw(mask, 3, 4);
+    d.kind = 1;
+    encode(coverage, {d});
+    EXPECT_EQ(TarvoCore::Tests::Renderer::TraceCapture::texels(coverage)[5], 0.625f);
+}
+
+TEST_F(ComposeDrawTest, TransformedSourcesAreReadThroughTheDrawsMatrix)
+{
+    const auto source = texture(4, 1, {});
+    const std::vector<Colour> ramp{{0.25f, 0, 0, 1}, {0.5f, 0, 0, 1}, {0.75f, 0, 0, 1}, {1.0f, 0, 0, 1}};
+    ASSERT_TRUE(source.replaceRegion({{0, 0, 0}, {4, 1, 1}}, 0, 0, ramp.data(), 0, 0));
+    const auto target = texture(4, 1, {});
+    Draw d = colourDraw(source, 1, 4); // AboveOnly
+    d.rect.size = {4, 1};
+    d.transformed = 1;
+    d.transform(3, 0) = 1.0; // pixel x reads texel x + 1
+    encode(target, {d});
+    const auto out = texels(target);
+    EXPECT_EQ(out[0], ramp[1]);
+    EXPECT_EQ(out[2], ramp[3]);
+    EXPECT_EQ(out[3], (Colour{}));
+    // Untransformed, the shape box's corner places the source.
+    const auto placed = texture(4, 1, {});
+    Draw shifted = colourDraw(source, 1, 4);
+    shifted.rect.size = {4, 1};
+    shifted.shapeBox = {2, 0, 4, 1};
+    encode(placed, {shifted});
+    const auto moved = texels(placed);
+    EXPECT_EQ(moved[1], (Colour{}));
+    EXPECT_EQ(moved[2], ramp[0]);
+    EXPECT_EQ(moved[3], ramp[1]);
+}
+
 TEST_F(ComposeDrawTest, MaterialArgumentsFollowTheDraw)
 {
     Renderer::CompiledMaterial<Backend> compiled;
