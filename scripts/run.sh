@@ -9,6 +9,6 @@ export TARVO_BUILD_DIR="$build_dir"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target TarvoCLI
-# The build command lands with the document pipeline; until then the program
-# shows what it offers.
-"$build_dir/bin/TarvoCLI" --help
+# Builds the example document's icons, board and sprite sheet into out/.
+cd "$root"
+"$build_dir/bin/TarvoCLI" build examples/Icons.tarvo -o out/

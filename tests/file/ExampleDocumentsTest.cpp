@@ -38,7 +38,7 @@ std::string withCoreVersion(std::string text) {
 }
 
 TEST(ExampleDocuments, AreValidLoadQuietlyAndResaveByteForByte) {
-    for (const char* name : {"Poster.tarvo", "Showcase.tarvo", "Badge.tarvo", "Snippet.tarvo"}) {
+    for (const char* name : {"Poster.tarvo", "Showcase.tarvo", "Badge.tarvo", "Snippet.tarvo", "Icons.tarvo"}) {
         SCOPED_TRACE(name);
         const std::string original = readExample(name);
         ASSERT_FALSE(original.empty());
@@ -118,6 +118,53 @@ TEST(ExampleDocuments, ShowcaseUsesEveryKind) {
     }
     EXPECT_EQ(pageKinds.size(), std::variant_size_v<Data::PageLayerContentVariant>);
     EXPECT_TRUE(clipping.contains(Enum::LayerClipping::NinePart));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExampleDocuments, IconsHoldsItsBoardIconsAndTasks) {
+    auto loaded = loadText(readExample("Icons.tarvo"));
+    ASSERT_TRUE(loaded) << loaded.error();
+    ASSERT_TRUE(std::holds_alternative<Data::Document>(*loaded));
+    const Data::Document& document = std::get<Data::Document>(*loaded);
+    EXPECT_EQ(document.size[0], 128.0);
+    EXPECT_EQ(document.size[1], 64.0);
+    ASSERT_EQ(document.materialList.size(), 2u);
+    EXPECT_EQ(document.materialList[0]->name, "Red");
+    EXPECT_EQ(document.materialList[1]->name, "Blue");
+    ASSERT_EQ(document.buildGroupList.size(), 2u);
+    const Data::BuildGroup& pages = *document.buildGroupList[0];
+    const Data::BuildGroup& icons = *document.buildGroupList[1];
+    EXPECT_EQ(pages.name, "Pages");
+    ASSERT_EQ(icons.taskList.size(), 2u);
+    EXPECT_EQ(icons.taskList[0]->path.string(), "icons/");
+    const auto& outputs = std::get<Data::BuildExportImage>(icons.taskList[0]->exportOptions).outputList;
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(outputs[1]->scale, 2.0);
+    EXPECT_EQ(outputs[1]->suffix, "@2x");
+    const auto& sheet = std::get<Data::BuildExportSpriteSheet>(icons.taskList[1]->exportOptions);
+    EXPECT_EQ(sheet.sizing, Enum::BuildExportSpriteSheetSizing::BestFit);
+    EXPECT_EQ(sheet.padding, 2.0);
+    EXPECT_EQ(sheet.listing, Enum::BuildExportSpriteSheetListing::JSON);
+    for (const auto* group : {&pages, &icons}) {
+        for (const auto& task : group->taskList) {
+            const auto& png = std::get<Data::BuildFormatPNG>(task->formatOptions);
+            EXPECT_EQ(png.colorType, Enum::ColorType::UInt8);
+            EXPECT_EQ(png.colorFormat, Enum::ColorFormat::RGBA);
+            EXPECT_EQ(png.ditherFilter, Enum::ColorDither::Unspecified);
+        }
+    }
+    const Data::Page& board = *document.pageList[0];
+    EXPECT_EQ(board.name, "Board");
+    EXPECT_EQ(board.building.buildGroupKey, pages.key);
+    ASSERT_EQ(board.layerList.size(), 2u);
+    EXPECT_EQ(board.layerList[0]->name, "Square");
+    EXPECT_EQ(board.layerList[1]->name, "Dot");
+    for (const auto& layer : board.layerList) {
+        EXPECT_EQ(layer->building.buildGroupKey, icons.key);
+    }
 }
 
 } // namespace

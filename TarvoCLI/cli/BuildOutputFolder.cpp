@@ -1,0 +1,36 @@
+#include "TarvoCLI/cli/BuildOutputFolder.hpp"
+
+namespace TarvoCLI::BuildOutputFolder {
+
+TarvoCoreURL redirectedPath(const TarvoCoreURL& folder, const TarvoCoreURL& path)
+{
+    if (path.isNil() || !path.scheme().empty() || path.relativePath().starts_with("/")) {
+        return folder;
+    }
+    const std::string last = path.lastPathComponent();
+    if (last.empty() || last == "." || last == ".." || last == "/") {
+        return folder;
+    }
+    return folder.URLByAppendingPathComponent(last, true);
+}
+
+std::shared_ptr<TarvoCoreDataDocument> redirect(const TarvoCoreURL& folder,
+                                                const std::shared_ptr<TarvoCoreDataDocument>& document)
+{
+    auto copy = document->copy();
+    if (!copy) {
+        return document;
+    }
+    auto groups = copy->buildGroups();
+    for (const auto& group : groups) {
+        auto tasks = group->tasks();
+        for (const auto& task : tasks) {
+            task->setPath(redirectedPath(folder, task->path()));
+        }
+        group->setTasks(tasks);
+    }
+    copy->setBuildGroups(groups);
+    return copy;
+}
+
+} // namespace TarvoCLI::BuildOutputFolder

@@ -1,0 +1,85 @@
+#include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
+
+#include "TarvoCore/api/TarvoCoreConversions.hpp"
+
+namespace Data = TarvoCore::Data;
+
+std::shared_ptr<Data::BuildTask> TarvoCoreDataUnwrapBuildTaskListItem(const TarvoCoreObject* object)
+{
+    return TarvoCoreUnwrapListItem<TarvoCoreDataBuildTask>(
+        "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapBuildTaskListItem(id  _Nonnull __strong)", object);
+}
+
+std::shared_ptr<Data::BuildGroup> TarvoCoreDataUnwrapBuildGroupListItem(const TarvoCoreObject* object)
+{
+    return TarvoCoreUnwrapListItem<TarvoCoreDataBuildGroup>(
+        "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapBuildGroupListItem(id  _Nonnull __strong)", object);
+}
+
+TarvoCoreString TarvoCoreDataBuildTask::name() const
+{
+    return TarvoCoreToNSString(impl()->name);
+}
+
+void TarvoCoreDataBuildTask::setName(const TarvoCoreString& name)
+{
+    impl()->name = TarvoCoreToString(name);
+}
+
+TarvoCoreURL TarvoCoreDataBuildTask::path() const
+{
+    return TarvoCoreToNullableNSURL(impl()->path);
+}
+
+void TarvoCoreDataBuildTask::setPath(const TarvoCoreURL& path)
+{
+    impl()->path = TarvoCoreToURI(path);
+}
+
+NSUInteger TarvoCoreDataBuildTask::nameTransform() const
+{
+    // Sign-extended from the 32-bit field.
+    const auto stored = static_cast<std::int32_t>(impl()->nameTransform);
+    return static_cast<NSUInteger>(static_cast<NSInteger>(stored));
+}
+
+void TarvoCoreDataBuildTask::setNameTransform(NSUInteger nameTransform)
+{
+    impl()->nameTransform = static_cast<TarvoCore::Enum::BuildNameTransform>(static_cast<std::uint32_t>(nameTransform));
+}
+
+std::shared_ptr<TarvoCoreDataBuildExportVariant> TarvoCoreDataBuildTask::exportOptions()
+{
+    return member<TarvoCoreDataBuildExportVariant>(&Data::BuildTask::exportOptions);
+}
+
+void TarvoCoreDataBuildTask::setExportOptions(const std::shared_ptr<TarvoCoreDataBuildExportVariant>& exportOptions)
+{
+    setMember(&Data::BuildTask::exportOptions, exportOptions);
+}
+
+std::shared_ptr<TarvoCoreDataBuildFormatVariant> TarvoCoreDataBuildTask::formatOptions()
+{
+    return member<TarvoCoreDataBuildFormatVariant>(&Data::BuildTask::formatOptions);
+}
+
+void TarvoCoreDataBuildTask::setFormatOptions(const std::shared_ptr<TarvoCoreDataBuildFormatVariant>& formatOptions)
+{
+    setMember(&Data::BuildTask::formatOptions, formatOptions);
+}
+
+TarvoCoreString TarvoCoreDataBuildGroup::name() const
+{
+    return TarvoCoreToNSString(impl()->name);
+}
+
+void TarvoCoreDataBuildGroup::setName(const TarvoCoreString& name)
+{
+    impl()->name = TarvoCoreToString(name);
+}
+
+TarvoCoreArray<TarvoCoreDataBuildTask> TarvoCoreDataBuildGroup::tasks()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataBuildTask>(cache(), element->taskList);
+}

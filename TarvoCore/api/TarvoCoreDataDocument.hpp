@@ -1,0 +1,96 @@
+#pragma once
+// A whole document, viewed live: its version, size, build groups and pages,
+// with look-ups of pages and page layers by index, index path and key.
+//
+//   auto document = TarvoCoreDataDocument::init();      // 1920 x 1080, empty lists, fresh keys
+//   document->setSize({128, 64});
+//   auto page = document->pageAtIndex(0);               // null past the end
+//   auto layer = document->pageLayerAtIndexPath(IndexPath{0, 1, 0});
+//   auto path = document->indexPathOfPageLayerWithKey(layer->key());   // {0, 1, 0}
+//   document->setBuildGroups(groups);  document->setPages(pages);      // share the elements
+//
+// Each document object keeps its own key index; every answer is checked
+// against the current document, so edits never give stale paths. The
+// user-note, constant, image and material lists and their look-ups are not
+// offered by this class yet.
+//
+// Failure contract: the frame's (TarvoCoreDataObject.hpp); the list setters
+// throw the unwrap failure of their item class.
+
+#include "TarvoCore/api/TarvoCoreConversions.hpp"
+#include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
+#include "TarvoCore/api/TarvoCoreDataObject.hpp"
+#include "TarvoCore/api/TarvoCoreDataPage.hpp"
+#include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/data/DocumentKeyIndex.hpp"
+
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+// The three components of a document's version.
+struct TarvoCoreDataVersion {
+    NSInteger major = 0;
+    NSInteger minor = 0;
+    NSInteger patch = 0;
+    [[nodiscard]] friend bool operator==(const TarvoCoreDataVersion&, const TarvoCoreDataVersion&) = default;
+};
+
+// NSIndexSet: ascending indexes.
+using TarvoCoreIndexSet = std::set<NSUInteger>;
+
+class TarvoCoreDataDocument final : public TarvoCoreDataWrapper<TarvoCoreDataDocument, TarvoCore::Data::Document> {
+public:
+    using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
+
+    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataDocument"; }
+
+    [[nodiscard]] TarvoCoreDataVersion version() const;
+    [[nodiscard]] TarvoCoreSize size() const;
+    void setSize(const TarvoCoreSize& size);
+
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataBuildGroup> buildGroups();
+    template <typename Object>
+    void setBuildGroups(const TarvoCoreArray<Object>& groups)
+    {
+        const auto element = impl();
+        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), groups, element->buildGroupList,
+                                                       &TarvoCoreDataUnwrapBuildGroupListItem);
+    }
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataPage> pages();
+    template <typename Object>
+    void setPages(const TarvoCoreArray<Object>& pages)
+    {
+        const auto element = impl();
+        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), pages, element->pageList,
+                                                       &TarvoCoreDataUnwrapPageListItem);
+    }
+
+    // Query.
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataPage> pageAtIndex(NSUInteger index);
+    // Nil when no index of the set is below the page count.
+    [[nodiscard]] std::optional<TarvoCoreArray<TarvoCoreDataPage>> pagesAtIndexes(const TarvoCoreIndexSet& indexes);
+    // Paths of two or more indexes: a page, then a layer at each level.
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataPageLayer> pageLayerAtIndexPath(const TarvoCoreIndexPath& path);
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataPageLayer> pageLayersAtIndexPaths(const std::vector<IndexPath>& paths);
+    // The index of that very object in the array `pages` hands out, or
+    // TarvoCoreNotFound.
+    [[nodiscard]] NSUInteger indexOfPage(const std::shared_ptr<TarvoCoreDataPage>& page);
+    [[nodiscard]] TarvoCoreIndexPath indexPathOfPage(const std::shared_ptr<TarvoCoreDataPage>& page);
+    [[nodiscard]] TarvoCoreIndexPath indexPathOfPageLayer(const std::shared_ptr<TarvoCoreDataPageLayer>& layer);
+    [[nodiscard]] TarvoCoreIndexPath indexPathOfPageLayer(const std::shared_ptr<TarvoCoreDataPageLayer>& layer,
+                                                          NSUInteger pageIndex);
+
+    // KeyQuery.
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataPage> pageWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataPageLayer> pageLayerWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);
+    [[nodiscard]] TarvoCoreIndexPath indexPathOfPageLayerWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);
+    // Each found page-layer key (by value) to its path; pages and keys not
+    // found are left out.
+    [[nodiscard]] std::unordered_map<TarvoCore::Foundation::Hash::Key, IndexPath>
+    indexPathsOfPageLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+
+private:
+    TarvoCore::Data::DocumentKeyIndex keyIndex_{};
+};

@@ -1,0 +1,35 @@
+#include "TarvoCore/api/TarvoCoreDataPage.hpp"
+
+#include "TarvoCore/api/TarvoCoreConversions.hpp"
+
+std::shared_ptr<TarvoCore::Data::Page> TarvoCoreDataUnwrapPageListItem(const TarvoCoreObject* object)
+{
+    return TarvoCoreUnwrapListItem<TarvoCoreDataPage>(
+        "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapPageListItem(id  _Nonnull __strong)", object);
+}
+
+TarvoCoreString TarvoCoreDataPage::name() const
+{
+    return TarvoCoreToNSString(impl()->name);
+}
+
+void TarvoCoreDataPage::setName(const TarvoCoreString& name)
+{
+    impl()->name = TarvoCoreToString(name);
+}
+
+std::shared_ptr<TarvoCoreDataLayerBuilding> TarvoCoreDataPage::building()
+{
+    return member<TarvoCoreDataLayerBuilding>(&TarvoCore::Data::Page::building);
+}
+
+void TarvoCoreDataPage::setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building)
+{
+    setMember(&TarvoCore::Data::Page::building, building);
+}
+
+TarvoCoreArray<TarvoCoreDataPageLayer> TarvoCoreDataPage::layers()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataPageLayer>(cache(), element->layerList);
+}

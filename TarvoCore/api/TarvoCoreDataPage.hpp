@@ -1,0 +1,40 @@
+#pragma once
+// One page of a document: its name, building attribute and top-level
+// layers, viewed live.
+//
+//   auto page = document->pageAtIndex(0);
+//   page->setName("Board");
+//   page->building()->setBuildGroupKey(group->key());
+//   page->setLayers({square, dot});                     // shares their elements
+//
+// The clipping member is not offered by this class yet.
+//
+// Failure contract: the frame's (TarvoCoreDataObject.hpp); setLayers throws
+// the unwrap failure naming TarvoCoreDataUnwrapPageLayerListItem.
+
+#include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
+#include "TarvoCore/api/TarvoCoreDataObject.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+#include "TarvoCore/data/Page.hpp"
+
+class TarvoCoreDataPage final : public TarvoCoreDataWrapper<TarvoCoreDataPage, TarvoCore::Data::Page> {
+public:
+    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataPage"; }
+
+    [[nodiscard]] TarvoCoreString name() const;
+    void setName(const TarvoCoreString& name);
+
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerBuilding> building();
+    void setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building);
+
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataPageLayer> layers();
+    template <typename Object>
+    void setLayers(const TarvoCoreArray<Object>& layers)
+    {
+        const auto element = impl();
+        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), layers, element->layerList,
+                                                       &TarvoCoreDataUnwrapPageLayerListItem);
+    }
+};
+
+[[nodiscard]] std::shared_ptr<TarvoCore::Data::Page> TarvoCoreDataUnwrapPageListItem(const TarvoCoreObject* object);

@@ -1,0 +1,65 @@
+#include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+
+#include "TarvoCore/api/TarvoCoreConversions.hpp"
+
+std::shared_ptr<TarvoCore::Data::PageLayer> TarvoCoreDataUnwrapPageLayerListItem(const TarvoCoreObject* object)
+{
+    return TarvoCoreUnwrapListItem<TarvoCoreDataPageLayer>(
+        "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapPageLayerListItem(id  _Nonnull __strong)", object);
+}
+
+TarvoCoreString TarvoCoreDataPageLayer::name() const
+{
+    return TarvoCoreToNSString(impl()->name);
+}
+
+void TarvoCoreDataPageLayer::setName(const TarvoCoreString& name)
+{
+    impl()->name = TarvoCoreToString(name);
+}
+
+bool TarvoCoreDataPageLayer::isHidden() const
+{
+    return impl()->hidden;
+}
+
+void TarvoCoreDataPageLayer::setHidden(bool hidden)
+{
+    impl()->hidden = hidden;
+}
+
+bool TarvoCoreDataPageLayer::isLocked() const
+{
+    return impl()->locked;
+}
+
+void TarvoCoreDataPageLayer::setLocked(bool locked)
+{
+    impl()->locked = locked;
+}
+
+bool TarvoCoreDataPageLayer::isExpanded() const
+{
+    return impl()->expanded;
+}
+
+void TarvoCoreDataPageLayer::setExpanded(bool expanded)
+{
+    impl()->expanded = expanded;
+}
+
+std::shared_ptr<TarvoCoreDataLayerBuilding> TarvoCoreDataPageLayer::building()
+{
+    return member<TarvoCoreDataLayerBuilding>(&TarvoCore::Data::PageLayer::building);
+}
+
+void TarvoCoreDataPageLayer::setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building)
+{
+    setMember(&TarvoCore::Data::PageLayer::building, building);
+}
+
+TarvoCoreArray<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layers()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataPageLayer>(cache(), element->layerList);
+}

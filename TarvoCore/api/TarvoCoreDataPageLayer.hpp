@@ -1,0 +1,52 @@
+#pragma once
+// One node of a page's layer tree: its name, flags, building attribute and
+// child layers, viewed live.
+//
+//   auto layer = TarvoCoreDataPageLayer::init();        // a group with no children
+//   layer->setName("Logo");  layer->setHidden(true);
+//   layer->building()->setFileName("logo");             // the same object on every read
+//   layer->setLayers({child1, child2});                 // shares the children's elements
+//   layer->layers();                                    // child1, child2 themselves
+//
+// The transform, compositing, clipping and content members and the content
+// factories are not offered by this class yet.
+//
+// Failure contract: the frame's (TarvoCoreDataObject.hpp); setLayers throws
+// the unwrap failure naming TarvoCoreDataUnwrapPageLayerListItem for an
+// object of another class, leaving the list as it was.
+
+#include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
+#include "TarvoCore/api/TarvoCoreDataObject.hpp"
+#include "TarvoCore/data/Page.hpp"
+
+class TarvoCoreDataPageLayer final : public TarvoCoreDataWrapper<TarvoCoreDataPageLayer, TarvoCore::Data::PageLayer> {
+public:
+    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataPageLayer"; }
+
+    [[nodiscard]] TarvoCoreString name() const;
+    void setName(const TarvoCoreString& name);
+    [[nodiscard]] bool isHidden() const;
+    void setHidden(bool hidden);
+    [[nodiscard]] bool isLocked() const;
+    void setLocked(bool locked);
+    [[nodiscard]] bool isExpanded() const;
+    void setExpanded(bool expanded);
+
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerBuilding> building();
+    void setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building);
+
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataPageLayer> layers();
+    template <typename Object>
+    void setLayers(const TarvoCoreArray<Object>& layers);
+};
+
+// The element of a page-layer object given to a list setter.
+[[nodiscard]] std::shared_ptr<TarvoCore::Data::PageLayer> TarvoCoreDataUnwrapPageLayerListItem(const TarvoCoreObject* object);
+
+template <typename Object>
+void TarvoCoreDataPageLayer::setLayers(const TarvoCoreArray<Object>& layers)
+{
+    const auto element = impl();
+    TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), layers, element->layerList,
+                                                   &TarvoCoreDataUnwrapPageLayerListItem);
+}

@@ -1,0 +1,91 @@
+// The document object: its defaults and its look-ups by index, index path
+// and key.
+
+#include "TarvoCore/api/TarvoCoreDataDocument.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Data = TarvoCore::Data;
+using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
+
+// Two pages; page 0 holds layers a and b, b holds c.
+std::shared_ptr<TarvoCoreDataDocument> makeDocument() {
+    Data::Document document;
+    Data::Page& first = document.pageList.append();
+    first.name = "first";
+    first.layerList.append().name = "a";
+    Data::PageLayer& b = first.layerList.append();
+    b.name = "b";
+    b.layerList.append().name = "c";
+    document.pageList.append().name = "second";
+    return TarvoCoreWrapValue<TarvoCoreDataDocument>(std::move(document));
+}
+
+TEST(TarvoCoreDataDocument, NewDocumentsHaveTheDefaults) {
+    const auto document = TarvoCoreDataDocument::init();
+    const auto v = Data::coreVersion();
+    EXPECT_EQ(document->version(), (TarvoCoreDataVersion{v[0], v[1], v[2]}));
+    EXPECT_EQ(document->size(), (TarvoCoreSize{1920, 1080}));
+    EXPECT_TRUE(document->pages().empty());
+    EXPECT_TRUE(document->buildGroups().empty());
+    EXPECT_NE(document->impl()->pageList.key, document->impl()->buildGroupList.key);
+}
+
+TEST(TarvoCoreDataDocument, FindsPagesAndLayersByIndex) {
+    const auto document = makeDocument();
+    EXPECT_EQ(document->pageAtIndex(1)->name(), "second");
+    EXPECT_FALSE(document->pageAtIndex(2));
+    EXPECT_FALSE(document->pagesAtIndexes({2, 7}));
+    const auto some = document->pagesAtIndexes({1, 5});
+    ASSERT_TRUE(some);
+    ASSERT_EQ(some->size(), 1u);
+    EXPECT_EQ((*some)[0], document->pages()[1]);
+
+    EXPECT_EQ(document->pageLayerAtIndexPath(IndexPath{0, 1, 0})->name(), "c");
+    EXPECT_FALSE(document->pageLayerAtIndexPath(IndexPath{0}));
+    EXPECT_FALSE(document->pageLayerAtIndexPath(IndexPath{0, 1, 1}));
+    EXPECT_FALSE(document->pageLayerAtIndexPath(std::nullopt));
+    EXPECT_EQ(document->pageLayersAtIndexPaths({IndexPath{0, 0}, IndexPath{9, 0}, IndexPath{0, 1}}).size(), 2u);
+    EXPECT_EQ(document->pageLayerAtIndexPath(IndexPath{0, 0}), document->pages()[0]->layers()[0]);
+}
+
+TEST(TarvoCoreDataDocument, IndexesOfObjectsGoByIdentityAndPathsByKey) {
+    const auto document = makeDocument();
+    const auto page = document->pageAtIndex(1);
+    EXPECT_EQ(document->indexOfPage(page), 1u);
+    EXPECT_EQ(document->indexPathOfPage(page), IndexPath{1});
+    const auto stranger = TarvoCoreDataDocument::initWithImpl(document->impl())->pageAtIndex(1);
+    EXPECT_EQ(document->indexOfPage(stranger), static_cast<NSUInteger>(TarvoCoreNotFound));
+    EXPECT_FALSE(document->indexPathOfPage(nullptr));
+
+    const auto c = document->pageLayerAtIndexPath(IndexPath{0, 1, 0});
+    EXPECT_EQ(document->indexPathOfPageLayer(c), (IndexPath{0, 1, 0}));
+    EXPECT_EQ(document->indexPathOfPageLayer(c, 0), (IndexPath{0, 1, 0}));
+    EXPECT_FALSE(document->indexPathOfPageLayer(c, 1));
+}
+
+TEST(TarvoCoreDataDocument, KeyQueriesTellPagesFromLayers) {
+    const auto document = makeDocument();
+    const auto page = document->pageAtIndex(0);
+    const auto layer = document->pageLayerAtIndexPath(IndexPath{0, 1});
+    EXPECT_EQ(document->pageWithKey(page->key()), page);
+    EXPECT_FALSE(document->pageWithKey(layer->key()));
+    EXPECT_FALSE(document->indexPathOfPageLayerWithKey(page->key()));
+    EXPECT_EQ(document->pageLayerWithKey(layer->key()), layer);
+    EXPECT_FALSE(document->pageWithKey(nullptr));
+
+    const auto paths = document->indexPathsOfPageLayersWithKeys({layer->key(), layer->key(), page->key()});
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths.at(layer->key()->impl()), (IndexPath{0, 1}));
+    EXPECT_TRUE(document->indexPathsOfPageLayersWithKeys({}).empty());
+
+    // Moved to the other page through the list setters: the new path.
+    const auto second = document->pageAtIndex(1);
+    second->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{layer});
+    page->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{page->layers()[0]});
+    EXPECT_EQ(document->indexPathOfPageLayerWithKey(layer->key()), (IndexPath{1, 0}));
+}
+
+} // namespace

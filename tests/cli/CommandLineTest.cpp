@@ -1,0 +1,223 @@
+// The program's entry: the "-b" rewrite, tilde expansion, and what the
+// program prints on which stream with which status.
+
+#include "TarvoCLI/cli/CommandLine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RewriteBuildShortcut, MovesTheFirstShortFormToTheFront) {
+    struct Case {
+        std::vector<std::string> given;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{"-b", "doc.tarvo"}, {"build", "doc.tarvo"}},
+        {{"doc.tarvo", "-b"}, {"build", "doc.tarvo"}},
+        {{"doc.tarvo", "-b", "-o", "out"}, {"build", "doc.tarvo", "-o", "out"}},
+        {{"-b"}, {"build"}},
+        {{"build", "doc.tarvo", "-b"}, {"build", "doc.tarvo", "-b"}},
+        {{"-b", "a.tarvo", "-b", "b.tarvo"}, {"build", "a.tarvo", "-b", "b.tarvo"}},
+        {{"mcp", "-b"}, {"build", "mcp"}},
+        {{"build", "x"}, {"build", "x"}},
+        {{"--b", "x"}, {"--b", "x"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TarvoCLI::rewriteBuildShortcut(c.given), c.expected);
+    }
+}
+
+TEST(ExpandTilde, ExpandsOnlyALeadingTilde) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(TarvoCLI::expandTilde("~"), std::string(home));
+    EXPECT_EQ(TarvoCLI::expandTilde("~/x.tarvo"), std::string(home) + "/x.tarvo");
+    EXPECT_EQ(TarvoCLI::expandTilde("a/~/x"), "a/~/x");
+    EXPECT_EQ(TarvoCLI::expandTilde("~root/x"), "/root/x");
+    EXPECT_EQ(TarvoCLI::expandTilde("~no-such-user-here/x"), "~no-such-user-here/x");
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with the arguments in the folder; reads both streams.
+ProgramRun run(const std::vector<std::string>& arguments, const fs::path& folder) {
+    const fs::path outFile = folder / "stdout.txt";
+    const fs::path errFile = folder / "stderr.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) {
+            ::_exit(127);
+        }
+        std::FILE* out = std::freopen(outFile.c_str(), "w", stdout);
+        std::FILE* err = std::freopen(errFile.c_str(), "w", stderr);
+        if (out == nullptr || err == nullptr) {
+            ::_exit(127);
+        }
+        std::vector<char*> argv;
+        std::string program = TARVO_CLI_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copies = arguments;
+        for (std::string& argument : copies) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto read = [](const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    };
+    ProgramRun result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = read(outFile);
+    result.err = read(errFile);
+    return result;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tarvo-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(folder, error);
+    }
+    fs::path folder;
+};
+
+TEST_F(ProgramTest, NoArgumentPrintsTheRootHelpOnStandardError) {
+    const ProgramRun result = run({}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("Invalid parameters\n\nBuild Tarvo documents and serve them to agents.\n"))
+        << result.err;
+    EXPECT_NE(result.err.find("build"), std::string::npos);
+    EXPECT_NE(result.err.find("mcp"), std::string::npos);
+}
+
+TEST_F(ProgramTest, BuildHelpShowsTheExamples) {
+    const ProgramRun result = run({"build", "--help"}, folder);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("EXAMPLES:\n  TarvoCLI build MyGreatDesign.tarvo\n"
+                              "  TarvoCLI build MyGreatDesign.tarvo -o ~/Downloads/Temp/\n"
+                              "  TarvoCLI -b MyGreatDesign.tarvo"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("The path to the Tarvo document you want to build, including the file name."),
+              std::string::npos);
+}
+
+TEST_F(ProgramTest, DocumentsThatAreNotThereOrNoFilesAreRefused) {
+    fs::create_directory(folder / "A Folder.tarvo");
+    ASSERT_EQ(::mkfifo((folder / "pipe.tarvo").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string path;
+    };
+    const Case cases[] = {
+        {{"build", "missing.tarvo"}, (folder / "missing.tarvo").string()},
+        {{"-b", "A Folder.tarvo"}, (folder / "A Folder.tarvo").string()},
+        {{"build", "pipe.tarvo"}, (folder / "pipe.tarvo").string()},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.arguments, folder);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Unable to build Tarvo Document: No Tarvo document at " + c.path + "\n");
+    }
+}
+
+TEST_F(ProgramTest, ParseErrorsAreTheParsers) {
+    const ProgramRun misplaced = run({"build", "doc.tarvo", "-b"}, folder);
+    EXPECT_NE(misplaced.status, 0);
+    EXPECT_EQ(misplaced.out, "");
+    const ProgramRun missing = run({"-b"}, folder);
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.err.find("document"), std::string::npos) << missing.err;
+}
+
+TEST_F(ProgramTest, AnInvalidFileGivesTheReadersMessage) {
+    std::ofstream(folder / "bad.tarvo") << "<notTarvo/>";
+    const ProgramRun result = run({"build", "bad.tarvo"}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Unable to build Tarvo Document: XML root element does not correspond to a Tarvo "
+                              "document.\n"),
+              std::string::npos)
+        << result.err;
+}
+
+// A warning without a layer prints as the severity and the message; the
+// success line follows with the count 0.
+TEST_F(ProgramTest, ABuildWithNothingToDoSucceedsWithNoFiles) {
+    std::ofstream(folder / "empty.tarvo")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tarvo xmlns=\"https://dravik.com/tarvo\">\n"
+           "  <document>\n    <version>1.0.0</version>\n  </document>\n</tarvo>\n";
+    const ProgramRun result = run({"build", "empty.tarvo", "-o", "out"}, folder);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Build Completed Successfully (0 files)\n");
+    EXPECT_EQ(result.err, "  warning: The document has no build groups, so nothing was exported.\n");
+}
+
+// An error about a layer names the layer before the message.
+TEST_F(ProgramTest, AnIssueAboutALayerNamesIt) {
+    std::ofstream(folder / "missing group.tarvo")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<tarvo xmlns=\"https://dravik.com/tarvo\">\n"
+           "  <document>\n    <version>1.0.0</version>\n    <buildGroupList>\n      <group id=\"B100\">\n"
+           "        <name>Pages</name>\n      </group>\n    </buildGroupList>\n    <pageList>\n"
+           "      <page id=\"C100\">\n        <name>Board</name>\n        <building>\n"
+           "          <buildGroupKey>B999</buildGroupKey>\n        </building>\n      </page>\n"
+           "    </pageList>\n  </document>\n</tarvo>\n";
+    const ProgramRun result = run({"-b", "missing group.tarvo"}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "  error: Board: \"Board\" is assigned to a build group that no longer exists.\nBuild failed\n");
+}
+
+TEST_F(ProgramTest, IconsPlansItsBuildAndSaysRenderingIsMissing) {
+    const std::string icons = std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo";
+    const ProgramRun result = run({"build", icons, "-o", "out/"}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "  error: Rendering is not available in this build of Tarvo yet, so no file was "
+                          "written.\nBuild failed\n");
+    // Planning made the task folders below the output folder.
+    EXPECT_TRUE(fs::is_directory(folder / "out" / "pages"));
+    EXPECT_TRUE(fs::is_directory(folder / "out" / "icons"));
+    EXPECT_TRUE(fs::is_directory(folder / "out" / "sheets"));
+}
+
+TEST_F(ProgramTest, AnOutputFolderThatIsAFileFailsTheBuild) {
+    std::ofstream(folder / "taken") << "x";
+    const std::string icons = std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo";
+    const ProgramRun result = run({"build", icons, "-o", "taken"}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.ends_with("Build failed\n")) << result.err;
+    EXPECT_NE(result.err.find("  error: "), std::string::npos);
+}
+
+} // namespace
