@@ -350,16 +350,56 @@ void Builder::sweep() {
         double const bx = segments_[y].box.min[0];
         return ax < bx || (ax == bx && x < y);
     });
-    std::vector<std::uint32_t> active;
-    for (std::uint32_t const si : order) {
-        double const minX = segments_[si].box.min[0];
-        std::erase_if(active, [&](std::uint32_t a) { return segments_[a].box.max[0] < minX - tol_; });
-        for (std::uint32_t const ai : active) {
-            Segment const& a = segments_[ai];
-            Segment const& s = segments_[si];
-            if (!a.box.overlaps(s.box, tol_) || !frameOverlap(a, s)) {
+    // The active segments (those not yet left behind in x) kept in
+    // horizontal strips, each in every strip its box reaches within the
+    // tolerance; a segment scans the strips it reaches and meets every
+    // earlier active segment once, in the strip both first reach, then in
+    // the order they became active, as one list would give them.
+    Box all;
+    for (Segment const& segment : segments_) {
+        all.unite(segment.box);
+    }
+    std::size_t const stripCount =
+        all.empty() ? 1 : static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(order.size())), 1.0, 1024.0));
+    double const stripHeight = all.empty() ? 1.0 : (all.max[1] - all.min[1]) / static_cast<double>(stripCount);
+    auto const stripOf = [&](double y) -> std::size_t {
+        double const q = (y - all.min[1]) / stripHeight;
+        if (!(q > 0.0)) {
+            return 0;
+        }
+        return q >= static_cast<double>(stripCount - 1) ? stripCount - 1 : static_cast<std::size_t>(q);
+    };
+    struct Active {
+        Box box;
+        std::uint32_t segment;
+        std::uint32_t rank;
+        std::size_t firstStrip;
+    };
+    std::vector<std::vector<Active>> strips(stripCount);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> met; // (rank, segment)
+    for (std::uint32_t rank = 0; rank < order.size(); ++rank) {
+        std::uint32_t const si = order[rank];
+        Box const box = segments_[si].box;
+        double const minX = box.min[0];
+        std::size_t const first = stripOf(box.min[1] - 2.0 * tol_);
+        std::size_t const last = std::max(first, stripOf(box.max[1] + 2.0 * tol_));
+        auto const gone = [&](Active const& a) { return a.box.max[0] < minX - tol_; };
+        met.clear();
+        for (std::size_t k = first; k <= last; ++k) {
+            std::erase_if(strips[k], gone);
+            for (Active const& entry : strips[k]) {
+                if (std::max(first, entry.firstStrip) == k && entry.box.overlaps(box, tol_)) {
+                    met.emplace_back(entry.rank, entry.segment);
+                }
+            }
+        }
+        std::sort(met.begin(), met.end());
+        for (auto const& [r, ai] : met) {
+            if (!frameOverlap(segments_[ai], segments_[si])) {
                 continue;
             }
+            Segment const& a = segments_[ai];
+            Segment const& s = segments_[si];
             CurveIntersection const x = intersect(a.curve, s.curve, tol_, tol_);
             if (x.truncated) {
                 ++graph_.stats.limitCount;
@@ -376,7 +416,9 @@ void Builder::sweep() {
                 }
             }
         }
-        active.push_back(si);
+        for (std::size_t k = first; k <= last; ++k) {
+            strips[k].push_back(Active{box, si, rank, first});
+        }
     }
 }
 
@@ -489,6 +531,9 @@ void Builder::buildEdges() {
         std::uint32_t vertex;
     };
     std::vector<Entry> entries;
+    graph_.edges.reserve(segments_.size());
+    sources_.reserve(segments_.size());
+    moved_.reserve(segments_.size());
     for (std::uint32_t si = 0; si < segments_.size(); ++si) {
         Segment& s = segments_[si];
         std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
@@ -572,14 +617,12 @@ bool Builder::splitTJunctions() {
     // along the edge are read there.
     double const fineCell = std::max(cell / 8.0, minimumCell_);
     Grid fine(gridOrigin_, fineCell);
-    {
-        std::vector<std::uint32_t> all(n);
-        for (std::uint32_t v = 0; v < n; ++v) {
-            all[v] = v;
-        }
-        grid.build(graph_.vertices, all);
-        fine.build(graph_.vertices, all);
+    bool fineBuilt = false;
+    std::vector<std::uint32_t> all(n);
+    for (std::uint32_t v = 0; v < n; ++v) {
+        all[v] = v;
     }
+    grid.build(graph_.vertices, all);
     bool changed = false;
     double const margin = 2.0 * tol_;
     // The vertices an edge splits at, taken in the order the coarse cells
@@ -591,6 +634,7 @@ bool Builder::splitTJunctions() {
         double t;
     };
     std::vector<Found> found;
+    std::vector<Grid::Cell> runs;
     for (std::size_t ei = 0; ei < graph_.edges.size(); ++ei) {
         GraphEdge const& e = graph_.edges[ei];
         Box box = e.curve.controlBox();
@@ -601,8 +645,7 @@ bool Builder::splitTJunctions() {
         Source const src = sources_[ei];
         Segment& seg = segments_[src.segment];
         found.clear();
-        auto const visit = [&](std::uint32_t v) {
-            Point const& p = graph_.vertices[v];
+        auto const visitAt = [&](std::uint32_t v, Point const& p) {
             if (p[0] < box.min[0] || p[0] > box.max[0] || p[1] < box.min[1] || p[1] > box.max[1]) {
                 return;
             }
@@ -612,6 +655,12 @@ bool Builder::splitTJunctions() {
             auto const [t, d] = e.curve.nearest(p);
             if (d <= margin && t > parameterEpsilon && t < parameterUpper) {
                 found.push_back(Found{CellKey{0, 0}, v, t});
+            }
+        };
+        auto const visit = [&](std::uint32_t v) { visitAt(v, graph_.vertices[v]); };
+        auto const visitCell = [&](Grid::Cell const& c) {
+            for (std::size_t k = 0; k < c.items.size(); ++k) {
+                visitAt(c.items[k], c.positions[k]);
             }
         };
         auto const take = [&] {
@@ -631,11 +680,16 @@ bool Builder::splitTJunctions() {
             take();
             continue;
         }
+        // The coarse cells' runs, read once: visited in turn, or counted to
+        // see whether a straight edge is better served by the fine grid.
+        runs.clear();
         std::size_t crowd = 0;
-        if (e.curve.degree == 1) {
-            for (std::int64_t x = lo.x; x <= hi.x; ++x) {
-                for (std::int64_t y = lo.y; y <= hi.y; ++y) {
-                    crowd += grid.at(CellKey{x, y}).size();
+        for (std::int64_t x = lo.x; x <= hi.x; ++x) {
+            for (std::int64_t y = lo.y; y <= hi.y; ++y) {
+                Grid::Cell const c = grid.cellAt(CellKey{x, y});
+                if (!c.items.empty()) {
+                    runs.push_back(c);
+                    crowd += c.items.size();
                 }
             }
         }
@@ -644,15 +698,15 @@ bool Builder::splitTJunctions() {
         double const rows = static_cast<double>(fineHi.y - fineLo.y) + 1.0;
         double const columns = static_cast<double>(fineHi.x - fineLo.x) + 1.0;
         if (e.curve.degree != 1 || !(static_cast<double>(crowd) > 8.0 * (3.0 * rows + columns))) {
-            for (std::int64_t x = lo.x; x <= hi.x; ++x) {
-                for (std::int64_t y = lo.y; y <= hi.y; ++y) {
-                    for (std::uint32_t const v : grid.at(CellKey{x, y})) {
-                        visit(v);
-                    }
-                }
+            for (Grid::Cell const& c : runs) {
+                visitCell(c);
             }
             take();
             continue;
+        }
+        if (!fineBuilt) {
+            fine.build(graph_.vertices, all);
+            fineBuilt = true;
         }
         // Row by row of the fine grid, the columns the line passes within
         // the margin of (one cell more on every side).
@@ -678,9 +732,7 @@ bool Builder::splitTJunctions() {
             std::int64_t const x0 = std::max(fineLo.x, fine.cellOf(xMin, gridOrigin_[0]));
             std::int64_t const x1 = std::min(fineHi.x, fine.cellOf(xMax, gridOrigin_[0]));
             for (std::int64_t x = x0; x <= x1; ++x) {
-                for (std::uint32_t const v : fine.at(CellKey{x, y})) {
-                    visit(v);
-                }
+                visitCell(fine.cellAt(CellKey{x, y}));
             }
         }
         for (Found& f : found) {

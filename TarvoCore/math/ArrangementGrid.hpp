@@ -5,6 +5,7 @@
 //   Arrangement::Detail::Grid grid(origin, cell);
 //   grid.build(positions, items);                 // items of one cell keep their given order
 //   for (std::uint32_t item : grid.at(grid.keyOf(p))) { ... }
+//   Grid::Cell c = grid.cellAt(key);              // c.items[i] lies at c.positions[i]
 //
 //   Arrangement::Detail::CellTable table(expected);
 //   auto [slot, fresh] = table.insert(key, value); // the value already stored when not fresh
@@ -160,8 +161,10 @@ public:
             r.count = 0;
         }
         items_.resize(n);
+        placed_.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             Run& r = runs_[cellOfItem_[k]];
+            placed_[r.start + r.count] = positions[k];
             items_[r.start + r.count++] = items[k];
         }
     }
@@ -176,6 +179,20 @@ public:
         std::uint32_t const number = runOf(key);
         return number == CellTable::absent ? std::span<std::uint32_t const>{} : run(number);
     }
+    // The cell's items with their positions beside them, read in one place.
+    struct Cell {
+        std::span<std::uint32_t const> items;
+        std::span<Point const> positions;
+    };
+    [[nodiscard]] Cell cellAt(CellKey const& key) const noexcept {
+        std::uint32_t const number = runOf(key);
+        if (number == CellTable::absent) {
+            return Cell{};
+        }
+        Run const& r = runs_[number];
+        return Cell{std::span<std::uint32_t const>(items_).subspan(r.start, r.count),
+                    std::span<Point const>(placed_).subspan(r.start, r.count)};
+    }
     [[nodiscard]] std::size_t runCount() const noexcept { return runs_.size(); }
 
 private:
@@ -189,6 +206,7 @@ private:
     CellTable table_;
     std::vector<Run> runs_;
     std::vector<std::uint32_t> items_;
+    std::vector<Point> placed_; // the items' positions, in the order of items_
     std::vector<CellKey> keys_;
     std::vector<std::uint32_t> cellOfItem_;
 };
