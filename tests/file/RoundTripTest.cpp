@@ -45,10 +45,6 @@ class Generator {
 public:
     explicit Generator(std::uint64_t seed) : random_(seed) {}
 
-    // Whether paths use U and R, whose text is not a fixed point of saving
-    // (see the last check of the default-options test).
-    bool asymmetricCurves = true;
-
     template <typename T>
     void fill(T& value) {
         if constexpr (std::is_same_v<T, bool>) {
@@ -264,7 +260,7 @@ private:
             text << "M " << number(-50, 50) << ' ' << number(-50, 50);
             const int segments = number(1, 4);
             for (int i = 0; i < segments; ++i) {
-                switch (number(0, asymmetricCurves ? 6 : 4)) {
+                switch (number(0, 6)) {
                 case 0:
                     text << " L " << number(-50, 50) << ' ' << number(-50, 50);
                     break;
@@ -391,10 +387,8 @@ public:
     [[nodiscard]] const std::string& differences() const noexcept { return differences_; }
 
 private:
-    // Paths keep their letters, ranges and vertex attributes exactly. The
-    // text of U and R gives a length and rebuilds the control point from it,
-    // so their points come back within a few units in the last place, not
-    // bit for bit; every other point is exact.
+    // Paths keep their letters, ranges, vertex attributes and points
+    // exactly (the length written for U and R rebuilds the same control).
     static bool samePath(const Data::GeometryPath& a, const Data::GeometryPath& b) {
         if (a.subpaths.size() != b.subpaths.size()) {
             return false;
@@ -406,15 +400,8 @@ private:
                 left.commands != right.commands || left.vertices.size() != right.vertices.size()) {
                 return false;
             }
-            const bool asymmetric = std::ranges::any_of(left.commands, [](char c) { return c == 'U' || c == 'R'; });
-            for (std::size_t v = 0; v < left.vertices.size(); ++v) {
-                for (std::size_t axis = 0; axis < 2; ++axis) {
-                    const double x = left.vertices[v][axis];
-                    const double y = right.vertices[v][axis];
-                    if (asymmetric ? std::fabs(x - y) > 1e-12 * std::max({1.0, std::fabs(x), std::fabs(y)}) : x != y) {
-                        return false;
-                    }
-                }
+            if (left.vertices != right.vertices) {
+                return false;
             }
         }
         return true;
@@ -448,9 +435,8 @@ Root roundTrip(const Root& root, const Data::SerialiserOptions& save, const Data
     return std::get<Root>(std::move(*result));
 }
 
-Data::Document randomDocument(std::uint64_t seed, bool asymmetricCurves = true) {
+Data::Document randomDocument(std::uint64_t seed) {
     Generator generator(seed);
-    generator.asymmetricCurves = asymmetricCurves;
     Data::Document document;
     generator.fill(document);
     generator.fillEveryKind(document);
@@ -489,13 +475,9 @@ TEST(RoundTrip, RandomDocumentsKeepTheirValuesAndWrittenKeysWithDefaultOptions) 
                 EXPECT_EQ(loaded.materialList[m]->layerList[l]->key, layers[l]->key) << "seed " << seed;
             }
         }
-        // Saving what was loaded writes the same text again. Not for paths
-        // with U or R: the path text writes their lengths as measured from
-        // the points and reading rebuilds the points from the lengths, so
-        // a length can move by a unit in the last place on each save.
+        // Saving what was loaded writes the same text again.
         if (seed % 4 == 0) {
-            const Data::Document stable = randomDocument(seed, false);
-            EXPECT_TRUE(saveText(roundTrip(stable, {}, {})) == saveText(stable)) << "seed " << seed;
+            EXPECT_TRUE(saveText(loaded) == saveText(document)) << "seed " << seed;
         }
     }
 }

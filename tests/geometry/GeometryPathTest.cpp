@@ -108,4 +108,34 @@ TEST(GeometryPath, KeysAndCopies) {
     EXPECT_EQ(copy, a);
 }
 
+
+// Reading rebuilds the tangent control of "U" and "R" from the written
+// length, so the writer must give a length that rebuilds exactly the control
+// it has: then saving what was read writes the same text, save after save.
+// Texts as the writer writes them: leading elements of loops (placed by the
+// closing, from the loop's last element), chains of joints, a short handle
+// far from the origin, a leading "U" of an open subpath (its length has no
+// effect and is written 0).
+TEST(GeometryPath, AsymmetricLengthsSurviveRepeatedSaves) {
+    char const* const texts[] = {
+        "M 0 0 C 3 7 11 5 13 13 R 40.5 20 30 25 10",
+        "M 1.25 -3 Q 7 2 9.5 4.75 U 12.3 30 -7 0.1 31 8 R 3.75 40 40 50 1",
+        "M 0 0 U 7.5 10 20 C 30 25 40 -10 0 0 Z",
+        "M 5 5 R 3.3 10 0 20 5 Q 15 20 5 5 Z",
+        "M 0 0 U 2.5 10 10 4.25 20 0 C 25 -5 -5 -5 0 0 Z M 3 3 C 4 9 7 1 8 8 R 1e-7 9 9 10 10 S 1 2 3 3 Z",
+        "M 100000 100000 Q 100003 100001 100007 100002 U 0.001 100010 100010",
+        "M -7.125 2 C 0.3 0.7 1.1 0.9 2.2 3.3 R 123456.789 -4 5 6 -7 U 0.333 1 1",
+        "M 0 0 U 0 10 10 L 20 0",
+    };
+    for (char const* const text : texts) {
+        std::string saved = text;
+        for (int save = 1; save <= 10; ++save) {
+            Data::GeometryPath path;
+            path.unserialise(saved);
+            saved = path.serialise();
+            ASSERT_EQ(saved, text) << "save " << save;
+        }
+    }
+}
+
 } // namespace
