@@ -298,6 +298,32 @@ void traceFaces(Graph& graph, double tolerance) {
     }
     BoxIndex const index(boxes);
     std::vector<std::uint32_t> candidates;
+    // Each outline's edge boxes, made when a hole first needs them: edges the
+    // ray from the point cannot meet are passed over without being read
+    // (crossings gives them 0), and the winding number is windingNumber's.
+    std::vector<std::vector<Box>> edgeBoxes(graph.faces.size());
+    auto const windingOf = [&](std::size_t f, Point const& q) {
+        Contour const& outline = outlines[f].front();
+        std::vector<Box>& b = edgeBoxes[f];
+        if (b.size() != outline.edges.size()) {
+            b.clear();
+            b.reserve(outline.edges.size());
+            for (Edge const& e : outline.edges) {
+                b.push_back(e.curve.controlBox());
+            }
+        }
+        int sum = 0;
+        for (std::size_t i = 0; i < outline.edges.size(); ++i) {
+            if (b[i].min[1] > q[1] || q[1] >= b[i].max[1] || q[0] > b[i].max[0]) {
+                continue;
+            }
+            sum += crossings(outline.edges[i].curve, q);
+        }
+        if (!outline.closed && !outline.edges.empty()) {
+            sum += crossings(Curve::line(outline.edges.back().curve.end(), outline.edges.front().curve.start()), q);
+        }
+        return sum;
+    };
     for (std::uint32_t c = 0; c < graph.cycles.size(); ++c) {
         if (graph.cycles[c].area > minimumArea) {
             continue;
@@ -320,7 +346,7 @@ void traceFaces(Graph& graph, double tolerance) {
             }
             std::uint32_t const outerVertex =
                 graph.originOf(graph.cycles[static_cast<std::size_t>(face.outerCycle)].halfEdge);
-            if (rootOf(outerVertex) == ownPiece || windingNumber(outlines[f], p) == 0) {
+            if (rootOf(outerVertex) == ownPiece || windingOf(f, p) == 0) {
                 continue;
             }
             taken = static_cast<std::int32_t>(f);

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <tuple>
+#include <vector>
 
 namespace TarvoCore::Foundation::Path::Boolean {
 
@@ -51,10 +53,17 @@ Point samplePoint(Contour const& c) {
     }
 }
 
-int windingAround(Contour const& c, Point const& q) {
+// The winding number of the contour around q; `boxes` holds its edges'
+// control boxes, so that edges the ray from q cannot meet are passed over
+// without their curves being read (crossings gives them 0).
+int windingAround(Contour const& c, std::span<Box const> boxes, Point const& q) {
     int w = 0;
-    for (Edge const& e : c.edges) {
-        w += crossings(e.curve, q);
+    for (std::size_t i = 0; i < c.edges.size(); ++i) {
+        Box const& b = boxes[i];
+        if (b.min[1] > q[1] || q[1] >= b.max[1] || q[0] > b.max[0]) {
+            continue;
+        }
+        w += crossings(c.edges[i].curve, q);
     }
     if (!c.closed && !c.edges.empty()) {
         w += crossings(Curve::line(c.edges.back().curve.end(), c.edges.front().curve.start()), q);
@@ -188,6 +197,19 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
         samples[i] = samplePoint(contours[i]);
     }
     std::vector<std::size_t> depth(n, 0);
+    // Each contour's edge boxes, made when a sample first needs them.
+    std::vector<std::vector<Box>> edgeBoxes(n);
+    auto const boxesOf = [&](std::size_t k) -> std::span<Box const> {
+        std::vector<Box>& b = edgeBoxes[k];
+        if (b.size() != contours[k].edges.size()) {
+            b.clear();
+            b.reserve(contours[k].edges.size());
+            for (Edge const& e : contours[k].edges) {
+                b.push_back(e.curve.controlBox());
+            }
+        }
+        return b;
+    };
     Arrangement::BoxIndex const index(boxes);
     std::vector<std::uint32_t> candidates;
     for (std::size_t i = 0; i < n; ++i) {
@@ -199,7 +221,7 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
             if (widthOf(boxes[i]) > widthOf(boxes[k]) && heightOf(boxes[i]) > heightOf(boxes[k])) {
                 continue;
             }
-            if (windingAround(contours[k], samples[i]) != 0) {
+            if (windingAround(contours[k], boxesOf(k), samples[i]) != 0) {
                 ++depth[i];
             }
         }
