@@ -70,6 +70,8 @@ void post(std::function<BuildResult()> task, BuildCompletion completion)
 
 Build::Build() : impl(std::make_shared<Impl>()) {}
 
+Build::Build(std::shared_ptr<Impl> implementation) noexcept : impl(std::move(implementation)) {}
+
 BuildResult Build::runDocumentBuild(const Impl& impl, const Data::Document& document, const Locator::URI& documentURI,
                                     const BuildControl& control)
 {
@@ -138,7 +140,7 @@ BuildResult Build::runGroupBuild(const Impl& impl, Hash::Key groupKey, const Dat
                 items.push_back(std::move(item));
             }
         }
-        return impl.buildItems(document, documentURI, items, control);
+        return impl.buildItems(document, documentURI, std::move(items), control);
     } catch (const std::exception& error) {
         return failedBuild(error, {});
     }

@@ -38,7 +38,10 @@ class Build {
 public:
     class Impl;
 
+    // Renders through the offscreen canvas.
     Build();
+    // Runs on the given executor (another canvas, a thread count).
+    explicit Build(std::shared_ptr<Impl> impl) noexcept;
 
     void buildDocument(const Data::Document& document, const Locator::URI& documentURI,
                        const BuildCompletion& completion, const BuildControl& control) const;

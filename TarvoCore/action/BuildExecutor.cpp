@@ -1,30 +1,257 @@
 #include "TarvoCore/action/BuildExecutor.hpp"
 
 #include "TarvoCore/action/BuildPlan.hpp"
+#include "TarvoCore/action/BuildReported.hpp"
+#include "TarvoCore/action/EncodeJob.hpp"
+#include "TarvoCore/action/PreparedImage.hpp"
+#include "TarvoCore/action/RenderBatch.hpp"
+#include "TarvoCore/action/SpriteSheetBuild.hpp"
+#include "TarvoCore/image/processing/ImageRegions.hpp"
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <unordered_set>
+#include <utility>
 
 namespace TarvoCore::Action {
 
+namespace {
+
+using Severity = BuildIssueSeverity;
+
+// The depth past which included documents are left out.
+constexpr int kIncludeDepthLimit = 5;
+
+struct IncludeMessage {
+    BuildIssueCode code;
+    Severity severity;
+};
+
+[[nodiscard]] std::optional<IncludeMessage> includeCode(std::uint32_t status) noexcept {
+    switch (status) {
+    case 2:
+        return IncludeMessage{BuildIssueCode::missingInclude, Severity::warning};
+    case 3:
+        return IncludeMessage{BuildIssueCode::includeUnreadable, Severity::warning};
+    case 4:
+        return IncludeMessage{BuildIssueCode::includeInvalid, Severity::warning};
+    case 5:
+        return IncludeMessage{BuildIssueCode::includeBadPage, Severity::warning};
+    case 6:
+        return IncludeMessage{BuildIssueCode::includeCycle, Severity::error};
+    case 7:
+        return IncludeMessage{BuildIssueCode::includeTooDeep, Severity::warning};
+    default:
+        return std::nullopt;
+    }
+}
+
+[[nodiscard]] std::string includeText(const CanvasIncludeIssue& problem, const std::string& item) {
+    const std::string head = "The component \"" + problem.resolvedURL.fileSystemPath() + "\" included in \"" + item + "\"";
+    const std::string detail = problem.statusDetail.empty() ? std::string() : " (" + problem.statusDetail + ")";
+    switch (problem.status) {
+    case 2:
+        return head + " could not be found, so it was left out.";
+    case 3:
+        return head + " could not be read" + detail + ", so it was left out.";
+    case 4:
+        return head + " is not a Tarvo document" + detail + ", so it was left out.";
+    case 5:
+        return head + " has no page with the key the include names, so it was left out.";
+    case 6: {
+        std::string chain;
+        for (const auto& uri : problem.chain) {
+            if (!chain.empty()) {
+                chain += " -> ";
+            }
+            chain += std::filesystem::path(uri.fileSystemPath()).filename().string();
+        }
+        return head + " includes a document on the way to it (" + chain + "), so it was left out.";
+    }
+    default:
+        return head + " is nested more than " + std::to_string(kIncludeDepthLimit) +
+               " levels deep, so it was left out.";
+    }
+}
+
+// The keys of the document-include layers under a planned item.
+[[nodiscard]] std::unordered_set<Hash::Key> includeKeysUnder(const Data::Document& document, const IndexPath& path) {
+    std::unordered_set<Hash::Key> keys;
+    if (path.size() == 1) {
+        if (path.front() < document.pageList.size() && document.pageList[path.front()]) {
+            collectIncludeKeys(document.pageList[path.front()]->layerList, keys);
+        }
+    } else if (const Data::PageLayer* layer = document.pageLayerAt(path)) {
+        if (std::holds_alternative<Data::PageTarvoInclude>(layer->content)) {
+            keys.insert(layer->key);
+        }
+        collectIncludeKeys(layer->layerList, keys);
+    }
+    return keys;
+}
+
+void reportIncludes(const BuildPlan& plan, const Data::Document& document,
+                    const std::vector<CanvasIncludeIssue>& includes, BuildResult& result) {
+    if (includes.empty()) {
+        return;
+    }
+    for (const PlannedItem& item : plan.items) {
+        const std::unordered_set<Hash::Key> keys = includeKeysUnder(document, item.indexPath);
+        for (const CanvasIncludeIssue& problem : includes) {
+            const auto kind = includeCode(problem.status);
+            if (!kind || !keys.contains(problem.layerKey)) {
+                continue;
+            }
+            result.issues.push_back(BuildIssue{.code = kind->code,
+                                               .severity = kind->severity,
+                                               .layerName = item.layerName,
+                                               .taskName = {},
+                                               .groupName = item.groupName,
+                                               .layerKey = item.layerKey,
+                                               .groupKey = item.groupKey,
+                                               .taskIndex = std::nullopt,
+                                               .relatedLayerKeys = {},
+                                               .outputURL = problem.resolvedURL,
+                                               .message = includeText(problem, item.layerName)});
+        }
+    }
+}
+
+// The alpha bounds of each valid image of the measuring batch, moved by its
+// origin, by path.
+[[nodiscard]] MeasuredBounds measure(const RenderBatch& batch, const RenderedImages& images) {
+    MeasuredBounds bounds;
+    for (std::size_t p = 0; p < batch.paths.size(); ++p) {
+        if (p >= images.images.size() || p >= images.origins.size() || !images.images[p].isValid()) {
+            continue;
+        }
+        std::optional<PixelBox> box = Foundation::Image::Processing::AlphaBounds(images.images[p]);
+        if (box) {
+            box->min = box->min + images.origins[p];
+            box->max = box->max + images.origins[p];
+        }
+        bounds.insert_or_assign(batch.paths[p], box);
+    }
+    return bounds;
+}
+
+[[nodiscard]] bool cancelRequested(const BuildControl& control) noexcept {
+    return control.cancellation && control.cancellation->requested();
+}
+
+} // namespace
+
+std::size_t encodePoolLimit(unsigned hardwareThreads) noexcept {
+    if (hardwareThreads < 2) {
+        return 1;
+    }
+    return std::min<std::size_t>(hardwareThreads / 2, 4);
+}
+
 BuildResult Build::Impl::buildItems(const Data::Document& document, const Locator::URI& documentURI,
-                                    const std::vector<BuildItem>& items, const BuildControl& control) const
-{
+                                    std::vector<BuildItem> items, const BuildControl& control) const {
     BuildResult result;
-    const BuildPlan plan = planBuild(document, documentURI, items, result.issues, control.dryRun);
-    const std::size_t total = plan.jobs.size() + plan.spriteSheets.size();
-    if (total == 0) {
+    BuildPlan plan = planBuild(document, documentURI, items, result.issues, control.dryRun);
+    if (plan.jobs.empty() && plan.spriteSheets.empty()) {
         return result;
     }
+    const std::size_t total = plan.jobs.size() + plan.spriteSheets.size();
     if (control.progress) {
         control.progress(0, total);
     }
-    if (control.cancellation && control.cancellation->requested()) {
+    if (cancelRequested(control)) {
         result.cancelled = true;
         return result;
     }
-    BuildIssue issue;
-    issue.code = BuildIssueCode::renderFailed;
-    issue.severity = BuildIssueSeverity::error;
-    issue.message = std::string(kRenderingUnavailableMessage);
-    result.issues.push_back(std::move(issue));
+
+    std::shared_ptr<BuildCanvas> canvas = settings_.canvas ? settings_.canvas() : makeOffscreenBuildCanvas();
+    if (!canvas) {
+        throw std::runtime_error("No canvas could be made for the build.");
+    }
+    canvas->setDocumentURI(documentURI);
+    canvas->setDocument(document);
+
+    reportIncludes(plan, document, includeIssuesOf(*canvas), result);
+
+    BuildReported reported;
+    std::vector<BuildResult> jobResults(plan.jobs.size());
+    std::vector<std::size_t> processedJobs;
+    processedJobs.reserve(plan.jobs.size());
+    BuildTracker tracker(control, total);
+    const unsigned threads = settings_.hardwareThreads != 0 ? settings_.hardwareThreads : std::thread::hardware_concurrency();
+    EncodePool pool(encodePoolLimit(threads));
+    MeasuredBounds measured;
+
+    const std::vector<RenderBatch> batches = makeRenderBatches(plan);
+    for (const RenderBatch& batch : batches) {
+        if (cancelRequested(control)) {
+            result.cancelled = true;
+        }
+        if (result.cancelled) {
+            break;
+        }
+        std::shared_ptr<const RenderedImages> images;
+        try {
+            images = std::make_shared<const RenderedImages>(renderBatch(*canvas, batch));
+        } catch (const std::exception& error) {
+            for (std::size_t k : batch.jobIndices) {
+                processedJobs.push_back(k);
+                jobResults[k].issues.push_back(makeJobIssue(plan.jobs[k], BuildIssueCode::renderFailed,
+                                                            std::string("Rendering failed: ") + error.what()));
+            }
+            tracker.advance(batch.jobIndices.size());
+            continue;
+        }
+        if (batch.measure) {
+            measured = measure(batch, *images);
+        }
+        for (std::size_t k : batch.jobIndices) {
+            if (cancelRequested(control)) {
+                result.cancelled = true;
+            }
+            if (result.cancelled) {
+                continue;
+            }
+            processedJobs.push_back(k);
+            const BuildJob& job = plan.jobs[k];
+            std::optional<PreparedImage> prepared = prepareImage(job, batch, images, measured, reported, jobResults[k]);
+            if (!prepared) {
+                tracker.advance(1);
+            } else if (control.dryRun) {
+                jobResults[k].writtenURLs.push_back(job.outputURI);
+                if (prepared->slicing) {
+                    jobResults[k].writtenURLs.push_back(job.slicingURI);
+                }
+                tracker.advance(1);
+            } else {
+                pool.submit([&job, &jobResult = jobResults[k], &tracker, image = std::move(*prepared)]() mutable {
+                    runEncodeJob(job, jobResult, tracker, std::move(image));
+                });
+            }
+        }
+    }
+    pool.wait();
+
+    for (std::size_t k : processedJobs) {
+        BuildResult& jobResult = jobResults[k];
+        std::move(jobResult.writtenURLs.begin(), jobResult.writtenURLs.end(), std::back_inserter(result.writtenURLs));
+        std::move(jobResult.issues.begin(), jobResult.issues.end(), std::back_inserter(result.issues));
+        result.cancelled = result.cancelled || jobResult.cancelled;
+    }
+
+    if (!result.cancelled) {
+        for (const SpriteSheetJob& sheet : plan.spriteSheets) {
+            if (cancelRequested(control)) {
+                result.cancelled = true;
+                break;
+            }
+            buildSpriteSheet(*canvas, sheet, measured, plan.outputPaths, reported, control.dryRun, result);
+            tracker.advance(1);
+        }
+    }
+    pool.wait();
     return result;
 }
 

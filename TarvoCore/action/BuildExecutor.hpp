@@ -1,32 +1,54 @@
 #pragma once
-// The build executor: the home of the work that turns the build items of a
-// document into files. Build (Build.hpp) is its only caller.
+// The build executor: one build from its items to a result. It plans, makes
+// one canvas for the build, reports the include problems, renders the jobs
+// in batches, cuts and slices each image, encodes the files with a bounded
+// pool of encode jobs on the global queue, builds the sprite sheets, and
+// reports progress and honours cancellation throughout.
 //
-//   const Action::Build::Impl executor;
-//   Action::BuildResult result = executor.buildItems(document, documentURI, items, control);
+//   auto executor = std::make_shared<Action::Build::Impl>();              // the offscreen canvas
+//   auto stub = std::make_shared<Action::Build::Impl>(Action::BuildSettings{
+//       .canvas = [] { return std::make_shared<MyCanvas>(); }, .hardwareThreads = 8});
+//   Action::BuildResult result = executor->buildItems(document, documentURI, items, control);
 //
-// Every problem is an issue of the result. The executor plans the build;
-// rendering, encoding and writing are not available yet: a plan that holds
-// any work then gives the one error kRenderingUnavailableMessage (code
-// renderFailed) and writes nothing, and a cancelled build with work stops
-// after planning, marked cancelled.
+// Issues come in a fixed order whatever order the encode jobs finish in:
+// planning, include problems, each image job (render batch by batch, job by
+// job), then the sprite sheets. Progress reaches (total, total) exactly once
+// when nothing is cancelled.
 //
-// Failure contract: build problems never throw; std::bad_alloc and standard
-// exceptions of the steps propagate to Build, which reports them.
+// Failure contract: build problems are issues, never exceptions. A standard
+// exception of a batch render fails that batch's jobs only; one of planning,
+// the canvas set-up, the include query, preparation or the sprite sheets
+// leaves buildItems (Build reports it). No encode job outlives the call.
 
 #include "TarvoCore/action/Build.hpp"
+#include "TarvoCore/action/BuildCanvas.hpp"
 
-#include <string_view>
+#include <cstddef>
+#include <vector>
 
 namespace TarvoCore::Action {
 
-inline constexpr std::string_view kRenderingUnavailableMessage =
-    "Rendering is not available in this build of Tarvo yet, so no file was written.";
+struct BuildSettings {
+    // Empty: makeOffscreenBuildCanvas.
+    BuildCanvasFactory canvas{};
+    // The hardware thread count that sizes the encode pool; 0: the system's.
+    unsigned hardwareThreads = 0;
+};
+
+// How many encode jobs of one build run at once for h hardware threads: 1
+// below 2, else h / 2, at most 4.
+[[nodiscard]] std::size_t encodePoolLimit(unsigned hardwareThreads) noexcept;
 
 class Build::Impl {
 public:
+    Impl() = default;
+    explicit Impl(BuildSettings settings) : settings_(std::move(settings)) {}
+
     [[nodiscard]] BuildResult buildItems(const Data::Document& document, const Locator::URI& documentURI,
-                                         const std::vector<BuildItem>& items, const BuildControl& control) const;
+                                         std::vector<BuildItem> items, const BuildControl& control) const;
+
+private:
+    BuildSettings settings_{};
 };
 
 } // namespace TarvoCore::Action

@@ -134,10 +134,7 @@ bool Planner::imageFits(const BuildItem& item, const Data::BuildGroup& group, st
     const double height = std::ceil(document_.size[1] * scale);
     if (width > kMaximumImageSide || height > kMaximumImageSide) {
         issues_.record(BuildIssueCode::unsupportedExportOption, Severity::error,
-                       inQuotes(item.name) + " would be " + formatNumber(width) + " x " + formatNumber(height) +
-                           " pixels for the task " + inQuotes(task.name) +
-                           ", more than 16384 on a side, so it was not exported at this scale.",
-                       &item, &group, t, outputURI);
+                       imageTooLargeMessage(item.name, task.name, width, height), &item, &group, t, outputURI);
         return false;
     }
     return true;
@@ -188,6 +185,7 @@ void Planner::planImage(const BuildItem& item, const Data::BuildGroup& group, st
                                  .taskIndex = t,
                                  .task = &task,
                                  .outputURI = std::move(outputURI),
+                                 .folder = destination.folder,
                                  .slicingURI = std::move(slicingURI),
                                  .profile = destination.profile,
                                  .scale = scale,
@@ -397,6 +395,11 @@ void collectMissingIncludes(const Data::PageLayer& layer, const Locator::URI& do
             collectMissingIncludes(*child, documentURI, out);
         }
     }
+}
+
+std::string imageTooLargeMessage(const std::string& item, const std::string& task, double width, double height) {
+    return inQuotes(item) + " would be " + formatNumber(width) + " x " + formatNumber(height) + " pixels for the task " +
+           inQuotes(task) + ", more than 16384 on a side, so it was not exported at this scale.";
 }
 
 std::string fileExtensionFor(const Data::BuildFormatVariant& format) {

@@ -62,6 +62,9 @@ struct BuildJob {
     std::size_t taskIndex = 0;
     const Data::BuildTask* task = nullptr;
     Locator::URI outputURI{};
+    // The task's destination folder, which the image and its slicing
+    // description must not leave.
+    std::string folder{};
     // Beside the image, for sliced layers; empty otherwise.
     Locator::URI slicingURI{};
     Foundation::Colorimetry::Profile profile{};
@@ -128,6 +131,11 @@ inline constexpr double kMaximumImageSide = 16384.0;
 // there, resolved against the document's location when it has one.
 void collectMissingIncludes(const Data::PageLayer& layer, const Locator::URI& documentURI,
                             std::vector<Locator::URI>& out);
+
+// ""<item>" would be <width> x <height> pixels for the task "<task>", more
+// than 16384 on a side, so it was not exported at this scale."
+[[nodiscard]] std::string imageTooLargeMessage(const std::string& item, const std::string& task, double width,
+                                               double height);
 
 // "png", "jpg", "tga" or "webp".
 [[nodiscard]] std::string fileExtensionFor(const Data::BuildFormatVariant& format);

@@ -269,7 +269,7 @@ std::string writeTextFile(const std::string& path, std::string_view text) {
     if (std::string folderError = createParentDirectories(path); !folderError.empty()) {
         return folderError;
     }
-    auto out = Foundation::Stream::MakeFileOutStreambuf(Foundation::Locator::URIFromFileSystemPath(path));
+    auto out = Detail::openOutput(Foundation::Locator::URIFromFileSystemPath(path));
     if (!out) {
         return "The file could not be opened for writing.";
     }

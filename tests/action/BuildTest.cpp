@@ -1,11 +1,15 @@
 // The build entry points: the checks of each request, the result handed to
-// the callback, and the executor's answer while it cannot render.
+// the callback, the executor's answer while it cannot render, and builds
+// through a stub canvas.
 
 #include "TarvoCore/action/Build.hpp"
 #include "TarvoCore/action/BuildExecutor.hpp"
 
+#include "BuildFixture.hpp"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 
 namespace {
@@ -75,7 +79,8 @@ TEST(Build, LayerRequestsAreCheckedInOrder) {
     f.child->building.buildGroupKey = f.groupKey;
     result = Action::Build::runLayerBuild(impl, *f.child, f.document, {}, {});
     ASSERT_FALSE(result.issues.empty());
-    EXPECT_EQ(result.issues.back().message, Action::kRenderingUnavailableMessage);
+    EXPECT_EQ(result.issues.back().message,
+              "The build failed: " + std::string(Action::kRenderingUnavailableMessage));
     EXPECT_TRUE(result.writtenURLs.empty());
 }
 
@@ -122,6 +127,87 @@ TEST(Build, EntryPointsHandTheResultToTheCallbackOnce) {
     const auto result = done.get_future().get();
     ASSERT_EQ(result.issues.size(), 1u);
     EXPECT_EQ(result.issues[0].code, Action::BuildIssueCode::missingBuildGroup);
+}
+
+} // namespace
+
+namespace {
+
+using namespace TarvoTest;
+using TarvoCore::Action::BuildResult;
+
+// Starts the build through the entry point and waits (with a limit) for its
+// callback.
+template <typename Start>
+[[nodiscard]] BuildResult await(Start start) {
+    auto promise = std::make_shared<std::promise<BuildResult>>();
+    auto future = promise->get_future();
+    start([promise](BuildResult&& result) { promise->set_value(std::move(result)); });
+    if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the build did not answer";
+        return {};
+    }
+    return future.get();
+}
+
+TEST(Build, BuildsSeeTheDocumentAsItWasAtTheCall) {
+    BuildFixture f;
+    f.addImageTask("png");
+    Data::PageLayer& layer = f.addLayer("a", {.rect = {0, 0, 4, 4}});
+    const Data::PageLayer copy = layer;
+    const Build build(f.executor());
+    auto promise = std::make_shared<std::promise<BuildResult>>();
+    auto future = promise->get_future();
+    build.buildLayer(copy, f.document, f.documentURI(),
+                     [promise](BuildResult&& result) { promise->set_value(std::move(result)); }, f.control);
+    f.document.pageList.clear();  // the caller's document changes at once
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const BuildResult result = future.get();
+    EXPECT_TRUE(result.issues.empty()) << ::testing::PrintToString(messagesOf(result));
+    EXPECT_EQ(pathsOf(result), (std::vector<std::string>{f.out("a.png")}));
+}
+
+TEST(Build, AGroupBuildTakesOnlyItsItemsAndADocumentBuildAll) {
+    BuildFixture f;
+    f.addImageTask("png");
+    f.addLayer("a", {.rect = {0, 0, 4, 4}});
+    Data::BuildGroup& other = f.document.buildGroupList.append();
+    other.name = "H";
+    Data::PageLayer& b = f.addLayer("b", {.rect = {0, 0, 4, 4}});
+    b.building.buildGroupKey = other.key;
+    Data::BuildTask& task = other.taskList.append();
+    task.name = "tga";
+    task.path = URIFromFileSystemPath("out");
+    Data::BuildExportImage image;
+    image.outputList.append();
+    task.exportOptions = std::move(image);
+    task.formatOptions = Data::BuildFormatTGA{};
+    const Build build(f.executor());
+
+    const BuildResult group = await([&](auto done) { build.buildGroup(other.key, f.document, f.documentURI(), done, f.control); });
+    EXPECT_EQ(pathsOf(group), (std::vector<std::string>{f.out("b.tga")}));
+    const BuildResult all = await([&](auto done) { build.buildDocument(f.document, f.documentURI(), done, f.control); });
+    EXPECT_EQ(pathsOf(all), (std::vector<std::string>{f.out("a.png"), f.out("b.tga")}));
+}
+
+TEST(Build, AnExceptionOfTheBuildBecomesOneIssue) {
+    BuildFixture f;
+    f.addImageTask("png");
+    Data::PageLayer& layer = f.addLayer("a", {.rect = {0, 0, 4, 4}});
+    // The default canvas: none is available in this version of the library.
+    const Build build;
+    const BuildResult result =
+        await([&](auto done) { build.buildLayer(layer, f.document, f.documentURI(), done, f.control); });
+    ASSERT_EQ(result.issues.size(), 1u);
+    EXPECT_EQ(result.issues[0].code, BuildIssueCode::renderFailed);
+    EXPECT_EQ(result.issues[0].layerName, "a");
+    EXPECT_TRUE(result.issues[0].message.starts_with("The build failed: ")) << result.issues[0].message;
+
+    // An empty callback: the build still runs and writes its files.
+    const Build stubbed(f.executor());
+    stubbed.buildDocument(f.document, f.documentURI(), {}, f.control);
+    const BuildResult after = await([&](auto done) { stubbed.buildDocument(f.document, f.documentURI(), done, f.control); });
+    EXPECT_EQ(pathsOf(after), (std::vector<std::string>{f.out("a.png")}));
 }
 
 } // namespace

@@ -202,8 +202,8 @@ TEST_F(ProgramTest, IconsPlansItsBuildAndSaysRenderingIsMissing) {
     const ProgramRun result = run({"build", icons, "-o", "out/"}, folder);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "  error: Rendering is not available in this build of Tarvo yet, so no file was "
-                          "written.\nBuild failed\n");
+    EXPECT_EQ(result.err, "  error: The build failed: Rendering is not available in this build of Tarvo yet, so no "
+                          "file was written.\nBuild failed\n");
     // Planning made the task folders below the output folder.
     EXPECT_TRUE(fs::is_directory(folder / "out" / "pages"));
     EXPECT_TRUE(fs::is_directory(folder / "out" / "icons"));

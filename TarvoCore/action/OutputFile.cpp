@@ -1,0 +1,134 @@
+#include "TarvoCore/action/OutputFile.hpp"
+
+#include "TarvoCore/foundation/FileStreambuf.hpp"
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace TarvoCore::Action {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace Stream = Foundation::Stream;
+
+// The path with every existing part resolved (links included) and the rest
+// appended as written, normalised.
+[[nodiscard]] fs::path resolved(const fs::path& path) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) {
+        absolute = path;
+    }
+    fs::path result = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : result;
+}
+
+// Follows the links at the path itself, even one whose target does not
+// exist yet (a write would create it there).
+[[nodiscard]] fs::path followed(fs::path path) {
+    std::error_code error;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hop) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+[[nodiscard]] bool startsWith(const fs::path& path, const fs::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty() && std::next(f) == folder.end()) {
+            return true;  // a folder written with a trailing separator
+        }
+        if (p == path.end() || *p != *f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[nodiscard]] Stream::ExpectedFilteringOutStreambuf openFile(const Foundation::Locator::URI& uri) {
+    errno = 0;
+    auto out = Stream::MakeFileOutStreambuf(uri);
+    if (!out && errno != 0) {
+        const int error = errno;
+        std::string reason = reasonOf(out.error());
+        if (reason.ends_with('.')) {
+            reason.pop_back();
+        }
+        return std::unexpected(reason + " (" + std::strerror(error) + ").");
+    }
+    return out;
+}
+
+std::atomic<Detail::OutputOpen> outputOpen{&openFile};
+
+[[nodiscard]] bool isStamp(std::string_view text) {
+    // "YYYY-MM-DD HH:MM:SS.uuuuuu - "
+    constexpr std::string_view shape = "0000-00-00 00:00:00.000000 - ";
+    if (text.size() < shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (shape[i] == '0' ? !digit : text[i] != shape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string confineToFolder(const std::string& path, const std::string& folder) {
+    if (folder.empty()) {
+        return {};
+    }
+    const fs::path root = resolved(folder);
+    const fs::path target = resolved(followed(resolved(path)));
+    return startsWith(target, root) && target != root ? std::string() : std::string(kOutsideFolderReason);
+}
+
+std::string reasonOf(std::string_view text) {
+    if (isStamp(text)) {
+        text.remove_prefix(29);
+    }
+    for (std::string_view level : {"error: ", "warning: ", "critical: "}) {
+        if (text.starts_with(level)) {
+            text.remove_prefix(level.size());
+            break;
+        }
+    }
+    if (const auto end = text.find_first_of("\r\n"); end != std::string_view::npos) {
+        text = text.substr(0, end);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
+        text.remove_suffix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
+        text.remove_prefix(1);
+    }
+    return std::string(text);
+}
+
+namespace Detail {
+
+Stream::ExpectedFilteringOutStreambuf openOutput(const Foundation::Locator::URI& uri) {
+    return outputOpen.load()(uri);
+}
+
+OutputOpen setOutputOpen(OutputOpen open) noexcept {
+    return outputOpen.exchange(open != nullptr ? open : &openFile);
+}
+
+} // namespace Detail
+
+} // namespace TarvoCore::Action

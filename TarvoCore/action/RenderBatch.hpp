@@ -1,0 +1,60 @@
+#pragma once
+// Render batches: every page and layer that a build needs at one scale and
+// one cropping is rendered in one request to the build's canvas, and the
+// pixels come back as one image per path.
+//
+//   std::vector<Action::RenderBatch> batches = Action::makeRenderBatches(plan);
+//   Action::RenderedImages images = Action::renderBatch(*canvas, batches.front());  // blocks
+//   images.images[i]; images.origins[i];          // belong to batches.front().paths[i]
+//   std::vector<Action::CanvasIncludeIssue> includes = Action::includeIssuesOf(*canvas);
+//
+// The first batch measures: it renders, at scale 1 and without cropping to
+// the document, every path whose image is cut to its content's bounds, and
+// serves the scale-1 jobs among them. Every other (scale, crop) pair is
+// rendered once, however many tasks and outputs ask for it.
+//
+// renderBatch and includeIssuesOf block the calling thread until the canvas
+// has answered; never call them on the canvas's own queue. Failure contract:
+// both rethrow what the canvas side stored as failure, a broken promise
+// (std::future_error) when the canvas dropped the callback unanswered, and
+// what the request itself throws. The lists of an answer may be shorter than
+// the paths; renderBatch neither pads nor fails then.
+
+#include "TarvoCore/action/BuildCanvas.hpp"
+#include "TarvoCore/action/BuildPlan.hpp"
+
+#include <cstddef>
+#include <vector>
+
+namespace TarvoCore::Action {
+
+struct RenderBatch {
+    double scale = 1.0;
+    // The one batch that measures bounds at scale 1.
+    bool measure = false;
+    bool cropToDocument = false;
+    // No duplicates, in first-seen order.
+    std::vector<IndexPath> paths{};
+    // The plan's jobs this batch serves, in plan order.
+    std::vector<std::size_t> jobIndices{};
+};
+
+struct RenderedImages {
+    Foundation::Colorimetry::Profile profile{};
+    // One per path of the batch, in order (possibly fewer).
+    std::vector<Foundation::Image::Container::StorageVariant> images{};
+    // The first pixel of each image in page pixels at the batch's scale.
+    std::vector<Foundation::Math::Vector::vec<int, 2>> origins{};
+};
+
+// A page's image and a canvas-clipped layer's are used as rendered; every
+// other layer's image is cut to the bounds its content has at scale 1.
+[[nodiscard]] bool needsMeasuring(const SolvedClipping& clipping) noexcept;
+
+[[nodiscard]] std::vector<RenderBatch> makeRenderBatches(const BuildPlan& plan);
+
+[[nodiscard]] RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch);
+
+[[nodiscard]] std::vector<CanvasIncludeIssue> includeIssuesOf(BuildCanvas& canvas);
+
+} // namespace TarvoCore::Action

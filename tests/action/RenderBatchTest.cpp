@@ -1,0 +1,98 @@
+#include "TarvoCore/action/RenderBatch.hpp"
+
+#include "StubCanvas.hpp"
+#include "TarvoCore/foundation/Async.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TarvoCore;
+using namespace TarvoCore::Action;
+
+[[nodiscard]] BuildJob jobOf(IndexPath path, double scale, std::uint32_t type, bool isPage = false) {
+    BuildJob job;
+    job.indexPath = std::move(path);
+    job.scale = scale;
+    job.clipping.type = type;
+    job.clipping.isPage = isPage;
+    return job;
+}
+
+constexpr std::uint32_t kCrop = 0;
+constexpr std::uint32_t kCanvas = 1;
+
+TEST(RenderBatch, JobsShareOneBatchPerScaleAndCrop) {
+    BuildPlan plan;
+    plan.jobs = {jobOf({0, 1}, 1.0, kCrop),  jobOf({0, 1}, 2.0, kCrop), jobOf({0}, 1.0, kCrop, true),
+                 jobOf({0, 2}, 1.0, kCanvas), jobOf({0, 3}, 2.0, kCrop), jobOf({0, 1}, 1.0, kCrop)};
+    SpriteSheetJob sheet;
+    sheet.members.push_back({.indexPath = {0, 4}});
+    sheet.members.push_back({.indexPath = {0, 1}});
+    SpriteMember page{.indexPath = {1}};
+    page.clipping.isPage = true;
+    sheet.members.push_back(page);
+    plan.spriteSheets.push_back(sheet);
+
+    const std::vector<RenderBatch> batches = makeRenderBatches(plan);
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_TRUE(batches[0].measure);
+    EXPECT_EQ(batches[0].scale, 1.0);
+    EXPECT_FALSE(batches[0].cropToDocument);
+    EXPECT_EQ(batches[0].paths, (std::vector<IndexPath>{{0, 1}, {0, 3}, {0, 4}}));
+    EXPECT_EQ(batches[0].jobIndices, (std::vector<std::size_t>{0, 5}));
+    EXPECT_EQ(batches[1].scale, 2.0);
+    EXPECT_EQ(batches[1].paths, (std::vector<IndexPath>{{0, 1}, {0, 3}}));
+    EXPECT_EQ(batches[1].jobIndices, (std::vector<std::size_t>{1, 4}));
+    EXPECT_TRUE(batches[2].cropToDocument);
+    EXPECT_FALSE(batches[2].measure);
+    EXPECT_EQ(batches[2].paths, (std::vector<IndexPath>{{0}, {0, 2}}));
+    EXPECT_EQ(batches[2].jobIndices, (std::vector<std::size_t>{2, 3}));
+}
+
+TEST(RenderBatch, RendersThroughTheCanvasQueueAndPassesItsAnswerOn) {
+    auto state = std::make_shared<TarvoTest::StubState>();
+    state->documentSize = {4.0, 4.0};
+    state->contents[IndexPath{0, 0}] = {.rect = {0, 0, 2, 2}};
+    TarvoTest::StubCanvas canvas(state);
+    const RenderBatch batch{.scale = 2.0, .cropToDocument = true, .paths = {{0, 0}, {0, 9}}};
+    auto answer = Foundation::Concurrency::Async([&] { return renderBatch(canvas, batch); }).get();
+    ASSERT_EQ(state->calls.size(), 1u);
+    EXPECT_EQ(state->calls[0].request.scale, 2.0);
+    EXPECT_TRUE(state->calls[0].request.cropToDocument);
+    ASSERT_EQ(answer.images.size(), 2u);
+    EXPECT_EQ(answer.images[0].size()[0], 8);
+    EXPECT_FALSE(answer.images[1].isValid());
+    EXPECT_EQ(Foundation::Colorimetry::deduceProfileName(answer.profile), Foundation::Colorimetry::Name::sRGB);
+
+    // An empty batch still asks once.
+    answer = Foundation::Concurrency::Async([&] { return renderBatch(canvas, RenderBatch{}); }).get();
+    EXPECT_EQ(state->calls.size(), 2u);
+    EXPECT_TRUE(answer.images.empty());
+
+    // A request that throws, and an answer that never comes.
+    state->throwOnCall = 2;
+    EXPECT_THROW(
+        {
+            try {
+                static_cast<void>(renderBatch(canvas, batch));
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "GPU lost");
+                throw;
+            }
+        },
+        std::runtime_error);
+    state->dropCallbacks = true;
+    EXPECT_THROW(static_cast<void>(renderBatch(canvas, batch)), std::future_error);
+}
+
+TEST(RenderBatch, IncludeIssuesComeFromTheCanvas) {
+    auto state = std::make_shared<TarvoTest::StubState>();
+    state->includes.push_back({.status = 2, .statusDetail = "x"});
+    TarvoTest::StubCanvas canvas(state);
+    const auto issues = includeIssuesOf(canvas);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].statusDetail, "x");
+}
+
+} // namespace
