@@ -1,7 +1,7 @@
 #include "TarvoCore/action/SpriteListing.hpp"
 
+#include "TarvoCore/action/OutputFile.hpp"
 #include "TarvoCore/action/OutputFileName.hpp"
-#include "TarvoCore/foundation/FileStreambuf.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 
 #include <array>

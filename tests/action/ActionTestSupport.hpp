@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace TarvoTest {
 
@@ -45,6 +46,30 @@ public:
 private:
     std::string path_;
 };
+
+// Appends an image task writing to the folder "out" beside the document,
+// one output per scale.
+inline TarvoCore::Data::BuildTask& appendImageTask(TarvoCore::Data::BuildGroup& group, std::string name,
+                                                   const std::vector<double>& scales) {
+    TarvoCore::Data::BuildTask& task = group.taskList.append();
+    task.name = std::move(name);
+    task.path = TarvoCore::Foundation::Locator::URIFromFileSystemPath("out");
+    TarvoCore::Data::BuildExportImage image;
+    for (const double scale : scales) {
+        image.outputList.append().scale = scale;
+    }
+    task.exportOptions = std::move(image);
+    return task;
+}
+
+// Appends a sprite-sheet task writing to the folder "sheets".
+inline TarvoCore::Data::BuildTask& appendSheetTask(TarvoCore::Data::BuildGroup& group, std::string name) {
+    TarvoCore::Data::BuildTask& task = group.taskList.append();
+    task.name = std::move(name);
+    task.path = TarvoCore::Foundation::Locator::URIFromFileSystemPath("sheets");
+    task.exportOptions = TarvoCore::Data::BuildExportSpriteSheet{};
+    return task;
+}
 
 [[nodiscard]] inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -45,24 +45,13 @@ struct BuildFixture {
 
     Data::BuildTask& addImageTask(std::string name, std::vector<double> scales = {1.0},
                                   Data::BuildFormatVariant format = Data::BuildFormatPNG{}) {
-        Data::BuildTask& task = group->taskList.append();
-        task.name = std::move(name);
-        task.path = URIFromFileSystemPath("out");
-        Data::BuildExportImage image;
-        for (const double scale : scales) {
-            image.outputList.append().scale = scale;
-        }
-        task.exportOptions = std::move(image);
+        Data::BuildTask& task = appendImageTask(*group, std::move(name), scales);
         task.formatOptions = std::move(format);
         return task;
     }
 
     Data::BuildExportSpriteSheet& addSheetTask(std::string name) {
-        Data::BuildTask& task = group->taskList.append();
-        task.name = std::move(name);
-        task.path = URIFromFileSystemPath("sheets");
-        task.exportOptions = Data::BuildExportSpriteSheet{};
-        return std::get<Data::BuildExportSpriteSheet>(task.exportOptions);
+        return std::get<Data::BuildExportSpriteSheet>(appendSheetTask(*group, std::move(name)).exportOptions);
     }
 
     // A top-level layer of the group drawing `content`.

@@ -37,24 +37,10 @@ struct Fixture {
     }
 
     Data::BuildTask& addImageTask(std::string name, std::vector<double> scales = {1.0}) {
-        Data::BuildTask& task = group->taskList.append();
-        task.name = std::move(name);
-        task.path = URIFromFileSystemPath("out");
-        Data::BuildExportImage image;
-        for (const double scale : scales) {
-            image.outputList.append().scale = scale;
-        }
-        task.exportOptions = std::move(image);
-        return task;
+        return TarvoTest::appendImageTask(*group, std::move(name), scales);
     }
 
-    Data::BuildTask& addSheetTask(std::string name) {
-        Data::BuildTask& task = group->taskList.append();
-        task.name = std::move(name);
-        task.path = URIFromFileSystemPath("sheets");
-        task.exportOptions = Data::BuildExportSpriteSheet{};
-        return task;
-    }
+    Data::BuildTask& addSheetTask(std::string name) { return TarvoTest::appendSheetTask(*group, std::move(name)); }
 
     Data::BuildExportImage& imageOf(std::size_t t) {
         return std::get<Data::BuildExportImage>(group->taskList[t]->exportOptions);

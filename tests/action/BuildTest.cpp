@@ -134,6 +134,8 @@ TEST(Build, EntryPointsHandTheResultToTheCallbackOnce) {
 namespace {
 
 using namespace TarvoTest;
+using TarvoCore::Action::Build;
+using TarvoCore::Action::BuildIssueCode;
 using TarvoCore::Action::BuildResult;
 
 // Starts the build through the entry point and waits (with a limit) for its
@@ -203,11 +205,19 @@ TEST(Build, AnExceptionOfTheBuildBecomesOneIssue) {
     EXPECT_EQ(result.issues[0].layerName, "a");
     EXPECT_TRUE(result.issues[0].message.starts_with("The build failed: ")) << result.issues[0].message;
 
-    // An empty callback: the build still runs and writes its files.
+    // An empty callback: the build still runs and writes its files; its last
+    // progress call tells that it is done.
     const Build stubbed(f.executor());
-    stubbed.buildDocument(f.document, f.documentURI(), {}, f.control);
-    const BuildResult after = await([&](auto done) { stubbed.buildDocument(f.document, f.documentURI(), done, f.control); });
-    EXPECT_EQ(pathsOf(after), (std::vector<std::string>{f.out("a.png")}));
+    Action::BuildControl quiet;
+    auto finished = std::make_shared<std::promise<void>>();
+    quiet.progress = [finished](std::size_t done, std::size_t total) {
+        if (done == total) {
+            finished->set_value();
+        }
+    };
+    stubbed.buildDocument(f.document, f.documentURI(), {}, quiet);
+    ASSERT_EQ(finished->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(readFile(f.out("a.png")).substr(1, 3), "PNG");
 }
 
 } // namespace
