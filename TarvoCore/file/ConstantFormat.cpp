@@ -41,31 +41,38 @@ bool isEmpty(const Data::ColorVariant& value) noexcept {
 // ---------------------------------------------------------------------------
 // Writing
 
-XMLElementNodePtr SerialiserState::save(const Data::ExpressionVariant& expression, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
+void SerialiserState::write(const Data::ExpressionVariant& expression, std::string_view name) const {
+    open(name);
     if (options_.saveAllKeys) {
-        setAttributeID(Data::keyOf(expression), element.get());
+        writeID(Data::keyOf(expression));
     }
     if (const auto* literal = std::get_if<Data::ExpressionValue>(&expression)) {
-        setText(element.get(), String::toString(literal->value));
+        writeText(String::toString(literal->value));
     } else {
-        setText(element.get(), std::get<Data::ExpressionEquation>(expression).equation);
+        writeText(std::get<Data::ExpressionEquation>(expression).equation);
     }
-    return element;
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::ExpressionVector& vector, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
+void SerialiserState::write(const Data::ExpressionVector& vector, std::string_view name) const {
+    writeVector(vector, name, false);
+}
+
+void SerialiserState::writeWithZ(const Data::ExpressionVector& vector, std::string_view name) const {
+    writeVector(vector, name, true);
+}
+
+void SerialiserState::writeVector(const Data::ExpressionVector& vector, std::string_view name, bool withZ) const {
+    open(name);
     if (options_.saveAllKeys) {
-        setAttributeID(vector.key, element.get());
+        writeID(vector.key);
     }
-    ChildElementInserter children(element.get());
-    children += save(vector.x, "x");
-    children += save(vector.y, "y");
-    if (options_.saveAllNodes || !Detail::isEmpty(vector.z)) {
-        children += save(vector.z, "z");
+    write(vector.x, "x");
+    write(vector.y, "y");
+    if (withZ || options_.saveAllNodes || !Detail::isEmpty(vector.z)) {
+        write(vector.z, "z");
     }
-    return element;
+    close();
 }
 
 Data::Color SerialiserState::colorForFile(const Data::Color& color) const {
@@ -77,34 +84,33 @@ Data::Color SerialiserState::colorForFile(const Data::Color& color) const {
     return colorSolver_(color);
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::Color& source, std::string_view name) const {
+void SerialiserState::write(const Data::Color& source, std::string_view name) const {
     const Data::Color color = colorForFile(source);
-    XMLElementNodePtr element = makeElement(name);
-    ChildElementInserter children(element.get());
+    open(name);
     const Colorimetry::Name profileName =
         color.profile.empty() ? Colorimetry::Name::Unspecified : color.profile.name();
     if (options_.saveAllNodes || (!color.profile.empty() && profileName != Colorimetry::Name::ExtendedSRGB)) {
-        XMLElementNodePtr profile = makeElement("profile");
-        setText(profile.get(), Colorimetry::toString(profileName));
-        children += std::move(profile);
+        open("profile");
+        writeText(Colorimetry::toString(profileName));
+        close();
     }
-    children += save(color.components, "components");
+    write(color.components, "components");
     if (!color.format.empty()) {
-        children += save(color.format, "format");
+        write(color.format, "format");
     }
-    return element;
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::ColorVariant& color, std::string_view name) const {
+void SerialiserState::write(const Data::ColorVariant& color, std::string_view name) const {
     if (const auto* reference = std::get_if<Data::Name>(&color)) {
-        XMLElementNodePtr element = makeElement(name);
-        setType(element.get(), kColorNameType);
-        setText(element.get(), *reference);
-        return element;
+        withType(kColorNameType);
+        open(name);
+        writeText(*reference);
+        close();
+        return;
     }
-    XMLElementNodePtr element = save(std::get<Data::Color>(color), name);
-    setType(element.get(), kColorType);
-    return element;
+    withType(kColorType);
+    write(std::get<Data::Color>(color), name);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,87 +23,81 @@ namespace {
 // Writes a member by the general rule (value or default not empty, or all
 // nodes saved).
 template <typename T>
-void saveMember(const SerialiserState& state, ChildElementInserter& children, const T& value, const T& fallback,
-                std::string_view name) {
+void writeMember(const SerialiserState& state, const T& value, const T& fallback, std::string_view name) {
     if (state.options().saveAllNodes || !Detail::isEmpty(value) || !Detail::isEmpty(fallback)) {
-        children += state.save(value, name);
+        state.write(value, name);
     }
 }
 
 // The members that documents and snippets share, in their order.
 template <typename Root>
-void saveCommonMembers(const SerialiserState& state, ChildElementInserter& children, const Root& root) {
+void writeCommonMembers(const SerialiserState& state, const Root& root) {
     const Root& fallback = Detail::defaultInstance<Root>();
-    children += state.save(root.version, "version");
-    saveMember(state, children, root.size, fallback.size, "size");
-    saveMember(state, children, root.userNoteList, fallback.userNoteList, "userNoteList");
-    saveMember(state, children, root.constantList, fallback.constantList, "constantList");
-    saveMember(state, children, root.imageList, fallback.imageList, "imageList");
+    state.write(root.version, "version");
+    writeMember(state, root.size, fallback.size, "size");
+    writeMember(state, root.userNoteList, fallback.userNoteList, "userNoteList");
+    writeMember(state, root.constantList, fallback.constantList, "constantList");
+    writeMember(state, root.imageList, fallback.imageList, "imageList");
     if (state.options().saveAllNodes || !root.materialList.empty()) {
-        children += saveList(state, root.materialList, "materialList");
+        writeList(state, root.materialList, "materialList");
     }
 }
 
 } // namespace
 
-XMLElementNodePtr SerialiserState::save(const Data::Document& document) const {
-    XMLElementNodePtr element = makeElement(ElementName::Tarvo::document);
+void SerialiserState::write(const Data::Document& document) const {
+    open(ElementName::Tarvo::document);
     if (options_.saveAllKeys) {
-        setAttributeID(document.key, element.get());
+        writeID(document.key);
     }
-    ChildElementInserter children(element.get());
-    saveCommonMembers(*this, children, document);
+    writeCommonMembers(*this, document);
     const Data::Document& fallback = Detail::defaultInstance<Data::Document>();
-    saveMember(*this, children, document.buildGroupList, fallback.buildGroupList, "buildGroupList");
+    writeMember(*this, document.buildGroupList, fallback.buildGroupList, "buildGroupList");
     if (options_.saveAllNodes || !document.pageList.empty()) {
-        children += saveList(*this, document.pageList, "pageList");
+        writeList(*this, document.pageList, "pageList");
     }
-    return element;
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::Snippet& snippet) const {
-    XMLElementNodePtr element = makeElement(ElementName::Tarvo::snippet);
+void SerialiserState::write(const Data::Snippet& snippet) const {
+    open(ElementName::Tarvo::snippet);
     if (options_.saveAllKeys) {
-        setAttributeID(snippet.key, element.get());
+        writeID(snippet.key);
     }
-    ChildElementInserter children(element.get());
-    saveCommonMembers(*this, children, snippet);
+    writeCommonMembers(*this, snippet);
     if (options_.saveAllNodes || !Detail::isEmpty(snippet.content)) {
-        const std::size_t kind = snippet.content.index();
-        XMLElementNodePtr content = std::visit(
-            [&](const auto& list) -> XMLElementNodePtr {
+        withType(Data::snippetContentTypeNames[snippet.content.index()]);
+        std::visit(
+            [&](const auto& list) {
                 using List = std::remove_cvref_t<decltype(list)>;
                 using Item = Detail::ListItem<List>;
                 if constexpr (std::is_same_v<Item, Data::BuildGroup> || std::is_same_v<Item, Data::BuildTask> ||
                               std::is_same_v<Item, Data::ConstantVariant> ||
                               std::is_same_v<Item, Data::ImageVariant>) {
-                    return save(list, ElementName::Tarvo::content);
+                    write(list, ElementName::Tarvo::content);
                 } else {
-                    return saveList(*this, list, ElementName::Tarvo::content);
+                    writeList(*this, list, ElementName::Tarvo::content);
                 }
             },
             snippet.content);
-        setType(content.get(), Data::snippetContentTypeNames[kind]);
-        children += std::move(content);
     }
-    return element;
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::UserNote& note, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
+void SerialiserState::write(const Data::UserNote& note, std::string_view name) const {
+    open(name);
     if (options_.saveAllKeys) {
-        setAttributeID(note.key, element.get());
+        writeID(note.key);
     }
-    ChildElementInserter children(element.get());
     if (options_.saveAllNodes || !note.name.empty()) {
-        children += save(note.name, "name");
+        write(note.name, "name");
     }
     if (options_.saveAllNodes || !note.content.empty()) {
-        XMLElementNodePtr content = makeElement("content");
-        setCDATA(content.get(), note.content);
-        children += std::move(content);
+        open("content");
+        writeCDATA(note.content);
+        close();
     }
-    return element;
+    close();
 }
 
 // ---------------------------------------------------------------------------
@@ -146,9 +140,13 @@ void checkVersion(std::array<int, 3>& version, const char* function) {
 
 } // namespace
 
-void UnserialiserState::load(Element element, Data::Document& document) {
+void UnserialiserState::loadBeforePages(Element element, Data::Document& document) {
     loadCommonMembers(*this, element, document);
     loadMember(*this, element, "buildGroupList", document.buildGroupList);
+}
+
+void UnserialiserState::load(Element element, Data::Document& document) {
+    loadBeforePages(element, document);
     if (const Element child = getChildElement(element, "pageList")) {
         loadList(*this, child, document.pageList);
     }

@@ -25,6 +25,7 @@ bool ElementTree::open(std::uint16_t name) {
     }
     ++count_;
     Record& added = record(index);
+    added = Record{};
     added.name = name;
     added.contentBegin = static_cast<std::uint32_t>(text_.size());
     added.contentEnd = added.contentBegin;
@@ -85,6 +86,13 @@ void ElementTree::close() noexcept {
     }
     record(open_.back().index).contentEnd = static_cast<std::uint32_t>(text_.size());
     open_.pop_back();
+}
+
+void ElementTree::clear() noexcept {
+    count_ = 0;
+    open_.clear();
+    text_.clear();
+    attributes_.clear();
 }
 
 std::size_t ElementTree::heldBytes() const noexcept {

@@ -116,8 +116,14 @@ public:
     void setType(std::string_view value);
     [[nodiscard]] bool text(std::string_view characters);
     void close() noexcept;
-    // How many elements are open.
+    // How many elements are open, and the innermost of them (or none).
     [[nodiscard]] std::size_t depth() const noexcept { return open_.size(); }
+    [[nodiscard]] Element innermost() const noexcept {
+        return open_.empty() ? Element() : Element(this, open_.back().index);
+    }
+    // Forgets every element, text and attribute, keeping the memory for the
+    // next elements: handles into the tree are no longer valid.
+    void clear() noexcept;
 
     // The kept elements of a libxml2 subtree, as the reader keeps a text:
     // elements of unknown names are left out (their text still counts).

@@ -13,48 +13,47 @@ namespace Codec = TarvoCore::Foundation::Codec;
 namespace Debug = TarvoCore::Foundation::Debug;
 using namespace Common;
 
-XMLElementNodePtr SerialiserState::save(const Data::Buffer& bytes, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), Codec::base64Encode(bytes));
-    return element;
+void SerialiserState::write(const Data::Buffer& bytes, std::string_view name) const {
+    open(name);
+    writeText(Codec::base64Encode(bytes));
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::ImageTiling& tiling, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
+void SerialiserState::write(const Data::ImageTiling& tiling, std::string_view name) const {
+    open(name);
     if (options_.saveAllKeys) {
-        setAttributeID(tiling.key, element.get());
+        writeID(tiling.key);
     }
-    ChildElementInserter children(element.get());
-    children += save(tiling.x, "x");
-    children += save(tiling.y, "y");
+    write(tiling.x, "x");
+    write(tiling.y, "y");
     if (options_.saveAllNodes || tiling.z != Enum::ImageTiling::Repeat) {
-        children += save(tiling.z, "z");
+        write(tiling.z, "z");
     }
-    return element;
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::Array<Data::Memory::ClonePtr<Data::ImageVariant>>& list,
-                                        std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
+void SerialiserState::write(const Data::Array<Data::Memory::ClonePtr<Data::ImageVariant>>& list,
+                            std::string_view name) const {
+    open(name);
     if (options_.saveAllKeys) {
-        setAttributeID(list.key, element.get());
+        writeID(list.key);
     }
-    ChildElementInserter children(element.get());
     for (const auto& image : list) {
         if (image && writesImage(Data::keyOf(*image))) {
-            children += save(*image, ElementName::Tarvo::image);
+            write(*image, ElementName::Tarvo::image);
         }
     }
-    return element;
+    close();
 }
 
 void UnserialiserState::load(Element element, Data::Buffer& bytes) {
     const std::string_view text = getElementContent(element);
     if (!Codec::base64Decode(text, bytes)) {
-        Debug::Error(Debug::makeInformation(
-                         Debug::Level::error,
-                         "bool TarvoCore::Action::File::Tarvo::UnserialiserState::load(const xmlNodePtr, Data::Buffer &)"),
-                     "Failed to decode Base64 sequence.\n");
+        report(Debug::Message(
+            Debug::makeInformation(
+                Debug::Level::error,
+                "bool TarvoCore::Action::File::Tarvo::UnserialiserState::load(const xmlNodePtr, Data::Buffer &)"),
+            "Failed to decode Base64 sequence.\n"));
     }
 }
 

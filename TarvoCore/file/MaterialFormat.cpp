@@ -21,42 +21,41 @@ bool isEmpty<Data::LayerMasking>(const Data::LayerMasking& value) noexcept {
 // Each member of a masking record is tested on its own value: the type is
 // written when it is not Fill, the rest when not empty.
 template <>
-void SerialiserState::saveMembers<Data::LayerMasking>(const Data::LayerMasking& value, xmlNode* element) const {
-    Common::ChildElementInserter children(element);
+void SerialiserState::writeMembers<Data::LayerMasking>(const Data::LayerMasking& value) const {
     const bool all = options_.saveAllNodes;
     if (all || value.type != Enum::LayerMasking::Fill) {
-        children += save(value.type, "type");
+        write(value.type, "type");
     }
     if (all || !Detail::isEmpty(value.offset)) {
-        children += save(value.offset, "offset");
+        write(value.offset, "offset");
     }
     if (all || !Detail::isEmpty(value.thickness)) {
-        children += save(value.thickness, "thickness");
+        write(value.thickness, "thickness");
     }
     if (all || !Detail::isEmpty(value.blur)) {
-        children += save(value.blur, "blur");
+        write(value.blur, "blur");
     }
     if (all || value.overflow) {
-        children += save(value.overflow, "overflow");
+        write(value.overflow, "overflow");
     }
     if (all || value.cap != Enum::LayerStrokeCap::Round) {
-        children += save(value.cap, "cap");
+        write(value.cap, "cap");
     }
     if (all || value.join != Enum::LayerStrokeJoin::Round) {
-        children += save(value.join, "join");
+        write(value.join, "join");
     }
 }
 
-XMLElementNodePtr saveList(const SerialiserState& state, const MaterialList& list, std::string_view name) {
-    return state.save(list, name);
+void writeList(const SerialiserState& state, const MaterialList& list, std::string_view name) {
+    state.write(list, name);
 }
 
-XMLElementNodePtr saveList(const SerialiserState& state, const MaterialCategoryList& list, std::string_view name) {
-    return state.save(list, name);
+void writeList(const SerialiserState& state, const MaterialCategoryList& list, std::string_view name) {
+    state.write(list, name);
 }
 
-XMLElementNodePtr saveList(const SerialiserState& state, const MaterialLayerList& list, std::string_view name) {
-    return state.save(list, name);
+void writeList(const SerialiserState& state, const MaterialLayerList& list, std::string_view name) {
+    state.write(list, name);
 }
 
 void loadList(UnserialiserState& state, Element element, MaterialList& list) { state.load(element, list); }

@@ -5,7 +5,7 @@
 // record rules (RecordFormat.hpp) for these types, so every source that
 // writes or reads them must see it.
 //
-//   XMLElementNodePtr e = saveList(state, document.materialList, "materialList");
+//   writeList(state, document.materialList, "materialList");
 //   loadList(state, element, document.materialList);
 //
 // What these types add to the generic rules:
@@ -53,15 +53,13 @@ template <>
 } // namespace Detail
 
 template <>
-void SerialiserState::saveMembers<Data::LayerMasking>(const Data::LayerMasking& value, xmlNode* element) const;
+void SerialiserState::writeMembers<Data::LayerMasking>(const Data::LayerMasking& value) const;
 
 // The list elements of the material family, for the document and snippet
 // roots: named by the caller, `id` only with saveAllKeys.
-[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const MaterialList& list, std::string_view name);
-[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const MaterialCategoryList& list,
-                                         std::string_view name);
-[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const MaterialLayerList& list,
-                                         std::string_view name);
+void writeList(const SerialiserState& state, const MaterialList& list, std::string_view name);
+void writeList(const SerialiserState& state, const MaterialCategoryList& list, std::string_view name);
+void writeList(const SerialiserState& state, const MaterialLayerList& list, std::string_view name);
 
 // Reads a list element into `list` (its key from `id`, one item per child of
 // the item name, any letter case).

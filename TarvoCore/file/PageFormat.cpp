@@ -35,8 +35,7 @@ public:
 // Shape members: a member whose default is a non-zero plain value is left
 // out while it holds that value; the others follow the general rule.
 template <typename Shape>
-void saveShapeMembers(const SerialiserState& state, const Shape& value, xmlNode* element) {
-    ChildElementInserter children(element);
+void writeShapeMembers(const SerialiserState& state, const Shape& value) {
     Data::Describe::forEachMemberPair(
         value, defaultInstance<Shape>(), [&](std::string_view name, const auto& member, const auto& fallback) {
             bool write = state.options().saveAllNodes;
@@ -49,7 +48,7 @@ void saveShapeMembers(const SerialiserState& state, const Shape& value, xmlNode*
                 }
             }
             if (write) {
-                children += state.save(member, name);
+                state.write(member, name);
             }
         });
 }
@@ -59,55 +58,45 @@ void saveShapeMembers(const SerialiserState& state, const Shape& value, xmlNode*
 } // namespace Detail
 
 template <>
-void SerialiserState::saveMembers<Data::PageRectangleShape>(const Data::PageRectangleShape& value,
-                                                            xmlNode* element) const {
-    Detail::saveShapeMembers(*this, value, element);
+void SerialiserState::writeMembers<Data::PageRectangleShape>(const Data::PageRectangleShape& value) const {
+    Detail::writeShapeMembers(*this, value);
 }
 
 template <>
-void SerialiserState::saveMembers<Data::PageSuperellipseShape>(const Data::PageSuperellipseShape& value,
-                                                               xmlNode* element) const {
-    Detail::saveShapeMembers(*this, value, element);
+void SerialiserState::writeMembers<Data::PageSuperellipseShape>(const Data::PageSuperellipseShape& value) const {
+    Detail::writeShapeMembers(*this, value);
 }
 
 template <>
-void SerialiserState::saveMembers<Data::PagePolygonShape>(const Data::PagePolygonShape& value,
-                                                          xmlNode* element) const {
-    Detail::saveShapeMembers(*this, value, element);
+void SerialiserState::writeMembers<Data::PagePolygonShape>(const Data::PagePolygonShape& value) const {
+    Detail::writeShapeMembers(*this, value);
 }
 
 template <>
-void SerialiserState::saveMembers<Data::PageStarShape>(const Data::PageStarShape& value, xmlNode* element) const {
-    Detail::saveShapeMembers(*this, value, element);
+void SerialiserState::writeMembers<Data::PageStarShape>(const Data::PageStarShape& value) const {
+    Detail::writeShapeMembers(*this, value);
 }
 
 template <>
-void SerialiserState::saveMembers<Data::PageDistantLight>(const Data::PageDistantLight& value,
-                                                          xmlNode* element) const {
-    ChildElementInserter children(element);
-    XMLElementNodePtr direction = save(value.direction, "direction");
-    if (!options_.saveAllNodes && Detail::isEmpty(value.direction.z)) {
-        ChildElementInserter(direction.get()) += save(value.direction.z, "z");
-    }
-    children += std::move(direction);
-    children += save(value.intensity, "intensity");
-    children += save(value.specularColor, "specularColor");
-    children += save(value.diffuseColor, "diffuseColor");
+void SerialiserState::writeMembers<Data::PageDistantLight>(const Data::PageDistantLight& value) const {
+    writeWithZ(value.direction, "direction");
+    write(value.intensity, "intensity");
+    write(value.specularColor, "specularColor");
+    write(value.diffuseColor, "diffuseColor");
     if (options_.saveAllNodes || !Detail::isEmpty(value.ambientColor)) {
-        children += save(value.ambientColor, "ambientColor");
+        write(value.ambientColor, "ambientColor");
     }
 }
 
 template <>
-void SerialiserState::saveMembers<Data::PagePathShape>(const Data::PagePathShape& value, xmlNode* element) const {
-    ChildElementInserter children(element);
+void SerialiserState::writeMembers<Data::PagePathShape>(const Data::PagePathShape& value) const {
     if (options_.saveAllNodes || !value.path.subpaths.empty()) {
-        XMLElementNodePtr path = makeElement("path");
+        open("path");
         if (options_.saveAllKeys) {
-            setAttributeID(value.path.key, path.get());
+            writeID(value.path.key);
         }
-        setText(path.get(), value.path.serialise());
-        children += std::move(path);
+        writeText(value.path.serialise());
+        close();
     }
 }
 
@@ -135,11 +124,11 @@ void UnserialiserState::loadRecord<Data::PageLayer>(Element element, Data::PageL
         if constexpr (std::is_same_v<Member, PageLayerList>) {
             if (Detail::pageLayerDepth >= kMaxPageLayerDepth) {
                 if (child.firstChild()) {
-                    Debug::Error(
+                    report(Debug::Message(
                         Debug::makeInformation(Debug::Level::warning,
                                                "void TarvoCore::Action::File::Tarvo::UnserialiserState::loadRecord("
                                                "const xmlNodePtr, Data::PageLayer &)"),
-                        "Page layers nested more than 256 levels deep were left out.\n");
+                        "Page layers nested more than 256 levels deep were left out.\n"));
                 }
                 return;
             }
@@ -148,15 +137,15 @@ void UnserialiserState::loadRecord<Data::PageLayer>(Element element, Data::PageL
     });
 }
 
-XMLElementNodePtr saveList(const SerialiserState& state, const PageList& list, std::string_view name) {
-    return state.save(list, name);
-}
+void writeList(const SerialiserState& state, const PageList& list, std::string_view name) { state.write(list, name); }
 
-XMLElementNodePtr saveList(const SerialiserState& state, const PageLayerList& list, std::string_view name) {
-    return state.save(list, name);
+void writeList(const SerialiserState& state, const PageLayerList& list, std::string_view name) {
+    state.write(list, name);
 }
 
 void loadList(UnserialiserState& state, Element element, PageList& list) { state.load(element, list); }
+
+void UnserialiserState::loadPage(Element element, Data::Page& page) { load(element, page); }
 
 void loadList(UnserialiserState& state, Element element, PageLayerList& list) { state.load(element, list); }
 

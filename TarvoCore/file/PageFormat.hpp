@@ -4,7 +4,7 @@
 // generic record rules (RecordFormat.hpp) for these types, so every source
 // that writes or reads them must see it.
 //
-//   XMLElementNodePtr e = saveList(state, document.pageList, "pageList");
+//   writeList(state, document.pageList, "pageList");
 //   loadList(state, element, document.pageList);
 //
 // What these types add to the generic rules:
@@ -51,21 +51,17 @@ void prepareForReading<Data::PageTarvoInclude>(Data::PageTarvoInclude& include) 
 } // namespace Detail
 
 template <>
-void SerialiserState::saveMembers<Data::PageRectangleShape>(const Data::PageRectangleShape& value,
-                                                            xmlNode* element) const;
+void SerialiserState::writeMembers<Data::PageRectangleShape>(const Data::PageRectangleShape& value) const;
 template <>
-void SerialiserState::saveMembers<Data::PageSuperellipseShape>(const Data::PageSuperellipseShape& value,
-                                                               xmlNode* element) const;
+void SerialiserState::writeMembers<Data::PageSuperellipseShape>(const Data::PageSuperellipseShape& value) const;
 template <>
-void SerialiserState::saveMembers<Data::PagePolygonShape>(const Data::PagePolygonShape& value,
-                                                          xmlNode* element) const;
+void SerialiserState::writeMembers<Data::PagePolygonShape>(const Data::PagePolygonShape& value) const;
 template <>
-void SerialiserState::saveMembers<Data::PageStarShape>(const Data::PageStarShape& value, xmlNode* element) const;
+void SerialiserState::writeMembers<Data::PageStarShape>(const Data::PageStarShape& value) const;
 template <>
-void SerialiserState::saveMembers<Data::PageDistantLight>(const Data::PageDistantLight& value,
-                                                          xmlNode* element) const;
+void SerialiserState::writeMembers<Data::PageDistantLight>(const Data::PageDistantLight& value) const;
 template <>
-void SerialiserState::saveMembers<Data::PagePathShape>(const Data::PagePathShape& value, xmlNode* element) const;
+void SerialiserState::writeMembers<Data::PagePathShape>(const Data::PagePathShape& value) const;
 
 template <>
 void UnserialiserState::loadRecord<Data::PagePathShape>(Element element, Data::PagePathShape& value);
@@ -74,9 +70,8 @@ void UnserialiserState::loadRecord<Data::PageLayer>(Element element, Data::PageL
 
 // The list elements of the page family, for the document and snippet roots:
 // named by the caller, `id` only with saveAllKeys.
-[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const PageList& list, std::string_view name);
-[[nodiscard]] XMLElementNodePtr saveList(const SerialiserState& state, const PageLayerList& list,
-                                         std::string_view name);
+void writeList(const SerialiserState& state, const PageList& list, std::string_view name);
+void writeList(const SerialiserState& state, const PageLayerList& list, std::string_view name);
 
 // Reads a list element into `list`.
 void loadList(UnserialiserState& state, Element element, PageList& list);

@@ -22,7 +22,6 @@
 #include "TarvoCore/data/Enumerations.hpp"
 #include "TarvoCore/data/NodeKeys.hpp"
 #include "TarvoCore/file/AttributeData.hpp"
-#include "TarvoCore/file/ChildElementInserter.hpp"
 #include "TarvoCore/file/ChildElementRange.hpp"
 #include "TarvoCore/file/ElementName.hpp"
 #include "TarvoCore/file/KnownElementNames.hpp"
@@ -194,63 +193,60 @@ template <GenericValue T>
 // The generic writer
 
 template <typename T>
-void SerialiserState::saveMembers(const T& value, xmlNode* element) const {
-    Common::ChildElementInserter children(element);
+void SerialiserState::writeMembers(const T& value) const {
     Data::Describe::forEachMemberPair(
         value, Detail::defaultInstance<T>(), [&](std::string_view name, const auto& member, const auto& fallback) {
             using Member = std::remove_cvref_t<decltype(member)>;
             if constexpr (Data::Detail::IsOptional<Member>::value) {
                 if (member.has_value()) {
-                    children += save(*member, name);
+                    write(*member, name);
                 }
             } else if (options_.saveAllNodes || !Detail::isEmpty(member) || !Detail::isEmpty(fallback)) {
-                children += save(member, name);
+                write(member, name);
             }
         });
 }
 
 template <typename T>
-XMLElementNodePtr SerialiserState::saveRecord(const T& value, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
+void SerialiserState::writeRecord(const T& value, std::string_view name) const {
+    open(name);
     if constexpr (Data::KeyedNode<T>) {
         if (options_.saveAllKeys || Detail::alwaysWritesID<T>) {
-            setAttributeID(value.key, element.get());
+            writeID(value.key);
         }
     }
-    saveMembers(value, element.get());
-    return element;
+    writeMembers(value);
+    close();
 }
 
 template <GenericValue T>
-XMLElementNodePtr SerialiserState::save(const T& value, std::string_view name) const {
+void SerialiserState::write(const T& value, std::string_view name) const {
     if constexpr (std::is_enum_v<T>) {
-        XMLElementNodePtr element = makeElement(name);
-        setText(element.get(), Enum::toName(value));
-        return element;
+        open(name);
+        writeText(Enum::toName(value));
+        close();
     } else if constexpr (Data::Detail::IsArray<T>::value) {
         using Item = Detail::ListItem<T>;
-        XMLElementNodePtr element = makeElement(name);
+        open(name);
         if (options_.saveAllKeys) {
-            setAttributeID(value.key, element.get());
+            writeID(value.key);
         }
-        Common::ChildElementInserter children(element.get());
         for (const auto& item : value) {
             if (item) {
-                children += save(*item, Detail::ItemName<Item>::name);
+                write(*item, Detail::ItemName<Item>::name);
             }
         }
-        return element;
+        close();
     } else if constexpr (Data::Detail::IsVariant<T>::value) {
-        return std::visit(
+        std::visit(
             [&](const auto& alternative) {
                 using Alternative = std::remove_cvref_t<decltype(alternative)>;
-                XMLElementNodePtr element = saveRecord(alternative, name);
-                setType(element.get(), Detail::typeNameOf<Alternative>());
-                return element;
+                withType(Detail::typeNameOf<Alternative>());
+                writeRecord(alternative, name);
             },
             value);
     } else {
-        return saveRecord(value, name);
+        writeRecord(value, name);
     }
 }
 
@@ -324,6 +320,12 @@ void UnserialiserState::load(Element element, T& value) {
         using Item = Detail::ListItem<T>;
         value.key = getAttributeID(element);
         static const std::uint16_t itemName = KnownElementNames::find(Detail::ItemName<Item>::name);
+        // Room for every item at once: no list grows by copying.
+        std::size_t items = 0;
+        for (const Element child : ElementRange(element)) {
+            items += child.name() == itemName ? 1 : 0;
+        }
+        value.reserve(value.size() + items);
         for (const Element child : ElementRange(element)) {
             if (child.name() != itemName) {
                 continue;

@@ -1,9 +1,10 @@
 #include "TarvoCore/file/Serialiser.hpp"
 
 #include "TarvoCore/file/AttributeData.hpp"
-#include "TarvoCore/file/ChildElementInserter.hpp"
+#include "TarvoCore/file/AttributeName.hpp"
+#include "TarvoCore/file/ElementName.hpp"
 #include "TarvoCore/file/SerialiserState.hpp"
-#include "TarvoCore/file/XMLErrorRouting.hpp"
+#include "TarvoCore/file/XMLTextOutput.hpp"
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
@@ -28,8 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSaveContextFunction =
-    "XMLSaveContextPtr TarvoCore::Action::File::Tarvo::SerialiserState::createSaveContext(std::streambuf &) const";
 constexpr const char* kSaveDocumentFunction =
     "void TarvoCore::Action::File::Tarvo::SerialiserState::saveDocumentNode(const XMLSaveContextPtr &, "
     "XMLDocumentNodePtr &&) const";
@@ -53,36 +52,6 @@ void noteFailure(SaveContext& save, const char* message) {
         save.reason = message;
     }
 }
-
-// Routes libxml2's own error reports on this thread (its I/O errors are
-// printed on standard error by default) into a text, for as long as it lives.
-class XMLErrorCapture {
-public:
-    XMLErrorCapture() noexcept : route_(this, &XMLErrorCapture::collect) {}
-    XMLErrorCapture(const XMLErrorCapture&) = delete;
-    XMLErrorCapture& operator=(const XMLErrorCapture&) = delete;
-
-    [[nodiscard]] const std::string& text() const noexcept { return text_; }
-
-private:
-    static void collect(void* context, xmlError* error) {
-        auto* capture = static_cast<XMLErrorCapture*>(context);
-        if (capture == nullptr || error == nullptr || error->message == nullptr) {
-            return;
-        }
-        try {
-            capture->text_ += '\t';
-            capture->text_ += error->message;
-            if (capture->text_.back() != '\n') {
-                capture->text_ += '\n';
-            }
-        } catch (...) {
-        }
-    }
-
-    ScopedXMLErrorHandler route_;
-    std::string text_{};
-};
 
 // Stands between the encoder and the caller's buffer: a write the target
 // takes only in part is a failure (the stream chain above would otherwise
@@ -153,16 +122,10 @@ private:
     std::string reason_{};
 };
 
-// The lines a failed write adds to its message: the reason, then what
-// libxml2 reported.
-[[nodiscard]] std::string failureDetail(const SaveContext& context, const CheckedTarget& checked,
-                                        const XMLErrorCapture& capture) {
-    const std::string& reason = checked.failed() ? checked.reason() : context.reason;
-    std::string text;
-    if (!reason.empty()) {
-        text = "\tReason: " + reason + "\n";
-    }
-    return text + capture.text();
+// The line a failed write adds to its message: the reason.
+[[nodiscard]] std::string failureDetail(const XMLTextOutput& output, const CheckedTarget& checked) {
+    const std::string& reason = checked.failed() ? checked.reason() : output.failure();
+    return reason.empty() ? std::string() : "\tReason: " + reason + "\n";
 }
 
 } // namespace
@@ -225,39 +188,28 @@ void Save(const Data::TarvoDocumentReference& source, const Data::SerialiserOpti
     Stream::FilteringOutStreambufPtr encoder = Stream::MakeEntropyEncoderStreambuf(
         static_cast<Stream::CompressionMethod>(method), static_cast<Stream::CompressionLevel>(level), checked);
 
-    XMLDocumentNodePtr document;
-    {
-        SerialiserState state(options);
-        std::visit([&](const auto& root) { state.prepare(root.get()); }, source);
-        XMLElementNodePtr root = state.makeRoot();
-        Common::ChildElementInserter children(root.get());
-        children += std::visit([&](const auto& value) { return state.save(value.get()); }, source);
-        document = state.takeDocument();
-        xmlDocSetRootElement(document.get(), root.release());
-    }
-
-    SaveContext context{encoder.get(), false};
-    XMLErrorCapture capture;
-    XMLSaveContextPtr save(xmlSaveToIO(SaveCallback, CloseCallback, &context,
-                                       Common::AttributeData::XML::encoding,
-                                       options.indentXML ? XML_SAVE_FORMAT : 0));
-    if (!save) {
-        throw Debug::Exception(Debug::makeInformation(Debug::Level::critical, kSaveContextFunction),
-                               "xmlSaveToIO failed.\n", capture.text());
-    }
-    if (xmlSaveDoc(save.get(), document.get()) < 0) {
+    SerialiserState state(options);
+    std::visit([&](const auto& root) { state.prepare(root.get()); }, source);
+    XMLTextOutput output(*encoder, options.indentXML);
+    try {
+        output.declaration(Common::AttributeData::XML::version, Common::AttributeData::XML::encoding);
+        output.open(Common::ElementName::XML::tarvo);
+        output.declareNamespace({}, Common::AttributeData::Tarvo::nameSpaceURI);
+        output.declareNamespace(Common::AttributeName::XSI::xsiPrefix, Common::AttributeData::XSI::nameSpaceURI);
+        output.attribute(std::string(Common::AttributeName::XSI::xsiPrefix) + ":" +
+                             Common::AttributeName::XSI::schemaLocation,
+                         Common::AttributeData::XSI::schemaLocationURI);
+        std::visit([&](const auto& root) { state.write(root.get(), output); }, source);
+        output.close();
+    } catch (const XMLTextOutputFailure&) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
-                               "xmlSaveDoc failed.\n", failureDetail(context, checked, capture));
+                               "xmlSaveDoc failed.\n", failureDetail(output, checked));
     }
-    if (xmlSaveFlush(save.get()) < 0 || context.failed) {
+    try {
+        output.finish();
+    } catch (const XMLTextOutputFailure&) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
-                               "xmlSaveFlush failed.\n", failureDetail(context, checked, capture));
-    }
-    const int closed = xmlSaveClose(save.release());
-    document.reset();
-    if (closed < 0 || context.failed) {
-        throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
-                               "xmlSaveFlush failed.\n", failureDetail(context, checked, capture));
+                               "xmlSaveFlush failed.\n", failureDetail(output, checked));
     }
     if (auto done = encoder->commit(); !done) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
@@ -265,7 +217,7 @@ void Save(const Data::TarvoDocumentReference& source, const Data::SerialiserOpti
     }
     if (checked.failed()) {
         throw Debug::Exception(Debug::makeInformation(Debug::Level::error, kSaveDocumentFunction),
-                               "xmlSaveFlush failed.\n", failureDetail(context, checked, capture));
+                               "xmlSaveFlush failed.\n", failureDetail(output, checked));
     }
 }
 

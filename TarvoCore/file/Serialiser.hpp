@@ -21,16 +21,19 @@
 // are links to the file the path held when it began (a user's own file under
 // such a name is kept).
 //
-// Failure contract: Debug::Exception for the failures of writing ("xmlSaveToIO
-// failed.\n", "xmlSaveDoc failed.\n", "xmlSaveFlush failed.\n",
-// "xmlAddChildList failed.\n", and a failed end of the compressed stream);
-// std::runtime_error with the stream's own message when a URI cannot be
-// opened or its output cannot be committed. A failed write or open adds a
-// line "\tReason: " with the system's text for the error ("No space left on
-// device") or the stream's own message, and what libxml2 reported; libxml2
-// never prints on standard error during a save. A target buffer that takes
-// only part of a write fails the save. A stream-buffer save leaves in
-// the target whatever was written before the failure.
+// The text is written straight into the stream as the writers walk the
+// source (no XML tree is built), in the layout libxml2 gives such a tree.
+//
+// Failure contract: Debug::Exception for the failures of writing ("xmlSaveDoc
+// failed.\n" while elements are written, "xmlSaveFlush failed.\n" for the
+// last bytes, and a failed end of the compressed stream) and for a text too
+// long for a document; std::runtime_error with the stream's own message when
+// a URI cannot be opened or its output cannot be committed. A failed write
+// or open adds a line "\tReason: " with the system's text for the error ("No
+// space left on device") or the stream's own message; nothing is printed on
+// standard error during a save. A target buffer that takes only part of a
+// write fails the save. A stream-buffer save leaves in the target whatever
+// was written before the failure.
 
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/file/SerialiserOptions.hpp"

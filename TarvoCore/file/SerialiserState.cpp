@@ -2,6 +2,7 @@
 
 #include "TarvoCore/data/DocumentSearch.hpp"
 #include "TarvoCore/file/AttributeData.hpp"
+#include "TarvoCore/file/ChildElementInserter.hpp"
 #include "TarvoCore/file/AttributeName.hpp"
 #include "TarvoCore/file/ElementName.hpp"
 #include "TarvoCore/file/RecordFormat.hpp"
@@ -10,6 +11,8 @@
 
 #include <limits>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace TarvoCore::Action::File::Tarvo {
 
@@ -167,6 +170,145 @@ void checkTextLength(std::string_view text) {
 }
 } // namespace
 
+namespace {
+
+// Builds libxml2 elements of the state's document from what the writers write.
+class ElementNodeBuilder final : public ElementSink {
+public:
+    ElementNodeBuilder(xmlDoc* document, xmlNs* xsi) noexcept : document_(document), xsi_(xsi) {}
+
+    [[nodiscard]] XMLElementNodePtr take() noexcept { return std::move(root_); }
+
+    void open(std::string_view name) override {
+        const std::string text(name);
+        XMLElementNodePtr element(xmlNewDocNode(document_, nullptr, xmlText(text.c_str()), nullptr));
+        if (!element) {
+            throw std::bad_alloc();
+        }
+        xmlNode* node = element.get();
+        if (open_.empty()) {
+            root_ = std::move(element);
+        } else {
+            ChildElementInserter(open_.back()) += std::move(element);
+        }
+        open_.push_back(node);
+    }
+    void id(std::string_view value) override {
+        const std::string text(value);
+        xmlNewProp(open_.back(), xmlText(AttributeName::Common::key), xmlText(text.c_str()));
+    }
+    void type(std::string_view value) override {
+        const std::string text(value);
+        xmlNewNsProp(open_.back(), xsi_, xmlText(AttributeName::XSI::type), xmlText(text.c_str()));
+    }
+    void text(std::string_view characters) override {
+        if (!characters.empty()) {
+            xmlNodeAddContentLen(open_.back(), reinterpret_cast<const xmlChar*>(characters.data()),
+                                 static_cast<int>(characters.size()));
+        }
+    }
+    void cdata(std::string_view characters) override {
+        xmlNode* block = xmlNewCDataBlock(document_, reinterpret_cast<const xmlChar*>(characters.data()),
+                                          static_cast<int>(characters.size()));
+        if (block == nullptr || xmlAddChild(open_.back(), block) == nullptr) {
+            xmlFreeNode(block);
+            throw std::bad_alloc();
+        }
+    }
+    void close() override { open_.pop_back(); }
+
+private:
+    xmlDoc* document_;
+    xmlNs* xsi_;
+    XMLElementNodePtr root_{};
+    std::vector<xmlNode*> open_{};
+};
+
+// Points the state's writers at a sink while it lives.
+class SinkScope {
+public:
+    SinkScope(ElementSink*& slot, ElementSink& sink) noexcept : slot_(slot), previous_(std::exchange(slot, &sink)) {}
+    ~SinkScope() { slot_ = previous_; }
+    SinkScope(const SinkScope&) = delete;
+    SinkScope& operator=(const SinkScope&) = delete;
+
+private:
+    ElementSink*& slot_;
+    ElementSink* previous_;
+};
+
+// The key's text into a buffer of 16 characters: upper-case hexadecimal
+// without leading zeros, as Hash::SerialiseKey writes it.
+[[nodiscard]] std::string_view keyDigits(std::uint64_t value, std::array<char, 16>& buffer) noexcept {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::size_t at = buffer.size();
+    for (; value != 0; value >>= 4) {
+        buffer[--at] = digits[value & 0xF];
+    }
+    return std::string_view(buffer.data() + at, buffer.size() - at);
+}
+
+} // namespace
+
+XMLElementNodePtr SerialiserState::build(const std::function<void()>& writer) const {
+    ElementNodeBuilder builder(document_.get(), xsiNameSpace_);
+    {
+        SinkScope scope(sink_, builder);
+        writer();
+    }
+    return builder.take();
+}
+
+void SerialiserState::write(const Data::Document& document, ElementSink& sink) const {
+    SinkScope scope(sink_, sink);
+    write(document);
+}
+
+void SerialiserState::write(const Data::Snippet& snippet, ElementSink& sink) const {
+    SinkScope scope(sink_, sink);
+    write(snippet);
+}
+
+void SerialiserState::writePendingType() const {
+    if (!pendingType_.empty()) {
+        sink_->type(std::exchange(pendingType_, std::string_view()));
+    }
+}
+
+void SerialiserState::open(std::string_view name) const {
+    writePendingType();
+    sink_->open(name);
+    pendingType_ = std::exchange(nextType_, std::string_view());
+}
+
+void SerialiserState::writeID(Hash::Key key) const {
+    std::array<char, 16> buffer;
+    sink_->id(keyDigits(key.value ^ options_.salt.value, buffer));
+    writePendingType();
+}
+
+void SerialiserState::writeText(std::string_view text) const {
+    writePendingType();
+    if (text.empty()) {
+        return;
+    }
+    checkTextLength(text);
+    const std::optional<std::string> clean = Detail::xmlSafeText(text);
+    sink_->text(clean ? std::string_view(*clean) : text);
+}
+
+void SerialiserState::writeCDATA(std::string_view text) const {
+    writePendingType();
+    checkTextLength(text);
+    const std::optional<std::string> clean = Detail::xmlSafeText(text);
+    sink_->cdata(clean ? std::string_view(*clean) : text);
+}
+
+void SerialiserState::close() const {
+    writePendingType();
+    sink_->close();
+}
+
 void SerialiserState::setText(xmlNode* element, std::string_view text) const {
     if (text.empty()) {
         return;
@@ -204,40 +346,41 @@ void SerialiserState::setAttributeID(Hash::Key key, xmlNode* element) const {
     xmlNewProp(element, xmlText(AttributeName::Common::key), xmlText(text.c_str()));
 }
 
-XMLElementNodePtr SerialiserState::save(bool value, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), value ? "1" : "0");
-    return element;
+void SerialiserState::write(bool value, std::string_view name) const {
+    open(name);
+    writeText(value ? "1" : "0");
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(std::int32_t value, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), std::to_string(value));
-    return element;
+void SerialiserState::write(std::int32_t value, std::string_view name) const {
+    open(name);
+    writeText(std::to_string(value));
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(std::uint32_t value, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), std::to_string(value));
-    return element;
+void SerialiserState::write(std::uint32_t value, std::string_view name) const {
+    open(name);
+    writeText(std::to_string(value));
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(double value, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), String::toString(value));
-    return element;
+void SerialiserState::write(double value, std::string_view name) const {
+    open(name);
+    writeText(String::toString(value));
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(Hash::Key reference, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), keyText(reference));
-    return element;
+void SerialiserState::write(Hash::Key reference, std::string_view name) const {
+    std::array<char, 16> buffer;
+    open(name);
+    writeText(keyDigits(reference.value ^ options_.salt.value, buffer));
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const std::array<int, 3>& version, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), String::toString(version, "."));
-    return element;
+void SerialiserState::write(const std::array<int, 3>& version, std::string_view name) const {
+    open(name);
+    writeText(String::toString(version, "."));
+    close();
 }
 
 namespace {
@@ -254,46 +397,46 @@ template <std::size_t N>
 }
 } // namespace
 
-XMLElementNodePtr SerialiserState::save(const Math::Vector::vec<double, 2>& value, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), vectorText(value));
-    return element;
+void SerialiserState::write(const Math::Vector::vec<double, 2>& value, std::string_view name) const {
+    open(name);
+    writeText(vectorText(value));
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Math::Vector::vec<double, 3>& value, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), vectorText(value));
-    return element;
+void SerialiserState::write(const Math::Vector::vec<double, 3>& value, std::string_view name) const {
+    open(name);
+    writeText(vectorText(value));
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Math::Vector::vec<double, 4>& value, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), vectorText(value));
-    return element;
+void SerialiserState::write(const Math::Vector::vec<double, 4>& value, std::string_view name) const {
+    open(name);
+    writeText(vectorText(value));
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Locator::URI& uri, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), uri.string());
-    return element;
+void SerialiserState::write(const Locator::URI& uri, std::string_view name) const {
+    open(name);
+    writeText(uri.string());
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const std::string& text, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), text);
-    return element;
+void SerialiserState::write(const std::string& text, std::string_view name) const {
+    open(name);
+    writeText(text);
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::Name& text, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setText(element.get(), text);
-    return element;
+void SerialiserState::write(const Data::Name& text, std::string_view name) const {
+    open(name);
+    writeText(text);
+    close();
 }
 
-XMLElementNodePtr SerialiserState::save(const Data::CDATA& text, std::string_view name) const {
-    XMLElementNodePtr element = makeElement(name);
-    setCDATA(element.get(), text);
-    return element;
+void SerialiserState::write(const Data::CDATA& text, std::string_view name) const {
+    open(name);
+    writeCDATA(text);
+    close();
 }
 
 // ---------------------------------------------------------------------------

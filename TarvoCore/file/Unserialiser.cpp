@@ -26,6 +26,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,28 +139,75 @@ void ErrorCallback(void* /*argument*/, const char* message, xmlParserSeverities 
             text += '\n';
         }
         const bool error = severity == XML_PARSER_SEVERITY_ERROR || severity == XML_PARSER_SEVERITY_VALIDITY_ERROR;
-        Debug::Error(Debug::makeInformation(error ? Debug::Level::error : Debug::Level::warning, kErrorFunction),
-                     text);
+        std::string line = Debug::Message(
+            Debug::makeInformation(error ? Debug::Level::error : Debug::Level::warning, kErrorFunction), text);
+        if (UnserialiserState* state = UnserialiserState::holdingOnThisThread()) {
+            state->reportParser(std::move(line));
+        } else {
+            Debug::Error(std::move(line));
+        }
     } catch (...) {
     }
 }
 
 namespace {
 
+// Reads the pages of a document as they stream in (see TreeBuilder).
+class PageReader {
+public:
+    PageReader(UnserialiserState& state) noexcept : state_(state) {}
+
+    // The page list opened: the document's members before it, then the
+    // list's own key.
+    void begin(Element document, Element pageList) {
+        state_.loadBeforePages(document, document_);
+        document_.pageList.key = state_.getAttributeID(pageList);
+        started_ = true;
+    }
+    // One page of that list, complete.
+    void page(Element element) {
+        auto item = Data::Memory::ClonePtr<Data::Page>::make();
+        state_.loadPage(element, *item);
+        document_.pageList.push_back(std::move(item));
+    }
+
+    [[nodiscard]] bool started() const noexcept { return started_; }
+    [[nodiscard]] Data::Document& document() noexcept { return document_; }
+
+private:
+    UnserialiserState& state_;
+    Data::Document document_{};
+    bool started_ = false;
+};
+
 // Builds the element tree from the parser's events. Elements whose names the
 // format does not know are skipped with everything inside them (their text
 // still joins the content around them); the root is always kept, so that a
 // wrong root can be named.
+//
+// With a page reader, the pages of the document that will be read (the first
+// document or snippet under a tarvo root, when it is a document, and its
+// first page list) are read one at a time as each ends, each built in a
+// small tree of its own that is then cleared, so the whole text is never
+// held. Reading order stays the format's: the members read before the page
+// list are read when it opens, and a document member that would have been
+// read before the pages but comes after the page list (where this writer
+// never puts one) stops the parse as out of order, for the caller to read
+// the text again without streaming.
 class TreeBuilder {
 public:
-    TreeBuilder(ElementTree& tree, std::uint64_t maxDepth) noexcept : tree_(tree), maxDepth_(maxDepth) {}
+    TreeBuilder(ElementTree& tree, std::uint64_t maxDepth, PageReader* pages) noexcept
+        : tree_(tree), maxDepth_(maxDepth), pages_(pages), current_(&tree) {}
 
     void attach(xmlParserCtxt* parser) noexcept { parser_ = parser; }
 
     [[nodiscard]] bool tooDeep() const noexcept { return tooDeep_; }
     [[nodiscard]] bool tooLarge() const noexcept { return tooLarge_; }
     [[nodiscard]] bool documentType() const noexcept { return documentType_; }
-    [[nodiscard]] bool stopped() const noexcept { return tooDeep_ || tooLarge_ || documentType_ || failed_; }
+    [[nodiscard]] bool outOfOrder() const noexcept { return outOfOrder_; }
+    [[nodiscard]] bool stopped() const noexcept {
+        return tooDeep_ || tooLarge_ || documentType_ || failed_ || outOfOrder_;
+    }
     [[nodiscard]] bool failed() const noexcept { return failed_; }
 
     static void start(void* context, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
@@ -174,16 +222,27 @@ public:
             return;
         }
         const std::uint16_t name = self.nameOf(localName);
-        if (name == KnownElementNames::unknown && self.tree_.depth() > 0) {
+        if (name == KnownElementNames::unknown && self.current_->depth() > 0) {
             self.skipping_ = 1;
             return;
         }
         try {
-            if (!self.tree_.open(name)) {
+            const bool beginsPages = self.pages_ != nullptr && self.current_ == &self.tree_ && self.follow(name);
+            if (self.outOfOrder_) {
+                self.stop(self.outOfOrder_);
+                return;
+            }
+            if (!self.current_->open(name)) {
                 self.stop(self.tooLarge_);
                 return;
             }
             self.readAttributes(attributeCount, attributes);
+            if (self.current_ == &self.tree_ && self.tree_.depth() == 2 && self.inDocument_) {
+                self.document_ = self.tree_.innermost();
+            }
+            if (beginsPages) {
+                self.pages_->begin(self.document_, self.tree_.innermost());
+            }
         } catch (...) {
             self.stop(self.failed_);
         }
@@ -199,17 +258,37 @@ public:
             --self.skipping_;
             return;
         }
-        self.tree_.close();
+        self.current_->close();
+        if (self.current_ == &self.page_) {
+            if (self.page_.depth() == 0) {
+                try {
+                    self.pages_->page(self.page_.root());
+                } catch (...) {
+                    self.stop(self.failed_);
+                }
+                self.page_.clear();
+                self.current_ = &self.tree_;
+            }
+            return;
+        }
+        if (self.pages_ != nullptr) {
+            const std::size_t depth = self.tree_.depth();
+            if (depth == 1) {
+                self.inDocument_ = false;
+            } else if (depth == 2 && self.phase_ == Phase::reading) {
+                self.phase_ = Phase::done;
+            }
+        }
     }
 
     static void characters(void* context, const xmlChar* text, int length) noexcept {
         auto& self = *static_cast<TreeBuilder*>(context);
-        if (self.stopped() || !self.checkDepth() || self.tree_.depth() == 0 || length <= 0) {
+        if (self.stopped() || !self.checkDepth() || self.current_->depth() == 0 || length <= 0) {
             return;
         }
         try {
-            if (!self.tree_.text(std::string_view(reinterpret_cast<const char*>(text),
-                                                  static_cast<std::size_t>(length)))) {
+            if (!self.current_->text(std::string_view(reinterpret_cast<const char*>(text),
+                                                      static_cast<std::size_t>(length)))) {
                 self.stop(self.tooLarge_);
             }
         } catch (...) {
@@ -282,12 +361,12 @@ private:
                                          static_cast<std::size_t>(attribute[4] - attribute[3]));
             if (!haveID && nameSpace == nullptr && std::strcmp(localName, Common::AttributeName::Common::key) == 0) {
                 haveID = true;
-                tree_.setID(decoded(value));
+                current_->setID(decoded(value));
             } else if (!haveType && nameSpace != nullptr &&
                        std::strcmp(localName, Common::AttributeName::XSI::type) == 0 &&
                        std::strcmp(nameSpace, Common::AttributeData::XSI::nameSpaceURI) == 0) {
                 haveType = true;
-                tree_.setType(decoded(value));
+                current_->setType(decoded(value));
             }
         }
     }
@@ -311,6 +390,50 @@ private:
         return scratch_;
     }
 
+    // Follows the elements of the main tree that decide the streamed pages,
+    // before the element of this name opens: true when it is the page list
+    // to stream. A page of that list switches to the page's own tree; a
+    // document member read before the pages that first comes after them
+    // marks the text out of order.
+    [[nodiscard]] bool follow(std::uint16_t name) {
+        static const std::uint16_t tarvo = KnownElementNames::find(Common::ElementName::XML::tarvo);
+        static const std::uint16_t document = KnownElementNames::find(Common::ElementName::Tarvo::document);
+        static const std::uint16_t snippet = KnownElementNames::find(Common::ElementName::Tarvo::snippet);
+        static const std::uint16_t pageList = KnownElementNames::find("pageList");
+        static const std::uint16_t page = KnownElementNames::find(Common::ElementName::Tarvo::page);
+        static const std::array<std::uint16_t, 7> before = {
+            KnownElementNames::find("version"),      KnownElementNames::find("size"),
+            KnownElementNames::find("userNoteList"), KnownElementNames::find("constantList"),
+            KnownElementNames::find("imageList"),    KnownElementNames::find("materialList"),
+            KnownElementNames::find("buildGroupList")};
+        const std::size_t depth = tree_.depth();
+        if (depth == 0) {
+            rootIsTarvo_ = name == tarvo;
+        } else if (depth == 1) {
+            if (rootIsTarvo_ && !rootChosen_ && (name == document || name == snippet)) {
+                rootChosen_ = true;
+                inDocument_ = name == document;
+            }
+        } else if (depth == 2 && inDocument_) {
+            const auto member = std::find(before.begin(), before.end(), name);
+            const std::uint32_t bit = member == before.end() ? 0 : 1u << (member - before.begin());
+            if (phase_ == Phase::waiting) {
+                if (name == pageList) {
+                    phase_ = Phase::reading;
+                    return true;
+                }
+                seenBefore_ |= bit;
+            } else if (bit != 0 && (seenBefore_ & bit) == 0) {
+                outOfOrder_ = true;
+            }
+        } else if (depth == 3 && inDocument_ && phase_ == Phase::reading && name == page) {
+            current_ = &page_;
+        }
+        return false;
+    }
+
+    enum class Phase { waiting, reading, done };
+
     static constexpr std::size_t kCacheSize = 1024;
     struct Cached {
         const xmlChar* name = nullptr;
@@ -319,6 +442,16 @@ private:
 
     ElementTree& tree_;
     std::uint64_t maxDepth_;
+    PageReader* pages_ = nullptr;
+    ElementTree* current_ = nullptr;
+    ElementTree page_{};
+    Element document_{};
+    Phase phase_ = Phase::waiting;
+    std::uint32_t seenBefore_ = 0;
+    bool rootIsTarvo_ = false;
+    bool rootChosen_ = false;
+    bool inDocument_ = false;
+    bool outOfOrder_ = false;
     xmlParserCtxt* parser_ = nullptr;
     std::uint64_t depth_ = 0;
     std::uint64_t skipping_ = 0;
@@ -392,9 +525,20 @@ void prepareValidation(const Locator::URI& schemaURI, void* state, Validation& v
 
 } // namespace
 
-Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
+namespace {
+
+// One reading of the text. Streaming pages (see TreeBuilder), every report
+// is held until the text has parsed: a text that fails to parse logs only
+// the parser's reports, and a text whose document members come out of order
+// logs nothing and answers nothing, for the caller to read it again without
+// streaming.
+std::optional<Result> loadOnce(std::streambuf& source, const Data::UnserialiserOptions& options, bool streamPages) {
     try {
         UnserialiserState state(options);
+        streamPages = streamPages && options.schemaURI.empty();
+        if (streamPages) {
+            state.holdReports();
+        }
         Stream::FilteringInStreambufPtr decoder = Stream::MakeEntropyDecoderStreambuf(source);
         LoadContext context;
         context.source = decoder.get();
@@ -403,7 +547,8 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
         ScopedXMLErrorHandler route(&state, reportError);
 
         ElementTree tree;
-        TreeBuilder builder(tree, options.maxElementDepth);
+        PageReader pages(state);
+        TreeBuilder builder(tree, options.maxElementDepth, streamPages ? &pages : nullptr);
         xmlSAXHandler handler{};
         handler.initialized = XML_SAX2_MAGIC;
         handler.startElementNs = TreeBuilder::start;
@@ -462,6 +607,15 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
         const bool wellFormed = ended && parser->wellFormed != 0 && !builder.stopped();
         parser.reset();
 
+        if (builder.outOfOrder()) {
+            state.releaseReports(false, false);
+            return std::nullopt;
+        }
+        const bool parsed = context.streamFailure.empty() && !context.refused && !context.tooLarge &&
+                            !builder.documentType() && !builder.tooLarge() && !builder.tooDeep() && wellFormed;
+        if (streamPages) {
+            state.releaseReports(true, parsed);
+        }
         if (!context.streamFailure.empty()) {
             return std::unexpected(context.streamFailure);
         }
@@ -493,14 +647,44 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
             return std::unexpected(errorText(Debug::Level::error, kRootFunction,
                                              "XML root element does not correspond to a Tarvo document.\n"));
         }
+        if (pages.started()) {
+            Data::Document& document = pages.document();
+            state.check(document);
+            return Result(std::move(document));
+        }
         Data::TarvoDocumentVariant result{std::in_place_type<Data::Document>};
         state.load(tree.root(), result);
         return result;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& caught) {
-        return std::unexpected(std::string(caught.what()));
+        return Result(std::unexpected(std::string(caught.what())));
     }
+}
+
+} // namespace
+
+Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
+    // Pages stream only from a source that can be read again from here.
+    std::streampos start(std::streamoff(-1));
+    try {
+        start = source.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    } catch (...) {
+    }
+    if (start != std::streampos(std::streamoff(-1))) {
+        if (std::optional<Result> result = loadOnce(source, options, true)) {
+            return std::move(*result);
+        }
+        std::streampos back(std::streamoff(-1));
+        try {
+            back = source.pubseekpos(start, std::ios_base::in);
+        } catch (...) {
+        }
+        if (back != start) {
+            return std::unexpected(std::string("Failed to read the document stream."));
+        }
+    }
+    return std::move(*loadOnce(source, options, false));
 }
 
 Result Load(const Locator::URI& uri, const Data::UnserialiserOptions& options) {
@@ -512,8 +696,14 @@ Result Load(const Locator::URI& uri, const Data::UnserialiserOptions& options) {
 }
 
 Result Load(std::span<const std::byte> bytes, const Data::UnserialiserOptions& options) {
+    {
+        Stream::FilteringInStreambufPtr source = Stream::MakeContainerInStreambuf(bytes);
+        if (std::optional<Result> result = loadOnce(*source, options, true)) {
+            return std::move(*result);
+        }
+    }
     Stream::FilteringInStreambufPtr source = Stream::MakeContainerInStreambuf(bytes);
-    return Load(*source, options);
+    return std::move(*loadOnce(*source, options, false));
 }
 
 template <>

@@ -127,6 +127,9 @@ UnserialiserState::UnserialiserState(const Data::UnserialiserOptions& options) :
 }
 
 namespace {
+// The state holding the reports of the loads on this thread, if any.
+thread_local UnserialiserState* holding = nullptr;
+
 // Spreads key values that may be small or sequential (ids written by hand)
 // over the table.
 [[nodiscard]] std::size_t slotOf(std::uint64_t value, std::size_t mask) noexcept {
@@ -167,7 +170,54 @@ bool UnserialiserState::insertKey(Hash::Key key) {
     }
 }
 
-UnserialiserState::~UnserialiserState() { Detail::registerXMLCleanup(); }
+UnserialiserState::~UnserialiserState() {
+    if (holding == this) {
+        holding = nullptr;
+    }
+    Detail::registerXMLCleanup();
+}
+
+void UnserialiserState::report(std::string line) {
+    if (holding_) {
+        heldReaderReports_.push_back(std::move(line));
+    } else {
+        Debug::Error(std::move(line));
+    }
+}
+
+void UnserialiserState::reportParser(std::string line) {
+    if (holding_) {
+        heldParserReports_.push_back(std::move(line));
+    } else {
+        Debug::Error(std::move(line));
+    }
+}
+
+void UnserialiserState::holdReports() noexcept {
+    holding_ = true;
+    holding = this;
+}
+
+void UnserialiserState::releaseReports(bool withParser, bool withReaders) {
+    holding_ = false;
+    if (holding == this) {
+        holding = nullptr;
+    }
+    if (withParser) {
+        for (std::string& line : heldParserReports_) {
+            Debug::Error(std::move(line));
+        }
+    }
+    if (withReaders) {
+        for (std::string& line : heldReaderReports_) {
+            Debug::Error(std::move(line));
+        }
+    }
+    heldParserReports_.clear();
+    heldReaderReports_.clear();
+}
+
+UnserialiserState* UnserialiserState::holdingOnThisThread() noexcept { return holding; }
 
 namespace {
 constexpr const char* kAttributeIDFunction =
@@ -182,8 +232,8 @@ Hash::Key UnserialiserState::getAttributeID(Element element) {
     }
     const Hash::Key key{Hash::UnserialiseKey(text).value ^ salt};
     if (!insertKey(key)) {
-        Debug::Error(Debug::makeInformation(Debug::Level::warning, kAttributeIDFunction),
-                     "Duplicate id attribute was found [", text, "].\n");
+        report(Debug::Message(Debug::makeInformation(Debug::Level::warning, kAttributeIDFunction),
+                              "Duplicate id attribute was found [", text, "].\n"));
         return Hash::Key{Hash::MakeKey().value ^ salt};
     }
     return key;

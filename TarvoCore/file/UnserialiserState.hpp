@@ -122,8 +122,33 @@ public:
     template <typename V>
     bool loadVariant(Element element, V& value);
 
+    // What the readers report (repeated ids, bad Base64, layers nested too
+    // deep), as whole log lines: logged on the error log at once, or kept
+    // while reports are held.
+    void report(std::string line);
+    // The XML parser's reports, kept apart while reports are held.
+    void reportParser(std::string line);
+    // Keeps reports instead of logging them, until releaseReports.
+    void holdReports() noexcept;
+    // Logs what was kept, the parser's reports first, then the readers', each
+    // in the order they came (those not asked for are dropped); then reports
+    // are logged at once again.
+    void releaseReports(bool withParser, bool withReaders);
+    // The state holding reports on this thread, if any (for the parser's
+    // error handler).
+    [[nodiscard]] static UnserialiserState* holdingOnThisThread() noexcept;
+
+    // A document's members read before its page list (its key, version,
+    // size, notes, constants, images, materials and build groups).
+    void loadBeforePages(Element element, Data::Document& document);
+    // One item of a page list.
+    void loadPage(Element element, Data::Page& page);
+
 private:
     Data::UnserialiserOptions options_;
+    bool holding_ = false;
+    std::vector<std::string> heldParserReports_{};
+    std::vector<std::string> heldReaderReports_{};
     // The keys read so far: open addressing over the key values, with the
     // value 0 kept apart (it marks a free slot).
     bool insertKey(Hash::Key key);

@@ -93,6 +93,7 @@ struct Figures {
     double textBytes = 0;
     double modelBytes = 0;
     double peakGrowth = 0;
+    double freeInHeap = 0;
     int ok = 0;
 };
 
@@ -115,6 +116,7 @@ void BM_LoadPeakMemory(benchmark::State& state) {
             const std::size_t heapBefore = heapBytes();
             auto result = Unserialiser::Load(std::as_bytes(std::span(text.data(), text.size())), {});
             const std::size_t heapAfter = heapBytes();
+            measured.freeInHeap = static_cast<double>(::mallinfo2().fordblks);
             struct rusage usage {};
             ::getrusage(RUSAGE_SELF, &usage);
             measured.ok = result.has_value() ? 1 : 0;
@@ -139,6 +141,7 @@ void BM_LoadPeakMemory(benchmark::State& state) {
     state.counters["text_MiB"] = figures.textBytes / MiB;
     state.counters["model_MiB"] = figures.modelBytes / MiB;
     state.counters["peak_growth_MiB"] = figures.peakGrowth / MiB;
+    state.counters["free_in_heap_MiB"] = figures.freeInHeap / MiB;
     state.counters["over_model_MiB"] = (figures.peakGrowth - figures.modelBytes) / MiB;
 }
 BENCHMARK(BM_LoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include "FileTestSupport.hpp"
 
+#include "TarvoCore/file/ChildElementInserter.hpp"
 #include "TarvoCore/file/MaterialFormat.hpp"
 #include "TarvoCore/file/PageFormat.hpp"
 #include "TarvoCore/foundation/URI.hpp"
@@ -583,6 +584,92 @@ TEST(RoundTrip, SavedDocumentsAndSnippetsOfEveryKindAreValid) {
     EXPECT_NE(schemaErrors(R"(<tarvo xmlns="https://dravik.com/tarvo"><document><pageList><layer/></pageList>)"
                            R"(</document></tarvo>)"),
               "");
+}
+
+} // namespace
+
+namespace {
+
+// The text a save writes, against libxml2 saving a tree of the same
+// elements: byte for byte, for random documents and snippets in every
+// option, and for texts that need escaping, CDATA that must split and
+// layers nested deeper than the indentation goes.
+template <typename Root>
+std::string treeText(const Root& root, const Data::SerialiserOptions& options) {
+    Tarvo::SerialiserState state(options);
+    state.prepare(root);
+    Tarvo::XMLElementNodePtr element = state.makeRoot();
+    TarvoCore::Action::File::Tarvo::Common::ChildElementInserter(element.get()) += state.save(root);
+    Tarvo::XMLDocumentNodePtr document = state.takeDocument();
+    xmlDocSetRootElement(document.get(), element.release());
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlSaveCtxt* save = xmlSaveToBuffer(buffer, "utf-8", options.indentXML ? XML_SAVE_FORMAT : 0);
+    EXPECT_GE(xmlSaveDoc(save, document.get()), 0);
+    xmlSaveClose(save);
+    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                     static_cast<std::size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return text;
+}
+
+std::vector<Data::SerialiserOptions> everyWritingOption() {
+    std::vector<Data::SerialiserOptions> all;
+    for (int flags = 0; flags < 16; ++flags) {
+        Data::SerialiserOptions options;
+        options.saveAllNodes = (flags & 1) != 0;
+        options.saveAllKeys = (flags & 2) != 0;
+        options.indentXML = (flags & 4) != 0;
+        options.omitUnusedImages = (flags & 8) != 0;
+        options.salt = Hash::Key{flags % 3 == 0 ? 0 : 0x5A5A};
+        all.push_back(options);
+    }
+    return all;
+}
+
+TEST(RoundTrip, SavedTextIsWhatLibxml2WritesForTheSameTree) {
+    const auto options = everyWritingOption();
+    for (std::uint64_t seed = 500; seed <= 505; ++seed) {
+        const Data::Document document = randomDocument(seed);
+        for (const auto& option : options) {
+            EXPECT_TRUE(saveText(document, option) == treeText(document, option))
+                << "seed " << seed << " flags " << option.saveAllNodes << option.saveAllKeys << option.indentXML;
+        }
+    }
+    for (std::uint64_t seed = 510; seed <= 530; ++seed) {
+        Generator generator(seed);
+        Data::Snippet snippet;
+        generator.fill(snippet);
+        for (const auto& option : {options[0], options[7]}) {
+            EXPECT_TRUE(saveText(snippet, option) == treeText(snippet, option)) << "seed " << seed;
+        }
+    }
+}
+
+TEST(RoundTrip, SavedTextEscapesSplitsAndIndentsAsLibxml2) {
+    Data::Document document;
+    const std::string texts[] = {"",          "a < b > c & d",  "cr\r lf\n tab\t \"quoted\" 'single'",
+                                 "]]>",       "a]]>b]]>c",      "]]]]>>]]",
+                                 "&amp;&#13;", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\x01 bad \xFF"};
+    for (const std::string& text : texts) {
+        document.buildGroupList.append().name = text;
+        document.userNoteList.append(Data::UserNote{.name = text, .content = text});
+    }
+    Tarvo::PageLayerList* layers = &document.pageList.append().layerList;
+    for (int depth = 0; depth < 40; ++depth) {
+        Data::PageLayer& layer = layers->append();
+        layer.name = "level " + std::to_string(depth);
+        layers = &layer.layerList;
+    }
+    for (const auto& option : everyWritingOption()) {
+        const std::string text = saveText(document, option);
+        EXPECT_EQ(text, treeText(document, option)) << option.saveAllNodes << option.saveAllKeys << option.indentXML;
+    }
+    Data::Snippet snippet;
+    snippet.userNoteList = document.userNoteList;
+    snippet.content = document.buildGroupList;
+    for (const auto& option : everyWritingOption()) {
+        EXPECT_EQ(saveText(snippet, option), treeText(snippet, option));
+    }
 }
 
 } // namespace

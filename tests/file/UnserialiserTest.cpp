@@ -366,3 +366,85 @@ TEST(Unserialiser, FailuresAnswerTheBareMessageAndLogTheRecord) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace TarvoTest::File;
+
+// A stream buffer over a text that cannot seek.
+class OneWayBuffer : public std::streambuf {
+public:
+    explicit OneWayBuffer(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+private:
+    std::string text_;
+};
+
+// Pages are read as they stream in; the format's reading order still holds
+// where the file puts a member read before the pages after them: the build
+// group keeps the repeated id and the page is renamed, with one warning,
+// through every entry point.
+TEST(Unserialiser, StreamedPagesKeepTheReadingOrderOfTheFormat) {
+    const std::string ordered = "<tarvo><document><buildGroupList><group id=\"7\"/></buildGroupList>"
+                                "<pageList><page id=\"7\"/><page id=\"8\"/></pageList></document></tarvo>";
+    const std::string late = "<tarvo><document><pageList id=\"9\"><page id=\"7\"/><page id=\"8\"/></pageList>"
+                             "<buildGroupList><group id=\"7\"/><group id=\"9\"/></buildGroupList>"
+                             "<pageList><page id=\"1\"/></pageList></document></tarvo>";
+    const auto check = [](const Unserialiser::Result& result, std::size_t groups, const std::string& logged) {
+        ASSERT_TRUE(result) << result.error();
+        const auto& document = std::get<Data::Document>(*result);
+        ASSERT_EQ(document.buildGroupList.size(), groups);
+        ASSERT_EQ(document.pageList.size(), 2u);
+        EXPECT_EQ(document.buildGroupList[0]->key, Hash::Key{7});
+        EXPECT_NE(document.pageList[0]->key, Hash::Key{7});
+        EXPECT_EQ(document.pageList[1]->key, Hash::Key{8});
+        EXPECT_EQ(countOf(logged, "Duplicate id attribute was found [7].\n"), 1u) << logged;
+    };
+    for (const std::string* text : {&ordered, &late}) {
+        {
+            ErrorLogCapture log;
+            const auto result = loadText(*text);
+            check(result, text == &late ? 2u : 1u, log.text());
+        }
+        {
+            ErrorLogCapture log;
+            std::stringbuf seekable(*text);
+            const auto result = Unserialiser::Load(seekable, {});
+            check(result, text == &late ? 2u : 1u, log.text());
+        }
+        {
+            ErrorLogCapture log;
+            OneWayBuffer oneWay(*text);
+            const auto result = Unserialiser::Load(oneWay, {});
+            check(result, text == &late ? 2u : 1u, log.text());
+        }
+    }
+    // Read before the pages, the later group takes the page list's id: the
+    // list is renamed, and the repeated id is reported in reading order.
+    ErrorLogCapture log;
+    const auto result = loadText(late);
+    ASSERT_TRUE(result);
+    const auto& document = std::get<Data::Document>(*result);
+    EXPECT_EQ(document.buildGroupList[1]->key, Hash::Key{9});
+    EXPECT_NE(document.pageList.key, Hash::Key{9});
+    const std::string logged = log.text();
+    EXPECT_LT(logged.find("[9]"), logged.find("[7]")) << logged;
+}
+
+// A text that fails to parse after pages were read logs no data warnings,
+// only the parser's own messages.
+TEST(Unserialiser, StreamedPagesOfATextThatThenFailsLogNoWarnings) {
+    const std::string text = "<tarvo><document><pageList><page id=\"7\"/><page id=\"7\"/><page><name>x</name>"
+                             "</pageList></document></tarvo>";
+    ErrorLogCapture log;
+    const auto result = loadText(text);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Failed to parse XML document.\n");
+    const std::string logged = log.text();
+    EXPECT_EQ(logged.find("Duplicate id"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("error: "), std::string::npos) << logged;
+}
+
+} // namespace
