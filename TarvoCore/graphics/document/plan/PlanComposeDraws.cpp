@@ -1,0 +1,199 @@
+// The compose draws of a plan's passes and the textures behind sources.
+
+#include "TarvoCore/graphics/document/plan/PlanEncoder.hpp"
+
+#include "TarvoCore/graphics/document/plan/PlanMaterial.hpp"
+#include "TarvoCore/gpu/common/BufferDescriptor.hpp"
+#include "TarvoCore/math/Transform.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+namespace TarvoCore::Graphics::Document::Plan::Detail {
+
+namespace Math = Foundation::Math;
+namespace Common = Foundation::GPU::Common;
+
+ImageFit imageFitOf(Enum::ImageFit fit, Math::double2 nodeSize, Math::double2 textureSize) noexcept {
+    ImageFit result;
+    bool const tooSmall = !(nodeSize[0] >= 1.0) || !(nodeSize[1] >= 1.0) || !(textureSize[0] >= 1.0) ||
+                          !(textureSize[1] >= 1.0);
+    bool const equal = nodeSize[0] == textureSize[0] && nodeSize[1] == textureSize[1];
+    if (tooSmall || equal || fit == Enum::ImageFit::Fill || fit == Enum::ImageFit::Custom) {
+        return result;
+    }
+    Math::double2 r{nodeSize[0] / textureSize[0], nodeSize[1] / textureSize[1]};
+    if (fit == Enum::ImageFit::Cover) {
+        double const larger = std::max(r[0], r[1]);
+        r = Math::double2{r[0] / larger, r[1] / larger};
+    } else if (fit == Enum::ImageFit::Contain) {
+        double const smaller = std::min(r[0], r[1]);
+        r = Math::double2{r[0] / smaller, r[1] / smaller};
+    } else if (fit != Enum::ImageFit::Native) {
+        return result;
+    }
+    result.scale = r;
+    result.offset = Math::double2{(1.0 - r[0]) / 2.0, (1.0 - r[1]) / 2.0};
+    return result;
+}
+
+namespace {
+
+constexpr std::size_t imageIncludeKind = Nodes::kindIndex<Data::PageImageInclude>;
+
+// The shape record kind of an analytic shape node: 1 rectangle, 2
+// superellipse, 3 polygon or star; 0 otherwise.
+template <typename Backend>
+[[nodiscard]] std::int32_t shapeKindOf(Nodes::Node<Backend> const& node) noexcept {
+    switch (node.kind()) {
+    case Nodes::kindIndex<Data::PageRectangleShape>:
+        return 1;
+    case Nodes::kindIndex<Data::PageSuperellipseShape>:
+        return 2;
+    case Nodes::kindIndex<Data::PagePolygonShape>:
+    case Nodes::kindIndex<Data::PageStarShape>:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// Target pixels to texels of an image include's texture: the inverse of the
+// node's placement in the target, the image fit, then the texture size.
+template <typename Backend>
+[[nodiscard]] Math::double4x4 imageTransformOf(Nodes::Node<Backend> const& node, Data::PageImageInclude const& include,
+                                               double scale, int2 surfaceOrigin, Math::int2 textureSize) {
+    Math::double4x4 const local = node.localMatrixAt(scale, surfaceOrigin);
+    // The 2D affine part as a 3 × 3 row-vector matrix: x axis, y axis, translation.
+    Math::double3x3 affine = Math::double3x3::identity();
+    affine(0, 0) = local(0, 0);
+    affine(0, 1) = local(0, 1);
+    affine(1, 0) = local(1, 0);
+    affine(1, 1) = local(1, 1);
+    affine(2, 0) = local(3, 0);
+    affine(2, 1) = local(3, 1);
+    double const determinant = Math::Matrix::determinant(affine);
+    Math::double3x3 const inverse =
+        determinant != 0.0 && std::isfinite(determinant) ? Math::Matrix::inverse3x3(affine) : Math::double3x3::identity();
+    Math::double3 const axes = Math::Matrix::recoverScale(Math::Matrix::linearPart(local));
+    ImageFit const fit = imageFitOf(include.imageFit, Math::double2{axes[0], axes[1]},
+                                    Math::double2{static_cast<double>(textureSize[0]), static_cast<double>(textureSize[1])});
+    // unit → texels: t = (u · s + o) · size
+    Math::double3x3 texels = Math::double3x3::identity();
+    texels(0, 0) = fit.scale[0] * textureSize[0];
+    texels(1, 1) = fit.scale[1] * textureSize[1];
+    texels(2, 0) = fit.offset[0] * textureSize[0];
+    texels(2, 1) = fit.offset[1] * textureSize[1];
+    Math::double3x3 const combined = inverse * texels;
+    Math::double4x4 result = Math::double4x4::identity();
+    result(0, 0) = combined(0, 0);
+    result(0, 1) = combined(0, 1);
+    result(1, 0) = combined(1, 0);
+    result(1, 1) = combined(1, 1);
+    result(3, 0) = combined(2, 0);
+    result(3, 1) = combined(2, 1);
+    return result;
+}
+
+} // namespace
+
+template <typename Backend>
+auto Encoder<Backend>::textureOf(Source<Backend> const& source) const -> Texture {
+    switch (source.kind) {
+    case SourceKind::Shape:
+    case SourceKind::NodeRaster:
+        return source.raster < plan.rasters.size() ? plan.rasters[source.raster].texture : Texture{};
+    case SourceKind::NodeTexture:
+    case SourceKind::AnalyticShape:
+        return source.node && source.node->attachment ? source.node->attachment->colorTexture() : Texture{};
+    case SourceKind::Surface:
+        return source.surface < plan.surfaces.size() ? plan.surfaces[source.surface].texture : Texture{};
+    default:
+        return Texture{};
+    }
+}
+
+template <typename Backend>
+Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pass, int2 surfaceOrigin) const {
+    Renderer::ComposeDraw<Backend> draw;
+    auto const kind = static_cast<std::uint32_t>(pass.kind);
+    draw.kind = kind >= 1 && kind <= 3 ? kind : 0;
+    draw.rect = Renderer::PixelRect{pass.rect.origin(), pass.rect.size()};
+    draw.sourceTexture = textureOf(pass.source);
+    draw.coverageTexture = textureOf(pass.coverage);
+
+    // Where the source's texel (0, 0) lies in the target, and how large it is:
+    // a raster is read at its read origin within the texture that holds it.
+    int2 offset = pass.source.offset;
+    int2 size{};
+    if ((pass.source.kind == SourceKind::Shape || pass.source.kind == SourceKind::NodeRaster) &&
+        pass.source.raster < plan.rasters.size()) {
+        Raster<Backend> const& raster = plan.rasters[pass.source.raster];
+        offset = subtractSaturated(addSaturated(raster.readOrigin, pass.source.offset), raster.placement);
+        size = raster.area.size();
+    } else if (pass.source.kind == SourceKind::Surface && pass.source.surface < plan.surfaces.size()) {
+        size = plan.surfaces[pass.source.surface].size;
+    } else if (pass.source.node) {
+        size = pass.source.node->rasterAt(plan.scale).size;
+    }
+    int2 const end = addSaturated(offset, size);
+    draw.shapeBox = {offset[0], offset[1], end[0], end[1]};
+
+    if (pass.source.kind == SourceKind::NodeTexture && pass.source.node) {
+        Node const& node = *pass.source.node;
+        draw.transformed = 1;
+        if (auto const* include = node.template contentAs<Data::PageImageInclude>(); include && node.attachment) {
+            Texture const texture = node.attachment->colorTexture();
+            if (texture) {
+                auto const extent = texture.size();
+                draw.transform =
+                    imageTransformOf(node, *include, plan.scale, surfaceOrigin, Math::int2{extent[0], extent[1]});
+            }
+        }
+    }
+
+    draw.alpha = pass.alpha;
+    draw.colorMode = pass.color;
+    draw.legacy = pass.legacy ? 1 : 0;
+    if (pass.opacity != 1.0f && draw.kind != 3) {
+        // The layer's opacity tints every channel of the premultiplied source.
+        float const tint[4] = {pass.opacity, pass.opacity, pass.opacity, pass.opacity};
+        std::memcpy(draw.paramsA.data(), tint, sizeof tint);
+        draw.flagB = 1;
+    }
+    draw.paramsC = {static_cast<double>(pass.opacity), static_cast<double>(pass.sharpness)};
+
+    if (pass.kind == PassKind::AnalyticMaterial && pass.source.node && pass.source.node->attachment) {
+        Node const& node = *pass.source.node;
+        PlanMaterial<Backend> const material = planMaterialOf(node, plan.scale);
+        draw.resources = material.resources;
+        draw.pixelOrigin = surfaceOrigin;
+        draw.slot1Texture = textureOf(pass.content);
+        if (pass.auxiliary.node) {
+            draw.nodeRecords = pass.shapeData;
+            draw.shapeKind = shapeKindOf(*pass.auxiliary.node);
+            draw.originB = pass.auxiliary.offset;
+        }
+        if (pass.materialCorners && !pass.materialCorners->empty()) {
+            std::size_t const count = std::min(pass.materialCorners->size(), materialCornerLimit);
+            Common::BufferDescriptor descriptor;
+            descriptor.label = "Material Corners";
+            draw.corners = context.device.makeBuffer(
+                std::as_bytes(std::span(pass.materialCorners->data(), count)), descriptor);
+            draw.cornerCount = draw.corners ? static_cast<std::int32_t>(count) : 0;
+        }
+        if (!pass.values.empty()) {
+            draw.ends = pass.materialEnds;
+        }
+    }
+    return draw;
+}
+
+using DefaultBackend = Foundation::GPU::DefaultBackend;
+template DefaultBackend::Texture Encoder<DefaultBackend>::textureOf(Source<DefaultBackend> const&) const;
+template Renderer::ComposeDraw<DefaultBackend> Encoder<DefaultBackend>::drawOf(Pass<DefaultBackend> const&,
+                                                                               int2) const;
+
+} // namespace TarvoCore::Graphics::Document::Plan::Detail

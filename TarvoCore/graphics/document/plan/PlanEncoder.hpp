@@ -1,0 +1,100 @@
+// The part of the plan executor that decides which texture every raster,
+// atlas and surface of a plan uses, and turns passes into compose draws.
+//
+//   Plan::Detail::Encoder<Backend> encoder(context, plan, options, &masks);
+//   encoder.packAtlases({0, 2, 5}, /*shapes*/ false);   // shelf packing, placements set
+//   auto draw = encoder.drawOf(plan.surfaces[k].passes[i], plan.surfaces[k].origin);
+//   auto descriptor = Plan::Detail::textureDescriptor("Shape Rasters", SurfaceKind::Coverage, {4096, 800},
+//                                                     context.pixelFormats, true);
+//
+// Atlases are packed on shelves, tallest raster first, 4096 wide (raised to
+// the widest raster, at most 16384); a raster wider or taller than 16384 is
+// never packed. drawOf fills the renderer's compose draw from the pass: the
+// kind, rectangle, textures and their offsets (rasters read at their
+// placement), the image-fit texture transform of image includes, the
+// compositing values and the material data of material passes (at most 4096
+// corners uploaded, in a buffer labelled "Material Corners").
+//
+// Never throws except for exhausted memory; a texture or buffer that cannot
+// be made leaves its binding empty. Runs on the canvas queue.
+#pragma once
+
+#include "TarvoCore/graphics/document/plan/MaskStore.hpp"
+#include "TarvoCore/graphics/document/plan/RenderPlan.hpp"
+#include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
+#include "TarvoCore/gpu/common/TextureDescriptor.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TarvoCore::Graphics::Document::Plan::Detail {
+
+// The most material corners a compose draw uploads.
+inline constexpr std::size_t materialCornerLimit = 4096;
+
+template <typename Backend>
+struct Atlas {
+    int2 size{};
+    std::vector<Index> rasters{};
+    // The transient allocator's handle of its texture, or none.
+    std::uint64_t allocation = none;
+    typename Backend::Texture texture{};
+    bool shapes = false;
+};
+
+// How an image of a texture size fills a node of a pixel size: texture
+// coordinates are the node's unit coordinates times `scale` plus `offset`.
+struct ImageFit {
+    Foundation::Math::double2 scale{1.0, 1.0};
+    Foundation::Math::double2 offset{};
+};
+
+// Cover scales the size ratio by its larger component, Contain by its
+// smaller, Native keeps it, each centred; Fill, Custom, equal sizes and
+// sizes below 1 fill the node.
+[[nodiscard]] ImageFit imageFitOf(Enum::ImageFit fit, Foundation::Math::double2 nodeSize,
+                                  Foundation::Math::double2 textureSize) noexcept;
+
+// A 2D private texture of one level for a plan surface kind, usable as a
+// render target and for shader reads (and writes when `writable`).
+[[nodiscard]] Foundation::GPU::Common::TextureDescriptor textureDescriptor(std::string label, SurfaceKind kind,
+                                                                           int2 size,
+                                                                           Renderer::PixelFormats const& formats,
+                                                                           bool writable);
+
+template <typename Backend>
+class Encoder {
+public:
+    using Node = Nodes::Node<Backend>;
+    using Texture = typename Backend::Texture;
+
+    Encoder(Renderer::Context<Backend>& context, RenderPlan<Backend>& plan, RenderPlanOptions const& options,
+            MaskStore<Backend>* masks = nullptr);
+
+    // Packs the rasters onto shelves of atlases appended to `atlases` and
+    // sets each packed raster's placement.
+    void packAtlases(std::vector<Index> rasters, bool shapes);
+
+    // The compose draw of a pass of the surface at `surfaceOrigin`.
+    [[nodiscard]] Renderer::ComposeDraw<Backend> drawOf(Pass<Backend> const& pass, int2 surfaceOrigin) const;
+    // The texture behind a source, or none.
+    [[nodiscard]] Texture textureOf(Source<Backend> const& source) const;
+
+    std::vector<Atlas<Backend>> atlases{};
+    // Per raster: the atlas holding it, or none.
+    std::vector<Index> rasterAtlas{};
+    // Per raster: 0 drawn as planned, 1 a new mask, 2 a stored mask.
+    std::vector<std::uint8_t> rasterStatus{};
+
+private:
+    Renderer::Context<Backend>& context;
+    RenderPlan<Backend>& plan;
+    RenderPlanOptions const& options;
+    MaskStore<Backend>* masks = nullptr;
+};
+
+extern template class Encoder<Foundation::GPU::DefaultBackend>;
+
+} // namespace TarvoCore::Graphics::Document::Plan::Detail
