@@ -20,7 +20,7 @@ bool ElementTree::open(std::uint16_t name) {
         return false;
     }
     const std::uint32_t index = count_;
-    if ((index & kBlockMask) == 0) {
+    if ((index >> kBlockShift) == blocks_.size()) {
         blocks_.push_back(std::make_unique<Record[]>(std::size_t{kBlockMask} + 1));
     }
     ++count_;

@@ -58,3 +58,41 @@ TEST(ElementTree, HoldsNothingForNoElement) {
 }
 
 } // namespace
+
+namespace {
+
+namespace Tarvo = TarvoCore::Action::File::Tarvo;
+namespace Names = TarvoCore::Action::File::Tarvo::KnownElementNames;
+
+// A cleared tree (the reader clears one per page) reuses its memory: filling
+// it again holds no more, and what it holds is only the new elements.
+TEST(ElementTree, AClearedTreeReusesItsMemory) {
+    const std::uint16_t page = Names::find("page");
+    const std::uint16_t name = Names::find("name");
+    const auto fill = [&](Tarvo::ElementTree& tree, const char* text) {
+        ASSERT_TRUE(tree.open(page));
+        tree.setID("1");
+        for (int i = 0; i < 40000; ++i) {
+            ASSERT_TRUE(tree.open(name));
+            ASSERT_TRUE(tree.text(text));
+            tree.close();
+        }
+        tree.close();
+    };
+    Tarvo::ElementTree tree;
+    fill(tree, "a");
+    const std::size_t held = tree.heldBytes();
+    for (int round = 0; round < 3; ++round) {
+        tree.clear();
+        EXPECT_FALSE(tree.root());
+        fill(tree, "b");
+        EXPECT_EQ(tree.heldBytes(), held);
+    }
+    EXPECT_EQ(tree.size(), 40001u);
+    EXPECT_EQ(tree.root().id(), "1");
+    EXPECT_EQ(tree.root().content().size(), 40000u);
+    EXPECT_EQ(tree.root().firstChild().content(), "b");
+    EXPECT_FALSE(tree.root().nextSibling());
+}
+
+} // namespace
