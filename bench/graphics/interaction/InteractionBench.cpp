@@ -20,7 +20,9 @@ using Graphics::Message::ChangeAction;
 void BM_LayerChangeTrackerFolding(benchmark::State& state) {
     std::vector<Data::PageLayer> layers;
     for (int i = 0; i < 100; ++i) {
-        layers.push_back(makeLayer("L" + std::to_string(i)));
+        std::string name = "L";
+        name += std::to_string(i);
+        layers.push_back(makeLayer(name));
     }
     const Data::Document original = makeDocument({layers});
     auto controller = std::make_shared<FakeDocumentController>();

@@ -1,0 +1,116 @@
+#pragma once
+// The chain of bases every interaction mode derives from, BaseInteraction at
+// the root: the nine weak links to the canvas's collaborators, the change
+// hooks the interaction controller forwards bus messages to, sync-problem
+// reports and the mapping from view to document space.
+//
+//   Final::MoveToolInteraction<Backend> mode;      // default-constructible, copyable
+//   mode.setViewController(view);
+//   auto p = mode.affineTransformViewToDocumentSpace(viewPoint);
+//   mode.reportSyncProblem("Stopped a drag, because its layer was removed.");
+//
+// HoverInteraction, SelectionInteraction, MarqueeInteraction,
+// TransformInteraction, NavigationInteraction and CreateInteraction follow
+// in this order, each deriving from the one before; their operations come
+// with the modes that use them. Until the transform base answers hovering,
+// HoverInteraction answers "nothing to show".
+//
+// Failure contract: a link whose target is gone makes the operation that
+// needs it throw std::bad_weak_ptr where it first locks it;
+// reportSyncProblem never fails for a missing bus (it then only logs).
+
+#include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCore/graphics/interaction/ControllerLinks.hpp"
+#include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
+#include "TarvoCore/graphics/interaction/SyncProblem.hpp"
+#include "TarvoCore/math/Matrix.hpp"
+
+#include <string>
+
+namespace TarvoCore::Graphics::Interaction::Base {
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class BaseInteraction {
+public:
+    using Links = ControllerLinks<Backend, DocumentController>;
+    using Key = Foundation::Hash::Key;
+    using IndexPath = Foundation::Locator::IndexPath;
+    using Vector3 = Foundation::Math::Vector::vec<double, 3>;
+    using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
+
+    BaseInteraction() = default;
+    BaseInteraction(const BaseInteraction&) = default;
+    BaseInteraction(BaseInteraction&&) noexcept = default;
+    BaseInteraction& operator=(const BaseInteraction&) = default;
+    BaseInteraction& operator=(BaseInteraction&&) noexcept = default;
+    virtual ~BaseInteraction() = default;
+
+    virtual void setContext(typename Links::Context link) { context = std::move(link); }
+    virtual void setMessageController(typename Links::Messages link) { messageController = std::move(link); }
+    virtual void setSettingsController(typename Links::Settings link) { settingsController = std::move(link); }
+    virtual void setDocumentController(typename Links::Document link) { documentController = std::move(link); }
+    virtual void setViewController(typename Links::View link) { viewController = std::move(link); }
+    virtual void setSolverController(typename Links::Solver link) { solverController = std::move(link); }
+    virtual void setSnappingController(typename Links::Snapping link) { snappingController = std::move(link); }
+    virtual void setBezierEditor(typename Links::Editor link) { bezierEditor = std::move(link); }
+    virtual void setSelectionTracker(typename Links::Tracker link) { selectionTracker = std::move(link); }
+
+    // The document hooks: nothing here.
+    virtual void imageChanged(Key, std::uint64_t, Message::ChangeAction) {}
+    virtual void materialChanged(Key, std::uint64_t, Message::ChangeAction) {}
+    virtual void materialLayerChanged(Key, const IndexPath&, Message::ChangeAction) {}
+    virtual void pageChanged(Key, std::uint64_t, Message::ChangeAction) {}
+    virtual void pageLayerChanged(Key, const IndexPath&, Message::ChangeAction) {}
+    virtual void documentChanged(const Data::Document&) {}
+    // The view hooks: nothing here; the selection modes draw on them.
+    virtual void transformChanged(const Matrix4&) {}
+    virtual void deltaTransformChanged(const Matrix4&) {}
+    virtual void navigationChanged(const Vector3&, const Vector3&) {}
+    virtual void hudScaleChanged(double) {}
+
+    // Logs the sentence as a warning on the error log and, while the bus
+    // lives, sends it as syncProblemFound.
+    void reportSyncProblem(const std::string& sentence) const {
+        Detail::reportSyncProblem(TARVO_DEBUG_WARNING, messageController, sentence);
+    }
+
+    // The view point mapped by the view controller's view-to-document matrix.
+    [[nodiscard]] Vector3 affineTransformViewToDocumentSpace(const Vector3& point) const {
+        const auto view = viewController.lock();
+        return Foundation::Math::Matrix::transformPoint(point, view->inverseViewMatrix);
+    }
+
+    typename Links::Context context{};
+    typename Links::Messages messageController{};
+    typename Links::Settings settingsController{};
+    typename Links::Document documentController{};
+    typename Links::View viewController{};
+    typename Links::Solver solverController{};
+    typename Links::Snapping snappingController{};
+    typename Links::Editor bezierEditor{};
+    typename Links::Tracker selectionTracker{};
+};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class HoverInteraction : public BaseInteraction<Backend, DocumentController> {
+public:
+    using Vector3 = typename BaseInteraction<Backend, DocumentController>::Vector3;
+    [[nodiscard]] virtual HoverInfoResponse hoverInfo(const Vector3&) { return {}; }
+};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class SelectionInteraction : public HoverInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class MarqueeInteraction : public SelectionInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class TransformInteraction : public MarqueeInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class NavigationInteraction : public TransformInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateInteraction : public NavigationInteraction<Backend, DocumentController> {};
+
+} // namespace TarvoCore::Graphics::Interaction::Base

@@ -1,0 +1,162 @@
+#pragma once
+// The 22 interaction modes of a canvas: their classes, the enumeration that
+// numbers them in the order of the mode variant, and their log names.
+//
+//   Interaction::ModeVariant<Backend> mode;                    // ViewSinglePage
+//   mode.template emplace<Final::EditToolInteraction<Backend>>();
+//   Interaction::InteractionMode(mode.index());                // EditTool (7)
+//   Interaction::modeLogName(InteractionMode::CreateGuideLine) // "CreateLineGuide"
+//
+// Every mode is default-constructible and replaced whole when the mode
+// changes; its operations come with the Parts of each mode. Ten modes derive
+// from NavigationInteraction, twelve (the eleven create modes and the pen)
+// from CreateInteraction.
+
+#include "TarvoCore/graphics/interaction/BaseInteraction.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace TarvoCore::Graphics::Interaction {
+
+enum class InteractionMode : std::uint32_t {
+    ViewSinglePage = 0,
+    ViewSplitPages = 1,
+    ViewAdjacentPages = 2,
+    ViewStackedPages = 3,
+    NavigationPan = 4,
+    NavigationZoom = 5,
+    MoveTool = 6,
+    EditTool = 7,
+    EditText = 8,
+    CreateGuideLine = 9,
+    CreateGuideRectangle = 10,
+    CreateGuideGrid = 11,
+    CreateIncludeTarvo = 12,
+    CreateIncludeImage = 13,
+    CreateIncludeHtml = 14,
+    CreateShapeRectangle = 15,
+    CreateShapeSuperellipse = 16,
+    CreateShapePolygon = 17,
+    CreateShapeStar = 18,
+    CreateShapeText = 19,
+    Pen = 20,
+    Eyedropper = 21,
+};
+
+inline constexpr std::uint32_t interactionModeCount = 22;
+
+// The mode a value names, or nothing for a value outside 0 to 21.
+[[nodiscard]] constexpr std::optional<InteractionMode> interactionModeOf(std::uint32_t value) noexcept {
+    return value < interactionModeCount ? std::optional<InteractionMode>(static_cast<InteractionMode>(value))
+                                        : std::nullopt;
+}
+
+// The name of a mode in the interface log ("CreateLineGuide" for
+// CreateGuideLine); empty for a value outside the enumeration.
+[[nodiscard]] std::string_view modeLogName(InteractionMode mode) noexcept;
+
+} // namespace TarvoCore::Graphics::Interaction
+
+namespace TarvoCore::Graphics::Interaction::Final {
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class ViewSinglePageInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class ViewSplitPagesInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class ViewAdjacentPagesInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class ViewStackedPagesInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class NavigationPanInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class NavigationZoomInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class MoveToolInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class EditToolInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class EditTextInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateGuideLineInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateGuideRectangleInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateGuideGridInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateIncludeTarvoInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateIncludeImageInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateIncludeHtmlInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateShapeRectangleInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateShapeSuperellipseInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateShapePolygonInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateShapeStarInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class CreateShapeTextInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class PenInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class EyedropperInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+
+} // namespace TarvoCore::Graphics::Interaction::Final
+
+namespace TarvoCore::Graphics::Interaction {
+
+// The mode variant: the index of the current alternative is its
+// InteractionMode value.
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+using ModeVariant = std::variant<
+    Final::ViewSinglePageInteraction<Backend, DocumentController>,
+    Final::ViewSplitPagesInteraction<Backend, DocumentController>,
+    Final::ViewAdjacentPagesInteraction<Backend, DocumentController>,
+    Final::ViewStackedPagesInteraction<Backend, DocumentController>,
+    Final::NavigationPanInteraction<Backend, DocumentController>,
+    Final::NavigationZoomInteraction<Backend, DocumentController>,
+    Final::MoveToolInteraction<Backend, DocumentController>,
+    Final::EditToolInteraction<Backend, DocumentController>,
+    Final::EditTextInteraction<Backend, DocumentController>,
+    Final::CreateGuideLineInteraction<Backend, DocumentController>,
+    Final::CreateGuideRectangleInteraction<Backend, DocumentController>,
+    Final::CreateGuideGridInteraction<Backend, DocumentController>,
+    Final::CreateIncludeTarvoInteraction<Backend, DocumentController>,
+    Final::CreateIncludeImageInteraction<Backend, DocumentController>,
+    Final::CreateIncludeHtmlInteraction<Backend, DocumentController>,
+    Final::CreateShapeRectangleInteraction<Backend, DocumentController>,
+    Final::CreateShapeSuperellipseInteraction<Backend, DocumentController>,
+    Final::CreateShapePolygonInteraction<Backend, DocumentController>,
+    Final::CreateShapeStarInteraction<Backend, DocumentController>,
+    Final::CreateShapeTextInteraction<Backend, DocumentController>,
+    Final::PenInteraction<Backend, DocumentController>,
+    Final::EyedropperInteraction<Backend, DocumentController>>;
+
+} // namespace TarvoCore::Graphics::Interaction
