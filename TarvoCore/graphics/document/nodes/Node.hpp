@@ -31,10 +31,16 @@
 #include "TarvoCore/graphics/document/nodes/Attachment.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeContent.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeData.hpp"
+#include "TarvoCore/graphics/document/nodes/MaterialPreviewLayout.hpp"
+#include "TarvoCore/graphics/document/nodes/RasterTarget.hpp"
 #include "TarvoCore/graphics/renderer/Context.hpp"
+#include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "TarvoCore/gpu/DefaultBackend.hpp"
+#include "TarvoCore/shader/ShapeRecords.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,6 +58,10 @@ public:
     using Compositing = typename NodeData<Backend>::Compositing;
     using Target = typename Compositing::Target;
     using Matrix = Math::double4x4;
+    using Pass = Renderer::RenderPass<Backend>;
+    using Raster = RasterTarget<Backend>;
+    // The GPU texture of a document image (material image generators).
+    using ImageTextureFunction = std::function<typename Backend::Texture(Hash::Key)>;
 
     NodeContentVariant<Backend> content{};
     std::vector<Node> children{};
@@ -137,6 +147,50 @@ public:
     [[nodiscard]] T const* layer() const {
         return const_cast<Node*>(this)->template layer<T>();
     }
+
+    // ---- Drawing (see NodeDrawing.cpp) -------------------------------------
+
+    // Direct drawing into the node's own textures. Unless forced, nothing
+    // happens for an unchanged or passed-over node; otherwise the changed
+    // bit is cleared and the content drawn into the dispatcher's Parent
+    // Nodes pass (a node with children) or Leaf Nodes pass, followed by the
+    // attachment's drawing and the mipmaps of mipmapped textures. Draws
+    // nothing, and reports nothing, without textures.
+    void draw(Context& context, Controller& controller, bool force, Renderer::Dispatcher<Backend>& dispatcher,
+              ImageTextureFunction const& imageTexture, Renderer::MaterialPreviewLayout const& layout);
+    // The preview of a material or material-layer node's material in its
+    // colour texture, laid out as `layout` asks; called by draw.
+    void drawMaterial(Context& context, Controller& controller, Pass& pass, ImageTextureFunction const& imageTexture,
+                      Renderer::MaterialPreviewLayout const& layout);
+    // One blit job per node texture of target MipmappedTexture2D that has
+    // two or more levels.
+    void generateMipmaps(Context& context, Controller& controller, Pass& pass);
+    // Rectangle, superellipse, polygon or star: their record kind; else None.
+    [[nodiscard]] RasterShapeKind rasterShapeKind() const noexcept;
+    // True exactly for text shapes.
+    [[nodiscard]] bool drawsRasterOnCPU() const noexcept { return kind() == 25; }
+    // Draws the content into a region of any texture (the kinds with a body
+    // add one job to the pass; every other kind does nothing).
+    void drawRaster(Context& context, Controller& controller, Pass& pass, Raster const& target);
+    // Render jobs of the kinds drawn through the mesh stage (paths); nothing
+    // for the others.
+    void encodeRasterDraws(Context& context, Controller& controller,
+                           Renderer::RenderJobInserter<Backend> const& inserter, Raster const& target);
+    // A path's geometry hash; 0 for every other kind.
+    [[nodiscard]] std::uint64_t rasterHash() const noexcept;
+    // The segment records of a path's subpaths; 0 for every other kind.
+    [[nodiscard]] std::uint64_t rasterSegmentCount() const noexcept;
+
+    // ---- Analytic shapes and outline corners (see NodeAnalyticShapes.cpp)
+
+    // The record kind of a shape with a full pie; None otherwise.
+    [[nodiscard]] RasterShapeKind analyticShapeKind() const noexcept;
+    // The record bytes (400, 240 or 320) for a placement of the unit square
+    // in target pixels and a raster scale; empty for other kinds.
+    [[nodiscard]] std::vector<std::byte> analyticShapeParameters(Matrix const& placement, double scale) const;
+    // Appends the sharp corners of the outline (target pixels) for material
+    // corner effects; nothing for kinds without an outline.
+    void appendOutlineCorners(Matrix const& placement, double scale, std::vector<Shader::MaterialCorner>& corners) const;
 
     // ---- Rebinding and reshaping ---------------------------------------
 

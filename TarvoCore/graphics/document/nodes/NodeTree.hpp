@@ -153,6 +153,16 @@ public:
     template <typename DrawNode>
     void drawSubtrees(Locator::IndexPathList const& paths, bool force, DrawNode&& drawNode);
 
+    // Direct drawing of the subtrees at the paths: Node::draw on every node
+    // the walk reaches, children before parents.
+    void draw(Locator::IndexPathList const& paths, bool force, Renderer::Dispatcher<Backend>& dispatcher,
+              typename Node<Backend>::ImageTextureFunction const& imageTexture,
+              Renderer::MaterialPreviewLayout const& layout) {
+        drawSubtrees(paths, force, [&](Node<Backend>& node, Context& context, Controller& controller) {
+            node.draw(context, controller, force, dispatcher, imageTexture, layout);
+        });
+    }
+
     // The nodes at the paths that are visible all the way from their root,
     // with the product of the opacities on the way. Read-only.
     [[nodiscard]] std::vector<VisibleNode<Backend>> getVisible(Locator::IndexPathList const& paths);

@@ -12,6 +12,8 @@
 #include "TarvoCore/math/Subpath.hpp"
 #include "TarvoCore/math/Vector.hpp"
 
+#include <vector>
+
 namespace TarvoCore::Graphics::Document::Nodes {
 
 struct CornerJoint {
@@ -26,6 +28,19 @@ struct CornerJoint {
     namespace Vector = Foundation::Math::Vector;
     double const cross = Vector::cross(a, c);
     return !(Vector::dot(a, c) > 0.0 && cross * cross <= 3e-4 * Vector::dot(a, a) * Vector::dot(c, c));
+}
+
+// Appends the joint at `point` with unit directions when both vectors have
+// a length and the joint is a corner; otherwise nothing.
+inline void appendCornerJoint(std::vector<CornerJoint>& out, Foundation::Path::Point const& point,
+                              Foundation::Path::Point const& incoming, Foundation::Path::Point const& outgoing) {
+    namespace Vector = Foundation::Math::Vector;
+    double const li = Vector::length(incoming);
+    double const lo = Vector::length(outgoing);
+    if (!(li > 0.0) || !(lo > 0.0) || !isCornerJoint(incoming, outgoing)) {
+        return;
+    }
+    out.push_back(CornerJoint{point, incoming / li, outgoing / lo});
 }
 
 } // namespace TarvoCore::Graphics::Document::Nodes

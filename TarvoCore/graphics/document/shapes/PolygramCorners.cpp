@@ -50,12 +50,7 @@ constexpr double pi = std::numbers::pi;
 }
 
 void appendJoint(std::vector<CornerJoint>& out, P const& point, P const& incoming, P const& outgoing) {
-    double const li = Vector::length(incoming);
-    double const lo = Vector::length(outgoing);
-    if (!(li > 0.0) || !(lo > 0.0) || !isCornerJoint(incoming, outgoing)) {
-        return;
-    }
-    out.push_back(CornerJoint{point, incoming / li, outgoing / lo});
+    appendCornerJoint(out, point, incoming, outgoing);
 }
 
 } // namespace

@@ -1,0 +1,316 @@
+// Node drawing: direct drawing into the node's own textures, mipmaps, and
+// the per-kind raster operations that draw a node's content into a region
+// of any texture (shapes through their analytic kernels, included images
+// through the resampling kernel).
+//
+// Sections: compute jobs; per-kind raster drawing; direct drawing; queries.
+#include "TarvoCore/graphics/document/nodes/Node.hpp"
+
+#include "TarvoCore/graphics/document/nodes/ImageIncludeDrawing.hpp"
+#include "TarvoCore/graphics/document/nodes/ShapeParameters.hpp"
+#include "TarvoCore/graphics/renderer/MaterialCompiler.hpp"
+#include "TarvoCore/math/Transform.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace TarvoCore::Graphics::Document::Nodes {
+
+namespace Software = Foundation::GPU::Software;
+
+// ---- Compute jobs -------------------------------------------------------------
+
+namespace {
+
+// The region of a target as a dispatch: where it lands in the texture and
+// its size; nothing when the region is empty.
+struct RegionGrid {
+    Shader::Int2 textureOrigin;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+template <typename Backend>
+[[nodiscard]] std::optional<RegionGrid> regionGrid(RasterTarget<Backend> const& target) noexcept {
+    if (!target.texture) {
+        return std::nullopt;
+    }
+    Math::int2 const size = target.regionSize();
+    if (size[0] < 1 || size[1] < 1) {
+        return std::nullopt;
+    }
+    return RegionGrid{{target.textureOrigin[0], target.textureOrigin[1]},
+                      static_cast<std::uint32_t>(size[0]),
+                      static_cast<std::uint32_t>(size[1])};
+}
+
+// Threads over the region in groups as wide as the pipeline's execution width.
+template <typename Backend>
+void dispatchRegion(typename Backend::ComputeCommandEncoder const& encoder,
+                    typename Backend::ComputePipeline const& pipeline, RegionGrid const& grid) {
+    std::uint32_t const width = std::max<std::uint32_t>(pipeline.threadExecutionWidth(), 1);
+    std::uint32_t const height = std::max<std::uint32_t>(pipeline.maximumTotalThreadsPerThreadgroup() / width, 1);
+    encoder.dispatchThreads({grid.width, grid.height, 1}, {width, height, 1});
+}
+
+// One compute job of an analytic shape: the record at bytes 0, the target at
+// texture 1, the region's texture origin at bytes 2.
+template <typename Backend, typename Record>
+void addShapeJob(Renderer::RenderPass<Backend>& pass, typename Backend::ComputePipeline const& pipeline,
+                 Record const& record, RasterTarget<Backend> const& target, std::string label) {
+    std::optional<RegionGrid> const grid = regionGrid(target);
+    if (!grid || !pipeline) {
+        return;
+    }
+    pass.addCompute([pipeline, texture = target.texture, record, grid = *grid,
+                     label = std::move(label)](typename Backend::ComputeCommandEncoder const& encoder) {
+        std::string const name = pipeline.label();
+        encoder.pushDebugGroup(name.empty() ? label : name);
+        encoder.setComputePipeline(pipeline);
+        encoder.setBytes(&record, sizeof(Record), 0);
+        encoder.setTexture(texture, 1);
+        encoder.setBytes(&grid.textureOrigin, sizeof(Shader::Int2), 2);
+        dispatchRegion<Backend>(encoder, pipeline, grid);
+        encoder.popDebugGroup();
+    });
+}
+
+// The resampling job of an included image.
+template <typename Backend>
+void addImageJob(Renderer::RenderPass<Backend>& pass, typename Backend::ComputePipeline const& pipeline,
+                 typename Backend::Texture const& image, Shader::Float4x4 const& matrix, std::uint32_t filter,
+                 RasterTarget<Backend> const& target) {
+    std::optional<RegionGrid> const grid = regionGrid(target);
+    if (!grid || !pipeline || !image) {
+        return;
+    }
+    pass.addCompute([pipeline, image, texture = target.texture, matrix, filter,
+                     grid = *grid](typename Backend::ComputeCommandEncoder const& encoder) {
+        std::string const name = pipeline.label();
+        encoder.pushDebugGroup(name.empty() ? std::string("Draw Image Include") : name);
+        encoder.setComputePipeline(pipeline);
+        encoder.setTexture(image, 0);
+        encoder.setBytes(&matrix, sizeof(Shader::Float4x4), 1);
+        encoder.setTexture(texture, 2);
+        encoder.setBytes(&filter, sizeof(std::uint32_t), 3);
+        encoder.setBytes(&grid.textureOrigin, sizeof(Shader::Int2), 4);
+        dispatchRegion<Backend>(encoder, pipeline, grid);
+        encoder.popDebugGroup();
+    });
+}
+
+// ---- Per-kind raster drawing --------------------------------------------------
+
+template <typename Backend>
+struct RasterDrawer {
+    Node<Backend>& node;
+    Renderer::Context<Backend>& context;
+    Renderer::RenderPass<Backend>& pass;
+    RasterTarget<Backend> const& target;
+
+    [[nodiscard]] Math::double4x4 placement() const noexcept { return node.localMatrixAt(target.scale, target.origin); }
+
+    template <typename C>
+    void operator()(C&) {}
+
+    void operator()(NodeContent<Backend, Data::PageImageInclude>& c) {
+        if (c.content == nullptr || !target.texture || !node.attachment) {
+            return;
+        }
+        typename Backend::Texture const image = node.attachment->colorTexture();
+        std::optional<RegionGrid> const grid = regionGrid(target);
+        if (!image || !grid) {
+            return;
+        }
+        auto const imageExtent = image.size();
+        Math::double2 const imageSize{static_cast<double>(imageExtent[0]), static_cast<double>(imageExtent[1])};
+        Math::double3 const scale = Math::Matrix::recoverScale(Math::Matrix::linearPart(node.modelMatrix));
+        Math::double2 const layerSize{std::fabs(scale[0]), std::fabs(scale[1])};
+        Detail::ImageFitPlacement const fit = Detail::imageFit(c.content->imageFit, imageSize, layerSize);
+        Math::double4x4 const m = Detail::imageMatrix(
+            fit, placement(), Math::double2{static_cast<double>(grid->width), static_cast<double>(grid->height)});
+        addImageJob<Backend>(pass, context.pipelines.resampleTexture, image, Renderer::Detail::toShaderMatrix(m),
+                             static_cast<std::uint32_t>(c.content->imageFilter), target);
+    }
+
+    void operator()(NodeContent<Backend, Data::PageRectangleShape>& c) {
+        if (c.content == nullptr || !target.texture) {
+            return;
+        }
+        Math::double4 const radii{c.topLeftRadius, c.topRightRadius, c.bottomLeftRadius, c.bottomRightRadius};
+        Shader::RectangleShape const record = rectangleShapeParameters(radii, c.cornerExponent, c.startAngle,
+                                                                       c.endAngle, placement(), target.scale);
+        addShapeJob<Backend>(pass, context.pipelines.drawRectangleShape, record, target, "Draw Rectangle Shape");
+    }
+
+    void operator()(NodeContent<Backend, Data::PageSuperellipseShape>& c) {
+        if (c.content == nullptr || !target.texture) {
+            return;
+        }
+        Shader::SuperellipseShape const record =
+            superellipseShapeParameters(c.exponent, c.startAngle, c.endAngle, placement());
+        addShapeJob<Backend>(pass, context.pipelines.drawSuperellipseShape, record, target,
+                             "Draw Superellipse Shape");
+    }
+
+    void operator()(NodeContent<Backend, Data::PagePolygonShape>& c) {
+        if (c.content == nullptr || !target.texture) {
+            return;
+        }
+        Shader::PolygramShape const record = polygonShapeParameters(c.points, c.cornerRadius, c.startAngle,
+                                                                    c.endAngle, placement(), target.scale);
+        addShapeJob<Backend>(pass, context.pipelines.drawPolygramShape, record, target, "Draw Polygon Shape");
+    }
+
+    void operator()(NodeContent<Backend, Data::PageStarShape>& c) {
+        if (c.content == nullptr || !target.texture) {
+            return;
+        }
+        Shader::PolygramShape const record =
+            starShapeParameters(c.points, c.incircleRadius, c.cornerRadius, c.wedgeRadius, c.startAngle, c.endAngle,
+                                placement(), target.scale);
+        addShapeJob<Backend>(pass, context.pipelines.drawPolygramShape, record, target, "Draw Star Shape");
+    }
+};
+
+} // namespace
+
+template <typename Backend>
+void Node<Backend>::drawRaster(Context& context, Controller& controller, Pass& pass, Raster const& target) {
+    static_cast<void>(controller);
+    std::visit(RasterDrawer<Backend>{*this, context, pass, target}, content);
+}
+
+template <typename Backend>
+void Node<Backend>::encodeRasterDraws(Context& context, Controller& controller,
+                                      Renderer::RenderJobInserter<Backend> const& inserter, Raster const& target) {
+    // Only paths draw through render jobs; their encoding lives with the
+    // path drawing.
+    static_cast<void>(context);
+    static_cast<void>(controller);
+    static_cast<void>(inserter);
+    static_cast<void>(target);
+    std::visit([]<typename C>(C&) {}, content);
+}
+
+// ---- Direct drawing -----------------------------------------------------------
+
+template <typename Backend>
+void Node<Backend>::generateMipmaps(Context& context, Controller& controller, Pass& pass) {
+    static_cast<void>(context);
+    static_cast<void>(controller);
+    auto const add = [&pass](Target target, typename Backend::Texture const& texture) {
+        if (target != Target::MipmappedTexture2D || !texture || texture.mipmapLevelCount() < 2) {
+            return;
+        }
+        pass.addBlit([texture](typename Backend::BlitCommandEncoder const& encoder) { encoder.generateMipmaps(texture); });
+    };
+    add(this->compositing.scalarTarget, this->scalarTexture);
+    add(this->compositing.colorTarget, this->colorTexture);
+}
+
+template <typename Backend>
+void Node<Backend>::draw(Context& context, Controller& controller, bool force,
+                         Renderer::Dispatcher<Backend>& dispatcher, ImageTextureFunction const& imageTexture,
+                         Renderer::MaterialPreviewLayout const& layout) {
+    if (!force && (!this->has(NodeFlag::changed) || passedOver())) {
+        return;
+    }
+    this->set(NodeFlag::changed, false);
+    Pass& pass = children.empty() ? dispatcher.leafNodes : dispatcher.parentNodes;
+    std::size_t const k = kind();
+    if (k <= materialKind) {
+        if (this->colorTexture) {
+            drawMaterial(context, controller, pass, imageTexture, layout);
+        }
+    } else if (k == kindIndex<Data::PageImageInclude> ||
+               (k >= kindIndex<Data::PageRectangleShape> && k <= kindIndex<Data::PageTextShape>)) {
+        // Included images draw their pixels, shapes and text their coverage.
+        Raster target;
+        target.texture = k == kindIndex<Data::PageImageInclude> ? this->colorTexture : this->scalarTexture;
+        target.origin = Math::int2{Detail::saturatingInt32(std::trunc(this->rasterMatrix(3, 0))),
+                                   Detail::saturatingInt32(std::trunc(this->rasterMatrix(3, 1)))};
+        if (target.texture) {
+            drawRaster(context, controller, pass, target);
+        }
+    }
+    if (this->attachment) {
+        this->attachment->draw(*this, force, dispatcher);
+    }
+    generateMipmaps(context, controller, pass);
+}
+
+template <typename Backend>
+void Node<Backend>::drawMaterial(Context& context, Controller& controller, Pass& pass,
+                                 ImageTextureFunction const& imageTexture,
+                                 Renderer::MaterialPreviewLayout const& layout) {
+    // The preview needs the material distance fields to lay out its draw;
+    // until they exist nothing is drawn.
+    static_cast<void>(context);
+    static_cast<void>(controller);
+    static_cast<void>(pass);
+    static_cast<void>(imageTexture);
+    static_cast<void>(layout);
+}
+
+// ---- Queries ------------------------------------------------------------------
+
+template <typename Backend>
+RasterShapeKind Node<Backend>::rasterShapeKind() const noexcept {
+    switch (kind()) {
+    case kindIndex<Data::PageRectangleShape>:
+        return RasterShapeKind::Rectangle;
+    case kindIndex<Data::PageSuperellipseShape>:
+        return RasterShapeKind::Superellipse;
+    case kindIndex<Data::PagePolygonShape>:
+    case kindIndex<Data::PageStarShape>:
+        return RasterShapeKind::Polygram;
+    default:
+        return RasterShapeKind::None;
+    }
+}
+
+template <typename Backend>
+std::uint64_t Node<Backend>::rasterHash() const noexcept {
+    auto const* path = std::get_if<kindIndex<Data::PagePathShape>>(&content);
+    return path != nullptr ? path->geometryHash : 0;
+}
+
+template <typename Backend>
+std::uint64_t Node<Backend>::rasterSegmentCount() const noexcept {
+    auto const* path = std::get_if<kindIndex<Data::PagePathShape>>(&content);
+    if (path == nullptr) {
+        return 0;
+    }
+    using Options = Foundation::GPU::Common::ResourceOptions;
+    std::uint64_t count = 0;
+    for (auto const& subpath : path->subpaths) {
+        auto const& segments = subpath.segments;
+        auto const options = static_cast<std::uint32_t>(segments.options);
+        if (options == static_cast<std::uint32_t>(Options::Default) ||
+            options == static_cast<std::uint32_t>(Options::ManagedStorage)) {
+            count += segments.count;
+        } else if (options == static_cast<std::uint32_t>(Options::PrivateStorage)) {
+            count += segments.buffer ? segments.buffer.length() / 8 : 0;
+        }
+    }
+    return count;
+}
+
+using DefaultNode = Node<Foundation::GPU::DefaultBackend>;
+template void DefaultNode::drawRaster(Context&, Controller&, Pass&, Raster const&);
+template void DefaultNode::encodeRasterDraws(Context&, Controller&,
+                                             Renderer::RenderJobInserter<Foundation::GPU::DefaultBackend> const&,
+                                             Raster const&);
+template void DefaultNode::generateMipmaps(Context&, Controller&, Pass&);
+template void DefaultNode::draw(Context&, Controller&, bool, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&,
+                                ImageTextureFunction const&, Renderer::MaterialPreviewLayout const&);
+template void DefaultNode::drawMaterial(Context&, Controller&, Pass&, ImageTextureFunction const&,
+                                        Renderer::MaterialPreviewLayout const&);
+template RasterShapeKind DefaultNode::rasterShapeKind() const noexcept;
+template std::uint64_t DefaultNode::rasterHash() const noexcept;
+template std::uint64_t DefaultNode::rasterSegmentCount() const noexcept;
+
+} // namespace TarvoCore::Graphics::Document::Nodes

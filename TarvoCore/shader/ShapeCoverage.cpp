@@ -1,0 +1,445 @@
+// Sections: pixel frames and pies; rectangles; superellipses; polygrams.
+#include "TarvoCore/shader/ShapeCoverage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace TarvoCore::Shader::Coverage {
+
+namespace {
+
+constexpr int across = 16;
+constexpr int down = 8;
+constexpr float sampleCount = static_cast<float>(across * down);
+// The relative slack of a level bound: far above the error of powf.
+constexpr float levelSlack = 1e-3f;
+
+[[nodiscard]] bool finite(float v) noexcept {
+    return std::isfinite(v);
+}
+
+[[nodiscard]] float minAbs(float lo, float hi) noexcept {
+    return lo <= 0.0f && hi >= 0.0f ? 0.0f : std::min(std::fabs(lo), std::fabs(hi));
+}
+
+[[nodiscard]] float maxAbs(float lo, float hi) noexcept {
+    return std::max(std::fabs(lo), std::fabs(hi));
+}
+
+// The slack around the shape-space box of a pixel: above the rounding of
+// sample positions taken relative to the centre.
+[[nodiscard]] float boxSlack(Float2 centre, PixelFrame const& f) noexcept {
+    return 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + f.halfX + f.halfY);
+}
+
+// The sample offsets of one pixel along x (16) and y (8), relative to the
+// frame's centre, computed as PixelFrame::at computes them.
+struct SampleOffsets {
+    float x[across];
+    float y[down];
+
+    SampleOffsets(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
+        float const dx = static_cast<float>(px - f.kx);
+        float const dy = static_cast<float>(py - f.ky);
+        for (int i = 0; i < across; ++i) {
+            x[i] = (dx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - f.fx;
+        }
+        for (int j = 0; j < down; ++j) {
+            y[j] = (dy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - f.fy;
+        }
+    }
+};
+
+// Calls test(u) for the 128 samples of a pixel and gives the covered fraction.
+template <typename Test>
+[[nodiscard]] float sampleFraction(PixelFrame const& f, std::int64_t px, std::int64_t py, Test&& test) noexcept {
+    SampleOffsets const o(f, px, py);
+    int inside = 0;
+    for (int j = 0; j < down; ++j) {
+        float const rx = o.y[j] * f.l10;
+        float const ry = o.y[j] * f.l11;
+        for (int i = 0; i < across; ++i) {
+            Float2 const u{o.x[i] * f.l00 + rx, o.x[i] * f.l01 + ry};
+            inside += test(u) ? 1 : 0;
+        }
+    }
+    return static_cast<float>(inside) / sampleCount;
+}
+
+[[nodiscard]] PieTest makePieTest(ShapePie const& pie) noexcept {
+    PieTest test;
+    test.kind = pie.kind;
+    test.start = pie.start;
+    test.end = pie.end;
+    bool const known = pie.kind == ShapePieKind::Full || pie.kind == ShapePieKind::Convex ||
+                       pie.kind == ShapePieKind::Reflex || pie.kind == ShapePieKind::Empty;
+    if (!known || !finite(pie.start.x) || !finite(pie.start.y) || !finite(pie.end.x) || !finite(pie.end.y)) {
+        test.kind = pie.kind == ShapePieKind::Full ? ShapePieKind::Full : ShapePieKind::Empty;
+    }
+    return test;
+}
+
+} // namespace
+
+// ---- Pixel frames and pies ----------------------------------------------------
+
+PixelFrame makePixelFrame(Float4x4 const& matrix, Float4x4 const& inverse, float outerSquared) noexcept {
+    PixelFrame f;
+    f.l00 = matrix.columns[0].x;
+    f.l01 = matrix.columns[0].y;
+    f.l10 = matrix.columns[1].x;
+    f.l11 = matrix.columns[1].y;
+    float const cx = inverse.columns[3].x;
+    float const cy = inverse.columns[3].y;
+    float const i00 = inverse.columns[0].x;
+    float const i01 = inverse.columns[0].y;
+    float const i10 = inverse.columns[1].x;
+    float const i11 = inverse.columns[1].y;
+    constexpr float limit = 0x1p40f;
+    bool const usable = finite(f.l00) && finite(f.l01) && finite(f.l10) && finite(f.l11) && finite(i00) &&
+                        finite(i01) && finite(i10) && finite(i11) && std::fabs(cx) < limit &&
+                        std::fabs(cy) < limit && outerSquared >= 0.0f && finite(outerSquared) &&
+                        f.l00 * f.l11 - f.l01 * f.l10 != 0.0f;
+    // A singular map has no shape of finite size behind it.
+    if (!usable) {
+        return PixelFrame{};
+    }
+    float const floorX = std::floor(cx);
+    float const floorY = std::floor(cy);
+    f.kx = static_cast<std::int64_t>(floorX);
+    f.ky = static_cast<std::int64_t>(floorY);
+    f.fx = cx - floorX;
+    f.fy = cy - floorY;
+    f.halfX = 0.5f * (std::fabs(f.l00) + std::fabs(f.l10));
+    f.halfY = 0.5f * (std::fabs(f.l01) + std::fabs(f.l11));
+    float const d1 = std::hypot(f.l00 + f.l10, f.l01 + f.l11);
+    float const d2 = std::hypot(f.l00 - f.l10, f.l01 - f.l11);
+    f.halfDiagonal = 0.5f * std::max(d1, d2);
+    float const radius = std::sqrt(outerSquared);
+    f.reachX = std::min(radius * std::hypot(i00, i10) * 1.0001f + 1.5f, limit);
+    f.reachY = std::min(radius * std::hypot(i01, i11) * 1.0001f + 1.5f, limit);
+    if (!finite(f.reachX) || !finite(f.reachY)) {
+        f.reachX = limit;
+        f.reachY = limit;
+    }
+    return f;
+}
+
+std::pair<std::int64_t, std::int64_t> PixelFrame::columns(std::int64_t y) const noexcept {
+    if (reachX < 0.0f || reachY < 0.0f) {
+        return {0, 0};
+    }
+    float const oy = (static_cast<float>(y - ky) + 0.5f) - fy;
+    if (!(std::fabs(oy) <= reachY)) {
+        return {0, 0};
+    }
+    std::int64_t const first = kx + static_cast<std::int64_t>(std::floor(fx - reachX));
+    std::int64_t const end = kx + static_cast<std::int64_t>(std::ceil(fx + reachX)) + 1;
+    return {first, end};
+}
+
+int PieTest::classify(float x0, float y0, float x1, float y1) const noexcept {
+    if (kind == ShapePieKind::Full) {
+        return 1;
+    }
+    if (kind != ShapePieKind::Convex && kind != ShapePieKind::Reflex) {
+        return -1;
+    }
+    float const e = 1e-5f * (1.0f + std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}));
+    Float2 const corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    bool allA = true, allB = true, noA = true, noB = true, neither = true;
+    for (Float2 const& c : corners) {
+        float const a = start.x * c.y - start.y * c.x;
+        float const b = c.x * end.y - c.y * end.x;
+        allA = allA && a >= e;
+        allB = allB && b >= e;
+        noA = noA && a < -e;
+        noB = noB && b < -e;
+        neither = neither && a < -e && b < -e;
+    }
+    if (kind == ShapePieKind::Convex) {
+        return allA && allB ? 1 : (noA || noB ? -1 : 0);
+    }
+    return allA || allB ? 1 : (neither ? -1 : 0);
+}
+
+// ---- Rectangles ------------------------------------------------------------------
+
+RectangleCoverage::RectangleCoverage(RectangleShape const& record) noexcept {
+    innerSquared = record.innerOuterRadii.x;
+    outerSquared = record.innerOuterRadii.y;
+    frame = makePixelFrame(record.unitMatrix, record.unitInverse, outerSquared);
+    pie = makePieTest(record.pie);
+    constexpr float signs[4][2] = {{1.0f, 1.0f}, {-1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
+    valid = frame.reachX >= 0.0f && finite(innerSquared);
+    for (int i = 0; i < 4; ++i) {
+        RectangleShapeCorner const& in = record.corners[i];
+        Corner& c = corners[i];
+        c.sx = signs[i][0];
+        c.sy = signs[i][1];
+        c.cx = in.centre.x;
+        c.cy = in.centre.y;
+        c.round = in.radius.x > 0.0f && in.radius.y > 0.0f;
+        c.irx = c.round ? 1.0f / in.radius.x : 0.0f;
+        c.iry = c.round ? 1.0f / in.radius.y : 0.0f;
+        c.n = in.exponent;
+        valid = valid && finite(c.cx) && finite(c.cy) && (!c.round || (finite(c.irx) && finite(c.iry) && c.n > 0.0f));
+    }
+}
+
+float RectangleCoverage::level(Corner const& c, float a, float b) const noexcept {
+    if (c.n == 2.0f) {
+        return a * a + b * b;
+    }
+    if (c.n == 1.0f) {
+        return a + b;
+    }
+    return std::pow(a, c.n) + std::pow(b, c.n);
+}
+
+bool RectangleCoverage::contains(Float2 u) const noexcept {
+    if (!(std::fabs(u.x) <= 1.0f && std::fabs(u.y) <= 1.0f)) {
+        return false;
+    }
+    std::size_t const k = u.y >= 0.0f ? (u.x >= 0.0f ? 0 : 1) : (u.x < 0.0f ? 2 : 3);
+    Corner const& c = corners[k];
+    if (!c.round) {
+        return true;
+    }
+    float const a = (u.x - c.cx) * c.sx;
+    float const b = (u.y - c.cy) * c.sy;
+    if (a > 0.0f && b > 0.0f) {
+        return level(c, a * c.irx, b * c.iry) <= 1.0f;
+    }
+    return true;
+}
+
+int RectangleCoverage::classify(float x0, float y0, float x1, float y1) const noexcept {
+    if (minAbs(x0, x1) > 1.0f || minAbs(y0, y1) > 1.0f) {
+        return -1;
+    }
+    bool inside = maxAbs(x0, x1) < 1.0f && maxAbs(y0, y1) < 1.0f;
+    for (Corner const& c : corners) {
+        if (!c.round) {
+            continue;
+        }
+        float const aLo = c.sx > 0.0f ? x0 - c.cx : c.cx - x1;
+        float const aHi = c.sx > 0.0f ? x1 - c.cx : c.cx - x0;
+        float const bLo = c.sy > 0.0f ? y0 - c.cy : c.cy - y1;
+        float const bHi = c.sy > 0.0f ? y1 - c.cy : c.cy - y0;
+        if (!(aHi > 0.0f) || !(bHi > 0.0f)) {
+            continue;
+        }
+        if (level(c, aHi * c.irx, bHi * c.iry) > 1.0f - levelSlack) {
+            inside = false;
+        }
+        if (aLo > 0.0f && bLo > 0.0f && level(c, aLo * c.irx, bLo * c.iry) > 1.0f + levelSlack) {
+            return -1;
+        }
+    }
+    return inside ? 1 : 0;
+}
+
+float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept {
+    if (!valid || pie.kind == ShapePieKind::Empty) {
+        return 0.0f;
+    }
+    Float2 const uc = frame.at(x, y, 0.5f, 0.5f);
+    float const r2 = uc.x * uc.x + uc.y * uc.y;
+    if (!(r2 <= outerSquared)) {
+        return 0.0f;
+    }
+    if (r2 < innerSquared && pie.kind == ShapePieKind::Full) {
+        return 1.0f;
+    }
+    if (bounded) {
+        float const e = boxSlack(uc, frame);
+        float const x0 = uc.x - frame.halfX - e, x1 = uc.x + frame.halfX + e;
+        float const y0 = uc.y - frame.halfY - e, y1 = uc.y + frame.halfY + e;
+        int const shape = classify(x0, y0, x1, y1);
+        if (shape < 0) {
+            return 0.0f;
+        }
+        int const angular = pie.classify(x0, y0, x1, y1);
+        if (angular < 0) {
+            return 0.0f;
+        }
+        if (shape > 0 && angular > 0) {
+            return 1.0f;
+        }
+    }
+    return sampleFraction(frame, x, y, [this](Float2 u) { return contains(u) && pie.contains(u); });
+}
+
+// ---- Superellipses -----------------------------------------------------------------
+
+SuperellipseCoverage::SuperellipseCoverage(SuperellipseShape const& record) noexcept {
+    innerSquared = record.innerOuterRadii.x;
+    outerSquared = record.innerOuterRadii.y;
+    frame = makePixelFrame(record.unitMatrix, record.unitInverse, outerSquared);
+    pie = makePieTest(record.pie);
+    n = record.exponent;
+    valid = frame.reachX >= 0.0f && finite(innerSquared) && n > 0.0f && finite(n);
+}
+
+float SuperellipseCoverage::level(float x, float y) const noexcept {
+    if (n == 2.0f) {
+        return x * x + y * y;
+    }
+    return std::pow(std::fabs(x), n) + std::pow(std::fabs(y), n);
+}
+
+float SuperellipseCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept {
+    if (!valid || pie.kind == ShapePieKind::Empty) {
+        return 0.0f;
+    }
+    Float2 const uc = frame.at(x, y, 0.5f, 0.5f);
+    float const r2 = uc.x * uc.x + uc.y * uc.y;
+    if (!(r2 <= outerSquared)) {
+        return 0.0f;
+    }
+    if (r2 < innerSquared && pie.kind == ShapePieKind::Full) {
+        return 1.0f;
+    }
+    if (bounded) {
+        float const e = boxSlack(uc, frame);
+        float const x0 = uc.x - frame.halfX - e, x1 = uc.x + frame.halfX + e;
+        float const y0 = uc.y - frame.halfY - e, y1 = uc.y + frame.halfY + e;
+        if (level(minAbs(x0, x1), minAbs(y0, y1)) > 1.0f + levelSlack) {
+            return 0.0f;
+        }
+        int const angular = pie.classify(x0, y0, x1, y1);
+        if (angular < 0) {
+            return 0.0f;
+        }
+        if (angular > 0 && level(maxAbs(x0, x1), maxAbs(y0, y1)) < 1.0f - levelSlack) {
+            return 1.0f;
+        }
+    }
+    return sampleFraction(frame, x, y, [this](Float2 u) { return contains(u) && pie.contains(u); });
+}
+
+// ---- Polygrams -----------------------------------------------------------------------
+
+PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(record) {
+    frame = makePixelFrame(record.matrix, record.inverse, record.outerRadiusSquared);
+    pie = makePieTest(record.pie);
+    float const m = record.sectorAngle;
+    halfCos = std::cos(m / 2.0f);
+    halfSin = std::sin(m / 2.0f);
+    sectorCos = std::cos(m);
+    sectorSin = std::sin(m);
+    float const ex = record.inner.x - record.outer.x;
+    float const ey = record.inner.y - record.outer.y;
+    float const length = std::hypot(ex, ey);
+    if (length > 0.0f && finite(length)) {
+        edgeX = ex / length;
+        edgeY = ey / length;
+    }
+    // The inner radius is a safe bound only when it was not raised to p / 2.
+    float const p = 2.0f * frame.halfDiagonal;
+    fullInside = record.minRadius - p > p / 2.0f;
+    valid = frame.reachX >= 0.0f && m > 0.0f && m < 2.5f && finite(record.innerRadiusSquared) &&
+            finite(record.cornerRadius) && finite(record.wedgeRadius);
+}
+
+float PolygramCoverage::distanceInSector(float x, float y) const noexcept {
+    float const qx = x - s.cornerEnd.x;
+    float const qy = y - s.cornerEnd.y;
+    if (qx * edgeX + qy * edgeY < 0.0f) {
+        float const d = std::hypot(x - s.cornerCentre.x, y - s.cornerCentre.y) - s.cornerRadius;
+        return s.outerConvex ? d : -d;
+    }
+    float nx = -edgeY;
+    float ny = edgeX;
+    if (s.cornerEnd.x * edgeY - s.cornerEnd.y * edgeX > 0.0f) {
+        nx = -nx;
+        ny = -ny;
+    }
+    float const line = qx * nx + qy * ny;
+    if ((x - s.wedgeStart.x) * edgeX + (y - s.wedgeStart.y) * edgeY > 0.0f) {
+        float const toWedge = std::hypot(x - s.wedgeCentre.x, y - s.wedgeCentre.y);
+        if ((s.wedgeRadius > 0.0f && s.innerConvex) || (s.wedgeRadius == 0.0f && line > 0.0f)) {
+            return toWedge - s.wedgeRadius;
+        }
+        return s.wedgeRadius - toWedge;
+    }
+    return line;
+}
+
+Float2 PolygramCoverage::fold(Float2 q) const noexcept {
+    float a = std::atan2(q.y, q.x);
+    if (a < 0.0f) {
+        a += 2.0f * std::numbers::pi_v<float>;
+    }
+    float const turn = -s.sectorAngle * std::floor(a / s.sectorAngle);
+    float const c = std::cos(turn);
+    float const sn = std::sin(turn);
+    Float2 r{q.x * c - q.y * sn, q.x * sn + q.y * c};
+    if (halfCos * r.y - halfSin * r.x > 0.0f) {
+        r = {r.x * sectorCos + r.y * sectorSin, r.x * sectorSin - r.y * sectorCos};
+    }
+    return {r.x, std::fabs(r.y)};
+}
+
+float PolygramCoverage::distance(Float2 q) const noexcept {
+    Float2 const r = fold(q);
+    return distanceInSector(r.x, r.y);
+}
+
+float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept {
+    if (!valid || pie.kind == ShapePieKind::Empty) {
+        return 0.0f;
+    }
+    Float2 const qc = frame.at(x, y, 0.5f, 0.5f);
+    float const r2 = qc.x * qc.x + qc.y * qc.y;
+    if (!(r2 <= s.outerRadiusSquared)) {
+        return 0.0f;
+    }
+    if (r2 < s.innerRadiusSquared && pie.kind == ShapePieKind::Full && fullInside) {
+        return 1.0f;
+    }
+    if (bounded) {
+        float const dc = distance(qc);
+        float const margin = 1.25f * frame.halfDiagonal + 1e-4f * (1.0f + std::sqrt(r2));
+        if (dc > margin) {
+            return 0.0f;
+        }
+        float const e = boxSlack(qc, frame);
+        int const angular =
+            pie.classify(qc.x - frame.halfX - e, qc.y - frame.halfY - e, qc.x + frame.halfX + e, qc.y + frame.halfY + e);
+        if (angular < 0) {
+            return 0.0f;
+        }
+        if (dc < -margin && angular > 0) {
+            return 1.0f;
+        }
+    }
+    // The rotation that takes the pixel's centre into the first sector also
+    // takes most samples there; the others are folded on their own.
+    float a = std::atan2(qc.y, qc.x);
+    if (a < 0.0f) {
+        a += 2.0f * std::numbers::pi_v<float>;
+    }
+    float const turn = -s.sectorAngle * std::floor(a / s.sectorAngle);
+    float const c = std::cos(turn);
+    float const sn = std::sin(turn);
+    return sampleFraction(frame, x, y, [&](Float2 q) {
+        if (!pie.contains(q)) {
+            return false;
+        }
+        Float2 r{q.x * c - q.y * sn, q.x * sn + q.y * c};
+        if (r.y >= 0.0f && sectorCos * r.y - sectorSin * r.x <= 0.0f) {
+            if (halfCos * r.y - halfSin * r.x > 0.0f) {
+                r = {r.x * sectorCos + r.y * sectorSin, r.x * sectorSin - r.y * sectorCos};
+            }
+            r.y = std::fabs(r.y);
+        } else {
+            r = fold(q);
+        }
+        return distanceInSector(r.x, r.y) <= 0.0f;
+    });
+}
+
+} // namespace TarvoCore::Shader::Coverage

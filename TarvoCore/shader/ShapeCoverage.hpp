@@ -1,0 +1,157 @@
+#pragma once
+
+// The coverage of the analytic shapes (rectangles with superellipse corners,
+// superellipses, polygons and stars) at one pixel: the fraction of the 128
+// sample positions of the coverage-mask grid (16 across, 8 down, at the
+// cells' centres) that the shape and its pie contain.
+//
+//   Coverage::RectangleCoverage shape(record);       // once per dispatch
+//   float c = shape.at(x, y);                         // region pixel (x, y)
+//   auto [first, end] = shape.frame.columns(y);       // where c may be above 0
+//
+// Only pixels whose centre lies in the band between the record's inner and
+// outer radii are sampled: outside the outer radius a pixel is 0; inside the
+// inner radius it is 1 when the pie is full (for polygrams only when
+// minRadius - p > p / 2, p one pixel diagonal); an empty pie is 0
+// everywhere. Inside the band a pixel whose samples are all decided by a
+// bound over the whole pixel (a box in shape space, or a distance at its
+// centre) takes that answer without sampling; `sampled` skips that step and
+// gives the same values.
+//
+// Positions are taken relative to the shape's centre split into an integer
+// and a fractional part, so a shape moved by whole pixels gives the same
+// pixels. All arithmetic is 32-bit float, never contracted. Pure; never
+// throws; degenerate records (NaN, infinite matrices) give 0.
+
+#include "TarvoCore/shader/ShapeRecords.hpp"
+
+#include <cstdint>
+#include <utility>
+
+namespace TarvoCore::Shader::Coverage {
+
+// The map from region pixels to a shape space: u = (p - centre) * L, with
+// the centre split as k + f.
+struct PixelFrame {
+    float l00 = 0.0f, l01 = 0.0f, l10 = 0.0f, l11 = 0.0f;
+    std::int64_t kx = 0, ky = 0;
+    float fx = 0.0f, fy = 0.0f;
+    // Half the extents of one pixel's image along the shape axes, and the
+    // largest distance of a pixel's point from its centre, in shape units.
+    float halfX = 0.0f, halfY = 0.0f, halfDiagonal = 0.0f;
+    // Pixels (from the centre) beyond which no pixel centre is within the
+    // outer radius; negative when nothing can be covered.
+    float reachX = -1.0f, reachY = -1.0f;
+
+    // The shape-space point of the pixel's position (x + sx, y + sy).
+    [[nodiscard]] Float2 at(std::int64_t x, std::int64_t y, float sx, float sy) const noexcept {
+        float const ox = (static_cast<float>(x - kx) + sx) - fx;
+        float const oy = (static_cast<float>(y - ky) + sy) - fy;
+        return {ox * l00 + oy * l10, ox * l01 + oy * l11};
+    }
+
+    // The columns [first, end) of row y that may be above 0.
+    [[nodiscard]] std::pair<std::int64_t, std::int64_t> columns(std::int64_t y) const noexcept;
+};
+
+// The frame of a matrix (region pixels to shape space), its inverse and the
+// squared outer radius.
+[[nodiscard]] PixelFrame makePixelFrame(Float4x4 const& matrix, Float4x4 const& inverse, float outerSquared) noexcept;
+
+// The angular test of a pie in shape space.
+struct PieTest {
+    ShapePieKind kind = ShapePieKind::Full;
+    Float2 start;
+    Float2 end;
+
+    [[nodiscard]] bool contains(Float2 u) const noexcept {
+        float const a = start.x * u.y - start.y * u.x;
+        float const b = u.x * end.y - u.y * end.x;
+        switch (kind) {
+        case ShapePieKind::Full:
+            return true;
+        case ShapePieKind::Convex:
+            return a >= 0.0f && b >= 0.0f;
+        case ShapePieKind::Reflex:
+            return a >= 0.0f || b >= 0.0f;
+        default:
+            return false;
+        }
+    }
+    // 1 when every point of the box [x0, x1] x [y0, y1] is in the pie, -1
+    // when none is, 0 when undecided.
+    [[nodiscard]] int classify(float x0, float y0, float x1, float y1) const noexcept;
+};
+
+class RectangleCoverage {
+public:
+    explicit RectangleCoverage(RectangleShape const& record) noexcept;
+    [[nodiscard]] float at(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, true); }
+    [[nodiscard]] float sampled(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, false); }
+    // Whether the shape contains a shape-space point (pie not tested).
+    [[nodiscard]] bool contains(Float2 u) const noexcept;
+
+    PixelFrame frame;
+
+private:
+    struct Corner {
+        float cx = 0.0f, cy = 0.0f, irx = 0.0f, iry = 0.0f, n = 2.0f, sx = 1.0f, sy = 1.0f;
+        bool round = false;
+    };
+    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept;
+    [[nodiscard]] int classify(float x0, float y0, float x1, float y1) const noexcept;
+    [[nodiscard]] float level(Corner const& c, float a, float b) const noexcept;
+
+    Corner corners[4];
+    PieTest pie;
+    float innerSquared = 0.0f;
+    float outerSquared = 0.0f;
+    bool valid = false;
+};
+
+class SuperellipseCoverage {
+public:
+    explicit SuperellipseCoverage(SuperellipseShape const& record) noexcept;
+    [[nodiscard]] float at(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, true); }
+    [[nodiscard]] float sampled(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, false); }
+    [[nodiscard]] bool contains(Float2 u) const noexcept { return level(u.x, u.y) <= 1.0f; }
+
+    PixelFrame frame;
+
+private:
+    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept;
+    [[nodiscard]] float level(float x, float y) const noexcept;
+
+    PieTest pie;
+    float n = 2.0f;
+    float innerSquared = 0.0f;
+    float outerSquared = 0.0f;
+    bool valid = false;
+};
+
+class PolygramCoverage {
+public:
+    explicit PolygramCoverage(PolygramShape const& record) noexcept;
+    [[nodiscard]] float at(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, true); }
+    [[nodiscard]] float sampled(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, false); }
+    // The signed distance (negative inside) of a polygram-space point, folded
+    // into the record's half sector.
+    [[nodiscard]] float distance(Float2 q) const noexcept;
+
+    PixelFrame frame;
+
+private:
+    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept;
+    [[nodiscard]] float distanceInSector(float x, float y) const noexcept;
+    [[nodiscard]] Float2 fold(Float2 q) const noexcept;
+
+    PolygramShape s;
+    PieTest pie;
+    float halfCos = 1.0f, halfSin = 0.0f; // of half the sector angle
+    float sectorCos = 1.0f, sectorSin = 0.0f;
+    float edgeX = 0.0f, edgeY = 0.0f; // unit direction from outer to inner
+    bool fullInside = false;
+    bool valid = false;
+};
+
+} // namespace TarvoCore::Shader::Coverage

@@ -1,0 +1,176 @@
+#include "TarvoCore/graphics/document/nodes/ShapeParameters.hpp"
+
+#include "TarvoCore/shader/ShapeCoverage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace {
+
+namespace Nodes = TarvoCore::Graphics::Document::Nodes;
+namespace Shader = TarvoCore::Shader;
+namespace Coverage = TarvoCore::Shader::Coverage;
+using Nodes::Matrix4;
+
+constexpr double pi = std::numbers::pi;
+
+// The layer's unit square onto the box at (x, y) of size (w, h), turned by
+// `angle` around its top-left corner.
+[[nodiscard]] Matrix4 placement(double x, double y, double w, double h, double angle = 0.0) {
+    Matrix4 m = Matrix4::identity();
+    m(0, 0) = w * std::cos(angle);
+    m(0, 1) = w * std::sin(angle);
+    m(1, 0) = -h * std::sin(angle);
+    m(1, 1) = h * std::cos(angle);
+    m(3, 0) = x;
+    m(3, 1) = y;
+    return m;
+}
+
+template <typename Shape>
+[[nodiscard]] double summed(Shape const& shape, int size) {
+    double sum = 0.0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            sum += shape.at(x, y);
+        }
+    }
+    return sum;
+}
+
+TEST(ShapeParameters, PiesFollowTheAngles) {
+    struct Case {
+        double start, end;
+        Shader::ShapePieKind kind;
+    };
+    Case const cases[] = {{0, 360, Shader::ShapePieKind::Full},
+                          {90, 90, Shader::ShapePieKind::Empty},
+                          {0, 180, Shader::ShapePieKind::Convex},
+                          {0, 270, Shader::ShapePieKind::Reflex},
+                          {350, 10, Shader::ShapePieKind::Convex}};
+    for (Case const& c : cases) {
+        Shader::ShapePie const pie = Nodes::Detail::makeShapePie(Nodes::rectanglePie(c.start, c.end));
+        EXPECT_EQ(pie.kind, c.kind) << c.start << " to " << c.end;
+    }
+    // Angle 0 of a rectangle points up in unit space.
+    Shader::ShapePie const quarter = Nodes::Detail::makeShapePie(Nodes::rectanglePie(0, 90));
+    EXPECT_NEAR(quarter.start.x, 0.0f, 1e-7f);
+    EXPECT_EQ(quarter.start.y, -1.0f);
+    EXPECT_EQ(quarter.end.x, 1.0f);
+    EXPECT_NEAR(quarter.end.y, 0.0f, 1e-7f);
+}
+
+TEST(ShapeParameters, RectangleCornersRunFromTheVerticalToTheHorizontalEdge) {
+    Shader::RectangleShape const sharp =
+        Nodes::Detail::makeRectangleShape({0, 0, 0, 0}, 4.0, Nodes::rectanglePie(0, 360), placement(0, 0, 100, 100));
+    for (Shader::RectangleShapeCorner const& c : sharp.corners) {
+        EXPECT_EQ(c.arcStart.x, c.arcEnd.x);
+        EXPECT_EQ(c.arcStart.y, c.arcEnd.y);
+        EXPECT_EQ(c.exponent, 2.0f);
+        EXPECT_EQ(c.radius.x, 0.0f);
+    }
+    EXPECT_EQ(sharp.corners[0].centre.x, 1.0f); // bottom right
+    EXPECT_EQ(sharp.corners[0].centre.y, 1.0f);
+    EXPECT_EQ(sharp.corners[2].centre.x, -1.0f); // top left
+
+    Shader::RectangleShape const round =
+        Nodes::Detail::makeRectangleShape({10, 10, 10, 10}, 3.0, Nodes::rectanglePie(0, 360), placement(0, 0, 100, 100));
+    Shader::RectangleShapeCorner const& bottomLeft = round.corners[1];
+    EXPECT_FLOAT_EQ(bottomLeft.radius.x, 0.2f);
+    EXPECT_FLOAT_EQ(bottomLeft.arcStart.y, 1.0f); // (cx, 1)
+    EXPECT_FLOAT_EQ(bottomLeft.arcStart.x, -0.8f);
+    EXPECT_FLOAT_EQ(bottomLeft.arcEnd.x, -1.0f); // (-1, cy)
+    EXPECT_EQ(bottomLeft.exponent, 3.0f);
+    EXPECT_TRUE(Nodes::Detail::makeRectangleShape({0, 0, 0, 0}, 2.0, Nodes::rectanglePie(0, 360),
+                                                  placement(100, 0, -100, 100))
+                    .mirrored);
+}
+
+TEST(ShapeParameters, SummedCoverageOfRecordsMatchesTheClosedFormArea) {
+    struct Case {
+        const char* name;
+        double area;
+        double perimeter;
+        double sum;
+    };
+    auto const polygon = [](int n, double r) { return 0.5 * n * r * r * std::sin(2.0 * pi / n); };
+    double const g = std::tgamma(1.0 + 1.0 / 3.0);
+    Case const cases[] = {
+        {"rectangle 40 x 30", 1200.0, 0.0,
+         summed(Coverage::RectangleCoverage(Nodes::rectangleShapeParameters({0, 0, 0, 0}, 2.0, 0, 360,
+                                                                            placement(10, 20, 40, 30), 1.0)),
+                96)},
+        {"rounded 60 x 40, r 10", 2400.0 - (4.0 - pi) * 100.0, 200.0,
+         summed(Coverage::RectangleCoverage(Nodes::rectangleShapeParameters({10, 10, 10, 10}, 2.0, 0, 360,
+                                                                            placement(10.3, 20.6, 60, 40), 1.0)),
+                96)},
+        {"rounded at scale 2", 2400.0 - (4.0 - pi) * 100.0, 200.0,
+         summed(Coverage::RectangleCoverage(Nodes::rectangleShapeParameters({5, 5, 5, 5}, 2.0, 0, 360,
+                                                                            placement(10.3, 20.6, 60, 40), 2.0)),
+                96)},
+        {"superellipse n 3, 64 x 40", 4.0 * g * g / std::tgamma(1.0 + 2.0 / 3.0) * 32.0 * 20.0, 208.0,
+         summed(Coverage::SuperellipseCoverage(
+                    Nodes::superellipseShapeParameters(3.0, 0, 360, placement(10.1, 20.2, 64, 40))),
+                96)},
+        {"hexagon R 30", polygon(6, 30), 180.0,
+         summed(Coverage::PolygramCoverage(Nodes::polygonShapeParameters(6, 0, 0, 360, placement(10.4, 11.3, 60, 60), 1.0)),
+                96)},
+        {"pentagon R 30, turned", polygon(5, 30), 190.0,
+         summed(Coverage::PolygramCoverage(
+                    Nodes::polygonShapeParameters(5, 0, 0, 360, placement(30.4, 1.3, 60, 60, 0.4), 1.0)),
+                96)},
+        {"triangle from a point count of 2", polygon(3, 30), 160.0,
+         summed(Coverage::PolygramCoverage(Nodes::polygonShapeParameters(2, 0, 0, 360, placement(10.4, 11.3, 60, 60), 1.0)),
+                96)},
+        {"star of 5 with ratio 0.5, half", 0.5 * 10.0 * 0.5 * 30.0 * 15.0 * std::sin(pi / 5.0), 200.0,
+         summed(Coverage::PolygramCoverage(
+                    Nodes::starShapeParameters(5, 0.5, 0, 0, 0, 180, placement(10.4, 11.3, 60, 60), 1.0)),
+                96)},
+    };
+    for (Case const& c : cases) {
+        EXPECT_NEAR(c.sum, c.area, c.perimeter / 16.0 + 1e-9) << c.name;
+    }
+}
+
+TEST(ShapeParameters, PolygramPixelsAgreeWithTheirSamples) {
+    std::mt19937 random(4111);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 24; ++trial) {
+        Matrix4 const m = placement(4 + 20 * unit(random), 4 + 20 * unit(random), 10 + 40 * unit(random),
+                                    10 + 40 * unit(random), 2 * pi * unit(random));
+        double const start = 360 * unit(random);
+        double const end = trial % 3 == 0 ? start + 360 : start + 360 * unit(random);
+        int const points = 3 + trial % 9;
+        Shader::PolygramShape const record =
+            trial % 2 == 0 ? Nodes::starShapeParameters(points, unit(random), 8 * unit(random), 4 * unit(random), start,
+                                                        end, m, 1.0)
+                           : Nodes::polygonShapeParameters(points, 10 * unit(random), start, end, m, 1.0);
+        Coverage::PolygramCoverage const shape(record);
+        for (int y = 0; y < 56; ++y) {
+            for (int x = 0; x < 56; ++x) {
+                ASSERT_EQ(shape.at(x, y), shape.sampled(x, y)) << "trial " << trial << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(ShapeParameters, WholePixelMovesKeepPolygramPixels) {
+    auto const pixels = [](Shader::PolygramShape const& record, int dx, int dy) {
+        Coverage::PolygramCoverage const shape(record);
+        std::vector<float> out;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                out.push_back(shape.at(x + dx, y + dy));
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(pixels(Nodes::starShapeParameters(7, 0.5, 2, 1, 20, 300, placement(3.25, 5.5, 40, 36), 1.0), 0, 0),
+              pixels(Nodes::starShapeParameters(7, 0.5, 2, 1, 20, 300, placement(3.25 + 64, 5.5 + 9, 40, 36), 1.0), 64,
+                     9));
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+#include "TarvoCore/shader/ShapeCoverage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace TarvoCore::Shader;
+using Coverage::RectangleCoverage;
+using Coverage::SuperellipseCoverage;
+
+constexpr double pi = std::numbers::pi;
+
+// A row-vector matrix stored as the shader's columns: element (r, c) of the
+// row-vector form is columns[r][c].
+[[nodiscard]] Float4x4 rowVector(double a00, double a01, double a10, double a11, double t0, double t1) {
+    Float4x4 m = Float4x4::identity();
+    m.columns[0].x = static_cast<float>(a00);
+    m.columns[0].y = static_cast<float>(a01);
+    m.columns[1].x = static_cast<float>(a10);
+    m.columns[1].y = static_cast<float>(a11);
+    m.columns[3].x = static_cast<float>(t0);
+    m.columns[3].y = static_cast<float>(t1);
+    return m;
+}
+
+// The unit space of a box of half sizes (hx, hy) around (cx, cy), rotated
+// by `angle`: u = R(-angle)·(p - c) / h, and its inverse.
+struct Placement {
+    Float4x4 unit;
+    Float4x4 inverse;
+    double pixelDiagonal = 0.0;
+};
+
+[[nodiscard]] Placement place(double cx, double cy, double hx, double hy, double angle = 0.0) {
+    double const c = std::cos(angle);
+    double const s = std::sin(angle);
+    // Inverse (unit -> pixels): rows are the images of the unit axes.
+    double const i00 = hx * c, i01 = hx * s, i10 = -hy * s, i11 = hy * c;
+    double const det = i00 * i11 - i01 * i10;
+    double const a00 = i11 / det, a01 = -i01 / det, a10 = -i10 / det, a11 = i00 / det;
+    Placement p;
+    p.inverse = rowVector(i00, i01, i10, i11, cx, cy);
+    p.unit = rowVector(a00, a01, a10, a11, -(cx * a00 + cy * a10), -(cx * a01 + cy * a11));
+    p.pixelDiagonal = std::max(std::hypot(a00 + a10, a01 + a11), std::hypot(a00 - a10, a01 - a11));
+    return p;
+}
+
+[[nodiscard]] ShapePie pieOf(double startDegrees, double sweepDegrees) {
+    ShapePie pie;
+    if (sweepDegrees >= 360.0) {
+        return pie;
+    }
+    double const a0 = (startDegrees - 90.0) * pi / 180.0;
+    double const a1 = a0 + sweepDegrees * pi / 180.0;
+    pie.start = {static_cast<float>(std::cos(a0)), static_cast<float>(std::sin(a0))};
+    pie.end = {static_cast<float>(std::cos(a1)), static_cast<float>(std::sin(a1))};
+    pie.kind = sweepDegrees <= 0.0 ? ShapePieKind::Empty
+                                   : (sweepDegrees <= 180.0 ? ShapePieKind::Convex : ShapePieKind::Reflex);
+    return pie;
+}
+
+// A rectangle with equal corner radii r (a fraction of each half size) and
+// exponent n.
+[[nodiscard]] RectangleShape rectangle(Placement const& p, double r = 0.0, double n = 2.0, ShapePie pie = {}) {
+    RectangleShape record;
+    record.unitMatrix = p.unit;
+    record.unitInverse = p.inverse;
+    constexpr float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        RectangleShapeCorner& c = record.corners[i];
+        c.centre = {signs[i][0] * static_cast<float>(1.0 - r), signs[i][1] * static_cast<float>(1.0 - r)};
+        c.radius = {static_cast<float>(r), static_cast<float>(r)};
+        c.exponent = r > 0.0 ? static_cast<float>(n) : 2.0f;
+    }
+    // A safe inner bound for these tests: the inscribed circle of the corner arcs.
+    double const inner = r > 0.0 && n < 2.0 ? 0.0 : std::max(0.0, 1.0 - r * (1.0 - std::sqrt(0.5)) - p.pixelDiagonal);
+    double const outer = std::sqrt(2.0) + p.pixelDiagonal;
+    record.innerOuterRadii = {static_cast<float>(inner * inner), static_cast<float>(outer * outer)};
+    record.pie = pie;
+    return record;
+}
+
+[[nodiscard]] SuperellipseShape superellipse(Placement const& p, double n, ShapePie pie = {}) {
+    SuperellipseShape record;
+    record.unitMatrix = p.unit;
+    record.unitInverse = p.inverse;
+    record.exponent = static_cast<float>(n);
+    double const c = std::pow(2.0, 0.5 - 1.0 / n);
+    double const inner = std::clamp(c - p.pixelDiagonal, 0.0, 1.0);
+    double const outer = std::max(c, 1.0) + p.pixelDiagonal;
+    record.innerOuterRadii = {static_cast<float>(inner * inner), static_cast<float>(outer * outer)};
+    record.pie = pie;
+    return record;
+}
+
+template <typename Shape>
+[[nodiscard]] std::vector<float> pixels(Shape const& shape, int size, int dx = 0, int dy = 0) {
+    std::vector<float> out;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            out.push_back(shape.at(x + dx, y + dy));
+        }
+    }
+    return out;
+}
+
+template <typename Shape>
+[[nodiscard]] double summed(Shape const& shape, int size) {
+    double sum = 0.0;
+    for (float v : pixels(shape, size)) {
+        sum += v;
+    }
+    return sum;
+}
+
+TEST(ShapeCoverage, ARectangleOnWholePixelsIsExactlyOneInsideAndZeroOutside) {
+    RectangleCoverage const shape(rectangle(place(8.0, 8.0, 4.0, 4.0)));
+    std::vector<float> const v = pixels(shape, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            bool const inside = x >= 4 && x < 12 && y >= 4 && y < 12;
+            EXPECT_EQ(v[static_cast<std::size_t>(y * 16 + x)], inside ? 1.0f : 0.0f) << x << ", " << y;
+        }
+    }
+}
+
+TEST(ShapeCoverage, HalfAPixelOffGivesHalfCoveredBorders) {
+    RectangleCoverage const shape(rectangle(place(8.5, 8.5, 4.0, 4.0)));
+    struct Case {
+        int x, y;
+        float expected;
+    };
+    Case const cases[] = {{4, 8, 0.5f}, {12, 8, 0.5f}, {8, 4, 0.5f}, {8, 12, 0.5f}, {4, 4, 0.25f},
+                          {12, 12, 0.25f}, {8, 8, 1.0f}, {3, 8, 0.0f}, {13, 8, 0.0f}};
+    for (Case const& c : cases) {
+        EXPECT_EQ(shape.at(c.x, c.y), c.expected) << c.x << ", " << c.y;
+    }
+}
+
+TEST(ShapeCoverage, SummedCoverageMatchesTheClosedFormArea) {
+    struct Case {
+        const char* name;
+        double area;
+        double perimeter;
+        double sum;
+    };
+    double const g = std::tgamma(1.25);
+    Case const cases[] = {
+        {"rectangle 40 x 24 on pixels", 40.0 * 24.0, 0.0, summed(RectangleCoverage(rectangle(place(37, 42, 20, 12))), 96)},
+        {"rectangle 40.3 x 24.7", 40.3 * 24.7, 2 * (40.3 + 24.7),
+         summed(RectangleCoverage(rectangle(place(37.35, 42.15, 20.15, 12.35))), 96)},
+        {"rounded 60 x 60, r 12", 3600.0 - (4.0 - pi) * 144.0, 240.0,
+         summed(RectangleCoverage(rectangle(place(40.3, 40.6, 30, 30), 0.4)), 96)},
+        {"circle r 30", pi * 900.0, 2 * pi * 30, summed(SuperellipseCoverage(superellipse(place(40.2, 41.7, 30, 30), 2.0)), 96)},
+        {"superellipse n 4, 30 x 20", 4.0 * g * g / std::tgamma(1.5) * 600.0, 200.0,
+         summed(SuperellipseCoverage(superellipse(place(40.2, 41.7, 30, 20), 4.0)), 96)},
+        {"rotated rectangle 50 x 20", 1000.0, 140.0,
+         summed(RectangleCoverage(rectangle(place(48.1, 47.3, 25, 10, 0.3))), 96)},
+        {"quarter of a square", 400.0, 80.0,
+         summed(RectangleCoverage(rectangle(place(40, 40, 20, 20), 0.0, 2.0, pieOf(0, 90))), 96)},
+        {"three quarters of a circle", 0.75 * pi * 900.0, 2 * pi * 30,
+         summed(SuperellipseCoverage(superellipse(place(40.2, 41.7, 30, 30), 2.0, pieOf(30, 270))), 96)},
+    };
+    for (Case const& c : cases) {
+        EXPECT_NEAR(c.sum, c.area, c.perimeter / 16.0 + 1e-9) << c.name;
+    }
+}
+
+TEST(ShapeCoverage, EmptyPiesAndDegenerateRecordsCoverNothing) {
+    EXPECT_EQ(summed(RectangleCoverage(rectangle(place(8, 8, 4, 4), 0.0, 2.0, pieOf(90, 0))), 16), 0.0);
+    RectangleShape broken = rectangle(place(8, 8, 4, 4));
+    broken.unitMatrix.columns[0].x = NAN;
+    EXPECT_EQ(summed(RectangleCoverage(broken), 16), 0.0);
+    EXPECT_EQ(summed(RectangleCoverage(RectangleShape{}), 16), 0.0);
+    EXPECT_EQ(summed(SuperellipseCoverage(SuperellipseShape{}), 16), 0.0);
+}
+
+TEST(ShapeCoverage, BoundedPixelsAgreeWithSampledOnes) {
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 24; ++trial) {
+        Placement const p = place(20 + 24 * unit(random), 20 + 24 * unit(random), 3 + 20 * unit(random),
+                                  3 + 20 * unit(random), 2 * pi * unit(random));
+        ShapePie const pie = trial % 3 == 0 ? ShapePie{} : pieOf(360 * unit(random), 360 * unit(random));
+        double const n = trial % 4 == 0 ? 2.0 : (trial % 4 == 1 ? 1.0 : 0.3 + 5 * unit(random));
+        RectangleCoverage const r(rectangle(p, unit(random), n, pie));
+        SuperellipseCoverage const s(superellipse(p, n, pie));
+        for (int y = 0; y < 56; ++y) {
+            for (int x = 0; x < 56; ++x) {
+                ASSERT_EQ(r.at(x, y), r.sampled(x, y)) << "rectangle trial " << trial << " at " << x << ", " << y;
+                ASSERT_EQ(s.at(x, y), s.sampled(x, y)) << "superellipse trial " << trial << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(ShapeCoverage, WholePixelMovesKeepThePixelsAndMirroringKeepsTheArea) {
+    // Dyadic placements: every position is exact in float.
+    Placement const here = place(20.25, 17.5, 9.75, 6.5, 0.0);
+    Placement const there = place(20.25 + 37, 17.5 + 11, 9.75, 6.5, 0.0);
+    EXPECT_EQ(pixels(RectangleCoverage(rectangle(here, 0.5, 3.0)), 40),
+              pixels(RectangleCoverage(rectangle(there, 0.5, 3.0)), 40, 37, 11));
+    EXPECT_EQ(pixels(SuperellipseCoverage(superellipse(here, 3.0, pieOf(10, 200))), 40),
+              pixels(SuperellipseCoverage(superellipse(there, 3.0, pieOf(10, 200))), 40, 37, 11));
+    // Mirrored about x = 32: the samples map onto samples.
+    Placement mirrored = place(32.0 + (32.0 - 20.25), 17.5, 9.75, 6.5, 0.0);
+    mirrored.unit.columns[0].x = -mirrored.unit.columns[0].x;
+    mirrored.unit.columns[3].x = -mirrored.unit.columns[3].x;
+    mirrored.inverse.columns[0].x = -mirrored.inverse.columns[0].x;
+    EXPECT_EQ(summed(RectangleCoverage(rectangle(here, 0.5, 3.0)), 64),
+              summed(RectangleCoverage(rectangle(mirrored, 0.5, 3.0)), 64));
+}
+
+} // namespace
