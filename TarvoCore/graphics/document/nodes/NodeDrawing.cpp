@@ -7,12 +7,20 @@
 #include "TarvoCore/graphics/document/nodes/Node.hpp"
 
 #include "TarvoCore/graphics/document/nodes/ImageIncludeDrawing.hpp"
+#include "TarvoCore/graphics/document/nodes/InfoLabel.hpp"
 #include "TarvoCore/graphics/document/nodes/ShapeParameters.hpp"
+#include "TarvoCore/graphics/document/shapes/CornerJoint.hpp"
+#include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 #include "TarvoCore/graphics/renderer/MaterialCompiler.hpp"
+#include "TarvoCore/graphics/renderer/MaterialResources.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -242,17 +250,119 @@ void Node<Backend>::draw(Context& context, Controller& controller, bool force,
     generateMipmaps(context, controller, pass);
 }
 
+namespace {
+
+template <typename Backend>
+[[nodiscard]] Renderer::MaterialLayerInput materialInput(Node<Backend> const& node,
+                                                         Data::MaterialLayer const& layer) noexcept {
+    auto const& c = node.compositing;
+    return Renderer::MaterialLayerInput{&layer,
+                                        static_cast<std::uint32_t>(c.alpha),
+                                        static_cast<std::uint32_t>(c.color),
+                                        static_cast<std::uint8_t>(c.legacy ? 1 : 0),
+                                        c.visible,
+                                        c.opacity,
+                                        c.sharpness};
+}
+
+// The sharp corners of the preview rectangle (0, 0) to (W, H).
+[[nodiscard]] std::vector<Shader::MaterialCorner> previewCorners(std::int32_t w, std::int32_t h) {
+    std::array<Point, 4> const box{Point{0.0, 0.0}, Point{static_cast<double>(w), 0.0},
+                                   Point{static_cast<double>(w), static_cast<double>(h)},
+                                   Point{0.0, static_cast<double>(h)}};
+    std::vector<CornerJoint> joints;
+    for (std::size_t i = 0; i < 4; ++i) {
+        appendCornerJoint(joints, box[i], box[i] - box[(i + 3) % 4], box[(i + 1) % 4] - box[i]);
+    }
+    std::vector<Shader::MaterialCorner> corners;
+    for (CornerJoint const& j : joints) {
+        Shader::MaterialCorner c;
+        c.point = {static_cast<float>(j.point[0]), static_cast<float>(j.point[1])};
+        c.incoming = {static_cast<float>(j.incoming[0]), static_cast<float>(j.incoming[1])};
+        c.outgoing = {static_cast<float>(j.outgoing[0]), static_cast<float>(j.outgoing[1])};
+        corners.push_back(c);
+    }
+    return corners;
+}
+
+} // namespace
+
 template <typename Backend>
 void Node<Backend>::drawMaterial(Context& context, Controller& controller, Pass& pass,
                                  ImageTextureFunction const& imageTexture,
                                  Renderer::MaterialPreviewLayout const& layout) {
-    // The preview needs the material distance fields to lay out its draw;
-    // until they exist nothing is drawn.
-    static_cast<void>(context);
-    static_cast<void>(controller);
-    static_cast<void>(pass);
-    static_cast<void>(imageTexture);
-    static_cast<void>(layout);
+    if (!this->colorTexture) {
+        return;
+    }
+    std::vector<Renderer::MaterialLayerInput> inputs;
+    if (kind() == materialKind) {
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (Data::MaterialLayer const* layer = child->template layer<Data::MaterialLayer>()) {
+                inputs.push_back(materialInput(*child, *layer));
+            }
+        }
+    } else if (Data::MaterialLayer const* layer = this->template layer<Data::MaterialLayer>()) {
+        inputs.push_back(materialInput(*this, *layer));
+    }
+    Renderer::MaterialPreviewFrame const frame =
+        Renderer::materialPreviewFrame(layout, this->textureSize[0], this->textureSize[1]);
+    std::int32_t const inset = frame.inset;
+    std::int32_t const innerWidth = frame.width;
+    std::int32_t const innerHeight = frame.height;
+    if (innerWidth < 1 || innerHeight < 1) {
+        return;
+    }
+    double const scale = frame.scale;
+    Renderer::MaterialCompileOptions<Backend> options;
+    options.size = {innerWidth, innerHeight};
+    options.scale = {scale, 1.0};
+    options.imageSource = imageTexture;
+    options.previewGradientMaps = kind() == kindIndex<Data::MaterialGradientMapFilter>;
+    Renderer::CompiledMaterial<Backend> const compiled =
+        Renderer::compileMaterial<Backend>(context, controller, inputs, options);
+    // A material that reads a distance field of its shape needs the field
+    // stage before its draw; until that stage exists such previews are
+    // left undrawn rather than drawn wrong.
+    if (compiled.usesDistanceField != 0 || compiled.usesContour != 0) {
+        return;
+    }
+    std::string const label = name();
+    Renderer::ComposeDraw<Backend> draw;
+    draw.kind = 3;
+    // The viewport is the inner area, so the inset stays empty.
+    draw.rect = {{inset, inset}, {innerWidth, innerHeight}};
+    draw.pixelOrigin = {-inset, -inset};
+    draw.shapeBox = {inset, inset, inset + innerWidth, inset + innerHeight};
+    draw.resources = Renderer::makeMaterialResources<Backend>(context, compiled, label);
+    Math::double4x4 inner = Math::double4x4::identity();
+    inner(0, 0) = static_cast<double>(innerWidth);
+    inner(1, 1) = static_cast<double>(innerHeight);
+    Shader::RectangleShape const shape =
+        Detail::makeRectangleShape({0.0, 0.0, 0.0, 0.0}, 2.0, NodePie{0.0, 2.0 * std::numbers::pi}, inner);
+    auto records = std::make_shared<std::vector<std::byte>>(sizeof shape);
+    std::memcpy(records->data(), &shape, sizeof shape);
+    draw.nodeRecords = std::move(records);
+    draw.shapeKind = 1;
+    if (compiled.hasJoins != 0) {
+        std::vector<Shader::MaterialCorner> const corners = previewCorners(innerWidth, innerHeight);
+        Foundation::GPU::Common::BufferDescriptor descriptor;
+        descriptor.label = "Material Preview Corners";
+        descriptor.resourceOptions = Foundation::GPU::Common::ResourceOptions::SharedStorage;
+        draw.corners = context.device.makeBuffer(corners.size() * sizeof(Shader::MaterialCorner), descriptor);
+        if (draw.corners) {
+            std::memcpy(draw.corners.content().data(), corners.data(), corners.size() * sizeof(Shader::MaterialCorner));
+            draw.cornerCount = static_cast<std::int32_t>(corners.size());
+        }
+    }
+    Renderer::RenderJobInserter<Backend> const inserter =
+        pass.renderJobInserter(Renderer::makeComposeRenderPassDescriptor<Backend>(this->colorTexture, true));
+    // The render context outlives the frames drawn with it.
+    inserter.add([context = &context, draws = std::vector<Renderer::ComposeDraw<Backend>>{std::move(draw)},
+                  label](typename Backend::RenderCommandEncoder const& encoder) {
+        encoder.pushDebugGroup(Utility::infoLabel("Draw Material", label));
+        Renderer::encodeComposeDraws<Backend>(*context, encoder, draws);
+        encoder.popDebugGroup();
+    });
 }
 
 // ---- Queries ------------------------------------------------------------------

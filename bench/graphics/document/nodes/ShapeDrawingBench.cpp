@@ -3,9 +3,10 @@
 //   - coverage of 1,000 rounded rectangles, superellipses and stars at
 //     random placements into a 2048 x 2048 target, one dispatch each over
 //     the whole target (records made as the nodes make them);
-//   - beside the rounded rectangles, the backend's own rounded-rectangle
-//     coverage kernel (the same 128 samples a pixel, axis-aligned only) on
-//     the same boxes, as the reference ratio;
+//   - beside 20 of the rounded rectangles, the backend's own
+//     rounded-rectangle coverage kernel (the same 128 samples a pixel,
+//     axis-aligned only, every pixel sampled) on the same boxes, as the
+//     reference ratio;
 //   - 100 image includes resampled from a 1024 x 1024 texture into a
 //     1024 x 1024 target, Linear and Nearest.
 
@@ -116,19 +117,40 @@ void reportPixels(benchmark::State& state, double perIteration) {
         benchmark::Counter(perIteration * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_RoundedRectangles(benchmark::State& state) {
+std::vector<Shader::RectangleShape> roundedRecords(std::size_t count) {
     Fixture& f = fixture();
     std::vector<Shader::RectangleShape> records;
-    std::vector<Software::Kernels::RoundedRectangleCoverageArguments> reference;
-    for (Box const& b : f.boxes) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Box const& b = f.boxes[i];
         double const r = 0.25 * std::min(b.w, b.h);
         records.push_back(Nodes::rectangleShapeParameters({r, r, r, r}, 2.0, 0.0, 360.0, Fixture::placement(b, false), 1.0));
+    }
+    return records;
+}
+
+void BM_RoundedRectangles(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<Shader::RectangleShape> const records = roundedRecords(shapeCount);
+    for (auto _ : state) {
+        f.drawAll(f.context->pipelines.drawRectangleShape, records);
+    }
+    reportPixels(state, double(shapeCount) * side * side);
+}
+
+// The first 20 boxes beside the backend's kernel, which samples every pixel.
+void BM_RoundedRectanglesBesideTheBackendKernel(benchmark::State& state) {
+    constexpr std::size_t count = 20;
+    Fixture& f = fixture();
+    std::vector<Shader::RectangleShape> const records = roundedRecords(count);
+    std::vector<Software::Kernels::RoundedRectangleCoverageArguments> reference;
+    for (std::size_t i = 0; i < count; ++i) {
+        Box const& b = f.boxes[i];
         Software::Kernels::RoundedRectangleCoverageArguments a;
         a.centre[0] = static_cast<float>(b.x + b.w / 2);
         a.centre[1] = static_cast<float>(b.y + b.h / 2);
         a.halfSize[0] = static_cast<float>(b.w / 2);
         a.halfSize[1] = static_cast<float>(b.h / 2);
-        a.radius = static_cast<float>(r);
+        a.radius = static_cast<float>(0.25 * std::min(b.w, b.h));
         reference.push_back(a);
     }
     Backend::ComputePipelineDescriptor descriptor;
@@ -139,7 +161,7 @@ void BM_RoundedRectangles(benchmark::State& state) {
     TarvoBench::alternate(
         state, [&] { f.drawAll(f.context->pipelines.drawRectangleShape, records); },
         [&] { f.drawAll(peer, reference); });
-    reportPixels(state, double(shapeCount) * side * side);
+    state.counters["Mpixel/s"] = double(count) * side * side / state.counters["ours_us"];
 }
 
 void BM_Superellipses(benchmark::State& state) {
@@ -207,6 +229,7 @@ void BM_ImageIncludesNearest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RoundedRectangles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RoundedRectanglesBesideTheBackendKernel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Superellipses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Stars)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImageIncludesLinear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -359,3 +359,69 @@ TEST(InfoLabel, AddsTheInfoInParentheses) {
 
 } // namespace
 } // namespace TarvoCore::Tests::Nodes
+
+namespace TarvoCore::Tests::Nodes {
+namespace {
+
+TEST_F(NodeDrawingTest, MaterialPreviewsFillTheTextureInsideTheInset) {
+    Data::MaterialLayer fill;
+    fill.name = "Paint";
+    fill.transform.scale.x = Data::makeExpression(8.0);
+    fill.transform.scale.y = Data::makeExpression(6.0);
+    fill.content = Data::MaterialColorGenerator{};
+    Node node = build(fill, true);
+    ASSERT_TRUE(node.colorTexture);
+    ASSERT_EQ(node.textureSize, (std::array<std::int32_t, 3>{8, 6, 1}));
+    auto const alphas = [](Backend::Texture const& t) {
+        std::vector<std::uint16_t> texels(8 * 6 * 4);
+        EXPECT_TRUE(t.getBytes(texels.data(), 0, 0, {{0, 0, 0}, {8, 6, 1}}, 0, 0));
+        std::vector<bool> covered;
+        for (std::size_t i = 3; i < texels.size(); i += 4) {
+            covered.push_back(texels[i] != 0);
+        }
+        return covered;
+    };
+    struct Case {
+        double inset;
+        int expected;
+    };
+    // 2.5 rounds to 3, which a 6-pixel side clamps to 2; -0.4 gives 0.
+    Case const cases[] = {{-0.4, 0}, {1.0, 1}, {2.5, 2}};
+    for (Case const& c : cases) {
+        node.set(NodeFlag::changed);
+        run([&](Renderer::Dispatcher<Backend>& d) { node.draw(*context, *solvers, false, d, {}, {.inset = c.inset}); });
+        std::vector<bool> const covered = alphas(node.colorTexture);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                bool const inside = x >= c.expected && x < 8 - c.expected && y >= c.expected && y < 6 - c.expected;
+                EXPECT_EQ(covered[static_cast<std::size_t>(y * 8 + x)], inside) << c.inset << " at " << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_NE(capture.trace().find("Push Debug Group 'Draw Material (Paint)'"), std::string::npos);
+}
+
+} // namespace
+} // namespace TarvoCore::Tests::Nodes
+
+namespace TarvoCore::Tests::Nodes {
+namespace {
+
+TEST(MaterialPreviewFrame, InsetAndScaleFollowTheLayout) {
+    struct Case {
+        double inset, referenceSize;
+        std::int32_t w, h;
+        Renderer::MaterialPreviewFrame expected;
+    };
+    Case const cases[] = {
+        {2.5, 0, 20, 20, {3, 14, 14, 1.0}},   {-0.4, 0, 20, 20, {0, 20, 20, 1.0}},
+        {3.0, 0, 5, 5, {2, 1, 1, 1.0}},       {0, 100, 50, 80, {0, 50, 80, 0.5}},
+        {NAN, -1, 8, 8, {0, 8, 8, 1.0}},      {1e300, 0, 6, 9, {2, 2, 5, 1.0}},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(Renderer::materialPreviewFrame({c.inset, c.referenceSize}, c.w, c.h), c.expected) << c.inset;
+    }
+}
+
+} // namespace
+} // namespace TarvoCore::Tests::Nodes
