@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace TarvoCore::Shader::Coverage {
 
@@ -31,6 +32,30 @@ constexpr float levelSlack = 1e-3f;
 // sample positions taken relative to the centre.
 [[nodiscard]] float boxSlack(Float2 centre, PixelFrame const& f) noexcept {
     return 1e-5f * (1.0f + std::fabs(centre.x) + std::fabs(centre.y) + f.halfX + f.halfY);
+}
+
+// The band rule: outside the outer radius 0, inside the inner one 1 when
+// that is allowed (a full pie); nothing when the pixel must be looked at.
+[[nodiscard]] std::optional<float> bandRule(Float2 centre, float innerSquared, float outerSquared,
+                                            bool insideAllowed) noexcept {
+    float const r2 = centre.x * centre.x + centre.y * centre.y;
+    if (!(r2 <= outerSquared)) {
+        return 0.0f;
+    }
+    if (r2 < innerSquared && insideAllowed) {
+        return 1.0f;
+    }
+    return std::nullopt;
+}
+
+// The shape-space box around a pixel that holds all its samples.
+struct PixelBox {
+    float x0, y0, x1, y1;
+};
+
+[[nodiscard]] PixelBox pixelBox(Float2 centre, PixelFrame const& f) noexcept {
+    float const e = boxSlack(centre, f);
+    return {centre.x - f.halfX - e, centre.y - f.halfY - e, centre.x + f.halfX + e, centre.y + f.halfY + e};
 }
 
 // The sample offsets of one pixel along x (16) and y (8), relative to the
@@ -246,22 +271,16 @@ float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) 
         return 0.0f;
     }
     Float2 const uc = frame.at(x, y, 0.5f, 0.5f);
-    float const r2 = uc.x * uc.x + uc.y * uc.y;
-    if (!(r2 <= outerSquared)) {
-        return 0.0f;
-    }
-    if (r2 < innerSquared && pie.kind == ShapePieKind::Full) {
-        return 1.0f;
+    if (std::optional<float> const decided = bandRule(uc, innerSquared, outerSquared, pie.kind == ShapePieKind::Full)) {
+        return *decided;
     }
     if (bounded) {
-        float const e = boxSlack(uc, frame);
-        float const x0 = uc.x - frame.halfX - e, x1 = uc.x + frame.halfX + e;
-        float const y0 = uc.y - frame.halfY - e, y1 = uc.y + frame.halfY + e;
-        int const shape = classify(x0, y0, x1, y1);
+        PixelBox const b = pixelBox(uc, frame);
+        int const shape = classify(b.x0, b.y0, b.x1, b.y1);
         if (shape < 0) {
             return 0.0f;
         }
-        int const angular = pie.classify(x0, y0, x1, y1);
+        int const angular = pie.classify(b.x0, b.y0, b.x1, b.y1);
         if (angular < 0) {
             return 0.0f;
         }
@@ -295,25 +314,19 @@ float SuperellipseCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounde
         return 0.0f;
     }
     Float2 const uc = frame.at(x, y, 0.5f, 0.5f);
-    float const r2 = uc.x * uc.x + uc.y * uc.y;
-    if (!(r2 <= outerSquared)) {
-        return 0.0f;
-    }
-    if (r2 < innerSquared && pie.kind == ShapePieKind::Full) {
-        return 1.0f;
+    if (std::optional<float> const decided = bandRule(uc, innerSquared, outerSquared, pie.kind == ShapePieKind::Full)) {
+        return *decided;
     }
     if (bounded) {
-        float const e = boxSlack(uc, frame);
-        float const x0 = uc.x - frame.halfX - e, x1 = uc.x + frame.halfX + e;
-        float const y0 = uc.y - frame.halfY - e, y1 = uc.y + frame.halfY + e;
-        if (level(minAbs(x0, x1), minAbs(y0, y1)) > 1.0f + levelSlack) {
+        PixelBox const b = pixelBox(uc, frame);
+        if (level(minAbs(b.x0, b.x1), minAbs(b.y0, b.y1)) > 1.0f + levelSlack) {
             return 0.0f;
         }
-        int const angular = pie.classify(x0, y0, x1, y1);
+        int const angular = pie.classify(b.x0, b.y0, b.x1, b.y1);
         if (angular < 0) {
             return 0.0f;
         }
-        if (angular > 0 && level(maxAbs(x0, x1), maxAbs(y0, y1)) < 1.0f - levelSlack) {
+        if (angular > 0 && level(maxAbs(b.x0, b.x1), maxAbs(b.y0, b.y1)) < 1.0f - levelSlack) {
             return 1.0f;
         }
     }
@@ -393,22 +406,18 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) c
         return 0.0f;
     }
     Float2 const qc = frame.at(x, y, 0.5f, 0.5f);
-    float const r2 = qc.x * qc.x + qc.y * qc.y;
-    if (!(r2 <= s.outerRadiusSquared)) {
-        return 0.0f;
-    }
-    if (r2 < s.innerRadiusSquared && pie.kind == ShapePieKind::Full && fullInside) {
-        return 1.0f;
+    if (std::optional<float> const decided = bandRule(qc, s.innerRadiusSquared, s.outerRadiusSquared,
+                                                      pie.kind == ShapePieKind::Full && fullInside)) {
+        return *decided;
     }
     if (bounded) {
         float const dc = distance(qc);
-        float const margin = 1.25f * frame.halfDiagonal + 1e-4f * (1.0f + std::sqrt(r2));
+        float const margin = 1.25f * frame.halfDiagonal + 1e-4f * (1.0f + std::hypot(qc.x, qc.y));
         if (dc > margin) {
             return 0.0f;
         }
-        float const e = boxSlack(qc, frame);
-        int const angular =
-            pie.classify(qc.x - frame.halfX - e, qc.y - frame.halfY - e, qc.x + frame.halfX + e, qc.y + frame.halfY + e);
+        PixelBox const b = pixelBox(qc, frame);
+        int const angular = pie.classify(b.x0, b.y0, b.x1, b.y1);
         if (angular < 0) {
             return 0.0f;
         }

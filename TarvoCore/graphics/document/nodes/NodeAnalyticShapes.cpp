@@ -64,16 +64,6 @@ template <typename Record>
     return bytes;
 }
 
-void appendCorners(std::vector<Shader::MaterialCorner>& out, std::vector<CornerJoint> const& joints) {
-    for (CornerJoint const& j : joints) {
-        Shader::MaterialCorner c;
-        c.point = {static_cast<float>(j.point[0]), static_cast<float>(j.point[1])};
-        c.incoming = {static_cast<float>(j.incoming[0]), static_cast<float>(j.incoming[1])};
-        c.outgoing = {static_cast<float>(j.outgoing[0]), static_cast<float>(j.outgoing[1])};
-        out.push_back(c);
-    }
-}
-
 // The tangent turned so that cross(point, tangent) >= 0.
 [[nodiscard]] Point oriented(Detail::BoundaryHit const& hit) noexcept {
     return Vector::cross(hit.point, hit.tangent) < 0.0 ? -hit.tangent : hit.tangent;
@@ -327,7 +317,7 @@ void Node<Backend>::appendOutlineCorners(Matrix const& placement, double scale,
     } else if (content.valueless_by_exception()) {
         throw std::bad_variant_access();
     }
-    appendCorners(corners, joints);
+    Detail::appendMaterialCorners(corners, joints);
 }
 
 using DefaultNode = Node<Foundation::GPU::DefaultBackend>;

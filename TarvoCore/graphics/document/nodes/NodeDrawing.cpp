@@ -275,13 +275,7 @@ template <typename Backend>
         appendCornerJoint(joints, box[i], box[i] - box[(i + 3) % 4], box[(i + 1) % 4] - box[i]);
     }
     std::vector<Shader::MaterialCorner> corners;
-    for (CornerJoint const& j : joints) {
-        Shader::MaterialCorner c;
-        c.point = {static_cast<float>(j.point[0]), static_cast<float>(j.point[1])};
-        c.incoming = {static_cast<float>(j.incoming[0]), static_cast<float>(j.incoming[1])};
-        c.outgoing = {static_cast<float>(j.outgoing[0]), static_cast<float>(j.outgoing[1])};
-        corners.push_back(c);
-    }
+    Detail::appendMaterialCorners(corners, joints);
     return corners;
 }
 

@@ -122,6 +122,16 @@ Shader::PolygramShape convertPolygramShape(PolygramShape const& shape, NodePie c
     return r;
 }
 
+void appendMaterialCorners(std::vector<Shader::MaterialCorner>& out, std::vector<CornerJoint> const& joints) {
+    for (CornerJoint const& j : joints) {
+        Shader::MaterialCorner c;
+        c.point = narrow(j.point);
+        c.incoming = narrow(j.incoming);
+        c.outgoing = narrow(j.outgoing);
+        out.push_back(c);
+    }
+}
+
 } // namespace Detail
 
 NodePie rectanglePie(double startAngle, double endAngle) noexcept {

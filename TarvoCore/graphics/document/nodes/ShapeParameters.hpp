@@ -14,11 +14,14 @@
 // to float. Pure; never throws.
 #pragma once
 
+#include "TarvoCore/graphics/document/shapes/CornerJoint.hpp"
 #include "TarvoCore/graphics/document/shapes/NodePie.hpp"
 #include "TarvoCore/graphics/document/shapes/PolygramShape.hpp"
 #include "TarvoCore/graphics/document/shapes/RectangleShape.hpp"
 #include "TarvoCore/math/Vector.hpp"
 #include "TarvoCore/shader/ShapeRecords.hpp"
+
+#include <vector>
 
 namespace TarvoCore::Graphics::Document::Nodes {
 
@@ -36,6 +39,9 @@ namespace Detail {
                                                               Matrix4 const& placement) noexcept;
 
 [[nodiscard]] Shader::PolygramShape convertPolygramShape(PolygramShape const& shape, NodePie const& pie) noexcept;
+
+// Appends the joints as shader corner records (narrowed to float).
+void appendMaterialCorners(std::vector<Shader::MaterialCorner>& out, std::vector<CornerJoint> const& joints);
 
 } // namespace Detail
 
