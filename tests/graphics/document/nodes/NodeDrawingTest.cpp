@@ -425,3 +425,36 @@ TEST(MaterialPreviewFrame, InsetAndScaleFollowTheLayout) {
 
 } // namespace
 } // namespace TarvoCore::Tests::Nodes
+
+namespace TarvoCore::Tests::Nodes {
+namespace {
+
+TEST_F(NodeDrawingTest, ImagesResampleTheSameBitsWithOneAndSixteenWorkers) {
+    std::vector<Colour> texels;
+    for (int i = 0; i < 37 * 29; ++i) {
+        float const v = static_cast<float>((i * 2654435761u) >> 20) / 4096.0f;
+        texels.push_back({v, 1.0f - v, v * v, 1.0f});
+    }
+    Backend::Texture const picture = image(texels, 37, 29);
+    for (Enum::ImageFilter const filter : {Enum::ImageFilter::Linear, Enum::ImageFilter::Nearest}) {
+        Data::PageImageInclude content;
+        content.imageFilter = filter;
+        content.imageFit = Enum::ImageFit::Cover;
+        Node node = imageNode(picture, content, 90.0, 3.3, 4.7);
+        std::vector<std::vector<Colour>> results;
+        for (std::size_t const workers : {1u, 16u}) {
+            Foundation::GPU::Software::setWorkerCount(workers);
+            Backend::Texture const target = colourTexture(100, 100, {});
+            run([&](Renderer::Dispatcher<Backend>& d) {
+                node.drawRaster(*context, *solvers, d.leafNodes, Raster{.texture = target});
+            });
+            results.push_back(colours(target));
+        }
+        EXPECT_EQ(results[0], results[1]);
+        EXPECT_EQ(results[0][50 * 100 + 50][3], 1.0f); // inside the box
+        EXPECT_EQ(results[0][0][3], 0.0f);              // above and left of it
+    }
+}
+
+} // namespace
+} // namespace TarvoCore::Tests::Nodes
