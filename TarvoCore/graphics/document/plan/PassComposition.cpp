@@ -5,7 +5,6 @@
 #include "TarvoCore/graphics/document/plan/PlanMaterial.hpp"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace TarvoCore::Graphics::Document::Plan::Detail {
@@ -41,20 +40,6 @@ template <typename Backend>
         }
     }
     return extent * std::numbers::pi / 180.0 >= 2.0 * std::numbers::pi;
-}
-
-// The local matrix's elements followed by the rectangle origin: the
-// parameters the analytic evaluation reads.
-[[nodiscard]] std::shared_ptr<std::vector<std::byte> const> shapeParameters(Foundation::Math::double4x4 const& local,
-                                                                           int2 origin) {
-    auto bytes = std::make_shared<std::vector<std::byte>>(sizeof(double) * 16 + sizeof(std::int32_t) * 2);
-    for (std::size_t i = 0; i < 16; ++i) {
-        double const value = local(i / 4, i % 4);
-        std::memcpy(bytes->data() + i * sizeof(double), &value, sizeof(double));
-    }
-    std::int32_t const xy[2] = {origin[0], origin[1]};
-    std::memcpy(bytes->data() + 16 * sizeof(double), xy, sizeof(xy));
-    return bytes;
 }
 
 } // namespace
@@ -223,7 +208,8 @@ TargetRect Emission<Backend>::composeMaterial(Node& node, Info const& record, So
 
     if (analytic) {
         TargetRect const& shapeRect = info(analytic).rect;
-        pass.shapeData = shapeParameters(analytic->localMatrixAt(options.scale, shapeRect.origin()), shapeRect.origin());
+        pass.shapeData = std::make_shared<std::vector<std::byte> const>(analytic->analyticShapeParameters(
+            analytic->localMatrixAt(options.scale, shapeRect.origin()), options.scale));
         pass.auxiliary = Source<Backend>{SourceKind::Shape, analytic, none, none,
                                          subtractSaturated(shapeRect.origin(), surface.origin)};
     }
@@ -256,6 +242,14 @@ TargetRect Emission<Backend>::composeMaterial(Node& node, Info const& record, So
             pass.values.assign(record.shapes.rbegin(), record.shapes.rend());
         }
         pass.materialFlags[0] = resources.usesDistanceField != 0 && resources.usesContour == 0;
+        if (resources.hasJoins != 0) {
+            auto corners = std::make_shared<std::vector<Shader::MaterialCorner>>();
+            for (Node* shape : record.shapes) {
+                shape->appendOutlineCorners(shape->localMatrixAt(options.scale, surface.origin), options.scale,
+                                            *corners);
+            }
+            pass.materialCorners = std::move(corners);
+        }
     }
 
     CoverageNeed need;

@@ -41,25 +41,6 @@ ImageFit imageFitOf(Enum::ImageFit fit, Math::double2 nodeSize, Math::double2 te
 
 namespace {
 
-constexpr std::size_t imageIncludeKind = Nodes::kindIndex<Data::PageImageInclude>;
-
-// The shape record kind of an analytic shape node: 1 rectangle, 2
-// superellipse, 3 polygon or star; 0 otherwise.
-template <typename Backend>
-[[nodiscard]] std::int32_t shapeKindOf(Nodes::Node<Backend> const& node) noexcept {
-    switch (node.kind()) {
-    case Nodes::kindIndex<Data::PageRectangleShape>:
-        return 1;
-    case Nodes::kindIndex<Data::PageSuperellipseShape>:
-        return 2;
-    case Nodes::kindIndex<Data::PagePolygonShape>:
-    case Nodes::kindIndex<Data::PageStarShape>:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 // Target pixels to texels of an image include's texture: the inverse of the
 // node's placement in the target, the image fit, then the texture size.
 template <typename Backend>
@@ -173,7 +154,7 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
         draw.slot1Texture = textureOf(pass.content);
         if (pass.auxiliary.node) {
             draw.nodeRecords = pass.shapeData;
-            draw.shapeKind = shapeKindOf(*pass.auxiliary.node);
+            draw.shapeKind = static_cast<std::int32_t>(pass.auxiliary.node->analyticShapeKind());
             draw.originB = pass.auxiliary.offset;
         }
         if (pass.materialCorners && !pass.materialCorners->empty()) {

@@ -51,6 +51,11 @@ TEST_F(VectorGroupPlan, PlainGroupGetsACoverageSurfaceOnlyWithoutFlattening) {
         "raster 0: kind: 0, node: \"R\", area: 5 5 10 10, readOrigin: 0 0",
     }));
 
+    // The analytic rectangle carries its shape record.
+    auto const& material = layered.surfaces[1].passes[0];
+    ASSERT_TRUE(material.shapeData);
+    EXPECT_FALSE(material.shapeData->empty());
+
     P::RenderPlanOptions flat;
     flat.flattenLayers = true;
     auto const flattened = plan(root, flat);
