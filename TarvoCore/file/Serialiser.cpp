@@ -107,14 +107,7 @@ protected:
 private:
     void fail(const char* message) {
         failed_ = true;
-        const int error = errno;
-        if (error != 0) {
-            reason_ = std::strerror(error);
-        } else if (message != nullptr) {
-            reason_ = message;
-        } else {
-            reason_ = "The output took only part of what was written.";
-        }
+        reason_ = Tarvo::Detail::writeFailureReason(message);
     }
 
     std::streambuf& target_;

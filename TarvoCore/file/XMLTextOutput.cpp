@@ -199,16 +199,17 @@ void XMLTextOutput::finish() {
     flush();
 }
 
-void XMLTextOutput::fail(const char* message) {
+namespace Detail {
+std::string writeFailureReason(const char* message) {
     const int error = errno;
     if (error != 0) {
-        failure_ = std::strerror(error);
-    } else if (message != nullptr) {
-        failure_ = message;
-    } else {
-        failure_ = "The output took only part of what was written.";
+        return std::strerror(error);
     }
+    return message != nullptr ? std::string(message) : std::string("The output took only part of what was written.");
 }
+} // namespace Detail
+
+void XMLTextOutput::fail(const char* message) { failure_ = Detail::writeFailureReason(message); }
 
 void XMLTextOutput::flush() {
     if (!failure_.empty()) {

@@ -37,6 +37,12 @@
 
 namespace TarvoCore::Action::File::Tarvo {
 
+namespace Detail {
+// Why a write failed: the system's text for errno when it is set, else the
+// message, else "The output took only part of what was written.".
+[[nodiscard]] std::string writeFailureReason(const char* message);
+} // namespace Detail
+
 class XMLTextOutputFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
