@@ -1,0 +1,290 @@
+#include "TarvoCore/graphics/document/controller/DependencyIndex.hpp"
+
+#include "TarvoCore/data/ConstantNames.hpp"
+#include "TarvoCore/data/DocumentSearch.hpp"
+#include "TarvoCore/data/ModelWalk.hpp"
+
+#include <variant>
+
+namespace TarvoCore::Graphics::Document {
+
+namespace {
+
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+using Uses = DependencyIndex::Uses;
+
+// Walks the members of one layer; the name scans are those of the
+// document's name search.
+struct UsesWalk {
+    Uses& uses;
+    Action::Detail::NameSearchVisitor names{};
+
+    void operator()(const Data::ExpressionVariant& expression) { names(expression); }
+    void operator()(const Data::ColorVariant& color) { names(color); }
+    void operator()(const Data::PageVectorGroup& group) { uses.material = group.materialKey; }
+    void operator()(const Data::PageTarvoInclude& include) { uses.include = include.path; }
+    void operator()(const Data::PageImageInclude& include) { uses.include = include.path; }
+    void operator()(const Data::PageIrradianceLight& light) {
+        addImage(light.imageKey);
+        (*this)(light.intensity);
+    }
+    void operator()(const Data::PageTextShape& text) {
+        (*this)(text.padding);
+        names.addPlaceholders(text.text);
+    }
+    void operator()(const Data::MaterialImageGenerator& generator) {
+        addImage(generator.imageKey);
+        (*this)(generator.transform);
+    }
+    template <typename T>
+    void operator()(const T& value) {
+        Data::Detail::visitChildren(value, *this);
+    }
+
+    void addImage(Hash::Key key) {
+        if (key != Hash::Key{}) {
+            uses.images.insert(key);
+        }
+    }
+    void finish() {
+        const auto& found = names.names();
+        uses.constants.insert(found.begin(), found.end());
+    }
+};
+
+void clearEmptyName(Uses& uses) { uses.constants.erase(std::string()); }
+
+constexpr double kProfileTolerance = 0.001;
+
+[[nodiscard]] bool pointsClose(const Foundation::Math::Vector::vec<double, 2>& a,
+                               const Foundation::Math::Vector::vec<double, 2>& b) noexcept {
+    const double dx = a[0] - b[0];
+    const double dy = a[1] - b[1];
+    return dx * dx + dy * dy < kProfileTolerance;
+}
+
+template <typename T, typename Same>
+[[nodiscard]] bool sameOptional(const std::optional<T>& a, const std::optional<T>& b, Same same) {
+    if (a.has_value() != b.has_value()) {
+        return false;
+    }
+    return !a || same(*a, *b);
+}
+
+// Grey, RGB, and everything else (other spaces and no profile) together.
+[[nodiscard]] int spaceClass(const Colorimetry::Profile& profile) noexcept {
+    if (profile.empty()) {
+        return 0;
+    }
+    switch (profile.space()) {
+    case Colorimetry::ProfileSpace::Grey: return 1;
+    case Colorimetry::ProfileSpace::RGB: return 2;
+    default: return 0;
+    }
+}
+
+[[nodiscard]] bool profilesMatch(const Colorimetry::Profile& a, const Colorimetry::Profile& b) {
+    if (a == b) {
+        return true;
+    }
+    if (spaceClass(a) != spaceClass(b)) {
+        return false;
+    }
+    using Gamut = Colorimetry::Gamut;
+    if (!sameOptional(a.colorGamut(), b.colorGamut(), [](const Gamut& x, const Gamut& y) {
+            return pointsClose(x.red, y.red) && pointsClose(x.green, y.green) && pointsClose(x.blue, y.blue) &&
+                   pointsClose(x.white, y.white);
+        })) {
+        return false;
+    }
+    if (!sameOptional(a.whitePoint(), b.whitePoint(), pointsClose)) {
+        return false;
+    }
+    using Curves = std::array<Colorimetry::Curve, 3>;
+    if (!sameOptional(a.colorCurves(), b.colorCurves(), [](const Curves& x, const Curves& y) { return x == y; })) {
+        return false;
+    }
+    if (!sameOptional(a.greyCurve(), b.greyCurve(),
+                      [](const Colorimetry::Curve& x, const Colorimetry::Curve& y) { return x == y; })) {
+        return false;
+    }
+    return a.intent() == b.intent() && a.name() == b.name();
+}
+
+[[nodiscard]] bool sameColor(const Data::Color& a, const Data::Color& b) {
+    return a.components == b.components && a.format == b.format && profilesMatch(a.profile, b.profile);
+}
+
+} // namespace
+
+void DependencyIndex::rebuild(const Data::Document& document) {
+    pageLayers.clear();
+    materials.clear();
+    pageLayersByMaterial.clear();
+    pageLayersByImage.clear();
+    materialsByImage.clear();
+    pageLayersByConstant.clear();
+    materialsByConstant.clear();
+    pageLayersByInclude.clear();
+    for (const auto& material : document.materialList) {
+        if (material) {
+            addMaterial(*material);
+        }
+    }
+    for (const auto& page : document.pageList) {
+        if (!page) {
+            continue;
+        }
+        removePageLayerEntry(page->key);
+        pageLayers[page->key] = PageLayerEntry{};
+        for (const auto& layer : page->layerList) {
+            if (layer) {
+                addPageLayer(*layer, page->key);
+            }
+        }
+    }
+}
+
+void DependencyIndex::addMaterial(const Data::Material& material) {
+    removeMaterial(material.key);
+    Uses uses{};
+    Detail::UsesVisitor visitor{uses};
+    for (const auto& layer : material.layerList) {
+        if (layer) {
+            visitor.visit(*layer);
+        }
+    }
+    clearEmptyName(uses);
+    for (Hash::Key image : uses.images) {
+        materialsByImage[image].insert(material.key);
+    }
+    for (const auto& name : uses.constants) {
+        materialsByConstant[name].insert(material.key);
+    }
+    materials.insert_or_assign(material.key, std::move(uses));
+}
+
+void DependencyIndex::removeMaterial(Hash::Key key) {
+    const auto found = materials.find(key);
+    if (found == materials.end()) {
+        return;
+    }
+    const Uses uses = std::move(found->second);
+    materials.erase(found);
+    for (Hash::Key image : uses.images) {
+        Detail::eraseUse(materialsByImage, image, key);
+    }
+    for (const auto& name : uses.constants) {
+        Detail::eraseUse(materialsByConstant, name, key);
+    }
+}
+
+void DependencyIndex::addPageLayer(const Data::PageLayer& layer, Hash::Key parentKey) {
+    removePageLayerEntry(layer.key);
+    Uses uses{};
+    Detail::UsesVisitor{uses}.visit(layer);
+    clearEmptyName(uses);
+    if (uses.material != Hash::Key{}) {
+        pageLayersByMaterial[uses.material].insert(layer.key);
+    }
+    for (Hash::Key image : uses.images) {
+        pageLayersByImage[image].insert(layer.key);
+    }
+    for (const auto& name : uses.constants) {
+        pageLayersByConstant[name].insert(layer.key);
+    }
+    if (uses.include) {
+        pageLayersByInclude[*uses.include].insert(layer.key);
+    }
+    pageLayers.insert_or_assign(layer.key, PageLayerEntry{.uses = std::move(uses), .children = {}});
+    if (parentKey != Hash::Key{}) {
+        pageLayers[parentKey].children.insert(layer.key);
+    }
+    for (const auto& child : layer.layerList) {
+        if (child) {
+            addPageLayer(*child, layer.key);
+        }
+    }
+}
+
+void DependencyIndex::removePageLayerEntry(Hash::Key key) {
+    const auto found = pageLayers.find(key);
+    if (found == pageLayers.end()) {
+        return;
+    }
+    const PageLayerEntry entry = std::move(found->second);
+    pageLayers.erase(found);
+    const Uses& uses = entry.uses;
+    if (uses.material != Hash::Key{}) {
+        Detail::eraseUse(pageLayersByMaterial, uses.material, key);
+    }
+    for (Hash::Key image : uses.images) {
+        Detail::eraseUse(pageLayersByImage, image, key);
+    }
+    for (const auto& name : uses.constants) {
+        Detail::eraseUse(pageLayersByConstant, name, key);
+    }
+    if (uses.include) {
+        Detail::eraseUse(pageLayersByInclude, *uses.include, key);
+    }
+    for (Hash::Key child : entry.children) {
+        removePageLayerEntry(child);
+    }
+}
+
+const DependencyIndex::KeySet& DependencyIndex::pageLayersUsingInclude(const Locator::URI& uri) const {
+    return Detail::usersOf(pageLayersByInclude, uri);
+}
+
+namespace Detail {
+
+void UsesVisitor::visit(const Data::PageLayer& layer) {
+    UsesWalk walk{uses_};
+    walk(layer.transform);
+    walk(layer.compositing);
+    walk(layer.clipping);
+    walk(layer.content);
+    walk.finish();
+}
+
+void UsesVisitor::visit(const Data::MaterialLayer& layer) {
+    UsesWalk walk{uses_};
+    walk(layer.transform);
+    walk(layer.compositing);
+    walk(layer.masking);
+    walk(layer.content);
+    walk.finish();
+}
+
+std::string nameOf(const Data::ConstantVariant& constant) {
+    return Action::ConstantNames::folded(Data::nameOf(constant));
+}
+
+bool sameConstant(const Data::ConstantVariant& a, const Data::ConstantVariant& b) {
+    if (a.index() != b.index()) {
+        return false;
+    }
+    return std::visit(
+        [&b](const auto& x) -> bool {
+            using T = std::decay_t<decltype(x)>;
+            const auto& y = std::get<T>(b);
+            if constexpr (std::is_same_v<T, Data::ConstantUnit>) {
+                return x.scale == y.scale;
+            } else if constexpr (std::is_same_v<T, Data::ConstantBool>) {
+                return x.value == y.value;
+            } else if constexpr (std::is_same_v<T, Data::ConstantValue>) {
+                return x.value == y.value && x.min == y.min && x.max == y.max && x.steps == y.steps;
+            } else if constexpr (std::is_same_v<T, Data::ConstantVector>) {
+                return x.vector == y.vector;
+            } else if constexpr (std::is_same_v<T, Data::ConstantString>) {
+                return x.string == y.string;
+            } else {
+                return sameColor(x.color, y.color);
+            }
+        },
+        a);
+}
+
+} // namespace Detail
+
+} // namespace TarvoCore::Graphics::Document

@@ -1,0 +1,243 @@
+// The dependency index of a hand-built document, its name scans and the
+// comparison of constants.
+
+#include "TarvoCore/graphics/document/controller/DependencyIndex.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Data = TarvoCore::Data;
+namespace Document = TarvoCore::Graphics::Document;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+using Document::DependencyIndex;
+using Document::Detail::usersOf;
+
+[[nodiscard]] std::set<std::string> sorted(const std::unordered_set<std::string>& names) {
+    return {names.begin(), names.end()};
+}
+
+[[nodiscard]] const DependencyIndex::KeySet& sorted(const DependencyIndex::KeySet& keys) { return keys; }
+
+[[nodiscard]] DependencyIndex::Uses usesOf(const Data::PageLayer& layer) {
+    DependencyIndex::Uses uses;
+    Document::Detail::UsesVisitor{uses}.visit(layer);
+    uses.constants.erase(std::string());
+    return uses;
+}
+
+TEST(DependencyIndex, ScansEquationsColoursAndPlaceholders) {
+    struct Case {
+        const char* equation;
+        const char* text;
+        const char* colorName;
+        std::set<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"width * scale_1.x + 2.5e-3 + 'a b'", nullptr, nullptr, {"width", "scale_1.x"}},
+        {"3e", nullptr, nullptr, {"e"}},
+        {"x.", nullptr, nullptr, {"x"}},
+        {"Gap_Size", nullptr, nullptr, {"gap_size"}},
+        {nullptr, "{first name} and { last }", nullptr, {"firstname", "last"}},
+        {nullptr, "{\\b x}", nullptr, {"bx"}},
+        {nullptr, "{a{b}", nullptr, {"a{b", "b"}},
+        {nullptr, "{ } {open", nullptr, {}},
+        {nullptr, nullptr, "Accent", {"accent"}},
+        {nullptr, nullptr, "", {}},
+    };
+    for (const Case& c : cases) {
+        Data::PageLayer layer;
+        if (c.equation != nullptr) {
+            layer.transform.translate.x = Data::makeEquation(c.equation);
+        }
+        if (c.text != nullptr) {
+            Data::PageTextShape shape;
+            shape.text = Data::CDATA{c.text};
+            layer.content = shape;
+        }
+        if (c.colorName != nullptr) {
+            Data::PageLineGuide guide;
+            guide.color = Data::Name{c.colorName};
+            layer.content = guide;
+        }
+        EXPECT_EQ(sorted(usesOf(layer).constants), c.names)
+            << (c.equation ? c.equation : c.text ? c.text : c.colorName);
+    }
+}
+
+// A dozen layers over two pages and three materials that use every kind of
+// reference; the children's uses are indexed under their own keys.
+class DependencyIndexFixture : public ::testing::Test {
+protected:
+    Data::Document document;
+    Hash::Key imageA = Hash::MakeKey();
+    Hash::Key imageB = Hash::MakeKey();
+    Locator::URI includeURI = Locator::URIFromEscapedString("file:///doc/inner.tarvo");
+    Locator::URI pictureURI = Locator::URIFromEscapedString("file:///doc/picture.png");
+    Data::Material* plain = nullptr;
+    Data::Material* textured = nullptr;
+    Data::Material* named = nullptr;
+    Data::PageLayer* group = nullptr;
+    Data::PageLayer* vector = nullptr;
+    Data::PageLayer* noMaterial = nullptr;
+    Data::PageLayer* light = nullptr;
+    Data::PageLayer* include = nullptr;
+    Data::PageLayer* picture = nullptr;
+    Data::PageLayer* text = nullptr;
+    Data::PageLayer* nested = nullptr;
+
+    void SetUp() override {
+        plain = &document.materialList.append();
+        plain->layerList.append().content = Data::MaterialColorGenerator{};
+        textured = &document.materialList.append();
+        Data::MaterialImageGenerator generator;
+        generator.imageKey = imageA;
+        generator.transform.translate.x = Data::makeEquation("Offset * 2");
+        textured->layerList.append().content = generator;
+        named = &document.materialList.append();
+        Data::MaterialColorGenerator colour;
+        colour.color = Data::Name{"Accent"};
+        named->layerList.append().content = colour;
+
+        Data::Page& first = document.pageList.append();
+        group = &first.layerList.append();
+        group->compositing.opacity = Data::makeEquation("fade");
+        vector = &group->layerList.append();
+        vector->content = Data::PageVectorGroup{.materialKey = textured->key};
+        noMaterial = &group->layerList.append();
+        noMaterial->content = Data::PageVectorGroup{.materialKey = {}};
+        nested = &vector->layerList.append();
+        nested->content = Data::PageVectorGroup{.materialKey = textured->key};
+        nested->transform.scale.x = Data::makeEquation("FADE + width");
+        light = &first.layerList.append();
+        light->content = Data::PageIrradianceLight{.imageKey = imageB};
+
+        Data::Page& second = document.pageList.append();
+        include = &second.layerList.append();
+        Data::PageTarvoInclude tarvo;
+        tarvo.path = includeURI;
+        include->content = tarvo;
+        picture = &second.layerList.append();
+        Data::PageImageInclude image;
+        image.path = pictureURI;
+        picture->content = image;
+        text = &second.layerList.append();
+        Data::PageTextShape shape;
+        shape.text = Data::CDATA{"Hello {Name}"};
+        text->content = shape;
+        for (int i = 0; i < 4; ++i) {
+            second.layerList.append().content = Data::PageVectorGroup{.materialKey = named->key};
+        }
+    }
+};
+
+TEST_F(DependencyIndexFixture, AnswersEveryUseBothWays) {
+    DependencyIndex index;
+    index.rebuild(document);
+
+    EXPECT_EQ(sorted(usersOf(index.pageLayersByMaterial, textured->key)), (DependencyIndex::KeySet{vector->key, nested->key}));
+    EXPECT_EQ(usersOf(index.pageLayersByMaterial, named->key).size(), 4u);
+    EXPECT_TRUE(usersOf(index.pageLayersByMaterial, plain->key).empty());
+    EXPECT_FALSE(index.pageLayersByMaterial.contains(Hash::Key{}));
+    EXPECT_EQ(sorted(usersOf(index.pageLayersByImage, imageB)), (DependencyIndex::KeySet{light->key}));
+    EXPECT_EQ(sorted(usersOf(index.materialsByImage, imageA)), (DependencyIndex::KeySet{textured->key}));
+    EXPECT_EQ(sorted(usersOf(index.pageLayersByConstant, std::string("fade"))), (DependencyIndex::KeySet{group->key, nested->key}));
+    EXPECT_EQ(sorted(usersOf(index.pageLayersByConstant, std::string("name"))), (DependencyIndex::KeySet{text->key}));
+    EXPECT_EQ(sorted(usersOf(index.materialsByConstant, std::string("offset"))), (DependencyIndex::KeySet{textured->key}));
+    EXPECT_EQ(sorted(usersOf(index.materialsByConstant, std::string("accent"))), (DependencyIndex::KeySet{named->key}));
+    EXPECT_EQ(sorted(index.pageLayersUsingInclude(includeURI)), (DependencyIndex::KeySet{include->key}));
+    EXPECT_EQ(sorted(index.pageLayersUsingInclude(pictureURI)), (DependencyIndex::KeySet{picture->key}));
+    EXPECT_TRUE(index.pageLayersUsingInclude(Locator::URIFromEscapedString("file:///x")).empty());
+
+    // The forward entries: pages list their top-level layers, layers their children.
+    const auto& page = index.pageLayers.at(document.pageList[0]->key);
+    EXPECT_EQ(sorted(page.children), (DependencyIndex::KeySet{group->key, light->key}));
+    EXPECT_EQ(sorted(index.pageLayers.at(group->key).children), (DependencyIndex::KeySet{vector->key, noMaterial->key}));
+    EXPECT_EQ(index.pageLayers.at(vector->key).uses.material, textured->key);
+    EXPECT_EQ(index.pageLayers.size(), 2u + 12u);
+    EXPECT_EQ(index.materials.size(), 3u);
+    EXPECT_EQ(index.materials.at(textured->key).material, Hash::Key{});
+}
+
+TEST_F(DependencyIndexFixture, KeepsReverseMapsCurrentPerElement) {
+    DependencyIndex index;
+    index.rebuild(document);
+
+    // Moving the light to another image erases the old image's entry.
+    std::get<Data::PageIrradianceLight>(light->content).imageKey = imageA;
+    index.addPageLayer(*light, document.pageList[0]->key);
+    EXPECT_FALSE(index.pageLayersByImage.contains(imageB));
+    EXPECT_EQ(sorted(usersOf(index.pageLayersByImage, imageA)), (DependencyIndex::KeySet{light->key}));
+
+    // Removing a group drops its subtree's entries and uses.
+    index.removePageLayerEntry(group->key);
+    EXPECT_FALSE(index.pageLayers.contains(nested->key));
+    EXPECT_FALSE(index.pageLayersByMaterial.contains(textured->key));
+    EXPECT_FALSE(index.pageLayersByConstant.contains("fade"));
+    EXPECT_FALSE(index.pageLayersByConstant.contains("width"));
+
+    // Absent keys change nothing.
+    const auto before = index.materials.size();
+    index.removeMaterial(Hash::MakeKey());
+    index.removePageLayerEntry(Hash::MakeKey());
+    EXPECT_EQ(index.materials.size(), before);
+    index.removeMaterial(textured->key);
+    EXPECT_FALSE(index.materialsByImage.contains(imageA));
+    EXPECT_FALSE(index.materialsByConstant.contains("offset"));
+
+    // A rebuild gives back the full index.
+    index.rebuild(document);
+    EXPECT_EQ(index.pageLayers.size(), 14u);
+}
+
+[[nodiscard]] Colorimetry::Profile profileWithRed(double shift) {
+    Colorimetry::ProfileDescriptor descriptor;
+    descriptor.space = Colorimetry::ProfileSpace::RGB;
+    descriptor.gamut = Colorimetry::Gamut::sRGB;
+    descriptor.gamut.red[0] += shift;
+    descriptor.curve = Colorimetry::Curve::DisplayP3;
+    return Colorimetry::Profile(descriptor);
+}
+
+TEST(DependencyIndex, ComparesConstantsByKindAndValue) {
+    using Document::Detail::sameConstant;
+    const Data::ConstantVariant value = Data::ConstantValue{.name = "a", .value = 1.0, .min = 0.0};
+    struct Case {
+        Data::ConstantVariant other;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {Data::ConstantValue{.name = "B", .value = 1.0, .min = 0.0}, true},
+        {Data::ConstantValue{.name = "a", .value = 1.0}, false},
+        {Data::ConstantValue{.name = "a", .value = 1.0, .min = 0.0, .steps = 3u}, false},
+        {Data::ConstantValue{.name = "a", .value = 2.0, .min = 0.0}, false},
+        {Data::ConstantUnit{.name = "a", .scale = 1.0}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameConstant(value, c.other), c.same);
+    }
+    EXPECT_TRUE(sameConstant(Data::ConstantString{.string = "x"}, Data::ConstantString{.name = "y", .string = "x"}));
+    EXPECT_FALSE(sameConstant(Data::ConstantString{.string = "x"}, Data::ConstantString{.string = "X"}));
+    EXPECT_EQ(Document::Detail::nameOf(Data::ConstantBool{.name = "Is_On"}), "is_on");
+
+    // Distinct profile objects of one description are the same; a primary
+    // moved by 0.15 or another colour-space class differs.
+    const auto colorIn = [](const Colorimetry::Profile& profile) {
+        Data::Color color = Data::makeColor(0.2, 0.3, 0.4, 1.0);
+        color.profile = profile;
+        return Data::ConstantVariant{Data::ConstantColor{.name = "c", .color = color}};
+    };
+    const auto base = colorIn(profileWithRed(0.0));
+    EXPECT_TRUE(sameConstant(base, colorIn(profileWithRed(0.0))));
+    EXPECT_FALSE(sameConstant(base, colorIn(profileWithRed(0.15))));
+    EXPECT_FALSE(sameConstant(base, colorIn(Colorimetry::Profile::ExtendedGrey())));
+}
+
+} // namespace
