@@ -1,0 +1,739 @@
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+
+#include "TarvoCore/geometry/IndexPathAdjustment.hpp"
+#include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace TarvoCore::Graphics::Document {
+
+namespace {
+
+using Foundation::Locator::IndexPath;
+using Foundation::Locator::IndexPathList;
+
+// The node at the path through the roots, or null.
+template <typename Backend>
+[[nodiscard]] const Nodes::Node<Backend>* nodeAtPath(const std::vector<Nodes::Node<Backend>>& roots,
+                                                     const IndexPath& path, const Nodes::Node<Backend>** parent) {
+    const std::vector<Nodes::Node<Backend>>* level = &roots;
+    const Nodes::Node<Backend>* node = nullptr;
+    for (std::size_t index : path) {
+        if (index >= level->size()) {
+            return nullptr;
+        }
+        if (parent != nullptr) {
+            *parent = node;
+        }
+        node = &(*level)[index];
+        level = &node->children;
+    }
+    return node;
+}
+
+[[nodiscard]] bool hasSource(const Data::ConstantVariant& constant) {
+    return std::visit([](const auto& c) { return c.source.has_value(); }, constant);
+}
+
+[[nodiscard]] bool hasDefinitions(const Data::PageTarvoInclude& include) {
+    return std::any_of(include.constantList.begin(), include.constantList.end(),
+                       [](const auto& item) { return item && hasSource(*item); });
+}
+
+[[nodiscard]] const Data::PageTarvoInclude* includeOf(const Data::PageLayer* layer) {
+    return layer == nullptr ? nullptr : std::get_if<Data::PageTarvoInclude>(&layer->content);
+}
+
+} // namespace
+
+std::array<std::int32_t, 4> scalePaddings(const ExportInsets& insets, double scale) noexcept {
+    const std::array<double, 4> values{insets.left, insets.right, insets.top, insets.bottom};
+    std::array<std::int32_t, 4> result{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double product = values[i] * scale;
+        if (!std::isfinite(product)) {
+            continue;
+        }
+        const double rounded = std::clamp(std::floor(product + 0.5), -1'000'000.0, 1'000'000.0);
+        result[i] = static_cast<std::int32_t>(rounded);
+    }
+    return result;
+}
+
+template <typename Backend>
+Locator::IndexPathList undo(const Nodes::NodeUndoList<Backend>& list, Nodes::NodeTree<Backend>& tree) {
+    IndexPathList applied;
+    for (const auto& item : list) {
+        Nodes::Node<Backend>* node = tree.nodeAt(item.path);
+        if (node == nullptr || !item.apply) {
+            continue;
+        }
+        item.apply(*node);
+        applied.push_back(item.path);
+    }
+    return applied.unique();
+}
+
+// ---- Document -------------------------------------------------------------
+
+template <typename Backend>
+void DocumentController<Backend>::setDocument(Data::Document&& newDocument) {
+    // Everything that can refuse comes first, so a refusal changes nothing.
+    const std::shared_ptr<Message::MessageController> bus = messageController.lock();
+    const bool canBuildNodes = context.tryLock() != nullptr && solverController.tryLock() != nullptr;
+
+    document = std::move(newDocument);
+    keyIndex = Data::DocumentKeyIndex{};
+    const DocumentLayers layers = DocumentLayers::of(document);
+    ExpressionOverridesResult result =
+        Document::evaluateExpressionOverrides(document.constantList, document.size, layers);
+    overrideIssues = std::move(result.issues);
+    bool overridesChanged = false;
+    for (const auto& [key, constants] : result.overrides) {
+        const Data::PageTarvoInclude* include = includeOf(layers.pageLayer(key));
+        if (include == nullptr || constantsKey(include->constantList) != constantsKey(constants)) {
+            overridesChanged = true;
+        }
+    }
+    evaluatedOverrides.clear();
+    (void)applyEvaluatedOverrides(std::move(result.overrides), layers, false);
+
+    bus->documentSizeChanged(document.size);
+    bus->constantsChanged(document.constantList);
+
+    for (Tree* tree : {&materialTree, &pageTree}) {
+        tree->context = context;
+        tree->solverController = solverController;
+        tree->roots.clear();
+        tree->changes.clear();
+    }
+    if (canBuildNodes) {
+        materialTree.insertNodes(document.materialList, Matrix::identity());
+        pageTree.insertNodes(document.pageList, Matrix::identity());
+    }
+    dependencyIndex.rebuild(document);
+    surfaceStore.entries.clear();
+    dropTiles();
+    pageCaptures.clear();
+    pageTree.changes.clear();
+    if (canBuildNodes) {
+        pageTree.reshapeDrawableSubtrees(shownPagePaths);
+    }
+    gatherDeferredPageLayerPaths();
+    bus->documentChanged(document);
+    overridesSignature = expressionOverridesSignature();
+    overridesPending = false;
+    if (overridesChanged || !overrideIssues.empty()) {
+        sendExpressionOverridesChanged();
+    }
+}
+
+template <typename Backend>
+void DocumentController<Backend>::clearMovingPageLayers() {
+    for (Hash::Key key : movingLayerKeys) {
+        const IndexPath path = keyIndex.pagePathOf(document, key);
+        Node* node = path.empty() ? nullptr : pageTree.nodeAt(path);
+        if (node == nullptr) {
+            continue;
+        }
+        std::vector<Node*> stack{node};
+        while (!stack.empty()) {
+            Node* current = stack.back();
+            stack.pop_back();
+            current->set(Nodes::NodeFlag::moving, false);
+            for (Node& child : current->children) {
+                stack.push_back(&child);
+            }
+        }
+    }
+    movingLayerKeys.clear();
+    movingPageKeys.clear();
+    livePassPageKeys.clear();
+    if (liveTileCache) {
+        liveTileCache->clear();
+    }
+}
+
+template <typename Backend>
+void DocumentController<Backend>::dropTiles() {
+    clearMovingPageLayers();
+    if (tileCache) {
+        tileCache->clear();
+    }
+    maskStore.entries.clear();
+}
+
+// ---- Expression overrides ---------------------------------------------------
+
+template <typename Backend>
+DocumentLayers DocumentController<Backend>::indexedLayers() const {
+    DocumentLayers layers;
+    layers.pageLayer = [this](Hash::Key key) -> const Data::PageLayer* {
+        const IndexPath path = keyIndex.pagePathOf(document, key);
+        return path.empty() ? nullptr : document.pageLayerAt(path);
+    };
+    for (const auto& [uri, keys] : dependencyIndex.pageLayersByInclude) {
+        const auto& users = dependencyIndex.pageLayersUsingInclude(uri);
+        layers.includes.insert(layers.includes.end(), users.begin(), users.end());
+    }
+    return layers;
+}
+
+template <typename Backend>
+Hash::Key DocumentController<Backend>::expressionOverridesSignature() const {
+    const DocumentLayers layers = indexedLayers();
+    std::vector<std::string> lines;
+    for (Hash::Key key : layers.includes) {
+        const Data::PageTarvoInclude* include = includeOf(layers.pageLayer(key));
+        if (include == nullptr || !hasDefinitions(*include)) {
+            continue;
+        }
+        std::string line = Hash::SerialiseKey(key) + " " + Hash::SerialiseKey(constantsKey(include->constantList)) + " ";
+        for (const auto& item : include->constantList) {
+            if (item && hasSource(*item)) {
+                line += std::visit([](const auto& c) -> const std::string& { return c.source->definition; }, *item);
+                line += '\n';
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    if (lines.empty()) {
+        return Hash::Key{};
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return Hash::MakeKey(std::string_view(text));
+}
+
+template <typename Backend>
+bool DocumentController<Backend>::applyEvaluatedOverrides(std::unordered_map<Hash::Key, ConstantList>&& overrides,
+                                                          const DocumentLayers& layers, bool reallocate) {
+    (void)layers;
+    KeySet changed;
+    for (const auto& [key, list] : overrides) {
+        const auto stored = evaluatedOverrides.find(key);
+        if (stored == evaluatedOverrides.end() || constantsKey(stored->second) != constantsKey(list) ||
+            !Detail::sameConstants(stored->second, list)) {
+            changed.insert(key);
+        }
+    }
+    for (const auto& [key, list] : evaluatedOverrides) {
+        if (!overrides.contains(key)) {
+            changed.insert(key);
+        }
+    }
+    evaluatedOverrides = std::move(overrides);
+    for (Hash::Key key : changed) {
+        const auto evaluated = evaluatedOverrides.find(key);
+        if (evaluated == evaluatedOverrides.end()) {
+            continue;
+        }
+        // Looked up through the key index to write into the owned document.
+        const IndexPath path = keyIndex.pagePathOf(document, key);
+        Data::PageLayer* layer = path.empty() ? nullptr : document.pageLayerAt(path);
+        auto* include = layer == nullptr ? nullptr : std::get_if<Data::PageTarvoInclude>(&layer->content);
+        if (include != nullptr && Detail::sameConstants(include->constantList, evaluated->second)) {
+            include->constantList = evaluated->second;
+        }
+    }
+    if (reallocate && !changed.empty()) {
+        reallocateAttachmentsAlongPathsAt(findPageLayersForKeys(changed));
+    }
+    return !changed.empty();
+}
+
+template <typename Backend>
+bool DocumentController<Backend>::evaluateExpressionOverrides() {
+    const DocumentLayers layers = indexedLayers();
+    ExpressionOverridesResult result = Document::evaluateExpressionOverrides(document.constantList, document.size, layers);
+    const bool issuesChanged = result.issues != overrideIssues;
+    overrideIssues = std::move(result.issues);
+    const bool changed = applyEvaluatedOverrides(std::move(result.overrides), layers, true);
+    overridesSignature = expressionOverridesSignature();
+    overridesPending = false;
+    if (issuesChanged || changed) {
+        sendExpressionOverridesChanged();
+    }
+    return changed;
+}
+
+template <typename Backend>
+void DocumentController<Backend>::sendExpressionOverridesChanged() {
+    if (const auto bus = messageController.tryLock()) {
+        bus->expressionOverridesChanged(evaluatedOverrides);
+    }
+}
+
+// ---- Searches -----------------------------------------------------------------
+
+template <typename Backend>
+void DocumentController<Backend>::visitNodesAt(const Tree& tree, const IndexPath& path, const Visitor& visitor) const {
+    if (path.empty()) {
+        return;
+    }
+    const Node* parent = nullptr;
+    const Node* node = nodeAtPath<Backend>(tree.roots, path, &parent);
+    if (node == nullptr) {
+        return;
+    }
+    IndexPath walk = path;
+    (void)Detail::visitPreOrder<Backend>(walk, static_cast<const Node*>(nullptr), *node, visitor);
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::findNodesAt(const Tree& tree, const Predicate& predicate) const {
+    IndexPathList found;
+    auto visitor = [&](const IndexPath& path, const Node*, const Node& node) {
+        const FindResult r = predicate(node);
+        if (r.found) {
+            found.push_back(path);
+        }
+        return VisitorResult{r.stop, r.descend, r.next};
+    };
+    for (std::size_t i = 0; i < tree.roots.size(); ++i) {
+        IndexPath path{i};
+        const VisitorResult r = Detail::visitPreOrder<Backend>(path, static_cast<const Node*>(nullptr), tree.roots[i],
+                                                               visitor);
+        if (r.stop || !r.next) {
+            break;
+        }
+    }
+    return found;
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::findNodesAt(const Tree& tree, const IndexPathList& paths,
+                                                                const Predicate& predicate) const {
+    IndexPathList found;
+    const Visitor visitor = [&](const IndexPath& path, const Node*, const Node& node) {
+        const FindResult r = predicate(node);
+        if (r.found) {
+            found.push_back(path);
+        }
+        return VisitorResult{r.stop, r.descend, r.next};
+    };
+    for (const IndexPath& path : paths) {
+        visitNodesAt(tree, path, visitor);
+    }
+    return found.sort().unique();
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::findNodesAt(const Tree& tree, const IndexPath& path,
+                                                                const Predicate& predicate) const {
+    IndexPathList paths;
+    paths.push_back(path);
+    return findNodesAt(tree, paths, predicate);
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::findPageChildNodesAt(const IndexPathList& paths,
+                                                                         const ParentPredicate& predicate) const {
+    IndexPathList found;
+    auto visitor = [&](const IndexPath& path, const Node* parent, const Node& node) {
+        const FindResult r = predicate(parent, node);
+        if (r.found) {
+            found.push_back(path);
+        }
+        return VisitorResult{r.stop, r.descend, r.next};
+    };
+    for (const IndexPath& path : paths) {
+        if (path.empty()) {
+            continue;
+        }
+        const Node* parent = nullptr;
+        const Node* node = nodeAtPath<Backend>(pageTree.roots, path, &parent);
+        if (node == nullptr) {
+            continue;
+        }
+        IndexPath walk = path;
+        (void)Detail::visitPreOrder<Backend>(walk, parent, *node, visitor);
+    }
+    return found.sort().unique();
+}
+
+template <typename Backend>
+typename DocumentController<Backend>::KeySet
+DocumentController<Backend>::imageKeysAt(const std::vector<std::size_t>& indexes) const {
+    KeySet keys;
+    for (std::size_t index : indexes) {
+        if (index < document.imageList.size() && document.imageList[index]) {
+            const Hash::Key key = Data::keyOf(*document.imageList[index]);
+            if (key != Hash::Key{}) {
+                keys.insert(key);
+            }
+        }
+    }
+    return keys;
+}
+
+template <typename Backend>
+typename DocumentController<Backend>::KeySet
+DocumentController<Backend>::pageLayerKeysAt(const IndexPathList& paths) const {
+    KeySet keys;
+    for (const IndexPath& path : paths) {
+        Hash::Key key{};
+        if (path.size() == 1) {
+            if (path[0] < document.pageList.size() && document.pageList[path[0]]) {
+                key = document.pageList[path[0]]->key;
+            }
+        } else if (const Data::PageLayer* layer = document.pageLayerAt(path)) {
+            key = layer->key;
+        }
+        if (key != Hash::Key{}) {
+            keys.insert(key);
+        }
+    }
+    return keys;
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::findMaterialLayersForKeys(const KeySet& keys) const {
+    IndexPathList paths;
+    for (auto& [key, path] : keyIndex.materialPathsOf(document, keys)) {
+        paths.push_back(std::move(path));
+    }
+    return paths.sort();
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::findPageLayersForKeys(const KeySet& keys) const {
+    IndexPathList paths;
+    for (auto& [key, path] : keyIndex.pagePathsOf(document, keys)) {
+        paths.push_back(std::move(path));
+    }
+    return paths.sort();
+}
+
+template <typename Backend>
+Locator::IndexPathList
+DocumentController<Backend>::findMaterialLayersReferencingImagesAt(const std::vector<std::size_t>& indexes) const {
+    KeySet users;
+    for (Hash::Key key : imageKeysAt(indexes)) {
+        const auto& found = Detail::usersOf(dependencyIndex.materialsByImage, key);
+        users.insert(found.begin(), found.end());
+    }
+    return findMaterialLayersForKeys(users);
+}
+
+template <typename Backend>
+Locator::IndexPathList
+DocumentController<Backend>::findPageLayersReferencingImagesAt(const std::vector<std::size_t>& indexes) const {
+    KeySet users;
+    for (Hash::Key key : imageKeysAt(indexes)) {
+        const auto& found = Detail::usersOf(dependencyIndex.pageLayersByImage, key);
+        users.insert(found.begin(), found.end());
+    }
+    return findPageLayersForKeys(users);
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::findPageLayersReferencingMaterialsAt(const IndexPathList& paths) const {
+    KeySet users;
+    for (const IndexPath& root : paths.rootPaths()) {
+        const std::size_t index = root[0];
+        if (index >= document.materialList.size() || !document.materialList[index]) {
+            continue;
+        }
+        const Hash::Key key = document.materialList[index]->key;
+        if (key == Hash::Key{}) {
+            continue;
+        }
+        const auto& found = Detail::usersOf(dependencyIndex.pageLayersByMaterial, key);
+        users.insert(found.begin(), found.end());
+    }
+    return findPageLayersForKeys(users);
+}
+
+// ---- Shown pages and deferred paths -----------------------------------------------
+
+namespace {
+
+template <typename Backend>
+using DeferredPredicate = bool (*)(const Nodes::Node<Backend>&);
+
+template <typename Backend>
+[[nodiscard]] std::array<DeferredPredicate<Backend>, 5> deferredPredicates() {
+    using N = Nodes::Node<Backend>;
+    return {
+        [](const N& node) { return node.isGuide(); },
+        [](const N& node) { return node.isLight(); },
+        [](const N& node) { return (node.flags & 0x04u) != 0 || (node.attachment && node.attachment->pending()); },
+        [](const N& node) { return (node.flags & 0x02u) != 0 || (node.attachment && node.attachment->error()); },
+        [](const N& node) { return (node.flags & 0x08u) != 0; },
+    };
+}
+
+} // namespace
+
+template <typename Backend>
+std::array<Locator::IndexPathList*, 5> DocumentController<Backend>::deferredLists() noexcept {
+    return {&guidePageLayerPaths, &lightPageLayerPaths, &pendingPageLayerPaths, &errorPageLayerPaths,
+            &unimplementedPageLayerPaths};
+}
+
+template <typename Backend>
+void DocumentController<Backend>::showPages(const IndexPathList& paths) {
+    IndexPathList shown;
+    for (const IndexPath& path : paths.rootPaths().unique()) {
+        if (nodeAtPath<Backend>(pageTree.roots, path, nullptr) != nullptr) {
+            shown.push_back(path);
+        }
+    }
+    shownPagePaths = std::move(shown);
+    pageTree.reshapeDrawableSubtrees(shownPagePaths);
+    const IndexPathList hidden = pageTree.inverseRootPaths(shownPagePaths);
+    ++pageTree.changeCount;
+    for (const IndexPath& path : hidden) {
+        pageTree.cleanupDrawableSubtree(path);
+    }
+    for (const IndexPath& path : hidden) {
+        const Node* page = nodeAtPath<Backend>(pageTree.roots, path, nullptr);
+        if (page == nullptr) {
+            continue;
+        }
+        const Hash::Key key = page->key();
+        std::erase_if(surfaceStore.entries, [key](const auto& entry) { return entry.second.owner == key; });
+        if (tileCache) {
+            tileCache->dropPage(key);
+        }
+        pageCaptures.erase(key);
+    }
+    gatherDeferredPageLayerPaths();
+    messageController.lock()->shownPagesChanged(shownPagePaths);
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::activeGuidePageLayerPaths() const {
+    IndexPathList active;
+    for (const IndexPath& guide : guidePageLayerPaths) {
+        if (!guide.empty() && isOnShownPage(guide)) {
+            active.push_back(guide);
+        }
+    }
+    return active;
+}
+
+template <typename Backend>
+void DocumentController<Backend>::gatherDeferredPageLayerPaths() {
+    IndexPathList pages;
+    for (std::size_t i = 0; i < pageTree.roots.size(); ++i) {
+        pages.push_back(IndexPath{i});
+    }
+    const auto predicates = deferredPredicates<Backend>();
+    const auto lists = deferredLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const auto test = predicates[i];
+        *lists[i] = findNodesAt(pageTree, pages, [test](const Node& node) { return FindResult{test(node)}; });
+    }
+}
+
+template <typename Backend>
+void DocumentController<Backend>::insertDeferredPageLayerPaths(const IndexPath& path) {
+    const auto predicates = deferredPredicates<Backend>();
+    const auto lists = deferredLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const auto test = predicates[i];
+        IndexPathList found = findNodesAt(pageTree, path, [test](const Node& node) { return FindResult{test(node)}; });
+        IndexPathList shifted = Utility::adjustPathsForInsertion(path, *lists[i]);
+        if (!found.empty()) {
+            shifted.append(std::move(found));
+            shifted = shifted.sort().unique();
+        }
+        *lists[i] = std::move(shifted);
+    }
+}
+
+template <typename Backend>
+void DocumentController<Backend>::modifyDeferredPageLayerPaths(const IndexPath& path) {
+    const auto predicates = deferredPredicates<Backend>();
+    const auto lists = deferredLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const auto test = predicates[i];
+        IndexPathList found = findNodesAt(pageTree, path, [test](const Node& node) { return FindResult{test(node)}; });
+        IndexPathList& list = *lists[i];
+        std::erase_if(list, [&path](const IndexPath& p) {
+            return p.size() >= path.size() && std::equal(path.begin(), path.end(), p.begin());
+        });
+        if (!found.empty()) {
+            list.append(std::move(found));
+            list = list.sort().unique();
+        }
+    }
+}
+
+// ---- Insertion -----------------------------------------------------------------------
+
+template <typename Backend>
+bool DocumentController<Backend>::isOnShownPage(const IndexPath& path) const {
+    if (path.empty()) {
+        return false;
+    }
+    return std::any_of(shownPagePaths.begin(), shownPagePaths.end(),
+                       [&path](const IndexPath& shown) { return !shown.empty() && shown[0] == path[0]; });
+}
+
+template <typename Backend>
+Hash::Key DocumentController<Backend>::pageParentKeyAt(const IndexPath& path) const {
+    if (path.size() < 2) {
+        return Hash::Key{};
+    }
+    if (path.size() == 2) {
+        return path[0] < document.pageList.size() && document.pageList[path[0]] ? document.pageList[path[0]]->key
+                                                                                 : Hash::Key{};
+    }
+    const Data::PageLayer* parent = document.pageLayerAt(IndexPath(path.begin(), path.end() - 1));
+    return parent == nullptr ? Hash::Key{} : parent->key;
+}
+
+template <typename Backend>
+Locator::IndexPath DocumentController<Backend>::pageLayerInsertionPath() const {
+    if (shownPagePaths.empty() || shownPagePaths.front().empty()) {
+        return {};
+    }
+    return IndexPath{shownPagePaths.front()[0], 0};
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::activePageLayerPathsForKeys(const KeySet& keys) const {
+    IndexPathList active;
+    if (keys.empty()) {
+        return active;
+    }
+    for (IndexPath& path : findPageLayersForKeys(keys)) {
+        if (isOnShownPage(path)) {
+            active.push_back(std::move(path));
+        }
+    }
+    return active;
+}
+
+template <typename Backend>
+void DocumentController<Backend>::reallocateAttachmentsAlongPathsAt(const IndexPathList& paths) {
+    IndexPathList kept;
+    for (const IndexPath& path : paths) {
+        const bool shown = isOnShownPage(path);
+        ++pageTree.changeCount;
+        const auto sequence = pageTree.sequenceAt(path);
+        if (sequence.empty()) {
+            continue;
+        }
+        pageTree.recordChange(sequence);
+        Node& node = *sequence.back();
+        node.attachment = pageTree.attachmentAllocator ? pageTree.attachmentAllocator(node, {.shown = shown}) : nullptr;
+        if (shown) {
+            kept.push_back(path);
+        }
+    }
+    pageTree.reshapeDrawableAlongPaths(kept);
+}
+
+template <typename Backend>
+void DocumentController<Backend>::reshapeDrawablesAlongPathsAt(const IndexPathList& paths) {
+    for (const IndexPath& path : paths) {
+        if (!isOnShownPage(path)) {
+            continue;
+        }
+        ++pageTree.changeCount;
+        const auto sequence = pageTree.sequenceAt(path);
+        if (sequence.empty()) {
+            continue;
+        }
+        pageTree.recordChange(sequence);
+        pageTree.reshapeAlongPath(path);
+        pageTree.recordChange(pageTree.sequenceAt(path));
+    }
+}
+
+template <typename Backend>
+void DocumentController<Backend>::insertMaterialAt(const IndexPath& path, Data::Material&& material) {
+    if (path.size() != 1 || document.insertableMaterialLayerPathAt(path).empty()) {
+        return;
+    }
+    const std::size_t index = path[0];
+    auto& list = document.materialList;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index),
+                Foundation::Memory::ClonePtr<Data::Material>::make(std::move(material)));
+    Data::Material& inserted = *list[index];
+    ++materialTree.changeCount;
+    const auto renderContext = context.tryLock();
+    const auto solvers = solverController.tryLock();
+    if (index <= materialTree.roots.size() && renderContext && solvers) {
+        materialTree.roots.insert(materialTree.roots.begin() + static_cast<std::ptrdiff_t>(index),
+                                  Node(*renderContext, *solvers, materialTree.attachmentAllocator, inserted, false,
+                                       Matrix::identity()));
+    }
+    dependencyIndex.addMaterial(inserted);
+    messageController.lock()->materialChanged(inserted.key, index, Message::ChangeAction::Inserted);
+}
+
+template <typename Backend>
+void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, Data::MaterialLayer&& layer) {
+    if (path.size() != 2 || path[0] >= document.materialList.size() ||
+        document.insertableMaterialLayerPathAt(path).empty()) {
+        return;
+    }
+    Data::Material& material = *document.materialList[path[0]];
+    material.layerList.insert(material.layerList.begin() + static_cast<std::ptrdiff_t>(path[1]),
+                              Foundation::Memory::ClonePtr<Data::MaterialLayer>::make(std::move(layer)));
+    Data::MaterialLayer& inserted = *material.layerList[path[1]];
+    ++materialTree.changeCount;
+    const auto renderContext = context.tryLock();
+    const auto solvers = solverController.tryLock();
+    if (path[0] < materialTree.roots.size() && renderContext && solvers) {
+        Node& parent = materialTree.roots[path[0]];
+        if (path[1] <= parent.children.size()) {
+            parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(path[1]),
+                                   Node(*renderContext, *solvers, materialTree.attachmentAllocator, inserted, false,
+                                        parent.modelMatrix));
+            materialTree.reshapeAlongPath(path);
+        }
+    }
+    dependencyIndex.addMaterial(material);
+    IndexPathList materialPaths;
+    materialPaths.push_back(path);
+    reallocateAttachmentsAlongPathsAt(findPageLayersReferencingMaterialsAt(materialPaths));
+    messageController.lock()->materialLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);
+}
+
+template <typename Backend>
+void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data::PageLayer&& layer) {
+    if (path.size() < 2 || document.insertablePageLayerPathAt(path).empty()) {
+        return;
+    }
+    const IndexPath parentPath(path.begin(), path.end() - 1);
+    auto& siblings = path.size() == 2 ? document.pageList[path[0]]->layerList : document.pageLayerAt(parentPath)->layerList;
+    const std::size_t index = path.back();
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index),
+                    Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(layer)));
+    Data::PageLayer& inserted = *siblings[index];
+
+    const bool shown = isOnShownPage(path);
+    ++pageTree.changeCount;
+    Node* parent = pageTree.nodeAt(parentPath);
+    const auto renderContext = context.tryLock();
+    const auto solvers = solverController.tryLock();
+    if (parent != nullptr && index <= parent->children.size() && renderContext && solvers) {
+        parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index),
+                                Node(*renderContext, *solvers, pageTree.attachmentAllocator, inserted, shown,
+                                     parent->modelMatrix));
+        pageTree.recordChange(pageTree.sequenceAt(path));
+        pageTree.reshapeAlongPath(path);
+    }
+    dependencyIndex.addPageLayer(inserted, pageParentKeyAt(path));
+    insertDeferredPageLayerPaths(path);
+    messageController.lock()->pageLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);
+}
+
+template Locator::IndexPathList undo<Foundation::GPU::DefaultBackend>(
+    const Nodes::NodeUndoList<Foundation::GPU::DefaultBackend>&, Nodes::NodeTree<Foundation::GPU::DefaultBackend>&);
+template class DocumentController<Foundation::GPU::DefaultBackend>;
+
+} // namespace TarvoCore::Graphics::Document

@@ -1,0 +1,238 @@
+#pragma once
+// The canvas-side owner of one rendered document: the document, its two
+// render node trees, the dependency and key indexes, the kept surfaces and
+// masks, the shown pages and deferred page-layer paths, and the state of the
+// expression overrides.
+//
+//   Document::DocumentController<Backend> controller;      // empty 1920 x 1080 document
+//   controller.context = context;                          // weak references, wired by the owner
+//   controller.messageController = bus;
+//   controller.solverController = solvers;
+//   controller.setDocument(std::move(document));
+//   controller.showPages({{0}});
+//   controller.insertPageLayerAt({0, 2}, std::move(layer));
+//
+// Paths that name nothing are skipped silently by every search, edit and
+// configuration. Signals lock the message bus first.
+//
+// Failure contract: `setDocument` locks the message bus before it changes
+// anything and throws std::bad_weak_ptr, leaving every member as it was,
+// when the bus is gone. A dead render context or solver controller leaves
+// the node trees empty (nodes cannot be built) but does not fail it.
+// `showPages` and the insertion edits throw std::bad_weak_ptr after their
+// changes when the bus is gone. A valueless content variant throws
+// std::bad_variant_access; an empty predicate std::bad_function_call.
+// One thread (the canvas queue) at a time; nothing locks.
+
+#include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/data/DocumentKeyIndex.hpp"
+#include "TarvoCore/data/MessageController.hpp"
+#include "TarvoCore/data/SolverController.hpp"
+#include "TarvoCore/foundation/IndexPath.hpp"
+#include "TarvoCore/foundation/WeakPtr.hpp"
+#include "TarvoCore/graphics/document/constants/DocumentLayers.hpp"
+#include "TarvoCore/graphics/document/constants/ExpressionOverrides.hpp"
+#include "TarvoCore/graphics/document/controller/DependencyIndex.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeTree.hpp"
+#include "TarvoCore/graphics/document/plan/MaskStore.hpp"
+#include "TarvoCore/graphics/document/plan/SurfaceStore.hpp"
+#include "TarvoCore/graphics/renderer/Context.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace TarvoCore::Graphics::Document {
+
+namespace Locator = TarvoCore::Foundation::Locator;
+
+// The paddings of an export area, in the order left, right, top, bottom.
+struct ExportInsets {
+    double left = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
+};
+
+// Each inset times the scale, rounded half up and clamped to +-1,000,000;
+// a product that is not finite gives 0.
+[[nodiscard]] std::array<std::int32_t, 4> scalePaddings(const ExportInsets& insets, double scale) noexcept;
+
+// The tile caches the controller drops tiles from. The tile cache itself
+// lives with the frame loop; the controller only empties it or one page.
+class TileStore {
+public:
+    virtual ~TileStore() = default;
+    virtual void clear() = 0;
+    virtual void dropPage(Hash::Key pageKey) = 0;
+};
+
+namespace Nodes = Graphics::Document::Nodes;
+
+// Applies the undo items in list order to the nodes that still exist; the
+// applied paths, adjacent repeats removed.
+template <typename Backend>
+[[nodiscard]] Locator::IndexPathList undo(const Nodes::NodeUndoList<Backend>& list, Nodes::NodeTree<Backend>& tree);
+
+template <typename Backend>
+class DocumentController {
+public:
+    using Node = Nodes::Node<Backend>;
+    using Tree = Nodes::NodeTree<Backend>;
+    using Context = Renderer::Context<Backend>;
+    using Matrix = Foundation::Math::double4x4;
+    using IndexPath = Locator::IndexPath;
+    using IndexPathList = Locator::IndexPathList;
+    using KeySet = std::unordered_set<Hash::Key>;
+
+    struct FindResult {
+        bool found = false;
+        bool stop = false;
+        bool descend = true;
+        bool next = true;
+    };
+    struct VisitorResult {
+        bool stop = false;
+        bool descend = true;
+        bool next = true;
+    };
+    using Predicate = std::function<FindResult(const Node&)>;
+    using ParentPredicate = std::function<FindResult(const Node*, const Node&)>;
+    using Visitor = std::function<VisitorResult(const IndexPath&, const Node*, const Node&)>;
+
+    struct PageCapture {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::int32_t reachX = 0;
+        std::int32_t reachY = 0;
+    };
+
+    Foundation::Memory::WeakPtr<Context> context{};
+    Foundation::Memory::WeakPtr<Message::MessageController> messageController{};
+    Foundation::Memory::WeakPtr<Solver::SolverController> solverController{};
+    Data::Document document{};
+    Locator::URI documentURI{};
+    std::vector<Locator::URI> includeChain{};
+    Tree materialTree{};
+    Tree pageTree{};
+    DependencyIndex dependencyIndex{};
+    // Its queries refresh its cache, so const searches may use it.
+    mutable Data::DocumentKeyIndex keyIndex{};
+    Plan::SurfaceStore<Backend> surfaceStore{};
+    Plan::MaskStore<Backend> maskStore{};
+    // Set by the frame loop; null until it is.
+    std::shared_ptr<TileStore> tileCache{};
+    std::shared_ptr<TileStore> liveTileCache{};
+    double resolutionScale = 1.0;
+    std::unordered_map<Hash::Key, std::vector<PageCapture>> pageCaptures{};
+    KeySet movingLayerKeys{};
+    KeySet movingPageKeys{};
+    KeySet livePassPageKeys{};
+    IndexPathList shownPagePaths{};
+    IndexPathList guidePageLayerPaths{};
+    IndexPathList lightPageLayerPaths{};
+    IndexPathList pendingPageLayerPaths{};
+    IndexPathList errorPageLayerPaths{};
+    IndexPathList unimplementedPageLayerPaths{};
+    bool forceRedraw = false;
+    std::vector<ExpressionOverrideIssue> overrideIssues{};
+    std::unordered_map<Hash::Key, ConstantList> evaluatedOverrides{};
+    Hash::Key overridesSignature{};
+    bool overridesPending = false;
+
+    DocumentController() = default;
+
+    // ---- Document ---------------------------------------------------------
+
+    void setDocument(Data::Document&& newDocument);
+    void clearMovingPageLayers();
+    void dropTiles();
+
+    // ---- Expression overrides ----------------------------------------------
+
+    [[nodiscard]] DocumentLayers indexedLayers() const;
+    [[nodiscard]] Hash::Key expressionOverridesSignature() const;
+    bool applyEvaluatedOverrides(std::unordered_map<Hash::Key, ConstantList>&& overrides, const DocumentLayers& layers,
+                                 bool reallocate);
+    bool evaluateExpressionOverrides();
+    void sendExpressionOverridesChanged();
+
+    // ---- Searches -----------------------------------------------------------
+
+    void visitNodesAt(const Tree& tree, const IndexPath& path, const Visitor& visitor) const;
+    [[nodiscard]] IndexPathList findNodesAt(const Tree& tree, const Predicate& predicate) const;
+    [[nodiscard]] IndexPathList findNodesAt(const Tree& tree, const IndexPathList& paths,
+                                            const Predicate& predicate) const;
+    [[nodiscard]] IndexPathList findNodesAt(const Tree& tree, const IndexPath& path, const Predicate& predicate) const;
+    [[nodiscard]] IndexPathList findPageChildNodesAt(const IndexPathList& paths, const ParentPredicate& predicate) const;
+    [[nodiscard]] KeySet imageKeysAt(const std::vector<std::size_t>& indexes) const;
+    [[nodiscard]] KeySet pageLayerKeysAt(const IndexPathList& paths) const;
+    [[nodiscard]] IndexPathList findMaterialLayersForKeys(const KeySet& keys) const;
+    [[nodiscard]] IndexPathList findPageLayersForKeys(const KeySet& keys) const;
+    [[nodiscard]] IndexPathList findMaterialLayersReferencingImagesAt(const std::vector<std::size_t>& indexes) const;
+    [[nodiscard]] IndexPathList findPageLayersReferencingImagesAt(const std::vector<std::size_t>& indexes) const;
+    [[nodiscard]] IndexPathList findPageLayersReferencingMaterialsAt(const IndexPathList& paths) const;
+
+    // ---- Shown pages and deferred paths ---------------------------------------
+
+    void showPages(const IndexPathList& paths);
+    [[nodiscard]] IndexPathList activeGuidePageLayerPaths() const;
+    void gatherDeferredPageLayerPaths();
+    void insertDeferredPageLayerPaths(const IndexPath& path);
+    void modifyDeferredPageLayerPaths(const IndexPath& path);
+
+    // ---- Insertion ------------------------------------------------------------
+
+    [[nodiscard]] bool isOnShownPage(const IndexPath& path) const;
+    [[nodiscard]] Hash::Key pageParentKeyAt(const IndexPath& path) const;
+    [[nodiscard]] IndexPath pageLayerInsertionPath() const;
+    [[nodiscard]] IndexPathList activePageLayerPathsForKeys(const KeySet& keys) const;
+    void reallocateAttachmentsAlongPathsAt(const IndexPathList& paths);
+    void reshapeDrawablesAlongPathsAt(const IndexPathList& paths);
+    void insertMaterialAt(const IndexPath& path, Data::Material&& material);
+    void insertMaterialLayerAt(const IndexPath& path, Data::MaterialLayer&& layer);
+    void insertPageLayerAt(const IndexPath& path, Data::PageLayer&& layer);
+
+private:
+    // The five deferred lists with their predicates, in their fixed order.
+    [[nodiscard]] std::array<IndexPathList*, 5> deferredLists() noexcept;
+};
+
+namespace Detail {
+
+// Calls the visitor on the node, then (when it descends) on its children in
+// order; `path` is the node's path and is restored on return.
+template <typename Backend, typename Visitor>
+auto visitPreOrder(Locator::IndexPath& path, const Nodes::Node<Backend>* parent, const Nodes::Node<Backend>& node,
+                   Visitor& visitor) -> decltype(visitor(path, parent, node)) {
+    auto result = visitor(path, parent, node);
+    if (result.stop || !result.descend) {
+        return result;
+    }
+    path.push_back(0);
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        path.back() = i;
+        const auto child = visitPreOrder<Backend>(path, &node, node.children[i], visitor);
+        if (child.stop) {
+            result.stop = true;
+            break;
+        }
+        if (!child.next) {
+            break;
+        }
+    }
+    path.pop_back();
+    return result;
+}
+
+} // namespace Detail
+
+extern template class DocumentController<Foundation::GPU::DefaultBackend>;
+
+} // namespace TarvoCore::Graphics::Document

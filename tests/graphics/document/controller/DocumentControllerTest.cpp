@@ -1,0 +1,301 @@
+// The document controller over the software GPU: setting documents, node
+// searches, shown pages, deferred paths and insertion.
+
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace Data = TarvoCore::Data;
+namespace Document = TarvoCore::Graphics::Document;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Renderer = TarvoCore::Graphics::Renderer;
+namespace Message = TarvoCore::Graphics::Message;
+using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+using Controller = Document::DocumentController<Backend>;
+using Locator::IndexPath;
+using Locator::IndexPathList;
+
+[[nodiscard]] IndexPathList paths(std::vector<IndexPath> list) {
+    IndexPathList result;
+    for (auto& path : list) {
+        result.push_back(std::move(path));
+    }
+    return result;
+}
+
+[[nodiscard]] Data::PageLayer layerOf(Data::PageLayerContentVariant content, std::string name = {}) {
+    Data::PageLayer layer;
+    layer.name = std::move(name);
+    layer.content = std::move(content);
+    layer.transform.scale.x = Data::makeExpression(50.0);
+    layer.transform.scale.y = Data::makeExpression(50.0);
+    return layer;
+}
+
+// Two pages: page 0 holds a group (two shapes), a guide, a vector group of
+// material 1 and a light; page 1 a shape and an include.
+[[nodiscard]] Data::Document sampleDocument() {
+    Data::Document document;
+    for (int m = 0; m < 3; ++m) {
+        document.materialList.append().layerList.append().content = Data::MaterialColorGenerator{};
+    }
+    Data::Page& first = document.pageList.append();
+    Data::PageLayer& group = first.layerList.append(layerOf(Data::PageGroup{}, "group"));
+    group.layerList.append(layerOf(Data::PageRectangleShape{}, "a"));
+    group.layerList.append(layerOf(Data::PageStarShape{}, "b"));
+    first.layerList.append(layerOf(Data::PageLineGuide{}, "guide"));
+    first.layerList.append(layerOf(Data::PageVectorGroup{.materialKey = document.materialList[1]->key}, "vector"));
+    first.layerList.append(layerOf(Data::PageDistantLight{}, "light"));
+    Data::Page& second = document.pageList.append();
+    second.layerList.append(layerOf(Data::PageRectangleShape{}, "c"));
+    second.layerList.append(layerOf(Data::PageImageInclude{}, "picture"));
+    return document;
+}
+
+class ControllerFixture : public ::testing::Test {
+protected:
+    std::shared_ptr<Renderer::Context<Backend>> context =
+        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
+    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
+        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
+    std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
+    Controller controller;
+    std::vector<std::string> signals;
+    std::vector<boost::signals2::scoped_connection> connections;
+
+    void SetUp() override {
+        controller.context = context;
+        controller.solverController = solvers;
+        controller.messageController = bus;
+        connections.emplace_back(bus->documentSizeChanged.connect([this](const auto&) { signals.push_back("size"); }));
+        connections.emplace_back(bus->constantsChanged.connect([this](const auto&) { signals.push_back("constants"); }));
+        connections.emplace_back(bus->documentChanged.connect([this](const auto&) { signals.push_back("document"); }));
+        connections.emplace_back(bus->shownPagesChanged.connect([this](const auto&) { signals.push_back("shown"); }));
+        connections.emplace_back(bus->pageLayerChanged.connect(
+            [this](Hash::Key, const IndexPath&, Message::ChangeAction) { signals.push_back("pageLayer"); }));
+    }
+
+    // Every node of a tree as (path, key), in pre-order.
+    [[nodiscard]] static std::vector<std::pair<IndexPath, Hash::Key>> dump(Controller& c, Controller::Tree& tree) {
+        std::vector<std::pair<IndexPath, Hash::Key>> nodes;
+        for (const IndexPath& path : c.findNodesAt(tree, [](const auto&) { return Controller::FindResult{true}; })) {
+            nodes.emplace_back(path, tree.nodeAt(path)->key());
+        }
+        return nodes;
+    }
+};
+
+TEST_F(ControllerFixture, StartsWithAnEmptyDefaultDocument) {
+    Controller fresh;
+    EXPECT_EQ(fresh.document.size[0], 1920.0);
+    EXPECT_EQ(fresh.document.size[1], 1080.0);
+    EXPECT_NE(fresh.document.key, Hash::Key{});
+    EXPECT_NE(fresh.document.pageList.key, fresh.document.materialList.key);
+    EXPECT_TRUE(fresh.shownPagePaths.empty());
+    EXPECT_TRUE(fresh.pageTree.roots.empty());
+    EXPECT_EQ(fresh.expressionOverridesSignature(), Hash::Key{});
+}
+
+TEST_F(ControllerFixture, SetsDocumentsAndKeepsTheShownPages) {
+    controller.setDocument(sampleDocument());
+    EXPECT_EQ(signals, (std::vector<std::string>{"size", "constants", "document"}));
+    controller.showPages(paths({{1}}));
+    Data::Document second = sampleDocument();
+    second.pageList[1]->layerList.append(layerOf(Data::PageGridGuide{}, "grid"));
+    const Hash::Key secondKey = second.pageList[1]->key;
+    controller.setDocument(std::move(second));
+
+    EXPECT_EQ(controller.pageTree.roots.size(), 2u);
+    EXPECT_EQ(controller.pageTree.roots[1].key(), secondKey);
+    EXPECT_EQ(controller.pageTree.roots[1].children.size(), 3u);
+    EXPECT_EQ(controller.materialTree.roots.size(), 3u);
+    EXPECT_EQ(controller.shownPagePaths, paths({{1}}));
+    EXPECT_EQ(controller.guidePageLayerPaths, paths({{0, 1}, {1, 2}}));
+    EXPECT_EQ(controller.activeGuidePageLayerPaths(), paths({{1, 2}}));
+    EXPECT_EQ(controller.lightPageLayerPaths, paths({{0, 3}}));
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), 2u + 9u);
+}
+
+TEST_F(ControllerFixture, RefusesADeadBusBeforeChangingAnything) {
+    controller.setDocument(sampleDocument());
+    controller.showPages(paths({{0}}));
+    const Hash::Key documentKey = controller.document.key;
+    const auto pagesBefore = dump(controller, controller.pageTree);
+    const auto materialsBefore = dump(controller, controller.materialTree);
+    const auto indexed = controller.dependencyIndex.pageLayers.size();
+    const auto guides = controller.guidePageLayerPaths;
+
+    bus.reset();
+    Data::Document replacement;
+    replacement.pageList.append();
+    EXPECT_THROW(controller.setDocument(std::move(replacement)), std::bad_weak_ptr);
+
+    EXPECT_EQ(controller.document.key, documentKey);
+    EXPECT_EQ(dump(controller, controller.pageTree), pagesBefore);
+    EXPECT_EQ(dump(controller, controller.materialTree), materialsBefore);
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), indexed);
+    EXPECT_EQ(controller.guidePageLayerPaths, guides);
+    EXPECT_EQ(controller.shownPagePaths, paths({{0}}));
+}
+
+TEST_F(ControllerFixture, ADeadContextLeavesTheTreesEmptyButSetsTheDocument) {
+    context.reset();
+    controller.setDocument(sampleDocument());
+    EXPECT_TRUE(controller.pageTree.roots.empty());
+    EXPECT_EQ(controller.document.pageList.size(), 2u);
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), 2u + 8u);
+}
+
+TEST_F(ControllerFixture, SearchesTheTreesAndAnswersKeyQueries) {
+    controller.setDocument(sampleDocument());
+    const auto all = [](const auto&) { return Controller::FindResult{true}; };
+    const auto whole = controller.findNodesAt(controller.pageTree, all);
+    EXPECT_EQ(whole, paths({{0}, {0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1}, {0, 2}, {0, 3}, {1}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(controller.findNodesAt(controller.pageTree, paths({{0, 0}, {0}}), all).size(), 7u);
+    EXPECT_EQ(controller.findNodesAt(controller.pageTree, paths({{0, 0}, {0, 0}}), all),
+              paths({{0, 0}, {0, 0, 0}, {0, 0, 1}}));
+    EXPECT_EQ(controller.findNodesAt(controller.pageTree,
+                                     [](const auto&) { return Controller::FindResult{true, true}; }),
+              paths({{0}}));
+    EXPECT_EQ(controller.findNodesAt(controller.pageTree, IndexPath{5}, all), IndexPathList{});
+    EXPECT_EQ(controller.findNodesAt(controller.pageTree, IndexPath{}, all), IndexPathList{});
+
+    // Parents: a page has none; a layer's parent is the node above it.
+    std::vector<bool> hasParent;
+    (void)controller.findPageChildNodesAt(paths({{1}, {0, 0, 1}}), [&](const auto* parent, const auto&) {
+        hasParent.push_back(parent != nullptr);
+        return Controller::FindResult{};
+    });
+    EXPECT_EQ(hasParent, (std::vector<bool>{false, true, true, true}));
+
+    EXPECT_TRUE(controller.pageLayerKeysAt(paths({{3}, {0, 9}})).empty());
+    EXPECT_EQ(controller.pageLayerKeysAt(paths({{1}, {0, 2}})),
+              (Controller::KeySet{controller.document.pageList[1]->key, controller.document.pageList[0]->layerList[2]->key}));
+    EXPECT_EQ(controller.findPageLayersReferencingMaterialsAt(paths({{1, 5}})), paths({{0, 2}}));
+    EXPECT_TRUE(controller.findPageLayersReferencingMaterialsAt(paths({{2, 5}, {7}})).empty());
+    EXPECT_TRUE(controller.imageKeysAt({0, 4}).empty());
+}
+
+TEST_F(ControllerFixture, ShowsEachExistingPageOnce) {
+    controller.setDocument(sampleDocument());
+    signals.clear();
+    controller.showPages(paths({{1, 2}, {1}, {4}}));
+    EXPECT_EQ(controller.shownPagePaths, paths({{1}}));
+    EXPECT_EQ(signals, (std::vector<std::string>{"shown"}));
+    EXPECT_TRUE(controller.pageTree.roots[1].has(Document::Nodes::NodeFlag::shown) ||
+                !controller.pageTree.roots[1].children.empty());
+    controller.showPages({});
+    EXPECT_TRUE(controller.shownPagePaths.empty());
+    EXPECT_TRUE(controller.activeGuidePageLayerPaths().empty());
+    EXPECT_TRUE(controller.pageLayerInsertionPath().empty());
+    controller.showPages(paths({{1}, {0}}));
+    EXPECT_EQ(controller.pageLayerInsertionPath(), (IndexPath{1, 0}));
+}
+
+TEST_F(ControllerFixture, InsertedLayersAgreeWithAFreshDocument) {
+    controller.setDocument(sampleDocument());
+    controller.showPages(paths({{0}}));
+    signals.clear();
+
+    Data::PageLayer group = layerOf(Data::PageGroup{}, "new group");
+    group.layerList.append(layerOf(Data::PageRectangleGuide{}, "inner guide"));
+    group.layerList.append(layerOf(Data::PageVectorGroup{.materialKey = controller.document.materialList[2]->key}));
+    const Hash::Key groupKey = group.key;
+    controller.insertPageLayerAt({0, 1}, std::move(group));
+    controller.insertPageLayerAt({1, 2}, layerOf(Data::PagePointLight{}, "appended"));
+    EXPECT_EQ(signals, (std::vector<std::string>{"pageLayer", "pageLayer"}));
+    EXPECT_EQ(controller.guidePageLayerPaths, paths({{0, 1, 0}, {0, 2}}));
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.at(controller.document.pageList[0]->key).children.count(groupKey), 1u);
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.at(groupKey).children.size(), 2u);
+
+    Controller fresh;
+    fresh.context = context;
+    fresh.solverController = solvers;
+    fresh.messageController = bus;
+    fresh.setDocument(Data::Document(controller.document));
+    EXPECT_EQ(dump(controller, controller.pageTree), dump(fresh, fresh.pageTree));
+    for (auto list : {&Controller::guidePageLayerPaths, &Controller::lightPageLayerPaths,
+                       &Controller::unimplementedPageLayerPaths}) {
+        EXPECT_EQ(controller.*list, fresh.*list);
+    }
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), fresh.dependencyIndex.pageLayers.size());
+    EXPECT_EQ(controller.dependencyIndex.pageLayersByMaterial, fresh.dependencyIndex.pageLayersByMaterial);
+}
+
+TEST_F(ControllerFixture, RefusesInsertionsThatNameNoPlace) {
+    controller.setDocument(sampleDocument());
+    Data::Document include = sampleDocument();
+    signals.clear();
+    const auto before = dump(controller, controller.pageTree);
+    for (const IndexPath& path : std::vector<IndexPath>{{}, {0}, {0, 9}, {5, 0}, {1, 1, 0}, {0, 0, 7}}) {
+        controller.insertPageLayerAt(path, layerOf(Data::PageGroup{}));
+    }
+    controller.insertMaterialAt({4}, Data::Material{});
+    controller.insertMaterialLayerAt({0}, Data::MaterialLayer{});
+    EXPECT_TRUE(signals.empty());
+    EXPECT_EQ(dump(controller, controller.pageTree), before);
+    EXPECT_EQ(controller.document.materialList.size(), 3u);
+
+    controller.insertMaterialAt({3}, Data::Material{});
+    controller.insertMaterialLayerAt({3, 0}, Data::MaterialLayer{});
+    EXPECT_EQ(controller.materialTree.roots.size(), 4u);
+    EXPECT_EQ(controller.materialTree.roots[3].children.size(), 1u);
+}
+
+TEST_F(ControllerFixture, ShiftsDeferredPathsOverAnInsertion) {
+    Data::Document document;
+    Data::Page& page = document.pageList.append();
+    for (int i = 0; i < 6; ++i) {
+        page.layerList.append(layerOf(i == 2 || i == 5 ? Data::PageLayerContentVariant{Data::PageLineGuide{}}
+                                                       : Data::PageLayerContentVariant{Data::PageGroup{}}));
+    }
+    controller.setDocument(std::move(document));
+    EXPECT_EQ(controller.guidePageLayerPaths, paths({{0, 2}, {0, 5}}));
+    controller.insertPageLayerAt({0, 2}, layerOf(Data::PageLineGuide{}));
+    EXPECT_EQ(controller.guidePageLayerPaths, paths({{0, 2}, {0, 3}, {0, 6}}));
+    controller.modifyDeferredPageLayerPaths({0, 3});
+    EXPECT_EQ(controller.guidePageLayerPaths, paths({{0, 2}, {0, 3}, {0, 6}}));
+}
+
+TEST_F(ControllerFixture, UndoAppliesTheItemsOfNodesThatStillExist) {
+    controller.setDocument(sampleDocument());
+    int calls = 0;
+    Document::Nodes::NodeUndoList<Backend> list;
+    for (const IndexPath& path : std::vector<IndexPath>{{0, 1}, {0, 1}, {9}, {1, 0}}) {
+        list.push_back({path, [&calls](auto&) { ++calls; }});
+    }
+    list.push_back({IndexPath{0}, {}});
+    EXPECT_EQ(Document::undo(list, controller.pageTree), paths({{0, 1}, {1, 0}}));
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(ScalePaddings, RoundsClampsAndZeroesNonFiniteProducts) {
+    struct Case {
+        Document::ExportInsets insets;
+        double scale;
+        std::array<std::int32_t, 4> expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {{1.5, -2.5, 2.0e9, nan}, 1.0, {2, -2, 1'000'000, 0}},
+        {{1.0, -1.0e300, inf, -inf}, 1.0, {1, -1'000'000, 0, 0}},
+        {{1.0, 2.0, 3.0, 4.0}, 0.5, {1, 1, 2, 2}},
+        {{1e300, 1.0, 1.0, 1.0}, 1e300, {0, 1'000'000, 1'000'000, 1'000'000}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Document::scalePaddings(c.insets, c.scale), c.expected);
+    }
+}
+
+} // namespace
