@@ -67,6 +67,22 @@ Analysis<Backend>::Analysis(Renderer::Context<Backend>& context, RenderPlanOptio
 }
 
 template <typename Backend>
+void Analysis<Backend>::reserveFor(Node const& root) {
+    std::size_t count = 0;
+    std::vector<Node const*> stack{&root};
+    while (!stack.empty()) {
+        Node const* node = stack.back();
+        stack.pop_back();
+        ++count;
+        Node const* examined = node->attachment && node->attachment->inPlaceRoot() ? node->attachment->inPlaceRoot() : node;
+        for (Node const& child : examined->children) {
+            stack.push_back(&child);
+        }
+    }
+    infos.reserve(count);
+}
+
+template <typename Backend>
 TargetRect Analysis<Backend>::rasterise(Node const& node) {
     Node const* examined = &node;
     if (node.attachment) {

@@ -96,6 +96,9 @@ public:
     [[nodiscard]] std::unordered_map<Node const*, Info>& records() noexcept { return infos; }
     [[nodiscard]] int2 maxSpread() const noexcept { return largestSpread; }
 
+    // Room in the record map for every node below the root, so that the
+    // walks never rehash it.
+    void reserveFor(Node const& root);
     // Stores the raster rectangle of the node and its subtree; returns it.
     TargetRect rasterise(Node const& node);
     // The traversal from the root: open, visit children, close.

@@ -20,6 +20,7 @@ RenderPlan<Backend> buildRenderPlan(Renderer::Context<Backend>& context, Nodes::
     }
 
     Detail::Analysis<Backend> analysis(context, options, store, plan, rootKey);
+    analysis.reserveFor(root);
     analysis.rasterise(root);
     analysis.run(root);
     Detail::Emission<Backend> emission(options, plan, analysis, root);
