@@ -1,5 +1,6 @@
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
 #include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
 
@@ -730,6 +731,13 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
     dependencyIndex.addPageLayer(inserted, pageParentKeyAt(path));
     insertDeferredPageLayerPaths(path);
     messageController.lock()->pageLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);
+}
+
+template <typename Backend>
+void DocumentController<Backend>::reportBadEdit(const std::string& reason) const {
+    const std::string text = "Skipped an edit: " + reason;
+    Foundation::Debug::Error(TARVO_DEBUG_WARNING, text, '\n');
+    messageController.lock()->syncProblemFound(text);
 }
 
 template Locator::IndexPathList undo<Foundation::GPU::DefaultBackend>(

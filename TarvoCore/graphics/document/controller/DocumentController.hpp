@@ -199,6 +199,13 @@ public:
     void insertMaterialLayerAt(const IndexPath& path, Data::MaterialLayer&& layer);
     void insertPageLayerAt(const IndexPath& path, Data::PageLayer&& layer);
 
+    // ---- Edit reports ----------------------------------------------------------
+
+    // Logs "Skipped an edit: " and the reason as a warning, then sends that
+    // text on syncProblemFound; throws std::bad_weak_ptr after logging when
+    // the bus is gone.
+    void reportBadEdit(const std::string& reason) const;
+
 private:
     // The five deferred lists with their predicates, in their fixed order.
     [[nodiscard]] std::array<IndexPathList*, 5> deferredLists() noexcept;

@@ -2,6 +2,7 @@
 // searches, shown pages, deferred paths and insertion.
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "TarvoCore/graphics/document/controller/ModelMatrix.hpp"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,59 @@ TEST(ScalePaddings, RoundsClampsAndZeroesNonFiniteProducts) {
     for (const Case& c : cases) {
         EXPECT_EQ(Document::scalePaddings(c.insets, c.scale), c.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControllerFixture, ReportsSkippedEditsOnTheBus) {
+    std::vector<std::string> problems;
+    connections.emplace_back(bus->syncProblemFound.connect([&](const std::string& text) { problems.push_back(text); }));
+    controller.reportBadEdit("");
+    controller.reportBadEdit("insertPage at [7]\nmore");
+    EXPECT_EQ(problems, (std::vector<std::string>{"Skipped an edit: ", "Skipped an edit: insertPage at [7]\nmore"}));
+    bus.reset();
+    EXPECT_THROW(controller.reportBadEdit("x"), std::bad_weak_ptr);
+}
+
+TEST_F(ControllerFixture, SetsModelMatricesByTheLineGuideRuleAndRasterBox) {
+    using Matrix = TarvoCore::Foundation::Math::double4x4;
+    Data::Document document;
+    Data::Page& page = document.pageList.append();
+    page.layerList.append(layerOf(Data::PageLineGuide{}));
+    page.layerList.append(layerOf(Data::PageRectangleShape{}));
+    controller.setDocument(std::move(document));
+
+    auto& guide = *controller.pageTree.nodeAt({0, 0});
+    Matrix m = Matrix::identity();
+    m(0, 0) = 2.0;
+    m(1, 1) = 3.0;
+    m(3, 0) = 10.0;
+    m(3, 1) = 20.0;
+    ASSERT_TRUE(Document::Detail::setModelMatrix<Backend>(*solvers, nullptr, guide, m));
+    EXPECT_EQ(guide.modelMatrix(0, 0), 1.0);
+    EXPECT_EQ(guide.modelMatrix(1, 1), 1.0);
+    EXPECT_EQ(guide.modelMatrix(3, 0), 10.5);
+    EXPECT_EQ(guide.modelMatrix(3, 1), 21.0);
+    const auto& stored = controller.document.pageList[0]->layerList[0]->transform;
+    EXPECT_EQ(solvers->expressionSolver(stored.translate.x), 10.5);
+    EXPECT_EQ(solvers->expressionSolver(stored.scale.y), 1.0);
+
+    auto& shape = *controller.pageTree.nodeAt({0, 1});
+    Matrix small = Matrix::identity();
+    small(0, 0) = 0.2;
+    small(1, 1) = 0.2;
+    small(3, 0) = 0.2;
+    small(3, 1) = 0.2;
+    ASSERT_TRUE(Document::Detail::setModelMatrix<Backend>(*solvers, nullptr, shape, small));
+    EXPECT_EQ(shape.rasterMatrix(3, 0), 0.0);
+    EXPECT_EQ(shape.rasterMatrix(3, 1), 0.0);
+    EXPECT_EQ(shape.rasterMatrix(0, 0), 1.0);
+    EXPECT_EQ(shape.rasterMatrix(1, 1), 1.0);
+
+    // A page node has no page layer.
+    EXPECT_FALSE(Document::Detail::setModelMatrix<Backend>(*solvers, nullptr, controller.pageTree.roots[0], m));
 }
 
 } // namespace
