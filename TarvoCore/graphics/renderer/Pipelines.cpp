@@ -4,6 +4,7 @@
 #include "TarvoCore/graphics/renderer/DescriptorMakers.hpp"
 #include "TarvoCore/graphics/renderer/PipelineBatch.hpp"
 #include "TarvoCore/graphics/renderer/ShaderLibrary.hpp"
+#include "TarvoCore/shader/BezierPathRecords.hpp"
 
 #include <optional>
 #include <string>
@@ -96,6 +97,7 @@ namespace TarvoCore::Graphics::Renderer
                 descriptor.objectFunction = bezier("drawBezierPathObject", mode, outlineSeed);
                 descriptor.meshFunction = bezier("drawBezierPathMesh", mode, outlineSeed);
                 descriptor.fragmentFunction = function(fragment);
+                descriptor.payloadMemoryLength = Shader::bezierPathPayloadLength;
                 descriptor.maximumTotalThreadsPerObjectThreadgroup = ShaderLibrary::bezierMaxThreadsPerObjectThreadgroup;
                 descriptor.maximumTotalThreadsPerMeshThreadgroup = ShaderLibrary::bezierMaxThreadsPerMeshThreadgroup;
                 descriptor.maximumTotalThreadgroupsPerMeshGrid = ShaderLibrary::bezierMaxThreadgroupsPerMeshGrid;

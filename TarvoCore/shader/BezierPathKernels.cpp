@@ -1,0 +1,383 @@
+// The Bezier path stages: the object stage decodes one segment per thread
+// into raster pixels, the mesh stage flattens it into line pieces and emits
+// per piece a quad from the piece to the right edge of the viewport, and the
+// fragment XORs the samples right of the piece into the 128-sample coverage
+// attachment (RGBA32Uint, even-odd). The resolve counts the set samples into
+// the target; the outline-seed fragment writes the nearest outline point of
+// each pixel near the outline instead. ShaderMaths.md, "Path coverage".
+//
+// Constants of the object and mesh functions: int at index 0 (0 path
+// shapes, 1 canvas paths and outline seeds), bool at index 1 (outline
+// seeds). Path shapes and canvas paths fill, so an open subpath is closed by
+// a line back to its first point; outline seeds draw the segments only.
+
+#include "TarvoCore/gpu/software/RenderStages.hpp"
+#include "TarvoCore/shader/BezierPathRecords.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace TarvoCore::Shader {
+
+namespace {
+
+namespace Software = Foundation::GPU::Software;
+
+struct Matrix {
+    float m[16];
+};
+
+struct Range {
+    std::uint32_t first;
+    std::uint32_t count;
+};
+
+// The int constant at index 0 and the bool at index 1 of the function.
+[[nodiscard]] bool isOutlineSeed(const Software::ThreadgroupCall& call) noexcept {
+    const auto& constants = call.function().constants;
+    if (!constants)
+        return false;
+    for (const Software::FunctionConstant& constant : *constants)
+        if (constant.index == 1 && constant.size >= 1)
+            return constant.bytes[0] != std::byte{0};
+    return false;
+}
+
+[[nodiscard]] bool finite(float x, float y) noexcept { return std::isfinite(x) && std::isfinite(y); }
+
+// The viewport in raster pixels, from the projection (axis-aligned), grown
+// by a margin.
+struct Window {
+    float left, top, right, bottom;
+};
+
+[[nodiscard]] Window viewportWindow(const Matrix& p, float margin) noexcept {
+    const float xa = (-1.0f - p.m[12]) / p.m[0], xb = (1.0f - p.m[12]) / p.m[0];
+    const float ya = (-1.0f - p.m[13]) / p.m[5], yb = (1.0f - p.m[13]) / p.m[5];
+    return {std::fmin(xa, xb) - margin, std::fmin(ya, yb) - margin, std::fmax(xa, xb) + margin,
+            std::fmax(ya, yb) + margin};
+}
+
+void drawBezierPathObject(Software::ObjectCall& call) {
+    const Range vertexRange = call.bytes<Range>(bezierVertexRangeBytes);
+    const Range segmentRange = call.bytes<Range>(bezierSegmentRangeBytes);
+    const Matrix& local = call.bytes<Matrix>(bezierLocalMatrixBytes);
+    const Matrix& second = call.bytes<Matrix>(bezierSecondMatrixBytes);
+    const bool seeds = isOutlineSeed(call);
+    const float radius = seeds && call.hasBuffer(bezierSeedRadiusBytes)
+                             ? std::fmax(0.0f, call.bytes<float>(bezierSeedRadiusBytes))
+                             : 0.0f;
+    const std::uint32_t vertexCount = vertexRange.count;
+    const std::uint32_t segmentCount = segmentRange.count;
+    if (vertexCount == 0 || segmentCount == 0)
+        return;
+    const auto* vertices = call.bufferAs<const double>(bezierVerticesBuffer, std::size_t{2} * vertexCount);
+    const auto* segments = call.bufferAs<const std::uint32_t>(bezierSegmentsBuffer, std::size_t{2} * segmentCount);
+    const auto* commands = call.bufferAs<const char>(bezierCommandsBuffer, segmentCount);
+    if (call.payload.size() < bezierPathPayloadLength)
+        throw Software::KernelFault("The Bezier path payload is shorter than " +
+                                    std::to_string(bezierPathPayloadLength) + " bytes.");
+
+    const auto point = [&](std::uint32_t index) {
+        const std::array<float, 2> a = transformPoint(local.m, vertices[2 * index], vertices[2 * index + 1]);
+        return transformPoint(second.m, a[0], a[1]);
+    };
+
+    std::uint32_t slots = 0;
+    const std::uint32_t first = call.origin().x;
+    for (std::uint32_t i = 0; i < call.groupSize.x; ++i) {
+        const std::uint32_t s = first + i;
+        if (s >= segmentCount)
+            break;
+        const std::uint32_t begin = segments[2 * s], end = segments[2 * s + 1];
+        const char letter = commands[s];
+        if (begin > end || end > vertexCount || letter == 'M')
+            continue;
+        BezierCurve curve;
+        const std::uint32_t size = end - begin;
+        std::uint32_t indices[4] = {};
+        if (letter == 'Z' || size < 2) {
+            // A close: from the last point back to the first.
+            const std::uint32_t last = end > 0 ? end - 1 : 0;
+            if (letter != 'Z' || last == 0)
+                continue;
+            indices[0] = last;
+            indices[1] = 0;
+            curve.degree = 1;
+        } else if (size <= 4) {
+            curve.degree = size - 1;
+            for (std::uint32_t k = 0; k < size; ++k)
+                indices[k] = begin + k;
+        } else {
+            curve.degree = 1; // five or more points: a line from the first to the last
+            indices[0] = begin;
+            indices[1] = end - 1;
+        }
+        bool ok = true;
+        for (std::uint32_t k = 0; k <= curve.degree; ++k) {
+            const std::array<float, 2> p = point(indices[k]);
+            curve.points[k][0] = p[0];
+            curve.points[k][1] = p[1];
+            ok = ok && finite(p[0], p[1]);
+        }
+        if (!ok)
+            continue; // not finite: dropped
+        curve.pieces = flatteningPieces(curve);
+        curve.radius = radius;
+        // The last element of an open subpath closes it when filling.
+        if (!seeds && s + 1 == segmentCount && letter != 'Z') {
+            const std::array<float, 2> from = point(vertexCount - 1);
+            const std::array<float, 2> to = point(0);
+            if (finite(from[0], from[1]) && finite(to[0], to[1]) && vertexCount > 1) {
+                curve.closing = 1;
+                std::memcpy(curve.closeFrom, from.data(), 8);
+                std::memcpy(curve.closeTo, to.data(), 8);
+            }
+        }
+        std::memcpy(call.payload.data() + std::size_t{slots} * sizeof(BezierCurve), &curve, sizeof(BezierCurve));
+        ++slots;
+    }
+    call.setMeshThreadgroups({slots, slots == 0 ? 0u : 1u, slots == 0 ? 0u : 1u});
+}
+
+// Emits the quad of one fill piece: from the piece's left end (less the
+// margin) to the right edge of the window, over its clipped height.
+// Returns the vertices used.
+std::uint32_t emitFillPiece(Software::MeshCall& call, const Matrix& p, const Window& w, float margin, float x0,
+                            float y0, float x1, float y1, std::uint32_t vertex, std::uint32_t& triangle) {
+    // Clip to the window's rows (in float, before anything else).
+    if (y0 == y1 || std::fmax(y0, y1) <= w.top || std::fmin(y0, y1) >= w.bottom)
+        return 0;
+    const auto clipY = [&](float& ax, float& ay, float bx, float by, float limit) {
+        const float t = (limit - ay) / (by - ay);
+        ax = ax + (bx - ax) * t;
+        ay = limit;
+    };
+    if (y0 < w.top)
+        clipY(x0, y0, x1, y1, w.top);
+    else if (y0 > w.bottom)
+        clipY(x0, y0, x1, y1, w.bottom);
+    if (y1 < w.top)
+        clipY(x1, y1, x0, y0, w.top);
+    else if (y1 > w.bottom)
+        clipY(x1, y1, x0, y0, w.bottom);
+    const float xMin = std::fmin(x0, x1);
+    if (!(xMin < w.right))
+        return 0; // right of every sample: flips nothing
+    const float left = std::fmax(xMin - margin, w.left);
+    const float top = std::fmin(y0, y1) - margin, bottom = std::fmax(y0, y1) + margin;
+    const float xs[2] = {left, w.right};
+    const float ys[2] = {top, bottom};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        float* position = call.position(vertex + k);
+        const float x = xs[k & 1u], y = ys[k >> 1];
+        position[0] = p.m[0] * x + p.m[4] * y + p.m[12];
+        position[1] = p.m[1] * x + p.m[5] * y + p.m[13];
+        position[2] = 0.0f;
+        position[3] = 1.0f;
+        float* v = call.varyings(vertex + k);
+        v[0] = x0;
+        v[1] = y0;
+        v[2] = x1;
+        v[3] = y1;
+    }
+    call.setTriangle(triangle++, vertex, vertex + 1, vertex + 2);
+    call.setTriangle(triangle++, vertex + 1, vertex + 3, vertex + 2);
+    return 4;
+}
+
+// Emits the quad of one seed piece: its box grown by the seed reach.
+std::uint32_t emitSeedPiece(Software::MeshCall& call, const Matrix& p, const Window& w, float reach, float x0,
+                            float y0, float x1, float y1, std::uint32_t vertex, std::uint32_t& triangle) {
+    const float left = std::fmax(std::fmin(x0, x1) - reach, w.left);
+    const float right = std::fmin(std::fmax(x0, x1) + reach, w.right);
+    const float top = std::fmax(std::fmin(y0, y1) - reach, w.top);
+    const float bottom = std::fmin(std::fmax(y0, y1) + reach, w.bottom);
+    if (!(left < right && top < bottom))
+        return 0;
+    const float xs[2] = {left, right};
+    const float ys[2] = {top, bottom};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        float* position = call.position(vertex + k);
+        const float x = xs[k & 1u], y = ys[k >> 1];
+        position[0] = p.m[0] * x + p.m[4] * y + p.m[12];
+        position[1] = p.m[1] * x + p.m[5] * y + p.m[13];
+        position[2] = 0.0f;
+        position[3] = 1.0f;
+        float* v = call.varyings(vertex + k);
+        v[0] = x0;
+        v[1] = y0;
+        v[2] = x1;
+        v[3] = y1;
+    }
+    call.setTriangle(triangle++, vertex, vertex + 1, vertex + 2);
+    call.setTriangle(triangle++, vertex + 1, vertex + 3, vertex + 2);
+    return 4;
+}
+
+// How far a fill quad reaches beyond its piece: every pixel whose centre
+// lies within half a pixel of the piece's samples, and a little more so no
+// edge rule drops one.
+constexpr float fillMargin = 0.5f + 1.0f / 256.0f;
+
+void drawBezierPathMesh(Software::MeshCall& call) {
+    const Matrix& projection = call.bytes<Matrix>(bezierProjectionBytes);
+    const float halfDiagonal = call.hasBuffer(bezierMarginBytes) ? call.bytes<float>(bezierMarginBytes) : 0.70710677f;
+    const std::uint32_t slot = call.groupPosition.x;
+    if (call.payload.size() < std::size_t{slot + 1} * sizeof(BezierCurve))
+        return;
+    BezierCurve curve;
+    std::memcpy(&curve, call.payload.data() + std::size_t{slot} * sizeof(BezierCurve), sizeof(BezierCurve));
+    const bool seeds = isOutlineSeed(call);
+    const float reach = std::fmax(curve.radius, halfDiagonal) + halfDiagonal;
+    const Window window = viewportWindow(projection, seeds ? reach + 1.0f : 1.0f + halfDiagonal);
+    if (!(std::isfinite(window.left) && std::isfinite(window.top) && std::isfinite(window.right) &&
+          std::isfinite(window.bottom)))
+        return;
+
+    std::uint32_t vertex = 0, triangle = 0;
+    const auto emit = [&](float x0, float y0, float x1, float y1) {
+        if (!finite(x0, y0) || !finite(x1, y1))
+            return;
+        vertex += seeds ? emitSeedPiece(call, projection, window, reach, x0, y0, x1, y1, vertex, triangle)
+                        : emitFillPiece(call, projection, window, fillMargin, x0, y0, x1, y1, vertex, triangle);
+    };
+    const std::uint32_t pieces = std::min(curve.pieces, bezierMaximumPieces);
+    std::array<float, 2> a = evaluateCurve(curve, 0, pieces);
+    for (std::uint32_t k = 1; k <= pieces; ++k) {
+        const std::array<float, 2> b = evaluateCurve(curve, k, pieces);
+        emit(a[0], a[1], b[0], b[1]);
+        a = b;
+    }
+    if (curve.closing != 0)
+        emit(curve.closeFrom[0], curve.closeFrom[1], curve.closeTo[0], curve.closeTo[1]);
+    call.setPrimitiveCount(triangle);
+}
+
+// XORs each pixel's flipped samples into the coverage attachment.
+void drawBezierPathFragment(Software::FragmentCall& call) {
+    const Software::AttachmentSpan coverage = call.attachment(0);
+    if (coverage.data == nullptr || coverage.format->bytesPerTexel < 16)
+        return;
+    const auto offset = call.bytes<std::array<float, 2>>(0);
+    float piece[4];
+    for (std::uint32_t i = 0; i < 4; ++i)
+        piece[i] = call.varying(i)[0];
+    const float top = static_cast<float>(call.y) + offset[1];
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+        const float left = static_cast<float>(call.x + k) + offset[0];
+        std::uint32_t mask[4];
+        pieceSampleMask(piece, left, top, mask);
+        std::uint32_t words[4];
+        std::memcpy(words, coverage.texel(k), 16);
+        for (std::uint32_t w = 0; w < 4; ++w)
+            words[w] ^= mask[w];
+        std::memcpy(coverage.texel(k), words, 16);
+    }
+}
+
+// Two triangles over the whole viewport.
+void resolveMultisampleTextureMesh(Software::MeshCall& call) {
+    const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        float* p = call.position(i);
+        p[0] = corners[i][0];
+        p[1] = corners[i][1];
+        p[2] = 0.0f;
+        p[3] = 1.0f;
+    }
+    call.setTriangle(0, 0, 1, 2);
+    call.setTriangle(1, 1, 3, 2);
+    call.setPrimitiveCount(2);
+}
+
+// Attachment 1 = the set samples of attachment 0 over 128.
+void resolveMultisampleTextureFragment(Software::FragmentCall& call) {
+    const Software::AttachmentSpan coverage = call.attachment(0);
+    const Software::AttachmentSpan target = call.attachment(1);
+    if (coverage.data == nullptr || target.data == nullptr || coverage.format->bytesPerTexel < 16)
+        return;
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+        std::uint32_t words[4];
+        std::memcpy(words, coverage.texel(k), 16);
+        const int set = std::popcount(words[0]) + std::popcount(words[1]) + std::popcount(words[2]) +
+                        std::popcount(words[3]);
+        const float value = static_cast<float>(set) / 128.0f;
+        target.write(k, {value, value, value, value});
+    }
+}
+
+// Clears the coverage attachment; the target is left as it is.
+void clearMultisampleTextureFragment(Software::FragmentCall& call) {
+    const Software::AttachmentSpan coverage = call.attachment(0);
+    if (coverage.data == nullptr)
+        return;
+    std::memset(coverage.data, 0, std::size_t{call.count} * coverage.format->bytesPerTexel);
+}
+
+// Outline seeds (attachment 0, four floats): for each pixel whose centre
+// lies within the seed reach of the piece, the nearest point of the piece
+// relative to the region's first pixel (red, green), its distance (blue)
+// and 1 (alpha), kept only when nearer than the seed already there.
+void drawPathOutlineSeedFragment(Software::FragmentCall& call) {
+    const Software::AttachmentSpan seeds = call.attachment(0);
+    if (seeds.data == nullptr)
+        return;
+    const auto d = call.bytes<std::array<float, 2>>(0);
+    std::int32_t textureOrigin[2] = {0, 0};
+    float radius = 0.0f;
+    if (call.hasBuffer(1)) {
+        const std::span<std::byte> block = call.buffer(1);
+        if (block.size() >= 48) {
+            std::memcpy(&radius, block.data() + 12, 4);
+            std::memcpy(textureOrigin, block.data() + 40, 8);
+        }
+    }
+    const float reach = std::fmax(std::isfinite(radius) ? radius : 0.0f, 0.70710677f);
+    const float x0 = call.varying(0)[0], y0 = call.varying(1)[0];
+    const float x1 = call.varying(2)[0], y1 = call.varying(3)[0];
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float length2 = dx * dx + dy * dy;
+    const float cy = static_cast<float>(call.y) - static_cast<float>(textureOrigin[1]) + d[1] + 0.5f;
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+        const float cx = static_cast<float>(call.x + k) - static_cast<float>(textureOrigin[0]) + d[0] + 0.5f;
+        float t = length2 > 0.0f ? ((cx - x0) * dx + (cy - y0) * dy) / length2 : 0.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        const float nx = x0 + dx * t, ny = y0 + dy * t;
+        const float distance = std::hypot(cx - nx, cy - ny);
+        if (!(distance <= reach))
+            continue;
+        const Software::Float4 old = seeds.read(k);
+        if (old[3] > 0.0f && old[2] <= distance)
+            continue;
+        seeds.write(k, {nx - d[0], ny - d[1], distance, 1.0f});
+    }
+}
+
+const Software::ShaderRegistration objectRegistration("TarvoCore::Shader::drawBezierPathObject",
+                                                      Software::FunctionStage::Object,
+                                                      Software::renderFactory(&drawBezierPathObject, {}));
+const Software::ShaderRegistration meshRegistration("TarvoCore::Shader::drawBezierPathMesh",
+                                                    Software::FunctionStage::Mesh,
+                                                    Software::renderFactory(&drawBezierPathMesh, {4, false}));
+const Software::ShaderRegistration fragmentRegistration("TarvoCore::Shader::drawBezierPathFragment",
+                                                        Software::FunctionStage::Fragment,
+                                                        Software::renderFactory(&drawBezierPathFragment, {4, true}));
+const Software::ShaderRegistration resolveMeshRegistration(
+    "TarvoCore::Shader::resolveMultisampleTextureMesh", Software::FunctionStage::Mesh,
+    Software::renderFactory(&resolveMultisampleTextureMesh, {0, false}));
+const Software::ShaderRegistration resolveFragmentRegistration(
+    "TarvoCore::Shader::resolveMultisampleTextureFragment", Software::FunctionStage::Fragment,
+    Software::renderFactory(&resolveMultisampleTextureFragment, {0, true}));
+const Software::ShaderRegistration clearFragmentRegistration(
+    "TarvoCore::Shader::clearMultisampleTextureFragment", Software::FunctionStage::Fragment,
+    Software::renderFactory(&clearMultisampleTextureFragment, {0, true}));
+const Software::ShaderRegistration seedFragmentRegistration(
+    "TarvoCore::Shader::drawPathOutlineSeedFragment", Software::FunctionStage::Fragment,
+    Software::renderFactory(&drawPathOutlineSeedFragment, {4, true}));
+
+} // namespace
+
+} // namespace TarvoCore::Shader

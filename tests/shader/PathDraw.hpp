@@ -1,0 +1,227 @@
+#pragma once
+
+// Draws subpaths through the Bezier path stages of the software backend as
+// the path content's jobs do: the path pipeline (coverage attachment 0,
+// memoryless; target attachment 1) with one mesh draw per subpath, then the
+// resolve, in one render pass. Shared by the shader tests and benchmarks.
+
+#include "TarvoCore/gpu/software/Backend.hpp"
+#include "TarvoCore/gpu/software/RenderCommandEncoder.hpp"
+#include "TarvoCore/math/Subpath.hpp"
+#include "TarvoCore/shader/BezierPathRecords.hpp"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace TarvoCore::Tests::Shader {
+
+namespace Software = Foundation::GPU::Software;
+namespace Common = Foundation::GPU::Common;
+
+struct PathDrawOptions {
+    std::int32_t width = 64;        // target size
+    std::int32_t height = 64;
+    std::array<std::int32_t, 2> textureOrigin{0, 0};
+    std::array<std::int32_t, 2> size{0, 0}; // region; below 1: the whole target
+    std::array<float, 2> d{0.0f, 0.0f};     // region offset in the node's raster space
+    std::array<float, 16> local{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bool seeds = false;                     // outline seeds instead of coverage
+    float seedRadius = 0.0f;
+};
+
+class PathDraw {
+public:
+    PathDraw() : device(Software::makeDevice()), queue(device.makeCommandQueue({"Paths", 16})) {
+        library = device.makeDefaultLibrary();
+        shape = pipeline(false);
+        seed = pipeline(true);
+        resolve = resolvePipeline();
+    }
+
+    [[nodiscard]] bool ready() const { return shape && seed && resolve; }
+
+    // The target (R32Float; seeds: RGBA32Float) after drawing the subpaths.
+    [[nodiscard]] Software::Texture draw(const std::vector<Foundation::Path::Subpath>& subpaths,
+                                         const PathDrawOptions& o, std::string* error = nullptr) {
+        const Common::PixelFormat format = o.seeds ? rgba32Float : r32Float;
+        Software::Texture target = device.makeTexture(describe({o.width, o.height, 1}, format, false));
+        Software::Texture coverage = device.makeTexture(describe({o.width, o.height, 1}, rgba32Uint, true));
+        const std::int32_t w = o.size[0] >= 1 && o.size[1] >= 1 ? o.size[0] : o.width;
+        const std::int32_t h = o.size[0] >= 1 && o.size[1] >= 1 ? o.size[1] : o.height;
+        Common::RenderPassDescriptor<Software::Backend> pass;
+        Common::ColorAttachment<Software::Backend> a;
+        if (!o.seeds) {
+            a.texture = coverage;
+            a.loadAction = 0;
+            a.storeAction = 0;
+            pass.colorAttachments.push_back(a);
+        }
+        a.texture = target;
+        a.loadAction = 0;
+        a.storeAction = 1;
+        pass.colorAttachments.push_back(a);
+        const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+        const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass);
+        encoder.setRenderPipeline(o.seeds ? seed : shape);
+        encoder.setScissorRect({static_cast<std::uint32_t>(o.textureOrigin[0]),
+                                static_cast<std::uint32_t>(o.textureOrigin[1]), static_cast<std::uint32_t>(w),
+                                static_cast<std::uint32_t>(h)});
+        encoder.setViewport({double(o.textureOrigin[0]), double(o.textureOrigin[1]), double(w), double(h), 0, 1});
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const std::array<float, 16> projection{2.0f / fw, 0, 0, 0, 0, -2.0f / fh, 0, 0, 0, 0, -1, 0,
+                                               -(2.0f * o.d[0] + fw) / fw, (2.0f * o.d[1] + fh) / fh, 0, 1};
+        const std::array<float, 16> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float half = 0.70710677f;
+        encoder.setMeshBytes(projection.data(), 64, 0);
+        encoder.setObjectBytes(identity.data(), 64, 6);
+        encoder.setObjectBytes(o.local.data(), 64, 5);
+        encoder.setMeshBytes(&half, 4, 1);
+        std::array<std::byte, 64> block{};
+        if (o.seeds) {
+            encoder.setObjectBytes(&o.seedRadius, 4, 7);
+            std::memcpy(block.data() + 12, &o.seedRadius, 4);
+            std::memcpy(block.data() + 40, o.textureOrigin.data(), 8);
+            encoder.setFragmentBytes(o.d.data(), 8, 0);
+            encoder.setFragmentBytes(block.data(), 64, 1);
+        } else {
+            const std::array<float, 2> offset{o.d[0] - static_cast<float>(o.textureOrigin[0]),
+                                              o.d[1] - static_cast<float>(o.textureOrigin[1])};
+            encoder.setFragmentBytes(offset.data(), 8, 0);
+        }
+        std::vector<Software::Buffer> keep;
+        for (const Foundation::Path::Subpath& subpath : subpaths) {
+            std::vector<double> vertices;
+            for (const auto& p : subpath.points) {
+                vertices.push_back(p[0]);
+                vertices.push_back(p[1]);
+            }
+            std::vector<std::uint32_t> segments;
+            for (const auto& r : subpath.segments) {
+                segments.push_back(r.begin);
+                segments.push_back(r.end);
+            }
+            if (vertices.empty() || segments.empty())
+                continue;
+            keep.push_back(bytes(vertices.data(), vertices.size() * 8));
+            encoder.setObjectBuffer(keep.back(), 0, 0);
+            keep.push_back(bytes(segments.data(), segments.size() * 4));
+            encoder.setObjectBuffer(keep.back(), 0, 1);
+            keep.push_back(bytes(subpath.commands.data(), subpath.commands.size()));
+            encoder.setObjectBuffer(keep.back(), 0, 2);
+            const std::array<std::uint32_t, 2> vertexRange{0, static_cast<std::uint32_t>(subpath.points.size())};
+            const auto count = static_cast<std::uint32_t>(subpath.segments.size());
+            const std::array<std::uint32_t, 2> segmentRange{0, count};
+            encoder.setObjectBytes(vertexRange.data(), 8, 3);
+            encoder.setObjectBytes(segmentRange.data(), 8, 4);
+            encoder.drawMeshThreads({count, 1, 1}, {8, 1, 1}, {16, 1, 1});
+        }
+        if (!o.seeds) {
+            encoder.setRenderPipeline(resolve);
+            encoder.drawMeshThreads({1, 1, 1}, {1, 1, 1}, {1, 1, 1});
+        }
+        encoder.endEncoding();
+        buffer.commit();
+        buffer.waitUntilCompleted();
+        if (error != nullptr && buffer.status() != Software::CommandBufferStatus::Completed)
+            *error = buffer.error();
+        return target;
+    }
+
+    // The sum of channel 0 over the target.
+    [[nodiscard]] static double sum(const Software::Texture& t, std::int32_t width, std::int32_t height) {
+        double total = 0.0;
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x)
+                total += t.view().read(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))[0];
+        return total;
+    }
+
+    Software::Device device;
+    Software::CommandQueue queue;
+
+private:
+    static constexpr Common::PixelFormat r32Float{Foundation::Image::Channel::Type::Float,
+                                                  Foundation::Image::Channel::Format::R,
+                                                  Foundation::Image::Channel::Encoding::Normalised};
+    static constexpr Common::PixelFormat rgba32Float{Foundation::Image::Channel::Type::Float,
+                                                     Foundation::Image::Channel::Format::RGBA,
+                                                     Foundation::Image::Channel::Encoding::Normalised};
+    static constexpr Common::PixelFormat rgba32Uint{Foundation::Image::Channel::Type::UInt32,
+                                                    Foundation::Image::Channel::Format::RGBA,
+                                                    Foundation::Image::Channel::Encoding::Literal};
+
+    [[nodiscard]] static Common::TextureDescriptor describe(std::array<std::int32_t, 3> size,
+                                                            Common::PixelFormat format, bool memoryless) {
+        Common::TextureDescriptor descriptor;
+        descriptor.textureType = Common::TextureType::TwoDimensional;
+        descriptor.pixelFormat = format;
+        descriptor.size = size;
+        descriptor.sampleCount = 1;
+        descriptor.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::RenderTarget};
+        if (memoryless)
+            descriptor.resourceOptions = Common::ResourceOptions::MemorylessStorage;
+        return descriptor;
+    }
+
+    [[nodiscard]] Software::Buffer bytes(const void* data, std::size_t length) const {
+        return device.makeBuffer(std::span<const std::byte>(static_cast<const std::byte*>(data), length), {});
+    }
+
+    [[nodiscard]] Software::Function bezier(const char* name, bool seeds) const {
+        std::vector<Common::ConstantValueDescriptor> constants{{std::int32_t{seeds ? 1 : 0}, 0}};
+        if (seeds)
+            constants.push_back({true, 1});
+        return library.makeFunction({std::string("TarvoCore::Shader::") + name, "", std::move(constants), 0});
+    }
+
+    [[nodiscard]] Software::Function function(const char* name) const {
+        return library.makeFunction({std::string("TarvoCore::Shader::") + name, "", {}, 0});
+    }
+
+    [[nodiscard]] static Common::RenderPipelineColorAttachmentDescriptor attachment(Common::PixelFormat format) {
+        Common::RenderPipelineColorAttachmentDescriptor a;
+        a.pixelFormat = format;
+        a.writeMask = {true, true, true, true};
+        return a;
+    }
+
+    [[nodiscard]] Software::RenderPipeline pipeline(bool seeds) const {
+        Software::Backend::MeshRenderPipelineDescriptor d;
+        d.label = seeds ? "Draw Path Outline Seeds" : "Draw Path Shape";
+        d.objectFunction = bezier("drawBezierPathObject", seeds);
+        d.meshFunction = bezier("drawBezierPathMesh", seeds);
+        d.fragmentFunction = function(seeds ? "drawPathOutlineSeedFragment" : "drawBezierPathFragment");
+        d.payloadMemoryLength = TarvoCore::Shader::bezierPathPayloadLength;
+        d.maximumTotalThreadsPerObjectThreadgroup = 8;
+        d.maximumTotalThreadsPerMeshThreadgroup = 16;
+        d.maximumTotalThreadgroupsPerMeshGrid = 8;
+        d.rasterSampleCount = 1;
+        d.rasterizationEnabled = true;
+        if (seeds)
+            d.colorAttachments = {attachment(rgba32Float)};
+        else
+            d.colorAttachments = {attachment(rgba32Uint), attachment(r32Float)};
+        return device.makeRenderPipeline(d);
+    }
+
+    [[nodiscard]] Software::RenderPipeline resolvePipeline() const {
+        Software::Backend::MeshRenderPipelineDescriptor d;
+        d.label = "Resolve Multisample Texture";
+        d.meshFunction = function("resolveMultisampleTextureMesh");
+        d.fragmentFunction = function("resolveMultisampleTextureFragment");
+        d.rasterSampleCount = 1;
+        d.rasterizationEnabled = true;
+        d.colorAttachments = {attachment(rgba32Uint), attachment(r32Float)};
+        return device.makeRenderPipeline(d);
+    }
+
+    Software::Library library;
+    Software::RenderPipeline shape;
+    Software::RenderPipeline seed;
+    Software::RenderPipeline resolve;
+};
+
+} // namespace TarvoCore::Tests::Shader
