@@ -48,6 +48,19 @@ template <typename Backend>
     return layer == nullptr ? nullptr : std::get_if<Data::PageTarvoInclude>(&layer->content);
 }
 
+// Every tile of the page: its slot released, then its entry erased.
+template <typename Backend>
+void dropPageTiles(Plan::TileCache<Backend>& cache, Hash::Key page) {
+    for (auto it = cache.tiles.begin(); it != cache.tiles.end();) {
+        if (it->first.key == page) {
+            cache.releaseSlot(it->second);
+            it = cache.tiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 } // namespace
 
 std::array<std::int32_t, 4> scalePaddings(const ExportInsets& insets, double scale) noexcept {
@@ -153,17 +166,13 @@ void DocumentController<Backend>::clearMovingPageLayers() {
     movingLayerKeys.clear();
     movingPageKeys.clear();
     livePassPageKeys.clear();
-    if (liveTileCache) {
-        liveTileCache->clear();
-    }
+    liveTileCache.clear();
 }
 
 template <typename Backend>
 void DocumentController<Backend>::dropTiles() {
     clearMovingPageLayers();
-    if (tileCache) {
-        tileCache->clear();
-    }
+    tileCache.clear();
     maskStore.entries.clear();
 }
 
@@ -502,9 +511,7 @@ void DocumentController<Backend>::showPages(const IndexPathList& paths) {
         }
         const Hash::Key key = page->key();
         std::erase_if(surfaceStore.entries, [key](const auto& entry) { return entry.second.owner == key; });
-        if (tileCache) {
-            tileCache->dropPage(key);
-        }
+        dropPageTiles(tileCache, key);
         pageCaptures.erase(key);
     }
     gatherDeferredPageLayerPaths();

@@ -36,6 +36,7 @@
 #include "TarvoCore/graphics/document/nodes/NodeTree.hpp"
 #include "TarvoCore/graphics/document/plan/MaskStore.hpp"
 #include "TarvoCore/graphics/document/plan/SurfaceStore.hpp"
+#include "TarvoCore/graphics/document/plan/TileCache.hpp"
 #include "TarvoCore/graphics/renderer/Context.hpp"
 
 #include <array>
@@ -61,15 +62,6 @@ struct ExportInsets {
 // Each inset times the scale, rounded half up and clamped to +-1,000,000;
 // a product that is not finite gives 0.
 [[nodiscard]] std::array<std::int32_t, 4> scalePaddings(const ExportInsets& insets, double scale) noexcept;
-
-// The tile caches the controller drops tiles from. The tile cache itself
-// lives with the frame loop; the controller only empties it or one page.
-class TileStore {
-public:
-    virtual ~TileStore() = default;
-    virtual void clear() = 0;
-    virtual void dropPage(Hash::Key pageKey) = 0;
-};
 
 namespace Nodes = Graphics::Document::Nodes;
 
@@ -126,9 +118,9 @@ public:
     mutable Data::DocumentKeyIndex keyIndex{};
     Plan::SurfaceStore<Backend> surfaceStore{};
     Plan::MaskStore<Backend> maskStore{};
-    // Set by the frame loop; null until it is.
-    std::shared_ptr<TileStore> tileCache{};
-    std::shared_ptr<TileStore> liveTileCache{};
+    // Tiles of the shown pages with every layer, and without the moving ones.
+    Plan::TileCache<Backend> tileCache{};
+    Plan::TileCache<Backend> liveTileCache{};
     double resolutionScale = 1.0;
     std::unordered_map<Hash::Key, std::vector<PageCapture>> pageCaptures{};
     KeySet movingLayerKeys{};

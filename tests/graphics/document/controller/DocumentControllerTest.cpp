@@ -353,3 +353,26 @@ TEST_F(ControllerFixture, SetsModelMatricesByTheLineGuideRuleAndRasterBox) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerFixture, DropsTheTilesOfHiddenPagesAndAllTilesOnANewDocument) {
+    namespace Plan = TarvoCore::Graphics::Document::Plan;
+    controller.setDocument(sampleDocument());
+    const Hash::Key first = controller.document.pageList[0]->key;
+    const Hash::Key second = controller.document.pageList[1]->key;
+    for (const Hash::Key page : {first, second}) {
+        ASSERT_NE(controller.tileCache.acquire(*context, Plan::TileKey{page, 0, {0, 0}}, {}), nullptr);
+    }
+    controller.pageCaptures[first].push_back({});
+    controller.showPages(paths({{1}}));
+    ASSERT_EQ(controller.tileCache.tiles.size(), 1u);
+    EXPECT_EQ(controller.tileCache.tiles.begin()->first.key, second);
+    EXPECT_FALSE(controller.pageCaptures.contains(first));
+
+    controller.setDocument(sampleDocument());
+    EXPECT_TRUE(controller.tileCache.tiles.empty());
+    EXPECT_EQ(controller.shownPagePaths, paths({{1}}));
+}
+
+} // namespace
