@@ -1,9 +1,9 @@
 #pragma once
 // The file form of materials, material categories and material layers, and
 // the compositing and masking records that page layers share. Included only
-// by the sources of the file unit and its tests: it completes the generic
-// record rules (RecordFormat.hpp) for these types, so every source that
-// writes or reads them must see it.
+// by the sources of the file unit and its tests. The special rules of these
+// types are declared with the generic rules (RecordFormat.hpp) and defined
+// in MaterialFormat.cpp.
 //
 //   writeList(state, document.materialList, "materialList");
 //   loadList(state, element, document.materialList);
@@ -28,32 +28,6 @@ namespace TarvoCore::Action::File::Tarvo {
 using MaterialList = Data::Array<Data::Memory::ClonePtr<Data::Material>>;
 using MaterialCategoryList = Data::Array<Data::Memory::ClonePtr<Data::MaterialCategory>>;
 using MaterialLayerList = Data::Array<Data::Memory::ClonePtr<Data::MaterialLayer>>;
-
-namespace Detail {
-
-template <>
-struct ItemName<Data::LayerTarget> {
-    static constexpr const char* name = "target";
-};
-template <>
-struct ItemName<Data::MaterialLayer> {
-    static constexpr const char* name = "layer";
-};
-template <>
-struct ItemName<Data::GeometryVertex> {
-    static constexpr const char* name = "vertex";
-};
-
-// The plain compositing record and the empty masking record count as empty.
-template <>
-[[nodiscard]] bool isEmpty<Data::LayerCompositing>(const Data::LayerCompositing& value) noexcept;
-template <>
-[[nodiscard]] bool isEmpty<Data::LayerMasking>(const Data::LayerMasking& value) noexcept;
-
-} // namespace Detail
-
-template <>
-void SerialiserState::writeMembers<Data::LayerMasking>(const Data::LayerMasking& value) const;
 
 // The list elements of the material family, for the document and snippet
 // roots: named by the caller, `id` only with saveAllKeys.

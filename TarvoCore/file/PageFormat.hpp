@@ -1,8 +1,8 @@
 #pragma once
 // The file form of pages, page layers and their 17 content kinds. Included
-// only by the sources of the file unit and its tests: it completes the
-// generic record rules (RecordFormat.hpp) for these types, so every source
-// that writes or reads them must see it.
+// only by the sources of the file unit and its tests. The special rules of
+// these types are declared with the generic rules (RecordFormat.hpp) and
+// defined in PageFormat.cpp.
 //
 //   writeList(state, document.pageList, "pageList");
 //   loadList(state, element, document.pageList);
@@ -37,36 +37,6 @@ using PageLayerList = Data::Array<Data::Memory::ClonePtr<Data::PageLayer>>;
 // The deepest level of page layers a file may nest (a page's own layers are
 // level 1).
 inline constexpr std::size_t kMaxPageLayerDepth = 256;
-
-namespace Detail {
-
-template <>
-struct ItemName<Data::PageLayer> {
-    static constexpr const char* name = "layer";
-};
-
-template <>
-void prepareForReading<Data::PageTarvoInclude>(Data::PageTarvoInclude& include) noexcept;
-
-} // namespace Detail
-
-template <>
-void SerialiserState::writeMembers<Data::PageRectangleShape>(const Data::PageRectangleShape& value) const;
-template <>
-void SerialiserState::writeMembers<Data::PageSuperellipseShape>(const Data::PageSuperellipseShape& value) const;
-template <>
-void SerialiserState::writeMembers<Data::PagePolygonShape>(const Data::PagePolygonShape& value) const;
-template <>
-void SerialiserState::writeMembers<Data::PageStarShape>(const Data::PageStarShape& value) const;
-template <>
-void SerialiserState::writeMembers<Data::PageDistantLight>(const Data::PageDistantLight& value) const;
-template <>
-void SerialiserState::writeMembers<Data::PagePathShape>(const Data::PagePathShape& value) const;
-
-template <>
-void UnserialiserState::loadRecord<Data::PagePathShape>(Element element, Data::PagePathShape& value);
-template <>
-void UnserialiserState::loadRecord<Data::PageLayer>(Element element, Data::PageLayer& value);
 
 // The list elements of the page family, for the document and snippet roots:
 // named by the caller, `id` only with saveAllKeys.

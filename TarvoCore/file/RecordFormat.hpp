@@ -15,8 +15,14 @@
 // Lists hold one item element per item (the item name is fixed per item
 // type); variants carry xsi:type "Data." and the alternative's type name.
 //
-// Sections: default instances and traits; emptiness; the generic writer;
-// the generic reader.
+// Every rule a type has of its own (item names, emptiness, member writers
+// and readers, preparation for reading) is declared here, beside the
+// generic rule it replaces, and defined in the source of its family
+// (MaterialFormat.cpp, PageFormat.cpp): whatever source instantiates a
+// generic rule sees every special one, so none can be bypassed.
+//
+// Sections: default instances and traits; emptiness; the special writers
+// and readers; the generic writer; the generic reader.
 
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/data/Enumerations.hpp"
@@ -93,6 +99,22 @@ template <>
 struct ItemName<Data::Page> {
     static constexpr const char* name = "page";
 };
+template <>
+struct ItemName<Data::PageLayer> {
+    static constexpr const char* name = "layer";
+};
+template <>
+struct ItemName<Data::LayerTarget> {
+    static constexpr const char* name = "target";
+};
+template <>
+struct ItemName<Data::MaterialLayer> {
+    static constexpr const char* name = "layer";
+};
+template <>
+struct ItemName<Data::GeometryVertex> {
+    static constexpr const char* name = "vertex";
+};
 
 template <typename List>
 using ListItem = typename Data::Detail::ClonePtrElement<typename List::value_type>::type;
@@ -135,6 +157,9 @@ void prepareForReading(Data::BuildFormatPNG& format) noexcept;
 void prepareForReading(Data::BuildFormatJPEG& format) noexcept;
 void prepareForReading(Data::BuildFormatTGA& format) noexcept;
 void prepareForReading(Data::BuildFormatWebP& format) noexcept;
+// A document include read from a file starts with imageFit Fill (PageFormat.cpp).
+template <>
+void prepareForReading<Data::PageTarvoInclude>(Data::PageTarvoInclude& include) noexcept;
 
 // ---------------------------------------------------------------------------
 // Emptiness: false, 0, the empty text or list, an unset URI or key, doubles
@@ -188,6 +213,45 @@ template <GenericValue T>
 }
 
 } // namespace Detail
+
+// ---------------------------------------------------------------------------
+// The special writers and readers
+
+namespace Detail {
+// The plain compositing record and the empty masking record count as empty
+// (MaterialFormat.cpp).
+template <>
+[[nodiscard]] bool isEmpty<Data::LayerCompositing>(const Data::LayerCompositing& value) noexcept;
+template <>
+[[nodiscard]] bool isEmpty<Data::LayerMasking>(const Data::LayerMasking& value) noexcept;
+} // namespace Detail
+
+// Masking tests each member on its own value (MaterialFormat.cpp).
+template <>
+void SerialiserState::writeMembers<Data::LayerMasking>(const Data::LayerMasking& value) const;
+
+// Shape members whose default is not 0 are left out while they hold that
+// default; a distant light always writes its direction's z; a path shape
+// writes its path text (PageFormat.cpp).
+template <>
+void SerialiserState::writeMembers<Data::PageRectangleShape>(const Data::PageRectangleShape& value) const;
+template <>
+void SerialiserState::writeMembers<Data::PageSuperellipseShape>(const Data::PageSuperellipseShape& value) const;
+template <>
+void SerialiserState::writeMembers<Data::PagePolygonShape>(const Data::PagePolygonShape& value) const;
+template <>
+void SerialiserState::writeMembers<Data::PageStarShape>(const Data::PageStarShape& value) const;
+template <>
+void SerialiserState::writeMembers<Data::PageDistantLight>(const Data::PageDistantLight& value) const;
+template <>
+void SerialiserState::writeMembers<Data::PagePathShape>(const Data::PagePathShape& value) const;
+
+// A path shape reads its path text; a page layer counts its nesting depth
+// (PageFormat.cpp).
+template <>
+void UnserialiserState::loadRecord<Data::PagePathShape>(Element element, Data::PagePathShape& value);
+template <>
+void UnserialiserState::loadRecord<Data::PageLayer>(Element element, Data::PageLayer& value);
 
 // ---------------------------------------------------------------------------
 // The generic writer
