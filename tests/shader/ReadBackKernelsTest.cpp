@@ -1,0 +1,111 @@
+// The colour-pick and unpremultiply kernels run on the software device.
+#include "TarvoCore/gpu/DefaultBackend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace GPU = TarvoCore::Foundation::GPU;
+namespace Software = GPU::Software;
+namespace Channel = TarvoCore::Foundation::Image::Channel;
+using Backend = GPU::DefaultBackend;
+using Texel = std::array<float, 4>;
+
+class ReadBackKernelsTest : public ::testing::Test {
+protected:
+    Software::Device device = Software::makeDevice();
+    Software::CommandQueue queue = device.makeCommandQueue({"Read-back", 16});
+
+    [[nodiscard]] Software::Texture texture(std::uint32_t width, std::uint32_t height,
+                                            std::vector<Texel> const& texels = {}) const {
+        GPU::Common::TextureDescriptor d;
+        d.textureType = GPU::Common::TextureType::TwoDimensional;
+        d.pixelFormat = {Channel::Type::Float, Channel::Format::RGBA, Channel::Encoding::Normalised};
+        d.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1};
+        d.arrayLength = 1;
+        d.mipmapLevelCount = 1;
+        d.sampleCount = 1;
+        d.usage = {GPU::Common::TextureUsage::ShaderRead, GPU::Common::TextureUsage::ShaderWrite};
+        Software::Texture made = device.makeTexture(d);
+        if (!texels.empty()) {
+            EXPECT_TRUE(made.replaceRegion({{0, 0, 0}, {width, height, 1}}, 0, 0, texels.data(), 0, 0));
+        }
+        return made;
+    }
+
+    [[nodiscard]] Software::ComputePipeline pipeline(std::string const& name) const {
+        Software::Backend::ComputePipelineDescriptor descriptor;
+        descriptor.label = name;
+        descriptor.computeFunction = device.makeDefaultLibrary().makeFunction({name, "", {}, 0});
+        return device.makeComputePipeline(descriptor);
+    }
+
+    void run(Software::CommandBuffer const& buffer) const {
+        buffer.commit();
+        buffer.waitUntilCompleted();
+        ASSERT_EQ(buffer.status(), Software::CommandBufferStatus::Completed) << buffer.error();
+    }
+
+    [[nodiscard]] std::vector<Texel> pick(Software::Texture const& source, std::uint32_t count) const {
+        Software::Buffer const samples = device.makeBuffer(std::uint64_t{count} * 16, {});
+        Software::CommandBuffer const buffer = queue.makeCommandBuffer();
+        Software::ComputeCommandEncoder const encoder = buffer.makeComputeCommandEncoder();
+        encoder.setComputePipeline(pipeline("TarvoCore::Shader::colorPickTexture"));
+        encoder.setTexture(source, 0);
+        encoder.setBytes(&count, sizeof count, 1);
+        encoder.setBuffer(samples, 0, 2);
+        encoder.dispatchThreads({count, 1, 1}, {32, 1, 1});
+        encoder.endEncoding();
+        run(buffer);
+        std::vector<Texel> result(count);
+        std::memcpy(result.data(), samples.content().data(), std::size_t{count} * 16);
+        return result;
+    }
+};
+
+TEST_F(ReadBackKernelsTest, ColorPickSpreadsSamplesOverTheTexture) {
+    // A 3 x 1 texture and 8 samples: every texel is picked.
+    std::vector<Texel> const texels = {{1, 0, 0, 1}, {0, 0.5f, 0, 0.5f}, {0, 0, 0, 0}};
+    std::vector<Texel> const samples = pick(texture(3, 1, texels), 8);
+    // Sample i reads texel floor((2 i + 1) x 3 / 16).
+    std::vector<Texel> const expected = {texels[0], texels[0], texels[0], texels[1],
+                                         texels[1], texels[2], texels[2], texels[2]};
+    EXPECT_EQ(samples, expected);
+
+    // 4 samples of a 4 x 4 texture come from texels 2, 6, 10 and 14.
+    std::vector<Texel> ramp(16);
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = {static_cast<float>(i), 0, 0, 1};
+    }
+    std::vector<Texel> const spread = pick(texture(4, 4, ramp), 4);
+    EXPECT_EQ(spread[0][0], 2.0f);
+    EXPECT_EQ(spread[1][0], 6.0f);
+    EXPECT_EQ(spread[2][0], 10.0f);
+    EXPECT_EQ(spread[3][0], 14.0f);
+}
+
+TEST_F(ReadBackKernelsTest, UnpremultiplyWritesStraightColours) {
+    std::vector<Texel> const texels = {{0.5f, 0, 0.25f, 0.5f}, {0, 0, 0, 0}, {0.3f, 0.3f, 0.3f, 1.0f}};
+    Software::Texture const source = texture(3, 1, texels);
+    Software::Texture const target = texture(3, 1);
+    Software::CommandBuffer const buffer = queue.makeCommandBuffer();
+    Software::ComputeCommandEncoder const encoder = buffer.makeComputeCommandEncoder();
+    encoder.setComputePipeline(pipeline("TarvoCore::Shader::unpremultiplyTexture"));
+    encoder.setTexture(source, 0);
+    encoder.setTexture(target, 1);
+    encoder.dispatchThreads({3, 1, 1}, {32, 1, 1});
+    encoder.endEncoding();
+    run(buffer);
+    std::vector<Texel> out(3);
+    ASSERT_TRUE(target.getBytes(out.data(), 0, 0, {{0, 0, 0}, {3, 1, 1}}, 0, 0));
+    EXPECT_EQ(out[0], (Texel{1.0f, 0.0f, 0.5f, 0.5f}));
+    EXPECT_EQ(out[1], (Texel{0, 0, 0, 0}));
+    EXPECT_EQ(out[2], texels[2]);
+}
+
+} // namespace
