@@ -11,6 +11,16 @@
 
 namespace Text = TarvoCore::Foundation::Text;
 
+// Reading loads the font configuration once per process: do it, with the
+// first fonts and code pages, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static constexpr std::string_view warmUp =
+        R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fswiss Helvetica;}{\f1\froman Times;}})"
+        R"({\colortbl;\red255\green0\blue0;}\f0 Warm {\b\i up} \f1\cf1 \u1049? text\par})";
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(warmUp.data()), warmUp.size());
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view const bytes(reinterpret_cast<const char*>(data), size);
     auto read = Text::readRTF(bytes);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -27,6 +28,21 @@ std::vector<std::byte> save(const Data::TarvoDocumentVariant& value) {
 }
 
 } // namespace
+
+// Loading and saving build the built-in colour profiles and the reader's
+// name tables once per process: do it before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static constexpr std::string_view warmUp =
+        R"(<?xml version="1.0" encoding="utf-8"?>)"
+        R"(<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
+        R"(<document><size>800 600</size><constantList><constant xsi:type="Data.ConstantColor"><name>c</name>)"
+        R"(<color><profile>DisplayP3</profile><components>1 0 0 1</components></color></constant>)"
+        R"(</constantList><pageList><page><layerList><layer><content xsi:type="Data.PagePathShape">)"
+        R"(<path>M 0 0 C 1 2 3 4 5 5 R 2.5 7 1 9 0 Z</path></content></layer></layerList></page></pageList>)"
+        R"(</document></tarvo>)";
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(warmUp.data()), warmUp.size());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Data::UnserialiserOptions options;

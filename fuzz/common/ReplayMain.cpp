@@ -29,6 +29,8 @@ bool replay(const std::filesystem::path& file)
 int main(int argc, char** argv)
 {
     TarvoFuzz::prepare();
+    if (LLVMFuzzerInitialize != nullptr)
+        LLVMFuzzerInitialize(&argc, &argv);
     std::size_t count = 0;
     bool ok = true;
     for (int i = 1; i < argc; ++i) {
