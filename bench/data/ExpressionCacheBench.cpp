@@ -11,6 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+// The engine as the solver builds it (ExpressionSolver.cpp): without the
+// file, I/O and vector-operation packages, which the peer does not use and
+// which would double the compile time of this file.
+#define exprtk_disable_rtl_io
+#define exprtk_disable_rtl_io_file
+#define exprtk_disable_rtl_vecops
 #include <exprtk.hpp>
 
 #include <string>
