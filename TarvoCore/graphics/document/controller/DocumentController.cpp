@@ -577,6 +577,100 @@ void DocumentController<Backend>::modifyDeferredPageLayerPaths(const IndexPath& 
     }
 }
 
+namespace {
+
+// The node's layer record: its material layer, else its page layer.
+template <typename Backend, typename F>
+void withLayerRecord(Nodes::Node<Backend>& node, F&& f) {
+    if (auto* material = node.template layer<Data::MaterialLayer>()) {
+        f(*material);
+    } else if (auto* page = node.template layer<Data::PageLayer>()) {
+        f(*page);
+    }
+}
+
+} // namespace
+
+template <typename Backend>
+Nodes::NodeUndoList<Backend> DocumentController<Backend>::configureNodeVisibilityAt(Tree& tree,
+                                                                                   const IndexPathList& paths,
+                                                                                   bool visible) {
+    Nodes::NodeUndoList<Backend> undoList;
+    const auto found = findNodesAt(tree, paths, [visible](const Node& node) {
+        return FindResult{node.compositing.visible != visible};
+    });
+    for (const IndexPath& path : found) {
+        Node* node = tree.nodeAt(path);
+        if (node == nullptr) {
+            continue;
+        }
+        withLayerRecord(*node, [&](auto& record) {
+            const bool hidden = record.hidden;
+            record.hidden = !visible;
+            undoList.push_back({path, [hidden](Node& restored) {
+                                    withLayerRecord(restored, [hidden](auto& r) { r.hidden = hidden; });
+                                }});
+        });
+    }
+    return undoList;
+}
+
+template <typename Backend>
+Nodes::NodeUndoList<Backend> DocumentController<Backend>::configureNodeOpacityAt(Tree& tree,
+                                                                                const IndexPathList& paths,
+                                                                                float opacity) {
+    Nodes::NodeUndoList<Backend> undoList;
+    const auto found = findNodesAt(tree, paths, [opacity](const Node& node) {
+        return FindResult{node.compositing.opacity != opacity};
+    });
+    for (const IndexPath& path : found) {
+        Node* node = tree.nodeAt(path);
+        if (node == nullptr) {
+            continue;
+        }
+        withLayerRecord(*node, [&](auto& record) {
+            auto previous = std::make_shared<Data::ExpressionVariant>(std::move(record.compositing.opacity));
+            record.compositing.opacity = Data::makeExpression(static_cast<double>(opacity));
+            undoList.push_back({path, [previous](Node& restored) {
+                                    withLayerRecord(restored, [&previous](auto& r) { r.compositing.opacity = *previous; });
+                                }});
+        });
+    }
+    return undoList;
+}
+
+template <typename Backend>
+Nodes::NodeUndoList<Backend> DocumentController<Backend>::configureNodeBlendingAt(Tree& tree,
+                                                                                 const IndexPathList& paths) {
+    Nodes::NodeUndoList<Backend> undoList;
+    const auto found = findNodesAt(tree, paths, [](const Node& node) {
+        const auto& c = node.compositing;
+        return FindResult{c.alpha != TarvoCore::Enum::AlphaCompositing::AboveOver ||
+                          c.color != TarvoCore::Enum::ColorCompositing::Default || c.legacy};
+    });
+    for (const IndexPath& path : found) {
+        Node* node = tree.nodeAt(path);
+        Data::MaterialLayer* record = node == nullptr ? nullptr : node->template layer<Data::MaterialLayer>();
+        if (record == nullptr) {
+            continue;
+        }
+        const auto alpha = record->compositing.alpha;
+        const auto color = record->compositing.color;
+        const bool legacy = record->compositing.legacy;
+        record->compositing.alpha = TarvoCore::Enum::AlphaCompositing::AboveOver;
+        record->compositing.color = TarvoCore::Enum::ColorCompositing::Default;
+        record->compositing.legacy = false;
+        undoList.push_back({path, [alpha, color, legacy](Node& restored) {
+                                if (auto* r = restored.template layer<Data::MaterialLayer>()) {
+                                    r->compositing.alpha = alpha;
+                                    r->compositing.color = color;
+                                    r->compositing.legacy = legacy;
+                                }
+                            }});
+    }
+    return undoList;
+}
+
 // ---- Insertion -----------------------------------------------------------------------
 
 template <typename Backend>

@@ -179,6 +179,15 @@ public:
     void insertDeferredPageLayerPaths(const IndexPath& path);
     void modifyDeferredPageLayerPaths(const IndexPath& path);
 
+    // Temporary configurations of the layer records of the nodes under the
+    // paths (material layers first, else page layers); the undo list writes
+    // the old values back. Nodes follow when the tree next reshapes them.
+    [[nodiscard]] Nodes::NodeUndoList<Backend> configureNodeVisibilityAt(Tree& tree, const IndexPathList& paths,
+                                                                         bool visible);
+    [[nodiscard]] Nodes::NodeUndoList<Backend> configureNodeOpacityAt(Tree& tree, const IndexPathList& paths,
+                                                                      float opacity);
+    [[nodiscard]] Nodes::NodeUndoList<Backend> configureNodeBlendingAt(Tree& tree, const IndexPathList& paths);
+
     // ---- Insertion ------------------------------------------------------------
 
     [[nodiscard]] bool isOnShownPage(const IndexPath& path) const;

@@ -376,3 +376,37 @@ TEST_F(ControllerFixture, DropsTheTilesOfHiddenPagesAndAllTilesOnANewDocument) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerFixture, ConfiguresNodesTemporarilyAndUndoesThem) {
+    Data::Document document = sampleDocument();
+    document.pageList[0]->layerList[0]->layerList[1]->hidden = true;
+    document.pageList[0]->layerList[2]->compositing.opacity = Data::makeEquation("0.25");
+    document.materialList[0]->layerList[0]->compositing.legacy = true;
+    controller.setDocument(std::move(document));
+    auto& page = *controller.document.pageList[0];
+
+    auto visibility = controller.configureNodeVisibilityAt(controller.pageTree, paths({{0}}), true);
+    ASSERT_EQ(visibility.size(), 1u);
+    EXPECT_EQ(visibility[0].path, (IndexPath{0, 0, 1}));
+    EXPECT_FALSE(page.layerList[0]->layerList[1]->hidden);
+    EXPECT_TRUE(controller.configureNodeVisibilityAt(controller.pageTree, paths({{1}}), true).empty());
+
+    auto opacity = controller.configureNodeOpacityAt(controller.pageTree, paths({{0, 2}}), 1.0f);
+    ASSERT_EQ(opacity.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Data::ExpressionValue>(page.layerList[2]->compositing.opacity));
+
+    auto blending = controller.configureNodeBlendingAt(controller.materialTree, paths({{0}}));
+    ASSERT_EQ(blending.size(), 1u);
+    EXPECT_FALSE(controller.document.materialList[0]->layerList[0]->compositing.legacy);
+
+    EXPECT_EQ(Document::undo(visibility, controller.pageTree), paths({{0, 0, 1}}));
+    EXPECT_EQ(Document::undo(opacity, controller.pageTree), paths({{0, 2}}));
+    EXPECT_EQ(Document::undo(blending, controller.materialTree), paths({{0, 0}}));
+    EXPECT_TRUE(page.layerList[0]->layerList[1]->hidden);
+    EXPECT_EQ(std::get<Data::ExpressionEquation>(page.layerList[2]->compositing.opacity).equation, "0.25");
+    EXPECT_TRUE(controller.document.materialList[0]->layerList[0]->compositing.legacy);
+}
+
+} // namespace
