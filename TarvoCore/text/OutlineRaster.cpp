@@ -1,0 +1,331 @@
+#include "TarvoCore/text/OutlineRaster.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace TarvoCore::Foundation::Text {
+
+namespace {
+
+using Channel = Image::Channel::Type;
+
+// One FreeType library per thread: rendering touches the library's state,
+// and text rasters run on whatever thread draws.
+struct ThreadLibrary {
+    FT_Library library = nullptr;
+    ThreadLibrary() {
+        if (FT_Init_FreeType(&library) != 0)
+            library = nullptr;
+    }
+    ~ThreadLibrary() {
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+    }
+    ThreadLibrary(ThreadLibrary const&) = delete;
+    ThreadLibrary& operator=(ThreadLibrary const&) = delete;
+};
+
+[[nodiscard]] FT_Library threadLibrary() {
+    thread_local ThreadLibrary library;
+    return library.library;
+}
+
+[[nodiscard]] double fullScale(Channel type) noexcept {
+    switch (type) {
+    case Channel::Int8: return 127.0;
+    case Channel::Int16: return 32767.0;
+    case Channel::Int32: return 2147483647.0;
+    case Channel::Int64: return 9223372036854775807.0;
+    case Channel::UInt8: return 255.0;
+    case Channel::UInt16: return 65535.0;
+    case Channel::UInt32: return 4294967295.0;
+    case Channel::UInt64: return 18446744073709551615.0;
+    default: return 1.0;
+    }
+}
+
+template <typename T>
+[[nodiscard]] double load(std::byte const* p) noexcept {
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return static_cast<double>(v);
+}
+
+template <typename T>
+void store(std::byte* p, double v) noexcept {
+    T const value = static_cast<T>(v);
+    std::memcpy(p, &value, sizeof(T));
+}
+
+// Half floats: only what coverage needs (0 to 1, rounded to nearest).
+[[nodiscard]] double loadHalf(std::byte const* p) noexcept {
+    std::uint16_t h;
+    std::memcpy(&h, p, 2);
+    int const exponent = (h >> 10) & 0x1F;
+    double const mantissa = h & 0x3FF;
+    double const value = exponent == 0 ? std::ldexp(mantissa, -24) : std::ldexp(1024.0 + mantissa, exponent - 25);
+    return (h & 0x8000) != 0 ? -value : value;
+}
+
+void storeHalf(std::byte* p, double v) noexcept {
+    v = std::clamp(v, 0.0, 1.0);
+    std::uint16_t h = 0;
+    if (v >= std::ldexp(1.0, -14)) {
+        int exponent = 0;
+        double const m = std::frexp(v, &exponent); // v = m 2^e, m in [0.5, 1)
+        auto mantissa = static_cast<std::uint32_t>(std::nearbyint((m * 2.0 - 1.0) * 1024.0));
+        int e = exponent - 1 + 15;
+        if (mantissa == 1024) {
+            mantissa = 0;
+            ++e;
+        }
+        h = static_cast<std::uint16_t>((e << 10) | mantissa);
+    } else {
+        h = static_cast<std::uint16_t>(std::nearbyint(v * std::ldexp(1.0, 24)));
+    }
+    std::memcpy(p, &h, 2);
+}
+
+// Component access as a fraction of full coverage.
+[[nodiscard]] double readComponent(RasterBuffer const& b, std::byte const* p) noexcept {
+    RasterFormat const& f = b.format;
+    if (f.floating) {
+        switch (f.bitsPerComponent) {
+        case 16: return loadHalf(p);
+        case 32: return load<float>(p);
+        case 64: return load<double>(p);
+        default: return static_cast<double>(load<long double>(p));
+        }
+    }
+    bool const isSigned = b.type == Channel::Int8 || b.type == Channel::Int16 || b.type == Channel::Int32 ||
+                          b.type == Channel::Int64;
+    double const full = fullScale(b.type);
+    switch (f.bitsPerComponent) {
+    case 8: return (isSigned ? load<std::int8_t>(p) : load<std::uint8_t>(p)) / full;
+    case 16: return (isSigned ? load<std::int16_t>(p) : load<std::uint16_t>(p)) / full;
+    case 32: return (isSigned ? load<std::int32_t>(p) : load<std::uint32_t>(p)) / full;
+    case 64: return (isSigned ? load<std::int64_t>(p) : load<std::uint64_t>(p)) / full;
+    default: return 0.0;
+    }
+}
+
+void writeComponent(RasterBuffer const& b, std::byte* p, double v) noexcept {
+    RasterFormat const& f = b.format;
+    v = std::clamp(v, 0.0, 1.0);
+    if (f.floating) {
+        switch (f.bitsPerComponent) {
+        case 16: storeHalf(p, v); return;
+        case 32: store<float>(p, v); return;
+        case 64: store<double>(p, v); return;
+        default: store<long double>(p, v); return;
+        }
+    }
+    bool const isSigned = b.type == Channel::Int8 || b.type == Channel::Int16 || b.type == Channel::Int32 ||
+                          b.type == Channel::Int64;
+    double const full = fullScale(b.type);
+    double const scaled = std::nearbyint(v * full);
+    switch (f.bitsPerComponent) {
+    case 8: isSigned ? store<std::int8_t>(p, scaled) : store<std::uint8_t>(p, scaled); return;
+    case 16: isSigned ? store<std::int16_t>(p, scaled) : store<std::uint16_t>(p, scaled); return;
+    case 32: isSigned ? store<std::int32_t>(p, scaled) : store<std::uint32_t>(p, scaled); return;
+    default:
+        // 64-bit integers: full coverage is the largest value (the double
+        // of the full scale rounds above it).
+        if (scaled >= full) {
+            std::uint64_t const top = isSigned ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                                               : std::numeric_limits<std::uint64_t>::max();
+            std::memcpy(p, &top, 8);
+        } else {
+            isSigned ? store<std::int64_t>(p, scaled) : store<std::uint64_t>(p, scaled);
+        }
+        return;
+    }
+}
+
+struct SpanTarget {
+    RasterBuffer const* buffer;
+};
+
+void paintSpans(int y, int count, FT_Span const* spans, void* user) {
+    RasterBuffer const& b = *static_cast<SpanTarget*>(user)->buffer;
+    // FreeType's rows count upwards; ours downwards (see toFreeType).
+    int const row = -y - 1;
+    if (row < 0 || row >= b.height)
+        return;
+    std::byte* const line = b.data + static_cast<std::size_t>(row) * b.bytesPerRow;
+    std::size_t const stride = b.format.bytesPerPixel();
+    std::size_t const component = b.format.bitsPerComponent / 8;
+    for (int s = 0; s < count; ++s) {
+        double const c = spans[s].coverage / 255.0;
+        int const x0 = std::max(0, static_cast<int>(spans[s].x));
+        int const x1 = std::min(b.width, static_cast<int>(spans[s].x) + static_cast<int>(spans[s].len));
+        for (int x = x0; x < x1; ++x) {
+            std::byte* pixel = line + static_cast<std::size_t>(x) * stride;
+            for (std::uint32_t k = 0; k < b.format.components; ++k) {
+                std::byte* p = pixel + k * component;
+                double const v = readComponent(b, p);
+                writeComponent(b, p, v + c * (1.0 - v));
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::optional<RasterFormat> rasterFormat(Image::Channel::Type type, Image::Channel::Format format) noexcept {
+    using F = Image::Channel::Format;
+    RasterFormat r;
+    switch (type) {
+    case Channel::Int8:
+    case Channel::UInt8: r.bitsPerComponent = 8; break;
+    case Channel::Int16:
+    case Channel::UInt16: r.bitsPerComponent = 16; break;
+    case Channel::Half: r.bitsPerComponent = 16, r.floating = true; break;
+    case Channel::Int32:
+    case Channel::UInt32: r.bitsPerComponent = 32; break;
+    case Channel::Float: r.bitsPerComponent = 32, r.floating = true; break;
+    case Channel::Int64:
+    case Channel::UInt64: r.bitsPerComponent = 64; break;
+    case Channel::Double: r.bitsPerComponent = 64, r.floating = true; break;
+    case Channel::LDouble:
+        r.bitsPerComponent = 128, r.floating = true;
+        if (sizeof(long double) != 16)
+            return std::nullopt;
+        break;
+    default: return std::nullopt;
+    }
+    switch (format) {
+    case F::A:
+    case F::D:
+    case F::S: r.alpha = RasterAlpha::only, r.components = 1; break;
+    case F::Y:
+    case F::R: r.components = 1; break;
+    case F::YA: r.alpha = RasterAlpha::last, r.components = 2; break;
+    case F::RG:
+    case F::DS: r.components = 2; break;
+    case F::RGB: r.components = 3; break;
+    case F::RGBA: r.alpha = RasterAlpha::last, r.components = 4; break;
+    default: return std::nullopt;
+    }
+    return r;
+}
+
+void clearRaster(RasterBuffer const& buffer) noexcept {
+    if (buffer.data == nullptr || buffer.height <= 0)
+        return;
+    std::memset(buffer.data, 0, buffer.bytesPerRow * static_cast<std::size_t>(buffer.height));
+}
+
+bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine const& toPixels, RasterClip clip,
+                      RasterBuffer const& buffer) {
+    if (buffer.data == nullptr || buffer.width <= 0 || buffer.height <= 0 || buffer.format.bitsPerComponent == 0)
+        return false;
+    clip.x0 = std::max(clip.x0, 0);
+    clip.y0 = std::max(clip.y0, 0);
+    clip.x1 = std::min(clip.x1, buffer.width);
+    clip.y1 = std::min(clip.y1, buffer.height);
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1)
+        return false;
+    FT_Library const library = threadLibrary();
+    if (library == nullptr)
+        return false;
+
+    // Points far outside the clip box are clamped (a 4096-pixel margin keeps
+    // every edge that can reach the box as it is, for glyph-sized shapes, and
+    // the fixed-point numbers small).
+    double const margin = 4096.0;
+    double const lowX = clip.x0 - margin, highX = clip.x1 + margin;
+    double const lowY = clip.y0 - margin, highY = clip.y1 + margin;
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> contours;
+    bool finite = true;
+    bool tooMany = false;
+    auto const add = [&](Path::Point const& p, char tag) {
+        if (points.size() >= static_cast<std::size_t>(std::numeric_limits<short>::max())) {
+            tooMany = true; // more than FreeType's outlines hold
+            return;
+        }
+        Path::Point const q = toPixels.apply(p);
+        finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]);
+        double const x = std::clamp(std::isfinite(q[0]) ? q[0] : 0.0, lowX, highX);
+        double const y = std::clamp(std::isfinite(q[1]) ? q[1] : 0.0, lowY, highY);
+        // 26.6 fixed point, y upwards.
+        points.push_back({static_cast<FT_Pos>(std::lround(x * 64.0)), static_cast<FT_Pos>(std::lround(-y * 64.0))});
+        tags.push_back(tag);
+    };
+    for (Path::Subpath const& subpath : subpaths) {
+        Path::SubpathView const view = Path::viewOf(subpath);
+        std::size_t start = points.size();
+        for (std::size_t c = 0; c < view.commandCount(); ++c) {
+            if (!view.validCommand(c))
+                continue;
+            Path::PointRange const r = view.segments[c];
+            char const letter = view.commands[c];
+            if (letter == 'M') {
+                // A move begins a new contour; a contour of one point is dropped.
+                if (points.size() - start >= 2)
+                    contours.push_back(static_cast<short>(points.size() - 1));
+                else
+                    points.resize(start), tags.resize(start);
+                start = points.size();
+                if (r.size() >= 1)
+                    add(view.points[r.end - 1], FT_CURVE_TAG_ON);
+                continue;
+            }
+            if (r.size() < 2)
+                continue; // "Z": FreeType closes every contour
+            if (points.size() == start)
+                add(view.points[r.begin], FT_CURVE_TAG_ON);
+            if (r.size() == 3) {
+                add(view.points[r.begin + 1], FT_CURVE_TAG_CONIC);
+            } else if (r.size() == 4) {
+                add(view.points[r.begin + 1], FT_CURVE_TAG_CUBIC);
+                add(view.points[r.begin + 2], FT_CURVE_TAG_CUBIC);
+            }
+            add(view.points[r.end - 1], FT_CURVE_TAG_ON);
+        }
+        if (points.size() - start >= 2)
+            contours.push_back(static_cast<short>(points.size() - 1));
+        else
+            points.resize(start), tags.resize(start);
+    }
+    if (!finite || tooMany || contours.empty())
+        return false;
+
+    FT_Outline outline{};
+    outline.n_points = static_cast<short>(points.size());
+    outline.n_contours = static_cast<short>(contours.size());
+    outline.points = points.data();
+    outline.tags = tags.data();
+    outline.contours = contours.data();
+    outline.flags = FT_OUTLINE_NONE;
+
+    SpanTarget target{&buffer};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = &paintSpans;
+    params.user = &target;
+    params.clip_box = {clip.x0, -clip.y1, clip.x1, -clip.y0};
+    return FT_Outline_Render(library, &outline, &params) == 0;
+}
+
+double rasterValue(RasterBuffer const& buffer, std::int32_t x, std::int32_t y) noexcept {
+    if (buffer.data == nullptr || x < 0 || y < 0 || x >= buffer.width || y >= buffer.height ||
+        buffer.format.bitsPerComponent == 0)
+        return 0.0;
+    std::byte const* pixel = buffer.data + static_cast<std::size_t>(y) * buffer.bytesPerRow +
+                             static_cast<std::size_t>(x) * buffer.format.bytesPerPixel();
+    return readComponent(buffer, pixel);
+}
+
+} // namespace TarvoCore::Foundation::Text

@@ -1,0 +1,216 @@
+#include "TarvoCore/text/TextRaster.hpp"
+
+#include "TarvoCore/math/Curve.hpp"
+
+#include "text/TestFonts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+namespace Text = TarvoCore::Foundation::Text;
+namespace Path = TarvoCore::Foundation::Path;
+using Type = TarvoCore::Foundation::Image::Channel::Type;
+using Format = TarvoCore::Foundation::Image::Channel::Format;
+
+constexpr double lineHeight = 13.40625; // Liberation Sans at 12 points
+
+Text::TextAttributes sans(double size = 12.0) {
+    Text::TextAttributes a;
+    a.font = Text::FontSpec{"LiberationSans", size};
+    return a;
+}
+
+// A 16-bit grey buffer of its own.
+struct Grey16 {
+    std::vector<std::uint16_t> pixels;
+    Text::RasterBuffer buffer;
+
+    Grey16(std::int32_t width, std::int32_t height)
+        : pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {
+        buffer.data = reinterpret_cast<std::byte*>(pixels.data());
+        buffer.width = width;
+        buffer.height = height;
+        buffer.bytesPerRow = static_cast<std::size_t>(width) * 2;
+        buffer.format = *Text::rasterFormat(Type::UInt16, Format::Y);
+        buffer.type = Type::UInt16;
+    }
+
+    [[nodiscard]] double sum() const {
+        double total = 0.0;
+        for (std::uint16_t v : pixels)
+            total += v / 65535.0;
+        return total;
+    }
+};
+
+// The filled area of one glyph's subpaths (non-overlapping contours).
+[[nodiscard]] double area(std::vector<Path::Subpath> const& subpaths) {
+    double total = 0.0;
+    for (Path::Subpath const& s : subpaths) {
+        Path::SubpathView const view = Path::viewOf(s);
+        if (s.points.empty())
+            continue;
+        Path::Point last{};
+        bool any = false;
+        for (std::size_t c = 0; c < view.commandCount(); ++c) {
+            Path::PointRange const r = view.segments[c];
+            if (view.commands[c] == 'M' || r.size() < 2)
+                continue;
+            total += Path::Curve::fromSpan(view.points.subspan(r.begin, r.size())).areaTerm({0, 0});
+            last = view.points[r.end - 1];
+            any = true;
+        }
+        if (any) // the closing line
+            total += Path::Curve::line(last, s.points.front()).areaTerm({0, 0});
+    }
+    return total;
+}
+
+class TextRasterTest : public ::testing::Test {
+protected:
+    void SetUp() override { TarvoTest::TestFonts::pin(); }
+};
+
+TEST_F(TextRasterTest, FormatsFollowTheChannelTable) {
+    const struct {
+        Type type;
+        Format format;
+        std::uint32_t bits;
+        bool floating;
+        Text::RasterAlpha alpha;
+    } cases[] = {{Type::UInt16, Format::R, 16, false, Text::RasterAlpha::none},
+                 {Type::UInt8, Format::A, 8, false, Text::RasterAlpha::only},
+                 {Type::Half, Format::RGBA, 16, true, Text::RasterAlpha::last},
+                 {Type::Float, Format::YA, 32, true, Text::RasterAlpha::last},
+                 {Type::Int32, Format::D, 32, false, Text::RasterAlpha::only},
+                 {Type::Double, Format::RGB, 64, true, Text::RasterAlpha::none}};
+    for (const auto& c : cases) {
+        const auto f = Text::rasterFormat(c.type, c.format);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->bitsPerComponent, c.bits);
+        EXPECT_EQ(f->floating, c.floating);
+        EXPECT_EQ(f->alpha, c.alpha);
+    }
+    EXPECT_FALSE(Text::rasterFormat(Type::Unspecified, Format::R));
+    EXPECT_FALSE(Text::rasterFormat(Type::UInt8, Format::Unspecified));
+}
+
+TEST_F(TextRasterTest, TheSummedCoverageOfAStringIsTheAreaOfItsGlyphs) {
+    const Text::AttributedString s = Text::AttributedString::fromUTF8("Hamburgefonstiv", sans(24.0));
+    Text::TextRasterPlacement placement;
+    placement.localMatrix = {400, 0, 0, 0, 0, 60, 0, 0, 0, 0, 1, 0, 3.25, 2.5, 0, 1};
+    placement.scale = 2.0; // the box is 200 x 30 points, drawn at 2 pixels a point
+    Grey16 grey(420, 70);
+    ASSERT_TRUE(Text::drawTextRaster(s, placement, grey.buffer));
+    const auto laid = Text::layOutTextRaster(s, placement);
+    ASSERT_TRUE(laid);
+    double expected = 0.0;
+    for (std::size_t g = 0; g < laid->layout.glyphs().size(); ++g) {
+        std::vector<Path::Subpath> glyph;
+        laid->layout.appendGlyphOutline(g, glyph, {laid->x, laid->y});
+        expected += std::fabs(area(glyph));
+    }
+    expected *= 4.0; // points to pixels
+    ASSERT_GT(expected, 1000.0);
+    EXPECT_NEAR(grey.sum(), expected, expected * 0.002);
+}
+
+TEST_F(TextRasterTest, AnUnderlineIsABarOfTheFontsThicknessAndFullInside) {
+    Text::TextAttributes a = sans(48.0);
+    a.underline = 1;
+    const Text::TextLayout layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("fox", a), {500.0});
+    const std::vector<Text::TextRect> bars = layout.underlineRects();
+    ASSERT_EQ(bars.size(), 1u);
+    const Text::TextRect bar = bars[0];
+    // Drawn at 4 pixels a point so the bar spans several rows.
+    Grey16 grey(400, 300);
+    std::vector<Path::Subpath> shape;
+    Text::appendRectangle(shape, bar);
+    ASSERT_TRUE(Text::rasteriseOutline(shape, {4, 0, 0, 4, 0, 0}, {0, 0, 400, 300}, grey.buffer));
+    EXPECT_NEAR(grey.sum(), bar.width * bar.height * 16.0, 0.02 * bar.width * 4.0);
+    const int top = static_cast<int>(std::ceil(bar.y * 4.0)), bottom = static_cast<int>(std::floor(bar.maxY() * 4.0));
+    ASSERT_LT(top, bottom);
+    const int middle = static_cast<int>(bar.x * 4.0 + bar.width * 2.0);
+    for (int y = top; y < bottom; ++y)
+        EXPECT_EQ(Text::rasterValue(grey.buffer, middle, y), 1.0) << y;
+    EXPECT_EQ(Text::rasterValue(grey.buffer, middle, top - 2), 0.0);
+}
+
+TEST_F(TextRasterTest, TruncationAddsAnEllipsisOnlyAfterALineBreakBeforeText) {
+    Text::TextRasterPlacement placement;
+    placement.localMatrix = {120, 0, 0, 0, 0, 30, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    placement.scale = 1.0; // two lines fit in 30 points
+    const struct {
+        const char* text;
+        const char16_t* drawn;
+    } cases[] = {
+        {"one\ntwo\nthree", u"one\ntwo\u2026"},
+        {"The quick brown fox jumps over the lazy dog", u"The quick brown fox jumps over the lazy dog"},
+        {"one\ntwo\n\n\n", u"one\ntwo\n\n\n"},
+    };
+    for (const auto& c : cases) {
+        const auto laid = Text::layOutTextRaster(Text::AttributedString::fromUTF8(c.text, sans()), placement);
+        ASSERT_TRUE(laid) << c.text;
+        EXPECT_EQ(laid->layout.text().string(), std::u16string(c.drawn)) << c.text;
+        EXPECT_LE(laid->layout.usedRect().height, 30.0) << c.text;
+    }
+}
+
+TEST_F(TextRasterTest, VerticalAlignmentPlacesTheUsedHeightInThePaddedBox) {
+    Text::TextRasterPlacement placement;
+    placement.localMatrix = {200, 0, 0, 0, 0, 100, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    placement.padding = {4, 10, 6, 20}; // padded height 70
+    const Text::AttributedString s = Text::AttributedString::fromUTF8("fox", sans());
+    const double expected[3] = {10.0, 10.0 + (70.0 - lineHeight) / 2.0, 10.0 + 70.0 - lineHeight};
+    for (std::uint32_t alignment = 0; alignment < 3; ++alignment) {
+        placement.verticalAlignment = alignment;
+        const auto laid = Text::layOutTextRaster(s, placement);
+        ASSERT_TRUE(laid);
+        EXPECT_DOUBLE_EQ(laid->x, 4.0);
+        EXPECT_DOUBLE_EQ(laid->y, expected[alignment]) << alignment;
+    }
+}
+
+TEST_F(TextRasterTest, PaddingWiderThanTheBoxClearsAndDrawsNothing) {
+    Text::TextRasterPlacement placement;
+    placement.localMatrix = {20, 0, 0, 0, 0, 20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    placement.padding = {12, 0, 10, 0};
+    Grey16 grey(24, 24);
+    std::fill(grey.pixels.begin(), grey.pixels.end(), std::uint16_t{0xFFFF});
+    EXPECT_TRUE(Text::drawTextRaster(Text::AttributedString::fromUTF8("fox", sans()), placement, grey.buffer));
+    EXPECT_EQ(grey.sum(), 0.0);
+    // A buffer without a format is left as it was.
+    std::fill(grey.pixels.begin(), grey.pixels.end(), std::uint16_t{7});
+    Text::RasterBuffer unformatted = grey.buffer;
+    unformatted.format = {};
+    EXPECT_FALSE(Text::drawTextRaster(Text::AttributedString::fromUTF8("fox", sans()), placement, unformatted));
+    EXPECT_EQ(grey.pixels[5], 7);
+}
+
+TEST_F(TextRasterTest, BrokenAndFarOutlinesPaintNothingOrOnlyTheirPartInside) {
+    Grey16 grey(16, 16);
+    Path::Subpath nan;
+    nan.moveTo({1, 1});
+    nan.lineTo({std::nan(""), 5});
+    nan.lineTo({1, 8});
+    const std::vector<Path::Subpath> broken{nan};
+    EXPECT_FALSE(Text::rasteriseOutline(broken, {}, {0, 0, 16, 16}, grey.buffer));
+    EXPECT_EQ(grey.sum(), 0.0);
+    // A box reaching 1e30 to the right fills the buffer's rows it covers.
+    Path::Subpath far;
+    far.moveTo({4, 4});
+    far.lineTo({1e30, 4});
+    far.lineTo({1e30, 8});
+    far.lineTo({4, 8});
+    far.close();
+    const std::vector<Path::Subpath> wide{far};
+    EXPECT_TRUE(Text::rasteriseOutline(wide, {}, {0, 0, 16, 16}, grey.buffer));
+    EXPECT_DOUBLE_EQ(grey.sum(), 12.0 * 4.0);
+}
+
+} // namespace
