@@ -18,6 +18,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace TarvoCore::Shader {
 
@@ -85,6 +86,18 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         return transformPoint(second.m, a[0], a[1]);
     };
 
+    // The right edge of the whole batch (its control points bound it).
+    float rightEdge = std::numeric_limits<float>::infinity();
+    if (!seeds && vertexCount <= bezierMeasuredPoints) {
+        float largest = -std::numeric_limits<float>::infinity();
+        for (std::uint32_t v = 0; v < vertexCount; ++v) {
+            const std::array<float, 2> p = point(v);
+            if (std::isfinite(p[0]))
+                largest = std::fmax(largest, p[0]);
+        }
+        rightEdge = largest;
+    }
+
     std::uint32_t slots = 0;
     const std::uint32_t first = call.origin().x;
     for (std::uint32_t i = 0; i < call.groupSize.x; ++i) {
@@ -125,7 +138,7 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         if (!ok)
             continue; // not finite: dropped
         curve.pieces = flatteningPieces(curve);
-        curve.radius = radius;
+        curve.extent = seeds ? radius : rightEdge;
         // The last element of an open subpath closes it when filling.
         if (!seeds && s + 1 == segmentCount && letter != 'Z') {
             const std::array<float, 2> from = point(vertexCount - 1);
@@ -231,18 +244,21 @@ void drawBezierPathMesh(Software::MeshCall& call) {
     BezierCurve curve;
     std::memcpy(&curve, call.payload.data() + std::size_t{slot} * sizeof(BezierCurve), sizeof(BezierCurve));
     const bool seeds = isOutlineSeed(call);
-    const float reach = std::fmax(curve.radius, halfDiagonal) + halfDiagonal;
+    const float reach = std::fmax(seeds ? curve.extent : 0.0f, halfDiagonal) + halfDiagonal;
     const Window window = viewportWindow(projection, seeds ? reach + 1.0f : 1.0f + halfDiagonal);
     if (!(std::isfinite(window.left) && std::isfinite(window.top) && std::isfinite(window.right) &&
           std::isfinite(window.bottom)))
         return;
 
+    Window fillWindow = window;
+    if (!seeds && curve.extent + fillMargin < fillWindow.right)
+        fillWindow.right = curve.extent + fillMargin;
     std::uint32_t vertex = 0, triangle = 0;
     const auto emit = [&](float x0, float y0, float x1, float y1) {
         if (!finite(x0, y0) || !finite(x1, y1))
             return;
         vertex += seeds ? emitSeedPiece(call, projection, window, reach, x0, y0, x1, y1, vertex, triangle)
-                        : emitFillPiece(call, projection, window, fillMargin, x0, y0, x1, y1, vertex, triangle);
+                        : emitFillPiece(call, projection, fillWindow, fillMargin, x0, y0, x1, y1, vertex, triangle);
     };
     const std::uint32_t pieces = std::min(curve.pieces, bezierMaximumPieces);
     std::array<float, 2> a = evaluateCurve(curve, 0, pieces);

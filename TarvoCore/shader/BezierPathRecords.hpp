@@ -37,6 +37,9 @@ inline constexpr std::uint32_t bezierSegmentsPerObjectGroup = 8;
 inline constexpr std::uint32_t bezierMaximumPieces = 63;
 // Flattening tolerance in pixels.
 inline constexpr float bezierFlatness = 1.0f / 16.0f;
+// Batches of at most this many points have their right edge measured by
+// every object group (larger ones fill to the viewport's right edge).
+inline constexpr std::uint32_t bezierMeasuredPoints = 4096;
 
 // One curve in raster pixels: degree 1 to 3 (points 0 .. degree used), its
 // piece count, and for the last element of an open subpath the closing line
@@ -46,7 +49,10 @@ struct BezierCurve {
     std::uint32_t degree = 0;
     std::uint32_t pieces = 0;
     std::uint32_t closing = 0;   // 1: the closing line below follows
-    float radius = 0.0f;         // outline seeds: the seed radius
+    // Outline seeds: the seed radius. Fills: the largest x of the batch's
+    // points (infinity when not measured): every sample right of it is
+    // crossed an even number of times, so the quads stop there.
+    float extent = 0.0f;
     float closeFrom[2] = {};
     float closeTo[2] = {};
 };

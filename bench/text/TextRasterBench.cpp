@@ -1,0 +1,88 @@
+// 10,000 words laid out and rasterised into a 2048 x 2048 16-bit grey
+// buffer (glyph outlines through FreeType's anti-aliasing renderer), side by
+// side with the same layout's glyphs rendered by FreeType's own glyph loader
+// and copied in. Reports glyphs per second of ours.
+#include "TarvoCore/text/TextRaster.hpp"
+
+#include "TarvoCore/text/FontDetail.hpp"
+
+#include "bench/common/AlternatingRatio.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Text = TarvoCore::Foundation::Text;
+using Type = TarvoCore::Foundation::Image::Channel::Type;
+using Format = TarvoCore::Foundation::Image::Channel::Format;
+
+constexpr std::int32_t side = 2048;
+
+Text::AttributedString words() {
+    static char const* const list[] = {"design", "layer", "outline", "glyph", "text", "wraps", "at", "the",
+                                       "width", "of", "its", "box", "quick", "brown", "fox", "jumps"};
+    std::mt19937 rng(11);
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        text += list[rng() % std::size(list)];
+        text += ' ';
+    }
+    Text::TextAttributes a;
+    a.font = Text::FontSpec{"LiberationSans", 9.0};
+    return Text::AttributedString::fromUTF8(text, a);
+}
+
+void BM_TextRaster(benchmark::State& state) {
+    const Text::AttributedString text = words();
+    std::vector<std::uint16_t> pixels(static_cast<std::size_t>(side) * side);
+    Text::RasterBuffer buffer;
+    buffer.data = reinterpret_cast<std::byte*>(pixels.data());
+    buffer.width = side;
+    buffer.height = side;
+    buffer.bytesPerRow = static_cast<std::size_t>(side) * 2;
+    buffer.format = *Text::rasterFormat(Type::UInt16, Format::Y);
+    buffer.type = Type::UInt16;
+    Text::TextRasterPlacement placement;
+    placement.localMatrix = {side, 0, 0, 0, 0, side, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const auto laid = Text::layOutTextRaster(text, placement);
+    const std::size_t glyphs = laid ? laid->layout.glyphs().size() : 0;
+    TarvoBench::alternate(
+        state, [&] { benchmark::DoNotOptimize(Text::drawTextRaster(text, placement, buffer)); },
+        [&] {
+            // The peer: the same layout, each glyph rendered by FreeType's
+            // loader at its size and composed in.
+            const auto again = Text::layOutTextRaster(text, placement);
+            Text::clearRaster(buffer);
+            for (const Text::LaidOutGlyph& g : again->layout.glyphs()) {
+                Text::Font::Impl* font = again->layout.fonts()[g.font]->impl();
+                const std::lock_guard lock(font->mutex);
+                FT_Set_Char_Size(font->face, 0, static_cast<FT_F26Dot6>(g.size * 64.0), 72, 72);
+                if (FT_Load_Glyph(font->face, g.glyph, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+                    continue;
+                const FT_Bitmap& bitmap = font->face->glyph->bitmap;
+                const int x0 = static_cast<int>(std::floor(g.position[0])) + font->face->glyph->bitmap_left;
+                const int y0 = static_cast<int>(std::floor(g.position[1])) - font->face->glyph->bitmap_top;
+                for (unsigned r = 0; r < bitmap.rows; ++r)
+                    for (unsigned c = 0; c < bitmap.width; ++c) {
+                        const int x = x0 + static_cast<int>(c), y = y0 + static_cast<int>(r);
+                        if (x < 0 || y < 0 || x >= side || y >= side)
+                            continue;
+                        std::uint16_t& v = pixels[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
+                        v = std::max<std::uint16_t>(v, static_cast<std::uint16_t>(bitmap.buffer[r * bitmap.pitch + c] * 257));
+                    }
+            }
+            benchmark::DoNotOptimize(pixels.data());
+        });
+    const double seconds = state.counters["ours_us"] * 1e-6;
+    if (seconds > 0.0)
+        state.counters["glyphs_per_s"] = double(glyphs) / seconds;
+}
+BENCHMARK(BM_TextRaster)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
