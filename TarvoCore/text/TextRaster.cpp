@@ -21,6 +21,13 @@ namespace {
            (c >= 0x2000 && c <= 0x200A) || c == 0x3000 || c == 0x202F || c == 0x205F || c == 0x1680;
 }
 
+// The length of a column's first three elements; 1 when negligible.
+[[nodiscard]] double columnScale(std::array<double, 16> const& L, int column) noexcept {
+    double const s = std::sqrt(L[column * 4] * L[column * 4] + L[column * 4 + 1] * L[column * 4 + 1] +
+                               L[column * 4 + 2] * L[column * 4 + 2]);
+    return negligible(s) ? 1.0 : s;
+}
+
 // The end of the contents (before the terminator) of the text line holding
 // character `index`.
 [[nodiscard]] std::uint32_t contentsEnd(std::u16string const& s, std::uint32_t index) noexcept {
@@ -45,12 +52,7 @@ namespace {
 
 std::optional<TextRasterLayout> layOutTextRaster(AttributedString const& text, TextRasterPlacement const& placement) {
     std::array<double, 16> const& L = placement.localMatrix;
-    auto const length = [&](int column) {
-        double const s = std::sqrt(L[column * 4] * L[column * 4] + L[column * 4 + 1] * L[column * 4 + 1] +
-                                   L[column * 4 + 2] * L[column * 4 + 2]);
-        return negligible(s) ? 1.0 : s;
-    };
-    double const sx = length(0), sy = length(1);
+    double const sx = columnScale(L, 0), sy = columnScale(L, 1);
     double const m = placement.scale;
     TextRasterLayout result;
     result.width = m > 0.0 ? sx / m : sx;
@@ -96,12 +98,7 @@ bool drawTextRaster(AttributedString const& text, TextRasterPlacement const& pla
 
     // Text points to pixels: T (m p), with T the local matrix without its scale.
     std::array<double, 16> const& L = placement.localMatrix;
-    auto const length = [&](int column) {
-        double const s = std::sqrt(L[column * 4] * L[column * 4] + L[column * 4 + 1] * L[column * 4 + 1] +
-                                   L[column * 4 + 2] * L[column * 4 + 2]);
-        return negligible(s) ? 1.0 : s;
-    };
-    double const sx = length(0), sy = length(1);
+    double const sx = columnScale(L, 0), sy = columnScale(L, 1);
     double const m = placement.scale > 0.0 ? placement.scale : 1.0;
     Path::Affine const toPixels{L[0] / sx * m, L[1] / sx * m, L[4] / sy * m, L[5] / sy * m, L[12], L[13]};
 
