@@ -110,6 +110,10 @@ std::function<Data::Color(Data::Color const&)> makeColorPostprocessingTransform(
         // The colours stay as picked, in the profile they are in.
         return [](Data::Color const& color) { return color; };
     }
+    if (made->empty()) {
+        // Profiles that convert identically: the components stay.
+        return [output](Data::Color const& color) { return Data::Color{output, color.components, {}}; };
+    }
     return [transform = std::move(*made), output](Data::Color const& color) {
         std::array<double, 4> const in{color.components[0], color.components[1], color.components[2],
                                        color.components[3]};

@@ -94,6 +94,11 @@ TEST(ColorReadBackTest, ColoursConvertToTheChosenProfile) {
     }
     EXPECT_DOUBLE_EQ(white.components[3], 0.5);
 
+    // Profiles that convert identically keep the components.
+    auto const same = D::makeColorPostprocessingTransform(working, working);
+    TarvoCore::Data::Color const red = same(TarvoCore::Data::Color{working, {1.0, 0.0, 0.0, 0.5}, {}});
+    EXPECT_EQ((std::array{red.components[0], red.components[3]}), (std::array{1.0, 0.5}));
+
     // A transform that cannot be made leaves the colour in the profile it is in.
     ErrorLogCapture log;
     auto const broken = D::makeColorPostprocessingTransform(working, Colorimetry::Profile{});
