@@ -1,0 +1,56 @@
+// The completion of an image read-back: once the GPU has finished, the
+// CPU-readable straight RGBA float textures become image storages on pool
+// workers, converted into the output profile, dithered and narrowed to the
+// requested element type.
+//
+//   Detail::ImageReadBackRequest request{requestedProfile, Enum::ColorType::UInt8,
+//                                        Enum::ColorDither::Bayer, {64, 64, 1}};
+//   Detail::imageCompletion(context, std::move(textures), request,
+//                           [](Profile const& profile, std::vector<StorageVariant>&& images) { ... },
+//                           dispatcher);
+//   dispatcher.commit();
+//
+// The completion is called exactly once, from a worker of the global queue
+// of user-initiated priority, with the validated output profile and one
+// image per texture in order: a null texture gives a blank (transparent)
+// image of the blank size; an image whose conversion throws is logged and
+// delivered empty. Registration runs on the dispatcher's thread; it fails
+// only for exhausted memory.
+#pragma once
+
+#include "TarvoCore/data/Enumerations.hpp"
+#include "TarvoCore/graphics/renderer/Context.hpp"
+#include "TarvoCore/graphics/renderer/Dispatcher.hpp"
+#include "TarvoCore/gpu/DefaultBackend.hpp"
+#include "TarvoCore/image/Profile.hpp"
+#include "TarvoCore/image/Storage.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace TarvoCore::Graphics::Document::Detail {
+
+// What a query asks of its images.
+struct ImageReadBackRequest {
+    Foundation::Colorimetry::Profile profile{};
+    Enum::ColorType type = Enum::ColorType::Unspecified;
+    Enum::ColorDither dither = Enum::ColorDither::Unspecified;
+    // Width, height and depth of the image delivered for a null texture.
+    std::array<std::int32_t, 3> blankSize{1, 1, 1};
+};
+
+using ImageReadBackCompletion = std::function<void(Foundation::Colorimetry::Profile const&,
+                                                   std::vector<Foundation::Image::Container::StorageVariant>&&)>;
+
+template <typename Backend>
+void imageCompletion(Renderer::Context<Backend> const& context, std::vector<typename Backend::Texture>&& textures,
+                     ImageReadBackRequest const& request, ImageReadBackCompletion completion,
+                     Renderer::Dispatcher<Backend>& dispatcher);
+
+extern template void imageCompletion<Foundation::GPU::DefaultBackend>(
+    Renderer::Context<Foundation::GPU::DefaultBackend> const&, std::vector<Foundation::GPU::DefaultBackend::Texture>&&,
+    ImageReadBackRequest const&, ImageReadBackCompletion, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+
+} // namespace TarvoCore::Graphics::Document::Detail
