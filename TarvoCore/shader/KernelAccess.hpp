@@ -53,4 +53,13 @@ template <typename T>
     return view && x >= 0 && y >= 0 && x < std::int64_t{view.width} && y < std::int64_t{view.height};
 }
 
+// One slice of the texture at an index, or the empty view when nothing is
+// bound there or the texture has no such slice in memory.
+[[nodiscard]] inline Foundation::GPU::Software::TextureView
+sliceView(const Foundation::GPU::Software::ThreadgroupCall& call, std::size_t index, std::int64_t slice) {
+    if (!call.hasTexture(index) || slice < 0 || slice > INT32_MAX)
+        return {};
+    return call.texture(index).view(static_cast<std::uint32_t>(slice), 0);
+}
+
 } // namespace TarvoCore::Shader

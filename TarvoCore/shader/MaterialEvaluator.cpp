@@ -223,6 +223,16 @@ template <typename Distance>
     }
 }
 
+// A blur filter shows the blurred stack at the pixel.
+[[nodiscard]] Colour blurredBelow(const LayerStack& stack, Point raster, const Colour& below) noexcept {
+    Software::Float4 v;
+    if (stack.blurredStack == nullptr)
+        return below;
+    if (!Detail::fieldTexel(stack.blurredStack, 0, stack.blurredOrigin, raster, v))
+        return {};
+    return {v.r, v.g, v.b, v.a};
+}
+
 } // namespace
 
 // Noise.
@@ -473,19 +483,48 @@ Colour Detail::colorMix(const MaterialLayer& layer, const Colour& below) noexcep
     return Maths::premultiplied(out);
 }
 
+// Field textures.
+
+bool Detail::fieldTexel(const Software::Texture* texture, std::uint32_t slice, Float2 origin, Point raster,
+                        Software::Float4& value) noexcept {
+    if (texture == nullptr || !*texture)
+        return false;
+    const Software::TextureView view = texture->view(slice, 0);
+    const float fx = std::floor(raster.x - origin.x);
+    const float fy = std::floor(raster.y - origin.y);
+    if (!view || !(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(view.width) ||
+        fy >= static_cast<float>(view.height))
+        return false;
+    value = view.read(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy));
+    return true;
+}
+
 // The stack.
 
 Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end, Point position, std::int64_t ix,
                      std::int64_t iy) noexcept {
     end = std::min(end, stack.layers.size());
+    // The array layer of the next masked layer's blurred mask.
+    std::uint32_t maskIndex = 0;
+    if (stack.masks != nullptr)
+        for (std::size_t i = 0; i < first && i < end; ++i)
+            if (stack.layers[i].maskThicknessBlur.y > 0.0f)
+                ++maskIndex;
     Colour acc;
     for (std::size_t i = first; i < end; ++i) {
         const MaterialLayer& layer = stack.layers[i];
         const float opacity = layer.opacity > 0.0f ? std::min(layer.opacity, 1.0f) : 0.0f;
-        const float k = Maths::sharpen(1.0f, layer.sharpness) * opacity;
+        float k = Maths::sharpen(1.0f, layer.sharpness) * opacity;
+        if (stack.masks != nullptr && layer.maskThicknessBlur.y > 0.0f) {
+            Software::Float4 m;
+            k = Detail::fieldTexel(stack.masks, maskIndex, stack.maskOrigin, position, m)
+                    ? Maths::sharpen(Maths::clamp01(m.r), layer.sharpness) * opacity
+                    : 0.0f;
+            ++maskIndex;
+        }
         const bool legacy = layer.legacy != 0;
         if (layer.isFilter != 0) {
-            const Colour f = filter(stack, layer, acc);
+            const Colour f = layer.kind == BlurKind ? blurredBelow(stack, position, acc) : filter(stack, layer, acc);
             if (layer.alpha == AboveOver && layer.colorMode == 0)
                 acc = add(acc, Maths::scaled({f.r - acc.r, f.g - acc.g, f.b - acc.b, f.a - acc.a}, k));
             else

@@ -41,6 +41,14 @@ struct LayerStack {
     // The contour field (distance in red); null: no field.
     const Foundation::GPU::Software::Texture* contour = nullptr;
     Float2 contourOrigin;  // raster position of the field's texel (0, 0)
+    // The blurred masks of the masked layers (one array layer per layer
+    // whose mask is blurred, in layer order; red); null: masks as compiled.
+    const Foundation::GPU::Software::Texture* masks = nullptr;
+    Float2 maskOrigin;     // raster position of the masks' texel (0, 0)
+    // The blurred stack the next blur filter shows (premultiplied RGBA);
+    // null: the filter passes its colour through.
+    const Foundation::GPU::Software::Texture* blurredStack = nullptr;
+    Float2 blurredOrigin;  // raster position of its texel (0, 0)
     float luminance[3] = {0.2126f, 0.7152f, 0.0722f};
     float fieldRadius = 1.0f;
 };
@@ -64,6 +72,11 @@ struct Point {
 
 // The building blocks, for the tests and the field stage.
 namespace Detail {
+
+// The texel of a field texture (slice `slice`) under a raster position,
+// or none outside it.
+[[nodiscard]] bool fieldTexel(const Foundation::GPU::Software::Texture* texture, std::uint32_t slice, Float2 origin,
+                              Point raster, Foundation::GPU::Software::Float4& value) noexcept;
 
 // The hashed uniform of the note, in (0, 1).
 [[nodiscard]] float hashedUniform(std::uint64_t seed, std::int64_t x, std::int64_t y, std::uint32_t channel) noexcept;

@@ -5,17 +5,27 @@
 // fragment itself with the draw's alpha and colour modes
 // (materialGeneralFragment, programmable blending).
 //
+// The segment fragment (materialSegmentFragment) writes the stack of layers
+// [stackAfter, stackUntil) twice: scaled by the coverage into attachment 0
+// (the interior stack) and by one minus the coverage into attachment 1 (the
+// exterior stack). The mask kernel (materialMaskKernel) writes the mask of
+// one masked layer over the field: the draw's coverage at the field pixel
+// moved back by the layer's mask offset (1 inside the shape box without a
+// coverage texture), into one array layer of texture 2.
+//
 // Raster pixel centres are the target's pixel centres moved by the draw's
 // pixel origin. The layer range is [stackAfter, layer end), clamped to the
 // arguments' layer count and to the records the layer buffer holds.
 
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/shader/ComposeMaths.hpp"
+#include "TarvoCore/shader/FieldRecords.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace TarvoCore::Shader {
 
@@ -28,6 +38,8 @@ constexpr std::size_t coverageSlot = 0;
 constexpr std::size_t thresholdSlot = 8;
 constexpr std::size_t imageSlot = 11;
 constexpr std::size_t contourSlot = 19;
+constexpr std::size_t maskSlot = 2;
+constexpr std::size_t blurredStackSlot = 6;
 
 // What one span of a material draw reads; textures are held for the span.
 struct MaterialSpan {
@@ -40,6 +52,8 @@ struct MaterialSpan {
     std::array<Software::Texture, materialImageSlots> images;
     std::array<Software::Texture, 3> thresholds;
     Software::Texture contour;
+    Software::Texture masks;
+    Software::Texture blurred;
     Software::Texture coverageTexture;
 
     explicit MaterialSpan(const Software::FragmentCall& call) {
@@ -66,6 +80,20 @@ struct MaterialSpan {
                                    static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.y) -
                                                       arguments.fieldAndOriginNegated.y)};
         }
+        const Float2 fieldOrigin{static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.x) -
+                                                    arguments.fieldAndOriginNegated.x),
+                                 static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.y) -
+                                                    arguments.fieldAndOriginNegated.y)};
+        if (call.hasTexture(maskSlot)) {
+            masks = call.texture(maskSlot);
+            stack.masks = &masks;
+            stack.maskOrigin = fieldOrigin;
+        }
+        if (call.hasTexture(blurredStackSlot)) {
+            blurred = call.texture(blurredStackSlot);
+            stack.blurredStack = &blurred;
+            stack.blurredOrigin = fieldOrigin;
+        }
         std::copy(std::begin(arguments.luminanceWeights), std::end(arguments.luminanceWeights), stack.luminance);
         stack.fieldRadius = arguments.fieldRadius;
         first = arguments.stackAfter > 0 ? static_cast<std::size_t>(arguments.stackAfter) : 0;
@@ -78,10 +106,22 @@ struct MaterialSpan {
         }
     }
 
+    [[nodiscard]] float coverageAt(std::uint32_t x, std::uint32_t y) const noexcept {
+        if (!hasCoverage)
+            return 1.0f;
+        return texelInside(coverage, x, y) ? coverage.read(x, y).r : 0.0f;
+    }
+
+    // The stack alone, before the coverage.
+    [[nodiscard]] Colour stackAt(std::uint32_t x, std::uint32_t y) const noexcept {
+        const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
+        const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
+        const Point position{static_cast<float>(rx) + 0.5f, static_cast<float>(ry) + 0.5f};
+        return evaluateStack(stack, first, end, position, rx, ry);
+    }
+
     [[nodiscard]] Colour at(std::uint32_t x, std::uint32_t y) const noexcept {
-        float c = 1.0f;
-        if (hasCoverage)
-            c = texelInside(coverage, x, y) ? coverage.read(x, y).r : 0.0f;
+        const float c = coverageAt(x, y);
         if (!(c > 0.0f))
             return {};
         const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
@@ -116,6 +156,58 @@ void materialGeneralFragment(Software::FragmentCall& call) {
     }
 }
 
+void materialSegmentFragment(Software::FragmentCall& call) {
+    const MaterialSpan span(call);
+    for (std::uint32_t k = 0; k < call.count; ++k) {
+        const float c = span.coverageAt(call.x + k, call.y);
+        const Colour s = span.stackAt(call.x + k, call.y);
+        const Colour inside = Maths::scaled(s, c);
+        const Colour outside = Maths::scaled(s, 1.0f - c);
+        const float in[4] = {inside.r, inside.g, inside.b, inside.a};
+        const float out[4] = {outside.r, outside.g, outside.b, outside.a};
+        for (std::uint32_t channel = 0; channel < 4; ++channel) {
+            call.color(0, channel)[k] = in[channel];
+            call.color(1, channel)[k] = out[channel];
+        }
+    }
+}
+
+void materialMaskKernel(const Software::ThreadgroupCall& call) {
+    const auto arguments = readRecord<MaterialArguments>(call, 0);
+    const auto job = readRecord<MaskJobArguments>(call, 8);
+    const Software::TextureView target = sliceView(call, maskSlot, job.maskIndex);
+    if (!target)
+        return;
+    const std::span<const MaterialLayer> layers = recordSpan<MaterialLayer>(call, 3, arguments.layerCount);
+    Float2 offset{};
+    if (job.layer >= 0 && static_cast<std::size_t>(job.layer) < layers.size())
+        offset = layers[static_cast<std::size_t>(job.layer)].maskOffset;
+    const std::int64_t shiftX = std::isfinite(offset.x) ? static_cast<std::int64_t>(std::lround(offset.x)) : 0;
+    const std::int64_t shiftY = std::isfinite(offset.y) ? static_cast<std::int64_t>(std::lround(offset.y)) : 0;
+    const std::int64_t originX = -std::int64_t{arguments.fieldAndOriginNegated.x};
+    const std::int64_t originY = -std::int64_t{arguments.fieldAndOriginNegated.y};
+    const Software::TextureView coverage = sliceView(call, coverageSlot, 0);
+    const bool hasCoverage = call.hasTexture(coverageSlot);
+    call.forEachRow([&](std::uint32_t y, std::uint32_t, std::uint32_t x0, std::uint32_t count) {
+        if (y >= target.height)
+            return;
+        for (std::uint32_t x = x0; x < x0 + count && x < target.width; ++x) {
+            const std::int64_t tx = originX + x - shiftX;
+            const std::int64_t ty = originY + y - shiftY;
+            float m = 0.0f;
+            if (hasCoverage)
+                m = texelInside(coverage, tx, ty) ? coverage.read(static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty)).r : 0.0f;
+            else
+                m = tx >= arguments.shapeBoxMin.x && ty >= arguments.shapeBoxMin.y &&
+                            tx < -std::int64_t{arguments.shapeBoxMaxNegated.x} &&
+                            ty < -std::int64_t{arguments.shapeBoxMaxNegated.y}
+                        ? 1.0f
+                        : 0.0f;
+            target.write(x, y, {m, 0.0f, 0.0f, 1.0f});
+        }
+    });
+}
+
 using Software::FunctionStage;
 using Software::renderFactory;
 using Software::ShaderRegistration;
@@ -124,6 +216,9 @@ const ShaderRegistration sourceRegistration("TarvoCore::Shader::materialSourceFr
                                             renderFactory(&materialSourceFragment, {0, false}));
 const ShaderRegistration generalRegistration("TarvoCore::Shader::materialGeneralFragment", FunctionStage::Fragment,
                                              renderFactory(&materialGeneralFragment, {0, true}));
+const ShaderRegistration segmentRegistration("TarvoCore::Shader::materialSegmentFragment", FunctionStage::Fragment,
+                                             renderFactory(&materialSegmentFragment, {0, false}));
+const ShaderRegistration maskRegistration("TarvoCore::Shader::materialMaskKernel", &materialMaskKernel);
 
 } // namespace
 

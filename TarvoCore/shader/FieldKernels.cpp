@@ -1,0 +1,215 @@
+// The field-batch kernels: seeds, jump flood, resolve and seed-cache copy.
+//
+// Seeds are RGBA float texels (x, y, 1, 0): the position of the nearest seed
+// known so far, in the job's own space (texel (px, py) of a page is job
+// point (px - position.x, py - position.y)); (0, 0, 0, 0) where none is
+// known. Every kernel runs one 16 x 16 threadgroup per tile record and
+// touches only the texels of its job's padded cell (the job plus one texel
+// on every side), so jobs never see each other.
+//
+// - Seed: a texel is a seed when the job's source (texture 3 + slot) is
+//   above 1/2 at job point + kernelValues.xy (two int32), or when its centre
+//   lies within 1/2 texel of one of the job's closing lines.
+// - Flood (step s): each texel keeps the nearest of its own seed and those
+//   of the eight texels s away (inside the cell), ties to the first in
+//   row order.
+// - Resolve: the distance from the texel centre to its seed's, at most the
+//   job's range (when above 0); the range where no seed was found.
+// - Seed cache copy: copies a rectangle of a cache texture into the page,
+//   moving its seeds by `offset` (cache origin minus job origin).
+
+#include "TarvoCore/gpu/software/Kernel.hpp"
+#include "TarvoCore/shader/FieldRecords.hpp"
+#include "TarvoCore/shader/KernelAccess.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace TarvoCore::Shader {
+
+namespace {
+
+namespace Software = Foundation::GPU::Software;
+
+constexpr std::uint32_t tileSize = 16;
+constexpr std::size_t sourceSlot = 3;
+
+// The tile of a threadgroup: its job and the page texels it covers.
+struct Tile {
+    FieldBatchJob job;
+    std::int64_t x0 = 0, y0 = 0; // first texel of the tile
+    std::int64_t cellX0 = 0, cellY0 = 0, cellX1 = 0, cellY1 = 0; // padded cell, half-open
+    bool valid = false;
+
+    [[nodiscard]] bool inCell(std::int64_t x, std::int64_t y) const noexcept {
+        return x >= cellX0 && y >= cellY0 && x < cellX1 && y < cellY1;
+    }
+};
+
+[[nodiscard]] Tile tileOf(const Software::ThreadgroupCall& call, std::span<const FieldBatchJob> jobs) {
+    Tile t;
+    const std::span<const FieldBatchTile> tiles = recordSpan<FieldBatchTile>(call, 2);
+    const std::uint32_t index = call.groupPosition.x;
+    const auto arguments = readRecord<FieldBatchArguments>(call, 0);
+    if (index >= tiles.size() || index >= static_cast<std::uint32_t>(std::max(arguments.tileCount, 0)))
+        return t;
+    const FieldBatchTile& record = tiles[index];
+    if (record.job >= jobs.size())
+        return t;
+    t.job = jobs[record.job];
+    t.cellX0 = std::int64_t{t.job.position.x} - 1;
+    t.cellY0 = std::int64_t{t.job.position.y} - 1;
+    t.cellX1 = t.cellX0 + std::max(t.job.size.x, 0) + 2;
+    t.cellY1 = t.cellY0 + std::max(t.job.size.y, 0) + 2;
+    t.x0 = t.cellX0 + std::int64_t{record.tile & 0xffffu} * tileSize;
+    t.y0 = t.cellY0 + std::int64_t{record.tile >> 16} * tileSize;
+    t.valid = true;
+    return t;
+}
+
+// Calls f(x, y) for the texels of the tile inside its cell and the view.
+template <typename F>
+void forEachTexel(const Tile& t, const Software::TextureView& view, F&& f) {
+    for (std::int64_t y = t.y0; y < t.y0 + tileSize; ++y)
+        for (std::int64_t x = t.x0; x < t.x0 + tileSize; ++x)
+            if (t.inCell(x, y) && texelInside(view, x, y))
+                f(x, y);
+}
+
+[[nodiscard]] float segmentDistance(float px, float py, const ClosingLine& l) noexcept {
+    const float vx = l.end.x - l.start.x;
+    const float vy = l.end.y - l.start.y;
+    const float wx = px - l.start.x;
+    const float wy = py - l.start.y;
+    const float len = vx * vx + vy * vy;
+    float t = len > 0.0f ? (wx * vx + wy * vy) / len : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return std::hypot(wx - t * vx, wy - t * vy);
+}
+
+void seedKernel(const Software::ThreadgroupCall& call) {
+    const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
+    const Tile t = tileOf(call, jobs);
+    const Software::TextureView target = sliceView(call, 1, 0);
+    if (!t.valid || !target)
+        return;
+    const std::span<const ClosingLine> allLines = recordSpan<ClosingLine>(call, 3);
+    const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(std::max(t.job.firstLine, 0)), allLines.size());
+    const std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(t.job.lineCount, 0)), allLines.size() - first);
+    const std::span<const ClosingLine> lines = allLines.subspan(first, count);
+    Software::TextureView source;
+    if (t.job.slot >= 0 && t.job.slot < 8)
+        source = sliceView(call, sourceSlot + static_cast<std::size_t>(t.job.slot), 0);
+    std::int32_t offset[2] = {};
+    std::memcpy(offset, t.job.kernelValues, sizeof offset);
+    forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
+        const std::int64_t jx = x - t.job.position.x;
+        const std::int64_t jy = y - t.job.position.y;
+        bool seed = false;
+        const std::int64_t sx = jx + offset[0];
+        const std::int64_t sy = jy + offset[1];
+        if (texelInside(source, sx, sy))
+            seed = source.read(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy)).r > 0.5f;
+        const float cx = static_cast<float>(jx) + 0.5f;
+        const float cy = static_cast<float>(jy) + 0.5f;
+        for (std::size_t i = 0; i < lines.size() && !seed; ++i)
+            seed = segmentDistance(cx, cy, lines[i]) <= 0.5f;
+        const Software::Float4 value =
+            seed ? Software::Float4{static_cast<float>(jx), static_cast<float>(jy), 1.0f, 0.0f} : Software::Float4{};
+        target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), value);
+    });
+}
+
+void floodKernel(const Software::ThreadgroupCall& call) {
+    const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
+    const Tile t = tileOf(call, jobs);
+    const Software::TextureView source = sliceView(call, 0, 0);
+    const Software::TextureView target = sliceView(call, 1, 0);
+    if (!t.valid || !source || !target)
+        return;
+    const std::int64_t step = std::max(readRecord<FieldBatchArguments>(call, 0).step, 1);
+    forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
+        const float jx = static_cast<float>(x - t.job.position.x);
+        const float jy = static_cast<float>(y - t.job.position.y);
+        Software::Float4 best{};
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (std::int64_t dy = -1; dy <= 1; ++dy)
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                const std::int64_t qx = x + dx * step;
+                const std::int64_t qy = y + dy * step;
+                if (!t.inCell(qx, qy) || !texelInside(source, qx, qy))
+                    continue;
+                const Software::Float4 v = source.read(static_cast<std::uint32_t>(qx), static_cast<std::uint32_t>(qy));
+                if (!(v.b > 0.0f))
+                    continue;
+                const float ex = v.r - jx;
+                const float ey = v.g - jy;
+                const float d = ex * ex + ey * ey;
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = v;
+                }
+            }
+        target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), best);
+    });
+}
+
+void resolveKernel(const Software::ThreadgroupCall& call) {
+    const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
+    const Tile t = tileOf(call, jobs);
+    const Software::TextureView seeds = sliceView(call, 0, 0);
+    const Software::TextureView target = sliceView(call, 2, 0);
+    if (!t.valid || !seeds || !target)
+        return;
+    const float range = t.job.range > 0 ? static_cast<float>(t.job.range) : std::numeric_limits<float>::infinity();
+    forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
+        float distance = range;
+        if (texelInside(seeds, x, y)) {
+            const Software::Float4 v = seeds.read(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            if (v.b > 0.0f)
+                distance = std::min(range, std::hypot(v.r - static_cast<float>(x - t.job.position.x),
+                                                      v.g - static_cast<float>(y - t.job.position.y)));
+        }
+        target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), {distance, 0.0f, 0.0f, 1.0f});
+    });
+}
+
+void seedCacheCopyKernel(const Software::ThreadgroupCall& call) {
+    const auto a = readRecord<SeedCacheCopyArguments>(call, 0);
+    const Software::TextureView cache = sliceView(call, 0, 0);
+    const Software::TextureView target = sliceView(call, 1, 0);
+    if (!cache || !target)
+        return;
+    const std::int64_t bx = std::int64_t{call.groupPosition.x} * tileSize;
+    const std::int64_t by = std::int64_t{call.groupPosition.y} * tileSize;
+    for (std::int64_t y = by; y < by + tileSize && y < a.size.y; ++y)
+        for (std::int64_t x = bx; x < bx + tileSize && x < a.size.x; ++x) {
+            const std::int64_t sx = a.sourceOrigin.x + x;
+            const std::int64_t sy = a.sourceOrigin.y + y;
+            const std::int64_t dx = a.destinationOrigin.x + x;
+            const std::int64_t dy = a.destinationOrigin.y + y;
+            if (!texelInside(cache, sx, sy) || !texelInside(target, dx, dy))
+                continue;
+            Software::Float4 v = cache.read(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
+            if (v.b > 0.0f) {
+                v.r += a.offset.x;
+                v.g += a.offset.y;
+            } else
+                v = {};
+            target.write(static_cast<std::uint32_t>(dx), static_cast<std::uint32_t>(dy), v);
+        }
+}
+
+using Software::ShaderRegistration;
+
+const ShaderRegistration seedRegistration("TarvoCore::Shader::fieldBatchSeedKernel", &seedKernel);
+const ShaderRegistration floodRegistration("TarvoCore::Shader::fieldBatchFloodKernel", &floodKernel);
+const ShaderRegistration resolveRegistration("TarvoCore::Shader::fieldBatchResolveKernel", &resolveKernel);
+const ShaderRegistration copyRegistration("TarvoCore::Shader::seedCacheCopyKernel", &seedCacheCopyKernel);
+
+} // namespace
+
+} // namespace TarvoCore::Shader
