@@ -1,0 +1,240 @@
+// Field batches: shelf packing, flood steps and tiles as worked by hand, and
+// the seed, flood and resolve kernels against a brute-force distance.
+
+#include "TarvoCore/graphics/renderer/MaterialFieldBatch.hpp"
+
+#include "TarvoCore/gpu/software/Timeline.hpp"
+
+#include "graphics/renderer/FieldTesting.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace Renderer = TarvoCore::Graphics::Renderer;
+namespace Testing = TarvoCore::Tests::Renderer;
+using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+using Batch = Renderer::MaterialFieldBatch<Backend>;
+using int2 = Renderer::int2;
+
+[[nodiscard]] Batch::Job job(std::int32_t w, std::int32_t h, std::uint64_t source = 0)
+{
+    Batch::Job j;
+    j.size = {w, h};
+    j.source = source;
+    return j;
+}
+
+TEST(MaterialFieldBatchTest, PacksJobsOnShelves)
+{
+    {
+        Batch batch;
+        batch.jobs = {job(10, 10)};
+        batch.pack();
+        ASSERT_EQ(batch.pages.size(), 1u);
+        EXPECT_EQ(batch.pages[0].size, (int2{256, 12}));
+        EXPECT_EQ(batch.jobs[0].position, (int2{1, 1}));
+    }
+    {
+        Batch batch;
+        batch.jobs = {job(300, 20), job(300, 40)};
+        batch.jobs[0].range = 8;
+        batch.jobs[1].range = 4;
+        batch.pack();
+        ASSERT_EQ(batch.pages.size(), 1u);
+        EXPECT_EQ(batch.pages[0].size, (int2{302, 64}));
+        EXPECT_EQ(batch.jobs[1].position, (int2{1, 1}));
+        EXPECT_EQ(batch.jobs[0].position, (int2{1, 43}));
+        EXPECT_EQ(batch.pages[0].jobs, (std::vector<std::size_t>{1, 0}));
+        EXPECT_EQ(batch.pages[0].range, 16);
+    }
+    {
+        // Nine distinct sources: the ninth flushes the page first.
+        Batch batch;
+        for (std::uint64_t s = 0; s < 9; ++s)
+            batch.jobs.push_back(job(10, 10, s));
+        batch.jobs.push_back(job(10, 10, 3)); // a known source joins the open page
+        batch.pack();
+        ASSERT_EQ(batch.pages.size(), 2u);
+        EXPECT_EQ(batch.pages[0].sources.size(), 8u);
+        EXPECT_EQ(batch.jobs[8].page, 1u);
+        EXPECT_EQ(batch.jobs[8].slot, 0);
+        EXPECT_EQ(batch.jobs[8].position, (int2{1, 1}));
+        EXPECT_EQ(batch.jobs[9].page, 1u);
+        EXPECT_EQ(batch.jobs[9].slot, 1);
+        EXPECT_EQ(batch.jobs[3].slot, 3);
+    }
+    {
+        // A job 20000 high never fits: it keeps the values it was given.
+        Batch batch;
+        batch.jobs = {job(10, 20000), job(10, 10)};
+        batch.jobs[0].page = 77;
+        batch.jobs[0].position = {5, 6};
+        batch.jobs[0].slot = 4;
+        batch.pack();
+        ASSERT_EQ(batch.pages.size(), 1u);
+        EXPECT_EQ(batch.jobs[0].page, 77u);
+        EXPECT_EQ(batch.jobs[0].position, (int2{5, 6}));
+        EXPECT_EQ(batch.jobs[0].slot, 4);
+        EXPECT_EQ(batch.pages[0].jobs, (std::vector<std::size_t>{1}));
+    }
+}
+
+TEST(MaterialFieldBatchTest, FloodStepsAndTiles)
+{
+    using Steps = std::vector<std::int32_t>;
+    EXPECT_EQ(Renderer::Detail::floodSteps(8), (Steps{1, 4, 2, 2}));
+    EXPECT_EQ(Renderer::Detail::floodSteps(100), (Steps{1, 64, 32, 16, 8, 4, 2, 2}));
+    EXPECT_EQ(Renderer::Detail::floodSteps(3), (Steps{1, 2, 2}));
+    EXPECT_EQ(Renderer::Detail::floodSteps(1), (Steps{1, 2}));
+    const auto tiles = Renderer::Detail::jobTiles(5, {16, 16});
+    ASSERT_EQ(tiles.size(), 4u);
+    EXPECT_EQ(tiles[3].job, 5u);
+    EXPECT_EQ(tiles[3].tile, (1u << 16) | 1u);
+    EXPECT_EQ(Renderer::Detail::jobTiles(0, {14, 30}).size(), 2u); // 1 column, 2 rows
+}
+
+class FieldBatchKernelTest : public ::testing::Test {
+protected:
+    ~FieldBatchKernelTest() override { TarvoCore::Foundation::GPU::Software::setWorkerCount(0); }
+
+    /// A source texture holding the seed mask (1 = seed).
+    [[nodiscard]] Backend::Texture mask(std::int32_t w, std::int32_t h, const std::vector<float>& values) const
+    {
+        const auto t = Testing::floatTexture(context->device, w, h);
+        Testing::writeFloats(t, values);
+        return t;
+    }
+
+    /// Packs, places the page textures and runs the batch; the fields of page 0.
+    std::vector<float> run(Batch& batch)
+    {
+        batch.pack();
+        Renderer::TransientAllocator<Backend> allocator;
+        batch.declareTextures(allocator, "Test");
+        allocator.compile(*context);
+        batch.resolveTextures(allocator);
+        Testing::runFrame(context->device,
+                          [&](Renderer::Dispatcher<Backend>& d) { batch.encode(*context, d.leafNodes, "Test"); });
+        return Testing::sliceFloats(batch.pages.at(0).fieldsTexture);
+    }
+
+    std::shared_ptr<Renderer::Context<Backend>> context = Renderer::sharedContext<Backend>(
+        Backend::makeDevice(), Renderer::PixelFormatOptions{TarvoCore::Foundation::Image::Channel::Type::Float});
+};
+
+TEST_F(FieldBatchKernelTest, OneSeedGivesItsDistance)
+{
+    Batch batch;
+    Batch::Job j = job(15, 15);
+    std::vector<float> values(15 * 15, 0.0f);
+    values[7 * 15 + 7] = 1.0f; // job point (7, 7): page texel (8, 8)
+    j.sourceTexture = mask(15, 15, values);
+    j.range = 16;
+    batch.jobs.push_back(std::move(j));
+    const auto fields = run(batch);
+    const auto size = batch.pages[0].size;
+    ASSERT_EQ(size, (int2{256, 17}));
+    const auto at = [&](int x, int y) { return fields[static_cast<std::size_t>(y) * size[0] + x]; };
+    EXPECT_EQ(at(8, 8), 0.0f);
+    EXPECT_EQ(at(0, 8), 8.0f);
+    EXPECT_FLOAT_EQ(at(16, 16), std::hypot(8.0f, 8.0f));
+}
+
+TEST_F(FieldBatchKernelTest, TheJumpFloodAgreesWithBruteForce)
+{
+    std::mt19937 random(20261219);
+    for (int round = 0; round < 2; ++round) {
+        Batch batch;
+        std::vector<std::vector<float>> masks;
+        for (std::uint64_t s = 0; s < 3; ++s) {
+            const std::int32_t w = 20 + static_cast<std::int32_t>(random() % 30);
+            const std::int32_t h = 10 + static_cast<std::int32_t>(random() % 30);
+            std::vector<float> values(static_cast<std::size_t>(w) * h, 0.0f);
+            for (float& v : values)
+                v = random() % 40 == 0 ? 1.0f : 0.0f;
+            values[random() % values.size()] = 1.0f;
+            Batch::Job j = job(w, h, s);
+            j.sourceTexture = mask(w, h, values);
+            j.range = 64;
+            batch.jobs.push_back(std::move(j));
+            masks.push_back(std::move(values));
+        }
+        const auto fields = run(batch);
+        const int2 page = batch.pages[0].size;
+        for (std::size_t k = 0; k < batch.jobs.size(); ++k) {
+            const Batch::Job& j = batch.jobs[k];
+            ASSERT_EQ(j.page, 0u);
+            for (int y = -1; y <= j.size[1]; ++y)
+                for (int x = -1; x <= j.size[0]; ++x) {
+                    float best = std::numeric_limits<float>::infinity();
+                    for (int sy = 0; sy < j.size[1]; ++sy)
+                        for (int sx = 0; sx < j.size[0]; ++sx)
+                            if (masks[k][static_cast<std::size_t>(sy) * j.size[0] + sx] > 0.5f)
+                                best = std::min(best, std::hypot(static_cast<float>(sx - x), static_cast<float>(sy - y)));
+                    best = std::min(best, 64.0f);
+                    const float got = fields[static_cast<std::size_t>(j.position[1] + y) * page[0] + j.position[0] + x];
+                    ASSERT_NEAR(got, best, 1.0f) << "round " << round << " job " << k << " at " << x << ", " << y;
+                    ASSERT_GE(got, best - 1e-4f);
+                }
+        }
+    }
+}
+
+TEST_F(FieldBatchKernelTest, ClosingLinesSeedAndResultsAreTheSameForAnyWorkerCount)
+{
+    const auto once = [&](std::size_t workers) {
+        TarvoCore::Foundation::GPU::Software::setWorkerCount(workers);
+        Batch batch;
+        Batch::Job j = job(40, 30);
+        j.sourceTexture = mask(40, 30, std::vector<float>(40 * 30, 0.0f));
+        j.closingLines = {{{2.0f, 2.0f}, {38.0f, 27.0f}}};
+        j.range = 32;
+        batch.jobs.push_back(std::move(j));
+        return run(batch);
+    };
+    const auto one = once(1);
+    const auto sixteen = once(16);
+    ASSERT_EQ(one.size(), sixteen.size());
+    EXPECT_EQ(std::memcmp(one.data(), sixteen.data(), one.size() * sizeof(float)), 0);
+    // A texel on the line is a seed.
+    EXPECT_EQ(one[static_cast<std::size_t>(1 + 2) * 256 + 1 + 2], 0.0f);
+}
+
+TEST_F(FieldBatchKernelTest, ACachedJobWithoutSeedDrawerIsFilledAndCopied)
+{
+    // The cache holds seeds of a 20 x 20 rectangle at (-5, -5) of the job's
+    // space; the job covers (0, 0) to (10, 10) and copies the overlap.
+    Batch batch;
+    Batch::Job j = job(10, 10);
+    std::vector<float> values(20 * 20, 0.0f);
+    values[9 * 20 + 9] = 1.0f; // cache point (9, 9): job point (4, 4)
+    j.sourceTexture = mask(20, 20, values);
+    std::int32_t shift[2] = {0, 0};
+    std::memcpy(j.kernelValues.data(), shift, sizeof shift);
+    j.cached = true;
+    j.cacheTexture = Testing::floatTexture(context->device, 32, 32, true);
+    j.cacheOrigin = {-5, -5};
+    j.cacheSize = {20, 20};
+    j.cachePosition = {0, 0};
+    j.range = 16;
+    // kernelValues of the cache fill become 0 - (0 - (-5)) = -5: cache point
+    // (9, 9) reads source texel (4, 4): put the seed there too.
+    values[4 * 20 + 4] = 1.0f;
+    j.sourceTexture = mask(20, 20, values);
+    batch.jobs.push_back(std::move(j));
+    const auto fields = run(batch);
+    const auto at = [&](int x, int y) { return fields[static_cast<std::size_t>(y + 1) * 256 + x + 1]; };
+    EXPECT_EQ(at(4, 4), 0.0f);
+    EXPECT_EQ(at(0, 4), 4.0f);
+    const auto cache = Testing::sliceFloats(batch.jobs[0].cacheTexture, 0, 4);
+    EXPECT_EQ(cache[(9 * 32 + 9) * 4 + 2], 1.0f); // a seed in the cache at (9, 9)
+}
+
+} // namespace
