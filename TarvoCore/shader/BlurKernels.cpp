@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace TarvoCore::Shader {
 
@@ -34,16 +35,25 @@ struct Grid {
     Software::TextureView view;
     std::int64_t width = 0;
     std::int64_t height = 0;
+    // One float a texel: read in place.
+    const std::byte* floats = nullptr;
 
     Grid(const Software::TextureView& v, Int2 size) : view(v) {
         if (view) {
             width = std::min<std::int64_t>(std::max(size.x, 0), view.width);
             height = std::min<std::int64_t>(std::max(size.y, 0), view.height);
+            if (view.format->kind == Software::ComponentKind::Float && view.format->components == 1)
+                floats = view.data;
         }
     }
     [[nodiscard]] Software::Float4 at(std::int64_t x, std::int64_t y) const noexcept {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return {};
+        if (floats != nullptr) {
+            float r;
+            std::memcpy(&r, floats + static_cast<std::uint64_t>(y) * view.rowPitch + static_cast<std::uint64_t>(x) * 4, 4);
+            return {r, 0.0f, 0.0f, 1.0f};
+        }
         return view.read(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
     }
 };
@@ -102,11 +112,39 @@ void blurPass(const Software::ThreadgroupCall& call) {
     for (std::size_t i = 0; i < taps; ++i)
         weights[i] *= norm;
 
+    // Axis-aligned passes over one float a texel: tap by tap across the row,
+    // the same sums in the same order as the general loop below.
+    const bool aligned = source.floats != nullptr && (stepX == 0.0f || stepY == 0.0f);
+    std::vector<float> sums;
     call.forEachRow([&](std::uint32_t y, std::uint32_t, std::uint32_t xs, std::uint32_t count) {
         if (y < y0 || y >= y1)
             return;
         const std::int64_t from = std::max<std::int64_t>(xs, x0);
         const std::int64_t to = std::min<std::int64_t>(std::int64_t{xs} + count, x1);
+        if (aligned && from < to) {
+            sums.assign(static_cast<std::size_t>(to - from), 0.0f);
+            const auto ox = static_cast<std::int64_t>(stepX);
+            const auto oy = static_cast<std::int64_t>(stepY);
+            for (std::int32_t k = -radius; k <= radius; ++k) {
+                const float w = weights[k + radius];
+                const std::int64_t sy = std::int64_t{y} + k * oy;
+                if (w == 0.0f || sy < 0 || sy >= source.height)
+                    continue;
+                const auto* row = source.floats + static_cast<std::uint64_t>(sy) * source.view.rowPitch;
+                const std::int64_t shift = k * ox;
+                // Texels outside the grid add 0: only the inside range is summed.
+                const std::int64_t first = std::max(from, -shift);
+                const std::int64_t last = std::min(to, source.width - shift);
+                for (std::int64_t x = first; x < last; ++x) {
+                    float v;
+                    std::memcpy(&v, row + static_cast<std::uint64_t>(x + shift) * 4, 4);
+                    sums[static_cast<std::size_t>(x - from)] += v * w;
+                }
+            }
+            for (std::int64_t x = from; x < to; ++x)
+                target.write(static_cast<std::uint32_t>(x), y, {sums[static_cast<std::size_t>(x - from)], 0.0f, 0.0f, 1.0f});
+            return;
+        }
         for (std::int64_t x = from; x < to; ++x) {
             Software::Float4 acc{};
             for (std::int32_t k = -radius; k <= radius; ++k) {

@@ -36,6 +36,18 @@ namespace Software = Foundation::GPU::Software;
 constexpr std::uint32_t tileSize = 16;
 constexpr std::size_t sourceSlot = 3;
 
+// A texel of a view (inside it), read in place for four-float formats.
+[[nodiscard]] Software::Float4 texelAt(const Software::TextureView& view, std::int64_t x, std::int64_t y) noexcept {
+    const auto ux = static_cast<std::uint32_t>(x);
+    const auto uy = static_cast<std::uint32_t>(y);
+    if (view.format->kind == Software::ComponentKind::Float && view.format->components == 4) {
+        Software::Float4 v;
+        std::memcpy(&v, view.texel(ux, uy), sizeof v);
+        return v;
+    }
+    return view.read(ux, uy);
+}
+
 // The tile of a threadgroup: its job and the page texels it covers.
 struct Tile {
     FieldBatchJob job;
@@ -142,7 +154,7 @@ void floodKernel(const Software::ThreadgroupCall& call) {
                 const std::int64_t qy = y + dy * step;
                 if (!t.inCell(qx, qy) || !texelInside(source, qx, qy))
                     continue;
-                const Software::Float4 v = source.read(static_cast<std::uint32_t>(qx), static_cast<std::uint32_t>(qy));
+                const Software::Float4 v = texelAt(source, qx, qy);
                 if (!(v.b > 0.0f))
                     continue;
                 const float ex = v.r - jx;
@@ -168,7 +180,7 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
         float distance = range;
         if (texelInside(seeds, x, y)) {
-            const Software::Float4 v = seeds.read(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            const Software::Float4 v = texelAt(seeds, x, y);
             if (v.b > 0.0f)
                 distance = std::min(range, std::hypot(v.r - static_cast<float>(x - t.job.position.x),
                                                       v.g - static_cast<float>(y - t.job.position.y)));
