@@ -55,6 +55,7 @@ struct MaterialSpan {
     Software::Texture masks;
     Software::Texture blurred;
     Software::Texture coverageTexture;
+    std::array<std::int64_t, 2> coverageShift{};
 
     explicit MaterialSpan(const Software::FragmentCall& call) {
         arguments = readRecord<MaterialArguments>(call, 0);
@@ -80,10 +81,19 @@ struct MaterialSpan {
                                    static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.y) -
                                                       arguments.fieldAndOriginNegated.y)};
         }
-        const Float2 fieldOrigin{static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.x) -
-                                                    arguments.fieldAndOriginNegated.x),
-                                 static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.y) -
-                                                    arguments.fieldAndOriginNegated.y)};
+        // The raster position of field texel (0, 0). A segment pass draws in
+        // the field's own pixels, and reads the coverage at its pixel moved
+        // by the field origin.
+        const bool segment = arguments.segmentPass != 0;
+        if (segment) {
+            coverageShift = {-static_cast<std::int64_t>(arguments.fieldAndOriginNegated.x),
+                             -static_cast<std::int64_t>(arguments.fieldAndOriginNegated.y)};
+        }
+        const Float2 fieldOrigin{
+            static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.x) -
+                               (segment ? 0 : static_cast<std::int64_t>(arguments.fieldAndOriginNegated.x))),
+            static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.y) -
+                               (segment ? 0 : static_cast<std::int64_t>(arguments.fieldAndOriginNegated.y)))};
         if (call.hasTexture(maskSlot)) {
             masks = call.texture(maskSlot);
             stack.masks = &masks;
@@ -109,7 +119,11 @@ struct MaterialSpan {
     [[nodiscard]] float coverageAt(std::uint32_t x, std::uint32_t y) const noexcept {
         if (!hasCoverage)
             return 1.0f;
-        return texelInside(coverage, x, y) ? coverage.read(x, y).r : 0.0f;
+        const std::int64_t cx = std::int64_t{x} + coverageShift[0];
+        const std::int64_t cy = std::int64_t{y} + coverageShift[1];
+        return texelInside(coverage, cx, cy)
+                   ? coverage.read(static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy)).r
+                   : 0.0f;
     }
 
     // The stack alone, before the coverage.

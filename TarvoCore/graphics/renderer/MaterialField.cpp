@@ -69,7 +69,8 @@ namespace TarvoCore::Graphics::Renderer
             {
                 shift(c.fieldOrigin[axis], axis);
                 shift(c.originB[axis], axis);
-                shift(c.pixelOrigin[axis], axis);
+                // Raster positions stay: raster = target pixel + pixelOrigin.
+                c.pixelOrigin[axis] = add(c.pixelOrigin[axis], origin[axis]);
                 shift(c.rect.origin[axis], axis);
             }
             // The transform maps target pixels to source texels: the moved
@@ -296,6 +297,9 @@ namespace TarvoCore::Graphics::Renderer
             return;
         ComposeDraw<Backend> segment = moved(draw, layout.origin);
         segment.rect = {{0, 0}, layout.size};
+        // A segment pass draws in the field's pixels; its field origin says
+        // where they lie in the coverage's grid.
+        segment.fieldOrigin = layout.origin;
         segment.canvasTexture = textures.canvas;
         const Detail::FieldEncoder<Backend> segmentEncoder{context, pass, segment, textures, encoder.size, encoder.origin};
         for (std::size_t l = 0; l < n; ++l)

@@ -212,3 +212,69 @@ TEST_F(MaterialFieldFrameTest, TwoBlurredDrawsOfOneFrameEqualEachDrawnAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaterialFieldFrameTest, AFilterBlurShowsTheBlurredStack)
+{
+    // A red colour layer, then a blur filter: the segment pass draws the red
+    // under the coverage square into the interior stack, the blur softens it
+    // and the draw shows the blurred stack inside its coverage.
+    Renderer::CompiledMaterial<Backend> compiled;
+    Shader::MaterialLayer red;
+    red.kind = 0;
+    red.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    red.opacity = 1.0f;
+    red.alpha = 3;
+    Shader::MaterialLayer blur;
+    blur.kind = 6;
+    blur.isFilter = 1;
+    blur.opacity = 1.0f;
+    blur.alpha = 3;
+    compiled.layers = {red, blur};
+    compiled.size = {32, 32};
+    compiled.filterBlurs = {{1, 4.0f, 0.0f, 4.0f, 0}};
+    compiled.blurMargin = {6, 6};
+    Draw d = draw(10);
+    d.resources = Renderer::makeMaterialResources<Backend>(*context, compiled, "Blurred");
+    d.maskTexture = {};
+    const auto target = Testing::floatTexture(context->device, 32, 32, true);
+    Renderer::TransientAllocator<Backend> allocator;
+    Renderer::MaterialFieldTextures<Backend> textures;
+    Testing::runFrame(context->device, [&](Renderer::Dispatcher<Backend>& dispatcher) {
+        const auto layout = Renderer::layoutMaterialField(d, false, {{0, 0}, {32, 32}});
+        ASSERT_EQ(layout.stackCount, 1u);
+        const auto handles = Renderer::declareMaterialField(allocator, layout, rgba, "Paint");
+        Renderer::releaseMaterialField(allocator, handles);
+        allocator.compile(*context);
+        textures = Renderer::resolveMaterialField(allocator, handles);
+        Renderer::encodeMaterialField<Backend>(*context, dispatcher.leafNodes, d, layout, textures, nullptr, "Paint",
+                                               {0, 0});
+        const Renderer::ComposeDraw<Backend> copy = d;
+        const auto* c = context.get();
+        dispatcher.leafNodes.renderJobInserter(Renderer::makeComposeRenderPassDescriptor<Backend>(target, true))
+            .add([c, copy](const Backend::RenderCommandEncoder& encoder) {
+                Renderer::encodeComposeDraws<Backend>(*c, encoder, std::span<const Draw>(&copy, 1));
+            });
+    });
+    ASSERT_EQ(textures.stacks.size(), 1u);
+    EXPECT_EQ(d.stackAfter, 1);
+    EXPECT_EQ(d.stackTextures[2], textures.stacks[0].blurredInterior);
+    // The field starts at -6: the square's pixel (10, 10) is field pixel (16, 16).
+    const auto interior = Testing::sliceFloats(textures.stacks[0].interior, 0, 4);
+    const auto exterior = Testing::sliceFloats(textures.stacks[0].exterior, 0, 4);
+    const auto field = [&](const std::vector<float>& v, int x, int y, int channel) {
+        return v[(static_cast<std::size_t>(y) * 44 + x) * 4 + channel];
+    };
+    EXPECT_EQ(field(interior, 16 + 3, 16 + 3, 0), 1.0f);
+    EXPECT_EQ(field(exterior, 16 + 3, 16 + 3, 0), 0.0f);
+    EXPECT_EQ(field(exterior, 2, 2, 3), 1.0f);
+    const auto out = Testing::sliceFloats(target, 0, 4);
+    const auto at = [&](int x, int y, int channel) { return out[(static_cast<std::size_t>(y) * 32 + x) * 4 + channel]; };
+    EXPECT_EQ(at(2, 2, 3), 0.0f);       // outside the coverage
+    EXPECT_GT(at(13, 13, 0), 0.5f);     // the middle of the square: mostly red
+    EXPECT_LT(at(10, 10, 0), at(13, 13, 0)); // its corner: softened
+    EXPECT_GT(at(10, 10, 0), 0.05f);
+}
+
+} // namespace
