@@ -36,21 +36,10 @@ namespace TarvoCore::Graphics::Renderer
                                                              Common::PixelFormat format, int2 size,
                                                              std::uint64_t arrayLength, bool target)
         {
-            Common::TextureDescriptor d;
-            d.label = std::move(label);
-            d.textureType = type;
-            d.pixelFormat = format;
-            d.size = {size[0], size[1], 1};
-            d.arrayLength = arrayLength;
-            d.mipmapLevelCount = 1;
-            d.sampleCount = 1;
-            d.allowGPUOptimisedContents = true;
-            d.resourceOptions = Common::ResourceOptions::PrivateStorage;
-            if (target)
-                d.usage = {Common::TextureUsage::RenderTarget, Common::TextureUsage::ShaderRead};
-            else
-                d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
-            return d;
+            using Usage = Common::TextureUsage;
+            return Detail::transientTexture(std::move(label), type, format, {size[0], size[1]}, arrayLength,
+                                            target ? std::vector{Usage::RenderTarget, Usage::ShaderRead}
+                                                   : std::vector{Usage::ShaderRead, Usage::ShaderWrite});
         }
 
         /// A copy of a draw with its pixel space moved by minus `origin`.

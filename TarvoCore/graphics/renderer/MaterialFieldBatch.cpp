@@ -23,22 +23,10 @@ namespace TarvoCore::Graphics::Renderer
         [[nodiscard]] Common::TextureDescriptor pageTexture(std::string label, int2 size, Common::PixelFormat format,
                                                             bool renderTarget)
         {
-            Common::TextureDescriptor d;
-            d.label = std::move(label);
-            d.textureType = Common::TextureType::TwoDimensional;
-            d.pixelFormat = format;
-            d.size = {size[0], size[1], 1};
-            d.arrayLength = 1;
-            d.mipmapLevelCount = 1;
-            d.sampleCount = 1;
-            d.allowGPUOptimisedContents = true;
-            d.resourceOptions = Common::ResourceOptions::PrivateStorage;
-            if (renderTarget)
-                d.usage = {Common::TextureUsage::RenderTarget, Common::TextureUsage::ShaderRead,
-                           Common::TextureUsage::ShaderWrite};
-            else
-                d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
-            return d;
+            using Usage = Common::TextureUsage;
+            return Detail::transientTexture(std::move(label), Common::TextureType::TwoDimensional, format, {size[0], size[1]}, 1,
+                                            renderTarget ? std::vector{Usage::RenderTarget, Usage::ShaderRead, Usage::ShaderWrite}
+                                                         : std::vector{Usage::ShaderRead, Usage::ShaderWrite});
         }
 
         template <typename Backend>

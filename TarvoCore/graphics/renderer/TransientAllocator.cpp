@@ -96,6 +96,25 @@ namespace TarvoCore::Graphics::Renderer
         return roundUp(wanted, heapStep);
     }
 
+    Common::TextureDescriptor Detail::transientTexture(std::string label, Common::TextureType type,
+                                                       Common::PixelFormat format, std::array<std::int32_t, 2> size,
+                                                       std::uint64_t arrayLength,
+                                                       std::vector<Common::TextureUsage> usage)
+    {
+        Common::TextureDescriptor d;
+        d.label = std::move(label);
+        d.textureType = type;
+        d.pixelFormat = format;
+        d.size = {size[0], size[1], 1};
+        d.arrayLength = arrayLength;
+        d.mipmapLevelCount = 1;
+        d.sampleCount = 1;
+        d.allowGPUOptimisedContents = true;
+        d.resourceOptions = Common::ResourceOptions::PrivateStorage;
+        d.usage = std::move(usage);
+        return d;
+    }
+
     template <typename Backend>
     std::uint64_t TransientAllocator<Backend>::declare(const TextureDescriptor& descriptor)
     {

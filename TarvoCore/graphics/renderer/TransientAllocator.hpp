@@ -28,9 +28,11 @@
 #include "TarvoCore/graphics/renderer/Context.hpp"
 #include "TarvoCore/gpu/common/TextureDescriptor.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -167,6 +169,13 @@ namespace TarvoCore::Graphics::Renderer
         /// The heap size made for a batch peak: max(current + current / 4,
         /// peak) rounded up to 4 MiB. Never throws.
         [[nodiscard]] std::uint64_t transientHeapSize(std::uint64_t current, std::uint64_t peak) noexcept;
+
+        /// The descriptor of a frame texture: private storage, GPU-optimised
+        /// contents allowed, one level, one sample, depth 1, not shared.
+        [[nodiscard]] Foundation::GPU::Common::TextureDescriptor
+        transientTexture(std::string label, Foundation::GPU::Common::TextureType type,
+                         Foundation::GPU::Common::PixelFormat format, std::array<std::int32_t, 2> size,
+                         std::uint64_t arrayLength, std::vector<Foundation::GPU::Common::TextureUsage> usage);
     } // namespace Detail
 
     extern template class TransientAllocator<Foundation::GPU::DefaultBackend>;
