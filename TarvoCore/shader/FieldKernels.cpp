@@ -17,6 +17,10 @@
 //   job's range (when above 0); the range where no seed was found.
 // - Seed cache copy: copies a rectangle of a cache texture into the page,
 //   moving its seeds by `offset` (cache origin minus job origin).
+//
+// The single-field kernels (distanceSeed, distanceClosingSeed, distanceFlood,
+// distanceResolve) take the same bindings for a page of one job; the
+// closing-seed kernel seeds from the closing lines alone.
 
 #include "TarvoCore/gpu/software/Kernel.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
@@ -101,7 +105,7 @@ void forEachTexel(const Tile& t, const Software::TextureView& view, F&& f) {
     return std::hypot(wx - t * vx, wy - t * vy);
 }
 
-void seedKernel(const Software::ThreadgroupCall& call) {
+void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
     const Tile t = tileOf(call, jobs);
     const Software::TextureView target = sliceView(call, 1, 0);
@@ -113,7 +117,7 @@ void seedKernel(const Software::ThreadgroupCall& call) {
         std::min<std::size_t>(static_cast<std::size_t>(std::max(t.job.lineCount, 0)), allLines.size() - first);
     const std::span<const ClosingLine> lines = allLines.subspan(first, count);
     Software::TextureView source;
-    if (t.job.slot >= 0 && t.job.slot < 8)
+    if (fromSource && t.job.slot >= 0 && t.job.slot < 8)
         source = sliceView(call, sourceSlot + static_cast<std::size_t>(t.job.slot), 0);
     std::int32_t offset[2] = {};
     std::memcpy(offset, t.job.kernelValues, sizeof offset);
@@ -134,6 +138,9 @@ void seedKernel(const Software::ThreadgroupCall& call) {
         target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), value);
     });
 }
+
+void seedKernel(const Software::ThreadgroupCall& call) { seeds(call, true); }
+void closingSeedKernel(const Software::ThreadgroupCall& call) { seeds(call, false); }
 
 void floodKernel(const Software::ThreadgroupCall& call) {
     const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
@@ -221,6 +228,10 @@ const ShaderRegistration seedRegistration("TarvoCore::Shader::fieldBatchSeedKern
 const ShaderRegistration floodRegistration("TarvoCore::Shader::fieldBatchFloodKernel", &floodKernel);
 const ShaderRegistration resolveRegistration("TarvoCore::Shader::fieldBatchResolveKernel", &resolveKernel);
 const ShaderRegistration copyRegistration("TarvoCore::Shader::seedCacheCopyKernel", &seedCacheCopyKernel);
+const ShaderRegistration distanceSeedRegistration("TarvoCore::Shader::distanceSeedKernel", &seedKernel);
+const ShaderRegistration distanceClosingRegistration("TarvoCore::Shader::distanceClosingSeedKernel", &closingSeedKernel);
+const ShaderRegistration distanceFloodRegistration("TarvoCore::Shader::distanceFloodKernel", &floodKernel);
+const ShaderRegistration distanceResolveRegistration("TarvoCore::Shader::distanceResolveKernel", &resolveKernel);
 
 } // namespace
 

@@ -3,6 +3,8 @@
 
 #include "TarvoCore/graphics/renderer/MaterialFieldBatch.hpp"
 
+#include "TarvoCore/graphics/renderer/FieldEncoder.hpp"
+
 #include "TarvoCore/gpu/software/Timeline.hpp"
 
 #include "graphics/renderer/FieldTesting.hpp"
@@ -18,6 +20,7 @@
 namespace {
 
 namespace Renderer = TarvoCore::Graphics::Renderer;
+namespace Shader = TarvoCore::Shader;
 namespace Testing = TarvoCore::Tests::Renderer;
 using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
 using Batch = Renderer::MaterialFieldBatch<Backend>;
@@ -235,6 +238,49 @@ TEST_F(FieldBatchKernelTest, ACachedJobWithoutSeedDrawerIsFilledAndCopied)
     EXPECT_EQ(at(0, 4), 4.0f);
     const auto cache = Testing::sliceFloats(batch.jobs[0].cacheTexture, 0, 4);
     EXPECT_EQ(cache[(9 * 32 + 9) * 4 + 2], 1.0f); // a seed in the cache at (9, 9)
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FieldBatchKernelTest, TheClosingSeedKernelSeedsFromTheLinesAlone)
+{
+    // One 8 x 8 job at (1, 1) of a 10 x 10 page whose source is all seeds,
+    // and one closing line along job row 3.
+    Shader::FieldBatchJob record;
+    record.position = {1, 1};
+    record.size = {8, 8};
+    record.lineCount = 1;
+    const std::vector<Shader::FieldBatchTile> tiles = Renderer::Detail::jobTiles(0, {8, 8});
+    const Shader::ClosingLine line{{0.0f, 3.5f}, {8.0f, 3.5f}};
+    const Shader::FieldBatchArguments arguments{0, static_cast<std::int32_t>(tiles.size()), {}};
+    const auto& device = context->device;
+    const auto jobs = device.makeBuffer(std::as_bytes(std::span(&record, 1)), {"Job", {}});
+    const auto tileBuffer = device.makeBuffer(std::as_bytes(std::span(tiles)), {"Tiles", {}});
+    const auto lines = device.makeBuffer(std::as_bytes(std::span(&line, 1)), {"Lines", {}});
+    const auto source = mask(8, 8, std::vector<float>(64, 1.0f));
+    const auto run = [&](const Backend::ComputePipeline& pipeline) {
+        const auto seeds = Testing::floatTexture(device, 10, 10, true);
+        Testing::runFrame(device, [&](Renderer::Dispatcher<Backend>& d) {
+            Renderer::Detail::addComputeJob<Backend>(d.leafNodes, "Seeds", pipeline, [&](const auto& e, const auto&) {
+                e.setBytes(&arguments, sizeof arguments, 0);
+                e.setBuffer(jobs, 0, 1);
+                e.setBuffer(tileBuffer, 0, 2);
+                e.setBuffer(lines, 0, 3);
+                e.setTexture(source, 3);
+                e.setTexture(seeds, 1);
+                e.dispatchThreadgroups({static_cast<std::uint32_t>(tiles.size()), 1, 1}, {16, 16, 1});
+            });
+        });
+        std::vector<int> marked;
+        const auto v = Testing::sliceFloats(seeds, 0, 4);
+        for (int y = 1; y < 9; ++y)
+            marked.push_back(v[(static_cast<std::size_t>(y) * 10 + 4) * 4 + 2] > 0.0f ? 1 : 0);
+        return marked;
+    };
+    EXPECT_EQ(run(context->pipelines.distanceClosingSeed), (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(run(context->pipelines.distanceSeed), (std::vector<int>(8, 1)));
 }
 
 } // namespace
