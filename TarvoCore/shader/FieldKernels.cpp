@@ -1,9 +1,10 @@
 // The field-batch kernels: seeds, jump flood, resolve and seed-cache copy.
 //
-// Seeds are RGBA float texels (x, y, 1, 0): the position of the nearest seed
-// known so far, in the job's own space (texel (px, py) of a page is job
-// point (px - position.x, py - position.y)); (0, 0, 0, 0) where none is
-// known. Every kernel runs one 16 x 16 threadgroup per tile record and
+// Seeds are RGBA float texels (x, y, d, 1): the nearest seed point known so
+// far, in the job's own pixels (texel (px, py) of a page covers the job's
+// pixel (px - position.x, py - position.y), whose centre is 1/2 further), as
+// the outline-seed drawers write them; alpha 0 where none is known. The seed
+// kernels write a seed texel's centre. Every kernel runs one 16 x 16 threadgroup per tile record and
 // touches only the texels of its job's padded cell (the job plus one texel
 // on every side), so jobs never see each other.
 //
@@ -133,8 +134,7 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
         const float cy = static_cast<float>(jy) + 0.5f;
         for (std::size_t i = 0; i < lines.size() && !seed; ++i)
             seed = segmentDistance(cx, cy, lines[i]) <= 0.5f;
-        const Software::Float4 value =
-            seed ? Software::Float4{static_cast<float>(jx), static_cast<float>(jy), 1.0f, 0.0f} : Software::Float4{};
+        const Software::Float4 value = seed ? Software::Float4{cx, cy, 0.0f, 1.0f} : Software::Float4{};
         target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), value);
     });
 }
@@ -151,8 +151,8 @@ void floodKernel(const Software::ThreadgroupCall& call) {
         return;
     const std::int64_t step = std::max(readRecord<FieldBatchArguments>(call, 0).step, 1);
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
-        const float jx = static_cast<float>(x - t.job.position.x);
-        const float jy = static_cast<float>(y - t.job.position.y);
+        const float jx = static_cast<float>(x - t.job.position.x) + 0.5f;
+        const float jy = static_cast<float>(y - t.job.position.y) + 0.5f;
         Software::Float4 best{};
         float bestDistance = std::numeric_limits<float>::infinity();
         for (std::int64_t dy = -1; dy <= 1; ++dy)
@@ -162,7 +162,7 @@ void floodKernel(const Software::ThreadgroupCall& call) {
                 if (!t.inCell(qx, qy) || !texelInside(source, qx, qy))
                     continue;
                 const Software::Float4 v = texelAt(source, qx, qy);
-                if (!(v.b > 0.0f))
+                if (!(v.a > 0.0f))
                     continue;
                 const float ex = v.r - jx;
                 const float ey = v.g - jy;
@@ -188,9 +188,9 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
         float distance = range;
         if (texelInside(seeds, x, y)) {
             const Software::Float4 v = texelAt(seeds, x, y);
-            if (v.b > 0.0f)
-                distance = std::min(range, std::hypot(v.r - static_cast<float>(x - t.job.position.x),
-                                                      v.g - static_cast<float>(y - t.job.position.y)));
+            if (v.a > 0.0f)
+                distance = std::min(range, std::hypot(v.r - (static_cast<float>(x - t.job.position.x) + 0.5f),
+                                                      v.g - (static_cast<float>(y - t.job.position.y) + 0.5f)));
         }
         target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), {distance, 0.0f, 0.0f, 1.0f});
     });
@@ -213,7 +213,7 @@ void seedCacheCopyKernel(const Software::ThreadgroupCall& call) {
             if (!texelInside(cache, sx, sy) || !texelInside(target, dx, dy))
                 continue;
             Software::Float4 v = cache.read(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
-            if (v.b > 0.0f) {
+            if (v.a > 0.0f) {
                 v.r += a.offset.x;
                 v.g += a.offset.y;
             } else

@@ -237,7 +237,8 @@ TEST_F(FieldBatchKernelTest, ACachedJobWithoutSeedDrawerIsFilledAndCopied)
     EXPECT_EQ(at(4, 4), 0.0f);
     EXPECT_EQ(at(0, 4), 4.0f);
     const auto cache = Testing::sliceFloats(batch.jobs[0].cacheTexture, 0, 4);
-    EXPECT_EQ(cache[(9 * 32 + 9) * 4 + 2], 1.0f); // a seed in the cache at (9, 9)
+    EXPECT_EQ(cache[(9 * 32 + 9) * 4 + 3], 1.0f); // a seed in the cache at (9, 9)
+    EXPECT_EQ(cache[(9 * 32 + 9) * 4 + 0], 9.5f);
 }
 
 } // namespace
@@ -276,7 +277,7 @@ TEST_F(FieldBatchKernelTest, TheClosingSeedKernelSeedsFromTheLinesAlone)
         std::vector<int> marked;
         const auto v = Testing::sliceFloats(seeds, 0, 4);
         for (int y = 1; y < 9; ++y)
-            marked.push_back(v[(static_cast<std::size_t>(y) * 10 + 4) * 4 + 2] > 0.0f ? 1 : 0);
+            marked.push_back(v[(static_cast<std::size_t>(y) * 10 + 4) * 4 + 3] > 0.0f ? 1 : 0);
         return marked;
     };
     EXPECT_EQ(run(context->pipelines.distanceClosingSeed), (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0}));
