@@ -410,3 +410,48 @@ TEST_F(ControllerFixture, ConfiguresNodesTemporarilyAndUndoesThem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerFixture, EvaluatesExpressionOverridesOfIncludeLayers) {
+    int sent = 0;
+    connections.emplace_back(bus->expressionOverridesChanged.connect([&](const auto&) { ++sent; }));
+    Data::Document document;
+    document.constantList.append(Data::ConstantValue{.name = "gap", .value = 5.0});
+    Data::PageTarvoInclude include;
+    include.path = Locator::URIFromEscapedString("file:///inner.tarvo");
+    Data::ConstantValue size{.name = "size", .value = 1.0};
+    size.source = Data::ConstantSource{.definition = "gap * 2"};
+    include.constantList.append(size);
+    Data::ConstantValue broken{.name = "broken", .value = 3.0};
+    broken.source = Data::ConstantSource{.definition = "nothing_here + 1"};
+    include.constantList.append(broken);
+    Data::PageLayer& layer = document.pageList.append().layerList.append(layerOf(include));
+    const Hash::Key layerKey = layer.key;
+    controller.setDocument(std::move(document));
+
+    EXPECT_EQ(sent, 1);
+    ASSERT_TRUE(controller.evaluatedOverrides.contains(layerKey));
+    const auto& stored = std::get<Data::PageTarvoInclude>(controller.document.pageList[0]->layerList[0]->content);
+    EXPECT_EQ(std::get<Data::ConstantValue>(*stored.constantList[0]).value, 10.0);
+    EXPECT_EQ(std::get<Data::ConstantValue>(*stored.constantList[1]).value, 3.0);
+    ASSERT_EQ(controller.overrideIssues.size(), 1u);
+    EXPECT_EQ(controller.overrideIssues[0].layerKey, layerKey);
+    const Hash::Key signature = controller.overridesSignature;
+    EXPECT_NE(signature, Hash::Key{});
+    EXPECT_EQ(controller.expressionOverridesSignature(), signature);
+
+    // The same issue again and no changed value: nothing is sent.
+    EXPECT_FALSE(controller.evaluateExpressionOverrides());
+    EXPECT_EQ(sent, 1);
+
+    // A new definition text changes the signature; evaluating applies it.
+    auto& mutableInclude = std::get<Data::PageTarvoInclude>(controller.document.pageList[0]->layerList[0]->content);
+    std::get<Data::ConstantValue>(*mutableInclude.constantList[0]).source->definition = "gap * 3";
+    EXPECT_NE(controller.expressionOverridesSignature(), signature);
+    EXPECT_TRUE(controller.evaluateExpressionOverrides());
+    EXPECT_EQ(std::get<Data::ConstantValue>(*mutableInclude.constantList[0]).value, 15.0);
+    EXPECT_EQ(sent, 2);
+}
+
+} // namespace
