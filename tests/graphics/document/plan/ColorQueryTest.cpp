@@ -1,5 +1,7 @@
 #include "TarvoCore/graphics/document/plan/ColorQuery.hpp"
 
+#include "graphics/document/plan/ReadBackTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,23 +18,9 @@ namespace Renderer = TarvoCore::Graphics::Renderer;
 namespace Channel = TarvoCore::Foundation::Image::Channel;
 namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
 using Backend = GPU::DefaultBackend;
-using Texel = std::array<float, 4>;
+using TarvoCore::Tests::ReadBack::Texel;
 
-[[nodiscard]] Backend::Texture filled(Backend::Device const& device, std::uint32_t width, std::uint32_t height,
-                                      Texel texel) {
-    GPU::Common::TextureDescriptor d;
-    d.textureType = GPU::Common::TextureType::TwoDimensional;
-    d.pixelFormat = {Channel::Type::Float, Channel::Format::RGBA, Channel::Encoding::Normalised};
-    d.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1};
-    d.arrayLength = 1;
-    d.mipmapLevelCount = 1;
-    d.sampleCount = 1;
-    d.usage = {GPU::Common::TextureUsage::ShaderRead};
-    Backend::Texture texture = device.makeTexture(d);
-    std::vector<Texel> const texels(std::size_t{width} * height, texel);
-    EXPECT_TRUE(texture.replaceRegion({{0, 0, 0}, {width, height, 1}}, 0, 0, texels.data(), 0, 0));
-    return texture;
-}
+using TarvoCore::Tests::ReadBack::filled;
 
 TEST(ColorQueryTest, ColoursComeBackOncePerSurfaceInOrder) {
     auto const context = Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});

@@ -1,0 +1,270 @@
+#include "TarvoCore/graphics/document/plan/SurfaceReadBack.hpp"
+
+#include "TarvoCore/graphics/document/plan/ImageReadBack.hpp"
+#include "TarvoCore/gpu/software/FormatTable.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace TarvoCore::Graphics::Document::Detail {
+
+namespace Common = Foundation::GPU::Common;
+namespace Channel = Foundation::Image::Channel;
+
+namespace {
+
+// The nearest integer, halves away from zero, saturated to 32 bits.
+[[nodiscard]] std::int32_t rounded(double value) noexcept {
+    double const r = std::round(value);
+    if (!(r > 0.0)) {
+        return 0;
+    }
+    return r >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(r);
+}
+
+[[nodiscard]] std::uint32_t fullChain(std::int32_t width, std::int32_t height) noexcept {
+    auto const edge = static_cast<std::uint32_t>(std::max({width, height, 1}));
+    return static_cast<std::uint32_t>(std::bit_width(edge));
+}
+
+template <typename Backend>
+[[nodiscard]] typename Backend::Texture makeLike(Renderer::Context<Backend> const& context,
+                                                 typename Backend::Texture const& source, std::int32_t width,
+                                                 std::int32_t height, std::uint32_t levels) {
+    if (width < 1 || height < 1) {
+        return {};
+    }
+    Common::TextureDescriptor d;
+    d.label = source.label();
+    d.textureType = Common::TextureType::TwoDimensional;
+    d.pixelFormat = Foundation::GPU::Software::toEnum(source.pixelFormat());
+    d.size = {width, height, 1};
+    d.arrayLength = 1;
+    d.mipmapLevelCount = levels;
+    d.sampleCount = 1;
+    d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
+    return context.device.makeTexture(d);
+}
+
+template <typename Backend>
+void dispatchOver(typename Backend::ComputeCommandEncoder const& encoder,
+                  typename Backend::ComputePipeline const& pipeline, typename Backend::Texture const& texture) {
+    auto const size = texture.size();
+    std::uint32_t const width = std::max<std::uint32_t>(pipeline.threadExecutionWidth(), 1);
+    std::uint32_t const height = std::max<std::uint32_t>(pipeline.maximumTotalThreadsPerThreadgroup() / width, 1);
+    encoder.dispatchThreads({static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]),
+                             static_cast<std::uint32_t>(std::max(size[2], 1))},
+                            {width, height, 1});
+}
+
+struct Resize {
+    std::size_t index;
+    Foundation::Math::float4x4 matrix;
+};
+
+// Replaces each chosen output by its resampled destination of the size.
+template <typename Backend, typename SizeOf>
+void resample(Renderer::Context<Backend> const& context, std::vector<typename Backend::Texture>& outputs,
+              Enum::ImageFit fit, SizeOf sizeOf, Renderer::Dispatcher<Backend>& dispatcher) {
+    using Texture = typename Backend::Texture;
+    std::vector<std::pair<Texture, Texture>> pairs;
+    std::vector<Foundation::Math::float4x4> matrices;
+    for (Texture& output : outputs) {
+        if (!output) {
+            continue;
+        }
+        auto const size = output.size();
+        std::optional<Foundation::Math::Vector::vec<double, 2>> const wanted = sizeOf(size);
+        if (!wanted) {
+            continue;
+        }
+        Texture destination = makeLike<Backend>(context, output, static_cast<std::int32_t>((*wanted)[0]),
+                                                static_cast<std::int32_t>((*wanted)[1]), 1);
+        if (destination) {
+            matrices.push_back(fitTransform(fit, *wanted, {double(size[0]), double(size[1])}).matrix());
+            pairs.emplace_back(output, destination);
+        }
+        output = std::move(destination);
+    }
+    auto const& pipeline = context.pipelines.resampleTexture;
+    if (pairs.empty() || !pipeline) {
+        return;
+    }
+    dispatcher.postprocess.addCompute([pipeline, pairs = std::move(pairs), matrices = std::move(matrices)](
+                                          typename Backend::ComputeCommandEncoder const& encoder) {
+        std::string const name = pipeline.label();
+        encoder.pushDebugGroup(name.empty() ? std::string("Resample Textures") : name);
+        encoder.setComputePipeline(pipeline);
+        std::uint32_t const filter = 0;
+        encoder.setBytes(&filter, sizeof filter, 3);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            encoder.setTexture(pairs[i].first, 0);
+            encoder.setBytes(&matrices[i], sizeof matrices[i], 1);
+            encoder.setTexture(pairs[i].second, 2);
+            dispatchOver<Backend>(encoder, pipeline, pairs[i].second);
+        }
+        encoder.popDebugGroup();
+    });
+}
+
+} // namespace
+
+template <typename Backend>
+std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backend> const& context,
+                                                        std::vector<LayerSurface<Backend>> const& surfaces,
+                                                        SurfaceReadBackOptions const& options,
+                                                        Renderer::Dispatcher<Backend>& dispatcher) {
+    using Texture = typename Backend::Texture;
+    using UInt3 = Foundation::GPU::Software::UInt3;
+    std::vector<Texture> outputs(surfaces.size());
+    struct Copy {
+        Texture source;
+        UInt3 sourceOrigin;
+        UInt3 size;
+        Texture destination;
+        UInt3 destinationOrigin;
+        bool whole;
+    };
+    std::vector<Copy> copies;
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        LayerSurface<Backend> const& surface = surfaces[i];
+        if (!surface.texture) {
+            continue;
+        }
+        auto const size = surface.texture.size();
+        if (options.cropSize) {
+            if (!surface.node) {
+                continue;
+            }
+            double const k = surface.scale;
+            double const cw = (*options.cropSize)[0] * k;
+            double const ch = (*options.cropSize)[1] * k;
+            std::int32_t const w = rounded(cw);
+            std::int32_t const h = rounded(ch);
+            bool const reduce = options.outputSize && ((*options.outputSize)[0] < cw || (*options.outputSize)[1] < ch);
+            Texture destination = makeLike<Backend>(context, surface.texture, w, h, reduce ? fullChain(w, h) : 1);
+            // [o, o + size) within [0, crop).
+            std::int64_t const o[2] = {surface.origin[0], surface.origin[1]};
+            std::int64_t const high[2] = {std::min<std::int64_t>(size[0] + o[0], static_cast<std::int64_t>(cw)),
+                                          std::min<std::int64_t>(size[1] + o[1], static_cast<std::int64_t>(ch))};
+            std::int64_t const low[2] = {std::max<std::int64_t>(o[0], 0), std::max<std::int64_t>(o[1], 0)};
+            if (!destination || high[0] <= low[0] || high[1] <= low[1]) {
+                continue;
+            }
+            copies.push_back({surface.texture,
+                              {static_cast<std::uint32_t>(std::max<std::int64_t>(0, -o[0])),
+                               static_cast<std::uint32_t>(std::max<std::int64_t>(0, -o[1])), 0},
+                              {static_cast<std::uint32_t>(high[0] - low[0]),
+                               static_cast<std::uint32_t>(high[1] - low[1]), 1},
+                              destination,
+                              {static_cast<std::uint32_t>(low[0]), static_cast<std::uint32_t>(low[1]), 0},
+                              false});
+            outputs[i] = std::move(destination);
+        } else {
+            bool const reduce = (options.scale && *options.scale < 1.0) ||
+                                (options.outputSize && ((*options.outputSize)[0] < size[0] ||
+                                                        (*options.outputSize)[1] < size[1]));
+            Texture destination =
+                makeLike<Backend>(context, surface.texture, size[0], size[1], reduce ? fullChain(size[0], size[1]) : 1);
+            if (!destination) {
+                continue;
+            }
+            copies.push_back({surface.texture, {0, 0, 0}, {static_cast<std::uint32_t>(size[0]),
+                              static_cast<std::uint32_t>(size[1]), 1}, destination, {0, 0, 0}, true});
+            outputs[i] = std::move(destination);
+        }
+    }
+    if (!copies.empty()) {
+        std::string label = options.cropSize ? "Crop Textures" : "Copy Textures";
+        dispatcher.postprocess.addBlit([copies = std::move(copies), label = std::move(label)](
+                                           typename Backend::BlitCommandEncoder const& encoder) {
+            encoder.pushDebugGroup(label);
+            for (Copy const& copy : copies) {
+                encoder.copyTexture(copy.source, copy.sourceOrigin, copy.size, 0, 0, copy.destination,
+                                    copy.destinationOrigin, 0, 0);
+                if (copy.destination.mipmapLevelCount() > 1) {
+                    encoder.generateMipmaps(copy.destination);
+                }
+            }
+            encoder.popDebugGroup();
+        });
+    }
+
+    if (options.outputSize) {
+        auto const wanted = *options.outputSize;
+        resample<Backend>(context, outputs, options.fit,
+                          [wanted](std::array<std::int32_t, 3> const& size)
+                              -> std::optional<Foundation::Math::Vector::vec<double, 2>> {
+                              if (double(size[0]) == wanted[0] && double(size[1]) == wanted[1]) {
+                                  return std::nullopt;
+                              }
+                              return wanted;
+                          },
+                          dispatcher);
+    } else if (options.scale && *options.scale != 1.0) {
+        double const k = *options.scale;
+        resample<Backend>(context, outputs, options.fit,
+                          [k](std::array<std::int32_t, 3> const& size)
+                              -> std::optional<Foundation::Math::Vector::vec<double, 2>> {
+                              return Foundation::Math::Vector::vec<double, 2>{
+                                  double(std::max(1, rounded(k * size[0]))), double(std::max(1, rounded(k * size[1])))};
+                          },
+                          dispatcher);
+    }
+
+    // Unpremultiply into shared float textures (the device has unified memory).
+    std::vector<std::pair<Texture, Texture>> finals;
+    for (Texture& output : outputs) {
+        if (!output) {
+            continue;
+        }
+        auto const size = output.size();
+        Common::TextureDescriptor d;
+        d.label = output.label();
+        d.textureType = Common::TextureType::TwoDimensional;
+        d.pixelFormat = {Channel::Type::Float, Channel::Format::RGBA, Channel::Encoding::Normalised};
+        d.size = {size[0], size[1], 1};
+        d.arrayLength = 1;
+        d.mipmapLevelCount = 1;
+        d.sampleCount = 1;
+        d.resourceOptions = Common::ResourceOptions::Default;
+        d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
+        Texture final = context.device.makeTexture(d);
+        if (final) {
+            finals.emplace_back(output, final);
+        }
+        output = std::move(final);
+    }
+    auto const& pipeline = context.pipelines.unpremultiplyTexture;
+    if (!finals.empty() && pipeline) {
+        if (!dispatcher.postprocess.barrierSuppressed) {
+            dispatcher.postprocess.computeBarrier = true;
+        }
+        dispatcher.postprocess.addCompute([pipeline, finals = std::move(finals)](
+                                              typename Backend::ComputeCommandEncoder const& encoder) {
+            std::string const name = pipeline.label();
+            encoder.pushDebugGroup(name.empty() ? std::string("Unpremultiply Textures") : name);
+            encoder.setComputePipeline(pipeline);
+            for (auto const& [source, final] : finals) {
+                encoder.setTexture(source, 0);
+                encoder.setTexture(final, 1);
+                dispatchOver<Backend>(encoder, pipeline, final);
+            }
+            encoder.popDebugGroup();
+        });
+    }
+    return outputs;
+}
+
+template std::vector<Foundation::GPU::DefaultBackend::Texture> imageForSurfaces<Foundation::GPU::DefaultBackend>(
+    Renderer::Context<Foundation::GPU::DefaultBackend> const&,
+    std::vector<LayerSurface<Foundation::GPU::DefaultBackend>> const&, SurfaceReadBackOptions const&,
+    Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+
+} // namespace TarvoCore::Graphics::Document::Detail

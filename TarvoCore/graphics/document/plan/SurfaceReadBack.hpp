@@ -1,0 +1,50 @@
+// Turning drawn layer surfaces into CPU-readable straight RGBA float
+// textures: an optional crop to a fixed area (or a whole copy), an optional
+// resample to an output size under a fit rule or by a scale, and the
+// unpremultiply into shared float textures. All of it is GPU work added to
+// the dispatcher's "Postprocess" pass.
+//
+//   Detail::SurfaceReadBackOptions options;
+//   options.cropSize = Math::double2{100, 50};
+//   std::vector<Backend::Texture> textures = Detail::imageForSurfaces(context, surfaces, options, dispatcher);
+//   Detail::imageCompletion(context, std::move(textures), request, completion, dispatcher);
+//
+// One entry per surface, in order; null for a surface without a texture, a
+// crop that misses it or a texture that cannot be made. Crop destinations
+// start transparent black (the device zero-fills new textures), so pixels
+// outside the drawing are defined. Runs on the dispatcher's thread; fails
+// only for exhausted memory.
+#pragma once
+
+#include "TarvoCore/data/Enumerations.hpp"
+#include "TarvoCore/graphics/document/plan/ColorQuery.hpp"
+#include "TarvoCore/graphics/renderer/Context.hpp"
+#include "TarvoCore/graphics/renderer/Dispatcher.hpp"
+#include "TarvoCore/gpu/DefaultBackend.hpp"
+#include "TarvoCore/math/Vector.hpp"
+
+#include <optional>
+#include <vector>
+
+namespace TarvoCore::Graphics::Document::Detail {
+
+struct SurfaceReadBackOptions {
+    // The area in document units at each surface's scale, from (0, 0).
+    std::optional<Foundation::Math::Vector::vec<double, 2>> cropSize{};
+    // The output size in pixels; when absent, `scale` applies.
+    std::optional<Foundation::Math::Vector::vec<double, 2>> outputSize{};
+    std::optional<double> scale{};
+    Enum::ImageFit fit = Enum::ImageFit::Fill;
+};
+
+template <typename Backend>
+[[nodiscard]] std::vector<typename Backend::Texture> imageForSurfaces(
+    Renderer::Context<Backend> const& context, std::vector<LayerSurface<Backend>> const& surfaces,
+    SurfaceReadBackOptions const& options, Renderer::Dispatcher<Backend>& dispatcher);
+
+extern template std::vector<Foundation::GPU::DefaultBackend::Texture> imageForSurfaces<Foundation::GPU::DefaultBackend>(
+    Renderer::Context<Foundation::GPU::DefaultBackend> const&,
+    std::vector<LayerSurface<Foundation::GPU::DefaultBackend>> const&, SurfaceReadBackOptions const&,
+    Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+
+} // namespace TarvoCore::Graphics::Document::Detail
