@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/document/plan/ColorQuery.hpp"
 
 #include "TarvoCore/foundation/Async.hpp"
+#include "TarvoCore/graphics/document/nodes/Node.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +12,16 @@
 namespace TarvoCore::Graphics::Document::Detail {
 
 namespace Common = Foundation::GPU::Common;
+
+template <typename Backend>
+std::vector<LayerSurface<Backend>> surfacesOfNodes(std::vector<Nodes::Node<Backend> const*> const& nodes) {
+    std::vector<LayerSurface<Backend>> surfaces;
+    surfaces.reserve(nodes.size());
+    for (Nodes::Node<Backend> const* node : nodes) {
+        surfaces.push_back({node, node ? node->colorTexture : typename Backend::Texture{}, {0, 0}, 1.0});
+    }
+    return surfaces;
+}
 
 template <typename Backend>
 std::vector<ColorSampleBuffer<Backend>> colorForNodes(Renderer::Context<Backend> const& context,
@@ -91,6 +102,8 @@ void colorCompletion(Renderer::Context<Backend> const& context, std::vector<Colo
 }
 
 using DefaultBackend = Foundation::GPU::DefaultBackend;
+template std::vector<LayerSurface<DefaultBackend>>
+surfacesOfNodes<DefaultBackend>(std::vector<Nodes::Node<DefaultBackend> const*> const&);
 template std::vector<ColorSampleBuffer<DefaultBackend>>
 colorForNodes<DefaultBackend>(Renderer::Context<DefaultBackend> const&,
                               std::vector<LayerSurface<DefaultBackend>> const&, Renderer::Dispatcher<DefaultBackend>&);

@@ -49,6 +49,10 @@ struct LayerSurface {
 
 namespace Detail {
 
+// One surface per node, in order: {node, its drawn colour texture, (0, 0), 1}.
+template <typename Backend>
+[[nodiscard]] std::vector<LayerSurface<Backend>> surfacesOfNodes(std::vector<Nodes::Node<Backend> const*> const& nodes);
+
 template <typename Backend>
 using ColorSampleBuffer = Renderer::BufferStorage<Backend, ColorSample>;
 
@@ -69,6 +73,8 @@ void colorCompletion(Renderer::Context<Backend> const& context, std::vector<Colo
                      std::function<void(std::vector<Data::Color>&&)> completion,
                      Renderer::Dispatcher<Backend>& dispatcher);
 
+extern template std::vector<LayerSurface<Foundation::GPU::DefaultBackend>>
+surfacesOfNodes<Foundation::GPU::DefaultBackend>(std::vector<Nodes::Node<Foundation::GPU::DefaultBackend> const*> const&);
 extern template std::vector<ColorSampleBuffer<Foundation::GPU::DefaultBackend>>
 colorForNodes<Foundation::GPU::DefaultBackend>(Renderer::Context<Foundation::GPU::DefaultBackend> const&,
                                                std::vector<LayerSurface<Foundation::GPU::DefaultBackend>> const&,

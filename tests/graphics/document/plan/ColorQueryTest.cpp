@@ -75,3 +75,19 @@ TEST(ColorQueryTest, AnEmptyListCompletesWithNoColours) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ColorQueryTest, SurfacesOfNodesKeepOneEntryPerNode) {
+    std::vector<Document::LayerSurface<Backend>> const surfaces =
+        D::surfacesOfNodes<Backend>({nullptr, nullptr});
+    ASSERT_EQ(surfaces.size(), 2u);
+    for (auto const& surface : surfaces) {
+        EXPECT_EQ(surface.node, nullptr);
+        EXPECT_FALSE(surface.texture);
+        EXPECT_EQ(surface.origin, (TarvoCore::Foundation::Math::int2{0, 0}));
+        EXPECT_EQ(surface.scale, 1.0);
+    }
+}
+
+} // namespace
