@@ -15,6 +15,12 @@
 // compositing values and the material data of material passes (at most 4096
 // corners uploaded, in a buffer labelled "Material Corners").
 //
+// declare: the labels are the node's name and " Mask" (a new mask) or
+// " Raster" (a raster of its own), "Shape Rasters" and "Path Rasters"
+// (atlases), and the node's name (a transient surface). Masks are reused
+// only for path layers whose key the store keeps, with the same raster
+// hash, local matrix, origin and size.
+//
 // Never throws except for exhausted memory; a texture or buffer that cannot
 // be made leaves its binding empty. Runs on the canvas queue.
 #pragma once
@@ -22,6 +28,8 @@
 #include "TarvoCore/graphics/document/plan/MaskStore.hpp"
 #include "TarvoCore/graphics/document/plan/RenderPlan.hpp"
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
+#include "TarvoCore/graphics/renderer/MaterialField.hpp"
+#include "TarvoCore/graphics/renderer/TransientAllocator.hpp"
 #include "TarvoCore/gpu/common/TextureDescriptor.hpp"
 
 #include <cstddef>
@@ -70,8 +78,22 @@ public:
     using Node = Nodes::Node<Backend>;
     using Texture = typename Backend::Texture;
 
+    // One per pass of a surface: the material field the pass needs and the
+    // handles of its own transient textures.
+    struct Field {
+        Renderer::MaterialFieldLayout layout{};
+        Renderer::MaterialFieldHandles handles{};
+        bool declared = false;
+    };
+
     Encoder(Renderer::Context<Backend>& context, RenderPlan<Backend>& plan, RenderPlanOptions const& options,
-            MaskStore<Backend>* masks = nullptr);
+            MaskStore<Backend>* masks = nullptr, Renderer::TransientAllocator<Backend>* allocator = nullptr);
+
+    // Decides the texture of every raster, atlas and transient surface:
+    // stored masks reused (or made and stored), atlases packed, and the
+    // frame's transient textures declared to the allocator in order of use,
+    // compiled and handed out. Call once, right after making the encoder.
+    void declare();
 
     // Packs the rasters onto shelves of atlases appended to `atlases` and
     // sets each packed raster's placement.
@@ -87,12 +109,15 @@ public:
     std::vector<Index> rasterAtlas{};
     // Per raster: 0 drawn as planned, 1 a new mask, 2 a stored mask.
     std::vector<std::uint8_t> rasterStatus{};
+    // Per surface, per pass.
+    std::vector<std::vector<Field>> fields{};
 
 private:
     Renderer::Context<Backend>& context;
     RenderPlan<Backend>& plan;
     RenderPlanOptions const& options;
     MaskStore<Backend>* masks = nullptr;
+    Renderer::TransientAllocator<Backend>* allocator = nullptr;
 };
 
 extern template class Encoder<Foundation::GPU::DefaultBackend>;
