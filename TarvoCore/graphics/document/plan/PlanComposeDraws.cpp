@@ -172,7 +172,24 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
     return draw;
 }
 
+template <typename Backend>
+void Encoder<Backend>::encodePrePasses(Index surface, Field const& field, Renderer::ComposeDraw<Backend>& draw,
+                                       std::vector<Renderer::ComposeDraw<Backend>> const& draws,
+                                       Surface<Backend> const& target) {
+    static_cast<void>(surface);
+    if (!field.declared || !allocator || !dispatcher) {
+        return;
+    }
+    Renderer::MaterialFieldTextures<Backend> const textures = Renderer::resolveMaterialField(*allocator, field.handles);
+    std::string const label = target.node ? target.node->name() : std::string();
+    Renderer::encodeMaterialField(context, dispatcher->parentNodes, draw, field.layout, textures, &draws, label,
+                                  target.origin);
+}
+
 using DefaultBackend = Foundation::GPU::DefaultBackend;
+template void Encoder<DefaultBackend>::encodePrePasses(Index, Field const&, Renderer::ComposeDraw<DefaultBackend>&,
+                                                       std::vector<Renderer::ComposeDraw<DefaultBackend>> const&,
+                                                       Surface<DefaultBackend> const&);
 template DefaultBackend::Texture Encoder<DefaultBackend>::textureOf(Source<DefaultBackend> const&) const;
 template Renderer::ComposeDraw<DefaultBackend> Encoder<DefaultBackend>::drawOf(Pass<DefaultBackend> const&,
                                                                                int2) const;

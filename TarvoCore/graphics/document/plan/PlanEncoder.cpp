@@ -38,8 +38,8 @@ Common::TextureDescriptor textureDescriptor(std::string label, SurfaceKind kind,
 template <typename Backend>
 Encoder<Backend>::Encoder(Renderer::Context<Backend>& context, RenderPlan<Backend>& plan,
                           RenderPlanOptions const& options, MaskStore<Backend>* masks,
-                          Renderer::TransientAllocator<Backend>* allocator)
-    : context(context), plan(plan), options(options), masks(masks), allocator(allocator) {}
+                          Renderer::TransientAllocator<Backend>* allocator, Renderer::Dispatcher<Backend>* dispatcher)
+    : context(context), plan(plan), options(options), masks(masks), allocator(allocator), dispatcher(dispatcher) {}
 
 template <typename Backend>
 void Encoder<Backend>::packAtlases(std::vector<Index> rasters, bool shapes) {

@@ -28,6 +28,7 @@
 #include "TarvoCore/graphics/document/plan/MaskStore.hpp"
 #include "TarvoCore/graphics/document/plan/RenderPlan.hpp"
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
+#include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "TarvoCore/graphics/renderer/MaterialField.hpp"
 #include "TarvoCore/graphics/renderer/TransientAllocator.hpp"
 #include "TarvoCore/gpu/common/TextureDescriptor.hpp"
@@ -87,7 +88,8 @@ public:
     };
 
     Encoder(Renderer::Context<Backend>& context, RenderPlan<Backend>& plan, RenderPlanOptions const& options,
-            MaskStore<Backend>* masks = nullptr, Renderer::TransientAllocator<Backend>* allocator = nullptr);
+            MaskStore<Backend>* masks = nullptr, Renderer::TransientAllocator<Backend>* allocator = nullptr,
+            Renderer::Dispatcher<Backend>* dispatcher = nullptr);
 
     // Decides the texture of every raster, atlas and transient surface:
     // stored masks reused (or made and stored), atlases packed, and the
@@ -103,6 +105,12 @@ public:
     [[nodiscard]] Renderer::ComposeDraw<Backend> drawOf(Pass<Backend> const& pass, int2 surfaceOrigin) const;
     // The texture behind a source, or none.
     [[nodiscard]] Texture textureOf(Source<Backend> const& source) const;
+    // Resolves the field's transient textures (after declare) and encodes
+    // the material field of the draw into the dispatcher's "Parent Nodes"
+    // list, before the draw itself; nothing without a declared field or a
+    // dispatcher.
+    void encodePrePasses(Index surface, Field const& field, Renderer::ComposeDraw<Backend>& draw,
+                         std::vector<Renderer::ComposeDraw<Backend>> const& draws, Surface<Backend> const& target);
 
     std::vector<Atlas<Backend>> atlases{};
     // Per raster: the atlas holding it, or none.
@@ -118,6 +126,7 @@ private:
     RenderPlanOptions const& options;
     MaskStore<Backend>* masks = nullptr;
     Renderer::TransientAllocator<Backend>* allocator = nullptr;
+    Renderer::Dispatcher<Backend>* dispatcher = nullptr;
 };
 
 extern template class Encoder<Foundation::GPU::DefaultBackend>;

@@ -114,5 +114,35 @@ TEST_F(DeclareFixture, StoredMasksAreReusedUntilTheNodeMoves) {
     EXPECT_EQ(masks.entries.size(), 1u);
 }
 
+TEST_F(DeclareFixture, MaterialFieldsAreDeclaredAndEncodedBeforeTheirDraw) {
+    Data::PageLayer& group = addChild(page, makeLayer("V", Data::PageVectorGroup{}));
+    addChild(group, makeLayer("R", Data::PageRectangleShape{}, 16.0, 2.0, 2.0));
+    Node root = build(page);
+    StandInMaterial& material = paint(root.children[0]);
+    material.resources->maskBlurs.push_back(Renderer::MaterialBlur{0, 4.0f, 0.0f, 4.0f, 1});
+    material.resources->layers.count = 1;
+    P::RenderPlanOptions options;
+    options.flattenLayers = true;
+    auto result = plan(root, options);
+    ASSERT_NE(result.root, P::none);
+    auto const& surface = result.surfaces[result.root];
+    ASSERT_EQ(surface.passes.size(), 1u);
+    ASSERT_EQ(surface.passes[0].kind, P::PassKind::AnalyticMaterial);
+
+    Renderer::Dispatcher<Backend> dispatcher;
+    Encoder<Backend> encoder(*context, result, options, &masks, &allocator, &dispatcher);
+    encoder.declare();
+    ASSERT_EQ(encoder.fields[result.root].size(), 1u);
+    auto const& field = encoder.fields[result.root][0];
+    EXPECT_TRUE(field.declared);
+    EXPECT_NE(field.layout.maskCount, 0u);
+
+    auto draw = encoder.drawOf(surface.passes[0], surface.origin);
+    std::vector<Renderer::ComposeDraw<Backend>> draws;
+    encoder.encodePrePasses(result.root, field, draw, draws, surface);
+    EXPECT_EQ(draw.fieldOrigin, field.layout.origin);
+    EXPECT_EQ(draw.fieldSize, field.layout.size);
+}
+
 } // namespace
 } // namespace TarvoCore::Tests::Plan
