@@ -86,16 +86,6 @@ void PreparedImage::own(StorageVariant image) noexcept {
     source_.reset();
 }
 
-std::array<std::int32_t, 4> scalePaddings(const std::array<double, 4>& insets, double scale) noexcept {
-    std::array<std::int32_t, 4> result{};
-    for (std::size_t i = 0; i < insets.size(); ++i) {
-        const double v = insets[i] * scale;
-        result[i] = std::isfinite(v) ? static_cast<std::int32_t>(std::clamp(std::floor(v + 0.5), -kInsetLimit, kInsetLimit))
-                                     : 0;
-    }
-    return result;
-}
-
 PixelBox measuredCut(const PixelBox& bounds, double scale, const int2& origin,
                      const std::array<std::int32_t, 4>& paddings) noexcept {
     const std::int64_t x0 = clampToInt32(std::floor(bounds.min[0] * scale));

@@ -25,6 +25,7 @@
 #include "TarvoCore/action/BuildReported.hpp"
 #include "TarvoCore/action/BuildResult.hpp"
 #include "TarvoCore/action/RenderBatch.hpp"
+#include "TarvoCore/data/ScaledPaddings.hpp"
 #include "TarvoCore/image/processing/ImageRegions.hpp"
 
 #include <array>
@@ -86,9 +87,8 @@ private:
     std::optional<Foundation::Image::Container::StorageVariant> owned_{};
 };
 
-// Each inset times the scale, rounded half up, limited to -1,000,000 ..
-// 1,000,000; 0 for a product that is not finite. Left, top, right, bottom.
-[[nodiscard]] std::array<std::int32_t, 4> scalePaddings(const std::array<double, 4>& insets, double scale) noexcept;
+// Paddings are scaled by the model's rule (left, top, right, bottom here).
+using Data::scalePaddings;
 
 // The cut of a rendered image: the measured 1x box at the scale, moved by
 // the image's origin and grown by the scaled paddings, in the image's pixels.

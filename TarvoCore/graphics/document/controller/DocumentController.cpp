@@ -1,5 +1,6 @@
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/data/ScaledPaddings.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
 #include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
@@ -64,17 +65,7 @@ void dropPageTiles(Plan::TileCache<Backend>& cache, Hash::Key page) {
 } // namespace
 
 std::array<std::int32_t, 4> scalePaddings(const ExportInsets& insets, double scale) noexcept {
-    const std::array<double, 4> values{insets.left, insets.right, insets.top, insets.bottom};
-    std::array<std::int32_t, 4> result{};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const double product = values[i] * scale;
-        if (!std::isfinite(product)) {
-            continue;
-        }
-        const double rounded = std::clamp(std::floor(product + 0.5), -1'000'000.0, 1'000'000.0);
-        result[i] = static_cast<std::int32_t>(rounded);
-    }
-    return result;
+    return Data::scalePaddings({insets.left, insets.right, insets.top, insets.bottom}, scale);
 }
 
 template <typename Backend>

@@ -59,8 +59,8 @@ struct ExportInsets {
     double bottom = 0.0;
 };
 
-// Each inset times the scale, rounded half up and clamped to +-1,000,000;
-// a product that is not finite gives 0.
+// The insets scaled by the model's rule (`Data::scalePaddings`), in the order
+// left, right, top, bottom.
 [[nodiscard]] std::array<std::int32_t, 4> scalePaddings(const ExportInsets& insets, double scale) noexcept;
 
 namespace Nodes = Graphics::Document::Nodes;

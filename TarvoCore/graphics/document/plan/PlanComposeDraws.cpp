@@ -17,26 +17,7 @@ namespace Math = Foundation::Math;
 namespace Common = Foundation::GPU::Common;
 
 ImageFit imageFitOf(Enum::ImageFit fit, Math::double2 nodeSize, Math::double2 textureSize) noexcept {
-    ImageFit result;
-    bool const tooSmall = !(nodeSize[0] >= 1.0) || !(nodeSize[1] >= 1.0) || !(textureSize[0] >= 1.0) ||
-                          !(textureSize[1] >= 1.0);
-    bool const equal = nodeSize[0] == textureSize[0] && nodeSize[1] == textureSize[1];
-    if (tooSmall || equal || fit == Enum::ImageFit::Fill || fit == Enum::ImageFit::Custom) {
-        return result;
-    }
-    Math::double2 r{nodeSize[0] / textureSize[0], nodeSize[1] / textureSize[1]};
-    if (fit == Enum::ImageFit::Cover) {
-        double const larger = std::max(r[0], r[1]);
-        r = Math::double2{r[0] / larger, r[1] / larger};
-    } else if (fit == Enum::ImageFit::Contain) {
-        double const smaller = std::min(r[0], r[1]);
-        r = Math::double2{r[0] / smaller, r[1] / smaller};
-    } else if (fit != Enum::ImageFit::Native) {
-        return result;
-    }
-    result.scale = r;
-    result.offset = Math::double2{(1.0 - r[0]) / 2.0, (1.0 - r[1]) / 2.0};
-    return result;
+    return Nodes::Detail::imageFit(fit, textureSize, nodeSize);
 }
 
 namespace {

@@ -25,6 +25,7 @@
 // be made leaves its binding empty. Runs on the canvas queue.
 #pragma once
 
+#include "TarvoCore/graphics/document/nodes/ImageIncludeDrawing.hpp"
 #include "TarvoCore/graphics/document/plan/MaskStore.hpp"
 #include "TarvoCore/graphics/document/plan/RenderPlan.hpp"
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
@@ -55,14 +56,12 @@ struct Atlas {
 
 // How an image of a texture size fills a node of a pixel size: texture
 // coordinates are the node's unit coordinates times `scale` plus `offset`.
-struct ImageFit {
-    Foundation::Math::double2 scale{1.0, 1.0};
-    Foundation::Math::double2 offset{};
-};
+using ImageFit = Nodes::Detail::ImageFitPlacement;
 
-// Cover scales the size ratio by its larger component, Contain by its
-// smaller, Native keeps it, each centred; Fill, Custom, equal sizes and
-// sizes below 1 fill the node.
+// The nodes' image-fit rule (`Nodes::Detail::imageFit`) for a node and its
+// texture: Cover scales the size ratio by its larger component, Contain by its
+// smaller, Native keeps it, each centred; Fill, Custom, equal sizes and sizes
+// below 1 fill the node.
 [[nodiscard]] ImageFit imageFitOf(Enum::ImageFit fit, Foundation::Math::double2 nodeSize,
                                   Foundation::Math::double2 textureSize) noexcept;
 
