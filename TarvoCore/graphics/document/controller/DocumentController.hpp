@@ -33,16 +33,31 @@
 #include "TarvoCore/graphics/document/constants/DocumentLayers.hpp"
 #include "TarvoCore/graphics/document/constants/ExpressionOverrides.hpp"
 #include "TarvoCore/graphics/document/controller/DependencyIndex.hpp"
+#include "TarvoCore/graphics/document/controller/FrameCounters.hpp"
+#include "TarvoCore/graphics/document/controller/IncludeImages.hpp"
+#include "TarvoCore/graphics/document/controller/IncludeIssue.hpp"
+#include "TarvoCore/graphics/document/controller/PlacedImages.hpp"
+#include "TarvoCore/graphics/document/include/ImageTextures.hpp"
+#include "TarvoCore/graphics/document/include/InstancePool.hpp"
+#include "TarvoCore/graphics/document/include/LoadedDocument.hpp"
+#include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeTree.hpp"
+#include "TarvoCore/graphics/document/plan/ColorQuery.hpp"
 #include "TarvoCore/graphics/document/plan/MaskStore.hpp"
+#include "TarvoCore/graphics/document/plan/RasterCache.hpp"
+#include "TarvoCore/graphics/document/plan/RenderPlan.hpp"
 #include "TarvoCore/graphics/document/plan/SurfaceStore.hpp"
 #include "TarvoCore/graphics/document/plan/TileCache.hpp"
 #include "TarvoCore/graphics/renderer/Context.hpp"
+#include "TarvoCore/graphics/renderer/Dispatcher.hpp"
+#include "TarvoCore/graphics/renderer/TransientAllocator.hpp"
+#include "TarvoCore/image/Storage.hpp"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +95,10 @@ public:
     using IndexPath = Locator::IndexPath;
     using IndexPathList = Locator::IndexPathList;
     using KeySet = std::unordered_set<Hash::Key>;
+    using Texture = typename Backend::Texture;
+    using Surfaces = std::vector<LayerSurface<Backend>>;
+    using Image = Foundation::Image::Container::StorageVariant;
+    using IncludeImageLoader = std::function<std::optional<Image>(const Locator::URI&)>;
 
     struct FindResult {
         bool found = false;
@@ -110,13 +129,22 @@ public:
     Foundation::Memory::WeakPtr<Solver::SolverController> solverController{};
     Data::Document document{};
     Locator::URI documentURI{};
+    // Replaces the reading of include images (scene controllers).
+    IncludeImageLoader includeImageLoader{};
+    // Shared with every scene controller below this one.
+    std::shared_ptr<InstancePool<Backend>> instancePool = std::make_shared<InstancePool<Backend>>();
     std::vector<Locator::URI> includeChain{};
+    // The content keys of the documents of `includeChain`.
+    std::vector<std::uint64_t> includeChainKeys{};
+    std::uint64_t includeDepth = 0;
     Tree materialTree{};
     Tree pageTree{};
     DependencyIndex dependencyIndex{};
     // Its queries refresh its cache, so const searches may use it.
     mutable Data::DocumentKeyIndex keyIndex{};
     Plan::SurfaceStore<Backend> surfaceStore{};
+    Renderer::TransientAllocator<Backend> transientAllocator{};
+    Plan::RasterCache<Backend> rasterCache{};
     Plan::MaskStore<Backend> maskStore{};
     // Tiles of the shown pages with every layer, and without the moving ones.
     Plan::TileCache<Backend> tileCache{};
@@ -132,7 +160,26 @@ public:
     IndexPathList pendingPageLayerPaths{};
     IndexPathList errorPageLayerPaths{};
     IndexPathList unimplementedPageLayerPaths{};
+    FrameCounters frameCounters{};
+    // What every plan of this document starts from.
+    Plan::RenderPlanOptions renderOptions{.flattenLayers = true, .clearRedraws = true, .mipmapPages = true};
+    // The textures of the document's own images; empty after a failure.
+    std::unordered_map<Hash::Key, Texture> imageTextures{};
+    std::vector<ImageTexturePair<Backend>> pendingImageUploads{};
+    // The document of a scene controller; null at the top level.
+    std::shared_ptr<const LoadedDocument> loadedDocument{};
+    std::unordered_map<Hash::Key, std::shared_ptr<const Texture>> pooledImageTextures{};
+    std::unordered_map<Locator::URI, IncludeImageRecord<Backend>> includeImageRecords{};
+    std::shared_ptr<IncludeImageMailbox> includeImageMailbox = std::make_shared<IncludeImageMailbox>();
+    // Set for a live canvas; a headless canvas loads include images in the
+    // frame that needs them.
+    bool asyncIncludeImageLoads = false;
     bool forceRedraw = false;
+    // Per include layer, its status signature at the last refresh.
+    std::unordered_map<Hash::Key, Hash::Key> includeSignatures{};
+    // The revision of pageTree that includePathsCache holds.
+    std::optional<std::uint64_t> includePathsRevision{};
+    IndexPathList includePathsCache{};
     std::vector<ExpressionOverrideIssue> overrideIssues{};
     std::unordered_map<Hash::Key, ConstantList> evaluatedOverrides{};
     Hash::Key overridesSignature{};
@@ -200,6 +247,96 @@ public:
     void insertMaterialLayerAt(const IndexPath& path, Data::MaterialLayer&& layer);
     void insertPageLayerAt(const IndexPath& path, Data::PageLayer&& layer);
 
+    // ---- Image textures ---------------------------------------------------------
+
+    // The texture of a document image (empty for key 0, a missing or
+    // cube-face image, undecodable data or a dead context; a failure is
+    // remembered until invalidated). A new texture's copy waits in
+    // pendingImageUploads for flushImageUploads. Scene controllers take
+    // shared textures from the pool. Fails only for exhausted memory.
+    [[nodiscard]] Texture imageTextureForKey(Hash::Key key);
+    [[nodiscard]] std::shared_ptr<const Texture> pooledImageTextureForKey(Hash::Key key);
+    // Forgets the textures of the keys; queued copies stay queued.
+    void invalidateImageTextures(const KeySet& keys);
+    // Encodes the pending copies (the pool's first at the top level) into
+    // one blit job of the dispatcher's first job list.
+    void flushImageUploads(Renderer::Dispatcher<Backend>& dispatcher);
+    // imageTextureForKey followed by flushImageUploads on the dispatcher.
+    [[nodiscard]] std::function<Texture(Hash::Key)> previewImageLookup(Renderer::Dispatcher<Backend>& dispatcher);
+
+    // ---- Include images ----------------------------------------------------------
+
+    // The URI resolved against documentURI (the URI itself without one).
+    [[nodiscard]] Locator::URI resolvedIncludeURI(const Locator::URI& uri) const;
+    // The image of an include path, read now: through includeImageLoader
+    // when set, else from a regular file under the pool's size cap (other
+    // schemes, FIFOs, devices and sockets are not read), decoded in the
+    // context's profile. Nothing for an empty URI, a dead context or a
+    // file that cannot be read or decoded.
+    [[nodiscard]] std::optional<Image> loadIncludedImage(const Locator::URI& uri);
+    // Loads the image of the canonical URI into its record and stores it.
+    void loadIncludeImage(const Locator::URI& resolved, const Locator::URI& canonical);
+    // Stores the arrived images, reshapes the layers that show them and
+    // evicts idle textures over the budget; true when anything arrived.
+    bool settleIncludeImageLoads();
+    void storeIncludeImage(IncludeImageArrival&& arrival);
+    void evictIncludeImageTextures();
+    // The record's texture of an include path, loaded at once when the URI
+    // has no record; null for an empty URI or a dead context.
+    [[nodiscard]] std::shared_ptr<const Texture> includeImageTexture(const Locator::URI& uri);
+    // The texture of an include path through the pool (scene controllers);
+    // null for an empty URI, a dead context or an unreadable file.
+    [[nodiscard]] std::shared_ptr<const Texture> pooledIncludeImageTexture(const Locator::URI& uri);
+
+    // ---- Includes ------------------------------------------------------------------
+
+    using IncludeVisitor =
+        std::function<void(Hash::Key layer, Hash::Key page, Attachments::AttachmentTarvoInclude<Backend>& include)>;
+    // The paths of the document-include nodes in search order, cached per
+    // revision of pageTree.
+    [[nodiscard]] const IndexPathList& includePaths();
+    [[nodiscard]] std::vector<Attachments::AttachmentTarvoInclude<Backend>*> includeAttachments();
+    // Calls the visitor for every include attachment of this controller and,
+    // nested, of the scenes below it, under this controller's layer and page
+    // keys (a key of 0 asks for the node's own).
+    void visitIncludesFor(Hash::Key layer, Hash::Key page, const IncludeVisitor& visitor);
+    // The canonical URIs of every image include, in tree order.
+    [[nodiscard]] std::vector<Locator::URI> imageIncludeURIs();
+    // Every include whose status is neither ok nor unset.
+    [[nodiscard]] std::vector<IncludeIssue> includeIssues();
+    // Recomputes the include status signatures and sends the changed layer
+    // keys on includesChanged; throws std::bad_weak_ptr when the bus is gone
+    // and there are changes.
+    void refreshIncludeStatuses();
+    // Forgets every loaded include (the pool's tables at the top level) and
+    // acquires or loads every include again.
+    void reloadIncludedResources();
+
+    // ---- Layer drawing and placed images -----------------------------------------
+
+    // Reshapes the listed subtrees of pageTree when something was configured
+    // or a path lies on a page that is not shown.
+    void reshapePageLayersForDrawing(const IndexPathList& paths, const Nodes::NodeUndoList<Backend>& undoList);
+    // One surface per path, each layer drawn on its own at the scale into
+    // the dispatcher: {node, texture, origin, scale}, or {null, null,
+    // (0, 0), 1} for a path that names no node or draws nothing, and for
+    // every path when the context or the solvers are gone.
+    [[nodiscard]] Surfaces drawLayerSurfaces(const IndexPathList& paths, double scale,
+                                             Renderer::Dispatcher<Backend>& dispatcher);
+    // Renders the layers at the paths to images with their placements (see
+    // PlacedImages.hpp); the completion is registered on the dispatcher's
+    // command buffer and called once from a worker after it completed. The
+    // temporary configuration is undone by restoreLayerQueries, which the
+    // caller runs on this queue after waiting for the command buffer.
+    void placedImageForPageLayersAt(const IndexPathList& paths, const ImageForPageLayersOptions& options,
+                                    const PlacedImagesCompletion& completion,
+                                    Renderer::Dispatcher<Backend>& dispatcher);
+    // Undoes the temporary configurations of the queries encoded so far,
+    // reshapes what they touched and releases the drawables they shaped
+    // outside the shown pages. Call after the queries' command buffer has
+    // completed (its wait returns after every completion handler).
+    void restoreLayerQueries();
+
     // ---- Edit reports ----------------------------------------------------------
 
     // Logs "Skipped an edit: " and the reason as a warning, then sends that
@@ -208,6 +345,13 @@ public:
     void reportBadEdit(const std::string& reason) const;
 
 private:
+    struct PendingRestore {
+        Tree* tree = nullptr;
+        Nodes::NodeUndoList<Backend> undoList{};
+    };
+    // Restores of queries whose GPU work may still run.
+    std::vector<PendingRestore> pendingRestores{};
+
     // The five deferred lists with their predicates, in their fixed order.
     [[nodiscard]] std::array<IndexPathList*, 5> deferredLists() noexcept;
 };

@@ -1,0 +1,207 @@
+// The image files that image includes show: read under the same rules as
+// included documents (regular files only, under the size cap), decoded,
+// premultiplied and stored as mipmapped textures in one record per
+// canonical URI, and evicted largest first when they exceed their budget.
+
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+
+#include "TarvoCore/graphics/document/include/IncludeURI.hpp"
+#include "TarvoCore/graphics/document/include/IncludedFile.hpp"
+#include "TarvoCore/image/codec/TextureCompatibleImage.hpp"
+#include "TarvoCore/image/processing/AlphaTransform.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <span>
+#include <string>
+#include <utility>
+
+namespace TarvoCore::Graphics::Document {
+
+namespace {
+
+// The last component of the URI's path: the label of its texture.
+[[nodiscard]] std::string lastPathComponent(const Locator::URI& uri) {
+    const std::string path = uri.fileSystemPath();
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+template <typename Backend>
+Locator::URI DocumentController<Backend>::resolvedIncludeURI(const Locator::URI& uri) const {
+    return documentURI.empty() ? uri : documentURI + uri;
+}
+
+template <typename Backend>
+auto DocumentController<Backend>::loadIncludedImage(const Locator::URI& uri) -> std::optional<Image> {
+    if (uri.empty()) {
+        return std::nullopt;
+    }
+    const Locator::URI resolved = resolvedIncludeURI(uri);
+    if (includeImageLoader) {
+        return includeImageLoader(resolved);
+    }
+    const std::shared_ptr<Context> renderContext = context.tryLock();
+    // Only files are read, never a URI of another scheme through its path.
+    if (!renderContext || (!resolved.hasScheme("file") && !resolved.isPlainPath())) {
+        return std::nullopt;
+    }
+    const auto bytes = Detail::readIncludedFile(resolved.fileSystemPath(),
+                                                instancePool ? instancePool->loadOptions : IncludeLoadOptions{});
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return Utility::decodeTextureCompatibleImage(renderContext->pixelFormats.profile, std::span<const std::byte>(*bytes));
+}
+
+template <typename Backend>
+void DocumentController<Backend>::loadIncludeImage(const Locator::URI& resolved, const Locator::URI& canonical) {
+    includeImageRecords.max_load_factor(1.0f);
+    includeImageRecords.try_emplace(canonical);
+    // A headless canvas loads in the frame that needs the image; a live
+    // canvas does the same until loads move to the background.
+    IncludeImageArrival arrival{canonical, std::nullopt};
+    arrival.image = includeImageLoader ? includeImageLoader(resolved) : loadIncludedImage(resolved);
+    if (arrival.image) {
+        arrival.image = Foundation::Image::Processing::AlphaTransform(std::move(*arrival.image),
+                                                                      Foundation::Image::Processing::AlphaMode::Premultiply);
+    }
+    storeIncludeImage(std::move(arrival));
+}
+
+template <typename Backend>
+void DocumentController<Backend>::storeIncludeImage(IncludeImageArrival&& arrival) {
+    includeImageRecords.max_load_factor(1.0f);
+    IncludeImageRecord<Backend>& record = includeImageRecords[arrival.uri];
+    record.loading = false;
+    record.load = {};
+    record.texture = nullptr;
+    record.bytes = 0;
+    record.failed = true;
+    const std::shared_ptr<Context> renderContext = context.tryLock();
+    if (!renderContext || !arrival.image) {
+        return;
+    }
+    ImageTexturePair<Backend> pair =
+        makeMipmappedImageTextures(*renderContext, *arrival.image, lastPathComponent(arrival.uri));
+    if (!pair.mipmapped) {
+        return;
+    }
+    record.failed = false;
+    record.texture = std::make_shared<const Texture>(pair.mipmapped);
+    record.bytes = Detail::includeImageCharge(arrival.image->bytesPerVolume());
+    pendingImageUploads.push_back(std::move(pair));
+}
+
+template <typename Backend>
+bool DocumentController<Backend>::settleIncludeImageLoads() {
+    std::vector<IncludeImageArrival> arrivals;
+    if (includeImageMailbox) {
+        const std::lock_guard lock(includeImageMailbox->mutex);
+        arrivals.swap(includeImageMailbox->arrivals);
+    }
+    if (arrivals.empty()) {
+        return false;
+    }
+    IndexPathList paths;
+    for (IncludeImageArrival& arrival : arrivals) {
+        if (!includeImageRecords.contains(arrival.uri)) {
+            continue;
+        }
+        const Locator::URI uri = arrival.uri;
+        storeIncludeImage(std::move(arrival));
+        for (IndexPath& path : findNodesAt(pageTree, [this, &uri](const Node& node) {
+                 const Data::PageImageInclude* include = node.template contentAs<Data::PageImageInclude>();
+                 const bool found = include != nullptr && !include->path.empty() &&
+                                    canonicalIncludeURI(resolvedIncludeURI(include->path)) == uri;
+                 return FindResult{.found = found};
+             })) {
+            paths.push_back(std::move(path));
+        }
+    }
+    if (!paths.empty()) {
+        paths = paths.sort().unique();
+        reallocateAttachmentsAlongPathsAt(paths);
+        for (const IndexPath& path : paths) {
+            modifyDeferredPageLayerPaths(path);
+        }
+    }
+    evictIncludeImageTextures();
+    return true;
+}
+
+template <typename Backend>
+void DocumentController<Backend>::evictIncludeImageTextures() {
+    const std::shared_ptr<Context> renderContext = context.tryLock();
+    if (!renderContext) {
+        return;
+    }
+    const std::uint64_t budget = Detail::includeMemoryBudget(renderContext->device.recommendedMaxWorkingSetSize());
+    std::uint64_t total = 0;
+    std::vector<std::pair<std::uint64_t, Locator::URI>> candidates;
+    for (const auto& [uri, record] : includeImageRecords) {
+        total = total + record.bytes < total ? ~std::uint64_t{0} : total + record.bytes;
+        if (record.texture && record.texture.use_count() == 1 && !record.loading) {
+            candidates.emplace_back(record.bytes, uri);
+        }
+    }
+    if (total <= budget) {
+        return;
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [bytes, uri] : candidates) {
+        includeImageRecords.erase(uri);
+        total -= bytes;
+        if (total <= budget) {
+            break;
+        }
+    }
+}
+
+template <typename Backend>
+auto DocumentController<Backend>::includeImageTexture(const Locator::URI& uri) -> std::shared_ptr<const Texture> {
+    if (uri.empty() || !context.tryLock()) {
+        return nullptr;
+    }
+    const Locator::URI resolved = resolvedIncludeURI(uri);
+    const Locator::URI canonical = canonicalIncludeURI(resolved);
+    if (const auto record = includeImageRecords.find(canonical); record != includeImageRecords.end()) {
+        return record->second.texture;
+    }
+    loadIncludeImage(resolved, canonical);
+    const auto record = includeImageRecords.find(canonical);
+    return record == includeImageRecords.end() ? nullptr : record->second.texture;
+}
+
+template <typename Backend>
+auto DocumentController<Backend>::pooledIncludeImageTexture(const Locator::URI& uri) -> std::shared_ptr<const Texture> {
+    const std::shared_ptr<Context> renderContext = context.tryLock();
+    if (!renderContext || uri.empty() || !instancePool) {
+        return nullptr;
+    }
+    const Locator::URI canonical = canonicalIncludeURI(resolvedIncludeURI(uri));
+    if (!canonical.hasScheme("file") && !canonical.isPlainPath()) {
+        return nullptr;
+    }
+    const Hash::Key key = instancePool->linkedImageKey(canonical);
+    if (key == Hash::Key{}) {
+        return nullptr;
+    }
+    return instancePool->imageTexture({key, true}, [this, uri] { return loadIncludedImage(uri); }, *renderContext);
+}
+
+using DefaultController = DocumentController<Foundation::GPU::DefaultBackend>;
+template Locator::URI DefaultController::resolvedIncludeURI(const Locator::URI&) const;
+template std::optional<DefaultController::Image> DefaultController::loadIncludedImage(const Locator::URI&);
+template void DefaultController::loadIncludeImage(const Locator::URI&, const Locator::URI&);
+template void DefaultController::storeIncludeImage(IncludeImageArrival&&);
+template bool DefaultController::settleIncludeImageLoads();
+template void DefaultController::evictIncludeImageTextures();
+template std::shared_ptr<const DefaultController::Texture> DefaultController::includeImageTexture(const Locator::URI&);
+template std::shared_ptr<const DefaultController::Texture>
+DefaultController::pooledIncludeImageTexture(const Locator::URI&);
+
+} // namespace TarvoCore::Graphics::Document
