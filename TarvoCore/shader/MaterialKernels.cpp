@@ -1,6 +1,8 @@
 // The material fragments: the layer stack of a material evaluated at each
 // pixel (MaterialEvaluator), scaled by the draw's coverage (texture 0, red,
-// at the target pixel; 1 without a texture) and composed into the target:
+// at the target pixel, or, when box C is not empty, inside box C only and
+// read at the target pixel minus box B's first corner; 1 without a texture)
+// and composed into the target:
 // by the pipeline's blend factors (materialSourceFragment) or by the
 // fragment itself with the draw's alpha and colour modes
 // (materialGeneralFragment, programmable blending).
@@ -56,6 +58,11 @@ struct MaterialSpan {
     Software::Texture blurred;
     Software::Texture coverageTexture;
     std::array<std::int64_t, 2> coverageShift{};
+    // Box C: the target pixels (x0, y0, x1, y1) that the coverage texture
+    // holds, when not empty; box B's first corner: where its texel (0, 0) lies.
+    bool coverageBoxed = false;
+    std::array<std::int64_t, 4> coverageBox{};
+    std::array<std::int64_t, 2> coverageTexelOrigin{};
 
     explicit MaterialSpan(const Software::FragmentCall& call) {
         arguments = readRecord<MaterialArguments>(call, 0);
@@ -109,6 +116,11 @@ struct MaterialSpan {
         first = arguments.stackAfter > 0 ? static_cast<std::size_t>(arguments.stackAfter) : 0;
         end = arguments.layerEnd > 0 ? static_cast<std::size_t>(arguments.layerEnd) : 0;
         end = std::min(end, stack.layers.size());
+        const auto unnegated = [](std::int32_t v) { return -std::int64_t{v}; };
+        coverageBox = {unnegated(arguments.boxCNegated.x), unnegated(arguments.boxCNegated.y),
+                       unnegated(arguments.boxCNegated.z), unnegated(arguments.boxCNegated.w)};
+        coverageBoxed = coverageBox[2] > coverageBox[0] && coverageBox[3] > coverageBox[1];
+        coverageTexelOrigin = {unnegated(arguments.boxBNegated.x), unnegated(arguments.boxBNegated.y)};
         if (call.hasTexture(coverageSlot)) {
             coverageTexture = call.texture(coverageSlot);
             coverage = coverageTexture.view(0, 0);
@@ -119,8 +131,16 @@ struct MaterialSpan {
     [[nodiscard]] float coverageAt(std::uint32_t x, std::uint32_t y) const noexcept {
         if (!hasCoverage)
             return 1.0f;
-        const std::int64_t cx = std::int64_t{x} + coverageShift[0];
-        const std::int64_t cy = std::int64_t{y} + coverageShift[1];
+        std::int64_t cx = std::int64_t{x} + coverageShift[0];
+        std::int64_t cy = std::int64_t{y} + coverageShift[1];
+        if (coverageBoxed) {
+            // Only the box's pixels are the coverage's; texel (0, 0) lies at
+            // the target pixel of box B's corner.
+            if (cx < coverageBox[0] || cy < coverageBox[1] || cx >= coverageBox[2] || cy >= coverageBox[3])
+                return 0.0f;
+            cx -= coverageTexelOrigin[0];
+            cy -= coverageTexelOrigin[1];
+        }
         return texelInside(coverage, cx, cy)
                    ? coverage.read(static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy)).r
                    : 0.0f;

@@ -1,5 +1,7 @@
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 
+#include "TarvoCore/math/Matrix.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -235,6 +237,38 @@ namespace TarvoCore::Graphics::Renderer
     }
 
     template <typename Backend>
+    ComposeDraw<Backend> movedComposeDraw(const ComposeDraw<Backend>& d, const int2 origin)
+    {
+        const auto add = [](std::int32_t a, std::int64_t b) {
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+        };
+        ComposeDraw<Backend> c = d;
+        const auto shift = [&](std::int32_t& v, std::size_t axis) { v = add(v, -std::int64_t{origin[axis]}); };
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            shift(c.shapeBox[i], i % 2);
+            shift(c.boxB[i], i % 2);
+            shift(c.boxC[i], i % 2);
+        }
+        for (std::size_t axis = 0; axis < 2; ++axis)
+        {
+            shift(c.fieldOrigin[axis], axis);
+            shift(c.originB[axis], axis);
+            // Raster positions stay: raster = target pixel + pixelOrigin.
+            c.pixelOrigin[axis] = add(c.pixelOrigin[axis], origin[axis]);
+            shift(c.rect.origin[axis], axis);
+        }
+        // The transform maps target pixels to source texels: the moved
+        // pixel p' is the old p' + origin.
+        if (c.transformed != 0)
+            c.transform = Foundation::Math::Matrix::then(
+                Foundation::Math::Matrix::translation<double>(
+                    {static_cast<double>(origin[0]), static_cast<double>(origin[1]), 0.0}),
+                c.transform);
+        return c;
+    }
+
+    template <typename Backend>
     void encodeComposeDraws(const Context<Backend>& context, const typename Backend::RenderCommandEncoder& encoder,
                             std::span<const ComposeDraw<Backend>> draws)
     {
@@ -278,6 +312,7 @@ namespace TarvoCore::Graphics::Renderer
     template Shader::MaterialArguments
     makeMaterialArguments<DefaultBackend>(const ComposeDraw<DefaultBackend>&, const PixelFormats&) noexcept;
     template Shader::ComposeArguments makeComposeArguments<DefaultBackend>(const ComposeDraw<DefaultBackend>&) noexcept;
+    template ComposeDraw<DefaultBackend> movedComposeDraw<DefaultBackend>(const ComposeDraw<DefaultBackend>&, int2);
     template void encodeComposeDraws<DefaultBackend>(const Context<DefaultBackend>&,
                                                      const DefaultBackend::RenderCommandEncoder&,
                                                      std::span<const ComposeDraw<DefaultBackend>>);

@@ -81,6 +81,10 @@ namespace TarvoCore::Graphics::Renderer
         Texture maskTexture;
         int2 fieldOrigin{};
         int2 fieldSize{};
+        /// Material draws with a coverage texture: box B's first corner is the
+        /// target pixel of coverage texel (0, 0), box C (x0, y0, x1, y1) the
+        /// target pixels the coverage holds. An empty box C reads the
+        /// coverage at the target pixel.
         std::array<std::int32_t, 4> boxB{};
         std::array<std::int32_t, 4> boxC{};
         /// The outline for the field stage; not read by the compose encoder.
@@ -118,6 +122,13 @@ namespace TarvoCore::Graphics::Renderer
     template <typename Backend>
     [[nodiscard]] Shader::ComposeArguments makeComposeArguments(const ComposeDraw<Backend>& draw) noexcept;
 
+    /// A copy of a draw with its pixel space moved by minus `origin`: its
+    /// rectangle, shape box, boxes B and C, field origin and origin B move,
+    /// its raster positions (pixel origin) and the texels its transform reads
+    /// stay. Saturating; never throws but for exhausted memory.
+    template <typename Backend>
+    [[nodiscard]] ComposeDraw<Backend> movedComposeDraw(const ComposeDraw<Backend>& draw, int2 origin);
+
     /// Encodes the draws in list order into an open render encoder.
     template <typename Backend>
     void encodeComposeDraws(const Context<Backend>& context, const typename Backend::RenderCommandEncoder& encoder,
@@ -129,6 +140,8 @@ namespace TarvoCore::Graphics::Renderer
     makeMaterialArguments<DefaultBackend>(const ComposeDraw<DefaultBackend>&, const PixelFormats&) noexcept;
     extern template Shader::ComposeArguments
     makeComposeArguments<DefaultBackend>(const ComposeDraw<DefaultBackend>&) noexcept;
+    extern template ComposeDraw<DefaultBackend> movedComposeDraw<DefaultBackend>(const ComposeDraw<DefaultBackend>&,
+                                                                                 int2);
     extern template void encodeComposeDraws<DefaultBackend>(const Context<DefaultBackend>&,
                                                             const DefaultBackend::RenderCommandEncoder&,
                                                             std::span<const ComposeDraw<DefaultBackend>>);

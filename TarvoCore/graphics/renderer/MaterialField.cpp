@@ -41,35 +41,6 @@ namespace TarvoCore::Graphics::Renderer
                                             target ? std::vector{Usage::RenderTarget, Usage::ShaderRead}
                                                    : std::vector{Usage::ShaderRead, Usage::ShaderWrite});
         }
-
-        /// A copy of a draw with its pixel space moved by minus `origin`.
-        template <typename Backend>
-        [[nodiscard]] ComposeDraw<Backend> moved(const ComposeDraw<Backend>& d, int2 origin)
-        {
-            ComposeDraw<Backend> c = d;
-            const auto shift = [&](std::int32_t& v, std::size_t axis) { v = add(v, -origin[axis]); };
-            for (std::size_t i = 0; i < 4; ++i)
-            {
-                shift(c.shapeBox[i], i % 2);
-                shift(c.boxB[i], i % 2);
-                shift(c.boxC[i], i % 2);
-            }
-            for (std::size_t axis = 0; axis < 2; ++axis)
-            {
-                shift(c.fieldOrigin[axis], axis);
-                shift(c.originB[axis], axis);
-                // Raster positions stay: raster = target pixel + pixelOrigin.
-                c.pixelOrigin[axis] = add(c.pixelOrigin[axis], origin[axis]);
-                shift(c.rect.origin[axis], axis);
-            }
-            // The transform maps target pixels to source texels: the moved
-            // pixel p' is the old p' + origin.
-            if (c.transformed != 0)
-                c.transform = Foundation::Math::Matrix::then(
-                    Foundation::Math::Matrix::translation<double>({static_cast<double>(origin[0]), static_cast<double>(origin[1]), 0.0}),
-                    c.transform);
-            return c;
-        }
     } // namespace
 
     bool Detail::hasCloseEnds(std::span<const Shader::MaterialEnd> ends, float width) noexcept
@@ -273,7 +244,7 @@ namespace TarvoCore::Graphics::Renderer
                 int2 minimum{}, maximum{};
                 if (!intersect(d.rect, field, minimum, maximum))
                     continue;
-                ComposeDraw<Backend> c = moved(d, layout.origin);
+                ComposeDraw<Backend> c = movedComposeDraw(d, layout.origin);
                 c.rect = {{add(minimum[0], -layout.origin[0]), add(minimum[1], -layout.origin[1])},
                           {add(maximum[0], -minimum[0]), add(maximum[1], -minimum[1])}};
                 copies.push_back(std::move(c));
@@ -284,7 +255,7 @@ namespace TarvoCore::Graphics::Renderer
         const std::size_t n = std::min(textures.stacks.size(), r.filterBlurs.size());
         if (n == 0)
             return;
-        ComposeDraw<Backend> segment = moved(draw, layout.origin);
+        ComposeDraw<Backend> segment = movedComposeDraw(draw, layout.origin);
         segment.rect = {{0, 0}, layout.size};
         // A segment pass draws in the field's pixels; its field origin says
         // where they lie in the coverage's grid.

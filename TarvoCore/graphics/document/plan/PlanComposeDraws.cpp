@@ -131,6 +131,24 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
         Node const& node = *pass.source.node;
         PlanMaterial<Backend> const material = planMaterialOf(node, plan.scale);
         draw.resources = material.resources;
+        // Where the coverage lies in the target: a raster at its placement
+        // inside the texture that holds it, a surface whole.
+        if (draw.coverageTexture) {
+            int2 texel = pass.coverage.offset;
+            int2 first = texel;
+            int2 size{};
+            if (pass.coverage.raster < plan.rasters.size()) {
+                Raster<Backend> const& raster = plan.rasters[pass.coverage.raster];
+                first = addSaturated(raster.readOrigin, pass.coverage.offset);
+                texel = subtractSaturated(first, raster.placement);
+                size = raster.area.size();
+            } else if (pass.coverage.kind == SourceKind::Surface && pass.coverage.surface < plan.surfaces.size()) {
+                size = plan.surfaces[pass.coverage.surface].size;
+            }
+            int2 const last = addSaturated(first, size);
+            draw.boxB = {texel[0], texel[1], texel[0], texel[1]};
+            draw.boxC = {first[0], first[1], last[0], last[1]};
+        }
         draw.pixelOrigin = surfaceOrigin;
         draw.slot1Texture = textureOf(pass.content);
         if (pass.auxiliary.node) {

@@ -27,7 +27,9 @@
 
 #include "TarvoCore/graphics/document/nodes/ImageIncludeDrawing.hpp"
 #include "TarvoCore/graphics/document/plan/MaskStore.hpp"
+#include "TarvoCore/graphics/document/plan/RasterCache.hpp"
 #include "TarvoCore/graphics/document/plan/RenderPlan.hpp"
+#include "TarvoCore/graphics/document/plan/TileCache.hpp"
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "TarvoCore/graphics/renderer/MaterialField.hpp"
@@ -110,6 +112,20 @@ public:
     // dispatcher.
     void encodePrePasses(Index surface, Field const& field, Renderer::ComposeDraw<Backend>& draw,
                          std::vector<Renderer::ComposeDraw<Backend>> const& draws, Surface<Backend> const& target);
+
+    // The steps of executing the plan (PlanExecution.cpp, PlanEncoderRasters.cpp):
+    // composes surface s; draws the atlases and the rasters of their own;
+    // fills one shape atlas by compute; draws the root surface s into the tiles.
+    void operator()(Index surface);
+    void drawRasters(Solver::SolverController& controller);
+    void drawShapeRasters(Atlas<Backend> const& atlas);
+    void drawTiles(Index surface);
+
+    // The executor's inputs beyond the constructor's: the raster cache, and
+    // the tile targets and base tiles in use (null when none are).
+    RasterCache<Backend>* rasterCache = nullptr;
+    std::vector<TileTarget<Backend>> const* tiles = nullptr;
+    std::vector<TileTarget<Backend>> const* baseTiles = nullptr;
 
     std::vector<Atlas<Backend>> atlases{};
     // Per raster: the atlas holding it, or none.

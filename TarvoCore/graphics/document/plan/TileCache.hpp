@@ -75,6 +75,18 @@ struct Tile {
     return origin[0] / tileEdge + (origin[1] / tileEdge) * atlasSlotsPerRow;
 }
 
+// One tile slot that a plan's root surface is drawn into.
+template <typename Backend>
+struct TileTarget {
+    // The atlas page texture of the tile.
+    typename Backend::Texture texture{};
+    // The slot's pixel position in the page.
+    Foundation::Math::int2 origin{0, 0};
+    // In the root surface's pixel space at the plan's scale: origin
+    // (256 i - 1, 256 j - 1) for tile (i, j), size 258 x 258.
+    TargetRect rect{};
+};
+
 template <typename Backend>
 class TileCache {
 public:

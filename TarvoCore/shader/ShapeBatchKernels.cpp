@@ -1,0 +1,95 @@
+// The batched analytic shape kernels: drawRectangleShapes,
+// drawSuperellipseShapes and drawPolygramShapes draw the coverage of many
+// shapes of one kind into one atlas, one thread group per 16 x 16 block.
+//
+// Bindings: buffer 0: the shape records of the kind, back to back (400, 240
+// or 320 bytes each); buffer 1: the ShapeRasterGroup records, one per thread
+// group; texture 2: the atlas. Thread group g draws the block of record g:
+// raster pixel (x + tx, y + ty) for the threads inside the raster, written
+// to atlas pixel placement + that pixel in channel 0 (the rest as 0, 0, 1).
+// Raster pixels are the records' region pixels. Blocks or shapes that the
+// buffers do not hold, and pixels outside the atlas, are left out; every
+// block writes its own pixels, so results do not depend on the number of
+// workers.
+
+#include "TarvoCore/shader/KernelAccess.hpp"
+#include "TarvoCore/shader/ShapeBatchRecords.hpp"
+#include "TarvoCore/shader/ShapeCoverage.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace TarvoCore::Shader {
+
+namespace {
+
+namespace Software = Foundation::GPU::Software;
+
+template <typename Record, typename Shape>
+void drawShapes(Software::ThreadgroupCall const& call) {
+    std::span<ShapeRasterGroup const> const groups = recordSpan<ShapeRasterGroup>(call, 1);
+    std::size_t const g = call.groupPosition.x;
+    if (g >= groups.size() || !call.hasBuffer(0)) {
+        return;
+    }
+    ShapeRasterGroup const& group = groups[g];
+    std::span<std::byte const> const shapes = call.buffer(0);
+    if (group.shape < 0 || (static_cast<std::size_t>(group.shape) + 1) * sizeof(Record) > shapes.size()) {
+        return;
+    }
+    Record record{};
+    std::memcpy(static_cast<void*>(&record), shapes.data() + static_cast<std::size_t>(group.shape) * sizeof(Record),
+                sizeof(Record));
+    Software::TextureView const target = call.textureView(2);
+    if (!target) {
+        return;
+    }
+    Shape const shape(record);
+    // The block's rows and columns inside the raster and the atlas.
+    std::int64_t const x0 = group.x;
+    std::int64_t const x1 = std::min<std::int64_t>(x0 + shapeBlockSide, group.width);
+    std::int64_t const y0 = group.y;
+    std::int64_t const y1 = std::min<std::int64_t>(y0 + shapeBlockSide, group.height);
+    std::int64_t const first = std::max<std::int64_t>(x0, -std::int64_t{group.placementX});
+    std::int64_t const end = std::min<std::int64_t>(x1, std::int64_t{target.width} - group.placementX);
+    if (first >= end) {
+        return;
+    }
+    for (std::int64_t y = y0; y < y1; ++y) {
+        std::int64_t const ty = y + group.placementY;
+        if (ty < 0 || ty >= std::int64_t{target.height}) {
+            continue;
+        }
+        auto const [coveredFirst, coveredEnd] = shape.frame.columns(y);
+        std::int64_t const a = std::clamp(coveredFirst, first, end);
+        std::int64_t const b = std::clamp(coveredEnd, a, end);
+        auto const row = static_cast<std::uint32_t>(ty);
+        for (std::int64_t x = first; x < end; ++x) {
+            float const c = x >= a && x < b ? shape.at(x, y) : 0.0f;
+            target.write(static_cast<std::uint32_t>(x + group.placementX), row, {c, 0.0f, 0.0f, 1.0f});
+        }
+    }
+}
+
+void drawRectangleShapes(Software::ThreadgroupCall const& call) {
+    drawShapes<RectangleShape, Coverage::RectangleCoverage>(call);
+}
+
+void drawSuperellipseShapes(Software::ThreadgroupCall const& call) {
+    drawShapes<SuperellipseShape, Coverage::SuperellipseCoverage>(call);
+}
+
+void drawPolygramShapes(Software::ThreadgroupCall const& call) {
+    drawShapes<PolygramShape, Coverage::PolygramCoverage>(call);
+}
+
+Software::ShaderRegistration const rectanglesRegistration("TarvoCore::Shader::drawRectangleShapes",
+                                                          &drawRectangleShapes);
+Software::ShaderRegistration const superellipsesRegistration("TarvoCore::Shader::drawSuperellipseShapes",
+                                                             &drawSuperellipseShapes);
+Software::ShaderRegistration const polygramsRegistration("TarvoCore::Shader::drawPolygramShapes",
+                                                         &drawPolygramShapes);
+
+} // namespace
+
+} // namespace TarvoCore::Shader

@@ -1,0 +1,43 @@
+#pragma once
+
+// The block record of the batched analytic shape kernels
+// (drawRectangleShapes, drawSuperellipseShapes, drawPolygramShapes): one
+// thread group of 16 x 16 threads draws one block of one shape's raster into
+// an atlas. Passed to the GPU as raw bytes; the static_asserts pin the layout.
+
+#include "TarvoCore/shader/RecordTypes.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace TarvoCore::Shader {
+
+// The side of a block, in pixels and threads.
+inline constexpr std::int32_t shapeBlockSide = 16;
+
+struct ShapeRasterGroup {
+    // The shape's record index in the batch's shape buffer.
+    std::int32_t shape = 0;
+    // The block's position inside the raster (multiples of 16).
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    // Where the raster's pixel (0, 0) lies in the atlas.
+    std::int32_t placementX = 0;
+    std::int32_t placementY = 0;
+    // The raster's size; the block's pixels beyond it are left alone.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint8_t reserved[4] = {};
+};
+
+static_assert(sizeof(ShapeRasterGroup) == 32 && alignof(ShapeRasterGroup) == 4);
+static_assert(offsetof(ShapeRasterGroup, shape) == 0);
+static_assert(offsetof(ShapeRasterGroup, x) == 4);
+static_assert(offsetof(ShapeRasterGroup, y) == 8);
+static_assert(offsetof(ShapeRasterGroup, placementX) == 12);
+static_assert(offsetof(ShapeRasterGroup, placementY) == 16);
+static_assert(offsetof(ShapeRasterGroup, width) == 20);
+static_assert(offsetof(ShapeRasterGroup, height) == 24);
+static_assert(offsetof(ShapeRasterGroup, reserved) == 28);
+
+} // namespace TarvoCore::Shader

@@ -1,0 +1,274 @@
+#include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
+
+#include "RenderTestSupport.hpp"
+
+#include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
+
+namespace TarvoCore::Tests::Plan {
+namespace {
+
+[[nodiscard]] bool near(Pixel a, Pixel b, int tolerance) {
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (std::abs(a[c] - b[c]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[nodiscard]] std::string text(Pixel p) {
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ", " +
+           std::to_string(p[3]) + ")";
+}
+
+// Every pixel of the picture against the expected one, within the tolerance.
+template <typename Expected>
+void expectPixels(Picture const& picture, Expected&& expected, int tolerance = 0) {
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            Pixel const want = expected(x, y);
+            EXPECT_TRUE(near(picture.at(x, y), want, tolerance))
+                << "pixel " << x << " " << y << ": " << text(picture.at(x, y)) << " for " << text(want);
+        }
+    }
+}
+
+[[nodiscard]] bool inside(int x, int y, int x0, int y0, int x1, int y1) {
+    return x >= x0 && x < x1 && y >= y0 && y < y1;
+}
+
+Pixel const transparent{0, 0, 0, 0};
+Pixel const red{255, 0, 0, 255};
+Pixel const blue{0, 0, 255, 255};
+
+class ReferenceImageTest : public RenderFixture {
+protected:
+    Data::Page page;
+};
+
+TEST_F(ReferenceImageTest, AnOpaqueRectangleKeepsItsSRGBRed) {
+    painted(page, "Box", solid(1, 0, 0, 1), Data::PageRectangleShape{}, 4, 4, 2, 2);
+    Node root = build(page);
+    Picture const picture = render(root, 8, 8);
+    ASSERT_EQ(picture.width, 8);
+    ASSERT_EQ(picture.height, 8);
+    expectPixels(picture, [](int x, int y) { return inside(x, y, 2, 2, 6, 6) ? red : transparent; });
+}
+
+TEST_F(ReferenceImageTest, HalfRedOverOpaqueBlueMixesInLinearLight) {
+    // The first layer of a list is the topmost.
+    painted(page, "Red", solid(1, 0, 0, 0.5), Data::PageRectangleShape{}, 5, 5, 3, 3);
+    painted(page, "Blue", solid(0, 0, 1, 1), Data::PageRectangleShape{}, 5, 5, 0, 0);
+    Node root = build(page);
+    Picture const picture = render(root, 8, 8);
+    ASSERT_EQ(picture.width, 8);
+    expectPixels(
+        picture,
+        [](int x, int y) {
+            bool const below = inside(x, y, 0, 0, 5, 5);
+            bool const above = inside(x, y, 3, 3, 8, 8);
+            if (below && above) {
+                return Pixel{188, 0, 188, 255};
+            }
+            return above ? Pixel{255, 0, 0, 128} : below ? blue : transparent;
+        },
+        1);
+}
+
+TEST_F(ReferenceImageTest, ShapesOfOneGroupShareTheShapeAtlas) {
+    // Two rectangles of one group: their coverage is drawn by compute into one
+    // shape atlas and read back at their placements.
+    Data::Material const& paint = solid(1, 0, 0, 1);
+    Data::PageLayer& group = painted(page, "Pair", paint, Data::PageRectangleShape{}, 3, 2, 1, 1);
+    Data::PageLayer& second = addChild(group, makeLayer("Second", Data::PageRectangleShape{}, 1.0, 4, 5));
+    second.transform.scale.x = Data::makeExpression(17.0);
+    second.transform.scale.y = Data::makeExpression(2.0);
+    Node root = build(page);
+    P::RenderPlan<Backend> const probe = plan(root);
+    ASSERT_EQ(probe.rasters.size(), 2u);
+    Picture const picture = render(root, 24, 8);
+    expectPixels(picture, [](int x, int y) {
+        return inside(x, y, 1, 1, 4, 3) || inside(x, y, 4, 5, 21, 7) ? red : transparent;
+    });
+}
+
+TEST_F(ReferenceImageTest, OneAndSixteenWorkersDrawTheSameBytes) {
+    Data::Material const& paint = solid(0.2, 0.6, 0.9, 0.8);
+    Data::PageLayer& group = painted(page, "Shapes", paint, Data::PageSuperellipseShape{}, 21.5, 13.25, 1.5, 2.25);
+    Data::PageStarShape star;
+    addChild(group, makeLayer("Star", star, 19.0, 20.5, 3.5));
+    painted(page, "Cover", solid(1, 0.5, 0, 0.5), Data::PageRectangleShape{}, 30.3, 9.7, 3.2, 11.1);
+    Node root = build(page);
+    std::vector<Picture> pictures;
+    for (std::size_t workers : {std::size_t{1}, std::size_t{16}}) {
+        Foundation::GPU::Software::setWorkerCount(workers);
+        pictures.push_back(render(root, 48, 32));
+    }
+    Foundation::GPU::Software::setWorkerCount(0);
+    ASSERT_EQ(pictures[0].pixels.size(), pictures[1].pixels.size());
+    EXPECT_TRUE(pictures[0].pixels == pictures[1].pixels);
+    bool drawn = false;
+    for (Pixel const& pixel : pictures[0].pixels) {
+        drawn = drawn || pixel[3] != 0;
+    }
+    EXPECT_TRUE(drawn);
+}
+
+class ExecutionTest : public RenderFixture {
+protected:
+    Data::Page page;
+    P::TileCache<Backend> tileCache;
+
+    // The targets of the tiles (i, j) of a page, from the tile cache.
+    [[nodiscard]] std::vector<P::TileTarget<Backend>> tilesAt(std::vector<Math::int2> const& indices) {
+        std::vector<P::TileTarget<Backend>> targets;
+        for (Math::int2 index : indices) {
+            P::Tile<Backend>* tile = tileCache.acquire(*context, P::TileKey{page.key, 0, index}, {});
+            EXPECT_TRUE(tile);
+            if (tile) {
+                targets.push_back(P::TileTarget<Backend>{
+                    tile->texture, tile->origin,
+                    P::TargetRect{P::tileStep * index[0] - 1, P::tileStep * index[1] - 1, P::tileEdge, P::tileEdge}});
+            }
+        }
+        return targets;
+    }
+
+    // A tile slot read back as a surface of its own.
+    [[nodiscard]] static Graphics::Document::LayerSurface<Backend> slotOf(P::TileTarget<Backend> const& tile, Node const& root) {
+        return {&root, tile.texture, P::subtractSaturated({}, tile.origin), 1.0};
+    }
+
+    // The render jobs of the dispatcher that draw into the texture.
+    [[nodiscard]] static std::vector<std::uint32_t> loadActionsOn(Renderer::Dispatcher<Backend> const& jobs,
+                                                                  Backend::Texture const& texture) {
+        std::vector<std::uint32_t> actions;
+        for (auto const& job : jobs.parentNodes.jobs) {
+            if (auto const* render = std::get_if<Renderer::RenderPass<Backend>::RenderJobs>(&job)) {
+                for (auto const& attachment : render->descriptor.colorAttachments) {
+                    if (attachment.texture == texture) {
+                        actions.push_back(attachment.loadAction);
+                    }
+                }
+            }
+        }
+        return actions;
+    }
+};
+
+TEST(ShapeGroupTest, BlocksOfSixteenCoverTheRaster) {
+    std::vector<Shader::ShapeRasterGroup> groups;
+    P::Detail::appendShapeGroups(groups, 3, {40, 50}, {17, 16});
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].x, 0);
+    EXPECT_EQ(groups[1].x, 16);
+    for (auto const& group : groups) {
+        EXPECT_EQ(group.shape, 3);
+        EXPECT_EQ(group.y, 0);
+        EXPECT_EQ((std::array{group.placementX, group.placementY, group.width, group.height}),
+                  (std::array{40, 50, 17, 16}));
+    }
+    groups.clear();
+    P::Detail::appendShapeGroups(groups, 0, {}, {33, 17});
+    EXPECT_EQ(groups.size(), 6u);
+    EXPECT_EQ(groups.back().y, 16);
+    P::Detail::appendShapeGroups(groups, 0, {}, {0, 17});
+    EXPECT_EQ(groups.size(), 6u);
+}
+
+TEST_F(ExecutionTest, AWholeSurfaceIsClearedOnLoadAndAKeptOneRedrawnInPartGetsOneClearingDraw) {
+    painted(page, "Glass", solid(1, 0, 0, 0.5), Data::PageRectangleShape{}, 8, 8, 0, 0);
+    Node root = build(page);
+    P::RenderPlanOptions options;
+    P::RenderPlan<Backend> first = plan(root, options);
+    ASSERT_NE(first.root, P::none);
+    Renderer::Dispatcher<Backend> jobs = dispatcher();
+    P::executeRenderPlan(*context, *solvers, first, options, jobs, transients, rasters);
+    Backend::Texture const texture = first.surfaces[first.root].texture;
+    EXPECT_EQ(loadActionsOn(jobs, texture), (std::vector<std::uint32_t>{2}));
+    Picture const whole = readBack({rootOf(first, root)}, 8, 8, jobs).front();
+    expectPixels(whole, [](int, int) { return Pixel{255, 0, 0, 128}; }, 1);
+
+    // The kept page surface redrawn in its middle: loaded, the area cleared
+    // once and drawn again, so the half-transparent red does not build up.
+    P::RenderPlan<Backend> second = plan(root, options);
+    ASSERT_NE(second.root, P::none);
+    second.surfaces[second.root].area = P::TargetRect{2, 2, 4, 4};
+    ASSERT_TRUE(second.surfaces[second.root].texture == texture);
+    ASSERT_FALSE(second.surfaces[second.root].transient);
+    Renderer::Dispatcher<Backend> again = dispatcher();
+    P::executeRenderPlan(*context, *solvers, second, options, again, transients, rasters);
+    EXPECT_EQ(loadActionsOn(again, texture), (std::vector<std::uint32_t>{1}));
+    Picture const part = readBack({rootOf(second, root)}, 8, 8, again).front();
+    expectPixels(part, [](int, int) { return Pixel{255, 0, 0, 128}; }, 1);
+}
+
+TEST_F(ExecutionTest, TilesTakeTheRootAndBaseTilesOnlyWhenTheyMatch) {
+    painted(page, "Box", solid(1, 0, 0, 1), Data::PageRectangleShape{}, 300, 4, 0, 0);
+    Node root = build(page);
+    std::vector<P::TileTarget<Backend>> const tiles = tilesAt({{0, 0}, {1, 0}});
+    ASSERT_EQ(tiles.size(), 2u);
+    // Base tiles: slots of a second cache filled with blue.
+    P::TileCache<Backend> baseCache;
+    std::vector<P::TileTarget<Backend>> base;
+    for (P::TileTarget<Backend> const& tile : tiles) {
+        P::Tile<Backend>* slot = baseCache.acquire(*context, P::TileKey{page.key, 1, tile.rect.origin()}, {});
+        ASSERT_TRUE(slot);
+        base.push_back(P::TileTarget<Backend>{slot->texture, slot->origin, tile.rect});
+    }
+    {
+        Renderer::Dispatcher<Backend> fill = dispatcher();
+        for (P::TileTarget<Backend> const& tile : base) {
+            auto descriptor = Renderer::makeComposeRenderPassDescriptor<Backend>(tile.texture, true);
+            descriptor.colorAttachments[0].clearColor = {0.0, 0.0, 1.0, 1.0};
+            static_cast<void>(fill.parentNodes.renderJobInserter(std::move(descriptor)));
+        }
+        fill.commit();
+        fill.commandBuffer.waitUntilCompleted();
+    }
+
+    struct Case {
+        bool above;
+        std::size_t baseCount;
+        bool copied;
+    };
+    for (Case const c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 2, false}}) {
+        P::RenderPlanOptions options;
+        options.target = P::TargetRect{-1, -1, 2 * P::tileStep + 2, P::tileEdge};
+        P::RenderPlan<Backend> result = plan(root, options);
+        ASSERT_NE(result.root, P::none);
+        result.cut = c.above ? P::PlanCut::Above : P::PlanCut::None;
+        std::vector<P::TileTarget<Backend>> const baseTiles(base.begin(), base.begin() + c.baseCount);
+        Renderer::Dispatcher<Backend> jobs = dispatcher();
+        P::executeRenderPlan(*context, *solvers, result, options, jobs, transients, rasters, &tiles,
+                             static_cast<P::MaskStore<Backend>*>(nullptr),
+                             &baseTiles);
+        std::vector<Picture> const slots = readBack({slotOf(tiles[0], root), slotOf(tiles[1], root)}, P::tileEdge, 8, jobs);
+        Pixel const background = c.copied ? blue : transparent;
+        // Tile (0, 0) starts at page pixel (-1, -1); the box spans x 0 to 300, y 0 to 4.
+        expectPixels(slots[0], [&](int x, int y) { return inside(x, y, 1, 1, 258, 5) ? red : background; });
+        expectPixels(slots[1], [&](int x, int y) { return inside(x, y, 0, 1, 300 - 255, 5) ? red : background; });
+    }
+}
+
+TEST_F(ExecutionTest, ARootWithoutAreaDrawsNoTile) {
+    painted(page, "Box", solid(1, 0, 0, 1), Data::PageRectangleShape{}, 4, 4, 0, 0);
+    Node root = build(page);
+    P::RenderPlanOptions options;
+    options.target = P::TargetRect{5000, 5000, P::tileEdge, P::tileEdge};
+    P::RenderPlan<Backend> result = plan(root, options);
+    std::vector<P::TileTarget<Backend>> const tiles = tilesAt({{19, 19}});
+    ASSERT_EQ(tiles.size(), 1u);
+    Renderer::Dispatcher<Backend> jobs = dispatcher();
+    if (result.root != P::none) {
+        EXPECT_FALSE(result.surfaces[result.root].hasArea);
+        P::executeRenderPlan(*context, *solvers, result, options, jobs, transients, rasters, &tiles);
+    }
+    EXPECT_TRUE(loadActionsOn(jobs, tiles[0].texture).empty());
+    jobs.commit();
+    transients.endFrame();
+}
+
+} // namespace
+} // namespace TarvoCore::Tests::Plan
