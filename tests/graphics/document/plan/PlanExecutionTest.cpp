@@ -1,5 +1,7 @@
 #include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
 
+#include "TarvoCore/graphics/document/plan/PlanEncoder.hpp"
+
 #include "RenderTestSupport.hpp"
 
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
@@ -113,6 +115,45 @@ TEST_F(ReferenceImageTest, OneAndSixteenWorkersDrawTheSameBytes) {
         drawn = drawn || pixel[3] != 0;
     }
     EXPECT_TRUE(drawn);
+}
+
+TEST_F(ReferenceImageTest, AnImageIncludeFillsItsLayer) {
+    // A 4 x 4 image (premultiplied, working space) in quadrants: white,
+    // transparent, half white, white; drawn at its own size.
+    using Texel = std::array<float, 4>;
+    std::vector<Texel> texels;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            texels.push_back(y < 2 ? (x < 2 ? Texel{1, 1, 1, 1} : Texel{0, 0, 0, 0})
+                                   : (x < 2 ? Texel{0.5f, 0.5f, 0.5f, 0.5f} : Texel{1, 1, 1, 1}));
+        }
+    }
+    Foundation::GPU::Common::TextureDescriptor descriptor =
+        P::Detail::textureDescriptor("Image", P::SurfaceKind::Color, {4, 4}, context->pixelFormats, false);
+    descriptor.pixelFormat = {Foundation::Image::Channel::Type::Float, Foundation::Image::Channel::Format::RGBA,
+                              Foundation::Image::Channel::Encoding::Normalised};
+    descriptor.resourceOptions = Foundation::GPU::Common::ResourceOptions::SharedStorage;
+    includedImage = context->device.makeTexture(descriptor);
+    ASSERT_TRUE(includedImage);
+    ASSERT_TRUE(includedImage.replaceRegion({{0, 0, 0}, {4, 4, 1}}, 0, 0, texels.data(), 0, 0));
+    Data::PageImageInclude include;
+    include.path = Foundation::Locator::URIFromFileSystemPath("/image.png");
+    Data::PageLayer& layer = addChild(page, makeLayer("Image", include, 1.0, 2, 2));
+    layer.transform.scale.x = Data::makeExpression(4.0);
+    layer.transform.scale.y = Data::makeExpression(4.0);
+    Node root = build(page);
+    Picture const picture = render(root, 8, 8);
+    expectPixels(picture, [](int x, int y) {
+        if (!inside(x, y, 2, 2, 6, 6)) {
+            return transparent;
+        }
+        bool const right = x >= 4;
+        bool const lower = y >= 4;
+        if (!lower) {
+            return right ? transparent : Pixel{255, 255, 255, 255};
+        }
+        return right ? Pixel{255, 255, 255, 255} : Pixel{255, 255, 255, 128};
+    }, 1);
 }
 
 class ExecutionTest : public RenderFixture {

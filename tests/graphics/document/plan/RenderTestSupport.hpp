@@ -5,6 +5,7 @@
 #include "PlanTestSupport.hpp"
 
 #include "TarvoCore/data/Material.hpp"
+#include "TarvoCore/graphics/document/nodes/AttachmentImageInclude.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
 #include "TarvoCore/graphics/document/plan/ImageQuery.hpp"
 #include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
@@ -38,6 +39,8 @@ struct Picture {
 class RenderFixture : public PlanFixture {
 protected:
     std::list<Data::Material> materials;
+    // The texture every image include shows.
+    Backend::Texture includedImage{};
     Renderer::TransientAllocator<Backend> transients{true};
     P::RasterCache<Backend> rasters;
 
@@ -48,6 +51,10 @@ protected:
         std::weak_ptr<Graphics::Solver::SolverController> weakSolvers = solvers;
         allocator = [this, weakContext, weakSolvers](Node const& node, Attachments::AttachmentOptions const& options)
             -> std::unique_ptr<Attachments::Attachment<Backend>> {
+            if (auto const* include = node.contentAs<Data::PageImageInclude>()) {
+                return std::make_unique<Attachments::AttachmentImageInclude<Backend>>(
+                    include->path, std::make_shared<Backend::Texture const>(includedImage), false);
+            }
             auto const* group = node.contentAs<Data::PageVectorGroup>();
             if (!group) {
                 return nullptr;
