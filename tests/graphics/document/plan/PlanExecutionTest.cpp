@@ -7,6 +7,10 @@
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace TarvoCore::Tests::Plan {
 namespace {
 
@@ -153,6 +157,32 @@ TEST_F(ReferenceImageTest, AnImageIncludeFillsItsLayer) {
             return right ? transparent : Pixel{255, 255, 255, 255};
         }
         return right ? Pixel{255, 255, 255, 255} : Pixel{255, 255, 255, 128};
+    }, 1);
+}
+
+[[nodiscard]] int encodeSRGB(double linear) {
+    double const v = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
+
+TEST_F(ReferenceImageTest, AnAxialGradientMixesItsEndsInLinearLight) {
+    Data::Material& material = materials.emplace_back();
+    Data::MaterialGradientGenerator gradient;
+    gradient.topology = Enum::GeometryTopology::Axial;
+    gradient.interpolation = Enum::ColorInterpolation::Linear;
+    for (auto const& [x, colour] : {std::pair{0.0, Data::makeColor(1, 0, 0, 1)}, std::pair{1.0, Data::makeColor(0, 0, 1, 1)}}) {
+        Data::GeometryVertex& vertex = gradient.vertexList.append();
+        vertex.position = Data::makeExpressionVector(x, 0.5, 0);
+        vertex.color = colour;
+    }
+    material.layerList.append().content = gradient;
+    painted(page, "Ramp", material, Data::PageRectangleShape{}, 8, 2, 0, 0);
+    Node root = build(page);
+    Picture const picture = render(root, 8, 2);
+    // Pixel centres at t = (x + 0.5) / 8 along the axis.
+    expectPixels(picture, [](int x, int) {
+        double const t = (x + 0.5) / 8.0;
+        return Pixel{encodeSRGB(1.0 - t), 0, encodeSRGB(t), 255};
     }, 1);
 }
 
