@@ -179,16 +179,9 @@ void Encoder<Backend>::drawRasters(Solver::SolverController& controller) {
                     if (rasterCache->storedCoverage.size() >= storedCoverageLimit) {
                         rasterCache->storedCoverage.clear();
                     }
-                    Common::TextureDescriptor descriptor;
-                    descriptor.label = "Path Coverage (stored)";
-                    descriptor.textureType = Common::TextureType::TwoDimensional;
+                    Common::TextureDescriptor descriptor = textureDescriptor(
+                        "Path Coverage (stored)", SurfaceKind::Coverage, size, context.pixelFormats, false);
                     descriptor.pixelFormat = coverageFormat(context.pixelFormats);
-                    descriptor.size = {size[0], size[1], 1};
-                    descriptor.arrayLength = 1;
-                    descriptor.mipmapLevelCount = 1;
-                    descriptor.sampleCount = 1;
-                    descriptor.allowGPUOptimisedContents = true;
-                    descriptor.resourceOptions = Common::ResourceOptions::PrivateStorage;
                     descriptor.usage = {Common::TextureUsage::RenderTarget};
                     found = rasterCache->storedCoverage.emplace(key, context.device.makeTexture(descriptor)).first;
                 }
