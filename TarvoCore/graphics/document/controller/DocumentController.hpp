@@ -352,6 +352,10 @@ private:
     // Restores of queries whose GPU work may still run.
     std::vector<PendingRestore> pendingRestores{};
 
+    // The key of the page of the loaded document that the include layer
+    // shows: its page key when the document has it, else the first page's.
+    [[nodiscard]] Hash::Key shownIncludePageKey(Hash::Key layer, const LoadedDocument& loaded) const;
+
     // The five deferred lists with their predicates, in their fixed order.
     [[nodiscard]] std::array<IndexPathList*, 5> deferredLists() noexcept;
 };

@@ -1,0 +1,245 @@
+// The controller's include queries: the issues of includes that cannot be
+// shown, the status signatures and their change signal, the image include
+// URIs and the reload of every included resource. The include attachments
+// acquire through the controller's pool of loaded documents.
+
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+
+#include "TarvoCore/file/Serialiser.hpp"
+#include "TarvoCore/foundation/Async.hpp"
+#include "TarvoCore/graphics/document/include/IncludeURI.hpp"
+
+#include "action/ActionTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace Data = TarvoCore::Data;
+namespace Document = TarvoCore::Graphics::Document;
+namespace Attachments = Document::Attachments;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Renderer = TarvoCore::Graphics::Renderer;
+namespace Message = TarvoCore::Graphics::Message;
+namespace Concurrency = TarvoCore::Foundation::Concurrency;
+namespace Serialiser = TarvoCore::Action::File::Tarvo::Serialiser;
+using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+using Controller = Document::DocumentController<Backend>;
+using Node = Controller::Node;
+using Document::IncludeStatus;
+
+// Acquires included documents from the controller's instance pool.
+struct LoadingPool final : Document::IncludeScenePool<Backend> {
+    std::shared_ptr<Document::InstancePool<Backend>> pool;
+
+    explicit LoadingPool(std::shared_ptr<Document::InstancePool<Backend>> shared) : pool(std::move(shared)) {}
+
+    Document::AcquiredInclude acquireScene(const Locator::URI& uri, Hash::Key, const TarvoCore::Action::ConstantList&,
+                                           const Document::IncludeEnvironment&,
+                                           std::optional<TarvoCore::Foundation::Math::double2>) override {
+        if (uri.empty()) {
+            return {nullptr, IncludeStatus::unset, {}, nullptr};
+        }
+        auto loaded = pool->obtainDocument(uri);
+        if (!loaded) {
+            return {nullptr, loaded.error().status, loaded.error().message, nullptr};
+        }
+        return {*loaded, IncludeStatus::ok, {}, nullptr};
+    }
+    bool wantsScene(const Document::LoadedDocument&) override { return false; }
+    std::shared_ptr<void> makeScene(const std::shared_ptr<const Document::LoadedDocument>&, Hash::Key,
+                                    const Locator::URI&, const TarvoCore::Action::ConstantList&,
+                                    const Document::IncludeEnvironment&,
+                                    std::optional<TarvoCore::Foundation::Math::double2>) override {
+        return nullptr;
+    }
+    void shape(void*, const TarvoCore::Foundation::Math::double4x4&) override {}
+    Node* pageNode(void*) override { return nullptr; }
+    std::vector<Document::IncludedGuide> guidesOf(const Document::LoadedDocument&, Hash::Key) override { return {}; }
+    Document::IncludeInfo makeInfo(const std::shared_ptr<const Document::LoadedDocument>& document,
+                                   IncludeStatus status, const std::string& detail,
+                                   const std::shared_ptr<const void>&) override {
+        return {status, detail, document};
+    }
+};
+
+[[nodiscard]] Data::PageLayer includeLayer(std::string name, const std::string& path) {
+    Data::PageLayer layer;
+    layer.name = std::move(name);
+    Data::PageTarvoInclude include;
+    include.path = path.empty() ? Locator::URI{} : Locator::URIFromEscapedString(path);
+    layer.content = std::move(include);
+    layer.transform.scale.x = Data::makeExpression(100.0);
+    layer.transform.scale.y = Data::makeExpression(100.0);
+    return layer;
+}
+
+class IncludeQueries : public ::testing::Test {
+protected:
+    std::shared_ptr<Renderer::Context<Backend>> context =
+        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
+    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
+        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
+    std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
+    TarvoTest::TemporaryFolder folder;
+    Controller controller;
+    std::vector<std::vector<Hash::Key>> changes;
+    boost::signals2::scoped_connection connection;
+
+    void SetUp() override {
+        controller.context = context;
+        controller.solverController = solvers;
+        controller.messageController = bus;
+        controller.documentURI = Locator::URIFromFileSystemPath(folder / "host.tarvo");
+        auto pool = std::make_shared<LoadingPool>(controller.instancePool);
+        controller.pageTree.attachmentAllocator =
+            [this, pool](const Node& node, const Attachments::AttachmentOptions&)
+            -> std::unique_ptr<Attachments::Attachment<Backend>> {
+            const auto* include = node.template contentAs<Data::PageTarvoInclude>();
+            if (include == nullptr) {
+                return nullptr;
+            }
+            const Locator::URI canonical =
+                include->path.empty() ? Locator::URI{}
+                                      : Document::canonicalIncludeURI(controller.resolvedIncludeURI(include->path));
+            return std::make_unique<Attachments::AttachmentTarvoInclude<Backend>>(
+                pool, Document::IncludeEnvironment{}, *include, canonical, std::vector<Locator::URI>{},
+                const_cast<Node&>(node));
+        };
+        connection = bus->includesChanged.connect([this](const auto& keys) {
+            changes.emplace_back(keys.begin(), keys.end());
+            std::sort(changes.back().begin(), changes.back().end(),
+                      [](Hash::Key a, Hash::Key b) { return a.value < b.value; });
+        });
+    }
+
+    [[nodiscard]] std::string documentText() const {
+        Data::Document included;
+        included.pageList.append().name = "Cover";
+        const auto bytes = Serialiser::SaveData(std::cref(included), {});
+        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    }
+};
+
+TEST_F(IncludeQueries, ReportsIncludesThatCannotBeShown) {
+    folder.write("good.tarvo", documentText());
+    Data::Snippet snippet;
+    const auto snippetBytes = Serialiser::SaveData(std::cref(snippet), {});
+    folder.write("snippet.tarvo", std::string(reinterpret_cast<const char*>(snippetBytes.data()), snippetBytes.size()));
+    std::filesystem::create_directory(folder / "folder.tarvo");
+    ASSERT_EQ(::mkfifo((folder / "pipe.tarvo").c_str(), 0600), 0);
+
+    struct Case {
+        std::string path;
+        IncludeStatus status;
+        std::string detail;
+    };
+    const std::vector<Case> cases{
+        {"good.tarvo", IncludeStatus::ok, ""},
+        {"", IncludeStatus::unset, ""},
+        {"none.tarvo", IncludeStatus::missing, "No file at the path"},
+        {"folder.tarvo", IncludeStatus::unreadable, "Is a directory"},
+        {"snippet.tarvo", IncludeStatus::invalid, "The unserialised document was not of the requested type."},
+        {"pipe.tarvo", IncludeStatus::unreadable, std::string(Document::nonRegularFileMessage)},
+        {"/dev/zero", IncludeStatus::unreadable, std::string(Document::nonRegularFileMessage)},
+    };
+    Data::Document host;
+    Data::Page& first = host.pageList.append();
+    Data::Page& second = host.pageList.append();
+    std::vector<Hash::Key> layers;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Data::Page& page = i % 2 == 0 ? first : second;
+        layers.push_back(page.layerList.append(includeLayer("Include " + std::to_string(i), cases[i].path)).key);
+    }
+    const std::vector<Hash::Key> pages{first.key, second.key};
+
+    // Neither the FIFO nor the device may block the canvas queue (nothing
+    // of either is parsed, so the worker never reaches the XML reader).
+    auto blocking = Concurrency::Async([this] {
+        Data::Document pipes;
+        Data::Page& page = pipes.pageList.append();
+        page.layerList.append(includeLayer("Pipe", "pipe.tarvo"));
+        page.layerList.append(includeLayer("Device", "/dev/zero"));
+        controller.setDocument(std::move(pipes));
+        return controller.includeIssues().size();
+    });
+    ASSERT_EQ(blocking.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "an include read blocked";
+    EXPECT_EQ(blocking.get(), 2u);
+
+    controller.setDocument(std::move(host));
+    const std::vector<Document::IncludeIssue> issues = controller.includeIssues();
+
+    // In tree order: the first page's includes, then the second's.
+    ASSERT_EQ(issues.size(), cases.size() - 2);
+    const std::vector<std::size_t> order{2, 4, 6, 3, 5};
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const std::size_t i = order[n];
+        const Document::IncludeIssue& issue = issues[n];
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_EQ(issue.layerKey, layers[i]);
+        EXPECT_EQ(issue.pageKey, pages[i % 2]);
+        EXPECT_EQ(issue.status, cases[i].status);
+        EXPECT_EQ(issue.statusDetail, cases[i].detail);
+        EXPECT_EQ(issue.resolvedURL.string(), Document::canonicalIncludeURI(controller.resolvedIncludeURI(
+                                                  Locator::URIFromEscapedString(cases[i].path)))
+                                                  .string());
+    }
+    // The paths are cached per revision of the page tree.
+    const auto* cached = &controller.includePaths();
+    EXPECT_EQ(cached->size(), cases.size());
+    EXPECT_EQ(&controller.includePaths(), cached);
+    EXPECT_EQ(controller.includeAttachments().size(), cases.size());
+}
+
+TEST_F(IncludeQueries, SignalsChangedStatusesOnceAndNoticesAReloadedFile) {
+    folder.write("good.tarvo", documentText());
+    Data::Document host;
+    Data::Page& page = host.pageList.append();
+    const Hash::Key good = page.layerList.append(includeLayer("Good", "good.tarvo")).key;
+    const Hash::Key later = page.layerList.append(includeLayer("Later", "later.tarvo")).key;
+    controller.setDocument(std::move(host));
+
+    controller.refreshIncludeStatuses();
+    ASSERT_EQ(changes.size(), 1u);
+    std::vector<Hash::Key> both{good, later};
+    std::sort(both.begin(), both.end(), [](Hash::Key a, Hash::Key b) { return a.value < b.value; });
+    EXPECT_EQ(changes[0], both);
+    controller.refreshIncludeStatuses();
+    EXPECT_EQ(changes.size(), 1u);
+
+    // The failed load stays recorded until the resources are reloaded.
+    folder.write("later.tarvo", documentText());
+    controller.refreshIncludeStatuses();
+    EXPECT_EQ(changes.size(), 1u);
+    controller.reloadIncludedResources();
+    EXPECT_TRUE(controller.includeIssues().empty());
+    controller.refreshIncludeStatuses();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1], (std::vector<Hash::Key>{later}));
+}
+
+TEST_F(IncludeQueries, ListsImageIncludesByCanonicalURI) {
+    Data::Document host;
+    Data::Page& page = host.pageList.append();
+    for (const char* path : {"art/logo.png", "art/../art/logo.png", "", "/abs/photo.png"}) {
+        Data::PageLayer layer;
+        layer.content = Data::PageImageInclude{.path = *path ? Locator::URIFromEscapedString(path) : Locator::URI{}};
+        page.layerList.append(std::move(layer));
+    }
+    controller.setDocument(std::move(host));
+    const Locator::URI logo = Document::canonicalIncludeURI(Locator::URIFromFileSystemPath(folder / "art/logo.png"));
+    EXPECT_EQ(controller.imageIncludeURIs(),
+              (std::vector<Locator::URI>{logo, logo, Locator::URIFromEscapedString("file:///abs/photo.png")}));
+}
+
+} // namespace
