@@ -219,9 +219,16 @@ std::optional<RasterFormat> rasterFormat(Image::Channel::Type type, Image::Chann
 }
 
 void clearRaster(RasterBuffer const& buffer) noexcept {
-    if (buffer.data == nullptr || buffer.height <= 0)
+    if (buffer.data == nullptr || buffer.height <= 0 || buffer.width <= 0)
         return;
-    std::memset(buffer.data, 0, buffer.bytesPerRow * static_cast<std::size_t>(buffer.height));
+    // The pixels only: a buffer may be a region of wider rows.
+    std::size_t const pixels = std::min(buffer.bytesPerRow, buffer.format.bytesPerPixel() * static_cast<std::size_t>(buffer.width));
+    if (pixels == buffer.bytesPerRow) {
+        std::memset(buffer.data, 0, buffer.bytesPerRow * static_cast<std::size_t>(buffer.height));
+        return;
+    }
+    for (std::int32_t y = 0; y < buffer.height; ++y)
+        std::memset(buffer.data + static_cast<std::size_t>(y) * buffer.bytesPerRow, 0, pixels);
 }
 
 bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine const& toPixels, RasterClip clip,

@@ -64,7 +64,8 @@ struct RasterClip {
     std::int32_t y1 = 0;
 };
 
-// Every byte of the buffer's rows to zero.
+// Every pixel of the buffer to zero (rows may be wider than the pixels: a
+// buffer can be a region of a larger one; bytes beyond are left alone).
 void clearRaster(RasterBuffer const& buffer) noexcept;
 
 // Paints the filled subpaths (non-zero winding; open subpaths are closed)

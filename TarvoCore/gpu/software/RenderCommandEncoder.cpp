@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -24,6 +25,56 @@ namespace TarvoCore::Foundation::GPU::Software
         [[nodiscard]] std::string sizeText(const UInt3& size)
         {
             return std::to_string(size.x) + "x" + std::to_string(size.y) + "x" + std::to_string(size.z);
+        }
+
+        /// One value of a function constant as trace text: ints, unsigned
+        /// ints, bools and floats by value, anything else as its bytes in hex.
+        [[nodiscard]] std::string constantText(const FunctionConstant& constant)
+        {
+            const auto scalar = [&]<typename T>(T) {
+                T value{};
+                std::memcpy(&value, constant.bytes.data(), sizeof value);
+                return value;
+            };
+            switch (constant.type)
+            {
+            case DataType::Int:
+                return "int " + std::to_string(scalar(std::int32_t{}));
+            case DataType::UInt:
+                return "uint " + std::to_string(scalar(std::uint32_t{}));
+            case DataType::Bool:
+                return std::string("bool ") + (constant.bytes[0] != std::byte{0} ? "1" : "0");
+            case DataType::Float:
+                return "float " + std::to_string(scalar(0.0f));
+            default:
+            {
+                static constexpr char digits[] = "0123456789abcdef";
+                std::string text = "bytes ";
+                for (std::uint32_t i = 0; i < constant.size && i < constant.bytes.size(); ++i)
+                {
+                    const auto b = static_cast<unsigned>(constant.bytes[i]);
+                    text += digits[b >> 4];
+                    text += digits[b & 15u];
+                }
+                return text;
+            }
+            }
+        }
+
+        /// The specialisation constants of a pipeline's functions, a line
+        /// each, stage by stage (only functions that have constants).
+        void traceConstants(Detail::CommandBufferObject& buffer, const Detail::RenderPipelineObject& pipeline)
+        {
+            const std::pair<const char*, const Detail::FunctionObject*> stages[] = {
+                {"Vertex", pipeline.vertexFunction.get()},
+                {"Object", pipeline.objectFunction.get()},
+                {"Mesh", pipeline.meshFunction.get()},
+                {"Fragment", pipeline.fragmentFunction.get()}};
+            for (const auto& [stage, function] : stages)
+                if (function && function->constants)
+                    for (const FunctionConstant& constant : *function->constants)
+                        buffer.traceLine(std::string("\t\t\t") + stage + " Constant " +
+                                         std::to_string(constant.index) + ": " + constantText(constant));
         }
 
         /// Checks one colour attachment and fills its pass record; a reason
@@ -230,6 +281,8 @@ namespace TarvoCore::Foundation::GPU::Software
             return;
         held->pipeline = pipeline.shared();
         held->buffer->traceLine("\t\tSet Render Pipeline '" + pipeline.label() + "'");
+        if (held->pipeline && held->buffer->tracing)
+            traceConstants(*held->buffer, *held->pipeline);
     }
 
     namespace

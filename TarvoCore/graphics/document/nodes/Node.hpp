@@ -35,6 +35,7 @@
 #include "TarvoCore/graphics/document/nodes/RasterTarget.hpp"
 #include "TarvoCore/graphics/renderer/Context.hpp"
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
+#include "TarvoCore/graphics/renderer/MaterialFieldBatch.hpp"
 #include "TarvoCore/gpu/DefaultBackend.hpp"
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
@@ -176,6 +177,14 @@ public:
     // for the others.
     void encodeRasterDraws(Context& context, Controller& controller,
                            Renderer::RenderJobInserter<Backend> const& inserter, Raster const& target);
+    // Paths: one render job "Draw Path Outline Seeds" drawing the outline
+    // seeds of the open subpaths (all subpaths when the options' flag byte is
+    // 1) over the raster region [origin, origin + size) at `scale`, landing
+    // at the options' texture origin. Nothing for other kinds, without
+    // subpaths, or for a size that is not positive. Never throws except for
+    // exhausted memory.
+    void encodeOutlineSeeds(Context& context, Renderer::RenderJobInserter<Backend> const& inserter, Math::int2 origin,
+                            Math::int2 size, double scale, Renderer::OutlineSeedOptions<Backend> const& options) const;
     // A path's geometry hash; 0 for every other kind.
     [[nodiscard]] std::uint64_t rasterHash() const noexcept;
     // The segment records of a path's subpaths; 0 for every other kind.

@@ -8,7 +8,9 @@
 
 #include "TarvoCore/graphics/document/nodes/ImageIncludeDrawing.hpp"
 #include "TarvoCore/graphics/document/nodes/InfoLabel.hpp"
+#include "TarvoCore/graphics/document/nodes/PathDrawing.hpp"
 #include "TarvoCore/graphics/document/nodes/ShapeParameters.hpp"
+#include "TarvoCore/graphics/document/nodes/TextDrawing.hpp"
 #include "TarvoCore/graphics/document/shapes/CornerJoint.hpp"
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 #include "TarvoCore/graphics/renderer/MaterialCompiler.hpp"
@@ -181,6 +183,12 @@ struct RasterDrawer {
                                 placement(), target.scale);
         addShapeJob<Backend>(pass, context.pipelines.drawPolygramShape, record, target, "Draw Star Shape");
     }
+
+    void operator()(NodeContent<Backend, Data::PageTextShape>& c) { Detail::drawTextRaster(c, node, target); }
+
+    void operator()(NodeContent<Backend, Data::PagePathShape>& c) {
+        Detail::drawPathRaster(context, c, node, pass, target);
+    }
 };
 
 } // namespace
@@ -194,13 +202,11 @@ void Node<Backend>::drawRaster(Context& context, Controller& controller, Pass& p
 template <typename Backend>
 void Node<Backend>::encodeRasterDraws(Context& context, Controller& controller,
                                       Renderer::RenderJobInserter<Backend> const& inserter, Raster const& target) {
-    // Only paths draw through render jobs; their encoding lives with the
-    // path drawing.
-    static_cast<void>(context);
+    // Only paths draw through render jobs.
     static_cast<void>(controller);
-    static_cast<void>(inserter);
-    static_cast<void>(target);
-    std::visit([]<typename C>(C&) {}, content);
+    if (auto const* path = std::get_if<kindIndex<Data::PagePathShape>>(&content)) {
+        Detail::encodePathRasterDraws(context, *path, *this, inserter, target);
+    }
 }
 
 // ---- Direct drawing -----------------------------------------------------------
@@ -243,6 +249,14 @@ void Node<Backend>::draw(Context& context, Controller& controller, bool force,
         if (target.texture) {
             drawRaster(context, controller, pass, target);
         }
+    } else if (auto* path = std::get_if<kindIndex<Data::PagePathShape>>(&content);
+               path != nullptr && this->scalarTexture && !path->subpaths.empty()) {
+        Raster target;
+        target.texture = this->scalarTexture;
+        target.coverageTexture = Detail::pathCoverageTexture(context, *path, this->scalarTexture);
+        target.origin = Math::int2{Detail::saturatingInt32(std::trunc(this->rasterMatrix(3, 0))),
+                                   Detail::saturatingInt32(std::trunc(this->rasterMatrix(3, 1)))};
+        drawRaster(context, controller, pass, target);
     }
     if (this->attachment) {
         this->attachment->draw(*this, force, dispatcher);
@@ -388,17 +402,9 @@ std::uint64_t Node<Backend>::rasterSegmentCount() const noexcept {
     if (path == nullptr) {
         return 0;
     }
-    using Options = Foundation::GPU::Common::ResourceOptions;
     std::uint64_t count = 0;
     for (auto const& subpath : path->subpaths) {
-        auto const& segments = subpath.segments;
-        auto const options = static_cast<std::uint32_t>(segments.options);
-        if (options == static_cast<std::uint32_t>(Options::Default) ||
-            options == static_cast<std::uint32_t>(Options::ManagedStorage)) {
-            count += segments.count;
-        } else if (options == static_cast<std::uint32_t>(Options::PrivateStorage)) {
-            count += segments.buffer ? segments.buffer.length() / 8 : 0;
-        }
+        count += Detail::storedCount(subpath.segments);
     }
     return count;
 }
