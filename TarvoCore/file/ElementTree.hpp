@@ -158,8 +158,10 @@ private:
     [[nodiscard]] std::uint32_t keep(std::string_view value);
 
     // Records live in blocks that never move: growing never copies them,
-    // and never holds two copies at once.
-    static constexpr unsigned kBlockShift = 14;
+    // and never holds two copies at once. Blocks stay small (1,024 records,
+    // 36 KiB), so a small document never pays for setting up records it
+    // does not use: each fuzzing run starts from fresh pages.
+    static constexpr unsigned kBlockShift = 10;
     static constexpr std::uint32_t kBlockMask = (std::uint32_t{1} << kBlockShift) - 1;
     [[nodiscard]] Record& record(std::uint32_t index) noexcept { return blocks_[index >> kBlockShift][index & kBlockMask]; }
     [[nodiscard]] const Record& record(std::uint32_t index) const noexcept {
