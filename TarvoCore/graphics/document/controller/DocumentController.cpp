@@ -3,6 +3,7 @@
 #include "TarvoCore/data/ScaledPaddings.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
+#include "TarvoCore/graphics/document/controller/AttachmentAllocator.hpp"
 #include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
 
 #include <algorithm>
@@ -83,6 +84,11 @@ Locator::IndexPathList undo(const Nodes::NodeUndoList<Backend>& list, Nodes::Nod
 }
 
 // ---- Document -------------------------------------------------------------
+
+template <typename Backend>
+DocumentController<Backend>::DocumentController() {
+    pageTree.attachmentAllocator = Detail::pageAttachmentAllocator(*this);
+}
 
 template <typename Backend>
 void DocumentController<Backend>::setDocument(Data::Document&& newDocument) {

@@ -37,10 +37,12 @@
 #include "TarvoCore/graphics/document/controller/IncludeImages.hpp"
 #include "TarvoCore/graphics/document/controller/IncludeIssue.hpp"
 #include "TarvoCore/graphics/document/controller/PlacedImages.hpp"
+#include "TarvoCore/graphics/document/controller/SceneEnvironment.hpp"
 #include "TarvoCore/graphics/document/include/ImageTextures.hpp"
 #include "TarvoCore/graphics/document/include/InstancePool.hpp"
 #include "TarvoCore/graphics/document/include/LoadedDocument.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
+#include "TarvoCore/graphics/document/nodes/IncludeScenePool.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeTree.hpp"
 #include "TarvoCore/graphics/document/plan/ColorQuery.hpp"
 #include "TarvoCore/graphics/document/plan/MaskStore.hpp"
@@ -133,6 +135,9 @@ public:
     IncludeImageLoader includeImageLoader{};
     // Shared with every scene controller below this one.
     std::shared_ptr<InstancePool<Backend>> instancePool = std::make_shared<InstancePool<Backend>>();
+    // The scenes of document includes; until it is set, document includes
+    // get no attachment.
+    std::shared_ptr<IncludeScenePool<Backend>> includeScenes{};
     std::vector<Locator::URI> includeChain{};
     // The content keys of the documents of `includeChain`.
     std::vector<std::uint64_t> includeChainKeys{};
@@ -185,7 +190,11 @@ public:
     Hash::Key overridesSignature{};
     bool overridesPending = false;
 
-    DocumentController() = default;
+    // The page tree's attachment allocator refers to this controller, so it
+    // is neither copied nor moved.
+    DocumentController();
+    DocumentController(const DocumentController&) = delete;
+    DocumentController& operator=(const DocumentController&) = delete;
 
     // ---- Document ---------------------------------------------------------
 
@@ -311,6 +320,9 @@ public:
     // Forgets every loaded include (the pool's tables at the top level) and
     // acquires or loads every include again.
     void reloadIncludedResources();
+    // The environment handed to included scenes: at top level with a
+    // document URI, the chain is [that URI made canonical] with key 0.
+    [[nodiscard]] SceneEnvironment<Backend> sceneEnvironment() const;
 
     // ---- Layer drawing and placed images -----------------------------------------
 

@@ -121,15 +121,17 @@ public:
     }
 };
 
-// Makes the attachment of a node, or nothing.
+// Makes the attachment of a node, or nothing. The node is the one being
+// built or reshaped (its children already made); attachments that draw from
+// it may keep it and read it again when they are handed it later.
 template <typename Backend>
 using AttachmentAllocator =
-    std::function<std::unique_ptr<Attachment<Backend>>(Nodes::Node<Backend> const&, AttachmentOptions const&)>;
+    std::function<std::unique_ptr<Attachment<Backend>>(Nodes::Node<Backend>&, AttachmentOptions const&)>;
 
 // The allocator that gives no node an attachment.
 template <typename Backend>
 [[nodiscard]] AttachmentAllocator<Backend> defaultAttachmentAllocator() {
-    return [](Nodes::Node<Backend> const&, AttachmentOptions const&) -> std::unique_ptr<Attachment<Backend>> {
+    return [](Nodes::Node<Backend>&, AttachmentOptions const&) -> std::unique_ptr<Attachment<Backend>> {
         return nullptr;
     };
 }

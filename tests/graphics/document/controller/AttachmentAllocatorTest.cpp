@@ -1,0 +1,262 @@
+// The page tree's attachments by content kind, and the environment handed to
+// included scenes.
+
+#include "TarvoCore/graphics/document/controller/AttachmentAllocator.hpp"
+
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "TarvoCore/graphics/document/include/IncludeURI.hpp"
+#include "TarvoCore/graphics/document/nodes/AttachmentImageInclude.hpp"
+#include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+#include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace Data = TarvoCore::Data;
+namespace Document = TarvoCore::Graphics::Document;
+namespace Attachments = TarvoCore::Graphics::Document::Attachments;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Renderer = TarvoCore::Graphics::Renderer;
+namespace Message = TarvoCore::Graphics::Message;
+using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+using Controller = Document::DocumentController<Backend>;
+using Node = Controller::Node;
+using Locator::IndexPath;
+using Locator::IndexPathList;
+
+// Answers every acquire with a one-page document and remembers what it was
+// asked.
+struct RecordingPool : Document::IncludeScenePool<Backend> {
+    struct Call {
+        Locator::URI uri;
+        Hash::Key pageKey{};
+        std::vector<double> values;
+        std::shared_ptr<const void> host;
+    };
+    std::vector<Call> calls;
+    std::shared_ptr<const Document::LoadedDocument> loaded = [] {
+        auto document = std::make_shared<Document::LoadedDocument>();
+        document->document.pageList.append();
+        return document;
+    }();
+
+    Document::AcquiredInclude acquireScene(const Locator::URI& uri, Hash::Key pageKey,
+                                           const Document::ConstantList& constants,
+                                           const Document::IncludeEnvironment& environment,
+                                           std::optional<TarvoCore::Foundation::Math::double2>) override {
+        Call call{uri, pageKey, {}, environment.host};
+        for (const auto& constant : constants) {
+            call.values.push_back(std::get<Data::ConstantValue>(*constant).value);
+        }
+        calls.push_back(std::move(call));
+        if (uri.empty()) {
+            return {};
+        }
+        return {loaded, Document::IncludeStatus::ok, {}, {}};
+    }
+    bool wantsScene(const Document::LoadedDocument&) override { return false; }
+    std::shared_ptr<void> makeScene(const std::shared_ptr<const Document::LoadedDocument>&, Hash::Key,
+                                    const Locator::URI&, const Document::ConstantList&,
+                                    const Document::IncludeEnvironment&,
+                                    std::optional<TarvoCore::Foundation::Math::double2>) override {
+        return nullptr;
+    }
+    void shape(void*, const TarvoCore::Foundation::Math::double4x4&) override {}
+    Node* pageNode(void*) override { return nullptr; }
+    std::vector<Document::IncludedGuide> guidesOf(const Document::LoadedDocument&, Hash::Key) override { return {}; }
+    Document::IncludeInfo makeInfo(const std::shared_ptr<const Document::LoadedDocument>&, Document::IncludeStatus,
+                                   const std::string&, const std::shared_ptr<const void>&) override {
+        return {};
+    }
+};
+
+[[nodiscard]] Data::PageLayer layerOf(Data::PageLayerContentVariant content, std::string name = {}) {
+    Data::PageLayer layer;
+    layer.name = std::move(name);
+    layer.content = std::move(content);
+    layer.transform.scale.x = Data::makeExpression(40.0);
+    layer.transform.scale.y = Data::makeExpression(40.0);
+    return layer;
+}
+
+[[nodiscard]] Data::PageTarvoInclude includeOf(std::string_view path, std::vector<double> values) {
+    Data::PageTarvoInclude include;
+    include.path = Locator::URIFromEscapedString(path);
+    include.pageKey = Hash::Key{7};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        include.constantList.append(Data::ConstantValue{.name = "c" + std::to_string(i), .value = values[i]});
+    }
+    return include;
+}
+
+class AllocatorFixture : public ::testing::Test {
+protected:
+    std::shared_ptr<Renderer::Context<Backend>> context =
+        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
+    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
+        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
+    std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
+    std::shared_ptr<RecordingPool> pool = std::make_shared<RecordingPool>();
+    Controller controller;
+
+    void SetUp() override {
+        controller.context = context;
+        controller.solverController = solvers;
+        controller.messageController = bus;
+    }
+
+    [[nodiscard]] Attachments::Attachment<Backend>* attachmentAt(const IndexPath& path) {
+        Node* node = controller.pageTree.nodeAt(path);
+        return node == nullptr ? nullptr : node->attachment.get();
+    }
+};
+
+// Page 0: a vector group of material 0, one of a key no material has, an
+// image include with a path and one without, and a shape. Page 1: a vector
+// group of material 0 (kept hidden).
+[[nodiscard]] Data::Document vectorAndImageDocument() {
+    Data::Document document;
+    Data::Material& material = document.materialList.append();
+    material.layerList.append().content = Data::MaterialColorGenerator{};
+    Data::Page& page = document.pageList.append();
+    page.layerList.append(layerOf(Data::PageVectorGroup{.materialKey = material.key}, "painted"))
+        .layerList.append(layerOf(Data::PageRectangleShape{}, "shape"));
+    page.layerList.append(layerOf(Data::PageVectorGroup{.materialKey = Hash::Key{12345}}, "unpainted"));
+    page.layerList.append(
+        layerOf(Data::PageImageInclude{.path = Locator::URIFromEscapedString("picture.png")}, "picture"));
+    page.layerList.append(layerOf(Data::PageImageInclude{}, "empty picture"));
+    page.layerList.append(layerOf(Data::PageStarShape{}, "star"));
+    document.pageList.append().layerList.append(layerOf(Data::PageVectorGroup{.materialKey = material.key}, "hidden"));
+    return document;
+}
+
+TEST_F(AllocatorFixture, GivesEachContentKindItsAttachment) {
+    controller.setDocument(vectorAndImageDocument());
+    IndexPathList shown;
+    shown.push_back(IndexPath{0});
+    controller.showPages(shown);
+
+    // The painted vector group compiles its material and, being shown, uploads it.
+    auto* painted = dynamic_cast<Attachments::AttachmentMaterial<Backend>*>(attachmentAt({0, 0}));
+    ASSERT_NE(painted, nullptr);
+    EXPECT_GE(painted->compileCount(), 1u);
+    EXPECT_NE(painted->material(), nullptr);
+    EXPECT_EQ(painted->scales(), std::vector<double>{1.0});
+
+    // A material key that names no material: no attachment.
+    EXPECT_EQ(attachmentAt({0, 1}), nullptr);
+
+    // Image includes whose file cannot be read are failed, as are those without a path.
+    for (const IndexPath& path : {IndexPath{0, 2}, IndexPath{0, 3}}) {
+        auto* image = dynamic_cast<Attachments::AttachmentImageInclude<Backend>*>(attachmentAt(path));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->error());
+        EXPECT_FALSE(image->pending());
+        EXPECT_FALSE(image->colorTexture());
+    }
+    EXPECT_EQ(controller.errorPageLayerPaths.size(), 2u);
+
+    // Every other kind gets none.
+    EXPECT_EQ(attachmentAt({0}), nullptr);
+    EXPECT_EQ(attachmentAt({0, 4}), nullptr);
+    EXPECT_EQ(attachmentAt({0, 0, 0}), nullptr);
+}
+
+TEST_F(AllocatorFixture, CompilesTheMaterialsOfHiddenPagesWithoutUploading) {
+    controller.setDocument(vectorAndImageDocument());
+    auto* hidden = dynamic_cast<Attachments::AttachmentMaterial<Backend>*>(attachmentAt({1, 0}));
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_GE(hidden->compileCount(), 1u);
+    EXPECT_EQ(hidden->material(), nullptr);
+}
+
+TEST_F(AllocatorFixture, GivesDocumentIncludesNoAttachmentWithoutAScenePool) {
+    Data::Document document;
+    document.pageList.append().layerList.append(layerOf(includeOf("inner.tarvo", {1.0}), "include"));
+    controller.setDocument(std::move(document));
+    EXPECT_EQ(attachmentAt({0, 0}), nullptr);
+}
+
+TEST_F(AllocatorFixture, AcquiresIncludesResolvedAgainstTheDocumentWithTheirOverrides) {
+    controller.includeScenes = pool;
+    controller.documentURI = Locator::URIFromEscapedString("file:///nowhere/docs/main.tarvo");
+    Data::Document document;
+    Data::Page& page = document.pageList.append();
+    const Hash::Key includeKey = page.layerList.append(layerOf(includeOf("parts/logo.tarvo", {1.0, 2.0}), "logo")).key;
+    page.layerList.append(layerOf(includeOf("", {4.0}), "unset"));
+    controller.setDocument(std::move(document));
+
+    const Locator::URI canonical =
+        Document::canonicalIncludeURI(Locator::URIFromEscapedString("file:///nowhere/docs/parts/logo.tarvo"));
+    ASSERT_EQ(pool->calls.size(), 2u);
+    EXPECT_EQ(pool->calls[0].uri, canonical);
+    EXPECT_EQ(pool->calls[0].pageKey, Hash::Key{7});
+    EXPECT_EQ(pool->calls[0].values, (std::vector<double>{1.0, 2.0}));
+    const auto* host = static_cast<const Document::SceneEnvironment<Backend>*>(pool->calls[0].host.get());
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->chain.size(), 1u);
+    // A layer without a path is handed the empty URI and gets no scene.
+    EXPECT_TRUE(pool->calls[1].uri.empty());
+    auto* unset = dynamic_cast<Attachments::AttachmentTarvoInclude<Backend>*>(attachmentAt({0, 1}));
+    ASSERT_NE(unset, nullptr);
+    EXPECT_TRUE(unset->error());
+    auto* logo = dynamic_cast<Attachments::AttachmentTarvoInclude<Backend>*>(attachmentAt({0, 0}));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->status(), Document::IncludeStatus::ok);
+
+    // Evaluated overrides that line up with the layer's list are used; a list
+    // of another length is not.
+    struct Case {
+        std::vector<double> evaluated;
+        std::vector<double> acquired;
+    };
+    for (const Case& c : {Case{{5.0, 6.0}, {5.0, 6.0}}, Case{{5.0}, {1.0, 2.0}}}) {
+        Document::ConstantList list;
+        for (std::size_t i = 0; i < c.evaluated.size(); ++i) {
+            list.append(Data::ConstantValue{.name = "c" + std::to_string(i), .value = c.evaluated[i]});
+        }
+        controller.evaluatedOverrides[includeKey] = std::move(list);
+        IndexPathList along;
+        along.push_back(IndexPath{0, 0});
+        controller.reallocateAttachmentsAlongPathsAt(along);
+        EXPECT_EQ(pool->calls.back().values, c.acquired);
+    }
+}
+
+TEST_F(AllocatorFixture, HandsScenesTheChainFromTheRootDocument) {
+    // No document URI at top level: an empty chain.
+    Document::SceneEnvironment<Backend> top = controller.sceneEnvironment();
+    EXPECT_TRUE(top.chain.empty());
+    EXPECT_TRUE(top.keys.empty());
+    EXPECT_EQ(top.depth, 0u);
+    EXPECT_EQ(top.solverController.tryLock(), solvers);
+    EXPECT_EQ(top.context.tryLock(), context);
+
+    // The root document's URI heads the chain with key 0.
+    controller.documentURI = Locator::URIFromEscapedString("file:///nowhere/a/../main.tarvo");
+    Document::SceneEnvironment<Backend> root = controller.sceneEnvironment();
+    ASSERT_EQ(root.chain.size(), 1u);
+    EXPECT_EQ(root.chain[0], Document::canonicalIncludeURI(controller.documentURI));
+    EXPECT_EQ(root.keys, std::vector<std::uint64_t>{0});
+
+    // A scene controller hands on its own chain, keys and depth unchanged.
+    controller.includeChain = {Locator::URIFromEscapedString("file:///r.tarvo"),
+                               Locator::URIFromEscapedString("file:///s.tarvo")};
+    controller.includeChainKeys = {0, 9};
+    controller.includeDepth = 1;
+    controller.includeImageLoader = [](const Locator::URI&) { return std::nullopt; };
+    Document::SceneEnvironment<Backend> nested = controller.sceneEnvironment();
+    EXPECT_EQ(nested.chain, controller.includeChain);
+    EXPECT_EQ(nested.keys, controller.includeChainKeys);
+    EXPECT_EQ(nested.depth, 1u);
+    EXPECT_TRUE(static_cast<bool>(nested.includeImageLoader));
+}
+
+} // namespace
