@@ -323,6 +323,37 @@ TEST_F(ExecutionTest, TilesTakeTheRootAndBaseTilesOnlyWhenTheyMatch) {
     }
 }
 
+TEST_F(ExecutionTest, PathsOfManySegmentsDrawThroughAStoredCoverage) {
+    Data::PagePathShape path;
+    std::string text = "M 0 0";
+    for (int i = 0; i <= 65536; ++i) {
+        text += i % 2 == 0 ? " L 1 " : " L 0 ";
+        text += std::to_string((i + 1) / 65537.0);
+    }
+    text += " Z";
+    static_cast<void>(path.path.unserialise(text));
+    painted(page, "Dense", solid(1, 0, 0, 1), path, 20, 10, 0, 0);
+    Node root = build(page);
+    ASSERT_GT(root.children[0].children[0].rasterSegmentCount(), 65536u);
+    // Four sizes kept already: the fifth empties the map first.
+    for (int i = 1; i <= 4; ++i) {
+        rasters.storedCoverage.emplace(P::sizeKey({i, i}), Backend::Texture{});
+    }
+    P::RenderPlanOptions options;
+    P::RenderPlan<Backend> result = plan(root, options);
+    ASSERT_EQ(result.rasters.size(), 1u);
+    Renderer::Dispatcher<Backend> jobs = dispatcher();
+    P::executeRenderPlan(*context, *solvers, result, options, jobs, transients, rasters);
+    ASSERT_EQ(rasters.storedCoverage.size(), 1u);
+    auto const& [key, texture] = *rasters.storedCoverage.begin();
+    EXPECT_EQ(key, P::sizeKey(result.rasters[0].area.size()));
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture.label(), "Path Coverage (stored)");
+    EXPECT_TRUE(rasters.coverage.empty());
+    jobs.commit();
+    transients.endFrame();
+}
+
 TEST_F(ExecutionTest, ARootWithoutAreaDrawsNoTile) {
     painted(page, "Box", solid(1, 0, 0, 1), Data::PageRectangleShape{}, 4, 4, 0, 0);
     Node root = build(page);
