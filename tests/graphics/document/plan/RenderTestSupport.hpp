@@ -2,15 +2,10 @@
 // and read back to 8-bit sRGB, for the reference-image tests.
 #pragma once
 
+#include "PageDrawing.hpp"
 #include "PlanTestSupport.hpp"
 
-#include "TarvoCore/data/Material.hpp"
-#include "TarvoCore/graphics/document/nodes/AttachmentImageInclude.hpp"
-#include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
-#include "TarvoCore/graphics/document/plan/ImageQuery.hpp"
 #include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
-#include "TarvoCore/graphics/document/plan/SurfaceReadBack.hpp"
-#include "TarvoCore/image/Storage.hpp"
 
 #include <array>
 #include <cstdint>
@@ -47,27 +42,7 @@ protected:
     RenderFixture() {
         // Colours are solved into the working profile, as the canvas sets up its solvers.
         solvers->colorSolver.setOutputProfile(context->pixelFormats.profile);
-        std::weak_ptr<Renderer::Context<Backend>> weakContext = context;
-        std::weak_ptr<Graphics::Solver::SolverController> weakSolvers = solvers;
-        allocator = [this, weakContext, weakSolvers](Node const& node, Attachments::AttachmentOptions const& options)
-            -> std::unique_ptr<Attachments::Attachment<Backend>> {
-            if (auto const* include = node.contentAs<Data::PageImageInclude>()) {
-                return std::make_unique<Attachments::AttachmentImageInclude<Backend>>(
-                    include->path, std::make_shared<Backend::Texture const>(includedImage), false);
-            }
-            auto const* group = node.contentAs<Data::PageVectorGroup>();
-            if (!group) {
-                return nullptr;
-            }
-            for (Data::Material const& material : materials) {
-                if (material.key == group->materialKey) {
-                    return std::make_unique<Attachments::AttachmentMaterial<Backend>>(
-                        weakContext, weakSolvers, material, Attachments::AttachmentMaterial<Backend>::ImageTexture{},
-                        const_cast<Node&>(node), options.shown);
-                }
-            }
-            return nullptr;
-        };
+        allocator = Drawing::attachmentsOf(context, solvers, materials, includedImage);
     }
 
     // A material of one colour layer, in sRGB components.
@@ -101,25 +76,10 @@ protected:
     // (width, height) of its own pixels, and commits the dispatcher.
     [[nodiscard]] std::vector<Picture> readBack(std::vector<Graphics::Document::LayerSurface<Backend>> const& surfaces,
                                                 int width, int height, Renderer::Dispatcher<Backend>& jobs) {
-        namespace D = Graphics::Document::Detail;
-        D::SurfaceReadBackOptions options;
-        options.cropSize = Math::Vector::vec<double, 2>{static_cast<double>(width), static_cast<double>(height)};
-        options.scale = 1.0;
-        std::vector<Backend::Texture> textures = D::imageForSurfaces(*context, surfaces, options, jobs);
-        auto delivered = std::make_shared<std::promise<std::vector<Container::StorageVariant>>>();
-        auto future = delivered->get_future();
-        D::ImageReadBackRequest const request{Colorimetry::Profile::sRGB(), Enum::ColorType::UInt8,
-                                              Enum::ColorDither::Unspecified, {width, height, 1}};
-        D::imageCompletion(*context, std::move(textures), request,
-                           [delivered](Colorimetry::Profile const&, std::vector<Container::StorageVariant>&& images) {
-                               delivered->set_value(std::move(images));
-                           },
-                           jobs);
-        jobs.commit();
-        std::vector<Container::StorageVariant> images = future.get();
+        std::vector<Container::StorageVariant> const images = Drawing::readBack(*context, surfaces, width, height, jobs);
         transients.endFrame();
         std::vector<Picture> pictures;
-        using Bytes = Container::Storage<std::uint8_t, 4>;
+        using Drawing::Bytes;
         for (Container::StorageVariant const& variant : images) {
             Picture& picture = pictures.emplace_back();
             if (!std::holds_alternative<Bytes>(variant)) {
