@@ -4,7 +4,8 @@
 // The scene (made here, written to the output folder as "scene.tarvo" and
 // "scene.svg"): a page-wide horizontal gradient and 320 rectangles and
 // ellipses, half of them filled with half-transparent colours and half with
-// horizontal two-colour gradients mixed in linear light.
+// horizontal two-colour gradients mixed in linear light (in the SVG as 17
+// stops so mixed).
 //
 // - Ours/workers: plan, execute and read back to RGBA UInt8 sRGB on 1, 4
 //   and 16 backend workers.
@@ -151,9 +152,21 @@ struct Item {
         if (!items[i].gradient) {
             continue;
         }
-        out << "<linearGradient id=\"g" << i << "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\" color-interpolation=\"linearRGB\">"
-            << "<stop offset=\"0\" stop-color=\"" << svgColour(items[i].first) << "\"/><stop offset=\"1\" stop-color=\""
-            << svgColour(items[i].second) << "\"/></linearGradient>\n";
+        // Stops every 1/16 of the way, mixed in linear light as ours are.
+        out << "<linearGradient id=\"g" << i << "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">";
+        for (int k = 0; k <= 16; ++k) {
+            double const t = k / 16.0;
+            auto const mix = [t](double a, double b) {
+                auto const decode = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+                double const linear = (1.0 - t) * decode(a) + t * decode(b);
+                return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+            };
+            Colour const& a = items[i].first;
+            Colour const& b = items[i].second;
+            out << "<stop offset=\"" << t << "\" stop-color=\"" << svgColour({mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), 1.0})
+                << "\"/>";
+        }
+        out << "</linearGradient>\n";
     }
     out << "</defs>\n";
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -200,6 +213,7 @@ public:
     // One frame: plan, execute and read back.
     [[nodiscard]] Bytes render() {
         Plan::RenderPlanOptions options;
+        options.flattenLayers = true;
         Plan::RenderPlan<Backend> plan = Plan::buildRenderPlan(*context, *root, options, store);
         Renderer::Dispatcher<Backend> jobs(context->device.makeCommandQueue({"Render", 16}).makeCommandBuffer());
         Graphics::Document::LayerSurface<Backend> surface{root.get(), {}, {}, 1.0};
@@ -346,6 +360,7 @@ void BM_Ours(benchmark::State& state) {
     if (resvg().error.empty()) {
         state.counters["difference"] = differenceToResvg(image);
     }
+    std::ofstream(outputFolder() / "ours.png", std::ios::binary) << pngOf(image);
 }
 BENCHMARK(BM_Ours)->ArgName("workers")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5);
 

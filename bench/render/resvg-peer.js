@@ -1,6 +1,7 @@
 // The peer of the render benchmark: resvg-js draws an SVG file a number of
 // times and prints the median milliseconds of a render and of a render plus
-// its PNG encode as one JSON line; the last image's RGBA pixels go to a file.
+// its PNG encode as one JSON line; the last image's RGBA pixels go to a file
+// and its PNG beside it.
 //
 //   NODE_PATH=<node_modules> node resvg-peer.js scene.svg resvg.rgba 9
 //
@@ -34,4 +35,5 @@ for (let i = 0; i < runs; ++i) {
   png.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
 fs.writeFileSync(pixelsFile, pixels);
+fs.writeFileSync(pixelsFile.replace(/\.rgba$/, '') + '.png', new Resvg(svg, options).render().asPng());
 console.log(JSON.stringify({ renderMs: median(render), pngMs: median(png) }));

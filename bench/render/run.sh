@@ -7,11 +7,13 @@
 set -euo pipefail
 build="${1:-build}"
 if ! command -v rsvg-convert >/dev/null; then
-  sudo apt-get install -y librsvg2-bin >/dev/null || apt-get install -y librsvg2-bin >/dev/null
+  if [ "$(id -u)" = 0 ]; then apt-get install -y librsvg2-bin >/dev/null; else sudo apt-get install -y librsvg2-bin >/dev/null; fi
 fi
 peers="$(mktemp -d)"
 trap 'rm -rf "$peers"' EXIT
+# TARVO_RENDER_KEEP names a folder that keeps the scene and the images.
+out="${TARVO_RENDER_KEEP:-$peers/out}"
 npm install --prefix "$peers" --no-save --silent @resvg/resvg-js >/dev/null
-ninja -C "$build" tarvo_render_bench >/dev/null
-TARVO_RESVG_NODE_PATH="$peers/node_modules" TARVO_RENDER_OUTPUT="$peers/out" \
+ninja -C "$build" -j 4 tarvo_render_bench >/dev/null
+TARVO_RESVG_NODE_PATH="$peers/node_modules" TARVO_RENDER_OUTPUT="$out" \
   "$build/bin/tarvo_render_bench" --benchmark_counters_tabular=true

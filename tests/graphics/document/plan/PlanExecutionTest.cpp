@@ -176,14 +176,13 @@ TEST_F(ReferenceImageTest, AnAxialGradientMixesItsEndsInLinearLight) {
         vertex.color = colour;
     }
     material.layerList.append().content = gradient;
-    painted(page, "Ramp", material, Data::PageRectangleShape{}, 8, 2, 0, 0);
+    painted(page, "Ramp", material, Data::PageSuperellipseShape{}, 300, 200, 0, 0);
     Node root = build(page);
-    Picture const picture = render(root, 8, 2);
-    // Pixel centres at t = (x + 0.5) / 8 along the axis.
-    expectPixels(picture, [](int x, int) {
-        double const t = (x + 0.5) / 8.0;
-        return Pixel{encodeSRGB(1.0 - t), 0, encodeSRGB(t), 255};
-    }, 1);
+    Picture const picture = render(root, 300, 200, P::RenderPlanOptions{.flattenLayers = true});
+    for (int x = 20; x < 280; x += 20) {
+        double const t = (x + 0.5) / 300.0;
+        EXPECT_TRUE(near(picture.at(x, 100), Pixel{encodeSRGB(1.0 - t), 0, encodeSRGB(t), 255}, 1)) << x << " " << text(picture.at(x, 100));
+    }
 }
 
 class ExecutionTest : public RenderFixture {
