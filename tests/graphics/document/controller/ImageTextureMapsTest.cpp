@@ -4,6 +4,8 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "graphics/document/controller/ControllerTestSupport.hpp"
+
 #include "TarvoCore/foundation/Async.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
 #include "TarvoCore/image/codec/PNGEncoder.hpp"
@@ -55,21 +57,9 @@ using Controller = Document::DocumentController<Backend>;
     return Data::Buffer(bytes, bytes + text.size());
 }
 
-class ImageTextureMaps : public ::testing::Test {
+class ImageTextureMaps : public TarvoTest::WiredController {
 protected:
-    std::shared_ptr<Renderer::Context<Backend>> context =
-        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
-    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
-        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
-    std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
     TarvoTest::TemporaryFolder folder;
-    Controller controller;
-
-    void SetUp() override {
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
-    }
 
     // The keys of: an embedded PNG, a linked PNG next to the document, cube
     // faces, bytes that are no image.

@@ -5,6 +5,8 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "graphics/document/controller/ControllerTestSupport.hpp"
+
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/foundation/Async.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
@@ -84,22 +86,13 @@ struct LoadingPool final : Document::IncludeScenePool<Backend> {
     return layer;
 }
 
-class IncludeQueries : public ::testing::Test {
+class IncludeQueries : public TarvoTest::WiredController {
 protected:
-    std::shared_ptr<Renderer::Context<Backend>> context =
-        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
-    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
-        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
-    std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
     TarvoTest::TemporaryFolder folder;
-    Controller controller;
     std::vector<std::vector<Hash::Key>> changes;
     boost::signals2::scoped_connection connection;
 
     void SetUp() override {
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
         controller.documentURI = Locator::URIFromFileSystemPath(folder / "host.tarvo");
         auto pool = std::make_shared<LoadingPool>(controller.instancePool);
         controller.pageTree.attachmentAllocator =

@@ -1,0 +1,111 @@
+// Page layers rendered to images with their placements: configured for the
+// query, drawn one by one at the chosen scale, read back (cropped to the
+// document, fitted to the requested size), and restored after the GPU work.
+
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+
+#include "TarvoCore/foundation/Async.hpp"
+#include "TarvoCore/math/Matrix.hpp"
+#include "TarvoCore/math/Transform.hpp"
+
+#include <memory>
+#include <utility>
+
+namespace TarvoCore::Graphics::Document {
+
+namespace {
+
+namespace Container = Foundation::Image::Container;
+namespace Channel = Foundation::Image::Channel;
+
+// Answers a query that nothing can be drawn for: one blank image of the
+// request's blank size and the placement (0, 0) per path, from a worker once
+// the command buffer has completed.
+template <typename Backend>
+void completeBlank(std::size_t count, const Detail::ImageReadBackRequest& request,
+                   const PlacedImagesCompletion& completion, Renderer::Dispatcher<Backend>& dispatcher) {
+    if (!dispatcher.commandBuffer || !completion) {
+        return;
+    }
+    dispatcher.commandBuffer.addCompletedHandler([count, request, completion] {
+        static_cast<void>(Foundation::Concurrency::Async([count, request, completion] {
+            std::vector<Container::StorageVariant> images;
+            images.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto& size = request.blankSize;
+                images.push_back(Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
+                                                        Channel::Encoding::Normalised, {size[0], size[1], size[2]}));
+            }
+            completion(request.profile, std::move(images),
+                       std::vector<Foundation::Math::int2>(count, Foundation::Math::int2{0, 0}));
+        }));
+    });
+}
+
+} // namespace
+
+template <typename Backend>
+void DocumentController<Backend>::placedImageForPageLayersAt(const IndexPathList& paths,
+                                                             const ImageForPageLayersOptions& options,
+                                                             const PlacedImagesCompletion& completion,
+                                                             Renderer::Dispatcher<Backend>& dispatcher) {
+    Nodes::NodeUndoList<Backend> undoList;
+    if (options.forceVisible) {
+        for (auto& item : configureNodeVisibilityAt(pageTree, paths, true)) {
+            undoList.push_back(std::move(item));
+        }
+    }
+    if (options.forceOpaque) {
+        for (auto& item : configureNodeOpacityAt(pageTree, paths, 1.0f)) {
+            undoList.push_back(std::move(item));
+        }
+    }
+    reshapePageLayersForDrawing(paths, undoList);
+
+    std::optional<Foundation::Math::double2> pageScale;
+    if (!paths.empty() && !paths[0].empty()) {
+        if (const Node* page = pageTree.nodeAt(IndexPath{paths[0][0]}); page != nullptr) {
+            const auto axes = Foundation::Math::Matrix::recoverScale(
+                Foundation::Math::Matrix::linearPart(page->modelMatrix));
+            pageScale = Foundation::Math::double2{axes[0], axes[1]};
+        }
+    }
+    const double scale = Detail::placedImageScale(options, document.size, pageScale);
+    // Whole pages composed from the tiles (thumbnails) are drawn layer by
+    // layer here too: the same pixels, without the tile cache's reuse.
+    const Surfaces surfaces = drawLayerSurfaces(paths, scale, dispatcher);
+
+    const Detail::ImageReadBackRequest request = Detail::placedImageRequest(options);
+    const std::shared_ptr<Context> renderContext = context.tryLock();
+    if (!renderContext) {
+        completeBlank<Backend>(paths.size(), request, completion, dispatcher);
+    } else {
+        std::vector<Texture> textures =
+            Detail::imageForSurfaces(*renderContext, surfaces, Detail::placedImageReadBack(options, document.size),
+                                     dispatcher);
+        std::vector<Foundation::Math::int2> origins;
+        origins.reserve(surfaces.size());
+        for (const auto& surface : surfaces) {
+            origins.push_back(surface.origin);
+        }
+        auto placements = std::make_shared<std::vector<Foundation::Math::int2>>(
+            Detail::placementsOf(origins, options.cropToDocument));
+        Detail::imageCompletion(
+            *renderContext, std::move(textures), request,
+            [completion, placements](const Foundation::Colorimetry::Profile& profile,
+                                     std::vector<Container::StorageVariant>&& images) {
+                if (completion) {
+                    completion(profile, std::move(images), std::move(*placements));
+                }
+            },
+            dispatcher);
+    }
+    pendingRestores.push_back({&pageTree, std::move(undoList)});
+}
+
+using DefaultController = DocumentController<Foundation::GPU::DefaultBackend>;
+template void DefaultController::placedImageForPageLayersAt(const IndexPathList&, const ImageForPageLayersOptions&,
+                                                            const PlacedImagesCompletion&,
+                                                            Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+
+} // namespace TarvoCore::Graphics::Document
