@@ -2,8 +2,8 @@
 // into raster pixels, the mesh stage flattens it into line pieces and emits
 // per piece a quad from the piece to the right edge of the viewport, and the
 // fragment XORs the samples right of the piece into the 128-sample coverage
-// attachment (RGBA32Uint, even-odd). The resolve counts the set samples into
-// the target; the outline-seed fragment writes the nearest outline point of
+// attachment (RGBA32Uint, even-odd; stored as differences along each row).
+// The resolve counts the set samples into the target; the outline-seed fragment writes the nearest outline point of
 // each pixel near the outline instead. ShaderMaths.md, "Path coverage".
 //
 // Constants of the object and mesh functions: int at index 0 (0 path
@@ -272,26 +272,83 @@ void drawBezierPathMesh(Software::MeshCall& call) {
     call.setPrimitiveCount(triangle);
 }
 
-// XORs each pixel's flipped samples into the coverage attachment.
+// The coverage attachment holds, per pixel, the XOR of the sample masks of
+// the pixel and of its left neighbour along the row (the first pixel of a
+// row of a tile, within the draw's clip, holds its own mask): a piece's
+// fill changes only the pixels where its mask changes, and the resolve
+// XORs the row back together from its first pixel. The attachment is
+// memoryless and only these stages read it, so nothing else sees the
+// difference; the resolved coverage is that of XORing the masks
+// themselves.
+
+using Mask = std::array<std::uint32_t, 4>;
+
+inline void xorInto(std::byte* texel, const Mask& mask) noexcept {
+    std::uint32_t words[4];
+    std::memcpy(words, texel, 16);
+    for (std::uint32_t w = 0; w < 4; ++w)
+        words[w] ^= mask[w];
+    std::memcpy(texel, words, 16);
+}
+
+// Set bits of a word without the library call (no popcount instruction is
+// assumed).
+[[nodiscard]] inline std::uint32_t setBits(std::uint32_t v) noexcept {
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+}
+
+// Flips the samples right of the piece in each pixel of the span: the masks
+// of pieceSampleMask, with the crossing of each sample row computed once per
+// span. Along a row the samples right of a crossing only grow with the pixel
+// (every step of samplesRightOf is monotone in float), so once every row of
+// the piece is full the rest of the span keeps one mask and changes nothing
+// until the span's end.
 void drawBezierPathFragment(Software::FragmentCall& call) {
     const Software::AttachmentSpan coverage = call.attachment(0);
-    if (coverage.data == nullptr || coverage.format->bytesPerTexel < 16)
+    if (coverage.data == nullptr || coverage.format->bytesPerTexel < 16 || call.count == 0)
         return;
     const auto offset = call.bytes<std::array<float, 2>>(0);
-    float piece[4];
-    for (std::uint32_t i = 0; i < 4; ++i)
-        piece[i] = call.varying(i)[0];
+    const float x0 = call.varying(0)[0], y0 = call.varying(1)[0];
+    const float x1 = call.varying(2)[0], y1 = call.varying(3)[0];
+    const float yMin = std::fmin(y0, y1), yMax = std::fmax(y0, y1);
+    if (!(yMax > yMin))
+        return; // flips nothing
+    const float slope = (x1 - x0) / (y1 - y0);
     const float top = static_cast<float>(call.y) + offset[1];
+    float crossings[8];
+    std::uint32_t rows[8];
+    std::uint32_t rowCount = 0;
+    for (std::uint32_t j = 0; j < 8; ++j) {
+        const float y = top + (static_cast<float>(j) + 0.5f) * 0.125f;
+        if (y < yMin || y >= yMax)
+            continue;
+        crossings[rowCount] = x0 + (y - y0) * slope;
+        rows[rowCount++] = j;
+    }
+    if (rowCount == 0)
+        return;
+    Mask previous{};
     for (std::uint32_t k = 0; k < call.count; ++k) {
         const float left = static_cast<float>(call.x + k) + offset[0];
-        std::uint32_t mask[4];
-        pieceSampleMask(piece, left, top, mask);
-        std::uint32_t words[4];
-        std::memcpy(words, coverage.texel(k), 16);
-        for (std::uint32_t w = 0; w < 4; ++w)
-            words[w] ^= mask[w];
-        std::memcpy(coverage.texel(k), words, 16);
+        Mask mask{};
+        bool saturated = true;
+        for (std::uint32_t r = 0; r < rowCount; ++r) {
+            const std::uint32_t bits = samplesRightOf(crossings[r], left);
+            saturated = saturated && bits == 0xFFFFu;
+            mask[rows[r] >> 1] |= bits << ((rows[r] & 1u) * 16u);
+        }
+        const Mask change{mask[0] ^ previous[0], mask[1] ^ previous[1], mask[2] ^ previous[2],
+                          mask[3] ^ previous[3]};
+        xorInto(coverage.texel(k), change);
+        previous = mask;
+        if (saturated)
+            break;
     }
+    // The mask ends with the span.
+    if (call.x + call.count < call.rowEnd)
+        xorInto(coverage.texel(call.count), previous);
 }
 
 // Two triangles over the whole viewport.
@@ -309,17 +366,26 @@ void resolveMultisampleTextureMesh(Software::MeshCall& call) {
     call.setPrimitiveCount(2);
 }
 
-// Attachment 1 = the set samples of attachment 0 over 128.
+// Attachment 1 = the set samples of the pixel's mask over 128, the mask
+// XORed together along the row from its first pixel.
 void resolveMultisampleTextureFragment(Software::FragmentCall& call) {
     const Software::AttachmentSpan coverage = call.attachment(0);
     const Software::AttachmentSpan target = call.attachment(1);
     if (coverage.data == nullptr || target.data == nullptr || coverage.format->bytesPerTexel < 16)
         return;
+    Mask mask{};
+    for (std::int64_t i = static_cast<std::int64_t>(call.rowFirst) - call.x; i < 0; ++i) {
+        std::uint32_t words[4];
+        std::memcpy(words, coverage.texelAt(i), 16);
+        for (std::uint32_t w = 0; w < 4; ++w)
+            mask[w] ^= words[w];
+    }
     for (std::uint32_t k = 0; k < call.count; ++k) {
         std::uint32_t words[4];
         std::memcpy(words, coverage.texel(k), 16);
-        const int set = std::popcount(words[0]) + std::popcount(words[1]) + std::popcount(words[2]) +
-                        std::popcount(words[3]);
+        for (std::uint32_t w = 0; w < 4; ++w)
+            mask[w] ^= words[w];
+        const std::uint32_t set = setBits(mask[0]) + setBits(mask[1]) + setBits(mask[2]) + setBits(mask[3]);
         const float value = static_cast<float>(set) / 128.0f;
         target.write(k, {value, value, value, value});
     }
@@ -380,19 +446,19 @@ const Software::ShaderRegistration meshRegistration("TarvoCore::Shader::drawBezi
                                                     Software::renderFactory(&drawBezierPathMesh, {4, false}));
 const Software::ShaderRegistration fragmentRegistration("TarvoCore::Shader::drawBezierPathFragment",
                                                         Software::FunctionStage::Fragment,
-                                                        Software::renderFactory(&drawBezierPathFragment, {4, true}));
+                                                        Software::renderFactory(&drawBezierPathFragment, {4, true, true}));
 const Software::ShaderRegistration resolveMeshRegistration(
     "TarvoCore::Shader::resolveMultisampleTextureMesh", Software::FunctionStage::Mesh,
     Software::renderFactory(&resolveMultisampleTextureMesh, {0, false}));
 const Software::ShaderRegistration resolveFragmentRegistration(
     "TarvoCore::Shader::resolveMultisampleTextureFragment", Software::FunctionStage::Fragment,
-    Software::renderFactory(&resolveMultisampleTextureFragment, {0, true}));
+    Software::renderFactory(&resolveMultisampleTextureFragment, {0, true, true}));
 const Software::ShaderRegistration clearFragmentRegistration(
     "TarvoCore::Shader::clearMultisampleTextureFragment", Software::FunctionStage::Fragment,
-    Software::renderFactory(&clearMultisampleTextureFragment, {0, true}));
+    Software::renderFactory(&clearMultisampleTextureFragment, {0, true, true}));
 const Software::ShaderRegistration seedFragmentRegistration(
     "TarvoCore::Shader::drawPathOutlineSeedFragment", Software::FunctionStage::Fragment,
-    Software::renderFactory(&drawPathOutlineSeedFragment, {4, true}));
+    Software::renderFactory(&drawPathOutlineSeedFragment, {4, true, true}));
 
 } // namespace
 

@@ -32,6 +32,7 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (i >= maximumMeshVertices)
             throw KernelFault("A mesh threadgroup emits at most " + std::to_string(maximumMeshVertices) + " vertices.");
+        touchedVertices = std::max(touchedVertices, i + 1);
         return positions + 4 * i;
     }
 
@@ -39,6 +40,7 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (i >= maximumMeshVertices)
             throw KernelFault("A mesh threadgroup emits at most " + std::to_string(maximumMeshVertices) + " vertices.");
+        touchedVertices = std::max(touchedVertices, i + 1);
         return varyingValues + varyingCount * i;
     }
 
@@ -56,6 +58,7 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (i >= maximumMeshVertices)
             throw KernelFault("A mesh threadgroup emits at most " + std::to_string(maximumMeshVertices) + " vertices.");
+        touchedVertices = std::max(touchedVertices, i + 1);
         if (layers != nullptr)
             layers[i] = layer;
     }
@@ -94,6 +97,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             return std::to_string(size.x) + "x" + std::to_string(size.y) + "x" + std::to_string(size.z);
         }
 
+        /// Stages of at most this many groups run on the calling thread.
+        constexpr std::size_t serialStageLimit = 64;
+
         /// Runs work(i) for i in [0, count) on the pass's workers; turns any
         /// failure into a fault of `function`.
         template <typename Work>
@@ -101,7 +107,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         {
             try
             {
-                Concurrency::Detail::runParallel(count, workerCount(), work);
+                // A few groups run on the calling thread: waking the workers
+                // costs more than they do (a pass of many small draws).
+                Concurrency::Detail::runParallel(count, count <= serialStageLimit ? 1 : workerCount(), work);
             }
             catch (const PassFault&)
             {
@@ -128,8 +136,11 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 triangleCount += slot.triangles.size();
                 planeCount += slot.planes.size();
             }
-            triangles.reserve(triangleCount);
-            planes.reserve(planeCount);
+            // Grown geometrically: a pass of many draws joins once per draw.
+            if (triangles.capacity() < triangleCount)
+                triangles.reserve(std::max(triangleCount, 2 * triangles.capacity()));
+            if (planes.capacity() < planeCount)
+                planes.reserve(std::max(planeCount, 2 * planes.capacity()));
             std::uint32_t primitiveBase = 0;
             for (GeometrySlot& slot : slots)
             {
@@ -410,6 +421,24 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             std::vector<float> varyings = std::vector<float>(std::size_t{maximumMeshVertices} * maximumVaryings);
             std::vector<std::uint32_t> indices = std::vector<std::uint32_t>(std::size_t{maximumMeshPrimitives} * 3);
             std::vector<std::uint32_t> layers = std::vector<std::uint32_t>(maximumMeshVertices);
+            /// Leading entries a call may have written since they were last
+            /// zeroed; every entry after them is 0.
+            std::size_t dirtyPositions = 0;
+            std::size_t dirtyVaryings = 0;
+            std::size_t dirtyLayers = 0;
+
+            /// Zeroes what the last call wrote and marks everything dirty
+            /// until the next call reports what it touched (a call that
+            /// throws leaves the whole scratch to be zeroed).
+            void clean() noexcept
+            {
+                std::fill_n(positions.begin(), dirtyPositions, 0.0f);
+                std::fill_n(varyings.begin(), dirtyVaryings, 0.0f);
+                std::fill_n(layers.begin(), dirtyLayers, 0u);
+                dirtyPositions = positions.size();
+                dirtyVaryings = varyings.size();
+                dirtyLayers = layers.size();
+            }
         };
 
         void drawMesh(const RenderDraw& draw, std::uint32_t drawIndex, bool layered, Geometry& geometry)
@@ -498,8 +527,12 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             meshGroups.push_back({static_cast<std::uint32_t>(o), {x, y, z}});
 
             const std::uint32_t varyingCount = std::min(traitsOf(*meshFunction).varyingCount, maximumVaryings);
-            std::vector<GeometrySlot> slots(meshGroups.size());
-            auto emit = [&](std::size_t index)
+            // Mesh groups run in chunks, one geometry slot per chunk, so a
+            // draw of many small groups allocates and joins little.
+            constexpr std::size_t meshChunk = 32;
+            const std::size_t chunks = (meshGroups.size() + meshChunk - 1) / meshChunk;
+            std::vector<GeometrySlot> slots(chunks);
+            auto emitGroup = [&](std::size_t index, GeometrySlot& slot)
             {
                 thread_local MeshScratch scratch;
                 const MeshGroup& group = meshGroups[index];
@@ -516,16 +549,18 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 call.positions = scratch.positions.data();
                 call.varyingValues = scratch.varyings.data();
                 call.indices = scratch.indices.data();
-                std::fill(scratch.positions.begin(), scratch.positions.end(), 0.0f);
-                std::fill(scratch.varyings.begin(), scratch.varyings.end(), 0.0f);
+                // Only what earlier calls wrote is zeroed again.
+                scratch.clean();
                 if (layered)
-                {
-                    std::fill(scratch.layers.begin(), scratch.layers.end(), 0u);
                     call.layers = scratch.layers.data();
-                }
                 meshEntry(call);
-                GeometrySlot& slot = slots[index];
-                slot.primitiveCount = call.primitiveCount;
+                const std::size_t touched = std::min(call.touchedVertices, maximumMeshVertices);
+                scratch.dirtyPositions = touched * 4;
+                scratch.dirtyVaryings = touched * varyingCount;
+                scratch.dirtyLayers = touched;
+                // The chunk's earlier groups come first in primitive order.
+                const std::uint32_t primitiveBase = slot.primitiveCount;
+                slot.primitiveCount += call.primitiveCount;
                 for (std::uint32_t p = 0; p < call.primitiveCount; ++p)
                 {
                     const float* corners[3];
@@ -541,12 +576,18 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         values[i] = scratch.varyings.data() + std::size_t{vertex} * varyingCount;
                     }
                     const std::size_t before = slot.triangles.size();
-                    setUpTriangle(draw, drawIndex, p, corners, values, varyingCount, slot);
+                    setUpTriangle(draw, drawIndex, primitiveBase + p, corners, values, varyingCount, slot);
                     if (layered)
                         assignLayer(slot, before, scratch.layers[scratch.indices[3 * p]]);
                 }
             };
-            runStage(meshGroups.size(), meshFunction, emit);
+            auto emit = [&](std::size_t chunk)
+            {
+                const std::size_t last = std::min(meshGroups.size(), (chunk + 1) * meshChunk);
+                for (std::size_t index = chunk * meshChunk; index < last; ++index)
+                    emitGroup(index, slots[chunk]);
+            };
+            runStage(chunks, meshFunction, emit);
             joinSlots(slots, geometry.triangles, geometry.planes);
         }
 
@@ -800,7 +841,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 FragmentEntry entry = nullptr;
                 const RenderPipelineObject* pipeline = nullptr;
                 bool programmable = false;
+                bool flat = false;
                 std::uint32_t varyingCount = 0;
+                std::uint32_t clipFirst = 0;
+                std::uint32_t clipEnd = 0;
                 for (std::uint32_t b = begin; b < end; ++b)
                 {
                     // Bins name their triangles out of order: fetch ahead.
@@ -819,6 +863,12 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         {
                             const RenderFunctionTraits traits = traitsOf(*fragment);
                             programmable = traits.programmableBlending;
+                            flat = programmable && traits.flatVaryings;
+                            // The tile's pixels of a row that the draw's clip lets through.
+                            const ClipRect& clip = draw.clip;
+                            clipFirst = static_cast<std::uint32_t>(std::max<std::int64_t>(clip.x0, x0));
+                            clipEnd = static_cast<std::uint32_t>(
+                                std::max<std::int64_t>(std::min<std::int64_t>(clip.x1, std::int64_t{x0} + w), clipFirst));
                             // Varyings the geometry lacks read 0.
                             const FunctionObject& producer =
                                 pipeline->mesh ? *pipeline->meshFunction : *pipeline->vertexFunction;
@@ -843,10 +893,12 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         if (first > last || !rowSpan(t, y, first, last))
                             continue;
                         const float dy = static_cast<float>(y) + 0.5f - t.originY;
-                        for (std::int32_t x = first; x <= last; x += static_cast<std::int32_t>(spanCapacity))
+                        // Flat fragments take the whole row of the tile at once.
+                        const auto chunk = static_cast<std::int32_t>(flat ? tileSize : spanCapacity);
+                        for (std::int32_t x = first; x <= last; x += chunk)
                         {
-                            const auto count = static_cast<std::uint32_t>(
-                                std::min<std::int32_t>(static_cast<std::int32_t>(spanCapacity), last - x + 1));
+                            const auto count = static_cast<std::uint32_t>(std::min<std::int32_t>(chunk, last - x + 1));
+                            const std::uint32_t interpolated = flat ? 1u : count;
                             for (std::uint32_t v = 0; v < varyingCount; ++v)
                             {
                                 const float base = planes[3 * v];
@@ -855,7 +907,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                                 const float rowValue = base + ddy * dy;
                                 float* out = scratch.varyings + v * spanCapacity;
                                 const float dx0 = static_cast<float>(x) + 0.5f - t.originX;
-                                for (std::uint32_t k = 0; k < count; ++k)
+                                for (std::uint32_t k = 0; k < interpolated; ++k)
                                     out[k] = rowValue + ddx * (dx0 + static_cast<float>(k));
                             }
                             const std::size_t texelOffset = std::size_t{static_cast<std::uint32_t>(y) - y0} * tileSize +
@@ -873,6 +925,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             call->x = static_cast<std::uint32_t>(x);
                             call->y = static_cast<std::uint32_t>(y);
                             call->count = count;
+                            call->rowFirst = clipFirst;
+                            call->rowEnd = clipEnd;
                             call->primitiveIndex = t.primitive;
                             call->discarded = 0;
                             if (!programmable)

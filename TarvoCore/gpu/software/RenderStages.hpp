@@ -11,7 +11,9 @@
 // - a mesh function per mesh threadgroup: it reads its object group's
 //   payload and emits vertices with varyings and indexed triangles;
 // - a fragment function per span of at most spanCapacity pixels of one row
-//   of one triangle, with the varyings interpolated as structures of arrays.
+//   of one triangle, with the varyings interpolated as structures of arrays
+//   (a programmable function with flat varyings: per span of up to a tile's
+//   row, with each varying's value at the span's first pixel).
 //
 // In a layered pass (a render-target array length above 1) the vertex and
 // mesh functions may also choose the layer of each vertex with setLayer: a
@@ -73,6 +75,11 @@ namespace TarvoCore::Foundation::GPU::Software
         std::uint32_t varyingCount = 0;
         /// Fragment functions: reads and writes the attachments' tile memory.
         bool programmableBlending = false;
+        /// Programmable fragment functions whose varyings are flat (the same
+        /// at every pixel of a triangle): each varying holds only its value
+        /// at the span's first pixel, and a span may run over the whole row
+        /// of the tile (up to tileSize pixels) instead of spanCapacity.
+        bool flatVaryings = false;
     };
 
     class VertexCall : public ThreadgroupCall
@@ -137,6 +144,9 @@ namespace TarvoCore::Foundation::GPU::Software
         void setLayer(std::uint32_t i, std::uint32_t layer) const;
 
         std::uint32_t* layers = nullptr; ///< maximumMeshVertices; null when the pass is not layered
+        /// One past the highest vertex asked for by position, varyings or
+        /// setLayer: what the call may have written.
+        mutable std::uint32_t touchedVertices = 0;
     };
 
     /// One attachment's tile memory at a span: `count` texels from `data`.
@@ -146,6 +156,12 @@ namespace TarvoCore::Foundation::GPU::Software
         const FormatRow* format = nullptr;
 
         [[nodiscard]] std::byte* texel(std::uint32_t k) const noexcept { return data + k * format->bytesPerTexel; }
+        /// Texel k of the span's row counted from its first pixel, k negative
+        /// to the left; only within the call's row bounds (rowFirst, rowEnd).
+        [[nodiscard]] std::byte* texelAt(std::int64_t k) const noexcept
+        {
+            return data + k * static_cast<std::int64_t>(format->bytesPerTexel);
+        }
         [[nodiscard]] Float4 read(std::uint32_t k) const noexcept { return readFloat(*format, texel(k)); }
         void write(std::uint32_t k, const Float4& value) const noexcept { writeFloat(*format, texel(k), value); }
     };
@@ -158,6 +174,11 @@ namespace TarvoCore::Foundation::GPU::Software
         std::uint32_t x = 0;     ///< first pixel of the span, in target coordinates
         std::uint32_t y = 0;
         std::uint32_t count = 0; ///< pixels x .. x + count - 1
+        /// The pixels [rowFirst, rowEnd) of row y that both this tile holds
+        /// and the draw's clip (scissor, viewport and target) lets through;
+        /// programmable fragments may address them all (texelAt).
+        std::uint32_t rowFirst = 0;
+        std::uint32_t rowEnd = 0;
         std::uint32_t primitiveIndex = 0; ///< of the triangle within its draw
         /// Bit k set: pixel k is discarded (ordinary fragments).
         std::uint32_t discarded = 0;

@@ -209,6 +209,40 @@ TEST_F(PathDrawingTest, RegionsKeepToTheirPartOfTheTexture) {
     }
 }
 
+TEST_F(PathDrawingTest, NeighbouringSlotsOfOnePassKeepApart) {
+    // Two paths drawn into slots side by side in one tile row of an atlas,
+    // in one render pass: each slot equals the path drawn alone, though the
+    // left one reaches past its slot's right edge.
+    Node left = pathNode({unitSquare()}, 40.0, 3.3, 2.6);
+    Node right = pathNode({polygon({{0, 0}, {1, 0.2}, {0.3, 1}}, true)}, 20.0, 1.7, 0.4);
+    std::vector<float> const alone[2] = {drawnCoverage(left, 20, 24), drawnCoverage(right, 20, 24)};
+
+    Backend::Texture const atlas = capture.renderTarget(40, 24);
+    Backend::Texture const coverage = coverageFor(atlas);
+    Common::RenderPassDescriptor<Backend> descriptor;
+    Common::ColorAttachment<Backend> a;
+    a.texture = coverage;
+    descriptor.colorAttachments.push_back(a);
+    a.texture = atlas;
+    a.loadAction = 2;
+    a.storeAction = 1;
+    descriptor.colorAttachments.push_back(a);
+    run([&](Renderer::Dispatcher<Backend>& d) {
+        auto const inserter = d.leafNodes.renderJobInserter(descriptor);
+        left.encodeRasterDraws(*context, *solvers, inserter,
+                               Raster{.texture = atlas, .origin = {0, 0}, .textureOrigin = {0, 0}, .size = {20, 24}});
+        right.encodeRasterDraws(*context, *solvers, inserter,
+                                Raster{.texture = atlas, .origin = {0, 0}, .textureOrigin = {20, 0}, .size = {20, 24}});
+    });
+    std::vector<float> const both = TarvoCore::Tests::Renderer::TraceCapture::texels(atlas);
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            float const expected = alone[x / 20][static_cast<std::size_t>(y * 20 + x % 20)];
+            ASSERT_EQ(both[static_cast<std::size_t>(y * 40 + x)], expected) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(PathDrawingTest, WorkerCountsGiveTheSameBits) {
     Data::GeometrySubpath wave;
     wave.vertices = {{0, 0}, {0.3, -0.4}, {0.7, 1.4}, {1, 1}, {0.2, 0.9}, {0.1, 0.5}};
