@@ -96,6 +96,15 @@ void DocumentController<Backend>::setDocument(Data::Document&& newDocument) {
     const std::shared_ptr<Message::MessageController> bus = messageController.lock();
     const bool canBuildNodes = context.tryLock() != nullptr && solverController.tryLock() != nullptr;
 
+    // The nodes point into the document they mirror: they go before it does,
+    // so nothing (a receiver of the signals below included) meets a node of
+    // freed elements.
+    for (Tree* tree : {&materialTree, &pageTree}) {
+        tree->context = context;
+        tree->solverController = solverController;
+        tree->roots.clear();
+        tree->changes.clear();
+    }
     document = std::move(newDocument);
     keyIndex = Data::DocumentKeyIndex{};
     const DocumentLayers layers = DocumentLayers::of(document);
@@ -111,16 +120,12 @@ void DocumentController<Backend>::setDocument(Data::Document&& newDocument) {
     }
     evaluatedOverrides.clear();
     (void)applyEvaluatedOverrides(std::move(result.overrides), layers, false);
+    imageTextures.clear();
+    pooledImageTextures.clear();
 
     bus->documentSizeChanged(document.size);
     bus->constantsChanged(document.constantList);
 
-    for (Tree* tree : {&materialTree, &pageTree}) {
-        tree->context = context;
-        tree->solverController = solverController;
-        tree->roots.clear();
-        tree->changes.clear();
-    }
     if (canBuildNodes) {
         materialTree.insertNodes(document.materialList, Matrix::identity());
         pageTree.insertNodes(document.pageList, Matrix::identity());

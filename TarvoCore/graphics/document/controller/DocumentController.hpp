@@ -36,6 +36,7 @@
 #include "TarvoCore/graphics/document/controller/FrameCounters.hpp"
 #include "TarvoCore/graphics/document/controller/IncludeImages.hpp"
 #include "TarvoCore/graphics/document/controller/IncludeIssue.hpp"
+#include "TarvoCore/graphics/document/controller/LayerQueryOptions.hpp"
 #include "TarvoCore/graphics/document/controller/PlacedImages.hpp"
 #include "TarvoCore/graphics/document/controller/SceneEnvironment.hpp"
 #include "TarvoCore/graphics/document/include/ImageTextures.hpp"
@@ -243,6 +244,14 @@ public:
     [[nodiscard]] Nodes::NodeUndoList<Backend> configureNodeOpacityAt(Tree& tree, const IndexPathList& paths,
                                                                       float opacity);
     [[nodiscard]] Nodes::NodeUndoList<Backend> configureNodeBlendingAt(Tree& tree, const IndexPathList& paths);
+    // Colour queries: visible, and opaque when asked. Gradient queries: the
+    // gradient layers shown, the other layers under the paths hidden, the
+    // gradient layers' blending reset (and opacity, when asked), then their
+    // masking and transforms reset (two undo items per node).
+    [[nodiscard]] Nodes::NodeUndoList<Backend> configureNodesAt(Tree& tree, const IndexPathList& paths,
+                                                                const ColorForLayersOptions& options);
+    [[nodiscard]] Nodes::NodeUndoList<Backend> configureNodesAt(Tree& tree, const IndexPathList& paths,
+                                                                const GradientForMaterialLayersOptions& options);
 
     // ---- Insertion ------------------------------------------------------------
 
@@ -255,6 +264,33 @@ public:
     void insertMaterialAt(const IndexPath& path, Data::Material&& material);
     void insertMaterialLayerAt(const IndexPath& path, Data::MaterialLayer&& layer);
     void insertPageLayerAt(const IndexPath& path, Data::PageLayer&& layer);
+
+    // ---- Modification -----------------------------------------------------------
+
+    // Each keeps the node tree, the dependency index and the deferred lists in
+    // step, then sends pageLayerChanged or materialLayerChanged (Modified)
+    // with the layer's key from before the change. A path that names no
+    // layer of the kind, or a function that answers false, changes nothing
+    // and sends nothing (a page layer's area is then still redrawn once).
+    // With nodes built but the context or solver controller gone they throw
+    // std::bad_weak_ptr before changing anything.
+    using NodeFunction = std::function<bool(Node* parent, Node& node)>;
+    using PageLayerFunction = std::function<bool(Data::PageLayer&)>;
+    using MaterialLayerFunction = std::function<bool(Data::MaterialLayer&)>;
+    void modifyPageLayerAt(const IndexPath& path, Data::PageLayer&& layer);
+    void modifyPageLayerAt(const IndexPath& path, const NodeFunction& function);
+    void modifyPageLayerAt(const IndexPath& path, const PageLayerFunction& function);
+    void modifyMaterialLayerAt(const IndexPath& path, const MaterialLayerFunction& function);
+
+    // Model matrices of page layers, through modifyPageLayerAt. The delta
+    // multiplies each layer's model matrix; the parents are reshaped once at
+    // the end. All need a live solver controller (std::bad_weak_ptr).
+    void deltaTransformAt(const IndexPathList& paths, const Matrix& delta);
+    void setModelMatrixAt(const IndexPath& path, const Matrix& matrix);
+    // Path shapes only.
+    void setBezierPathAndModelMatrixAt(const IndexPath& path, Data::GeometryPath&& geometry, const Matrix& matrix);
+    // Scale components whose magnitude is below the minimum's become it.
+    void fixSingularTransformAt(const IndexPath& path, const Foundation::Math::double3& minimum);
 
     // ---- Image textures ---------------------------------------------------------
 

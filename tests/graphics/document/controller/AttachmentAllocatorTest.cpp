@@ -3,7 +3,7 @@
 
 #include "TarvoCore/graphics/document/controller/AttachmentAllocator.hpp"
 
-#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "ControllerTestSupport.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentImageInclude.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
@@ -18,18 +18,9 @@
 
 namespace {
 
-namespace Data = TarvoCore::Data;
-namespace Document = TarvoCore::Graphics::Document;
-namespace Attachments = TarvoCore::Graphics::Document::Attachments;
-namespace Hash = TarvoCore::Foundation::Hash;
-namespace Locator = TarvoCore::Foundation::Locator;
-namespace Renderer = TarvoCore::Graphics::Renderer;
-namespace Message = TarvoCore::Graphics::Message;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Document::DocumentController<Backend>;
+using namespace ControllerTest;
+namespace Attachments = Document::Attachments;
 using Node = Controller::Node;
-using Locator::IndexPath;
-using Locator::IndexPathList;
 
 // Answers every acquire with a one-page document and remembers what it was
 // asked.
@@ -77,15 +68,6 @@ struct RecordingPool : Document::IncludeScenePool<Backend> {
     }
 };
 
-[[nodiscard]] Data::PageLayer layerOf(Data::PageLayerContentVariant content, std::string name = {}) {
-    Data::PageLayer layer;
-    layer.name = std::move(name);
-    layer.content = std::move(content);
-    layer.transform.scale.x = Data::makeExpression(40.0);
-    layer.transform.scale.y = Data::makeExpression(40.0);
-    return layer;
-}
-
 [[nodiscard]] Data::PageTarvoInclude includeOf(std::string_view path, std::vector<double> values) {
     Data::PageTarvoInclude include;
     include.path = Locator::URIFromEscapedString(path);
@@ -96,21 +78,9 @@ struct RecordingPool : Document::IncludeScenePool<Backend> {
     return include;
 }
 
-class AllocatorFixture : public ::testing::Test {
+class AllocatorFixture : public Wired {
 protected:
-    std::shared_ptr<Renderer::Context<Backend>> context =
-        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
-    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
-        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
-    std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
     std::shared_ptr<RecordingPool> pool = std::make_shared<RecordingPool>();
-    Controller controller;
-
-    void SetUp() override {
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
-    }
 
     [[nodiscard]] Attachments::Attachment<Backend>* attachmentAt(const IndexPath& path) {
         Node* node = controller.pageTree.nodeAt(path);

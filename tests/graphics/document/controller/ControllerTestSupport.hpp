@@ -1,5 +1,7 @@
 // A document controller wired to a render context of the software device,
-// solvers whose colours come out in the working profile, and a message bus.
+// solvers whose colours come out in the working profile, and a message bus;
+// and what the controller tests share besides: path lists and square page
+// layers.
 #pragma once
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
@@ -7,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace TarvoTest {
 
@@ -26,10 +31,50 @@ protected:
 
     WiredController() {
         solvers->colorSolver.setOutputProfile(context->pixelFormats.profile);
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
+        wire(controller);
+    }
+
+    // Points another controller's weak references at the fixture's.
+    void wire(Controller& other) {
+        other.context = context;
+        other.solverController = solvers;
+        other.messageController = bus;
     }
 };
 
 } // namespace TarvoTest
+
+namespace ControllerTest {
+
+namespace Data = TarvoCore::Data;
+namespace Document = TarvoCore::Graphics::Document;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Renderer = TarvoCore::Graphics::Renderer;
+namespace Message = TarvoCore::Graphics::Message;
+using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+using Controller = Document::DocumentController<Backend>;
+using Locator::IndexPath;
+using Locator::IndexPathList;
+using Wired = TarvoTest::WiredController;
+
+[[nodiscard]] inline IndexPathList paths(std::vector<IndexPath> list) {
+    IndexPathList result;
+    for (auto& path : list) {
+        result.push_back(std::move(path));
+    }
+    return result;
+}
+
+// A layer of the content scaled to a square of `size` page units.
+[[nodiscard]] inline Data::PageLayer layerOf(Data::PageLayerContentVariant content, std::string name = {},
+                                             double size = 50.0) {
+    Data::PageLayer layer;
+    layer.name = std::move(name);
+    layer.content = std::move(content);
+    layer.transform.scale.x = Data::makeExpression(size);
+    layer.transform.scale.y = Data::makeExpression(size);
+    return layer;
+}
+
+} // namespace ControllerTest

@@ -1,7 +1,7 @@
 // The document controller over the software GPU: setting documents, node
 // searches, shown pages, deferred paths and insertion.
 
-#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "ControllerTestSupport.hpp"
 #include "TarvoCore/graphics/document/controller/ModelMatrix.hpp"
 
 #include <gtest/gtest.h>
@@ -15,33 +15,7 @@
 
 namespace {
 
-namespace Data = TarvoCore::Data;
-namespace Document = TarvoCore::Graphics::Document;
-namespace Hash = TarvoCore::Foundation::Hash;
-namespace Locator = TarvoCore::Foundation::Locator;
-namespace Renderer = TarvoCore::Graphics::Renderer;
-namespace Message = TarvoCore::Graphics::Message;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Document::DocumentController<Backend>;
-using Locator::IndexPath;
-using Locator::IndexPathList;
-
-[[nodiscard]] IndexPathList paths(std::vector<IndexPath> list) {
-    IndexPathList result;
-    for (auto& path : list) {
-        result.push_back(std::move(path));
-    }
-    return result;
-}
-
-[[nodiscard]] Data::PageLayer layerOf(Data::PageLayerContentVariant content, std::string name = {}) {
-    Data::PageLayer layer;
-    layer.name = std::move(name);
-    layer.content = std::move(content);
-    layer.transform.scale.x = Data::makeExpression(50.0);
-    layer.transform.scale.y = Data::makeExpression(50.0);
-    return layer;
-}
+using namespace ControllerTest;
 
 // Two pages: page 0 holds a group (two shapes), a guide, a vector group of
 // material 1 and a light; page 1 a shape and an include.
@@ -63,21 +37,12 @@ using Locator::IndexPathList;
     return document;
 }
 
-class ControllerFixture : public ::testing::Test {
+class ControllerFixture : public Wired {
 protected:
-    std::shared_ptr<Renderer::Context<Backend>> context =
-        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
-    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
-        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
-    std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
-    Controller controller;
     std::vector<std::string> signals;
     std::vector<boost::signals2::scoped_connection> connections;
 
     void SetUp() override {
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
         connections.emplace_back(bus->documentSizeChanged.connect([this](const auto&) { signals.push_back("size"); }));
         connections.emplace_back(bus->constantsChanged.connect([this](const auto&) { signals.push_back("constants"); }));
         connections.emplace_back(bus->documentChanged.connect([this](const auto&) { signals.push_back("document"); }));
@@ -125,6 +90,15 @@ TEST_F(ControllerFixture, SetsDocumentsAndKeepsTheShownPages) {
     EXPECT_EQ(controller.activeGuidePageLayerPaths(), paths({{1, 2}}));
     EXPECT_EQ(controller.lightPageLayerPaths, paths({{0, 3}}));
     EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), 2u + 9u);
+}
+
+TEST_F(ControllerFixture, ForgetsTheImageTexturesOfTheDocumentItReplaces) {
+    // Textures of an image key the new document may hold with other data.
+    controller.imageTextures[Hash::Key{3}] = Backend::Texture{};
+    controller.pooledImageTextures[Hash::Key{4}] = std::make_shared<const Backend::Texture>();
+    controller.setDocument(sampleDocument());
+    EXPECT_TRUE(controller.imageTextures.empty());
+    EXPECT_TRUE(controller.pooledImageTextures.empty());
 }
 
 TEST_F(ControllerFixture, RefusesADeadBusBeforeChangingAnything) {
@@ -220,9 +194,7 @@ TEST_F(ControllerFixture, InsertedLayersAgreeWithAFreshDocument) {
     EXPECT_EQ(controller.dependencyIndex.pageLayers.at(groupKey).children.size(), 2u);
 
     Controller fresh;
-    fresh.context = context;
-    fresh.solverController = solvers;
-    fresh.messageController = bus;
+    wire(fresh);
     fresh.setDocument(Data::Document(controller.document));
     EXPECT_EQ(dump(controller, controller.pageTree), dump(fresh, fresh.pageTree));
     for (auto list : {&Controller::guidePageLayerPaths, &Controller::lightPageLayerPaths,

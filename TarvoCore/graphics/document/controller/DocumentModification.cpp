@@ -1,0 +1,205 @@
+// The modification edits of the document controller: page layers replaced or
+// changed through their nodes, material layers changed in place, and the
+// model-matrix edits built on them.
+
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+
+#include "TarvoCore/graphics/document/controller/ModelMatrix.hpp"
+#include "TarvoCore/math/Matrix.hpp"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace TarvoCore::Graphics::Document {
+
+namespace {
+
+using Foundation::Locator::IndexPath;
+
+// The node at the path with its parent (null for a root); null when the
+// path is empty or leaves the tree.
+template <typename Backend>
+[[nodiscard]] Nodes::Node<Backend>* walk(std::vector<Nodes::Node<Backend>>& roots, const IndexPath& path,
+                                         Nodes::Node<Backend>*& parent) {
+    parent = nullptr;
+    std::vector<Nodes::Node<Backend>>* level = &roots;
+    Nodes::Node<Backend>* node = nullptr;
+    for (std::size_t index : path) {
+        if (index >= level->size()) {
+            return nullptr;
+        }
+        parent = node;
+        node = &(*level)[index];
+        level = &node->children;
+    }
+    return node;
+}
+
+// Nodes cannot be rebuilt without both; refusing before anything changes
+// keeps the document and its nodes in step.
+template <typename Backend>
+void requireNodeBuilders(const Foundation::Memory::WeakPtr<Renderer::Context<Backend>>& context,
+                         const Foundation::Memory::WeakPtr<Solver::SolverController>& solvers) {
+    if (context.expired() || solvers.expired()) {
+        throw std::bad_weak_ptr();
+    }
+}
+
+} // namespace
+
+// ---- Page layers ------------------------------------------------------------------
+
+template <typename Backend>
+void DocumentController<Backend>::modifyPageLayerAt(const IndexPath& path, Data::PageLayer&& layer) {
+    Data::PageLayer* existing = path.size() < 2 ? nullptr : document.pageLayerAt(path);
+    if (existing == nullptr) {
+        return;
+    }
+    if (pageTree.nodeAt(path) != nullptr) {
+        requireNodeBuilders<Backend>(context, solverController);
+    }
+    const Hash::Key key = existing->key;
+    dependencyIndex.removePageLayerEntry(key);
+    *existing = std::move(layer);
+    pageTree.modifyNode(*existing, path, isOnShownPage(path));
+    dependencyIndex.addPageLayer(*existing, pageParentKeyAt(path));
+    modifyDeferredPageLayerPaths(path);
+    messageController.lock()->pageLayerChanged(key, path, Message::ChangeAction::Modified);
+}
+
+template <typename Backend>
+void DocumentController<Backend>::modifyPageLayerAt(const IndexPath& path, const NodeFunction& function) {
+    Node* parent = nullptr;
+    Node* node = path.empty() ? nullptr : walk<Backend>(pageTree.roots, path, parent);
+    Data::PageLayer* layer = node == nullptr ? nullptr : node->template layer<Data::PageLayer>();
+    if (layer == nullptr) {
+        return;
+    }
+    requireNodeBuilders<Backend>(context, solverController);
+    const Hash::Key key = layer->key;
+    pageTree.recordChange(pageTree.sequenceAt(path));
+    if (!function(parent, *node)) {
+        return;
+    }
+    pageTree.modifyNode(*layer, path, isOnShownPage(path));
+    dependencyIndex.removePageLayerEntry(key);
+    dependencyIndex.addPageLayer(*layer, pageParentKeyAt(path));
+    modifyDeferredPageLayerPaths(path);
+    messageController.lock()->pageLayerChanged(key, path, Message::ChangeAction::Modified);
+}
+
+template <typename Backend>
+void DocumentController<Backend>::modifyPageLayerAt(const IndexPath& path, const PageLayerFunction& function) {
+    if (!function) {
+        throw std::bad_function_call();
+    }
+    modifyPageLayerAt(path, NodeFunction([&function](Node*, Node& node) {
+                          Data::PageLayer* layer = node.template layer<Data::PageLayer>();
+                          return layer != nullptr && function(*layer);
+                      }));
+}
+
+// ---- Material layers ------------------------------------------------------------------
+
+template <typename Backend>
+void DocumentController<Backend>::modifyMaterialLayerAt(const IndexPath& path, const MaterialLayerFunction& function) {
+    if (!function) {
+        throw std::bad_function_call();
+    }
+    Node* parent = nullptr;
+    Node* node = path.empty() ? nullptr : walk<Backend>(materialTree.roots, path, parent);
+    Data::MaterialLayer* layer = node == nullptr ? nullptr : node->template layer<Data::MaterialLayer>();
+    if (layer == nullptr) {
+        return;
+    }
+    const Hash::Key key = layer->key;
+    if (!function(*layer)) {
+        return;
+    }
+    if (path[0] < document.materialList.size() && document.materialList[path[0]]) {
+        dependencyIndex.addMaterial(*document.materialList[path[0]]);
+    }
+    IndexPathList materialPaths;
+    materialPaths.push_back(path);
+    reallocateAttachmentsAlongPathsAt(findPageLayersReferencingMaterialsAt(materialPaths));
+    messageController.lock()->materialLayerChanged(key, path, Message::ChangeAction::Modified);
+}
+
+// ---- Model matrices ---------------------------------------------------------------------
+
+template <typename Backend>
+void DocumentController<Backend>::deltaTransformAt(const IndexPathList& paths, const Matrix& delta) {
+    const std::shared_ptr<Solver::SolverController> solvers = solverController.lock();
+    Nodes::ReshapeBatch<Backend> batch(pageTree);
+    if (!Foundation::Math::Matrix::isIdentity(delta)) {
+        for (const IndexPath& path : paths) {
+            modifyPageLayerAt(path, NodeFunction([&](Node* parent, Node& node) {
+                                  return Detail::setModelMatrix(*solvers, parent, node, node.modelMatrix * delta);
+                              }));
+        }
+    }
+    batch.end();
+}
+
+template <typename Backend>
+void DocumentController<Backend>::setModelMatrixAt(const IndexPath& path, const Matrix& matrix) {
+    const std::shared_ptr<Solver::SolverController> solvers = solverController.lock();
+    modifyPageLayerAt(path, NodeFunction([&](Node* parent, Node& node) {
+                          return Detail::setModelMatrix(*solvers, parent, node, matrix);
+                      }));
+}
+
+template <typename Backend>
+void DocumentController<Backend>::setBezierPathAndModelMatrixAt(const IndexPath& path, Data::GeometryPath&& geometry,
+                                                                const Matrix& matrix) {
+    const std::shared_ptr<Solver::SolverController> solvers = solverController.lock();
+    modifyPageLayerAt(path, NodeFunction([&](Node* parent, Node& node) {
+                          auto* shape = node.template contentAs<Data::PagePathShape>();
+                          if (shape == nullptr) {
+                              return false;
+                          }
+                          shape->path = std::move(geometry);
+                          return Detail::setModelMatrix(*solvers, parent, node, matrix);
+                      }));
+}
+
+template <typename Backend>
+void DocumentController<Backend>::fixSingularTransformAt(const IndexPath& path,
+                                                         const Foundation::Math::double3& minimum) {
+    const std::shared_ptr<Solver::SolverController> solvers = solverController.lock();
+    modifyPageLayerAt(path, PageLayerFunction([&](Data::PageLayer& layer) {
+                          Data::TransformScale& scale = layer.transform.scale;
+                          const std::array<Data::ExpressionVariant*, 3> parts{&scale.x, &scale.y, &scale.z};
+                          std::array<double, 3> values{};
+                          bool replaced = false;
+                          for (std::size_t i = 0; i < 3; ++i) {
+                              values[i] = solvers->expressionSolver(*parts[i]);
+                              // NaN compares false: a scale that cannot be evaluated stays.
+                              if (std::abs(values[i]) < minimum[i]) {
+                                  values[i] = minimum[i];
+                                  replaced = true;
+                              }
+                          }
+                          if (!replaced) {
+                              return false;
+                          }
+                          scale = Data::TransformScale{.x = Data::makeExpression(values[0]),
+                                                       .y = Data::makeExpression(values[1]),
+                                                       .z = Data::makeExpression(values[2])};
+                          return true;
+                      }));
+}
+
+using DefaultBackend = Foundation::GPU::DefaultBackend;
+using DefaultController = DocumentController<DefaultBackend>;
+template void DefaultController::modifyPageLayerAt(const IndexPath&, Data::PageLayer&&);
+template void DefaultController::modifyPageLayerAt(const IndexPath&, const NodeFunction&);
+template void DefaultController::modifyPageLayerAt(const IndexPath&, const PageLayerFunction&);
+template void DefaultController::modifyMaterialLayerAt(const IndexPath&, const MaterialLayerFunction&);
+template void DefaultController::deltaTransformAt(const IndexPathList&, const Matrix&);
+template void DefaultController::setModelMatrixAt(const IndexPath&, const Matrix&);
+template void DefaultController::setBezierPathAndModelMatrixAt(const IndexPath&, Data::GeometryPath&&, const Matrix&);
+template void DefaultController::fixSingularTransformAt(const IndexPath&, const Foundation::Math::double3&);
+
+} // namespace TarvoCore::Graphics::Document

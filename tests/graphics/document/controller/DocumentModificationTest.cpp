@@ -1,0 +1,291 @@
+// Modification edits of the document controller, the model-matrix edits
+// built on them, and the node configurations of colour and gradient queries.
+
+#include "ControllerTestSupport.hpp"
+
+#include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace ControllerTest;
+using Node = Controller::Node;
+using Matrix = TarvoCore::Foundation::Math::double4x4;
+
+[[nodiscard]] Matrix translation(double x, double y) {
+    Matrix m = Matrix::identity();
+    m(3, 0) = x;
+    m(3, 1) = y;
+    return m;
+}
+
+struct Signal {
+    Hash::Key key{};
+    IndexPath path{};
+    Message::ChangeAction action{};
+};
+
+class ModificationFixture : public Wired {
+protected:
+    std::vector<Signal> pageSignals;
+    std::vector<Signal> materialSignals;
+    std::vector<boost::signals2::scoped_connection> connections;
+
+    // Page 0: a group (two shapes), a path shape and a vector group of
+    // material 0, whose layers are a colour and an image generator.
+    void SetUp() override {
+        connections.emplace_back(bus->pageLayerChanged.connect(
+            [this](Hash::Key key, const IndexPath& path, Message::ChangeAction action) {
+                pageSignals.push_back({key, path, action});
+            }));
+        connections.emplace_back(bus->materialLayerChanged.connect(
+            [this](Hash::Key key, const IndexPath& path, Message::ChangeAction action) {
+                materialSignals.push_back({key, path, action});
+            }));
+        Data::Document document;
+        Data::Material& material = document.materialList.append();
+        material.layerList.append().content = Data::MaterialColorGenerator{};
+        material.layerList.append().content = Data::MaterialImageGenerator{.imageKey = Hash::Key{41}};
+        Data::Page& page = document.pageList.append();
+        Data::PageLayer& group = page.layerList.append(layerOf(Data::PageGroup{}, "group", 20.0));
+        group.layerList.append(layerOf(Data::PageRectangleShape{}, "a", 20.0));
+        group.layerList.append(layerOf(Data::PageLineGuide{}, "b", 20.0));
+        page.layerList.append(layerOf(Data::PagePathShape{}, "path", 20.0));
+        page.layerList.append(layerOf(Data::PageVectorGroup{.materialKey = material.key}, "painted", 20.0));
+        controller.setDocument(std::move(document));
+        controller.showPages(paths({{0}}));
+    }
+
+    [[nodiscard]] Data::PageLayer& layerAt(const IndexPath& path) { return *controller.document.pageLayerAt(path); }
+};
+
+TEST_F(ModificationFixture, ReplacesALayerAndReindexesItUnderItsNewKey) {
+    const Hash::Key oldKey = layerAt({0, 0}).key;
+    const Hash::Key oldChild = layerAt({0, 0, 0}).key;
+    Data::PageLayer replacement = layerOf(Data::PageGroup{}, "other group");
+    replacement.layerList.append(layerOf(Data::PageStarShape{}));
+    const Hash::Key newKey = replacement.key;
+    const Hash::Key newChild = replacement.layerList[0]->key;
+    controller.modifyPageLayerAt({0, 0}, std::move(replacement));
+
+    ASSERT_EQ(pageSignals.size(), 1u);
+    EXPECT_EQ(pageSignals[0].key, oldKey);
+    EXPECT_EQ(pageSignals[0].path, (IndexPath{0, 0}));
+    EXPECT_EQ(pageSignals[0].action, Message::ChangeAction::Modified);
+    const auto& entries = controller.dependencyIndex.pageLayers;
+    EXPECT_FALSE(entries.contains(oldKey));
+    EXPECT_FALSE(entries.contains(oldChild));
+    EXPECT_TRUE(entries.contains(newKey));
+    EXPECT_TRUE(entries.contains(newChild));
+    EXPECT_EQ(entries.at(newKey).children, (Controller::KeySet{newChild}));
+    EXPECT_TRUE(entries.at(controller.document.pageList[0]->key).children.contains(newKey));
+
+    // The node follows the new layer; the guide it held has left the list.
+    EXPECT_EQ(controller.pageTree.nodeAt({0, 0})->key(), newKey);
+    EXPECT_EQ(controller.pageTree.nodeAt({0, 0})->children.size(), 1u);
+    EXPECT_TRUE(controller.guidePageLayerPaths.empty());
+}
+
+TEST_F(ModificationFixture, ChangesNothingForPathsThatNameNoLayer) {
+    const auto pages = controller.dependencyIndex.pageLayers.size();
+    for (const IndexPath& path : std::vector<IndexPath>{{}, {0}, {3}, {0, 9}, {0, 0, 5}}) {
+        controller.modifyPageLayerAt(path, layerOf(Data::PageGroup{}));
+        controller.modifyPageLayerAt(path, Controller::PageLayerFunction([](Data::PageLayer&) { return true; }));
+    }
+    for (const IndexPath& path : std::vector<IndexPath>{{}, {0}, {0, 7}, {4, 0}}) {
+        controller.modifyMaterialLayerAt(path, [](Data::MaterialLayer&) { return true; });
+    }
+    EXPECT_TRUE(pageSignals.empty());
+    EXPECT_TRUE(materialSignals.empty());
+    EXPECT_EQ(controller.dependencyIndex.pageLayers.size(), pages);
+    EXPECT_EQ(controller.document.pageList[0]->layerList.size(), 3u);
+}
+
+TEST_F(ModificationFixture, AFunctionAnsweringFalseRecordsTheAreaButChangesNothingElse) {
+    controller.pageTree.changes.clear();
+    const Hash::Key key = layerAt({0, 1}).key;
+    controller.modifyPageLayerAt({0, 1}, Controller::PageLayerFunction([](Data::PageLayer& layer) {
+                                     layer.content = Data::PageVectorGroup{.materialKey = Hash::Key{3}};
+                                     return false;
+                                 }));
+    EXPECT_TRUE(pageSignals.empty());
+    EXPECT_EQ(controller.pageTree.changes.size(), 1u);
+    EXPECT_TRUE(controller.dependencyIndex.pageLayers.at(key).uses.material == Hash::Key{});
+
+    // Answering true reindexes and sends the key from before.
+    controller.modifyPageLayerAt({0, 1}, Controller::PageLayerFunction([](Data::PageLayer& layer) {
+                                     layer.name = "renamed";
+                                     return true;
+                                 }));
+    ASSERT_EQ(pageSignals.size(), 1u);
+    EXPECT_EQ(pageSignals[0].key, key);
+}
+
+TEST_F(ModificationFixture, RefusesToChangeBuiltNodesWithoutAContext) {
+    const Hash::Key key = layerAt({0, 0}).key;
+    context.reset();
+    EXPECT_THROW(controller.modifyPageLayerAt({0, 0}, layerOf(Data::PageStarShape{})), std::bad_weak_ptr);
+    EXPECT_EQ(layerAt({0, 0}).key, key);
+    EXPECT_TRUE(controller.dependencyIndex.pageLayers.contains(key));
+    EXPECT_THROW(controller.setModelMatrixAt({0, 0}, translation(1, 2)), std::bad_weak_ptr);
+    EXPECT_TRUE(pageSignals.empty());
+}
+
+TEST_F(ModificationFixture, MovesAMaterialBetweenImagesAndRebuildsTheLayersPaintedWithIt) {
+    const Hash::Key materialKey = controller.document.materialList[0]->key;
+    auto* before = controller.pageTree.nodeAt({0, 2})->attachment.get();
+    ASSERT_NE(dynamic_cast<Document::Attachments::AttachmentMaterial<Backend>*>(before), nullptr);
+    const Hash::Key layerKey = controller.document.materialList[0]->layerList[1]->key;
+
+    controller.modifyMaterialLayerAt({0, 1}, [](Data::MaterialLayer& layer) {
+        std::get<Data::MaterialImageGenerator>(layer.content).imageKey = Hash::Key{42};
+        return true;
+    });
+    const auto& byImage = controller.dependencyIndex.materialsByImage;
+    EXPECT_FALSE(byImage.contains(Hash::Key{41}) && byImage.at(Hash::Key{41}).contains(materialKey));
+    ASSERT_TRUE(byImage.contains(Hash::Key{42}));
+    EXPECT_TRUE(byImage.at(Hash::Key{42}).contains(materialKey));
+    auto* after = controller.pageTree.nodeAt({0, 2})->attachment.get();
+    EXPECT_NE(dynamic_cast<Document::Attachments::AttachmentMaterial<Backend>*>(after), nullptr);
+    EXPECT_NE(after, before);
+    ASSERT_EQ(materialSignals.size(), 1u);
+    EXPECT_EQ(materialSignals[0].key, layerKey);
+    EXPECT_EQ(materialSignals[0].path, (IndexPath{0, 1}));
+
+    // A function answering false sends nothing.
+    controller.modifyMaterialLayerAt({0, 0}, [](Data::MaterialLayer&) { return false; });
+    EXPECT_EQ(materialSignals.size(), 1u);
+}
+
+TEST_F(ModificationFixture, SetsModelMatricesAndPathsThroughTheNodes) {
+    controller.setModelMatrixAt({0, 2}, translation(5, 7));
+    const Matrix& model = controller.pageTree.nodeAt({0, 2})->modelMatrix;
+    EXPECT_DOUBLE_EQ(model(3, 0), 5.0);
+    EXPECT_DOUBLE_EQ(model(3, 1), 7.0);
+    EXPECT_DOUBLE_EQ(model(0, 0), 1.0);
+    EXPECT_DOUBLE_EQ(solvers->expressionSolver(layerAt({0, 2}).transform.translate.x), 5.0);
+
+    // Only path shapes take a geometry.
+    Data::GeometryPath geometry;
+    const Hash::Key geometryKey = geometry.key;
+    pageSignals.clear();
+    controller.setBezierPathAndModelMatrixAt({0, 2}, Data::GeometryPath(geometry), translation(0, 0));
+    EXPECT_TRUE(pageSignals.empty());
+    controller.setBezierPathAndModelMatrixAt({0, 1}, std::move(geometry), translation(3, 4));
+    EXPECT_EQ(std::get<Data::PagePathShape>(layerAt({0, 1}).content).path.key, geometryKey);
+    EXPECT_DOUBLE_EQ(controller.pageTree.nodeAt({0, 1})->modelMatrix(3, 1), 4.0);
+    EXPECT_EQ(pageSignals.size(), 1u);
+}
+
+TEST_F(ModificationFixture, AppliesDeltasInOneBatch) {
+    const Matrix before = controller.pageTree.nodeAt({0, 0, 0})->modelMatrix;
+    controller.deltaTransformAt(paths({{0, 0, 0}, {0, 2}}), Matrix::identity());
+    EXPECT_TRUE(pageSignals.empty());
+    EXPECT_EQ(controller.pageTree.batchDepth, 0u);
+
+    controller.deltaTransformAt(paths({{0, 0, 0}, {0, 2}, {0, 9}}), translation(10, -4));
+    EXPECT_EQ(controller.pageTree.batchDepth, 0u);
+    EXPECT_TRUE(controller.pageTree.batchedPaths.empty());
+    EXPECT_EQ(pageSignals.size(), 2u);
+    const Matrix& moved = controller.pageTree.nodeAt({0, 0, 0})->modelMatrix;
+    EXPECT_DOUBLE_EQ(moved(3, 0), before(3, 0) + 10.0);
+    EXPECT_DOUBLE_EQ(moved(3, 1), before(3, 1) - 4.0);
+    // The group's box follows its moved child.
+    const auto box = controller.pageTree.nodeAt({0, 0})->rasterAt(1.0);
+    EXPECT_EQ(box.origin[0], 0);
+    EXPECT_GE(box.size[0], 30);
+}
+
+TEST_F(ModificationFixture, RepairsSingularScales) {
+    struct Case {
+        std::array<double, 3> scale;
+        std::array<double, 3> expected;
+        bool changed;
+    };
+    const TarvoCore::Foundation::Math::double3 minimum{0.001, 0.001, 0.001};
+    for (const Case& c : {Case{{-0.00001, 1.0, 1.0}, {0.001, 1.0, 1.0}, true},
+                          Case{{2.0, -0.0005, 0.0}, {2.0, 0.001, 0.001}, true},
+                          Case{{-3.0, 0.001, 1.0}, {-3.0, 0.001, 1.0}, false}}) {
+        Data::TransformScale& scale = layerAt({0, 2}).transform.scale;
+        scale = {.x = Data::makeExpression(c.scale[0]),
+                 .y = Data::makeExpression(c.scale[1]),
+                 .z = Data::makeExpression(c.scale[2])};
+        const Hash::Key key = scale.key;
+        pageSignals.clear();
+        controller.fixSingularTransformAt({0, 2}, minimum);
+        const Data::TransformScale& fixed = layerAt({0, 2}).transform.scale;
+        EXPECT_EQ(solvers->expressionSolver(fixed.x), c.expected[0]);
+        EXPECT_EQ(solvers->expressionSolver(fixed.y), c.expected[1]);
+        EXPECT_EQ(solvers->expressionSolver(fixed.z), c.expected[2]);
+        EXPECT_EQ(fixed.key != key, c.changed);
+        EXPECT_EQ(pageSignals.size(), c.changed ? 1u : 0u);
+    }
+    solvers.reset();
+    EXPECT_THROW(controller.fixSingularTransformAt({0, 2}, minimum), std::bad_weak_ptr);
+}
+
+TEST_F(ModificationFixture, ConfiguresColourQueriesAndUndoesThem) {
+    Data::MaterialLayer& first = *controller.document.materialList[0]->layerList[0];
+    first.hidden = true;
+    first.compositing.opacity = Data::makeExpression(0.25);
+    controller.materialTree.reshapeDrawableSubtrees(paths({{0}}));
+
+    struct Case {
+        bool forceOpaque;
+        std::size_t items;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 2}}) {
+        auto undo = controller.configureNodesAt(controller.materialTree, paths({{0, 0}}),
+                                                Document::ColorForLayersOptions{.forceOpaque = c.forceOpaque});
+        ASSERT_EQ(undo.size(), c.items);
+        EXPECT_FALSE(first.hidden);
+        EXPECT_EQ(solvers->expressionSolver(first.compositing.opacity), c.forceOpaque ? 1.0 : 0.25);
+        (void)Document::undo(undo, controller.materialTree);
+        EXPECT_TRUE(first.hidden);
+        EXPECT_EQ(solvers->expressionSolver(first.compositing.opacity), 0.25);
+    }
+}
+
+TEST_F(ModificationFixture, ConfiguresGradientQueriesAndUndoesThem) {
+    Data::Material& material = *controller.document.materialList[0];
+    Data::MaterialLayer& gradient = material.layerList.append();
+    Data::MaterialGradientGenerator generator;
+    generator.transform.translate.x = Data::makeExpression(9.0);
+    gradient.content = std::move(generator);
+    gradient.hidden = true;
+    gradient.compositing.alpha = TarvoCore::Enum::AlphaCompositing::BelowOver;
+    gradient.transform.translate.y = Data::makeExpression(3.0);
+    gradient.masking.type = TarvoCore::Enum::LayerMasking::Stroke;
+    controller.materialTree.insertNodes(controller.document.materialList, Matrix::identity());
+
+    auto undo = controller.configureNodesAt(controller.materialTree, paths({{0}}),
+                                            Document::GradientForMaterialLayersOptions{.forceOpaque = false});
+    const auto& colour = *material.layerList[0];
+    auto& configured = *material.layerList[2];
+    EXPECT_FALSE(configured.hidden);
+    EXPECT_TRUE(colour.hidden);
+    EXPECT_TRUE(material.layerList[1]->hidden);
+    EXPECT_EQ(configured.compositing.alpha, TarvoCore::Enum::AlphaCompositing::AboveOver);
+    EXPECT_EQ(configured.masking.type, TarvoCore::Enum::LayerMasking::Fill);
+    EXPECT_EQ(solvers->expressionSolver(configured.transform.translate.y), 0.0);
+    const auto& configuredGenerator = std::get<Data::MaterialGradientGenerator>(configured.content);
+    EXPECT_EQ(solvers->expressionSolver(configuredGenerator.transform.translate.x), 0.0);
+
+    (void)Document::undo(undo, controller.materialTree);
+    EXPECT_TRUE(configured.hidden);
+    EXPECT_FALSE(colour.hidden);
+    EXPECT_FALSE(material.layerList[1]->hidden);
+    EXPECT_EQ(configured.compositing.alpha, TarvoCore::Enum::AlphaCompositing::BelowOver);
+    EXPECT_EQ(configured.masking.type, TarvoCore::Enum::LayerMasking::Stroke);
+    EXPECT_EQ(solvers->expressionSolver(configured.transform.translate.y), 3.0);
+    EXPECT_EQ(solvers->expressionSolver(configuredGenerator.transform.translate.x), 9.0);
+}
+
+} // namespace
