@@ -6,6 +6,7 @@
 
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
+#include "text/TestFonts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,48 @@ TEST_F(ReferenceImageTest, ShapesOfOneGroupShareTheShapeAtlas) {
     expectPixels(picture, [](int x, int y) {
         return inside(x, y, 1, 1, 4, 3) || inside(x, y, 4, 5, 21, 7) ? red : transparent;
     });
+}
+
+TEST_F(ReferenceImageTest, AnEvenOddPathLeavesItsInnerSquareOpen) {
+    // Two squares of one path: the inner one cancels the outer one.
+    Data::PagePathShape path;
+    path.path.unserialise("M 0 0 L 1 0 1 1 0 1 Z M 0.25 0.25 L 0.75 0.25 0.75 0.75 0.25 0.75 Z");
+    painted(page, "Frame", solid(1, 0, 0, 1), path, 8, 8, 0, 0);
+    Node root = build(page);
+    for (bool const flatten : {false, true}) {
+        Picture const picture = render(root, 8, 8, P::RenderPlanOptions{.flattenLayers = flatten});
+        expectPixels(picture, [](int x, int y) { return inside(x, y, 2, 2, 6, 6) ? transparent : red; });
+    }
+}
+
+TEST_F(ReferenceImageTest, TextIsPaintedInsideItsLayerOnly) {
+    TarvoTest::TestFonts::pin();
+    Data::PageTextShape words;
+    words.mediaType = Enum::MediaType::UTF8;
+    words.text = Data::CDATA("Hello");
+    painted(page, "Words", solid(1, 0, 0, 1), words, 60, 24, 4, 4);
+    Node root = build(page);
+    Picture const picture = render(root, 72, 32);
+    ASSERT_EQ(picture.width, 72);
+    int covered = 0;
+    int strongest = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            Pixel const p = picture.at(x, y);
+            if (p[3] == 0) {
+                continue;
+            }
+            EXPECT_TRUE(inside(x, y, 4, 4, 64, 28)) << x << " " << y;
+            // Red at every coverage the 8 bits can tell, the coverage in alpha only.
+            if (p[3] >= 32) {
+                EXPECT_TRUE(near(p, Pixel{255, 0, 0, p[3]}, 1)) << x << " " << y << " " << text(p);
+            }
+            ++covered;
+            strongest = std::max(strongest, p[3]);
+        }
+    }
+    EXPECT_GT(covered, 60);
+    EXPECT_GE(strongest, 200);
 }
 
 TEST_F(ReferenceImageTest, OneAndSixteenWorkersDrawTheSameBytes) {
