@@ -2,10 +2,11 @@
 // rsvg-convert drawing the same scene from an equivalent SVG.
 //
 // The scene (made here, written to the output folder as "scene.tarvo" and
-// "scene.svg"): a page-wide horizontal gradient and 320 rectangles and
-// ellipses, half of them filled with half-transparent colours and half with
-// horizontal two-colour gradients mixed in linear light (in the SVG as 17
-// stops so mixed).
+// "scene.svg"): a page-wide horizontal gradient; 320 rectangles, ellipses
+// and even-odd five-pointed star paths, half of them filled with
+// half-transparent colours and half with horizontal two-colour gradients
+// mixed in linear light (in the SVG as 17 stops so mixed); and 24 lines of
+// 12-pixel text in Liberation Sans. Strokes are not in it.
 //
 // - Ours/workers: plan, execute and read back to RGBA UInt8 sRGB on 1, 4
 //   and 16 backend workers.
@@ -34,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +44,7 @@
 #include <fstream>
 #include <list>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
@@ -60,13 +63,28 @@ using Drawing::Node;
 
 constexpr int side = 2048;
 constexpr int itemCount = 320;
+constexpr int textCount = 24;
+constexpr char const* textLine = "Tarvo draws 2048 pixels";
+
+// A five-pointed star of one subpath through every second corner, in the
+// unit square: even-odd leaves its pentagon open.
+[[nodiscard]] std::vector<std::array<double, 2>> starCorners() {
+    std::vector<std::array<double, 2>> corners;
+    for (int k = 0; k < 5; ++k) {
+        double const angle = -std::numbers::pi / 2 + k * 4 * std::numbers::pi / 5;
+        corners.push_back({0.5 + 0.5 * std::cos(angle), 0.5 + 0.5 * std::sin(angle)});
+    }
+    return corners;
+}
 
 struct Colour {
     double r = 0, g = 0, b = 0, a = 1;
 };
 
+enum class Kind { Rectangle, Ellipse, Star, Text };
+
 struct Item {
-    bool ellipse = false;
+    Kind kind = Kind::Rectangle;
     double x = 0, y = 0, width = 0, height = 0;
     bool gradient = false;
     Colour first{};
@@ -78,10 +96,10 @@ struct Item {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<Item> items;
     // The background: the whole page, dark blue to dark red.
-    items.push_back(Item{false, 0, 0, side, side, true, {0.05, 0.1, 0.3, 1}, {0.3, 0.05, 0.1, 1}});
+    items.push_back(Item{Kind::Rectangle, 0, 0, side, side, true, {0.05, 0.1, 0.3, 1}, {0.3, 0.05, 0.1, 1}});
     for (int i = 0; i < itemCount; ++i) {
         Item item;
-        item.ellipse = i % 2 == 1;
+        item.kind = i % 8 == 7 ? Kind::Star : i % 2 == 1 ? Kind::Ellipse : Kind::Rectangle;
         item.width = std::round(40 + unit(random) * 400);
         item.height = std::round(40 + unit(random) * 400);
         item.x = std::round(unit(random) * (side - item.width));
@@ -90,6 +108,11 @@ struct Item {
         item.first = {unit(random), unit(random), unit(random), item.gradient ? 1.0 : 0.5};
         item.second = {unit(random), unit(random), unit(random), 1.0};
         items.push_back(item);
+    }
+    // Lines of text on top, opaque white.
+    for (int i = 0; i < textCount; ++i) {
+        items.insert(items.begin() + 1 + i * (itemCount / textCount),
+                     Item{Kind::Text, 32.0 + 64.0 * (i % 4) * 7, 40.0 + 80.0 * i, 400, 20, false, {1, 1, 1, 1}, {}});
     }
     return items;
 }
@@ -126,10 +149,30 @@ struct Item {
         Data::PageLayer& layer = page.layerList.append();
         layer.content = group;
         Data::PageLayer& shape = layer.layerList.append();
-        if (item.ellipse) {
-            shape.content = Data::PageSuperellipseShape{};
-        } else {
+        switch (item.kind) {
+        case Kind::Rectangle:
             shape.content = Data::PageRectangleShape{};
+            break;
+        case Kind::Ellipse:
+            shape.content = Data::PageSuperellipseShape{};
+            break;
+        case Kind::Star: {
+            Data::PagePathShape path;
+            std::string text;
+            for (auto const& [x, y] : starCorners()) {
+                text += (text.empty() ? "M " : " L ") + std::to_string(x) + " " + std::to_string(y);
+            }
+            path.path.unserialise(text + " Z");
+            shape.content = std::move(path);
+            break;
+        }
+        case Kind::Text: {
+            Data::PageTextShape words;
+            words.mediaType = Enum::MediaType::UTF8;
+            words.text = Data::CDATA(textLine);
+            shape.content = std::move(words);
+            break;
+        }
         }
         shape.transform.scale.x = value(item.width);
         shape.transform.scale.y = value(item.height);
@@ -173,12 +216,31 @@ struct Item {
         Item const& item = items[i];
         std::string const fill = item.gradient ? "url(#g" + std::to_string(i) + ")" : svgColour(item.first);
         std::string const opacity = item.gradient ? "" : " fill-opacity=\"" + std::to_string(item.first.a) + "\"";
-        if (item.ellipse) {
+        switch (item.kind) {
+        case Kind::Ellipse:
             out << "<ellipse cx=\"" << item.x + item.width / 2 << "\" cy=\"" << item.y + item.height / 2 << "\" rx=\""
                 << item.width / 2 << "\" ry=\"" << item.height / 2 << "\" fill=\"" << fill << '"' << opacity << "/>\n";
-        } else {
+            break;
+        case Kind::Rectangle:
             out << "<rect x=\"" << item.x << "\" y=\"" << item.y << "\" width=\"" << item.width << "\" height=\""
                 << item.height << "\" fill=\"" << fill << '"' << opacity << "/>\n";
+            break;
+        case Kind::Star: {
+            out << "<path fill-rule=\"evenodd\" d=\"";
+            char command = 'M';
+            for (auto const& [x, y] : starCorners()) {
+                out << command << ' ' << item.x + x * item.width << ' ' << item.y + y * item.height << ' ';
+                command = 'L';
+            }
+            out << "Z\" fill=\"" << fill << '"' << opacity << "/>\n";
+            break;
+        }
+        case Kind::Text:
+            // 12 pixels of Liberation Sans, the first baseline at its ascent.
+            out << "<text x=\"" << item.x << "\" y=\"" << item.y + 12 * 0.905
+                << "\" font-family=\"Liberation Sans\" font-size=\"12\" fill=\"" << fill << "\">" << textLine
+                << "</text>\n";
+            break;
         }
     }
     out << "</svg>\n";

@@ -149,7 +149,8 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
             draw.boxB = {texel[0], texel[1], texel[0], texel[1]};
             draw.boxC = {first[0], first[1], last[0], last[1]};
         }
-        draw.pixelOrigin = surfaceOrigin;
+        // The material is compiled in the pixels of the node's own raster.
+        draw.pixelOrigin = subtractSaturated(surfaceOrigin, node.rasterAt(plan.scale).origin);
         draw.slot1Texture = textureOf(pass.content);
         if (pass.auxiliary.node) {
             draw.nodeRecords = pass.shapeData;

@@ -219,12 +219,17 @@ TEST_F(ReferenceImageTest, AnAxialGradientMixesItsEndsInLinearLight) {
         vertex.color = colour;
     }
     material.layerList.append().content = gradient;
-    painted(page, "Ramp", material, Data::PageSuperellipseShape{}, 300, 200, 0, 0);
+    painted(page, "Ramp", material, Data::PageSuperellipseShape{}, 300, 200, 40, 10);
     Node root = build(page);
-    Picture const picture = render(root, 300, 200, P::RenderPlanOptions{.flattenLayers = true});
-    for (int x = 20; x < 280; x += 20) {
-        double const t = (x + 0.5) / 300.0;
-        EXPECT_TRUE(near(picture.at(x, 100), Pixel{encodeSRGB(1.0 - t), 0, encodeSRGB(t), 255}, 1)) << x << " " << text(picture.at(x, 100));
+    // The gradient runs across the shape, wherever it lies; pixel centres at
+    // t = (x + 0.5) / 300 along the axis.
+    for (bool const flatten : {false, true}) {
+        Picture const picture = render(root, 340, 210, P::RenderPlanOptions{.flattenLayers = flatten});
+        for (int x = 20; x < 300; x += 20) {
+            double const t = (x + 0.5) / 300.0;
+            EXPECT_TRUE(near(picture.at(x + 40, 110), Pixel{encodeSRGB(1.0 - t), 0, encodeSRGB(t), 255}, 1))
+                << x << " " << text(picture.at(x + 40, 110));
+        }
     }
 }
 
