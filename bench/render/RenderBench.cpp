@@ -15,7 +15,9 @@
 //   timed by Node itself (bench/render/resvg-peer.js), as medians.
 // - RsvgConvert: rsvg-convert writing a PNG file, the whole process timed.
 // Each row reports its ratio to resvg-js; `difference` is the mean absolute
-// difference of our 8-bit channels to resvg-js's image, a sanity figure.
+// difference of our 8-bit channels to resvg-js's image, a sanity figure
+// (resvg-js composes half-transparent fills in encoded sRGB, we in linear
+// light), and `same_as_1` is 1 when the bytes equal those of one worker.
 //
 // bench/render/run.sh installs the peers when missing and runs this program;
 // without them the peer rows report an error and ours still run. The
@@ -418,6 +420,20 @@ void BM_Ours(benchmark::State& state) {
     double const ms = millisecondsPer(state, [&] { image = scene().render(); });
     Foundation::GPU::Software::setWorkerCount(0);
     state.counters["median_ms"] = ms;
+    // Every worker count reads back the bytes of one worker.
+    static Bytes const single = [] {
+        Foundation::GPU::Software::setWorkerCount(1);
+        Bytes image = scene().render();
+        Foundation::GPU::Software::setWorkerCount(0);
+        return image;
+    }();
+    bool same = image.data.size() == single.data.size();
+    for (std::size_t i = 0; same && i < image.data.size(); ++i) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            same = same && image.data[i][c] == single.data[i][c];
+        }
+    }
+    state.counters["same_as_1"] = same ? 1 : 0;
     reportPeer(state, ms);
     if (resvg().error.empty()) {
         state.counters["difference"] = differenceToResvg(image);

@@ -16,7 +16,7 @@ const runs = Math.max(1, parseInt(process.argv[4] || '9', 10));
 const options = {
   font: {
     loadSystemFonts: false,
-    fontFiles: ['/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf'],
+    fontFiles: ['/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf'],
     defaultFontFamily: 'Liberation Sans',
   },
 };
