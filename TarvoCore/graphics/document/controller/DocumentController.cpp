@@ -5,6 +5,7 @@
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
 #include "TarvoCore/graphics/document/controller/AttachmentAllocator.hpp"
 #include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -86,8 +87,16 @@ Locator::IndexPathList undo(const Nodes::NodeUndoList<Backend>& list, Nodes::Nod
 // ---- Document -------------------------------------------------------------
 
 template <typename Backend>
-DocumentController<Backend>::DocumentController() {
+DocumentController<Backend>::DocumentController() : instancePool(InstancePool<Backend>::make()) {
+    includeScenes = instancePool;
     pageTree.attachmentAllocator = Detail::pageAttachmentAllocator(*this);
+}
+
+template <typename Backend>
+DocumentController<Backend>::~DocumentController() {
+    if (includeChain.empty() && instancePool) {
+        instancePool->clear();
+    }
 }
 
 template <typename Backend>

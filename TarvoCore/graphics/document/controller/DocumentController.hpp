@@ -40,7 +40,6 @@
 #include "TarvoCore/graphics/document/controller/PlacedImages.hpp"
 #include "TarvoCore/graphics/document/controller/SceneEnvironment.hpp"
 #include "TarvoCore/graphics/document/include/ImageTextures.hpp"
-#include "TarvoCore/graphics/document/include/InstancePool.hpp"
 #include "TarvoCore/graphics/document/include/LoadedDocument.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
 #include "TarvoCore/graphics/document/nodes/IncludeScenePool.hpp"
@@ -82,6 +81,11 @@ struct ExportInsets {
 [[nodiscard]] std::array<std::int32_t, 4> scalePaddings(const ExportInsets& insets, double scale) noexcept;
 
 namespace Nodes = Graphics::Document::Nodes;
+
+// The pool of included documents, their scenes and instances
+// (InstancePool.hpp), shared by a controller and its scene controllers.
+template <typename Backend>
+class InstancePool;
 
 // Applies the undo items in list order to the nodes that still exist; the
 // applied paths, adjacent repeats removed.
@@ -134,13 +138,16 @@ public:
     Locator::URI documentURI{};
     // Replaces the reading of include images (scene controllers).
     IncludeImageLoader includeImageLoader{};
-    // Shared with every scene controller below this one.
-    std::shared_ptr<InstancePool<Backend>> instancePool = std::make_shared<InstancePool<Backend>>();
-    // The scenes of document includes; until it is set, document includes
-    // get no attachment.
+    // Shared with every scene controller below this one; a new controller
+    // has a pool of its own, which scene controllers replace by their host's.
+    std::shared_ptr<InstancePool<Backend>> instancePool{};
+    // The scenes of document includes: the instance pool, seen through the
+    // interface the include attachments use; until it is set, document
+    // includes get no attachment.
     std::shared_ptr<IncludeScenePool<Backend>> includeScenes{};
+    // The canonical URIs of the documents on the way to this one, their
+    // content keys and the nesting level: empty, empty and 0 for the root.
     std::vector<Locator::URI> includeChain{};
-    // The content keys of the documents of `includeChain`.
     std::vector<std::uint64_t> includeChainKeys{};
     std::uint64_t includeDepth = 0;
     Tree materialTree{};
@@ -192,8 +199,11 @@ public:
     bool overridesPending = false;
 
     // The page tree's attachment allocator refers to this controller, so it
-    // is neither copied nor moved.
+    // is neither copied nor moved. A new controller has a pool of its own.
     DocumentController();
+    // A root controller (empty include chain) empties its pool: the scene
+    // controllers that the pool's scenes own hold the pool in turn.
+    ~DocumentController();
     DocumentController(const DocumentController&) = delete;
     DocumentController& operator=(const DocumentController&) = delete;
 

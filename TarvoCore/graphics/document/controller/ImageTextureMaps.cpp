@@ -4,6 +4,7 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
 #include "TarvoCore/image/codec/TextureCompatibleImage.hpp"
 

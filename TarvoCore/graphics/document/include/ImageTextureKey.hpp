@@ -1,6 +1,6 @@
 #pragma once
 // The key of a pooled image texture: the content key of an image file that
-// an image include links (`linked`, from InstancePool::linkedImageKey), or
+// an image include links (`linked`, from IncludeResources::linkedImageKey), or
 // the key of an image of a document. Two documents with the same image
 // bytes share one texture.
 

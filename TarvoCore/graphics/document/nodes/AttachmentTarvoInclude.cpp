@@ -83,7 +83,7 @@ std::string_view includeFailureReason(IncludeStatus status) noexcept {
 template <typename Backend>
 struct AttachmentTarvoInclude<Backend>::Impl {
     std::shared_ptr<Pool> pool;
-    IncludeEnvironment environment;
+    IncludeEnvironment<Backend> environment;
     Locator::URI uri;
     Foundation::Hash::Key pageKey{};
     Action::ConstantList constants;
@@ -97,7 +97,7 @@ struct AttachmentTarvoInclude<Backend>::Impl {
     IncludeStatus status = IncludeStatus::unset;
     std::string detail;
     bool error = false;
-    std::shared_ptr<const void> reference;
+    std::shared_ptr<void> reference;
     std::vector<Locator::URI> chain;
     std::optional<Math::double2> requestedSize;
     std::vector<IncludeLevel<Backend>> levels;
@@ -129,6 +129,8 @@ struct AttachmentTarvoInclude<Backend>::Impl {
     }
 
     void releaseLevels() { levels.clear(); }
+
+    [[nodiscard]] AcquiredInclude acquiredView() const { return {document, status, detail, reference}; }
 
     void updateMatrix(Node const& node) {
         model = node.modelMatrix;
@@ -172,7 +174,7 @@ struct AttachmentTarvoInclude<Backend>::Impl {
         }
         AcquiredInclude acquired = pool->acquireScene(uri, pageKey, constants, environment, requestedSize);
         status = acquired.status;
-        detail = std::move(acquired.detail);
+        detail = acquired.detail;
         reference = std::move(acquired.reference);
         if (status != IncludeStatus::ok || !acquired.document) {
             if (status == IncludeStatus::ok)
@@ -185,10 +187,11 @@ struct AttachmentTarvoInclude<Backend>::Impl {
             Debug::Error(TARVO_DEBUG_WARNING, text, '\n');
             return;
         }
-        document = std::move(acquired.document);
+        document = acquired.document;
         updateMatrix(node);
-        if (pool->wantsScene(*document)) {
-            scene = pool->makeScene(document, pageKey, uri, constants, environment, requestedSize);
+        acquired.reference = reference;
+        if (pool->wantsScene(acquired)) {
+            scene = pool->makeScene(acquired, uri, environment, requestedSize);
             if (scene)
                 pool->shape(scene.get(), placement);
         }
@@ -253,7 +256,7 @@ struct AttachmentTarvoInclude<Backend>::Impl {
     [[nodiscard]] std::vector<IncludedGuide> guides() const {
         if (!document || guideVisibility == Enum::PageGuideVisibility::None)
             return {};
-        std::vector<IncludedGuide> source = pool->guidesOf(*document, pageKey);
+        std::vector<IncludedGuide> source = pool->guidesOf(acquiredView());
         if (source.empty())
             return {};
         std::vector<GuideHalfPlane> own;
@@ -332,9 +335,10 @@ struct AttachmentTarvoInclude<Backend>::Impl {
 };
 
 template <typename Backend>
-AttachmentTarvoInclude<Backend>::AttachmentTarvoInclude(std::shared_ptr<Pool> pool, IncludeEnvironment environment,
+AttachmentTarvoInclude<Backend>::AttachmentTarvoInclude(std::shared_ptr<Pool> pool,
+                                                        IncludeEnvironment<Backend> environment,
                                                         Data::PageTarvoInclude const& element, Locator::URI canonical,
-                                                        std::vector<Locator::URI> chain, Node& node)
+                                                        std::vector<Locator::URI> chain, Node const& node)
     : impl(std::make_unique<Impl>()) {
     impl->pool = std::move(pool);
     impl->environment = std::move(environment);
@@ -390,11 +394,7 @@ std::optional<RasterRect> AttachmentTarvoInclude<Backend>::contentBoundsAt(doubl
 
 template <typename Backend>
 IncludeInfo AttachmentTarvoInclude<Backend>::info() const {
-    IncludeInfo result = impl->pool->makeInfo(impl->document, impl->status, impl->detail, impl->reference);
-    result.uri = impl->uri;
-    result.chain = impl->chain;
-    result.constants = impl->constants;
-    return result;
+    return impl->pool->makeInfo(impl->acquiredView(), impl->uri, impl->chain, impl->constants);
 }
 
 template <typename Backend>
@@ -405,6 +405,26 @@ std::vector<IncludedGuide> AttachmentTarvoInclude<Backend>::guides() const {
 template <typename Backend>
 IncludeStatus AttachmentTarvoInclude<Backend>::status() const noexcept {
     return impl->status;
+}
+
+template <typename Backend>
+Locator::URI const& AttachmentTarvoInclude<Backend>::uri() const noexcept {
+    return impl->uri;
+}
+
+template <typename Backend>
+std::shared_ptr<void> const& AttachmentTarvoInclude<Backend>::acquiredScene() const noexcept {
+    return impl->reference;
+}
+
+template <typename Backend>
+typename AttachmentTarvoInclude<Backend>::Pool* AttachmentTarvoInclude<Backend>::pool() const noexcept {
+    return impl->pool.get();
+}
+
+template <typename Backend>
+std::optional<RasterRect> AttachmentTarvoInclude<Backend>::boundsAt(double scale, int margin) const {
+    return impl->boundsAt(scale, margin);
 }
 
 template <typename Backend>

@@ -3,7 +3,7 @@
 // Custom), optionally shown through a scene of its own, with its guides
 // carried over into host page units and its rendered levels.
 //
-//   AttachmentTarvoInclude<Backend> include(pool, environment, element, canonicalURI, chain, node);
+//   AttachmentTarvoInclude<Backend> include(pool, controller.sceneEnvironment(), element, canonicalURI, chain, node);
 //   if (include.error()) ...                    // logged once: "The include \"Logo\" has no file at its path: ..."
 //   include.placement();                        // page units to host page units
 //   include.contentBounds();                    // raster box at scale 1, a pixel of margin
@@ -46,9 +46,9 @@ public:
     using Pool = IncludeScenePool<Backend>;
 
     // Copies the include's settings from the element and acquires at once.
-    AttachmentTarvoInclude(std::shared_ptr<Pool> pool, IncludeEnvironment environment,
+    AttachmentTarvoInclude(std::shared_ptr<Pool> pool, IncludeEnvironment<Backend> environment,
                            Data::PageTarvoInclude const& element, Locator::URI canonical,
-                           std::vector<Locator::URI> chain, Node& node);
+                           std::vector<Locator::URI> chain, Node const& node);
     ~AttachmentTarvoInclude() override;
 
     void reshapeDrawable(Node& node) override;
@@ -62,6 +62,15 @@ public:
     [[nodiscard]] std::vector<IncludedGuide> guides() const;
 
     [[nodiscard]] IncludeStatus status() const noexcept;
+    // The canonical URI of the included document.
+    [[nodiscard]] Locator::URI const& uri() const noexcept;
+    // The pool's scene of the last successful acquire (null otherwise), and
+    // the pool it came from.
+    [[nodiscard]] std::shared_ptr<void> const& acquiredScene() const noexcept;
+    [[nodiscard]] Pool* pool() const noexcept;
+    // The raster box of the shown part at the scale, grown by the margin;
+    // nothing when not acquired or empty.
+    [[nodiscard]] std::optional<RasterRect> boundsAt(double scale, int margin) const;
     [[nodiscard]] Math::double4x4 const& placement() const noexcept;
     // The shown part of the page in page units: x0, y0, x1, y1.
     [[nodiscard]] std::array<double, 4> const& clip() const noexcept;

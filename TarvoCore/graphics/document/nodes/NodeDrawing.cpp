@@ -6,6 +6,7 @@
 // Sections: compute jobs; per-kind raster drawing; direct drawing; queries.
 #include "TarvoCore/graphics/document/nodes/Node.hpp"
 
+#include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
 #include "TarvoCore/graphics/document/nodes/ImageIncludeDrawing.hpp"
 #include "TarvoCore/graphics/document/nodes/InfoLabel.hpp"
 #include "TarvoCore/graphics/document/nodes/PathDrawing.hpp"
@@ -124,6 +125,50 @@ struct RasterDrawer {
 
     template <typename C>
     void operator()(C&) {}
+
+    // An included document: one blit of its level rendered at exactly the
+    // target's scale, over the part of the region that the level covers.
+    void operator()(NodeContent<Backend, Data::PageTarvoInclude>& c) {
+        auto* include = node.attachment ? node.attachment->instanceInclude() : nullptr;
+        if (c.content == nullptr || !target.texture || include == nullptr) {
+            return;
+        }
+        auto const& levels = include->levels();
+        auto const level = std::ranges::find_if(levels, [&](auto const& l) { return l.scale == target.scale; });
+        if (level == levels.end() || !level->texture) {
+            return;
+        }
+        Math::int2 const region = target.regionSize();
+        if (region[0] <= 0 || region[1] <= 0 || level->rect.size[0] <= 0 || level->rect.size[1] <= 0) {
+            return;
+        }
+        // Raster pixels, clipped to the level, the region and the destination texture.
+        auto const destination = target.texture.size();
+        std::int64_t lo[2];
+        std::int64_t hi[2];
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            std::int64_t const shift = std::int64_t{target.textureOrigin[axis]} - target.origin[axis];
+            lo[axis] = std::max({std::int64_t{level->rect.origin[axis]}, std::int64_t{target.origin[axis]},
+                                 -shift});
+            hi[axis] = std::min({std::int64_t{level->rect.origin[axis]} + level->rect.size[axis],
+                                 std::int64_t{target.origin[axis]} + region[axis],
+                                 std::int64_t{destination[axis]} - shift});
+            if (hi[axis] <= lo[axis]) {
+                return;
+            }
+        }
+        auto const u32 = [](std::int64_t v) { return static_cast<std::uint32_t>(v); };
+        typename Backend::Texture const source = level->texture;
+        typename Backend::Texture const into = target.texture;
+        std::array<std::uint32_t, 3> const from{u32(lo[0] - level->rect.origin[0]), u32(lo[1] - level->rect.origin[1]), 0};
+        std::array<std::uint32_t, 3> const extent{u32(hi[0] - lo[0]), u32(hi[1] - lo[1]), 1};
+        std::array<std::uint32_t, 3> const to{u32(lo[0] - target.origin[0] + target.textureOrigin[0]),
+                                              u32(lo[1] - target.origin[1] + target.textureOrigin[1]), 0};
+        pass.addBlit([source, into, from, extent, to](typename Backend::BlitCommandEncoder const& encoder) {
+            encoder.copyTexture(source, {from[0], from[1], from[2]}, {extent[0], extent[1], extent[2]}, 0, 0, into,
+                                {to[0], to[1], to[2]}, 0, 0);
+        });
+    }
 
     void operator()(NodeContent<Backend, Data::PageImageInclude>& c) {
         if (c.content == nullptr || !target.texture || !node.attachment) {

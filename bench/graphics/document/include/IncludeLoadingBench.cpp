@@ -12,7 +12,7 @@
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
-#include "TarvoCore/graphics/document/include/InstancePool.hpp"
+#include "TarvoCore/graphics/document/include/IncludeResources.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +100,7 @@ void BM_ReadDocumentBytesPeer(benchmark::State& state) {
 BENCHMARK(BM_ReadDocumentBytesPeer)->Unit(benchmark::kMillisecond);
 
 void BM_LookUpLoadedInclude(benchmark::State& state) {
-    Document::InstancePool<Backend> pool;
+    Document::IncludeResources<Backend> pool;
     const Locator::URI canonical = Document::canonicalIncludeURI(Locator::URIFromFileSystemPath(fixture().path));
     if (!pool.obtainDocument(canonical)) {
         state.SkipWithError("the fixture did not load");

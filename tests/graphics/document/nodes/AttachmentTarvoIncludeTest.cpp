@@ -1,6 +1,8 @@
 #include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
 
 #include "gpu/ErrorLogCapture.hpp"
+#include "gpu/TextureDescriptors.hpp"
+#include "graphics/renderer/TraceCapture.hpp"
 #include "graphics/document/nodes/NodeTestSupport.hpp"
 
 #include <vector>
@@ -25,25 +27,28 @@ struct StandInPool final : Doc::IncludeScenePool<Backend> {
     int shapes = 0;
 
     Doc::AcquiredInclude acquireScene(Foundation::Locator::URI const&, Foundation::Hash::Key,
-                                      TarvoCore::Action::ConstantList const&, Doc::IncludeEnvironment const&,
+                                      TarvoCore::Action::ConstantList const&, Environment const&,
                                       std::optional<Math::double2>) override {
         ++acquires;
         return {status == Status::ok ? document : nullptr, status, detail, nullptr};
     }
-    bool wantsScene(Doc::LoadedDocument const&) override { return scenes; }
-    std::shared_ptr<void> makeScene(std::shared_ptr<const Doc::LoadedDocument> const&, Foundation::Hash::Key,
-                                    Foundation::Locator::URI const&, TarvoCore::Action::ConstantList const&,
-                                    Doc::IncludeEnvironment const&, std::optional<Math::double2>) override {
+    bool wantsScene(Doc::AcquiredInclude const&) override { return scenes; }
+    std::shared_ptr<void> makeScene(Doc::AcquiredInclude const&, Foundation::Locator::URI const&,
+                                    Environment const&, std::optional<Math::double2>) override {
         return std::make_shared<int>(1);
     }
     void shape(void*, Math::double4x4 const&) override { ++shapes; }
     Node* pageNode(void*) override { return page; }
-    std::vector<Doc::IncludedGuide> guidesOf(Doc::LoadedDocument const&, Foundation::Hash::Key) override {
-        return guideList;
-    }
-    Doc::IncludeInfo makeInfo(std::shared_ptr<const Doc::LoadedDocument> const& loaded, Status s,
-                              std::string const& text, std::shared_ptr<const void> const&) override {
-        return {s, text, loaded};
+    std::vector<Doc::IncludedGuide> guidesOf(Doc::AcquiredInclude const&) override { return guideList; }
+    Doc::IncludeInfo makeInfo(Doc::AcquiredInclude const& acquired, Foundation::Locator::URI const& uri,
+                              std::vector<Foundation::Locator::URI> const& chain,
+                              TarvoCore::Action::ConstantList const&) override {
+        Doc::IncludeInfo info;
+        info.resolvedURL = uri;
+        info.status = acquired.status;
+        info.statusDetail = acquired.detail;
+        info.chain = chain;
+        return info;
     }
 };
 
@@ -52,7 +57,7 @@ protected:
     AttachmentTarvoIncludeTest() { pool->document->document.size = {200.0, 100.0}; }
 
     [[nodiscard]] std::unique_ptr<Include> attach(Node& node) {
-        return std::make_unique<Include>(pool, Doc::IncludeEnvironment{}, element,
+        return std::make_unique<Include>(pool, Doc::IncludeEnvironment<Backend>{}, element,
                                          Foundation::Locator::URIFromEscapedString("file:///tmp/logo.tarvo"),
                                          std::vector<Foundation::Locator::URI>{}, node);
     }
@@ -225,6 +230,73 @@ TEST_F(AttachmentTarvoIncludeTest, ADegenerateClipShowsNoGuides) {
     auto include = attach(node);
     include->reshapeDrawable(node);
     EXPECT_TRUE(include->guides().empty());
+}
+
+using Colour = std::array<float, 4>;
+
+[[nodiscard]] Backend::Texture colourTexture(Backend::Device const& device, std::int32_t width, std::int32_t height,
+                                             Colour fill) {
+    namespace Common = Foundation::GPU::Common;
+    namespace Channel = Foundation::Image::Channel;
+    auto descriptor = GPU::describeTexture(Common::TextureType::TwoDimensional, {width, height, 1},
+                                           {Channel::Type::Float, Channel::Format::RGBA, Channel::Encoding::Normalised});
+    Backend::Texture const t = device.makeTexture(descriptor);
+    std::vector<Colour> texels(static_cast<std::size_t>(width * height), fill);
+    EXPECT_TRUE(t.replaceRegion({{0, 0, 0}, {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1}},
+                                0, 0, texels.data(), 0, 0));
+    return t;
+}
+
+[[nodiscard]] std::vector<Colour> colours(Backend::Texture const& t) {
+    auto const size = t.size();
+    std::vector<Colour> values(static_cast<std::size_t>(size[0] * size[1]));
+    EXPECT_TRUE(t.getBytes(values.data(), 0, 0,
+                           {{0, 0, 0}, {static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]), 1}}, 0,
+                           0));
+    return values;
+}
+
+TEST_F(AttachmentTarvoIncludeTest, RasterDrawingBlitsTheLevelOfTheTargetsScaleIntoTheRegion) {
+    TarvoCore::Tests::Renderer::TraceCapture capture;
+    Data::PageLayer layer = layerOf();
+    Node node = build(layer, false);
+    node.attachment = attach(node);
+    auto* include = node.attachment->instanceInclude();
+    ASSERT_NE(include, nullptr);
+    // A red level of 4 x 4 pixels at raster (2, 2), and a green one of another scale.
+    include->levels().push_back({2.0, colourTexture(capture.device, 4, 4, {0, 1, 0, 1}), {{0, 0}, {4, 4}}});
+    include->levels().push_back({1.0, colourTexture(capture.device, 4, 4, {1, 0, 0, 1}), {{2, 2}, {4, 4}}});
+
+    struct Case {
+        N::RasterTarget<Backend> target;
+        Math::int2 textureSize;
+        // The red pixels of the texture: x0, y0, x1, y1.
+        std::array<int, 4> red;
+    };
+    const Case cases[] = {
+        {{.origin = {0, 0}, .scale = 1.0}, {8, 8}, {2, 2, 6, 6}},
+        // An atlas slot: raster [4, 8) lands at texture x 10; the level covers raster 4 and 5.
+        {{.origin = {4, 4}, .scale = 1.0, .textureOrigin = {10, 0}, .size = {4, 4}}, {16, 8}, {10, 0, 12, 2}},
+        // No level at scale 3: nothing.
+        {{.origin = {0, 0}, .scale = 3.0}, {8, 8}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        N::RasterTarget<Backend> target = c.target;
+        target.texture = colourTexture(capture.device, c.textureSize[0], c.textureSize[1], {0, 0, 0, 0});
+        Renderer::Dispatcher<Backend> dispatcher(capture.commandBuffer("Frame"));
+        node.drawRaster(*context, *solvers, dispatcher.leafNodes, target);
+        dispatcher.commit();
+        dispatcher.commandBuffer.waitUntilCompleted();
+        const std::vector<Colour> v = colours(target.texture);
+        for (int y = 0; y < c.textureSize[1]; ++y) {
+            for (int x = 0; x < c.textureSize[0]; ++x) {
+                const bool red = x >= c.red[0] && x < c.red[2] && y >= c.red[1] && y < c.red[3];
+                const Colour expected = red ? Colour{1, 0, 0, 1} : Colour{};
+                ASSERT_EQ(v[static_cast<std::size_t>(y * c.textureSize[0] + x)], expected)
+                    << x << ", " << y << " at scale " << c.target.scale;
+            }
+        }
+    }
 }
 
 } // namespace

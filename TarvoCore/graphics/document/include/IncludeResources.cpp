@@ -1,4 +1,4 @@
-#include "TarvoCore/graphics/document/include/InstancePool.hpp"
+#include "TarvoCore/graphics/document/include/IncludeResources.hpp"
 
 #include "TarvoCore/graphics/document/include/IncludedFile.hpp"
 
@@ -11,7 +11,7 @@
 namespace TarvoCore::Graphics::Document {
 
 template <typename Backend>
-InstancePool<Backend>::InstancePool() noexcept {
+IncludeResources<Backend>::IncludeResources() noexcept {
     loadRecords.max_load_factor(1.0f);
     documents.max_load_factor(1.0f);
     imageTextures.max_load_factor(1.0f);
@@ -19,7 +19,7 @@ InstancePool<Backend>::InstancePool() noexcept {
 }
 
 template <typename Backend>
-auto InstancePool<Backend>::obtainDocument(const Locator::URI& canonical) -> DocumentResult {
+auto IncludeResources<Backend>::obtainDocument(const Locator::URI& canonical) -> DocumentResult {
     if (const auto record = loadRecords.find(canonical); record != loadRecords.end()) {
         if (record->second.error) {
             return std::unexpected(*record->second.error);
@@ -44,7 +44,7 @@ auto InstancePool<Backend>::obtainDocument(const Locator::URI& canonical) -> Doc
 }
 
 template <typename Backend>
-Hash::Key InstancePool<Backend>::linkedImageKey(const Locator::URI& uri) {
+Hash::Key IncludeResources<Backend>::linkedImageKey(const Locator::URI& uri) {
     Hash::Key content{};
     if (const auto known = linkedImages.find(uri); known != linkedImages.end()) {
         content = known->second;
@@ -67,7 +67,7 @@ Hash::Key InstancePool<Backend>::linkedImageKey(const Locator::URI& uri) {
 }
 
 template <typename Backend>
-auto InstancePool<Backend>::imageTexture(const ImageTextureKey& key, const ImageSource& source,
+auto IncludeResources<Backend>::imageTexture(const ImageTextureKey& key, const ImageSource& source,
                                          const Renderer::Context<Backend>& context) -> std::shared_ptr<const Texture> {
     if (const auto cached = imageTextures.find(key); cached != imageTextures.end()) {
         return cached->second;
@@ -86,7 +86,7 @@ auto InstancePool<Backend>::imageTexture(const ImageTextureKey& key, const Image
 }
 
 template <typename Backend>
-void InstancePool<Backend>::flushImageUploads(Renderer::Dispatcher<Backend>& dispatcher) {
+void IncludeResources<Backend>::flushImageUploads(Renderer::Dispatcher<Backend>& dispatcher) {
     if (pendingUploads.empty()) {
         return;
     }
@@ -96,6 +96,6 @@ void InstancePool<Backend>::flushImageUploads(Renderer::Dispatcher<Backend>& dis
         });
 }
 
-template class InstancePool<Foundation::GPU::DefaultBackend>;
+template class IncludeResources<Foundation::GPU::DefaultBackend>;
 
 } // namespace TarvoCore::Graphics::Document

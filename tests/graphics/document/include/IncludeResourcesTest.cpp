@@ -1,7 +1,7 @@
 // The instance pool's documents, load records, linked image keys and image
 // textures.
 
-#include "TarvoCore/graphics/document/include/InstancePool.hpp"
+#include "TarvoCore/graphics/document/include/IncludeResources.hpp"
 
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
@@ -31,7 +31,7 @@ namespace Hash = TarvoCore::Foundation::Hash;
 namespace Locator = TarvoCore::Foundation::Locator;
 namespace Serialiser = TarvoCore::Action::File::Tarvo::Serialiser;
 using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Pool = Document::InstancePool<Backend>;
+using Pool = Document::IncludeResources<Backend>;
 using Document::IncludeStatus;
 using Type = TarvoCore::Foundation::Image::Channel::Type;
 using Format = TarvoCore::Foundation::Image::Channel::Format;
@@ -94,7 +94,7 @@ std::string commitTraced(Renderer::Dispatcher<Backend>& dispatcher, const Softwa
     return image;
 }
 
-TEST(InstancePool, HoldsOneDocumentPerFileContent) {
+TEST(IncludeResources, HoldsOneDocumentPerFileContent) {
     const TarvoTest::TemporaryFolder folder;
     const std::string text = documentText(readBytes(TARVO_SOURCE_DIR "/examples/Logo.png"));
     const Locator::URI first = canonical(folder.write("a.tarvo", text));
@@ -119,7 +119,7 @@ TEST(InstancePool, HoldsOneDocumentPerFileContent) {
     EXPECT_EQ(pool.obtainDocument(first)->get(), a->get());
 }
 
-TEST(InstancePool, AnswersAFailedLoadFromItsRecordUntilTheRecordGoes) {
+TEST(IncludeResources, AnswersAFailedLoadFromItsRecordUntilTheRecordGoes) {
     const TarvoTest::TemporaryFolder folder;
     const std::string path = folder / "later.tarvo";
     const Locator::URI uri = canonical(path);
@@ -151,7 +151,7 @@ TEST(InstancePool, AnswersAFailedLoadFromItsRecordUntilTheRecordGoes) {
     EXPECT_EQ(*loader.calls, 3);
 }
 
-TEST(InstancePool, ReportsEveryKindOfBadIncludeAsAStatus) {
+TEST(IncludeResources, ReportsEveryKindOfBadIncludeAsAStatus) {
     const TarvoTest::TemporaryFolder folder;
     Data::Snippet snippet;
     const std::string snippetPath = folder.write("snippet.tarvo", textOf(Serialiser::SaveData(std::cref(snippet), {})));
@@ -186,7 +186,7 @@ TEST(InstancePool, ReportsEveryKindOfBadIncludeAsAStatus) {
     EXPECT_TRUE(pool.documents.empty());
 }
 
-TEST(InstancePool, KeysLinkedImagesByURIAndContentReadOnce) {
+TEST(IncludeResources, KeysLinkedImagesByURIAndContentReadOnce) {
     const TarvoTest::TemporaryFolder folder;
     const Locator::URI a = canonical(folder.write("a.png", "pixels"));
     const Locator::URI b = canonical(folder.write("b.png", "pixels"));
@@ -215,7 +215,7 @@ TEST(InstancePool, KeysLinkedImagesByURIAndContentReadOnce) {
     EXPECT_NE(pool.linkedImageKey(missing), Hash::Key{});
 }
 
-TEST(InstancePool, CachesImageTexturesAndTheirFailures) {
+TEST(IncludeResources, CachesImageTexturesAndTheirFailures) {
     Pool pool;
     int calls = 0;
     const Pool::ImageSource red = [&] {
@@ -257,7 +257,7 @@ TEST(InstancePool, CachesImageTexturesAndTheirFailures) {
     EXPECT_EQ(pool.pendingUploads.size(), 2u);
 }
 
-TEST(InstancePool, FlushesPendingUploadsAsOneBlitJobOfTheLeafNodes) {
+TEST(IncludeResources, FlushesPendingUploadsAsOneBlitJobOfTheLeafNodes) {
     Pool pool;
     Renderer::Dispatcher<Backend> dispatcher;
     pool.flushImageUploads(dispatcher);
@@ -288,7 +288,7 @@ TEST(InstancePool, FlushesPendingUploadsAsOneBlitJobOfTheLeafNodes) {
     EXPECT_EQ(static_cast<int>(dot->view(0, 0).texel(0, 0)[0]), 255);
 }
 
-TEST(InstancePool, MakesTexturesOfTheImagesOfLoadedDocuments) {
+TEST(IncludeResources, MakesTexturesOfTheImagesOfLoadedDocuments) {
     const TarvoTest::TemporaryFolder folder;
     const std::string logo = readBytes(TARVO_SOURCE_DIR "/examples/Logo.png");
     Pool pool;

@@ -1,11 +1,11 @@
 #pragma once
-// The pool of everything that the document includes of a canvas share: the
-// documents loaded from include files (one per file content), their load
+// The loaded part of the instance pool, everything that the document
+// includes of a canvas share: the documents loaded from include files (one per file content), their load
 // records, and the image textures of included documents and image includes
 // with the uploads still to encode. One pool serves a document controller
 // and every scene controller nested below it.
 //
-//   InstancePool<Backend> pool;
+//   IncludeResources<Backend> pool;
 //   auto document = pool.obtainDocument(canonicalIncludeURI(uri));   // shared, constant
 //   Hash::Key image = pool.linkedImageKey(canonicalIncludeURI(imageURI));
 //   auto texture = pool.imageTexture({image, 1}, decode, *context);   // never null
@@ -16,8 +16,9 @@
 // until the entry is dropped or the pool cleared. Everything runs on the
 // owning canvas's serial queue; the pool takes no lock.
 //
-// The scenes and rendered instances of included documents join this class
-// with the document controller.
+// The instance pool (controller/InstancePool.hpp) adds the scenes and the
+// rendered instances of included documents, which need the document
+// controller, on top of this class.
 
 #include "TarvoCore/foundation/HashKey.hpp"
 #include "TarvoCore/foundation/URI.hpp"
@@ -45,7 +46,7 @@ struct LoadRecord {
 };
 
 template <typename Backend>
-class InstancePool {
+class IncludeResources {
 public:
     using Texture = typename Backend::Texture;
     using Loader = std::function<LoadResult(const Locator::URI&, const IncludeLoadOptions&)>;
@@ -66,7 +67,7 @@ public:
     std::vector<ImageTexturePair<Backend>> pendingUploads{};
 
     // Empty tables; allocates nothing.
-    InstancePool() noexcept;
+    IncludeResources() noexcept;
 
     // The document at a canonical URI. A URI recorded with an error answers
     // that error again without touching the file system; one recorded with
@@ -99,6 +100,6 @@ public:
     void flushImageUploads(Renderer::Dispatcher<Backend>& dispatcher);
 };
 
-extern template class InstancePool<Foundation::GPU::DefaultBackend>;
+extern template class IncludeResources<Foundation::GPU::DefaultBackend>;
 
 } // namespace TarvoCore::Graphics::Document

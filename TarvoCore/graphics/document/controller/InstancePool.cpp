@@ -1,0 +1,564 @@
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
+
+#include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
+#include "TarvoCore/graphics/document/include/IncludeURI.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+// Sections: scenes and their keys, making and shaping scenes, include
+// information and the tables, the attachment's interface, the include
+// allocator. Instances and the frame's budget are in InstanceRendering.cpp.
+
+namespace TarvoCore::Graphics::Document {
+
+namespace {
+
+namespace Matrix = Foundation::Math::Matrix;
+
+[[nodiscard]] bool negligibleOpacity(double opacity) noexcept {
+    return std::abs(opacity) < std::abs(opacity) * 0x1p-21 + 0x1p-23;
+}
+
+// The scene's content depends on the chain it is reached through.
+template <typename Backend>
+[[nodiscard]] bool dependsOnChain(const Scene<Backend>& scene, const IncludeEnvironment<Backend>& environment) {
+    for (const Locator::URI& uri : environment.chain) {
+        if (scene.reachedURIs.contains(uri)) {
+            return true;
+        }
+    }
+    for (const Hash::Key key : environment.keys) {
+        if (key != Hash::Key{} && scene.reachedKeys.contains(key)) {
+            return true;
+        }
+    }
+    return scene.depth + environment.depth > maximumIncludeDepth;
+}
+
+[[nodiscard]] ConstantList overriddenConstants(const ConstantList& constants, const ConstantList& overrides) {
+    ConstantList result = constants;
+    for (const auto& override : overrides) {
+        if (!override) {
+            continue;
+        }
+        for (auto& constant : result) {
+            if (!constant || !overridesConstant(*constant, *override)) {
+                continue;
+            }
+            if (constant->index() == override->index()) {
+                *constant = std::visit(Detail::OverrideVisitor{*override}, *constant);
+            }
+            break;
+        }
+    }
+    return result;
+}
+
+// The guide rule: guides of the subtree with the factor f.
+template <typename Backend>
+void collectGuides(const Nodes::Node<Backend>& node, double factor, Solver::SolverController& solvers,
+                   std::vector<IncludedGuide>& out) {
+    const double opacity = node.compositing.opacity;
+    if (!node.compositing.visible || negligibleOpacity(opacity)) {
+        return;
+    }
+    const double alpha = factor * opacity;
+    const auto take = [&](int kind, const Data::ColorVariant& color) {
+        IncludedGuide guide;
+        guide.kind = kind;
+        guide.matrix = node.modelMatrix;
+        guide.color = solvers.colorSolver(color);
+        guide.color.components[3] *= alpha;
+        out.push_back(std::move(guide));
+    };
+    if (const auto* line = node.template contentAs<Data::PageLineGuide>()) {
+        take(0, line->color);
+    } else if (const auto* rectangle = node.template contentAs<Data::PageRectangleGuide>()) {
+        take(1, rectangle->color);
+    } else if (const auto* grid = node.template contentAs<Data::PageGridGuide>()) {
+        take(2, grid->color);
+    } else if (auto* include = node.attachment ? node.attachment->instanceInclude() : nullptr) {
+        for (IncludedGuide guide : include->guides()) {
+            guide.color.components[3] *= alpha;
+            out.push_back(std::move(guide));
+        }
+    } else {
+        for (const Nodes::Node<Backend>& child : node.children) {
+            collectGuides(child, alpha, solvers, out);
+        }
+    }
+}
+
+} // namespace
+
+template <typename Backend>
+Nodes::Node<Backend>* Scene<Backend>::pageNode() const {
+    return controller ? controller->pageTree.nodeAt(pagePath) : nullptr;
+}
+
+namespace Detail {
+
+template <typename Backend>
+bool coversOpaquely(const Nodes::Node<Backend>& page) {
+    std::vector<const Nodes::Node<Backend>*> stack;
+    for (const Nodes::Node<Backend>& child : page.children) {
+        stack.push_back(&child);
+    }
+    while (!stack.empty()) {
+        const Nodes::Node<Backend>& node = *stack.back();
+        stack.pop_back();
+        if (node.passedOver()) {
+            continue;
+        }
+        if (node.template contentAs<Data::PageGroup>() != nullptr) {
+            if (node.flattens()) {
+                for (const Nodes::Node<Backend>& child : node.children) {
+                    stack.push_back(&child);
+                }
+            }
+            continue;
+        }
+        // Vector groups would qualify by their compiled material's whole
+        // coverage, which the material resources do not report; they count
+        // as not opaque, which only costs drawing from instances.
+        if (node.attachment && node.attachment->instanceInclude() != nullptr && node.attachment->inPlaceRoot()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Detail
+
+// ---- Scenes and their keys ------------------------------------------------
+
+template <typename Backend>
+InstancePool<Backend>::InstancePool() noexcept {
+    scenes.max_load_factor(1.0f);
+    instances.max_load_factor(1.0f);
+}
+
+template <typename Backend>
+std::shared_ptr<InstancePool<Backend>> InstancePool<Backend>::make() {
+    auto pool = std::make_shared<InstancePool>();
+    pool->self = pool;
+    return pool;
+}
+
+template <typename Backend>
+AcquiredInclude InstancePool<Backend>::acquireScene(const Locator::URI& uri, Hash::Key pageKey,
+                                                    const ConstantList& overrides, const Environment& environment,
+                                                    std::optional<Foundation::Math::double2> size) {
+    AcquiredInclude result;
+    const Locator::URI canonical = canonicalIncludeURI(uri);
+    if (std::ranges::find(environment.chain, canonical) != environment.chain.end()) {
+        result.status = IncludeStatus::cycle;
+        return result;
+    }
+    auto obtained = this->obtainDocument(canonical);
+    if (!obtained) {
+        result.status = obtained.error().status;
+        result.detail = std::move(obtained.error().message);
+        return result;
+    }
+    result.document = *obtained;
+    const LoadedDocument& loaded = **obtained;
+    for (const Hash::Key key : environment.keys) {
+        if (key != Hash::Key{} && key == loaded.key) {
+            result.status = IncludeStatus::cycle;
+            return result;
+        }
+    }
+    if (environment.depth + 1 > maximumIncludeDepth) {
+        result.status = IncludeStatus::tooDeep;
+        return result;
+    }
+    const Data::Page* page = nullptr;
+    for (const auto& candidate : loaded.document.pageList) {
+        if (candidate && (pageKey == Hash::Key{} || candidate->key == pageKey)) {
+            page = candidate.get();
+            break;
+        }
+    }
+    if (page == nullptr) {
+        result.status = IncludeStatus::badPage;
+        return result;
+    }
+    ConstantList constants = overriddenConstants(loaded.document.constantList, overrides);
+    SceneKey key{loaded.key, page->key, constantsKey(constants), Hash::Key{}, Detail::sizeKey(size)};
+
+    ScenePointer scene;
+    if (const auto found = scenes.find(key); found != scenes.end()) {
+        if (!dependsOnChain(*found->second, environment)) {
+            scene = found->second;
+        } else {
+            key.chain = Detail::chainKey(environment.chain);
+            if (const auto chained = scenes.find(key); chained != scenes.end()) {
+                scene = chained->second;
+            }
+        }
+    }
+    if (!scene) {
+        scene = makeScene(result.document, key, canonical, constants, environment, size);
+        if (key.chain == Hash::Key{} && scene->chainSensitive) {
+            key.chain = Detail::chainKey(environment.chain);
+            scene->key.chain = key.chain;
+        }
+        scenes.insert_or_assign(key, scene);
+    }
+    result.status = IncludeStatus::ok;
+    result.reference = std::move(scene);
+    return result;
+}
+
+// ---- Making and shaping scenes ----------------------------------------------
+
+template <typename Backend>
+auto InstancePool<Backend>::makeScene(const std::shared_ptr<const LoadedDocument>& document, const SceneKey& key,
+                                      const Locator::URI& canonical, const ConstantList& constants,
+                                      const Environment& environment, std::optional<Foundation::Math::double2> size)
+    -> ScenePointer {
+    auto scene = std::make_shared<Scene<Backend>>();
+    scene->key = key;
+    scene->uri = canonical;
+    scene->size = size ? *size : document->document.size;
+    scene->document = document;
+    scene->constants = constants;
+    scene->messageController = std::make_shared<Message::MessageController>();
+    scene->solverController = std::make_shared<Solver::SolverController>();
+    if (const auto host = environment.solvers.lock()) {
+        scene->solverController->colorSolver.setOutputProfile(host->colorSolver.outputProfile());
+    }
+    scene->solverController->setMessageController(scene->messageController);
+
+    auto controller = std::make_shared<DocumentController<Backend>>();
+    scene->controller = controller;
+    controller->context = environment.context;
+    controller->messageController = scene->messageController;
+    controller->solverController = scene->solverController;
+    controller->instancePool = self.lock();
+    controller->includeChain = environment.chain;
+    controller->includeChain.push_back(canonical);
+    controller->includeChainKeys = environment.keys;
+    controller->includeChainKeys.push_back(document->key);
+    controller->includeDepth = environment.depth + 1;
+    controller->includeImageLoader = environment.imageLoader;
+    // A new controller holds no included resources, so there is nothing to
+    // reload for its URI.
+    controller->documentURI = canonical;
+    controller->loadedDocument = document;
+    allocateIncludesThroughPool(*controller, sceneAllocator ? sceneAllocator(*controller)
+                                                            : Attachments::defaultAttachmentAllocator<Backend>());
+
+    Data::Document shown = document->document;
+    shown.constantList = constants;
+    if (size) {
+        shown.size = *size;
+    }
+    std::size_t pageIndex = 0;
+    for (std::size_t i = 0; i < shown.pageList.size(); ++i) {
+        if (shown.pageList[i] && shown.pageList[i]->key == key.page) {
+            pageIndex = i;
+            break;
+        }
+    }
+    Data::Array<Foundation::Memory::ClonePtr<Data::Page>> pages;
+    if (pageIndex < shown.pageList.size()) {
+        pages.push_back(std::move(shown.pageList[pageIndex]));
+    }
+    shown.pageList = std::move(pages);
+    controller->setDocument(std::move(shown));
+
+    scene->reachedURIs.insert(canonical);
+    scene->reachedKeys.insert(document->key);
+    for (const Locator::URI& image : Detail::imageIncludeURIsOf(*controller)) {
+        scene->reachedURIs.insert(image);
+    }
+    for (Include* include : includeAttachmentsOf(*controller)) {
+        const IncludeStatus status = include->status();
+        if (status == IncludeStatus::cycle || status == IncludeStatus::tooDeep) {
+            scene->chainSensitive = true;
+        }
+        if (!include->uri().empty()) {
+            scene->reachedURIs.insert(include->uri());
+        }
+        if (const Scene<Backend>* below = static_cast<const Scene<Backend>*>(include->acquiredScene().get());
+            below != nullptr && include->pool() == this) {
+            scene->reachedURIs.insert(below->reachedURIs.begin(), below->reachedURIs.end());
+            scene->reachedKeys.insert(below->reachedKeys.begin(), below->reachedKeys.end());
+            scene->depth = std::max(scene->depth, below->depth + 1);
+            scene->chainSensitive = scene->chainSensitive || below->chainSensitive;
+        }
+    }
+
+    Locator::IndexPathList shownPages;
+    shownPages.push_back(scene->pagePath);
+    controller->showPages(shownPages);
+    scene->matrix = Foundation::Math::double4x4::identity();
+    if (const Node* page = scene->pageNode()) {
+        const Nodes::RasterRect raster = page->rasterAt(1.0);
+        const Foundation::Math::int2 reach = page->reachAt(1.0);
+        using Nodes::Detail::saturatingInt32;
+        scene->rect = {saturatingInt32(std::int64_t{raster.origin[0]} - reach[0]),
+                       saturatingInt32(std::int64_t{raster.origin[1]} - reach[1]),
+                       saturatingInt32(std::int64_t{raster.size[0]} + 2 * std::int64_t{reach[0]}),
+                       saturatingInt32(std::int64_t{raster.size[1]} + 2 * std::int64_t{reach[1]})};
+        if (const auto solvers = controller->solverController.tryLock()) {
+            for (const Node& child : page->children) {
+                collectGuides(child, page->compositing.opacity, *solvers, scene->guides);
+            }
+        }
+        scene->opaque = Detail::coversOpaquely(*page);
+    }
+    return scene;
+}
+
+template <typename Backend>
+void InstancePool<Backend>::shape(Scene<Backend>& scene, const Foundation::Math::double4x4& placement) {
+    if (scene.matrix && *scene.matrix == placement) {
+        return;
+    }
+    if (scene.solverController) {
+        scene.solverController->matrix = placement;
+        scene.solverController->factor =
+            std::sqrt(std::abs(placement(0, 0) * placement(1, 1) - placement(0, 1) * placement(1, 0)));
+    }
+    if (scene.controller) {
+        Nodes::NodeTree<Backend>& tree = scene.controller->pageTree;
+        ++tree.changeCount;
+        const auto sequence = tree.sequenceAt(scene.pagePath);
+        if (!sequence.empty()) {
+            // Shaping needs the scene's context and solvers alive.
+            static_cast<void>(tree.context.lock());
+            static_cast<void>(tree.solverController.lock());
+            tree.recordChange(sequence);
+            Locator::IndexPathList paths;
+            paths.push_back(scene.pagePath);
+            tree.reshapeDrawableSubtrees(paths, placement);
+            tree.recordChange(tree.sequenceAt(scene.pagePath));
+        }
+        tree.changes.clear();
+    }
+    scene.matrix = placement;
+}
+
+// ---- Include information and the tables -------------------------------------
+
+template <typename Backend>
+IncludeInfo InstancePool<Backend>::makeInfo(const AcquiredInclude& acquired, const Locator::URI& resolved,
+                                            const std::vector<Locator::URI>& chain, const ConstantList& overrides) {
+    IncludeInfo info;
+    info.resolvedURL = resolved;
+    info.status = acquired.status;
+    info.statusDetail = acquired.detail;
+    info.chain = chain;
+    if (const Scene<Backend>* scene = sceneOf(acquired)) {
+        info.resolvedPageKey = scene->key.page;
+    }
+    if (!acquired.document) {
+        return info;
+    }
+    const Data::Document& document = acquired.document->document;
+    info.documentSize = document.size;
+    for (const auto& constant : document.constantList) {
+        if (constant && isPublicConstant(*constant)) {
+            auto& copy = info.constants.append(*constant);
+            std::visit([](auto& c) { c.key = Hash::MakeKey(); }, copy);
+        }
+    }
+    for (const auto& override : overrides) {
+        if (!override) {
+            continue;
+        }
+        const bool used = std::ranges::any_of(document.constantList, [&](const auto& constant) {
+            return constant && overridesConstant(*constant, *override);
+        });
+        if (!used) {
+            auto& copy = info.unusedOverrides.append(*override);
+            std::visit([](auto& c) { c.key = Hash::MakeKey(); }, copy);
+        }
+    }
+    for (const auto& page : document.pageList) {
+        if (page) {
+            info.pages.push_back({page->key, page->name});
+        }
+    }
+    return info;
+}
+
+template <typename Backend>
+bool InstancePool<Backend>::dropScenesReaching(const Locator::URI& uri) {
+    std::vector<SceneKey> dropped;
+    for (const auto& [key, scene] : scenes) {
+        if (scene->reachedURIs.contains(uri)) {
+            dropped.push_back(key);
+        }
+    }
+    for (const SceneKey& key : dropped) {
+        scenes.erase(key);
+    }
+    if (!dropped.empty()) {
+        std::erase_if(instances, [&](const auto& entry) {
+            return std::ranges::find(dropped, entry.first.scene) != dropped.end();
+        });
+    }
+    return !dropped.empty();
+}
+
+template <typename Backend>
+std::vector<Locator::URI> InstancePool<Backend>::documentURIs() const {
+    std::vector<Locator::URI> uris;
+    uris.reserve(this->loadRecords.size());
+    for (const auto& entry : this->loadRecords) {
+        uris.push_back(entry.first);
+    }
+    std::ranges::sort(uris, [](const Locator::URI& a, const Locator::URI& b) { return a.string() < b.string(); });
+    return uris;
+}
+
+template <typename Backend>
+void InstancePool<Backend>::clear() noexcept {
+    instances.clear();
+    scenes.clear();
+    this->documents.clear();
+    this->loadRecords.clear();
+    this->imageTextures.clear();
+    this->linkedImages.clear();
+    this->pendingUploads.clear();
+}
+
+// ---- The attachment's interface ---------------------------------------------
+
+template <typename Backend>
+Scene<Backend>* InstancePool<Backend>::sceneOf(const AcquiredInclude& acquired) noexcept {
+    return acquired.status == IncludeStatus::ok ? static_cast<Scene<Backend>*>(acquired.reference.get()) : nullptr;
+}
+
+template <typename Backend>
+bool InstancePool<Backend>::wantsScene(const AcquiredInclude& acquired) {
+    const Scene<Backend>* scene = sceneOf(acquired);
+    return scene != nullptr && (scene->opaque || drawInPlace);
+}
+
+template <typename Backend>
+std::shared_ptr<void> InstancePool<Backend>::makeScene(const AcquiredInclude& acquired, const Locator::URI& uri,
+                                                       const Environment& environment,
+                                                       std::optional<Foundation::Math::double2> size) {
+    const Scene<Backend>* scene = sceneOf(acquired);
+    if (scene == nullptr || !scene->document) {
+        return nullptr;
+    }
+    return makeScene(scene->document, scene->key, canonicalIncludeURI(uri), scene->constants, environment, size);
+}
+
+template <typename Backend>
+void InstancePool<Backend>::shape(void* scene, const Foundation::Math::double4x4& placement) {
+    if (scene != nullptr) {
+        shape(*static_cast<Scene<Backend>*>(scene), placement);
+    }
+}
+
+template <typename Backend>
+auto InstancePool<Backend>::pageNode(void* scene) -> Node* {
+    return scene != nullptr ? static_cast<Scene<Backend>*>(scene)->pageNode() : nullptr;
+}
+
+template <typename Backend>
+std::vector<IncludedGuide> InstancePool<Backend>::guidesOf(const AcquiredInclude& acquired) {
+    const Scene<Backend>* scene = sceneOf(acquired);
+    return scene != nullptr ? scene->guides : std::vector<IncludedGuide>{};
+}
+
+// ---- The include allocator ----------------------------------------------------
+
+template <typename Backend>
+std::vector<Attachments::AttachmentTarvoInclude<Backend>*> includeAttachmentsOf(DocumentController<Backend>& controller) {
+    std::vector<Attachments::AttachmentTarvoInclude<Backend>*> found;
+    std::vector<Nodes::Node<Backend>*> stack;
+    for (auto root = controller.pageTree.roots.rbegin(); root != controller.pageTree.roots.rend(); ++root) {
+        stack.push_back(&*root);
+    }
+    while (!stack.empty()) {
+        Nodes::Node<Backend>* node = stack.back();
+        stack.pop_back();
+        if (node->attachment) {
+            if (auto* include = node->attachment->instanceInclude()) {
+                found.push_back(include);
+            }
+        }
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+            stack.push_back(&*child);
+        }
+    }
+    return found;
+}
+
+namespace Detail {
+
+template <typename Backend>
+std::vector<Locator::URI> imageIncludeURIsOf(const DocumentController<Backend>& controller) {
+    std::vector<Locator::URI> uris;
+    std::vector<const Nodes::Node<Backend>*> stack;
+    for (auto root = controller.pageTree.roots.rbegin(); root != controller.pageTree.roots.rend(); ++root) {
+        stack.push_back(&*root);
+    }
+    while (!stack.empty()) {
+        const Nodes::Node<Backend>* node = stack.back();
+        stack.pop_back();
+        if (const auto* image = node->template contentAs<Data::PageImageInclude>(); image && !image->path.empty()) {
+            const Locator::URI resolved = controller.documentURI.empty() ? image->path
+                                                                         : controller.documentURI + image->path;
+            uris.push_back(canonicalIncludeURI(resolved));
+        }
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+            stack.push_back(&*child);
+        }
+    }
+    return uris;
+}
+
+} // namespace Detail
+
+template <typename Backend>
+void allocateIncludesThroughPool(DocumentController<Backend>& controller,
+                                 Attachments::AttachmentAllocator<Backend> others) {
+    controller.pageTree.attachmentAllocator =
+        [&controller, others = std::move(others)](const Nodes::Node<Backend>& node,
+                                                   const Attachments::AttachmentOptions& options)
+        -> std::unique_ptr<Attachments::Attachment<Backend>> {
+        const auto* include = node.template contentAs<Data::PageTarvoInclude>();
+        if (include == nullptr) {
+            return others ? others(node, options) : nullptr;
+        }
+        if (include->path.empty() || !controller.instancePool) {
+            return nullptr;
+        }
+        const Locator::URI resolved =
+            controller.documentURI.empty() ? include->path : controller.documentURI + include->path;
+        const Locator::URI canonical = canonicalIncludeURI(resolved);
+        IncludeEnvironment<Backend> environment = controller.sceneEnvironment();
+        std::vector<Locator::URI> chain = environment.chain;
+        chain.push_back(canonical);
+        Data::PageTarvoInclude element = *include;
+        if (const auto evaluated = controller.evaluatedOverrides.find(node.key());
+            evaluated != controller.evaluatedOverrides.end() &&
+            Detail::sameConstants(evaluated->second, include->constantList)) {
+            element.constantList = evaluated->second;
+        }
+        return std::make_unique<Attachments::AttachmentTarvoInclude<Backend>>(
+            controller.instancePool, std::move(environment), element, canonical, std::move(chain), node);
+    };
+}
+
+template struct Scene<Foundation::GPU::DefaultBackend>;
+template std::vector<Locator::URI> Detail::imageIncludeURIsOf(const DocumentController<Foundation::GPU::DefaultBackend>&);
+template class InstancePool<Foundation::GPU::DefaultBackend>;
+template bool Detail::coversOpaquely(const Nodes::Node<Foundation::GPU::DefaultBackend>&);
+template std::vector<Attachments::AttachmentTarvoInclude<Foundation::GPU::DefaultBackend>*>
+includeAttachmentsOf(DocumentController<Foundation::GPU::DefaultBackend>&);
+template void allocateIncludesThroughPool(DocumentController<Foundation::GPU::DefaultBackend>&,
+                                          Attachments::AttachmentAllocator<Foundation::GPU::DefaultBackend>);
+
+} // namespace TarvoCore::Graphics::Document

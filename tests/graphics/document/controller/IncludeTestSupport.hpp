@@ -1,0 +1,85 @@
+#pragma once
+// Shared pieces of the instance-pool tests and benchmarks: include layers,
+// small documents with an opaque red square, their file text, and the
+// material attachments that scene controllers need to draw them.
+
+#include "TarvoCore/file/Serialiser.hpp"
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TarvoTest::Includes {
+
+namespace Data = TarvoCore::Data;
+namespace Document = TarvoCore::Graphics::Document;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Locator = TarvoCore::Foundation::Locator;
+namespace Serialiser = TarvoCore::Action::File::Tarvo::Serialiser;
+using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+
+[[nodiscard]] inline Data::PageLayer boxLayer(Data::PageLayerContentVariant content, double x, double y, double size) {
+    Data::PageLayer layer;
+    layer.name = "Layer";
+    layer.content = std::move(content);
+    layer.transform.scale.x = Data::makeExpression(size);
+    layer.transform.scale.y = Data::makeExpression(size);
+    layer.transform.translate.x = Data::makeExpression(x);
+    layer.transform.translate.y = Data::makeExpression(y);
+    return layer;
+}
+
+[[nodiscard]] inline Data::PageLayer includeLayer(const std::string& path, double x = 0.0, double y = 0.0, double size = 4.0,
+                                           Hash::Key page = {}) {
+    Data::PageTarvoInclude include;
+    include.path = Locator::URIFromEscapedString(path);
+    include.imageFit = TarvoCore::Enum::ImageFit::Fill;
+    include.pageKey = page;
+    return boxLayer(std::move(include), x, y, size);
+}
+
+// A 4 x 4 document of one page holding an opaque red square, and whatever
+// else.
+[[nodiscard]] inline Data::Document smallDocument(std::vector<Data::PageLayer> extra = {}) {
+    Data::Document document;
+    document.size = {4.0, 4.0};
+    Data::Material& red = document.materialList.append();
+    red.name = "Red";
+    red.layerList.append().content = Data::MaterialColorGenerator{.color = Data::makeColor(1.0, 0.0, 0.0, 1.0)};
+    Data::Page& page = document.pageList.append();
+    page.name = "Only";
+    Data::PageLayer& group = page.layerList.append(boxLayer(Data::PageVectorGroup{.materialKey = red.key}, 0.0, 0.0, 1.0));
+    group.layerList.append(boxLayer(Data::PageRectangleShape{}, 0.0, 0.0, 4.0));
+    for (Data::PageLayer& layer : extra) {
+        page.layerList.append(std::move(layer));
+    }
+    return document;
+}
+
+[[nodiscard]] inline std::string textOf(const Data::Document& document) {
+    const std::vector<std::byte> bytes = Serialiser::SaveData(std::cref(document), {});
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Material attachments for the vector groups of a controller's document.
+[[nodiscard]] inline Document::Attachments::AttachmentAllocator<Backend> materialsOf(Document::DocumentController<Backend>& c) {
+    return [&c](const Document::Nodes::Node<Backend>& node, const Document::Attachments::AttachmentOptions& options)
+               -> std::unique_ptr<Document::Attachments::Attachment<Backend>> {
+        const auto* group = node.contentAs<Data::PageVectorGroup>();
+        if (group == nullptr) {
+            return nullptr;
+        }
+        for (const auto& material : c.document.materialList) {
+            if (material && material->key == group->materialKey) {
+                return std::make_unique<Document::Attachments::AttachmentMaterial<Backend>>(
+                    c.context.weak(), c.solverController.weak(), *material, nullptr,
+                    const_cast<Document::Nodes::Node<Backend>&>(node), options.shown);
+            }
+        }
+        return nullptr;
+    };
+}
+
+} // namespace TarvoTest::Includes
