@@ -78,7 +78,7 @@ auto AttachmentAllocatorVisitor<Backend>::operator()(Content<Data::PageTarvoIncl
         settings.constantList = include.constantList;
     }
     return std::make_unique<Attachments::AttachmentTarvoInclude<Backend>>(
-        controller.includeScenes, includeEnvironmentOf(environment), settings, std::move(canonical), std::move(chain),
+        controller.includeScenes, environment, settings, std::move(canonical), std::move(chain),
         node);
 }
 

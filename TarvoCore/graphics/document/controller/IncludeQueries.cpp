@@ -5,6 +5,7 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
 
 #include <cstddef>
@@ -111,7 +112,7 @@ std::vector<IncludeIssue> DocumentController<Backend>::includeIssues() {
                          if (info.status == IncludeStatus::ok || info.status == IncludeStatus::unset) {
                              return;
                          }
-                         issues.push_back({layer, page, std::move(info.uri), info.status, std::move(info.detail),
+                         issues.push_back({layer, page, std::move(info.resolvedURL), info.status, std::move(info.statusDetail),
                                            std::move(info.chain)});
                      });
     return issues;
@@ -129,7 +130,7 @@ void DocumentController<Backend>::refreshIncludeStatuses() {
                          const IncludeInfo info = include.info();
                          std::string& signature = bytes[layer];
                          signature.push_back(static_cast<char>(static_cast<std::uint32_t>(info.status) & 0xFFu));
-                         signature += info.uri.string();
+                         signature += info.resolvedURL.string();
                          appendKey(signature, info.document ? shownIncludePageKey(layer, *info.document) : Hash::Key{});
                          appendKey(signature, info.document ? info.document->key : Hash::Key{});
                      });
@@ -160,11 +161,7 @@ void DocumentController<Backend>::refreshIncludeStatuses() {
 template <typename Backend>
 void DocumentController<Backend>::reloadIncludedResources() {
     if (includeChain.empty() && instancePool) {
-        instancePool->loadRecords.clear();
-        instancePool->documents.clear();
-        instancePool->imageTextures.clear();
-        instancePool->linkedImages.clear();
-        instancePool->pendingUploads.clear();
+        instancePool->clear();
     }
     includeImageRecords.clear();
     KeySet users;

@@ -8,8 +8,7 @@
 #include <utility>
 
 // Sections: scenes and their keys, making and shaping scenes, include
-// information and the tables, the attachment's interface, the include
-// allocator. Instances and the frame's budget are in InstanceRendering.cpp.
+// information and the tables, the attachment's interface. Instances and the frame's budget are in InstanceRendering.cpp.
 
 namespace TarvoCore::Graphics::Document {
 
@@ -29,8 +28,8 @@ template <typename Backend>
             return true;
         }
     }
-    for (const Hash::Key key : environment.keys) {
-        if (key != Hash::Key{} && scene.reachedKeys.contains(key)) {
+    for (const std::uint64_t key : environment.keys) {
+        if (key != 0 && scene.reachedKeys.contains(Hash::Key{key})) {
             return true;
         }
     }
@@ -165,8 +164,8 @@ AcquiredInclude InstancePool<Backend>::acquireScene(const Locator::URI& uri, Has
     }
     result.document = *obtained;
     const LoadedDocument& loaded = **obtained;
-    for (const Hash::Key key : environment.keys) {
-        if (key != Hash::Key{} && key == loaded.key) {
+    for (const std::uint64_t key : environment.keys) {
+        if (key != 0 && key == loaded.key.value) {
             result.status = IncludeStatus::cycle;
             return result;
         }
@@ -228,7 +227,7 @@ auto InstancePool<Backend>::makeScene(const std::shared_ptr<const LoadedDocument
     scene->constants = constants;
     scene->messageController = std::make_shared<Message::MessageController>();
     scene->solverController = std::make_shared<Solver::SolverController>();
-    if (const auto host = environment.solvers.lock()) {
+    if (const auto host = environment.solverController.tryLock()) {
         scene->solverController->colorSolver.setOutputProfile(host->colorSolver.outputProfile());
     }
     scene->solverController->setMessageController(scene->messageController);
@@ -239,18 +238,18 @@ auto InstancePool<Backend>::makeScene(const std::shared_ptr<const LoadedDocument
     controller->messageController = scene->messageController;
     controller->solverController = scene->solverController;
     controller->instancePool = self.lock();
+    controller->includeScenes = controller->instancePool;
     controller->includeChain = environment.chain;
     controller->includeChain.push_back(canonical);
     controller->includeChainKeys = environment.keys;
-    controller->includeChainKeys.push_back(document->key);
+    controller->includeChainKeys.push_back(document->key.value);
     controller->includeDepth = environment.depth + 1;
-    controller->includeImageLoader = environment.imageLoader;
-    // A new controller holds no included resources, so there is nothing to
-    // reload for its URI.
-    controller->documentURI = canonical;
+    controller->includeImageLoader = environment.includeImageLoader;
+    if (!(controller->documentURI == canonical)) {
+        controller->documentURI = canonical;
+        controller->reloadIncludedResources();
+    }
     controller->loadedDocument = document;
-    allocateIncludesThroughPool(*controller, sceneAllocator ? sceneAllocator(*controller)
-                                                            : Attachments::defaultAttachmentAllocator<Backend>());
 
     Data::Document shown = document->document;
     shown.constantList = constants;
@@ -273,10 +272,10 @@ auto InstancePool<Backend>::makeScene(const std::shared_ptr<const LoadedDocument
 
     scene->reachedURIs.insert(canonical);
     scene->reachedKeys.insert(document->key);
-    for (const Locator::URI& image : Detail::imageIncludeURIsOf(*controller)) {
+    for (const Locator::URI& image : controller->imageIncludeURIs()) {
         scene->reachedURIs.insert(image);
     }
-    for (Include* include : includeAttachmentsOf(*controller)) {
+    for (Include* include : controller->includeAttachments()) {
         const IncludeStatus status = include->status();
         if (status == IncludeStatus::cycle || status == IncludeStatus::tooDeep) {
             scene->chainSensitive = true;
@@ -360,6 +359,7 @@ IncludeInfo InstancePool<Backend>::makeInfo(const AcquiredInclude& acquired, con
     if (!acquired.document) {
         return info;
     }
+    info.document = acquired.document;
     const Data::Document& document = acquired.document->document;
     info.documentSize = document.size;
     for (const auto& constant : document.constantList) {
@@ -471,94 +471,8 @@ std::vector<IncludedGuide> InstancePool<Backend>::guidesOf(const AcquiredInclude
     return scene != nullptr ? scene->guides : std::vector<IncludedGuide>{};
 }
 
-// ---- The include allocator ----------------------------------------------------
-
-template <typename Backend>
-std::vector<Attachments::AttachmentTarvoInclude<Backend>*> includeAttachmentsOf(DocumentController<Backend>& controller) {
-    std::vector<Attachments::AttachmentTarvoInclude<Backend>*> found;
-    std::vector<Nodes::Node<Backend>*> stack;
-    for (auto root = controller.pageTree.roots.rbegin(); root != controller.pageTree.roots.rend(); ++root) {
-        stack.push_back(&*root);
-    }
-    while (!stack.empty()) {
-        Nodes::Node<Backend>* node = stack.back();
-        stack.pop_back();
-        if (node->attachment) {
-            if (auto* include = node->attachment->instanceInclude()) {
-                found.push_back(include);
-            }
-        }
-        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
-            stack.push_back(&*child);
-        }
-    }
-    return found;
-}
-
-namespace Detail {
-
-template <typename Backend>
-std::vector<Locator::URI> imageIncludeURIsOf(const DocumentController<Backend>& controller) {
-    std::vector<Locator::URI> uris;
-    std::vector<const Nodes::Node<Backend>*> stack;
-    for (auto root = controller.pageTree.roots.rbegin(); root != controller.pageTree.roots.rend(); ++root) {
-        stack.push_back(&*root);
-    }
-    while (!stack.empty()) {
-        const Nodes::Node<Backend>* node = stack.back();
-        stack.pop_back();
-        if (const auto* image = node->template contentAs<Data::PageImageInclude>(); image && !image->path.empty()) {
-            const Locator::URI resolved = controller.documentURI.empty() ? image->path
-                                                                         : controller.documentURI + image->path;
-            uris.push_back(canonicalIncludeURI(resolved));
-        }
-        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
-            stack.push_back(&*child);
-        }
-    }
-    return uris;
-}
-
-} // namespace Detail
-
-template <typename Backend>
-void allocateIncludesThroughPool(DocumentController<Backend>& controller,
-                                 Attachments::AttachmentAllocator<Backend> others) {
-    controller.pageTree.attachmentAllocator =
-        [&controller, others = std::move(others)](const Nodes::Node<Backend>& node,
-                                                   const Attachments::AttachmentOptions& options)
-        -> std::unique_ptr<Attachments::Attachment<Backend>> {
-        const auto* include = node.template contentAs<Data::PageTarvoInclude>();
-        if (include == nullptr) {
-            return others ? others(node, options) : nullptr;
-        }
-        if (include->path.empty() || !controller.instancePool) {
-            return nullptr;
-        }
-        const Locator::URI resolved =
-            controller.documentURI.empty() ? include->path : controller.documentURI + include->path;
-        const Locator::URI canonical = canonicalIncludeURI(resolved);
-        IncludeEnvironment<Backend> environment = controller.sceneEnvironment();
-        std::vector<Locator::URI> chain = environment.chain;
-        chain.push_back(canonical);
-        Data::PageTarvoInclude element = *include;
-        if (const auto evaluated = controller.evaluatedOverrides.find(node.key());
-            evaluated != controller.evaluatedOverrides.end() &&
-            Detail::sameConstants(evaluated->second, include->constantList)) {
-            element.constantList = evaluated->second;
-        }
-        return std::make_unique<Attachments::AttachmentTarvoInclude<Backend>>(
-            controller.instancePool, std::move(environment), element, canonical, std::move(chain), node);
-    };
-}
-
 template struct Scene<Foundation::GPU::DefaultBackend>;
-template std::vector<Locator::URI> Detail::imageIncludeURIsOf(const DocumentController<Foundation::GPU::DefaultBackend>&);
 template class InstancePool<Foundation::GPU::DefaultBackend>;
 template bool Detail::coversOpaquely(const Nodes::Node<Foundation::GPU::DefaultBackend>&);
-template std::vector<Attachments::AttachmentTarvoInclude<Foundation::GPU::DefaultBackend>*>
-includeAttachmentsOf(DocumentController<Foundation::GPU::DefaultBackend>&);
-template void allocateIncludesThroughPool(DocumentController<Foundation::GPU::DefaultBackend>&,
-                                          Attachments::AttachmentAllocator<Foundation::GPU::DefaultBackend>);
 
 } // namespace TarvoCore::Graphics::Document

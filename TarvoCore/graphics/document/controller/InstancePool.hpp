@@ -34,6 +34,7 @@
 #include "TarvoCore/graphics/document/nodes/IncludeScenePool.hpp"
 #include "TarvoCore/graphics/document/plan/RenderPlan.hpp"
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
+#include "TarvoCore/graphics/renderer/TransientAllocator.hpp"
 
 #include <array>
 #include <cstdint>
@@ -88,17 +89,14 @@ struct Scene {
 };
 
 // What a frame hands to prepare: the render context, the dispatcher the
-// instances are drawn through, the frame's plan options and the plan
-// execution (executeRenderPlan with the scene's solver controller).
+// instances are drawn through, the frame's transient allocator (each scene
+// controller's own when null) and the frame's plan options.
 template <typename Backend>
 struct RenderEnvironment {
-    using Execute = std::function<void(Plan::RenderPlan<Backend>& plan, Nodes::Node<Backend>& root,
-                                       Solver::SolverController& solvers, Renderer::Dispatcher<Backend>& dispatcher)>;
-
     std::shared_ptr<Renderer::Context<Backend>> context{};
     Renderer::Dispatcher<Backend>* dispatcher = nullptr;
+    Renderer::TransientAllocator<Backend>* allocator = nullptr;
     Plan::RenderPlanOptions options{};
-    Execute execute{};
 };
 
 namespace Detail {
@@ -130,11 +128,6 @@ void collectIncludes(Nodes::Node<Backend>& root, double scale, const std::option
 template <typename Backend>
 [[nodiscard]] bool coversOpaquely(const Nodes::Node<Backend>& page);
 
-// The canonical URIs of the controller's image includes with a path, in
-// tree order, repeated when several layers show one file.
-template <typename Backend>
-[[nodiscard]] std::vector<Locator::URI> imageIncludeURIsOf(const DocumentController<Backend>& controller);
-
 } // namespace Detail
 
 template <typename Backend>
@@ -149,9 +142,6 @@ public:
     std::weak_ptr<InstancePool> self{};
     // While set, every include draws its scene in place.
     bool drawInPlace = false;
-    // The attachments of the kinds other than document includes in scene
-    // controllers (materials, image includes); none when empty.
-    std::function<Attachments::AttachmentAllocator<Backend>(DocumentController<Backend>&)> sceneAllocator{};
     std::unordered_map<SceneKey, ScenePointer, SceneKeyHash> scenes{};
     std::unordered_map<InstanceKey, Instance<Backend>, InstanceKeyHash> instances{};
     // Advanced by the frame loop before the frame's first prepare.
@@ -201,8 +191,8 @@ public:
 
     // Renders the missing instances of the includes under the root (nested
     // includes first, each key once per frame) and places every one on its
-    // include. Needs environment.context and environment.dispatcher; without
-    // an execute function the plans are built but not drawn.
+    // include. Without a context nothing is drawn (instances without
+    // texture); without a dispatcher the plans are built but not executed.
     void prepare(Node& root, double scale, const std::optional<Plan::TargetRect>& target,
                  const RenderEnvironment<Backend>& environment);
     // Evicts instances unused this frame, oldest first, while their bytes
@@ -229,18 +219,6 @@ private:
     void render(Scene<Backend>& scene, const Detail::Pending<Backend>& pending,
                 const RenderEnvironment<Backend>& environment);
 };
-
-// The include attachments of a controller's page tree, in tree order.
-template <typename Backend>
-[[nodiscard]] std::vector<Attachments::AttachmentTarvoInclude<Backend>*> includeAttachmentsOf(
-    DocumentController<Backend>& controller);
-
-// Gives the controller's page tree an allocator that makes the include
-// attachments of its document includes through the controller's pool and
-// scene environment (other kinds get what `others` makes).
-template <typename Backend>
-void allocateIncludesThroughPool(DocumentController<Backend>& controller,
-                                 Attachments::AttachmentAllocator<Backend> others);
 
 extern template class InstancePool<Foundation::GPU::DefaultBackend>;
 

@@ -6,6 +6,7 @@
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
 #include "TarvoCore/gpu/software/FormatTable.hpp"
+#include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +108,9 @@ template <typename Backend>
 void InstancePool<Backend>::render(Scene<Backend>& scene, const Detail::Pending<Backend>& pending,
                                    const RenderEnvironment<Backend>& environment) {
     shape(scene, pending.matrix);
-    if (environment.dispatcher != nullptr) {
+    if (environment.dispatcher != nullptr && scene.controller) {
+        // The scene controller's copies, then the pool's.
+        scene.controller->flushImageUploads(*environment.dispatcher);
         this->flushImageUploads(*environment.dispatcher);
     }
     Instance<Backend> instance;
@@ -124,8 +127,12 @@ void InstancePool<Backend>::render(Scene<Backend>& scene, const Detail::Pending<
         options.cut = Plan::PlanCut::None;
         Plan::RenderPlan<Backend> plan =
             Plan::buildRenderPlan(*environment.context, *page, options, scene.controller->surfaceStore);
-        if (environment.execute && environment.dispatcher != nullptr && scene.solverController) {
-            environment.execute(plan, *page, *scene.solverController, *environment.dispatcher);
+        if (environment.dispatcher != nullptr && scene.solverController && plan.root != Plan::none) {
+            Renderer::TransientAllocator<Backend>& allocator =
+                environment.allocator != nullptr ? *environment.allocator : scene.controller->transientAllocator;
+            Plan::executeRenderPlan<Backend>(*environment.context, *scene.solverController, plan, options,
+                                    *environment.dispatcher, allocator, scene.controller->rasterCache, nullptr,
+                                    &scene.controller->maskStore);
         }
         if (plan.root != Plan::none) {
             const Plan::Surface<Backend>& surface = plan.surfaces[plan.root];

@@ -54,6 +54,11 @@ struct InstanceStatistics {
     std::uint64_t instanceBytes = 0;
     std::uint64_t imageTextures = 0;
     std::uint64_t imageTextureBytes = 0;
+
+    // The seven figures in order, as the frame statistics keep them.
+    [[nodiscard]] std::array<std::uint64_t, 7> words() const noexcept {
+        return {instances, rendersThisFrame, scenes, documents, instanceBytes, imageTextures, imageTextureBytes};
+    }
 };
 
 namespace Detail {

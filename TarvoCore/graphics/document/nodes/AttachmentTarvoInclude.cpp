@@ -111,7 +111,7 @@ struct AttachmentTarvoInclude<Backend>::Impl {
     [[nodiscard]] Math::double2 layerSizeOf(Node const& node) const {
         Math::double3x3 linear = Matrix::linearPart(node.modelMatrix);
         bool rounded = false;
-        if (std::shared_ptr<Solver::SolverController> const solvers = environment.solvers.lock()) {
+        if (std::shared_ptr<Solver::SolverController> const solvers = environment.solverController.tryLock()) {
             Math::double4x4 const& placed = solvers->matrix;
             bool const identity2x2 =
                 placed(0, 0) == 1.0 && placed(0, 1) == 0.0 && placed(1, 0) == 0.0 && placed(1, 1) == 1.0;

@@ -16,6 +16,7 @@
 #include "TarvoCore/data/SolverController.hpp"
 #include "TarvoCore/foundation/HashKey.hpp"
 #include "TarvoCore/foundation/URI.hpp"
+#include "TarvoCore/foundation/WeakPtr.hpp"
 #include "TarvoCore/graphics/document/include/IncludeStatus.hpp"
 #include "TarvoCore/graphics/document/include/LoadedDocument.hpp"
 #include "TarvoCore/graphics/document/nodes/IncludedGuide.hpp"
@@ -41,22 +42,25 @@ template <typename Backend>
 class Node;
 } // namespace Nodes
 
-// Reads the image of an image include in place of the file decoding.
+// Reads the image of an include-image URI in place of the file decoding;
+// nothing when it cannot be read.
 using IncludeImageLoader =
     std::function<std::optional<Foundation::Image::Container::StorageVariant>(const Locator::URI&)>;
 
-// What a host hands to the pool for the includes it shows: its render
-// context and solver controller (whose scale and placement the layer size
-// is read through), its include-image loader, and the include chain from
-// the root document down to the host with the parallel content keys (0 for
-// the root) and the host's nesting level (0 for the root).
+// What a host hands to the pool for the includes it shows (the controller
+// calls it its scene environment): its weak render context and solver
+// controller (whose scale and placement the layer size is read through),
+// its include-image loader (may be empty), the canonical URIs from the root
+// document down to the host with their content keys (0 for the root) and
+// the host's nesting level (0 for the root). The default state is empty and
+// allocates nothing.
 template <typename Backend>
 struct IncludeEnvironment {
-    std::weak_ptr<Renderer::Context<Backend>> context{};
-    std::weak_ptr<Solver::SolverController> solvers{};
-    IncludeImageLoader imageLoader{};
+    Foundation::Memory::WeakPtr<Renderer::Context<Backend>> context{};
+    Foundation::Memory::WeakPtr<Solver::SolverController> solverController{};
+    IncludeImageLoader includeImageLoader{};
     std::vector<Locator::URI> chain{};
-    std::vector<Foundation::Hash::Key> keys{};
+    std::vector<std::uint64_t> keys{};
     std::uint64_t depth = 0;
 };
 
@@ -89,6 +93,8 @@ struct IncludeInfo {
     // The overrides that no constant of the document takes.
     Action::ConstantList unusedOverrides{};
     std::vector<Locator::URI> chain{};
+    // The loaded document, when it loaded.
+    std::shared_ptr<const LoadedDocument> document{};
 };
 
 template <typename Backend>

@@ -7,19 +7,20 @@
 //   plans built. Counters: instances and their bytes.
 // - SteadyFrame: the same frame with every instance present: collection,
 //   lookups and placements only.
-// - PlanPeer: building the plan of the included page once at one scale,
-//   the unit of work a missing instance costs; FirstFrame / (30 × PlanPeer)
+// - PlanPeer: building, executing and waiting for the plan of the included
+//   page once at one scale, the unit of work a missing instance costs; FirstFrame / (30 × PlanPeer)
 //   is the pool's overhead factor, SteadyFrame / PlanPeer says how far a
 //   steady frame stays below drawing one instance.
 // - Acquire: 1,000 acquireScene calls of one URI (a shared scene); peer
 //   LoadPeer, one load of the document from its file, which each acquire
 //   saves.
 //
-// The plans are built, not executed: execution belongs to the frame loop.
+// Frames commit their command buffer and wait for it.
 
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
 #include "TarvoCore/graphics/document/include/LoadedDocument.hpp"
+#include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
 
 #include "graphics/document/controller/IncludeTestSupport.hpp"
 
@@ -64,17 +65,16 @@ struct Scene {
         Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
     std::shared_ptr<Solver::SolverController> solvers = std::make_shared<Solver::SolverController>();
     std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
-    std::shared_ptr<Pool> pool = Pool::make();
     Document::DocumentController<Backend> root;
-    Renderer::Dispatcher<Backend> dispatcher;
+    std::shared_ptr<Pool> pool = root.instancePool;
+    Backend::CommandQueue queue = context->device.makeCommandQueue({"Includes", 16});
+    Renderer::TransientAllocator<Backend> transients{true};
 
     Scene() {
         root.context = context;
         root.solverController = solvers;
         root.messageController = bus;
         root.instancePool = pool;
-        pool->sceneAllocator = materialsOf;
-        Document::allocateIncludesThroughPool(root, materialsOf(root));
         Data::Document host;
         host.size = {400.0, 400.0};
         Data::Page& page = host.pageList.append();
@@ -89,17 +89,22 @@ struct Scene {
         root.showPages(pages);
     }
 
+    // One frame of the pool: the instances drawn on the GPU and waited for.
     void frame() {
         ++pool->frame;
         pool->rendersThisFrame = 0;
+        Renderer::Dispatcher<Backend> dispatcher(queue.makeCommandBuffer());
         Document::RenderEnvironment<Backend> environment;
         environment.context = context;
         environment.dispatcher = &dispatcher;
+        environment.allocator = &transients;
         for (const double scale : scales) {
             pool->prepare(*root.pageTree.nodeAt({0}), scale, std::nullopt, environment);
         }
         pool->endFrame(Document::Detail::includeMemoryBudget(context->device.recommendedMaxWorkingSetSize()));
-        dispatcher.leafNodes.jobs.clear();
+        dispatcher.commit();
+        dispatcher.commandBuffer.waitUntilCompleted();
+        transients.endFrame();
     }
 };
 
@@ -136,7 +141,7 @@ BENCHMARK(BM_IncludesSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_IncludesPlanPeer(benchmark::State& state) {
     Scene& scene = shared();
-    const auto includes = Document::includeAttachmentsOf(scene.root);
+    const auto includes = scene.root.includeAttachments();
     auto* leaf = includes.empty() ? nullptr : Pool::sceneOf({nullptr, Document::IncludeStatus::ok, {},
                                                              includes[0]->acquiredScene()});
     if (leaf == nullptr || leaf->pageNode() == nullptr) {
@@ -145,8 +150,13 @@ void BM_IncludesPlanPeer(benchmark::State& state) {
     }
     Plan::RenderPlanOptions options;
     for (auto _ : state) {
+        Renderer::Dispatcher<Backend> dispatcher(scene.queue.makeCommandBuffer());
         auto plan = Plan::buildRenderPlan(*scene.context, *leaf->pageNode(), options, leaf->controller->surfaceStore);
-        benchmark::DoNotOptimize(plan.root);
+        Plan::executeRenderPlan(*scene.context, *leaf->solverController, plan, options, dispatcher, scene.transients,
+                                leaf->controller->rasterCache);
+        dispatcher.commit();
+        dispatcher.commandBuffer.waitUntilCompleted();
+        scene.transients.endFrame();
     }
 }
 BENCHMARK(BM_IncludesPlanPeer)->Unit(benchmark::kMicrosecond);

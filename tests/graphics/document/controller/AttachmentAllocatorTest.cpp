@@ -29,7 +29,7 @@ struct RecordingPool : Document::IncludeScenePool<Backend> {
         Locator::URI uri;
         Hash::Key pageKey{};
         std::vector<double> values;
-        std::shared_ptr<const void> host;
+        Environment environment;
     };
     std::vector<Call> calls;
     std::shared_ptr<const Document::LoadedDocument> loaded = [] {
@@ -40,9 +40,9 @@ struct RecordingPool : Document::IncludeScenePool<Backend> {
 
     Document::AcquiredInclude acquireScene(const Locator::URI& uri, Hash::Key pageKey,
                                            const Document::ConstantList& constants,
-                                           const Document::IncludeEnvironment& environment,
+                                           const Environment& environment,
                                            std::optional<TarvoCore::Foundation::Math::double2>) override {
-        Call call{uri, pageKey, {}, environment.host};
+        Call call{uri, pageKey, {}, environment};
         for (const auto& constant : constants) {
             call.values.push_back(std::get<Data::ConstantValue>(*constant).value);
         }
@@ -52,18 +52,16 @@ struct RecordingPool : Document::IncludeScenePool<Backend> {
         }
         return {loaded, Document::IncludeStatus::ok, {}, {}};
     }
-    bool wantsScene(const Document::LoadedDocument&) override { return false; }
-    std::shared_ptr<void> makeScene(const std::shared_ptr<const Document::LoadedDocument>&, Hash::Key,
-                                    const Locator::URI&, const Document::ConstantList&,
-                                    const Document::IncludeEnvironment&,
+    bool wantsScene(const Document::AcquiredInclude&) override { return false; }
+    std::shared_ptr<void> makeScene(const Document::AcquiredInclude&, const Locator::URI&, const Environment&,
                                     std::optional<TarvoCore::Foundation::Math::double2>) override {
         return nullptr;
     }
     void shape(void*, const TarvoCore::Foundation::Math::double4x4&) override {}
     Node* pageNode(void*) override { return nullptr; }
-    std::vector<Document::IncludedGuide> guidesOf(const Document::LoadedDocument&, Hash::Key) override { return {}; }
-    Document::IncludeInfo makeInfo(const std::shared_ptr<const Document::LoadedDocument>&, Document::IncludeStatus,
-                                   const std::string&, const std::shared_ptr<const void>&) override {
+    std::vector<Document::IncludedGuide> guidesOf(const Document::AcquiredInclude&) override { return {}; }
+    Document::IncludeInfo makeInfo(const Document::AcquiredInclude&, const Locator::URI&,
+                                   const std::vector<Locator::URI>&, const Document::ConstantList&) override {
         return {};
     }
 };
@@ -148,6 +146,9 @@ TEST_F(AllocatorFixture, CompilesTheMaterialsOfHiddenPagesWithoutUploading) {
 }
 
 TEST_F(AllocatorFixture, GivesDocumentIncludesNoAttachmentWithoutAScenePool) {
+    // A new controller's scenes come from its own pool.
+    EXPECT_NE(controller.includeScenes, nullptr);
+    controller.includeScenes = nullptr;
     Data::Document document;
     document.pageList.append().layerList.append(layerOf(includeOf("inner.tarvo", {1.0}), "include"));
     controller.setDocument(std::move(document));
@@ -169,9 +170,7 @@ TEST_F(AllocatorFixture, AcquiresIncludesResolvedAgainstTheDocumentWithTheirOver
     EXPECT_EQ(pool->calls[0].uri, canonical);
     EXPECT_EQ(pool->calls[0].pageKey, Hash::Key{7});
     EXPECT_EQ(pool->calls[0].values, (std::vector<double>{1.0, 2.0}));
-    const auto* host = static_cast<const Document::SceneEnvironment<Backend>*>(pool->calls[0].host.get());
-    ASSERT_NE(host, nullptr);
-    EXPECT_EQ(host->chain.size(), 1u);
+    EXPECT_EQ(pool->calls[0].environment.chain.size(), 1u);
     // A layer without a path is handed the empty URI and gets no scene.
     EXPECT_TRUE(pool->calls[1].uri.empty());
     auto* unset = dynamic_cast<Attachments::AttachmentTarvoInclude<Backend>*>(attachmentAt({0, 1}));

@@ -4,6 +4,7 @@
 // acquire through the controller's pool of loaded documents.
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
 #include "graphics/document/controller/ControllerTestSupport.hpp"
 
@@ -47,7 +48,7 @@ struct LoadingPool final : Document::IncludeScenePool<Backend> {
     explicit LoadingPool(std::shared_ptr<Document::InstancePool<Backend>> shared) : pool(std::move(shared)) {}
 
     Document::AcquiredInclude acquireScene(const Locator::URI& uri, Hash::Key, const TarvoCore::Action::ConstantList&,
-                                           const Document::IncludeEnvironment&,
+                                           const Environment&,
                                            std::optional<TarvoCore::Foundation::Math::double2>) override {
         if (uri.empty()) {
             return {nullptr, IncludeStatus::unset, {}, nullptr};
@@ -58,20 +59,24 @@ struct LoadingPool final : Document::IncludeScenePool<Backend> {
         }
         return {*loaded, IncludeStatus::ok, {}, nullptr};
     }
-    bool wantsScene(const Document::LoadedDocument&) override { return false; }
-    std::shared_ptr<void> makeScene(const std::shared_ptr<const Document::LoadedDocument>&, Hash::Key,
-                                    const Locator::URI&, const TarvoCore::Action::ConstantList&,
-                                    const Document::IncludeEnvironment&,
+    bool wantsScene(const Document::AcquiredInclude&) override { return false; }
+    std::shared_ptr<void> makeScene(const Document::AcquiredInclude&, const Locator::URI&, const Environment&,
                                     std::optional<TarvoCore::Foundation::Math::double2>) override {
         return nullptr;
     }
     void shape(void*, const TarvoCore::Foundation::Math::double4x4&) override {}
     Node* pageNode(void*) override { return nullptr; }
-    std::vector<Document::IncludedGuide> guidesOf(const Document::LoadedDocument&, Hash::Key) override { return {}; }
-    Document::IncludeInfo makeInfo(const std::shared_ptr<const Document::LoadedDocument>& document,
-                                   IncludeStatus status, const std::string& detail,
-                                   const std::shared_ptr<const void>&) override {
-        return {status, detail, document};
+    std::vector<Document::IncludedGuide> guidesOf(const Document::AcquiredInclude&) override { return {}; }
+    Document::IncludeInfo makeInfo(const Document::AcquiredInclude& acquired, const Locator::URI& uri,
+                                   const std::vector<Locator::URI>& chain,
+                                   const TarvoCore::Action::ConstantList&) override {
+        Document::IncludeInfo info;
+        info.resolvedURL = uri;
+        info.status = acquired.status;
+        info.statusDetail = acquired.detail;
+        info.chain = chain;
+        info.document = acquired.document;
+        return info;
     }
 };
 
@@ -106,7 +111,7 @@ protected:
                 include->path.empty() ? Locator::URI{}
                                       : Document::canonicalIncludeURI(controller.resolvedIncludeURI(include->path));
             return std::make_unique<Attachments::AttachmentTarvoInclude<Backend>>(
-                pool, Document::IncludeEnvironment{}, *include, canonical, std::vector<Locator::URI>{},
+                pool, Document::IncludeEnvironment<Backend>{}, *include, canonical, std::vector<Locator::URI>{},
                 const_cast<Node&>(node));
         };
         connection = bus->includesChanged.connect([this](const auto& keys) {

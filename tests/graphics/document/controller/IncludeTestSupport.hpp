@@ -1,11 +1,9 @@
 #pragma once
 // Shared pieces of the instance-pool tests and benchmarks: include layers,
-// small documents with an opaque red square, their file text, and the
-// material attachments that scene controllers need to draw them.
+// small documents with an opaque red square and their file text.
 
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
-#include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
 
 #include <memory>
 #include <string>
@@ -61,25 +59,6 @@ using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
 [[nodiscard]] inline std::string textOf(const Data::Document& document) {
     const std::vector<std::byte> bytes = Serialiser::SaveData(std::cref(document), {});
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-// Material attachments for the vector groups of a controller's document.
-[[nodiscard]] inline Document::Attachments::AttachmentAllocator<Backend> materialsOf(Document::DocumentController<Backend>& c) {
-    return [&c](const Document::Nodes::Node<Backend>& node, const Document::Attachments::AttachmentOptions& options)
-               -> std::unique_ptr<Document::Attachments::Attachment<Backend>> {
-        const auto* group = node.contentAs<Data::PageVectorGroup>();
-        if (group == nullptr) {
-            return nullptr;
-        }
-        for (const auto& material : c.document.materialList) {
-            if (material && material->key == group->materialKey) {
-                return std::make_unique<Document::Attachments::AttachmentMaterial<Backend>>(
-                    c.context.weak(), c.solverController.weak(), *material, nullptr,
-                    const_cast<Document::Nodes::Node<Backend>&>(node), options.shown);
-            }
-        }
-        return nullptr;
-    };
 }
 
 } // namespace TarvoTest::Includes

@@ -5,13 +5,18 @@
 
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
+#include "TarvoCore/gpu/software/FormatTable.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
+#include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
 
 #include "action/ActionTestSupport.hpp"
 #include "graphics/document/controller/IncludeTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,8 +46,6 @@ protected:
         root.solverController = solvers;
         root.messageController = bus;
         root.instancePool = pool;
-        pool->sceneAllocator = materialsOf;
-        Document::allocateIncludesThroughPool(root, materialsOf(root));
     }
 
     // Writes the document under the name and returns its file URI.
@@ -53,7 +56,7 @@ protected:
     [[nodiscard]] Document::IncludeEnvironment<Backend> environment() const {
         Document::IncludeEnvironment<Backend> e;
         e.context = context;
-        e.solvers = solvers;
+        e.solverController = solvers;
         return e;
     }
 
@@ -98,8 +101,8 @@ protected:
         Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
     std::shared_ptr<Solver::SolverController> solvers = std::make_shared<Solver::SolverController>();
     std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
-    std::shared_ptr<Pool> pool = Pool::make();
     Document::DocumentController<Backend> root;
+    std::shared_ptr<Pool> pool = root.instancePool;
     Renderer::Dispatcher<Backend> dispatcher;
 };
 
@@ -159,7 +162,7 @@ TEST_F(InstancePoolTest, ReportsCyclesByURIAndByContent) {
         const auto acquired = acquire(uri);
         ASSERT_EQ(acquired.status, Status::ok) << uri.string();
         Document::Scene<Backend>& scene = *sceneOf(acquired);
-        const auto includes = Document::includeAttachmentsOf(*scene.controller);
+        const auto includes = scene.controller->includeAttachments();
         ASSERT_EQ(includes.size(), 1u);
         EXPECT_EQ(includes[0]->status(), Status::cycle) << uri.string();
         EXPECT_TRUE(scene.chainSensitive);
@@ -181,7 +184,7 @@ TEST_F(InstancePoolTest, IncludesNestedSixDeepAreTooDeepAtTheSixthLevel) {
     Document::Scene<Backend>* scene = sceneOf(top);
     std::vector<Status> statuses;
     while (scene != nullptr) {
-        const auto includes = Document::includeAttachmentsOf(*scene->controller);
+        const auto includes = scene->controller->includeAttachments();
         ASSERT_EQ(includes.size(), 1u);
         statuses.push_back(includes[0]->status());
         scene = static_cast<Document::Scene<Backend>*>(includes[0]->acquiredScene().get());
@@ -252,6 +255,36 @@ TEST_F(InstancePoolTest, InfoListsPagesPublicConstantsAndUnusedOverrides) {
     EXPECT_EQ(failed.documentSize[0], 1.0);
 }
 
+TEST(InstancePoolLifetime, ARootControllerReleasesItsPoolAndTheScenesBelow) {
+    // Scene controllers hold the pool that holds their scenes; the root's
+    // end breaks the cycle.
+    const TarvoTest::TemporaryFolder folder;
+    folder.write("leaf.tarvo", textOf(smallDocument()));
+    folder.write("branch.tarvo", textOf(smallDocument({includeLayer("leaf.tarvo")})));
+    auto context = Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
+    auto solvers = std::make_shared<Solver::SolverController>();
+    auto bus = std::make_shared<Message::MessageController>();
+    std::weak_ptr<Pool> pool;
+    std::weak_ptr<void> scene;
+    {
+        Document::DocumentController<Backend> root;
+        root.context = context;
+        root.solverController = solvers;
+        root.messageController = bus;
+        root.documentURI = Locator::URIFromFileSystemPath(folder / "host.tarvo");
+        Data::Document host;
+        host.pageList.append().layerList.append(includeLayer("branch.tarvo"));
+        root.setDocument(std::move(host));
+        pool = root.instancePool;
+        const auto includes = root.includeAttachments();
+        ASSERT_EQ(includes.size(), 1u);
+        scene = includes[0]->acquiredScene();
+        EXPECT_EQ(root.instancePool->scenes.size(), 2u);
+    }
+    EXPECT_TRUE(scene.expired());
+    EXPECT_TRUE(pool.expired());
+}
+
 // ---- The frame ---------------------------------------------------------------
 
 TEST_F(InstancePoolTest, IncludesAWholePixelApartShareAnInstanceAndHalfAPixelDoesNot) {
@@ -267,7 +300,7 @@ TEST_F(InstancePoolTest, IncludesAWholePixelApartShareAnInstanceAndHalfAPixelDoe
         EXPECT_EQ(pool->instances.size(), c.instances) << c.secondX;
         EXPECT_EQ(pool->statistics().rendersThisFrame, c.instances);
         // Each include holds its placement: the instance moved by its whole-pixel offset.
-        const auto includes = Document::includeAttachmentsOf(root);
+        const auto includes = root.includeAttachments();
         ASSERT_EQ(includes.size(), 2u);
         for (auto* include : includes) {
             ASSERT_EQ(include->levels().size(), 1u);
@@ -314,7 +347,7 @@ TEST_F(InstancePoolTest, KeepsTheFourNewestScalesOfAnInclude) {
     for (const double scale : {1.0, 2.0, 3.0, 4.0, 5.0, 3.0}) {
         frame(page, scale);
     }
-    const auto includes = Document::includeAttachmentsOf(root);
+    const auto includes = root.includeAttachments();
     ASSERT_EQ(includes.size(), 1u);
     std::vector<double> scales;
     for (const auto& level : includes[0]->levels()) {
@@ -333,6 +366,7 @@ TEST_F(InstancePoolTest, TheBudgetNeverEvictsInstancesOfTheCurrentFrame) {
     ASSERT_EQ(pool->instances.size(), 2u);
     const Document::InstanceStatistics before = pool->statistics();
     EXPECT_GT(before.instanceBytes, 0u);
+    EXPECT_EQ(before.words(), (std::array<std::uint64_t, 7>{2, 1, 1, 1, before.instanceBytes, 0, 0}));
     pool->endFrame(0);
     // Scale 1 was last used a frame ago and goes; scale 2 stays.
     ASSERT_EQ(pool->instances.size(), 1u);
@@ -350,15 +384,108 @@ TEST_F(InstancePoolTest, RendersNestedIncludesFirstAndOncePerKey) {
     // The branch and one instance of the leaf that both nested includes share.
     EXPECT_EQ(pool->statistics().rendersThisFrame, 2u);
     EXPECT_EQ(pool->instances.size(), 2u);
-    const auto top = Document::includeAttachmentsOf(root);
+    const auto top = root.includeAttachments();
     ASSERT_EQ(top.size(), 1u);
     auto* branch = static_cast<Document::Scene<Backend>*>(top[0]->acquiredScene().get());
     ASSERT_NE(branch, nullptr);
-    for (auto* nested : Document::includeAttachmentsOf(*branch->controller)) {
+    for (auto* nested : branch->controller->includeAttachments()) {
         ASSERT_EQ(nested->levels().size(), 1u);
     }
     frame(page, 1.0);
     EXPECT_EQ(pool->statistics().rendersThisFrame, 0u);
+}
+
+// The host page drawn with its include: the bytes of the page's pixels
+// (rows of 8 pixels) read from the executed root surface.
+struct DrawnPage {
+    std::vector<std::byte> bytes;
+    std::uint64_t pixelBytes = 0;
+};
+
+class InstanceRenderingTest : public InstancePoolTest {
+protected:
+    ~InstanceRenderingTest() override { TarvoCore::Foundation::GPU::Software::setWorkerCount(0); }
+
+    [[nodiscard]] DrawnPage drawHost(Document::Nodes::Node<Backend>& page) {
+        Renderer::Dispatcher<Backend> jobs(context->device.makeCommandQueue({"Includes", 16}).makeCommandBuffer());
+        Renderer::TransientAllocator<Backend> transients{true};
+        ++pool->frame;
+        pool->rendersThisFrame = 0;
+        Document::RenderEnvironment<Backend> environment;
+        environment.context = context;
+        environment.dispatcher = &jobs;
+        environment.allocator = &transients;
+        pool->prepare(page, 1.0, std::nullopt, environment);
+        Plan::RenderPlanOptions options;
+        Plan::RenderPlan<Backend> plan = Plan::buildRenderPlan(*context, page, options, root.surfaceStore);
+        DrawnPage drawn;
+        if (plan.root == Plan::none) {
+            ADD_FAILURE() << "the host page drew nothing";
+            return drawn;
+        }
+        Plan::executeRenderPlan(*context, *solvers, plan, options, jobs, transients, root.rasterCache);
+        jobs.commit();
+        jobs.commandBuffer.waitUntilCompleted();
+        transients.endFrame();
+        const auto& surface = plan.surfaces[plan.root];
+        const auto format = TarvoCore::Foundation::GPU::Software::toEnum(surface.texture.pixelFormat());
+        drawn.pixelBytes = Document::Detail::pixelBytes(format);
+        // The surface covers what was drawn: page pixels outside it stay
+        // transparent.
+        const auto size = surface.texture.size();
+        std::vector<std::byte> texels(drawn.pixelBytes * static_cast<std::uint64_t>(size[0] * size[1]));
+        EXPECT_TRUE(surface.texture.getBytes(texels.data(), 0, 0,
+                                             {{0, 0, 0}, {static_cast<std::uint32_t>(size[0]),
+                                                          static_cast<std::uint32_t>(size[1]), 1}},
+                                             0, 0));
+        drawn.bytes.assign(drawn.pixelBytes * 64, std::byte{0});
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const int u = x - surface.origin[0];
+                const int v = y - surface.origin[1];
+                if (u < 0 || v < 0 || u >= size[0] || v >= size[1]) {
+                    continue;
+                }
+                std::copy_n(texels.begin() + static_cast<std::ptrdiff_t>((v * size[0] + u) * drawn.pixelBytes),
+                            drawn.pixelBytes, drawn.bytes.begin() + static_cast<std::ptrdiff_t>((y * 8 + x) * drawn.pixelBytes));
+            }
+        }
+        return drawn;
+    }
+};
+
+TEST_F(InstanceRenderingTest, AnIncludedRedSquareLandsOnItsPixelsWithOneAndSixteenWorkers) {
+    write("leaf.tarvo", smallDocument());
+    auto& page = show({includeLayer("leaf.tarvo", 2.0, 2.0)});
+    std::vector<std::vector<std::byte>> runs;
+    for (const std::size_t workers : {std::size_t{1}, std::size_t{16}}) {
+        TarvoCore::Foundation::GPU::Software::setWorkerCount(workers);
+        pool->instances.clear();
+        const DrawnPage drawn = drawHost(page);
+        ASSERT_EQ(drawn.bytes.size(), drawn.pixelBytes * 64);
+        ASSERT_GT(drawn.pixelBytes, 0u);
+        const auto pixel = [&](int x, int y) {
+            const auto first = drawn.bytes.begin() + static_cast<std::ptrdiff_t>((y * 8 + x) * drawn.pixelBytes);
+            return std::vector<std::byte>(first, first + static_cast<std::ptrdiff_t>(drawn.pixelBytes));
+        };
+        const std::vector<std::byte> red = pixel(2, 2);
+        const std::vector<std::byte> clear(drawn.pixelBytes, std::byte{0});
+        // Colour surfaces hold 16-bit RGBA: opaque, red above green and blue.
+        ASSERT_EQ(drawn.pixelBytes, 8u);
+        std::array<std::uint16_t, 4> rgba{};
+        std::memcpy(rgba.data(), red.data(), 8);
+        EXPECT_EQ(rgba[3], 0xFFFF);
+        EXPECT_GT(rgba[0], rgba[1]);
+        EXPECT_GT(rgba[0], rgba[2]);
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+                EXPECT_EQ(pixel(x, y), inside ? red : clear) << x << ", " << y << " with " << workers;
+            }
+        }
+        runs.push_back(drawn.bytes);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 } // namespace
