@@ -101,6 +101,18 @@ TEST_F(ControllerFixture, ForgetsTheImageTexturesOfTheDocumentItReplaces) {
     EXPECT_TRUE(controller.pooledImageTextures.empty());
 }
 
+TEST_F(ControllerFixture, ShowsReceiversOfItsSignalsNoNodeOfTheReplacedDocument) {
+    controller.setDocument(sampleDocument());
+    std::vector<std::size_t> nodesSeen;
+    connections.emplace_back(bus->documentSizeChanged.connect([&](const auto&) {
+        // Nodes left here would point into the freed elements of the old document.
+        nodesSeen.push_back(controller.pageTree.roots.size() + controller.materialTree.roots.size());
+    }));
+    controller.setDocument(sampleDocument());
+    EXPECT_EQ(nodesSeen, std::vector<std::size_t>{0});
+    EXPECT_EQ(controller.pageTree.roots.size(), 2u);
+}
+
 TEST_F(ControllerFixture, RefusesADeadBusBeforeChangingAnything) {
     controller.setDocument(sampleDocument());
     controller.showPages(paths({{0}}));
