@@ -341,6 +341,21 @@ TEST_F(InstancePoolTest, CollectsOnlyIncludesThatMeetTheTarget) {
     EXPECT_EQ(found[0].key.values[5], 0.0);
 }
 
+TEST_F(InstancePoolTest, IncludesDrawnInPlaceGetAPrivateSceneAndNoInstance) {
+    write("leaf.tarvo", smallDocument());
+    pool->drawInPlace = true;
+    auto& page = show({includeLayer("leaf.tarvo", 2.0, 2.0)});
+    const auto includes = root.includeAttachments();
+    ASSERT_EQ(includes.size(), 1u);
+    Document::Nodes::Node<Backend>* inPlace = includes[0]->inPlaceRoot();
+    ASSERT_NE(inPlace, nullptr);
+    // The private scene is shaped for the include: its page sits at (2, 2).
+    EXPECT_EQ(inPlace->rasterAt(1.0).origin, (Math::int2{2, 2}));
+    EXPECT_EQ(pool->scenes.size(), 1u);   // only the acquired, shared scene
+    frame(page, 1.0);
+    EXPECT_TRUE(pool->instances.empty());
+}
+
 TEST_F(InstancePoolTest, KeepsTheFourNewestScalesOfAnInclude) {
     write("leaf.tarvo", smallDocument());
     auto& page = show({includeLayer("leaf.tarvo", 2.0, 2.0)});
