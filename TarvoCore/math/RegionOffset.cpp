@@ -1,5 +1,6 @@
 #include "TarvoCore/math/RegionOffset.hpp"
 
+#include "TarvoCore/math/ContourOffset.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 #include "TarvoCore/math/Stroke.hpp"
 
@@ -33,6 +34,58 @@ std::uint64_t drawingLetters(std::vector<Path::Subpath> const& subpaths) noexcep
 
 Boolean::Operand nonZero(std::vector<Path::Subpath> const& subpaths) {
     return Boolean::Operand{Path::PathInput(subpaths), Path::FillRule::NonZero};
+}
+
+// The band the distance sweeps on the side of the merged outline that the
+// result keeps: outside it for a growing distance, inside for a shrinking
+// one. The other side of a full stroke only covers points that the union
+// already holds or the subtraction leaves out, so only its own folds and
+// covering triangles would reach the arrangement. Each closed contour gives
+// its offset on the kept side, its covering triangles, and itself run the
+// other way, which cancels the offset's winding inside the outline (outside
+// it, for a shrinking distance); an open contour, which a merge does not
+// give, is stroked on both sides.
+std::vector<Contour> keptSideBand(std::vector<Path::Subpath> const& merged, StrokeStyle const& style, bool grow,
+                                  Options const& options) {
+    std::vector<Contour> band;
+    Path::ResolveOptions resolveOptions;
+    resolveOptions.tolerance = Path::defaultRelativeTolerance;
+    resolveOptions.closeOpen = false;
+    resolveOptions.splitLoops = true;
+    std::vector<Contour> const contours = Path::resolve(Path::PathInput(merged), 0, resolveOptions).first;
+    Path::Box box;
+    for (auto const& c : contours) {
+        box.unite(c.bounds());
+    }
+    double const tolerance = Detail::strokeTolerance(options, style.width, box.extent());
+    double const h = style.width / 2.0;
+    WidthFunction const width = [h](double) { return h; };
+    band.reserve(2 * contours.size());
+    for (auto const& contour : contours) {
+        if (contour.edges.empty()) {
+            continue;
+        }
+        if (!contour.closed) {
+            double length = 0.0;
+            for (auto const& e : contour.edges) {
+                length += e.curve.length(0.0, 1.0);
+            }
+            Detail::strokeContour(contour, 0.0, length, style, tolerance, band);
+            continue;
+        }
+        // The region lies left of its outline, so the offset to the right
+        // of the travel runs outside it.
+        Contour const reversed = contour.reversed();
+        Contour const& travel = grow ? contour : reversed;
+        Contour side = offsetContour(travel, width, style.join, style.miterLimit, tolerance, &band);
+        band.push_back(std::move(side));
+        Contour cancel = grow ? reversed : contour;
+        for (auto& e : cancel.edges) {
+            e = Detail::sourceless(e.curve);
+        }
+        band.push_back(std::move(cancel));
+    }
+    return band;
 }
 
 } // namespace
@@ -93,11 +146,11 @@ Path::Boolean::Result offset(Path::Boolean::Operand const& operand, double dista
     style.cornerAngle = 30.0;
     style.profile = WidthProfile{};
 
-    Path::PathInput const mergedInput(merged.subpaths);
-    Boolean::Result const stroke = outlineStroke(mergedInput, style, options);
-    Boolean::Result result =
-        Boolean::apply(nonZero(merged.subpaths), nonZero(stroke.subpaths),
-                       distance > 0.0 ? Boolean::Operation::Unite : Boolean::Operation::Subtract, booleanOptions);
+    bool const grow = distance > 0.0;
+    std::vector<Path::Subpath> const band = Path::restore(keptSideBand(merged.subpaths, style, grow, options), {});
+    Boolean::Result result = Boolean::apply(nonZero(merged.subpaths), nonZero(band),
+                                            grow ? Boolean::Operation::Unite : Boolean::Operation::Subtract,
+                                            booleanOptions);
 
     std::vector<Contour> contours = Path::contoursOf(result.subpaths);
     double tolerance = options.tolerance;

@@ -2,11 +2,13 @@
 
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/Resolution.hpp"
+#include "TarvoCore/math/Stroke.hpp"
 
 #include "PathTestShapes.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -323,6 +325,94 @@ TEST(RegionOffset, FinelyDividedFoldingRegionIsDilatedOrEroded) {
                 << "d " << d << " point (" << p[0] << ", " << p[1] << ")";
         }
         EXPECT_GT(tested, 250);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The region offset as the union (or difference) of the region and its full
+// two-sided stroke, with collinear lines joined as the offset joins them:
+// the construction the one-sided band must fill alike.
+std::vector<Subpath> offsetByFullStroke(std::vector<Subpath> const& region, double d, Join join) {
+    Boolean::Options const options = Offset::Detail::booleanOptions(Offset::Options{});
+    Boolean::Result const merged =
+        Boolean::merge(Boolean::Operand{Path::PathInput(region), Path::FillRule::NonZero}, options);
+    Offset::StrokeStyle style;
+    style.width = 2.0 * std::fabs(d);
+    style.cap = Offset::Cap::Butt;
+    style.join = join;
+    style.miterLimit = 10.0;
+    style.cornerAngle = 30.0;
+    Boolean::Result const stroke = Offset::outlineStroke(Path::PathInput(merged.subpaths), style, Offset::Options{});
+    Boolean::Result const result =
+        Boolean::apply(Boolean::Operand{Path::PathInput(merged.subpaths), Path::FillRule::NonZero},
+                       Boolean::Operand{Path::PathInput(stroke.subpaths), Path::FillRule::NonZero},
+                       d > 0.0 ? Boolean::Operation::Unite : Boolean::Operation::Subtract, options);
+    std::vector<Path::Contour> contours = Path::contoursOf(result.subpaths);
+    Path::Box box;
+    for (auto const& c : contours) {
+        box.unite(c.bounds());
+    }
+    double const tolerance = 0x1p-14 * std::max(std::fabs(d), box.extent());
+    for (auto& c : contours) {
+        if (c.edges.size() >= 3) {
+            Offset::Detail::joinCollinearLines(c, tolerance);
+        }
+    }
+    return Path::restore(contours, {});
+}
+
+std::vector<Point> wavyRing(int n, double radius, double amplitude, double waves, bool clockwise) {
+    std::vector<Point> points;
+    for (int i = 0; i < n; ++i) {
+        double const a = (clockwise ? -1.0 : 1.0) * 2.0 * std::numbers::pi * i / n;
+        double const r = radius + amplitude * std::sin(waves * a);
+        points.push_back(Point{r * std::cos(a), r * std::sin(a)});
+    }
+    return points;
+}
+
+// Finely divided regions of thousands of vertices, with and without a hole,
+// grown and shrunk: the offset fills, point by point, the same set as the
+// region united with (or minus) its full stroke, with the same area.
+TEST(RegionOffset, KeptSideBandFillsLikeTheFullStroke) {
+    struct Case {
+        char const* label;
+        std::vector<Subpath> region;
+        double d;
+        Join join;
+    };
+    std::vector<Subpath> const wavy{polygon(wavyRing(1500, 10.0, 1.5, 37.0, false))};
+    std::vector<Subpath> const ring{polygon(wavyRing(900, 10.0, 1.0, 29.0, false)),
+                                    polygon(wavyRing(600, 5.0, 0.8, 23.0, true))};
+    Case const cases[] = {
+        {"wavy grown", wavy, 0.5, Join::Round},
+        {"wavy shrunk", wavy, -0.5, Join::Round},
+        {"ring grown", ring, 0.4, Join::Miter},
+        {"ring shrunk", ring, -0.4, Join::Round},
+    };
+    std::mt19937_64 random(2718);
+    std::uniform_real_distribution<double> coordinate(-12.5, 12.5);
+    for (auto const& c : cases) {
+        Boolean::Operand const operand{Path::PathInput(c.region), Path::FillRule::NonZero};
+        auto const fast = Offset::offset(operand, c.d, c.join, Offset::Options{}).subpaths;
+        auto const full = offsetByFullStroke(c.region, c.d, c.join);
+        double const fullArea = areaOf(full);
+        EXPECT_GT(fullArea, 1.0) << c.label;
+        EXPECT_NEAR(areaOf(fast), fullArea, 1e-9 * fullArea) << c.label;
+        auto const fastContours = Path::contoursOf(fast);
+        auto const fullContours = Path::contoursOf(full);
+        // Points where the two disagree may only lie on a boundary.
+        for (int i = 0; i < 400; ++i) {
+            Point const p{coordinate(random), coordinate(random)};
+            if ((Path::windingNumber(fastContours, p) != 0) == (Path::windingNumber(fullContours, p) != 0)) {
+                continue;
+            }
+            ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(fastContours, p)), 1e-6)
+                << c.label << " point (" << p[0] << ", " << p[1] << ")";
+        }
     }
 }
 
