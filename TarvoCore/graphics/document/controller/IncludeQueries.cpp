@@ -85,6 +85,14 @@ void DocumentController<Backend>::visitIncludesFor(Hash::Key layer, Hash::Key pa
             pageKey = document.pageList[path[0]]->key;
         }
         visitor(key, pageKey, *include);
+        // Nested includes are reported under this controller's layer and page.
+        const IncludeScenePool<Backend>* ours = instancePool.get();
+        const auto* scene = include->pool() == ours && ours != nullptr
+                                ? static_cast<const Scene<Backend>*>(include->acquiredScene().get())
+                                : nullptr;
+        if (scene != nullptr && scene->controller) {
+            scene->controller->visitIncludesFor(key, pageKey, visitor);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
 
 #include <algorithm>
@@ -53,6 +54,11 @@ auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, 
     options.redrawAttachments = false;
     options.clearRedraws = false;
     options.mipmapPages = false;
+    if (instancePool) {
+        ++instancePool->frame;
+        instancePool->rendersThisFrame = 0;
+    }
+    const RenderEnvironment<Backend> environment{renderContext, &dispatcher, &transientAllocator, options};
     for (std::size_t i = 0; i < paths.size(); ++i) {
         Node* node = pageTree.nodeAt(paths[i]);
         if (node == nullptr) {
@@ -63,6 +69,10 @@ auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, 
         if (!node->compositing.visible) {
             surfaces[i].node = node;
             continue;
+        }
+        // The included documents under the layer, rendered into their instances.
+        if (instancePool) {
+            instancePool->prepare(*node, scale, std::nullopt, environment);
         }
         const auto start = std::chrono::steady_clock::now();
         Plan::RenderPlan<Backend> plan = Plan::buildRenderPlan(*renderContext, *node, options, store);
@@ -78,6 +88,10 @@ auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, 
             const auto& output = plan.surfaces[plan.root];
             surfaces[i] = {node, output.texture, output.origin, scale};
         }
+    }
+    if (instancePool) {
+        instancePool->endFrame(Detail::includeMemoryBudget(renderContext->device.recommendedMaxWorkingSetSize()));
+        frameCounters.render.instancePoolStatistics = instancePool->statistics().words();
     }
     transientAllocator.endFrame();
     const Renderer::TransientStatistics& figures = transientAllocator.statistics();

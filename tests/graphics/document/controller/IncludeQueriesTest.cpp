@@ -7,6 +7,7 @@
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
 #include "graphics/document/controller/ControllerTestSupport.hpp"
+#include "graphics/document/controller/IncludeTestSupport.hpp"
 
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/foundation/Async.hpp"
@@ -238,6 +239,99 @@ TEST_F(IncludeQueries, ListsImageIncludesByCanonicalURI) {
     const Locator::URI logo = Document::canonicalIncludeURI(Locator::URIFromFileSystemPath(folder / "art/logo.png"));
     EXPECT_EQ(controller.imageIncludeURIs(),
               (std::vector<Locator::URI>{logo, logo, Locator::URIFromEscapedString("file:///abs/photo.png")}));
+}
+
+// Through the controller's own pool and attachments: failures nested
+// below an include, cycles and includes nested too deep are reported under
+// the top-level layer with the failing include's URI and chain.
+class PooledIncludeQueries : public TarvoTest::WiredController {
+protected:
+    TarvoTest::TemporaryFolder folder;
+
+    Locator::URI write(const std::string& name, const Data::Document& document) {
+        return Locator::URIFromFileSystemPath(folder.write(name, TarvoTest::Includes::textOf(document)));
+    }
+};
+
+TEST_F(PooledIncludeQueries, ReportsNestedFailuresCyclesAndDepthUnderTheTopLevelLayer) {
+    using TarvoTest::Includes::includeLayer;
+    using TarvoTest::Includes::smallDocument;
+    write("nested.tarvo", smallDocument({includeLayer("missing.tarvo")}));
+    write("self.tarvo", smallDocument({includeLayer("self.tarvo")}));
+    write("level7.tarvo", smallDocument());
+    for (int level = 6; level >= 1; --level) {
+        write("level" + std::to_string(level) + ".tarvo",
+              smallDocument({includeLayer("level" + std::to_string(level + 1) + ".tarvo")}));
+    }
+    Data::Document host = smallDocument({includeLayer("nested.tarvo"), includeLayer("self.tarvo"),
+                                         includeLayer("level1.tarvo"), includeLayer("level7.tarvo")});
+    const Hash::Key page = host.pageList[0]->key;
+    std::vector<Hash::Key> layers;
+    for (std::size_t i = 1; i < 5; ++i) {
+        layers.push_back(host.pageList[0]->layerList[i]->key);
+    }
+    controller.documentURI = Locator::URIFromFileSystemPath(folder / "host.tarvo");
+    controller.setDocument(std::move(host));
+    controller.showPages({{0}});
+
+    const std::vector<Document::IncludeIssue> issues = controller.includeIssues();
+    ASSERT_EQ(issues.size(), 3u);
+    const auto file = [this](const char* name) {
+        return Document::canonicalIncludeURI(Locator::URIFromFileSystemPath(folder / name)).string();
+    };
+    EXPECT_EQ(issues[0].layerKey, layers[0]);
+    EXPECT_EQ(issues[0].pageKey, page);
+    EXPECT_EQ(issues[0].status, IncludeStatus::missing);
+    EXPECT_EQ(issues[0].statusDetail, "No file at the path");
+    EXPECT_EQ(issues[0].resolvedURL.string(), file("missing.tarvo"));
+    // The chain leads from the host through the nested document to the file.
+    ASSERT_GE(issues[0].chain.size(), 3u);
+    EXPECT_EQ(issues[0].chain[0].string(), file("host.tarvo"));
+    EXPECT_EQ(issues[0].chain[issues[0].chain.size() - 2].string(), file("nested.tarvo"));
+    EXPECT_EQ(issues[0].chain.back().string(), file("missing.tarvo"));
+
+    EXPECT_EQ(issues[1].layerKey, layers[1]);
+    EXPECT_EQ(issues[1].status, IncludeStatus::cycle);
+    ASSERT_FALSE(issues[1].chain.empty());
+    EXPECT_EQ(issues[1].chain.back().string(), file("self.tarvo"));
+
+    EXPECT_EQ(issues[2].layerKey, layers[2]);
+    EXPECT_EQ(issues[2].pageKey, page);
+    EXPECT_EQ(issues[2].status, IncludeStatus::tooDeep);
+    EXPECT_EQ(issues[2].resolvedURL.string(), file("level6.tarvo"));
+}
+
+TEST_F(PooledIncludeQueries, DrawsAnIncludedDocumentIntoAPlacedImage) {
+    using TarvoTest::Includes::includeLayer;
+    using TarvoTest::Includes::smallDocument;
+    write("square.tarvo", smallDocument());
+    Data::Document host;
+    host.size = {8.0, 8.0};
+    host.pageList.append().layerList.append(includeLayer("square.tarvo", 2.0, 2.0, 4.0));
+    controller.documentURI = Locator::URIFromFileSystemPath(folder / "host.tarvo");
+    controller.setDocument(std::move(host));
+    controller.showPages({{0}});
+
+    const auto queue = context->device.makeCommandQueue({"Include Queries", 4});
+    Renderer::Dispatcher<Backend> dispatcher(queue.makeCommandBuffer());
+    auto promise = std::make_shared<std::promise<std::vector<TarvoCore::Foundation::Image::Container::StorageVariant>>>();
+    auto answered = promise->get_future();
+    controller.placedImageForPageLayersAt(
+        {{0, 0}}, {.scale = 1.0, .cropToDocument = true},
+        [promise](const auto&, auto&& images, auto&&) { promise->set_value(std::move(images)); }, dispatcher);
+    const auto buffer = dispatcher.commandBuffer;
+    dispatcher.commit();
+    buffer.waitUntilCompleted();
+    controller.restoreLayerQueries();
+    ASSERT_EQ(answered.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const auto images = answered.get();
+    ASSERT_EQ(images.size(), 1u);
+    const auto& rgba = std::get<TarvoCore::Foundation::Image::Container::Storage<float, 4>>(images[0]);
+    ASSERT_EQ(rgba.size[0], 8);
+    EXPECT_GT(rgba.data[4 + 4 * 8][3], 0.99f);   // inside the included square
+    EXPECT_GT(rgba.data[4 + 4 * 8][0], 0.5f);
+    EXPECT_EQ(rgba.data[0][3], 0.0f);             // outside it
+    EXPECT_GE(controller.frameCounters.render.instancePoolStatistics[0], 1u);
 }
 
 } // namespace
