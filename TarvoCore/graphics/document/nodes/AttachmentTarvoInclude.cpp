@@ -168,6 +168,13 @@ struct AttachmentTarvoInclude<Backend>::Impl {
         error = false;
         releaseLevels();
         requestedSize.reset();
+        // A layer without a path has nothing to load: it stays without a
+        // scene until a path is set, and asks the pool nothing.
+        if (uri.empty()) {
+            status = IncludeStatus::unset;
+            error = true;
+            return;
+        }
         if (imageFit == Enum::ImageFit::Native) {
             Math::double2 const size = layerSizeOf(node);
             requestedSize = Math::double2{std::max(size[0], 1.0), std::max(size[1], 1.0)};

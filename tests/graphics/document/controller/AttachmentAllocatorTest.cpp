@@ -166,13 +166,13 @@ TEST_F(AllocatorFixture, AcquiresIncludesResolvedAgainstTheDocumentWithTheirOver
 
     const Locator::URI canonical =
         Document::canonicalIncludeURI(Locator::URIFromEscapedString("file:///nowhere/docs/parts/logo.tarvo"));
-    ASSERT_EQ(pool->calls.size(), 2u);
+    // A layer without a path gets its attachment without a scene: the pool
+    // is never asked for one.
+    ASSERT_EQ(pool->calls.size(), 1u);
     EXPECT_EQ(pool->calls[0].uri, canonical);
     EXPECT_EQ(pool->calls[0].pageKey, Hash::Key{7});
     EXPECT_EQ(pool->calls[0].values, (std::vector<double>{1.0, 2.0}));
     EXPECT_EQ(pool->calls[0].environment.chain.size(), 1u);
-    // A layer without a path is handed the empty URI and gets no scene.
-    EXPECT_TRUE(pool->calls[1].uri.empty());
     auto* unset = dynamic_cast<Attachments::AttachmentTarvoInclude<Backend>*>(attachmentAt({0, 1}));
     ASSERT_NE(unset, nullptr);
     EXPECT_TRUE(unset->error());

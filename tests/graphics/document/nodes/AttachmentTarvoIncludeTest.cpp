@@ -102,6 +102,20 @@ TEST_F(AttachmentTarvoIncludeTest, AFailedAcquireLogsItsReason) {
     EXPECT_EQ(Attachments::includeFailureReason(Status::badPage), "names a page its document does not have");
 }
 
+TEST_F(AttachmentTarvoIncludeTest, AnIncludeWithoutAPathAsksThePoolNothingAndLogsNothing) {
+    Data::PageLayer layer = layerOf();
+    Node node = build(layer, false);
+    TarvoCore::Tests::GPU::ErrorLogCapture log;
+    auto include = std::make_unique<Include>(pool, Doc::IncludeEnvironment<Backend>{}, element,
+                                             Foundation::Locator::URI{}, std::vector<Foundation::Locator::URI>{},
+                                             node);
+    EXPECT_EQ(pool->acquires, 0);
+    EXPECT_EQ(include->status(), Status::unset);
+    EXPECT_TRUE(include->error());
+    EXPECT_TRUE(log.entries().empty()) << log.text();
+    EXPECT_FALSE(include->contentBounds());
+}
+
 TEST_F(AttachmentTarvoIncludeTest, FitsPlaceThePageInTheLayer) {
     struct Case {
         TarvoCore::Enum::ImageFit fit;
