@@ -5,7 +5,9 @@
 //
 // Source texels: with `transformed` clear, target pixel (x, y) reads source
 // texel (x - shapeBox.x, y - shapeBox.y); with it set, the draw's transform
-// maps the pixel centre to a source position in texels, read bilinearly.
+// maps the pixel centre to a source position in texels, read bilinearly
+// between texel centres (imageFilter 0) or from the texel holding it
+// (imageFilter 1, nearest).
 // Texels outside the source read transparent. The coverage texture of a
 // colour draw is read at the same texel; its red channel scales the colour.
 // With flagB set, paramsA (four floats) tints the source channel by channel.
@@ -67,7 +69,15 @@ struct ComposeSpan {
             const Point p = transformPoint(arguments.transform, {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
             const float u = p.x;
             const float v = p.y;
-            if (source) {
+            if (source && arguments.imageFilter == 1) {
+                const std::int64_t sx = floorToIndex(u);
+                const std::int64_t sy = floorToIndex(v);
+                if (texelInside(source, sx, sy)) {
+                    const Software::Float4 value =
+                        source.read(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
+                    c = {value.r, value.g, value.b, value.a};
+                }
+            } else if (source) {
                 static const Software::SamplerSettings bilinear = [] {
                     Software::SamplerSettings s;
                     s.addressModes = {Software::AddressMode::ClampToZero, Software::AddressMode::ClampToZero,

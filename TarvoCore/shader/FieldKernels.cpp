@@ -8,9 +8,17 @@
 // touches only the texels of its job's padded cell (the job plus one texel
 // on every side), so jobs never see each other.
 //
-// - Seed: a texel is a seed when the job's source (texture 3 + slot) is
-//   above 1/2 at job point + kernelValues.xy (two int32), or when its centre
-//   lies within 1/2 texel of one of the job's closing lines.
+// - Seed: jobs of kind 0 (bits 4 and 5 of the kernel flag) seed from their
+//   source (texture 3 + slot): job pixel j reads source texel
+//   j + kernelValues.xy (two int32), inside the window
+//   kernelValues[2..3] + [0, kernelValues[4..5]) when that size is not 0,
+//   and is inside when the red channel is above 1/2. Inside texels are the
+//   seeds, at their centres; with bit 6 of the flag (boundary seeds) the
+//   seeds lie on the boundary instead: a texel with a 4-neighbour on the
+//   other side seeds at the midpoint of the two centres (the edge between
+//   them), so both sides measure their distance to the outline. Jobs of
+//   every kind also seed texels whose centre lies within 1/2 texel of one of
+//   their closing lines, at the centre.
 // - Flood (step s): each texel keeps the nearest of its own seed and those
 //   of the eight texels s away (inside the cell), ties to the first in
 //   row order.
@@ -40,6 +48,8 @@ namespace Software = Foundation::GPU::Software;
 
 constexpr std::uint32_t tileSize = 16;
 constexpr std::size_t sourceSlot = 3;
+// Bit 6 of a job's kernel flag: seeds on the boundary of the source.
+constexpr std::uint32_t boundarySeeds = 0x40u;
 
 // A texel of a view (inside it), read in place for four-float formats.
 [[nodiscard]] Software::Float4 texelAt(const Software::TextureView& view, std::int64_t x, std::int64_t y) noexcept {
@@ -120,21 +130,45 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     Software::TextureView source;
     if (fromSource && t.job.slot >= 0 && t.job.slot < 8)
         source = sliceView(call, sourceSlot + static_cast<std::size_t>(t.job.slot), 0);
-    std::int32_t offset[2] = {};
-    std::memcpy(offset, t.job.kernelValues, sizeof offset);
+    std::int32_t values[6] = {};
+    std::memcpy(values, t.job.kernelValues, sizeof values);
+    const auto flag = static_cast<std::uint32_t>(t.job.kernelFlag);
+    const bool fromCoverage = ((flag >> 4) & 0x3u) == 0;
+    const bool boundary = (flag & boundarySeeds) != 0;
+    const bool windowed = values[4] != 0 || values[5] != 0;
+    // Whether job pixel (jx, jy) lies inside the source's shape.
+    auto inside = [&](std::int64_t jx, std::int64_t jy) {
+        const std::int64_t sx = jx + values[0];
+        const std::int64_t sy = jy + values[1];
+        if (windowed && (sx < values[2] || sy < values[3] || sx >= std::int64_t{values[2]} + values[4] ||
+                         sy >= std::int64_t{values[3]} + values[5]))
+            return false;
+        return texelInside(source, sx, sy) &&
+               source.read(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy)).r > 0.5f;
+    };
+    constexpr std::int64_t neighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
         const std::int64_t jx = x - t.job.position.x;
         const std::int64_t jy = y - t.job.position.y;
-        bool seed = false;
-        const std::int64_t sx = jx + offset[0];
-        const std::int64_t sy = jy + offset[1];
-        if (texelInside(source, sx, sy))
-            seed = source.read(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy)).r > 0.5f;
         const float cx = static_cast<float>(jx) + 0.5f;
         const float cy = static_cast<float>(jy) + 0.5f;
-        for (std::size_t i = 0; i < lines.size() && !seed; ++i)
-            seed = segmentDistance(cx, cy, lines[i]) <= 0.5f;
-        const Software::Float4 value = seed ? Software::Float4{cx, cy, 0.0f, 1.0f} : Software::Float4{};
+        Software::Float4 value{};
+        if (fromCoverage && source) {
+            const bool in = inside(jx, jy);
+            if (!boundary) {
+                if (in)
+                    value = {cx, cy, 0.0f, 1.0f};
+            } else
+                for (const auto& n : neighbours)
+                    if (inside(jx + n[0], jy + n[1]) != in) {
+                        value = {cx + 0.5f * static_cast<float>(n[0]), cy + 0.5f * static_cast<float>(n[1]), 0.0f,
+                                 1.0f};
+                        break;
+                    }
+        }
+        for (std::size_t i = 0; i < lines.size() && !(value.a > 0.0f); ++i)
+            if (segmentDistance(cx, cy, lines[i]) <= 0.5f)
+                value = {cx, cy, 0.0f, 1.0f};
         target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), value);
     });
 }

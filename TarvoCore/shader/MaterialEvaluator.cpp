@@ -499,6 +499,128 @@ bool Detail::fieldTexel(const Software::Texture* texture, std::uint32_t slice, F
     return true;
 }
 
+// Shapes and layer masks.
+
+namespace {
+
+// Distances where a field found no seed, or outside every field.
+constexpr float farAway = 1.0e6f;
+
+[[nodiscard]] bool viewTexel(const Software::TextureView& view, Float2 origin, Point raster, float& value) noexcept {
+    if (!view)
+        return false;
+    const float fx = std::floor(raster.x - origin.x);
+    const float fy = std::floor(raster.y - origin.y);
+    if (!(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(view.width) ||
+        fy >= static_cast<float>(view.height))
+        return false;
+    value = view.read(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy)).r;
+    return true;
+}
+
+[[nodiscard]] float clamp01(float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+} // namespace
+
+bool ShapeField::rectangleDistance(Point raster, float& distance) const noexcept {
+    if (!rectangle)
+        return false;
+    const Point u = transformPoint(unitMatrix, raster);
+    // Pixels per unit across each pair of edges: one over the length of the
+    // unit coordinate's gradient.
+    const float gx = std::hypot(unitMatrix.columns[0].x, unitMatrix.columns[1].x);
+    const float gy = std::hypot(unitMatrix.columns[0].y, unitMatrix.columns[1].y);
+    if (!(gx > 0.0f) || !(gy > 0.0f) || !std::isfinite(gx) || !std::isfinite(gy))
+        return false;
+    const float dx = std::max(unitBox.x - u.x, u.x - unitBox.z) / gx;
+    const float dy = std::max(unitBox.y - u.y, u.y - unitBox.w) / gy;
+    distance = dx <= 0.0f && dy <= 0.0f ? std::max(dx, dy) : std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f));
+    return std::isfinite(distance);
+}
+
+float ShapeField::coverageAt(Point raster) const noexcept {
+    float c = 0.0f;
+    if (hasCoverage) {
+        if (windowed && !(raster.x >= coverageWindow.x && raster.y >= coverageWindow.y &&
+                          raster.x < coverageWindow.z && raster.y < coverageWindow.w))
+            return 0.0f;
+        return viewTexel(coverage, coverageOrigin, raster, c) ? clamp01(c) : 0.0f;
+    }
+    if (rectangleDistance(raster, c))
+        return clamp01(0.5f - c);
+    return 1.0f;
+}
+
+float ShapeField::signedDistance(Point raster) const noexcept {
+    const float c = coverageAt(raster);
+    if (boundary) {
+        float d = 0.0f;
+        if (!viewTexel(boundary, boundaryOrigin, raster, d) || !(d >= 0.0f))
+            d = farAway;
+        // Next to the edge the coverage places it within the pixel.
+        if (d <= 0.75f)
+            return 0.5f - c;
+        return c > 0.5f ? -d : d;
+    }
+    float d = 0.0f;
+    if (rectangleDistance(raster, d))
+        return d;
+    return 0.5f - c;
+}
+
+float ShapeField::outlineDistance(Point raster) const noexcept {
+    float d = 0.0f;
+    if (outline && viewTexel(outline, outlineOrigin, raster, d) && d >= 0.0f)
+        return d;
+    return std::abs(signedDistance(raster));
+}
+
+LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point raster, bool relative) noexcept {
+    constexpr std::uint32_t outset = 0, inset = 1, stroke = 2;
+    LayerMask m;
+    const float sx = std::isfinite(layer.maskOffset.x) ? layer.maskOffset.x : 0.0f;
+    const float sy = std::isfinite(layer.maskOffset.y) ? layer.maskOffset.y : 0.0f;
+    const bool plain = layer.plainFill != 0 || (!(layer.maskThicknessBlur.x > 0.0f) && sx == 0.0f && sy == 0.0f &&
+                                                layer.edgeMode == 0 && layer.maskType != inset);
+    // Relative to the shape a plain layer covers everything.
+    if (relative && plain)
+        return m;
+    // The offset moves the covered area: its pixel p shows the shape at p - offset,
+    // the coverage read at the whole-pixel offset.
+    const Point moved{raster.x - std::round(sx), raster.y - std::round(sy)};
+    const Point exact{raster.x - sx, raster.y - sy};
+    const bool free = layer.edgeMode == 2 || (sx == 0.0f && sy == 0.0f);
+    const float scale = std::abs(layer.pixelMatrix.columns[0].x);
+    const float t = std::max(layer.maskThicknessBlur.x, 0.0f) * (scale > 0.0f ? scale : 1.0f);
+    const auto insideBy = [&](float by) {
+        return by <= 0.0f ? shape.coverageAt(moved) : clamp01(0.5f - shape.signedDistance(exact) - by);
+    };
+    const auto outsideBy = [&](float by) {
+        return by <= 0.0f ? shape.coverageAt(moved) : clamp01(0.5f - shape.signedDistance(exact) + by);
+    };
+    switch (layer.maskType) {
+    case outset:
+        m.base = outsideBy(t);
+        m.restriction = 1.0f - (free ? shape.coverageAt(moved) : shape.coverageAt(raster));
+        break;
+    case inset:
+        m.base = 1.0f - insideBy(t);
+        m.restriction = free ? shape.coverageAt(moved) : shape.coverageAt(raster);
+        break;
+    case stroke:
+        m.base = t > 0.0f ? clamp01(0.5f * t + 0.5f - shape.outlineDistance(exact)) : 0.0f;
+        m.restriction = 1.0f;
+        break;
+    default: // Fill
+        m.base = insideBy(t);
+        m.restriction = free ? 1.0f : shape.coverageAt(raster);
+        break;
+    }
+    if (relative)
+        m.restriction = 1.0f;
+    return m;
+}
+
 // The stack.
 
 Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end, Point position, std::int64_t ix,
@@ -510,15 +632,18 @@ Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end
         for (std::size_t i = 0; i < first && i < end; ++i)
             if (stack.layers[i].maskThicknessBlur.y > 0.0f)
                 ++maskIndex;
-    Colour acc;
+    Colour acc = stack.below;
     for (std::size_t i = first; i < end; ++i) {
         const MaterialLayer& layer = stack.layers[i];
         const float opacity = layer.opacity > 0.0f ? std::min(layer.opacity, 1.0f) : 0.0f;
-        float k = Maths::sharpen(1.0f, layer.sharpness) * opacity;
+        LayerMask mask;
+        if (stack.shape != nullptr)
+            mask = layerMask(layer, *stack.shape, position, !stack.absoluteMasks);
+        float k = Maths::sharpen(mask.base * mask.restriction, layer.sharpness) * opacity;
         if (stack.masks != nullptr && layer.maskThicknessBlur.y > 0.0f) {
             Software::Float4 m;
             k = Detail::fieldTexel(stack.masks, maskIndex, stack.maskOrigin, position, m)
-                    ? Maths::sharpen(Maths::clamp01(m.r), layer.sharpness) * opacity
+                    ? Maths::sharpen(Maths::clamp01(m.r) * mask.restriction, layer.sharpness) * opacity
                     : 0.0f;
             ++maskIndex;
         }

@@ -29,6 +29,68 @@ namespace TarvoCore::Shader {
 
 inline constexpr std::size_t materialImageSlots = 8;
 
+// A position of the plane, for content matrices.
+struct Point {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// What the layer masks read of the draw's shape, at raster positions: its
+// coverage, the unsigned distances to its outline that the field stage made,
+// or an analytic rectangle. The signed distance s is negative inside.
+struct ShapeField {
+    // The coverage (red), texel (0, 0) at raster position `coverageOrigin`;
+    // without it the shape covers everything.
+    Foundation::GPU::Software::TextureView coverage;
+    bool hasCoverage = false;
+    Float2 coverageOrigin;
+    // With `windowed`, only raster positions in [x0, x1) x [y0, y1) are the
+    // coverage's; the rest read 0.
+    bool windowed = false;
+    Float4 coverageWindow;
+    // Distances to the coverage's boundary (red; the boundary seeds' field)
+    // and to the drawn outline (the outline seeds' field), texel (0, 0) at
+    // their origins; empty views when the draw has none.
+    Foundation::GPU::Software::TextureView boundary;
+    Float2 boundaryOrigin;
+    Foundation::GPU::Software::TextureView outline;
+    Float2 outlineOrigin;
+    // An analytic rectangle: raster positions to the shape's centred space
+    // (its unit matrix after the raster-to-shape shift) and its box there,
+    // [-1, 1]^2 for the shape records.
+    bool rectangle = false;
+    Float4x4 unitMatrix;
+    Float4 unitBox;
+
+    // The coverage at the texel holding a raster position (0 outside the
+    // coverage texture); without one the analytic rectangle's coverage at
+    // the position, or 1.
+    [[nodiscard]] float coverageAt(Point raster) const noexcept;
+    // The signed distance to the outline in pixels: from the boundary field
+    // (its sign from the coverage, the coverage itself next to the edge), the
+    // analytic rectangle, or the coverage alone (0.5 - c).
+    [[nodiscard]] float signedDistance(Point raster) const noexcept;
+    // The distance to the drawn outline: the outline field, else |s|.
+    [[nodiscard]] float outlineDistance(Point raster) const noexcept;
+    // The signed distance to the analytic rectangle's edges (its corner
+    // arcs and pie are not followed); false without a usable rectangle.
+    [[nodiscard]] bool rectangleDistance(Point raster, float& distance) const noexcept;
+};
+
+// A layer's mask in two factors: `base`, the part the mask blur softens (and
+// the field stage's mask kernel writes), and `restriction`, the part of the
+// shape it keeps (applied after the blur).
+struct LayerMask {
+    float base = 1.0f;
+    float restriction = 1.0f;
+};
+
+// The mask of a layer at a raster position (ShaderMaths.md, Layer masks).
+// With `relative` the shape's own coverage is left to the caller (the draw's
+// coverage scales the finished stack) and plain fills cover everything.
+[[nodiscard]] LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point raster,
+                                  bool relative) noexcept;
+
 struct LayerStack {
     std::span<const MaterialLayer> layers;
     std::span<const GradientVertex> vertices;
@@ -51,12 +113,16 @@ struct LayerStack {
     Float2 blurredOrigin;  // raster position of its texel (0, 0)
     float luminance[3] = {0.2126f, 0.7152f, 0.0722f};
     float fieldRadius = 1.0f;
-};
-
-// A position of the plane, for content matrices.
-struct Point {
-    float x = 0.0f;
-    float y = 0.0f;
+    // The shape the layer masks follow; null: every layer covers the whole
+    // draw (the draw's coverage scales the finished stack).
+    const ShapeField* shape = nullptr;
+    // The masks include the shape's coverage (materials with edge layers:
+    // their bands lie outside the shape too), so the finished stack is not
+    // scaled by the coverage again.
+    bool absoluteMasks = false;
+    // The colour beneath the first layer (the canvas of a stack's first
+    // segment); transparent by default.
+    Maths::Colour below;
 };
 
 // The matrix applied to a plane point (z 0, w 1).

@@ -1,8 +1,6 @@
 // The material fragments: the layer stack of a material evaluated at each
 // pixel (MaterialEvaluator), scaled by the draw's coverage (texture 0, red,
-// at the target pixel, or, when box C is not empty, inside box C only and
-// read at the target pixel minus box B's first corner; 1 without a texture)
-// and composed into the target:
+// at the target pixel; 1 without a texture) and composed into the target:
 // by the pipeline's blend factors (materialSourceFragment) or by the
 // fragment itself with the draw's alpha and colour modes
 // (materialGeneralFragment, programmable blending).
@@ -10,24 +8,37 @@
 // The segment fragment (materialSegmentFragment) writes the stack of layers
 // [stackAfter, stackUntil) twice: scaled by the coverage into attachment 0
 // (the interior stack) and by one minus the coverage into attachment 1 (the
-// exterior stack). The mask kernel (materialMaskKernel) writes the mask of
-// one masked layer over the field: the draw's coverage at the field pixel
-// moved back by the layer's mask offset (1 inside the shape box without a
-// coverage texture), into one array layer of texture 2.
+// exterior stack); the first segment starts from the canvas (texture 3) when
+// the draw has one. The mask kernel (materialMaskKernel) writes the mask of
+// one masked layer over the field, before its blur: for a fill without
+// thickness the draw's coverage at the field pixel moved back by the layer's
+// mask offset (1 inside the shape box without a coverage texture), for the
+// others the band of the layer's masking type (MaterialEvaluator's
+// layerMask), into one array layer of texture 2.
 //
 // Raster pixel centres are the target's pixel centres moved by the draw's
-// pixel origin. The layer range is [stackAfter, layer end), clamped to the
-// arguments' layer count and to the records the layer buffer holds.
+// pixel origin. The coverage is read at target pixel p from texel
+// p - box B's first corner, inside box C (x0, y0, x1, y1) when that is not
+// empty; the boundary and outline fields (textures 19 and 20) at p - the
+// first and second pair of int32 in paramsB. An analytic rectangle (shape kind 1,
+// buffer 5) lies at p - originB; without a coverage texture it gives the
+// coverage. Materials with edge layers mask
+// every layer by its own band or by the coverage, and the finished stack is
+// not scaled by the coverage again. The layer range is [stackAfter, layer
+// end), clamped to the arguments' layer count and to the records the layer
+// buffer holds.
 
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/shader/ComposeMaths.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
+#include "TarvoCore/shader/ShapeRecords.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace TarvoCore::Shader {
 
@@ -39,9 +50,70 @@ using Maths::Colour;
 constexpr std::size_t coverageSlot = 0;
 constexpr std::size_t thresholdSlot = 8;
 constexpr std::size_t imageSlot = 11;
-constexpr std::size_t contourSlot = 19;
+constexpr std::size_t boundarySlot = 19;
+constexpr std::size_t outlineSlot = 20;
 constexpr std::size_t maskSlot = 2;
+constexpr std::size_t canvasSlot = 3;
 constexpr std::size_t blurredStackSlot = 6;
+constexpr std::size_t shapeRecordSlot = 5;
+
+[[nodiscard]] Float2 floats(std::int64_t x, std::int64_t y) noexcept {
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// The shape the layer masks of a material draw follow; the textures it
+// views are kept in `held`.
+template <typename Call>
+[[nodiscard]] ShapeField shapeFieldOf(const Call& call, const MaterialArguments& a,
+                                      std::array<Software::Texture, 3>& held) {
+    ShapeField shape;
+    const std::int64_t px = -std::int64_t{a.pixelOriginNegated.x};
+    const std::int64_t py = -std::int64_t{a.pixelOriginNegated.y};
+    if (call.hasTexture(coverageSlot)) {
+        held[0] = call.texture(coverageSlot);
+        shape.coverage = held[0].view(0, 0);
+        shape.hasCoverage = true;
+        shape.coverageOrigin = floats(px - a.boxBNegated.x, py - a.boxBNegated.y);
+        const std::int64_t x0 = -std::int64_t{a.boxCNegated.x}, y0 = -std::int64_t{a.boxCNegated.y};
+        const std::int64_t x1 = -std::int64_t{a.boxCNegated.z}, y1 = -std::int64_t{a.boxCNegated.w};
+        if (x1 > x0 && y1 > y0) {
+            shape.coverageWindow = {static_cast<float>(px + x0), static_cast<float>(py + y0),
+                                    static_cast<float>(px + x1), static_cast<float>(py + y1)};
+            shape.windowed = true;
+        }
+    }
+    // The seed offsets: the first and second pair of int32 in paramsB.
+    std::int32_t seedOffsets[4] = {};
+    std::memcpy(seedOffsets, a.paramsB, sizeof seedOffsets);
+    if (call.hasTexture(boundarySlot)) {
+        held[1] = call.texture(boundarySlot);
+        shape.boundary = held[1].view(0, 0);
+        shape.boundaryOrigin = floats(px + seedOffsets[0], py + seedOffsets[1]);
+    }
+    if (call.hasTexture(outlineSlot)) {
+        held[2] = call.texture(outlineSlot);
+        shape.outline = held[2].view(0, 0);
+        shape.outlineOrigin = floats(px + seedOffsets[2], py + seedOffsets[3]);
+    }
+    if (a.shapeKind == 1) {
+        const auto records = recordSpan<RectangleShape>(call, shapeRecordSlot, 1);
+        if (!records.empty()) {
+            // Raster r lies at shape pixel r - pixel origin - originB.
+            const RectangleShape& record = records.front();
+            const float kx = static_cast<float>(px - a.fieldAndOriginNegated.z);
+            const float ky = static_cast<float>(py - a.fieldAndOriginNegated.w);
+            shape.unitMatrix = record.unitMatrix;
+            const Point shift = transformPoint(record.unitMatrix, {kx, ky});
+            const Point zero = transformPoint(record.unitMatrix, {0.0f, 0.0f});
+            shape.unitMatrix.columns[3].x -= shift.x - zero.x;
+            shape.unitMatrix.columns[3].y -= shift.y - zero.y;
+            // The layer's box in the record's centred space.
+            shape.unitBox = {-1.0f, -1.0f, 1.0f, 1.0f};
+            shape.rectangle = true;
+        }
+    }
+    return shape;
+}
 
 // What one span of a material draw reads; textures are held for the span.
 struct MaterialSpan {
@@ -49,20 +121,14 @@ struct MaterialSpan {
     LayerStack stack;
     std::size_t first = 0;
     std::size_t end = 0;
-    Software::TextureView coverage;
-    bool hasCoverage = false;
+    Software::Texture canvas;
+    Software::TextureView canvasView;
     std::array<Software::Texture, materialImageSlots> images;
     std::array<Software::Texture, 3> thresholds;
-    Software::Texture contour;
+    std::array<Software::Texture, 3> shapeTextures;
     Software::Texture masks;
     Software::Texture blurred;
-    Software::Texture coverageTexture;
-    std::array<std::int64_t, 2> coverageShift{};
-    // Box C: the target pixels (x0, y0, x1, y1) that the coverage texture
-    // holds, when not empty; box B's first corner: where its texel (0, 0) lies.
-    bool coverageBoxed = false;
-    std::array<std::int64_t, 4> coverageBox{};
-    std::array<std::int64_t, 2> coverageTexelOrigin{};
+    ShapeField shape;
 
     explicit MaterialSpan(const Software::FragmentCall& call) {
         arguments = readRecord<MaterialArguments>(call, 0);
@@ -80,22 +146,17 @@ struct MaterialSpan {
                 thresholds[i] = call.texture(thresholdSlot + i);
                 stack.thresholds[i] = &thresholds[i];
             }
-        if (call.hasTexture(contourSlot)) {
-            contour = call.texture(contourSlot);
-            stack.contour = &contour;
-            stack.contourOrigin = {static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.x) -
-                                                      arguments.fieldAndOriginNegated.x),
-                                   static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.y) -
-                                                      arguments.fieldAndOriginNegated.y)};
+        shape = shapeFieldOf(call, arguments, shapeTextures);
+        stack.shape = &shape;
+        stack.absoluteMasks = arguments.hasEdgeLayers != 0;
+        // The contour gradient reads the boundary field.
+        if (shape.boundary) {
+            stack.contour = &shapeTextures[1];
+            stack.contourOrigin = shape.boundaryOrigin;
         }
         // The raster position of field texel (0, 0). A segment pass draws in
-        // the field's own pixels, and reads the coverage at its pixel moved
-        // by the field origin.
+        // the field's own pixels.
         const bool segment = arguments.segmentPass != 0;
-        if (segment) {
-            coverageShift = {-static_cast<std::int64_t>(arguments.fieldAndOriginNegated.x),
-                             -static_cast<std::int64_t>(arguments.fieldAndOriginNegated.y)};
-        }
         const Float2 fieldOrigin{
             static_cast<float>(-static_cast<std::int64_t>(arguments.pixelOriginNegated.x) -
                                (segment ? 0 : static_cast<std::int64_t>(arguments.fieldAndOriginNegated.x))),
@@ -116,34 +177,29 @@ struct MaterialSpan {
         first = arguments.stackAfter > 0 ? static_cast<std::size_t>(arguments.stackAfter) : 0;
         end = arguments.layerEnd > 0 ? static_cast<std::size_t>(arguments.layerEnd) : 0;
         end = std::min(end, stack.layers.size());
-        const auto unnegated = [](std::int32_t v) { return -std::int64_t{v}; };
-        coverageBox = {unnegated(arguments.boxCNegated.x), unnegated(arguments.boxCNegated.y),
-                       unnegated(arguments.boxCNegated.z), unnegated(arguments.boxCNegated.w)};
-        coverageBoxed = coverageBox[2] > coverageBox[0] && coverageBox[3] > coverageBox[1];
-        coverageTexelOrigin = {unnegated(arguments.boxBNegated.x), unnegated(arguments.boxBNegated.y)};
-        if (call.hasTexture(coverageSlot)) {
-            coverageTexture = call.texture(coverageSlot);
-            coverage = coverageTexture.view(0, 0);
-            hasCoverage = true;
+        if (segment && arguments.stackAfter < 0 && call.hasTexture(canvasSlot)) {
+            canvas = call.texture(canvasSlot);
+            canvasView = canvas.view(0, 0);
         }
     }
 
+    [[nodiscard]] Point rasterOf(std::uint32_t x, std::uint32_t y) const noexcept {
+        return {static_cast<float>(std::int64_t{x} - arguments.pixelOriginNegated.x) + 0.5f,
+                static_cast<float>(std::int64_t{y} - arguments.pixelOriginNegated.y) + 0.5f};
+    }
+
     [[nodiscard]] float coverageAt(std::uint32_t x, std::uint32_t y) const noexcept {
-        if (!hasCoverage)
-            return 1.0f;
-        std::int64_t cx = std::int64_t{x} + coverageShift[0];
-        std::int64_t cy = std::int64_t{y} + coverageShift[1];
-        if (coverageBoxed) {
-            // Only the box's pixels are the coverage's; texel (0, 0) lies at
-            // the target pixel of box B's corner.
-            if (cx < coverageBox[0] || cy < coverageBox[1] || cx >= coverageBox[2] || cy >= coverageBox[3])
-                return 0.0f;
-            cx -= coverageTexelOrigin[0];
-            cy -= coverageTexelOrigin[1];
+        return shape.coverageAt(rasterOf(x, y));
+    }
+
+    // The stack over the canvas at a field pixel (the first segment).
+    [[nodiscard]] LayerStack stackOver(std::uint32_t x, std::uint32_t y) const noexcept {
+        LayerStack s = stack;
+        if (texelInside(canvasView, x, y)) {
+            const Software::Float4 c = canvasView.read(x, y);
+            s.below = {c.r, c.g, c.b, c.a};
         }
-        return texelInside(coverage, cx, cy)
-                   ? coverage.read(static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy)).r
-                   : 0.0f;
+        return s;
     }
 
     // The stack alone, before the coverage.
@@ -151,10 +207,14 @@ struct MaterialSpan {
         const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
         const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
         const Point position{static_cast<float>(rx) + 0.5f, static_cast<float>(ry) + 0.5f};
+        if (canvasView)
+            return evaluateStack(stackOver(x, y), first, end, position, rx, ry);
         return evaluateStack(stack, first, end, position, rx, ry);
     }
 
     [[nodiscard]] Colour at(std::uint32_t x, std::uint32_t y) const noexcept {
+        if (stack.absoluteMasks)
+            return stackAt(x, y);
         const float c = coverageAt(x, y);
         if (!(c > 0.0f))
             return {};
@@ -220,8 +280,14 @@ void materialMaskKernel(const Software::ThreadgroupCall& call) {
     const std::int64_t shiftY = std::isfinite(offset.y) ? static_cast<std::int64_t>(std::lround(offset.y)) : 0;
     const std::int64_t originX = -std::int64_t{arguments.fieldAndOriginNegated.x};
     const std::int64_t originY = -std::int64_t{arguments.fieldAndOriginNegated.y};
-    const Software::TextureView coverage = sliceView(call, coverageSlot, 0);
     const bool hasCoverage = call.hasTexture(coverageSlot);
+    std::array<Software::Texture, 3> held;
+    const ShapeField shape = shapeFieldOf(call, arguments, held);
+    const bool band = job.layer >= 0 && static_cast<std::size_t>(job.layer) < layers.size() &&
+                      !(layers[static_cast<std::size_t>(job.layer)].maskType == 3 &&
+                        !(layers[static_cast<std::size_t>(job.layer)].maskThicknessBlur.x > 0.0f));
+    const std::int64_t pixelX = -std::int64_t{arguments.pixelOriginNegated.x};
+    const std::int64_t pixelY = -std::int64_t{arguments.pixelOriginNegated.y};
     call.forEachRow([&](std::uint32_t y, std::uint32_t, std::uint32_t x0, std::uint32_t count) {
         if (y >= target.height)
             return;
@@ -229,8 +295,14 @@ void materialMaskKernel(const Software::ThreadgroupCall& call) {
             const std::int64_t tx = originX + x - shiftX;
             const std::int64_t ty = originY + y - shiftY;
             float m = 0.0f;
-            if (hasCoverage)
-                m = texelInside(coverage, tx, ty) ? coverage.read(static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty)).r : 0.0f;
+            if (band)
+                m = layerMask(layers[static_cast<std::size_t>(job.layer)], shape,
+                              {static_cast<float>(originX + x + pixelX) + 0.5f,
+                               static_cast<float>(originY + y + pixelY) + 0.5f},
+                              false)
+                        .base;
+            else if (hasCoverage)
+                m = shape.coverageAt({static_cast<float>(tx + pixelX) + 0.5f, static_cast<float>(ty + pixelY) + 0.5f});
             else
                 m = tx >= arguments.shapeBoxMin.x && ty >= arguments.shapeBoxMin.y &&
                             tx < -std::int64_t{arguments.shapeBoxMaxNegated.x} &&

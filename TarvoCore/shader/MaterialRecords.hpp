@@ -207,7 +207,8 @@ struct ComposeArguments {
     Float4x4 transform;       // the draw's elements in stored order, as floats
     std::uint32_t transformed = 0;
     std::int32_t layerTag = 0;
-    std::uint8_t reserved[8] = {};
+    std::uint32_t imageFilter = 0; // how a transformed source is read: 0 linear, 1 nearest
+    std::uint8_t reserved[4] = {};
 };
 
 static_assert(sizeof(ComposeArguments) == 160 && alignof(ComposeArguments) == 16);
@@ -222,6 +223,7 @@ static_assert(offsetof(ComposeArguments, flagB) == 76);
 static_assert(offsetof(ComposeArguments, transform) == 80);
 static_assert(offsetof(ComposeArguments, transformed) == 144);
 static_assert(offsetof(ComposeArguments, layerTag) == 148);
-static_assert(offsetof(ComposeArguments, reserved) == 152);
+static_assert(offsetof(ComposeArguments, imageFilter) == 152);
+static_assert(offsetof(ComposeArguments, reserved) == 156);
 
 } // namespace TarvoCore::Shader

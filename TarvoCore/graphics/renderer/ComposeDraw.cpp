@@ -233,6 +233,7 @@ namespace TarvoCore::Graphics::Renderer
         a.transform = Detail::toShaderMatrix(d.transform);
         a.transformed = d.transformed;
         a.layerTag = d.layerTag;
+        a.imageFilter = d.imageFilter;
         return a;
     }
 
@@ -244,6 +245,17 @@ namespace TarvoCore::Graphics::Renderer
         };
         ComposeDraw<Backend> c = d;
         const auto shift = [&](std::int32_t& v, std::size_t axis) { v = add(v, -std::int64_t{origin[axis]}); };
+        // A material draw's seed offsets (paramsB) are target pixels too.
+        if (c.kind == 3)
+        {
+            std::int32_t seedOffsets[4] = {};
+            std::memcpy(seedOffsets, c.paramsB.data(), sizeof seedOffsets);
+            for (std::size_t i = 0; i < 4; ++i)
+                shift(seedOffsets[i], i % 2);
+            std::memcpy(c.paramsB.data(), seedOffsets, sizeof seedOffsets);
+            for (std::size_t i = 0; i < 4; ++i)
+                shift(c.endSeedOffsets[i], i % 2);
+        }
         for (std::size_t i = 0; i < 4; ++i)
         {
             shift(c.shapeBox[i], i % 2);

@@ -22,6 +22,7 @@
 
 #include "TarvoCore/graphics/renderer/Context.hpp"
 #include "TarvoCore/graphics/renderer/MaterialResources.hpp"
+#include "TarvoCore/graphics/renderer/SeedDrawing.hpp"
 #include "TarvoCore/gpu/common/RenderPassDescriptor.hpp"
 #include "TarvoCore/shader/MaterialRecords.hpp"
 
@@ -55,9 +56,15 @@ namespace TarvoCore::Graphics::Renderer
         Texture coverageTexture;
         std::array<std::int32_t, 4> shapeBox{};
         std::array<std::byte, 16> paramsA{};
+        /// Of a material draw: the offsets of its boundary and outline seed
+        /// fields (the first two slot textures), two int32 each: target pixel
+        /// p reads their texel p - offset.
         std::array<std::byte, 16> paramsB{};
         std::uint8_t transformed = 0;
         double4x4 transform = double4x4::identity();
+        /// How a transformed source is read: Enum::ImageFilter, 0 Linear
+        /// (bilinear between texel centres), 1 Nearest.
+        std::uint32_t imageFilter = 0;
         std::int32_t layerTag = 0;
         /// Enum::AlphaCompositing (the key of the keyed pipeline stores) and
         /// Enum::ColorCompositing.
@@ -87,8 +94,10 @@ namespace TarvoCore::Graphics::Renderer
         /// coverage at the target pixel.
         std::array<std::int32_t, 4> boxB{};
         std::array<std::int32_t, 4> boxC{};
-        /// The outline for the field stage; not read by the compose encoder.
-        std::function<void(const typename Backend::RenderCommandEncoder&)> outline;
+        /// Draws the outline seeds of the draw's shapes for the field stage
+        /// (the render plan's outline-seed function); not read by the
+        /// compose encoder.
+        SeedDrawer<Backend> outline;
         std::shared_ptr<const void> outlineData;
         std::array<std::byte, 8> outlineValue{};
         std::shared_ptr<const std::vector<Shader::MaterialEnd>> ends;
@@ -97,6 +106,9 @@ namespace TarvoCore::Graphics::Renderer
         /// 0 no usable outline, 2 the outline is drawn as lines.
         std::int32_t outlineKind = 0;
         std::array<Texture, 3> slotTextures;
+        /// The offsets of the end and close-end seed fields (the third slot
+        /// texture and slot texture 22), as the seed offsets in paramsB.
+        std::array<std::int32_t, 4> endSeedOffsets{};
         Texture canvasTexture;
         std::array<Texture, 4> stackTextures;
         std::int32_t stackAfter = 0;
@@ -123,7 +135,8 @@ namespace TarvoCore::Graphics::Renderer
     [[nodiscard]] Shader::ComposeArguments makeComposeArguments(const ComposeDraw<Backend>& draw) noexcept;
 
     /// A copy of a draw with its pixel space moved by minus `origin`: its
-    /// rectangle, shape box, boxes B and C, field origin and origin B move,
+    /// rectangle, shape box, boxes B and C, field origin, origin B and (of a
+    /// material draw) its seed offsets move,
     /// its raster positions (pixel origin) and the texels its transform reads
     /// stay. Saturating; never throws but for exhausted memory.
     template <typename Backend>

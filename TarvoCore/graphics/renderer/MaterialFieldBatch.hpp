@@ -23,6 +23,7 @@
 
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 #include "TarvoCore/graphics/renderer/RenderPass.hpp"
+#include "TarvoCore/graphics/renderer/SeedDrawing.hpp"
 #include "TarvoCore/graphics/renderer/TransientAllocator.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
 
@@ -35,28 +36,6 @@
 
 namespace TarvoCore::Graphics::Renderer
 {
-    template <typename Backend>
-    struct SeedDrawParameters
-    {
-        std::uint8_t seedMode = 0;
-        typename Backend::Texture seedTexture;
-        std::array<std::byte, 24> values{};
-        int2 position{};
-        std::array<std::byte, 8> tail{};
-    };
-
-    /// The options of an outline-seed drawing (`Node::encodeOutlineSeeds`):
-    /// the flag byte (1: closed subpaths seed too), the seed texture (may be
-    /// null), the 8-byte and then the 16-byte value in `values`, the texture
-    /// origin at which the seeds land, and in `tail` the radius (float) and a
-    /// 32-bit integer.
-    template <typename Backend>
-    using OutlineSeedOptions = SeedDrawParameters<Backend>;
-
-    template <typename Backend>
-    using SeedDrawer = std::function<void(const RenderJobInserter<Backend>&, int2 origin, int2 size,
-                                          const SeedDrawParameters<Backend>&)>;
-
     template <typename Backend>
     class MaterialFieldBatch
     {

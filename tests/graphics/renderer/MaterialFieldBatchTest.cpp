@@ -190,6 +190,44 @@ TEST_F(FieldBatchKernelTest, TheJumpFloodAgreesWithBruteForce)
     }
 }
 
+TEST_F(FieldBatchKernelTest, BoundarySeedsMeasureBothSidesOfTheOutline)
+{
+    // A 20 x 20 job whose source is the square [5, 15)^2 read through a
+    // window; with the boundary flag the seeds lie on the square's edges.
+    std::vector<float> values(24 * 24, 0.0f);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x)
+            values[static_cast<std::size_t>(y) * 24 + x] = 1.0f;
+    values[20 * 24 + 20] = 1.0f; // outside the window: never read
+    struct Case {
+        std::uint8_t flag;
+        int x, y;
+        float expected;
+    };
+    const Case cases[] = {
+        {0x40, 10, 10, 4.5f}, {0x40, 2, 10, 2.5f}, {0x40, 5, 10, 0.5f}, {0x40, 4, 10, 0.5f},
+        {0x40, 19, 19, std::hypot(4.5f, 5.0f)}, // the nearest edge midpoint, (15, 14.5)
+        {0x00, 10, 10, 0.0f}, {0x00, 2, 10, 3.0f},  // the inside texels themselves
+        {0x10, 10, 10, 16.0f},                      // an outline job does not read its source
+    };
+    for (const Case& c : cases) {
+        Batch batch;
+        Batch::Job j = job(20, 20);
+        j.sourceTexture = mask(24, 24, values);
+        const std::int32_t window[6] = {0, 0, 0, 0, 16, 16};
+        std::memcpy(j.kernelValues.data(), window, sizeof window);
+        j.kernelFlag = c.flag;
+        j.range = 16;
+        batch.jobs.push_back(std::move(j));
+        const auto fields = run(batch);
+        const int2 page = batch.pages[0].size;
+        const auto& placed = batch.jobs[0];
+        EXPECT_FLOAT_EQ(fields[static_cast<std::size_t>(placed.position[1] + c.y) * page[0] + placed.position[0] + c.x],
+                        c.expected)
+            << "flag " << int{c.flag} << " at " << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(FieldBatchKernelTest, ClosingLinesSeedAndResultsAreTheSameForAnyWorkerCount)
 {
     const auto once = [&](std::size_t workers) {

@@ -218,3 +218,23 @@ TEST(TransientAllocatorTest, AHeapReplacedMidFrameStaysAliveThroughItsTextures)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TransientAllocatorTest, AHeapThatCannotBeMadeIsLoggedAndNoTextureIsHandedOut)
+{
+    // A device that holds nothing makes no heap: the frame falls back to
+    // separate textures, which this device cannot make either.
+    TarvoCore::Tests::GPU::ErrorLogCapture log;
+    const Backend::Device nothing{};
+    Allocator allocator;
+    const auto a = allocator.declare(floats(64, 64, "A"));
+    allocator.compile(nothing);
+    EXPECT_FALSE(allocator.texture(a));
+    EXPECT_EQ(allocator.heapSize(), 0u);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("Could not allocate a transient heap of "), std::string::npos) << text;
+    EXPECT_NE(text.find(" bytes. The frame uses separate textures.\n"), std::string::npos) << text;
+}
+
+} // namespace

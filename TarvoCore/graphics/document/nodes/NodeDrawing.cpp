@@ -396,6 +396,8 @@ void Node<Backend>::drawMaterial(Context& context, Controller& controller, Pass&
     std::memcpy(records->data(), &shape, sizeof shape);
     draw.nodeRecords = std::move(records);
     draw.shapeKind = 1;
+    // The rectangle's pixels start at the inner area.
+    draw.originB = {inset, inset};
     if (compiled.hasJoins != 0) {
         std::vector<Shader::MaterialCorner> const corners = previewCorners(innerWidth, innerHeight);
         Foundation::GPU::Common::BufferDescriptor descriptor;
