@@ -15,6 +15,7 @@
 #include "TarvoCore/graphics/document/shapes/CornerJoint.hpp"
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 #include "TarvoCore/graphics/renderer/MaterialCompiler.hpp"
+#include "TarvoCore/graphics/renderer/MaterialField.hpp"
 #include "TarvoCore/graphics/renderer/MaterialResources.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
@@ -373,17 +374,12 @@ void Node<Backend>::drawMaterial(Context& context, Controller& controller, Pass&
     options.previewGradientMaps = kind() == kindIndex<Data::MaterialGradientMapFilter>;
     Renderer::CompiledMaterial<Backend> const compiled =
         Renderer::compileMaterial<Backend>(context, controller, inputs, options);
-    // A material that reads a distance field of its shape needs the field
-    // stage before its draw; until that stage exists such previews are
-    // left undrawn rather than drawn wrong.
-    if (compiled.usesDistanceField != 0 || compiled.usesContour != 0) {
-        return;
-    }
     std::string const label = name();
     Renderer::ComposeDraw<Backend> draw;
     draw.kind = 3;
-    // The viewport is the inner area, so the inset stays empty.
-    draw.rect = {{inset, inset}, {innerWidth, innerHeight}};
+    // The whole texture: bands of edge layers may lie in the inset; the
+    // rectangle's coverage keeps fills inside the inner area.
+    draw.rect = {{0, 0}, {this->textureSize[0], this->textureSize[1]}};
     draw.pixelOrigin = {-inset, -inset};
     draw.shapeBox = {inset, inset, inset + innerWidth, inset + innerHeight};
     draw.resources = Renderer::makeMaterialResources<Backend>(context, compiled, label);
@@ -409,6 +405,19 @@ void Node<Backend>::drawMaterial(Context& context, Controller& controller, Pass&
             draw.cornerCount = static_cast<std::int32_t>(corners.size());
         }
     }
+    // The material field (distances of the rectangle, blurred masks, stacks)
+    // in textures of a local allocator; the jobs and the draw keep them.
+    Renderer::MaterialFieldLayout const fieldLayout =
+        Renderer::layoutMaterialField(draw, false, {{0, 0}, {this->textureSize[0], this->textureSize[1]}});
+    Renderer::TransientAllocator<Backend> allocator;
+    Renderer::MaterialFieldHandles const handles = Renderer::declareMaterialField(
+        allocator, fieldLayout, context.pixelFormats.format(Renderer::PixelFormatSlot::ColorLayer), label);
+    Renderer::releaseMaterialField(allocator, handles);
+    allocator.compile(context);
+    Renderer::MaterialFieldTextures<Backend> const fieldTextures = Renderer::resolveMaterialField(allocator, handles);
+    Renderer::encodeMaterialField<Backend>(context, pass, draw, fieldLayout, fieldTextures, nullptr, label,
+                                           Math::int2{0, 0});
+
     Renderer::RenderJobInserter<Backend> const inserter =
         pass.renderJobInserter(Renderer::makeComposeRenderPassDescriptor<Backend>(this->colorTexture, true));
     // The render context outlives the frames drawn with it.

@@ -363,6 +363,33 @@ TEST(InfoLabel, AddsTheInfoInParentheses) {
 namespace TarvoCore::Tests::Nodes {
 namespace {
 
+TEST_F(NodeDrawingTest, AnOutsetPreviewDrawsItsBandAroundTheInnerArea) {
+    // An outset of one unit around the inner area of an 8 x 6 texture
+    // inset by 2: the ring one pixel wide around [2, 6) x [2, 4), and
+    // nothing inside the area or beyond the ring.
+    Data::MaterialLayer ring;
+    ring.name = "Ring";
+    ring.transform.scale.x = Data::makeExpression(8.0);
+    ring.transform.scale.y = Data::makeExpression(6.0);
+    ring.content = Data::MaterialColorGenerator{};
+    ring.masking.type = Enum::LayerMasking::Outset;
+    ring.masking.thickness = Data::makeExpression(1.0);
+    Node node = build(ring, true);
+    ASSERT_TRUE(node.colorTexture);
+    node.set(NodeFlag::changed);
+    run([&](Renderer::Dispatcher<Backend>& d) { node.draw(*context, *solvers, false, d, {}, {.inset = 2.0}); });
+    std::vector<std::uint16_t> texels(8 * 6 * 4);
+    ASSERT_TRUE(node.colorTexture.getBytes(texels.data(), 0, 0, {{0, 0, 0}, {8, 6, 1}}, 0, 0));
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            bool const inner = x >= 2 && x < 6 && y >= 2 && y < 4;
+            bool const grown = x >= 1 && x < 7 && y >= 1 && y < 5;
+            bool const covered = texels[static_cast<std::size_t>(y * 8 + x) * 4 + 3] != 0;
+            EXPECT_EQ(covered, grown && !inner) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(NodeDrawingTest, MaterialPreviewsFillTheTextureInsideTheInset) {
     Data::MaterialLayer fill;
     fill.name = "Paint";
