@@ -3,6 +3,7 @@
 #include "TarvoCore/graphics/document/plan/PlanEncoder.hpp"
 
 #include "TarvoCore/graphics/document/plan/PlanMaterial.hpp"
+#include "TarvoCore/graphics/document/plan/SourceWindow.hpp"
 #include "TarvoCore/gpu/common/BufferDescriptor.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
@@ -88,16 +89,14 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
 
     // Where the source's texel (0, 0) lies in the target, and how large it is:
     // a raster is read at its read origin within the texture that holds it.
-    int2 offset = pass.source.offset;
-    int2 size{};
-    if ((pass.source.kind == SourceKind::Shape || pass.source.kind == SourceKind::NodeRaster) &&
-        pass.source.raster < plan.rasters.size()) {
-        Raster<Backend> const& raster = plan.rasters[pass.source.raster];
-        offset = subtractSaturated(addSaturated(raster.readOrigin, pass.source.offset), raster.placement);
-        size = raster.area.size();
-    } else if (pass.source.kind == SourceKind::Surface && pass.source.surface < plan.surfaces.size()) {
+    SourceWindow const window = sourceWindowOf(plan, pass.source);
+    int2 const offset = window.offset;
+    int2 size = window.size;
+    bool const rasterSource = (pass.source.kind == SourceKind::Shape || pass.source.kind == SourceKind::NodeRaster) &&
+                              pass.source.raster < plan.rasters.size();
+    if (!rasterSource && pass.source.kind == SourceKind::Surface && pass.source.surface < plan.surfaces.size()) {
         size = plan.surfaces[pass.source.surface].size;
-    } else if (pass.source.node) {
+    } else if (!rasterSource && pass.source.node) {
         size = pass.source.node->rasterAt(plan.scale).size;
     }
     int2 const end = addSaturated(offset, size);
@@ -112,6 +111,7 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
                 auto const extent = texture.size();
                 draw.transform =
                     imageTransformOf(node, *include, plan.scale, surfaceOrigin, Math::int2{extent[0], extent[1]});
+                draw.imageFilter = static_cast<std::uint32_t>(include->imageFilter);
             }
         }
     }
@@ -152,6 +152,13 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
         // The material is compiled in the pixels of the node's own raster.
         draw.pixelOrigin = subtractSaturated(surfaceOrigin, node.rasterAt(plan.scale).origin);
         draw.slot1Texture = textureOf(pass.content);
+        // 0 without contents, 1 contents without a surface of their own, 2 from the content surface.
+        std::int32_t const contentMode = !pass.materialFlags[1] ? 0 : pass.content.kind == SourceKind::None ? 1 : 2;
+        draw.generalMode = contentMode;
+        if (material.readsCanvas && pass.alpha == 3 && pass.color == 0 && !pass.legacy && pass.opacity >= 1.0f &&
+            pass.sharpness <= 0.0f && contentMode != 1) {
+            draw.readsCanvas = 1;
+        }
         if (pass.auxiliary.node) {
             draw.nodeRecords = pass.shapeData;
             draw.shapeKind = static_cast<std::int32_t>(pass.auxiliary.node->analyticShapeKind());
@@ -167,6 +174,22 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
         }
         if (!pass.values.empty()) {
             draw.ends = pass.materialEnds;
+            draw.outlineData = pass.pathEnds;
+            draw.outlineKind = static_cast<std::int32_t>(pass.materialMode);
+            std::uint32_t const value[2] = {pass.materialMode, pass.materialFlags[0] ? 1u : 0u};
+            std::memcpy(draw.outlineValue.data(), value, sizeof value);
+            // Each shape node draws its outline seeds; the drawer's origin is
+            // in the target's pixels, the nodes' rasters in the plan's.
+            draw.outline = [context = &context, nodes = pass.values, targetOrigin = pass.targetOrigin,
+                            scale = plan.scale](Renderer::RenderJobInserter<Backend> const& inserter, int2 origin,
+                                                int2 size, Renderer::OutlineSeedOptions<Backend> const& seeds) {
+                int2 const at = addSaturated(origin, targetOrigin);
+                for (Node const* shape : nodes) {
+                    if (shape) {
+                        shape->encodeOutlineSeeds(*context, inserter, at, size, scale, seeds);
+                    }
+                }
+            };
         }
     }
     return draw;
@@ -176,7 +199,7 @@ template <typename Backend>
 void Encoder<Backend>::encodePrePasses(Index surface, Field const& field, Renderer::ComposeDraw<Backend>& draw,
                                        std::vector<Renderer::ComposeDraw<Backend>> const& draws,
                                        Surface<Backend> const& target) {
-    static_cast<void>(surface);
+    bindSeeds(surface, field, draw);
     if (!field.declared || !allocator || !dispatcher) {
         return;
     }

@@ -33,6 +33,7 @@
 #include "TarvoCore/graphics/renderer/ComposeDraw.hpp"
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "TarvoCore/graphics/renderer/MaterialField.hpp"
+#include "TarvoCore/graphics/renderer/MaterialFieldBatch.hpp"
 #include "TarvoCore/graphics/renderer/TransientAllocator.hpp"
 #include "TarvoCore/gpu/common/TextureDescriptor.hpp"
 
@@ -80,12 +81,17 @@ public:
     using Node = Nodes::Node<Backend>;
     using Texture = typename Backend::Texture;
 
-    // One per pass of a surface: the material field the pass needs and the
-    // handles of its own transient textures.
+    // One per pass of a surface: the material field the pass needs, the
+    // handles of its own transient textures and its seed jobs in the
+    // surface's field batch (none when absent).
     struct Field {
         Renderer::MaterialFieldLayout layout{};
         Renderer::MaterialFieldHandles handles{};
         bool declared = false;
+        Index boundaryJob = none;
+        Index outlineJob = none;
+        Index endsJob = none;
+        Index closeEndsJob = none;
     };
 
     Encoder(Renderer::Context<Backend>& context, RenderPlan<Backend>& plan, RenderPlanOptions const& options,
@@ -112,6 +118,10 @@ public:
     // dispatcher.
     void encodePrePasses(Index surface, Field const& field, Renderer::ComposeDraw<Backend>& draw,
                          std::vector<Renderer::ComposeDraw<Backend>> const& draws, Surface<Backend> const& target);
+    // Encodes the surface's field batch into the dispatcher's "Parent
+    // Nodes" list: the jobs' input textures, seed masks reused from the
+    // mask store (or made and stored), then the batch. Nothing without jobs.
+    void encodeBatch(Index surface);
 
     // The steps of executing the plan (PlanExecution.cpp, PlanEncoderRasters.cpp):
     // composes surface s; draws the atlases and the rasters of their own;
@@ -134,8 +144,20 @@ public:
     std::vector<std::uint8_t> rasterStatus{};
     // Per surface, per pass.
     std::vector<std::vector<Field>> fields{};
+    // Per surface: the seed jobs of its material fields.
+    std::vector<Renderer::MaterialFieldBatch<Backend>> batches{};
 
 private:
+    // Appends the seed jobs of a material pass's field to the surface's batch.
+    void appendSeedJobs(Index surface, Pass<Backend> const& pass, Renderer::ComposeDraw<Backend> const& draw,
+                        Field& field);
+    // Binds the pages of the field's seed jobs to the draw: boundary,
+    // outline, end and close-end seeds (the slot textures), their offsets
+    // (paramsB and endSeedOffsets: target pixel p reads texel p - offset).
+    void bindSeeds(Index surface, Field const& field, Renderer::ComposeDraw<Backend>& draw) const;
+    // The slot that names the texture of a coverage source, or none.
+    [[nodiscard]] std::uint64_t inputSlotOf(Source<Backend> const& source) const noexcept;
+
     Renderer::Context<Backend>& context;
     RenderPlan<Backend>& plan;
     RenderPlanOptions const& options;

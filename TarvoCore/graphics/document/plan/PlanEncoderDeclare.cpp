@@ -30,6 +30,8 @@ void Encoder<Backend>::declare() {
     std::size_t const surfaceCount = plan.surfaces.size();
     std::size_t const rasterCount = plan.rasters.size();
     fields.assign(surfaceCount, {});
+    batches.clear();
+    batches.resize(surfaceCount);
 
     // Lifetimes: the last surface whose passes read each surface and raster.
     std::vector<Index> surfaceLastRead(surfaceCount, none);
@@ -185,6 +187,23 @@ void Encoder<Backend>::declare() {
             field.layout = Renderer::layoutMaterialField(
                 draw, options.forceDistanceTransform, Renderer::MaterialFieldRect{surface.area.origin(), surface.area.size()});
             Renderer::MaterialFieldLayout const& layout = field.layout;
+            if ((layout.seedField || layout.outlineField) && layout.size[0] > 0 && layout.size[1] > 0) {
+                appendSeedJobs(k, pass, draw, field);
+            }
+        }
+        // The field batch's pages, before the fields' own textures.
+        Renderer::MaterialFieldBatch<Backend>& batch = batches[k];
+        if (!batch.jobs.empty()) {
+            batch.pack();
+            batch.declareTextures(*allocator, label);
+        }
+        for (std::size_t i = 0; i < surface.passes.size(); ++i) {
+            Pass<Backend> const& pass = surface.passes[i];
+            Field& field = surfaceFields[i];
+            if (pass.kind != PassKind::AnalyticMaterial) {
+                continue;
+            }
+            Renderer::MaterialFieldLayout const& layout = field.layout;
             if (layout.seedField || layout.outlineField || layout.maskCount != 0 || layout.stackCount != 0) {
                 std::string const name = pass.source.node ? pass.source.node->name() : label;
                 field.handles =
@@ -216,6 +235,9 @@ void Encoder<Backend>::declare() {
                 allocator->use(atlases[a].allocation);
             }
         }
+        for (auto const& page : batch.pages) {
+            allocator->use(page.fields);
+        }
         allocator->advance();
     }
     allocator->compile(context);
@@ -239,6 +261,7 @@ void Encoder<Backend>::declare() {
         if (surfaceHandles[k] != noHandle) {
             plan.surfaces[k].texture = allocator->texture(surfaceHandles[k]);
         }
+        batches[k].resolveTextures(*allocator);
     }
 }
 

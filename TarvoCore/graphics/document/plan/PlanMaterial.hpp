@@ -9,9 +9,10 @@
 // margin; unbounded the reach's flag; the first whole-coverage flag is set
 // by a material that reads a distance field (the field is made from the
 // whole coverage); path ends are used by materials with caps; the read
-// padding is the edge margin. No material of this renderer reads or
-// captures the canvas below it, so the canvas-reading flag, the capture
-// padding and the capture list stay empty.
+// padding is the edge margin. A material reads the canvas below it when a
+// filter layer of it filters what no opaque layer beneath it covers; no
+// material of this renderer lists canvas captures, so the capture padding
+// and the capture list stay empty.
 //
 // Never throws except for exhausted memory.
 #pragma once
@@ -77,6 +78,7 @@ template <typename Backend>
         }
         material.unbounded = resources.uncoveredDiscard != 0;
     }
+    material.readsCanvas = resources.filterOverUncovered != 0;
     material.wholeCoverage[0] = resources.usesDistanceField;
     material.pathEnds = resources.hasCaps != 0;
     material.readPadding = resources.edgeMargin;

@@ -119,16 +119,18 @@ TEST_F(EncoderFixture, ImageIncludesAreReadThroughTheirFit) {
         Enum::ImageFit fit;
         Math::double2 topLeft;
         Math::double2 bottomRight;
+        Enum::ImageFilter filter;
     };
     Case const cases[] = {
-        {Enum::ImageFit::Cover, {0, 25}, {100, 75}},
-        {Enum::ImageFit::Contain, {-50, 0}, {150, 100}},
-        {Enum::ImageFit::Fill, {0, 0}, {100, 100}},
+        {Enum::ImageFit::Cover, {0, 25}, {100, 75}, Enum::ImageFilter::Linear},
+        {Enum::ImageFit::Contain, {-50, 0}, {150, 100}, Enum::ImageFilter::Nearest},
+        {Enum::ImageFit::Fill, {0, 0}, {100, 100}, Enum::ImageFilter::Linear},
     };
     for (Case const& c : cases) {
         Data::Page page;
         Data::PageImageInclude include;
         include.imageFit = c.fit;
+        include.imageFilter = c.filter;
         Data::PageLayer& layer = addChild(page, makeLayer("Image", include));
         layer.transform.scale.x = Data::makeExpression(200.0);
         layer.transform.scale.y = Data::makeExpression(100.0);
@@ -150,6 +152,43 @@ TEST_F(EncoderFixture, ImageIncludesAreReadThroughTheirFit) {
         EXPECT_TRUE(draw.sourceTexture == root.children[0].attachment->colorTexture());
         EXPECT_EQ(texelOf(draw.transform, 30, 40), c.topLeft) << static_cast<int>(c.fit);
         EXPECT_EQ(texelOf(draw.transform, 230, 140), c.bottomRight) << static_cast<int>(c.fit);
+        // The include's filter reaches the compose arguments.
+        EXPECT_EQ(draw.imageFilter, static_cast<std::uint32_t>(c.filter));
+        EXPECT_EQ(Renderer::makeComposeArguments(draw).imageFilter, static_cast<std::uint32_t>(c.filter));
+    }
+}
+
+TEST_F(EncoderFixture, MaterialsThatReadTheCanvasMarkTheirPlainDraws) {
+    Data::Page page;
+    Data::PageLayer& group = addChild(page, makeLayer("V", Data::PageVectorGroup{}));
+    addChild(group, makeLayer("R", Data::PageRectangleShape{}, 10.0));
+    Node root = build(page);
+    StandInMaterial& material = paint(root.children[0]);
+    struct Case {
+        bool filterOverUncovered;
+        std::uint32_t alpha;
+        float opacity;
+        bool contentFlag;
+        std::uint8_t readsCanvas;
+        std::int32_t generalMode;
+    };
+    Case const cases[] = {
+        {true, 3, 1.0f, false, 1, 0},  {false, 3, 1.0f, false, 0, 0}, {true, 4, 1.0f, false, 0, 0},
+        {true, 3, 0.5f, false, 0, 0},  {true, 3, 1.0f, true, 0, 1},   // contents without a surface
+    };
+    for (Case const& c : cases) {
+        material.resources->filterOverUncovered = c.filterOverUncovered ? 1 : 0;
+        P::Pass<Backend> pass;
+        pass.kind = P::PassKind::AnalyticMaterial;
+        pass.source = P::Source<Backend>{P::SourceKind::AnalyticShape, &root.children[0], P::none, P::none, {}};
+        pass.rect = P::TargetRect{0, 0, 10, 10};
+        pass.alpha = c.alpha;
+        pass.opacity = c.opacity;
+        pass.materialFlags[1] = c.contentFlag;
+        Encoder<Backend> encoder(*context, result, options);
+        auto const draw = encoder.drawOf(pass, {0, 0});
+        EXPECT_EQ(draw.readsCanvas, c.readsCanvas) << c.alpha << " " << c.opacity;
+        EXPECT_EQ(draw.generalMode, c.generalMode);
     }
 }
 
