@@ -19,21 +19,14 @@ namespace {
 // Model rasters whose seed masks may be kept (the mask is 6 texels larger).
 constexpr std::int32_t seedMaskLimit = 16378;
 
-[[nodiscard]] Common::TextureDescriptor seedMaskDescriptor(std::string label, int2 modelSize) {
-    using Channel = Foundation::Image::Channel::Type;
-    Common::TextureDescriptor descriptor;
-    descriptor.label = std::move(label);
-    descriptor.textureType = Common::TextureType::TwoDimensional;
-    descriptor.pixelFormat = Common::PixelFormat{Channel::Float, Foundation::Image::Channel::Format::RGBA,
+[[nodiscard]] Common::TextureDescriptor seedMaskDescriptor(std::string label, int2 modelSize,
+                                                           Renderer::PixelFormats const& formats) {
+    // A writable target of the seed area plus one texel on each side, of seed points.
+    Common::TextureDescriptor descriptor = textureDescriptor(std::move(label), SurfaceKind::Color,
+                                                             int2{modelSize[0] + 6, modelSize[1] + 6}, formats, true);
+    descriptor.pixelFormat = Common::PixelFormat{Foundation::Image::Channel::Type::Float,
+                                                 Foundation::Image::Channel::Format::RGBA,
                                                  Foundation::Image::Channel::Encoding::Normalised};
-    descriptor.size = {modelSize[0] + 6, modelSize[1] + 6, 1};
-    descriptor.arrayLength = 1;
-    descriptor.mipmapLevelCount = 1;
-    descriptor.sampleCount = 1;
-    descriptor.allowGPUOptimisedContents = true;
-    descriptor.resourceOptions = Common::ResourceOptions::PrivateStorage;
-    descriptor.usage = {Common::TextureUsage::RenderTarget, Common::TextureUsage::ShaderRead,
-                        Common::TextureUsage::ShaderWrite};
     return descriptor;
 }
 
@@ -98,7 +91,7 @@ void Encoder<Backend>::encodeBatch(Index surface) {
                 texture = std::move(*stored);
             } else {
                 found = false;
-                texture = context.device.makeTexture(seedMaskDescriptor(node.name() + seeds.suffix, model.size));
+                texture = context.device.makeTexture(seedMaskDescriptor(node.name() + seeds.suffix, model.size, context.pixelFormats));
                 if (!texture) {
                     continue;
                 }
