@@ -278,3 +278,64 @@ TEST_F(MaterialFieldFrameTest, AFilterBlurShowsTheBlurredStack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaterialFieldFrameTest, DrawsCopiedIntoTheCanvasReadTheirCoverageInTheTargetGrid)
+{
+    // A red draw whose coverage texture holds the square [10, 18)^2 of the
+    // target, read through box B at target texel (2, 2) (texel = p - (2, 2));
+    // a blurring draw reads the canvas below it from a field starting at -6.
+    Shader::MaterialLayer red;
+    red.kind = 0;
+    red.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    red.opacity = 1.0f;
+    red.alpha = 3;
+    Renderer::CompiledMaterial<Backend> plain;
+    plain.layers = {red};
+    plain.size = {32, 32};
+    Draw below = draw(8); // coverage texel square [8, 16)^2
+    below.resources = Renderer::makeMaterialResources<Backend>(*context, plain, "Below");
+    below.boxB = {2, 2, 2, 2};
+    below.boxC = {2, 2, 34, 34};
+    Shader::MaterialLayer blur;
+    blur.kind = 6;
+    blur.isFilter = 1;
+    blur.opacity = 1.0f;
+    blur.alpha = 3;
+    Renderer::CompiledMaterial<Backend> blurred;
+    blurred.layers = {blur};
+    blurred.size = {32, 32};
+    blurred.filterBlurs = {{0, 4.0f, 0.0f, 4.0f, 0}};
+    blurred.blurMargin = {6, 6};
+    Draw d = draw(10);
+    d.resources = Renderer::makeMaterialResources<Backend>(*context, blurred, "Blurred");
+    d.readsCanvas = 1;
+    const std::vector<Draw> draws{below};
+    Renderer::TransientAllocator<Backend> allocator;
+    Renderer::MaterialFieldTextures<Backend> textures;
+    Renderer::MaterialFieldLayout layout;
+    Testing::runFrame(context->device, [&](Renderer::Dispatcher<Backend>& dispatcher) {
+        layout = Renderer::layoutMaterialField(d, false, {{0, 0}, {32, 32}});
+        const auto handles = Renderer::declareMaterialField(allocator, layout, rgba, "Paint");
+        Renderer::releaseMaterialField(allocator, handles);
+        allocator.compile(*context);
+        textures = Renderer::resolveMaterialField(allocator, handles);
+        Renderer::encodeMaterialField<Backend>(*context, dispatcher.leafNodes, d, layout, textures, &draws, "Paint",
+                                               {0, 0});
+    });
+    ASSERT_TRUE(textures.canvas);
+    ASSERT_EQ(layout.origin, (int2{-6, -6}));
+    const auto canvas = Testing::sliceFloats(textures.canvas, 0, 4);
+    const int width = layout.size[0];
+    const auto alphaAt = [&](int x, int y) { // target pixel
+        return canvas[(static_cast<std::size_t>(y + 6) * width + x + 6) * 4 + 3];
+    };
+    for (int y = 6; y < 22; ++y)
+        for (int x = 6; x < 22; ++x) {
+            const bool inside = x >= 10 && x < 18 && y >= 10 && y < 18;
+            EXPECT_EQ(alphaAt(x, y), inside ? 1.0f : 0.0f) << x << ", " << y;
+        }
+}
+
+} // namespace
