@@ -63,6 +63,15 @@ enum class GeometryVertexAlignAction : std::uint32_t {
     Snap,              // coordinates rounded to whole numbers
 };
 
+// The path-edit commands of the canvas whose cases belong to the Edit tool's
+// operations: held as the client's 32-bit value and passed on unchanged.
+enum class GeometryVertexSplitAction : std::uint32_t { Add, Cut };
+enum class GeometryVertexSubdivideAction : std::uint32_t { Bisect, Trisect, Quadrisect };
+enum class GeometryVertexDuplicateAction : std::uint32_t { Subpaths, Layers };
+enum class GeometryVertexDeleteAction : std::uint32_t {};
+enum class GeometrySegmentSplitAction : std::uint32_t {};
+enum class GeometrySegmentAlignAction : std::uint32_t {};
+
 } // namespace TarvoCore::Enum
 
 namespace TarvoCore::Data {

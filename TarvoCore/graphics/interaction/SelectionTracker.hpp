@@ -97,15 +97,22 @@ struct HoverSprite {
 namespace Detail {
 
 // The reach of a hit shape: the largest |offset| + max(0, halfWidth) over
-// its stroke rings, 0 without rings or without a shape.
+// its stroke rings (|centre| + max(0, radius) over the discs of a material's
+// hit shape), 0 without rings or without a shape.
 template <typename HitShape>
 [[nodiscard]] double hitShapeReach(const HitShape* shape) noexcept {
     double reach = 0.0;
     if (shape == nullptr) {
         return reach;
     }
-    for (const auto& ring : shape->rings) {
-        reach = std::max(reach, std::hypot(ring.offset[0], ring.offset[1]) + std::max(0.0, ring.halfWidth));
+    if constexpr (requires { shape->discs; }) {
+        for (const auto& disc : shape->discs) {
+            reach = std::max(reach, std::hypot(disc.centre[0], disc.centre[1]) + std::max(0.0, disc.radius));
+        }
+    } else {
+        for (const auto& ring : shape->rings) {
+            reach = std::max(reach, std::hypot(ring.offset[0], ring.offset[1]) + std::max(0.0, ring.halfWidth));
+        }
     }
     return reach;
 }

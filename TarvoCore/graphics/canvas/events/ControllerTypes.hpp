@@ -1,0 +1,110 @@
+#pragma once
+// The document controller's records that the canvas events carry: the
+// options of the layer queries, the include answers, and the callback types
+// of the answers.
+//
+//   Events::ImageForPageLayersOptions options{.scale = 2.0, .cropToDocument = true};
+//   Events::PlacedImagesCompletion done = [](const Profile&, std::vector<StorageVariant>&&, std::vector<int2>&&) {};
+//
+// The events name these types through this header only, so the records can
+// move into the document controller without touching the event set.
+// Records the controller does not define yet are kept here, with the fields
+// the controller will give them, in order.
+
+#include "TarvoCore/data/Color.hpp"
+#include "TarvoCore/data/Enumerations.hpp"
+#include "TarvoCore/foundation/HashKey.hpp"
+#include "TarvoCore/foundation/URI.hpp"
+#include "TarvoCore/graphics/document/include/IncludeStatus.hpp"
+#include "TarvoCore/graphics/document/nodes/IncludeScenePool.hpp"
+#include "TarvoCore/image/Profile.hpp"
+#include "TarvoCore/image/Storage.hpp"
+#include "TarvoCore/math/Vector.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TarvoCore::Graphics::Canvas::Events {
+
+namespace Pending {
+
+struct ColorForLayersOptions {
+    bool forceOpaque = false;
+    double shapeSize = 0.0;
+    Foundation::Colorimetry::Profile colorProfile{};
+};
+
+struct GradientForMaterialLayersOptions {
+    Foundation::Math::Vector::vec<double, 2> size{};
+    bool forceOpaque = false;
+    Foundation::Colorimetry::Profile colorProfile{};
+    Enum::ColorType colorType = Enum::ColorType::Unspecified;
+    Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
+};
+
+struct ImageForMaterialLayersOptions {
+    Foundation::Math::Vector::vec<double, 2> size{};
+    double padding = 0.0;
+    double shapeSize = 0.0;
+    bool forceVisible = false;
+    bool forceOpaque = false;
+    Foundation::Colorimetry::Profile colorProfile{};
+    Enum::ColorType colorType = Enum::ColorType::Unspecified;
+    Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
+};
+
+struct ImageForPageLayersOptions {
+    std::optional<Foundation::Math::Vector::vec<double, 2>> size{};
+    std::optional<double> scale{};
+    Enum::ImageFit imageFit = Enum::ImageFit::Fill;
+    bool cropToDocument = false;
+    bool forceVisible = false;
+    bool forceOpaque = false;
+    std::optional<std::int32_t> tileLevel{};
+    bool fromTiles = false;
+    Foundation::Colorimetry::Profile colorProfile{};
+    Enum::ColorType colorType = Enum::ColorType::Unspecified;
+    Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
+};
+
+struct IncludeIssue {
+    Foundation::Hash::Key layerKey{};
+    Foundation::Hash::Key pageKey{};
+    Foundation::Locator::URI resolvedURL{};
+    Document::IncludeStatus status = Document::IncludeStatus::unset;
+    std::string statusDetail{};
+    std::vector<Foundation::Locator::URI> chain{};
+};
+
+} // namespace Pending
+
+using ColorForLayersOptions = Pending::ColorForLayersOptions;
+using GradientForMaterialLayersOptions = Pending::GradientForMaterialLayersOptions;
+using ImageForMaterialLayersOptions = Pending::ImageForMaterialLayersOptions;
+using ImageForPageLayersOptions = Pending::ImageForPageLayersOptions;
+using IncludeIssue = Pending::IncludeIssue;
+using IncludeInfo = Document::IncludeInfo;
+
+using Image = Foundation::Image::Container::StorageVariant;
+using ImageOrigin = Foundation::Math::Vector::vec<int, 2>;
+
+// The answers of the layer queries: colours; a profile and images; a
+// profile, images and their placements. Lists are handed over by move.
+using ColorsCompletion = std::function<void(std::vector<Data::Color>&&)>;
+using ImagesCompletion = std::function<void(const Foundation::Colorimetry::Profile&, std::vector<Image>&&)>;
+using PlacedImagesCompletion =
+    std::function<void(const Foundation::Colorimetry::Profile&, std::vector<Image>&&, std::vector<ImageOrigin>&&)>;
+// The by-key answers receive the keys found first.
+using KeyedColorsCompletion =
+    std::function<void(const std::vector<Foundation::Hash::Key>&, std::vector<Data::Color>&&)>;
+using KeyedImagesCompletion = std::function<void(const std::vector<Foundation::Hash::Key>&,
+                                                 const Foundation::Colorimetry::Profile&, std::vector<Image>&&)>;
+
+// A placed-image callback that drops the origins and hands the profile and
+// the images to `completion`; an empty `completion` gives an empty callback.
+[[nodiscard]] PlacedImagesCompletion withoutOrigins(ImagesCompletion completion);
+
+} // namespace TarvoCore::Graphics::Canvas::Events

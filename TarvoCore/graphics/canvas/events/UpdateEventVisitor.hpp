@@ -1,0 +1,139 @@
+#pragma once
+// The applier of one frame's update events: every event of the set that is
+// neither a layer query nor the draw request, applied in queue order to the
+// canvas's document and interaction controllers.
+//
+//   UpdateEventVisitor<Backend> visitor(documentController, interactionController);
+//   for (UpdateEvent& update : categories.updates) {
+//       applyUpdate(visitor, update);        // raises clientEditInProgress around client edits
+//   }
+//
+// Common rules: an event with a completion calls it exactly once, after its
+// effects, unless the completion is empty (then it is not called); a request
+// the active mode cannot serve writes the mode's "not available" line and
+// answers the default response. Client edits (106 to 125) never answer;
+// an edit whose position or key does not fit the document changes nothing
+// and is reported as "Skipped an edit: " and its reason (error log and
+// syncProblemFound).
+//
+// Events whose application is not built yet change nothing and answer
+// their completion once with the default response, so no caller waits.
+//
+// Failure contract: an event throws what the controller operation it
+// forwards to throws (std::bad_weak_ptr for a dead message bus; `setDocument`
+// changes nothing then); the frame logs the event and goes on with the
+// next. Edits other than `setDocument` keep the changes made before a
+// throw. One thread at a time (the canvas queue); nothing is locked.
+
+#include "TarvoCore/graphics/canvas/events/ControllerAccess.hpp"
+#include "TarvoCore/graphics/canvas/events/Event.hpp"
+#include "TarvoCore/graphics/canvas/events/EventCategorising.hpp"
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "TarvoCore/graphics/interaction/InteractionController.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace TarvoCore::Graphics::Canvas::Events {
+
+namespace Detail {
+
+// A key as upper-case hexadecimal without leading zeros; empty for 0.
+[[nodiscard]] std::string keyText(Foundation::Hash::Key key);
+
+// "what at [i, j]".
+[[nodiscard]] std::string badEditReason(std::string_view what, const Foundation::Locator::IndexPath& path);
+
+// "what into KEY at index".
+[[nodiscard]] std::string badInsertReason(std::string_view what, Foundation::Hash::Key key, std::uint64_t index);
+
+// Calls the callback once with a default-made value of every argument;
+// an empty callback is not called.
+template <typename... Arguments>
+void answerDefault(const std::function<void(Arguments...)>& completion) {
+    if (completion) {
+        completion(std::remove_cvref_t<Arguments>{}...);
+    }
+}
+
+} // namespace Detail
+
+template <typename Backend, typename DocumentController = Document::DocumentController<Backend>>
+class UpdateEventVisitor {
+public:
+    using InteractionController = Interaction::InteractionController<Backend, DocumentController>;
+
+    UpdateEventVisitor(std::shared_ptr<DocumentController> documentController,
+                       std::shared_ptr<InteractionController> interactionController) noexcept
+        : documentController(std::move(documentController)), interactionController(std::move(interactionController)) {}
+
+    // Document and mode.
+    void operator()(DocumentEvent& event);
+    void operator()(InteractionModeEvent& event);
+
+    // Shown pages.
+    void operator()(ShowPagesEvent& event);
+
+    // Client edits.
+    void operator()(InsertImageEvent& event);
+    void operator()(InsertMaterialEvent& event);
+    void operator()(InsertPageEvent& event);
+    void operator()(SetConstantsEvent& event);
+    void operator()(SetDocumentEvent& event);
+    void operator()(SetDocumentURIEvent& event);
+    void operator()(SetDocumentSizeEvent& event);
+    void operator()(DeleteDocumentEvent& event);
+    void operator()(InsertMaterialLayerIntoMaterialEvent& event);
+    void operator()(InsertPageLayerIntoParentEvent& event);
+
+    // Includes.
+    void operator()(IncludeIssuesEvent& event);
+
+    // Every other update: no change; the completion, if any, gets the
+    // default response once.
+    template <typename T>
+        requires(eventIndex<T> < firstQueryIndex)
+    void operator()(T& event) {
+        if constexpr (requires { event.completion; }) {
+            Detail::answerDefault(event.completion);
+        }
+    }
+
+    // The skipped-edit reports of the client edits.
+    void reportBadEdit(std::string_view what, const Foundation::Locator::IndexPath& path) const;
+    void reportBadInsert(std::string_view what, Foundation::Hash::Key key, std::uint64_t index) const;
+
+    std::shared_ptr<DocumentController> documentController;
+    std::shared_ptr<InteractionController> interactionController;
+
+private:
+    // Selects the selection again after an edit, when there is one.
+    void reselect() const;
+    [[nodiscard]] std::shared_ptr<Message::MessageController> bus() const {
+        return documentController->messageController.lock();
+    }
+};
+
+// Applies one update; a client edit runs with the layer change tracker's
+// `clientEditInProgress` raised, lowered again also when it throws.
+template <typename Backend, typename DocumentController>
+void applyUpdate(UpdateEventVisitor<Backend, DocumentController>& visitor, UpdateEvent& update) {
+    if (!isClientEdit(update)) {
+        std::visit(visitor, update);
+        return;
+    }
+    auto& tracker = *visitor.interactionController->layerChangeTracker;
+    struct Lowering {
+        bool& flag;
+        ~Lowering() { flag = false; }
+    } lowering{tracker.clientEditInProgress};
+    tracker.clientEditInProgress = true;
+    std::visit(visitor, update);
+}
+
+extern template class UpdateEventVisitor<Foundation::GPU::DefaultBackend>;
+
+} // namespace TarvoCore::Graphics::Canvas::Events
