@@ -17,16 +17,17 @@
 
 namespace TarvoCore::Graphics::Canvas::Events::Detail {
 
+// Whether the controller has each operation (declared and built).
+inline constexpr bool controllerListsIncludeIssues = false;
+inline constexpr bool controllerReloadsIncludes = false;
+inline constexpr bool controllerPlacesImages = false;
+inline constexpr bool controllerReadsLayerColorsAndImages = false;
+
 // The controller's include issues, or none while it cannot list them.
 template <typename Controller>
 [[nodiscard]] std::vector<IncludeIssue> includeIssuesOf(Controller& controller) {
-    if constexpr (requires { controller.includeIssues(); }) {
-        std::vector<IncludeIssue> issues;
-        for (auto&& issue : controller.includeIssues()) {
-            issues.push_back(IncludeIssue{issue.layerKey, issue.pageKey, issue.resolvedURL, issue.status,
-                                          issue.statusDetail, issue.chain});
-        }
-        return issues;
+    if constexpr (controllerListsIncludeIssues && requires { controller.includeIssues(); }) {
+        return controller.includeIssues();
     } else {
         return {};
     }
@@ -35,7 +36,7 @@ template <typename Controller>
 // Loads every included resource of the controller again, when it can.
 template <typename Controller>
 void reloadIncludedResourcesOf(Controller& controller) {
-    if constexpr (requires { controller.reloadIncludedResources(); }) {
+    if constexpr (controllerReloadsIncludes && requires { controller.reloadIncludedResources(); }) {
         controller.reloadIncludedResources();
     }
 }
@@ -46,7 +47,8 @@ template <typename Controller, typename Dispatcher>
 void placedImagesOf(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                     const ImageForPageLayersOptions& options, const PlacedImagesCompletion& completion,
                     Dispatcher& dispatcher) {
-    if constexpr (requires { controller.placedImageForPageLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (controllerPlacesImages &&
+                  requires { controller.placedImageForPageLayersAt(paths, options, completion, dispatcher); }) {
         controller.placedImageForPageLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(Foundation::Colorimetry::Profile{}, std::vector<Image>{}, std::vector<ImageOrigin>{});
@@ -59,7 +61,8 @@ template <typename Controller, typename Dispatcher>
 void colorsOfMaterialLayers(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                             const ColorForLayersOptions& options, const ColorsCompletion& completion,
                             Dispatcher& dispatcher) {
-    if constexpr (requires { controller.colorForMaterialLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (controllerReadsLayerColorsAndImages &&
+                  requires { controller.colorForMaterialLayersAt(paths, options, completion, dispatcher); }) {
         controller.colorForMaterialLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(std::vector<Data::Color>{});
@@ -70,7 +73,8 @@ template <typename Controller, typename Dispatcher>
 void colorsOfPageLayers(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                         const ColorForLayersOptions& options, const ColorsCompletion& completion,
                         Dispatcher& dispatcher) {
-    if constexpr (requires { controller.colorForPageLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (controllerReadsLayerColorsAndImages &&
+                  requires { controller.colorForPageLayersAt(paths, options, completion, dispatcher); }) {
         controller.colorForPageLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(std::vector<Data::Color>{});
@@ -83,7 +87,8 @@ template <typename Controller, typename Dispatcher>
 void gradientsOfMaterialLayers(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                                const GradientForMaterialLayersOptions& options, const ImagesCompletion& completion,
                                Dispatcher& dispatcher) {
-    if constexpr (requires { controller.gradientForMaterialLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (controllerReadsLayerColorsAndImages &&
+                  requires { controller.gradientForMaterialLayersAt(paths, options, completion, dispatcher); }) {
         controller.gradientForMaterialLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(Foundation::Colorimetry::Profile{}, std::vector<Image>{});
@@ -94,7 +99,8 @@ template <typename Controller, typename Dispatcher>
 void imagesOfMaterialLayers(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                             const ImageForMaterialLayersOptions& options, const ImagesCompletion& completion,
                             Dispatcher& dispatcher) {
-    if constexpr (requires { controller.imageForMaterialLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (controllerReadsLayerColorsAndImages &&
+                  requires { controller.imageForMaterialLayersAt(paths, options, completion, dispatcher); }) {
         controller.imageForMaterialLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(Foundation::Colorimetry::Profile{}, std::vector<Image>{});

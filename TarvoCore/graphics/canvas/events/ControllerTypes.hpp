@@ -8,14 +8,15 @@
 //
 // The events name these types through this header only, so the records can
 // move into the document controller without touching the event set.
-// Records the controller does not define yet are kept here, with the fields
-// the controller will give them, in order.
+// Records the controller does not define yet are kept here (`Pending`), with
+// the fields the controller will give them, in order.
 
 #include "TarvoCore/data/Color.hpp"
 #include "TarvoCore/data/Enumerations.hpp"
 #include "TarvoCore/foundation/HashKey.hpp"
 #include "TarvoCore/foundation/URI.hpp"
-#include "TarvoCore/graphics/document/include/IncludeStatus.hpp"
+#include "TarvoCore/graphics/document/controller/IncludeIssue.hpp"
+#include "TarvoCore/graphics/document/controller/PlacedImages.hpp"
 #include "TarvoCore/graphics/document/nodes/IncludeScenePool.hpp"
 #include "TarvoCore/image/Profile.hpp"
 #include "TarvoCore/image/Storage.hpp"
@@ -56,36 +57,13 @@ struct ImageForMaterialLayersOptions {
     Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
 };
 
-struct ImageForPageLayersOptions {
-    std::optional<Foundation::Math::Vector::vec<double, 2>> size{};
-    std::optional<double> scale{};
-    Enum::ImageFit imageFit = Enum::ImageFit::Fill;
-    bool cropToDocument = false;
-    bool forceVisible = false;
-    bool forceOpaque = false;
-    std::optional<std::int32_t> tileLevel{};
-    bool fromTiles = false;
-    Foundation::Colorimetry::Profile colorProfile{};
-    Enum::ColorType colorType = Enum::ColorType::Unspecified;
-    Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
-};
-
-struct IncludeIssue {
-    Foundation::Hash::Key layerKey{};
-    Foundation::Hash::Key pageKey{};
-    Foundation::Locator::URI resolvedURL{};
-    Document::IncludeStatus status = Document::IncludeStatus::unset;
-    std::string statusDetail{};
-    std::vector<Foundation::Locator::URI> chain{};
-};
-
 } // namespace Pending
 
 using ColorForLayersOptions = Pending::ColorForLayersOptions;
 using GradientForMaterialLayersOptions = Pending::GradientForMaterialLayersOptions;
 using ImageForMaterialLayersOptions = Pending::ImageForMaterialLayersOptions;
-using ImageForPageLayersOptions = Pending::ImageForPageLayersOptions;
-using IncludeIssue = Pending::IncludeIssue;
+using ImageForPageLayersOptions = Document::ImageForPageLayersOptions;
+using IncludeIssue = Document::IncludeIssue;
 using IncludeInfo = Document::IncludeInfo;
 
 using Image = Foundation::Image::Container::StorageVariant;
@@ -95,8 +73,7 @@ using ImageOrigin = Foundation::Math::Vector::vec<int, 2>;
 // profile, images and their placements. Lists are handed over by move.
 using ColorsCompletion = std::function<void(std::vector<Data::Color>&&)>;
 using ImagesCompletion = std::function<void(const Foundation::Colorimetry::Profile&, std::vector<Image>&&)>;
-using PlacedImagesCompletion =
-    std::function<void(const Foundation::Colorimetry::Profile&, std::vector<Image>&&, std::vector<ImageOrigin>&&)>;
+using PlacedImagesCompletion = Document::PlacedImagesCompletion;
 // The by-key answers receive the keys found first.
 using KeyedColorsCompletion =
     std::function<void(const std::vector<Foundation::Hash::Key>&, std::vector<Data::Color>&&)>;

@@ -37,6 +37,7 @@
 #include "TarvoCore/foundation/IndexPath.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 #include "TarvoCore/geometry/GeometryEditing.hpp"
+#include "TarvoCore/graphics/canvas/events/Boxed.hpp"
 #include "TarvoCore/graphics/canvas/events/ControllerTypes.hpp"
 #include "TarvoCore/graphics/interaction/InteractionModes.hpp"
 #include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
@@ -571,25 +572,26 @@ struct ShowPagesEvent {
 };
 
 // ---- Client edits (106 to 125) ----------------------------------------------------------
-// The element comes first and its position after it.
+// The element comes first and its position after it; elements travel boxed
+// (see Boxed.hpp).
 
 struct InsertImageEvent {
-    Data::ImageVariant imageVariant{};
+    Boxed<Data::ImageVariant> imageVariant{};
     std::uint64_t index = 0;
 };
 struct InsertMaterialEvent {
-    Data::Material material{};
+    Boxed<Data::Material> material{};
     IndexPath indexPath{};
 };
 struct InsertPageEvent {
-    Data::Page page{};
+    Boxed<Data::Page> page{};
     IndexPath indexPath{};
 };
 struct SetConstantsEvent {
     ConstantArray constants{};
 };
 struct SetDocumentEvent {
-    Data::Document document{};
+    Boxed<Data::Document> document{};
 };
 struct SetDocumentURIEvent {
     URI uri{};
@@ -599,29 +601,29 @@ struct SetDocumentSizeEvent {
 };
 struct DeleteDocumentEvent {};
 struct InsertMaterialLayerIntoMaterialEvent {
-    Data::MaterialLayer layer{};
+    Boxed<Data::MaterialLayer> layer{};
     Key key{}; // of the material
     std::uint64_t index = 0;
 };
 struct InsertPageLayerIntoParentEvent {
-    Data::PageLayer layer{};
+    Boxed<Data::PageLayer> layer{};
     Key key{}; // of the page or parent layer
     std::uint64_t index = 0;
 };
 struct ModifyImageByKeyEvent {
-    Data::ImageVariant imageVariant{};
+    Boxed<Data::ImageVariant> imageVariant{};
 };
 struct ModifyMaterialByKeyEvent {
-    Data::Material material{};
+    Boxed<Data::Material> material{};
 };
 struct ModifyMaterialLayerByKeyEvent {
-    Data::MaterialLayer layer{};
+    Boxed<Data::MaterialLayer> layer{};
 };
 struct ModifyPageByKeyEvent {
-    Data::Page page{};
+    Boxed<Data::Page> page{};
 };
 struct ModifyPageLayerByKeyEvent {
-    Data::PageLayer layer{};
+    Boxed<Data::PageLayer> layer{};
 };
 struct DeleteImagesByKeyEvent {
     Keys keys{};

@@ -96,7 +96,7 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(InsertImageEven
         return;
     }
     const auto position = images.begin() + static_cast<std::ptrdiff_t>(event.index);
-    images.insert(position, Foundation::Memory::ClonePtr<Data::ImageVariant>::make(std::move(event.imageVariant)));
+    images.insert(position, Foundation::Memory::ClonePtr<Data::ImageVariant>::make(std::move(event.imageVariant).take()));
     const auto& inserted = images[event.index];
     if (!inserted) {
         return;
@@ -116,7 +116,7 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(InsertMaterialE
         reportBadEdit("insertMaterial", event.indexPath);
         return;
     }
-    documentController->insertMaterialAt(event.indexPath, std::move(event.material));
+    documentController->insertMaterialAt(event.indexPath, std::move(event.material).take());
 }
 
 template <typename Backend, typename DocumentController>
@@ -131,7 +131,7 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(InsertPageEvent
     const std::size_t index = event.indexPath.front();
     auto& pages = controller.document.pageList;
     pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(index),
-                 Foundation::Memory::ClonePtr<Data::Page>::make(std::move(event.page)));
+                 Foundation::Memory::ClonePtr<Data::Page>::make(std::move(event.page).take()));
     if (index < pages.size() && pages[index]) {
         Data::Page& page = *pages[index];
         const bool shown = std::any_of(controller.shownPagePaths.begin(), controller.shownPagePaths.end(),
@@ -222,7 +222,7 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(SetConstantsEve
 
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::operator()(SetDocumentEvent& event) {
-    documentController->setDocument(std::move(event.document));
+    documentController->setDocument(std::move(event.document).take());
     reselect();
 }
 
@@ -288,7 +288,7 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(InsertMaterialL
         reportBadInsert("insertMaterialLayer", event.key, event.index);
         return;
     }
-    controller.insertMaterialLayerAt(path, std::move(event.layer));
+    controller.insertMaterialLayerAt(path, std::move(event.layer).take());
 }
 
 template <typename Backend, typename DocumentController>
@@ -304,7 +304,7 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(InsertPageLayer
         reportBadInsert("insertPageLayer", event.key, event.index);
         return;
     }
-    controller.insertPageLayerAt(path, std::move(event.layer));
+    controller.insertPageLayerAt(path, std::move(event.layer).take());
     reselect();
 }
 

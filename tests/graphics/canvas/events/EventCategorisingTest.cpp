@@ -90,14 +90,14 @@ TEST(EventCategorising, SplitsABatchKeepingTheOrderOfUpdatesAndQueries) {
 
 TEST(EventCategorising, DocumentsAreMovedIntoTheUpdateList) {
     SetDocumentEvent event;
-    event.document.pageList.append().name = "moved";
-    const auto* page = event.document.pageList[0].get();
+    event.document->pageList.append().name = "moved";
+    const auto* page = event.document->pageList[0].get();
     std::vector<Event> batch;
     batch.emplace_back(std::move(event));
     Detail::CategoriseEventVisitor categories = categoriseEvents(std::move(batch));
     ASSERT_EQ(categories.updates.size(), 1u);
     // The same page object travels: nothing was copied on the way.
-    EXPECT_EQ(std::get<SetDocumentEvent>(categories.updates[0]).document.pageList[0].get(), page);
+    EXPECT_EQ(std::get<SetDocumentEvent>(categories.updates[0]).document->pageList[0].get(), page);
 }
 
 } // namespace

@@ -235,10 +235,10 @@ TEST(QueuePreparation, DrawRequestsFoldIntoTheLastWithTheUnionOfTheirFlags) {
 TEST(QueuePreparation, ClientEditsCutRunsAndRepeatedWholeEditsReplaceEachOther) {
     const auto document = [](double width) {
         SetDocumentEvent event;
-        event.document.size = {width, 10.0};
+        event.document->size = {width, 10.0};
         return event;
     };
-    const auto width = [](const Event& event) { return std::get<SetDocumentEvent>(event).document.size[0]; };
+    const auto width = [](const Event& event) { return std::get<SetDocumentEvent>(event).document->size[0]; };
 
     std::vector<Event> twice;
     twice.emplace_back(HoverInfoEvent{at(1), {}});
