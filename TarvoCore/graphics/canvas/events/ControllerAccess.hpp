@@ -17,16 +17,14 @@
 
 namespace TarvoCore::Graphics::Canvas::Events::Detail {
 
-// Whether the controller has each operation (declared and built).
-inline constexpr bool controllerListsIncludeIssues = false;
-inline constexpr bool controllerReloadsIncludes = false;
-inline constexpr bool controllerPlacesImages = false;
+// Whether the controller builds the colour and image read-backs of
+// material layers and the colours of page layers yet.
 inline constexpr bool controllerReadsLayerColorsAndImages = false;
 
 // The controller's include issues, or none while it cannot list them.
 template <typename Controller>
 [[nodiscard]] std::vector<IncludeIssue> includeIssuesOf(Controller& controller) {
-    if constexpr (controllerListsIncludeIssues && requires { controller.includeIssues(); }) {
+    if constexpr (requires { controller.includeIssues(); }) {
         return controller.includeIssues();
     } else {
         return {};
@@ -36,7 +34,7 @@ template <typename Controller>
 // Loads every included resource of the controller again, when it can.
 template <typename Controller>
 void reloadIncludedResourcesOf(Controller& controller) {
-    if constexpr (controllerReloadsIncludes && requires { controller.reloadIncludedResources(); }) {
+    if constexpr (requires { controller.reloadIncludedResources(); }) {
         controller.reloadIncludedResources();
     }
 }
@@ -47,8 +45,7 @@ template <typename Controller, typename Dispatcher>
 void placedImagesOf(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                     const ImageForPageLayersOptions& options, const PlacedImagesCompletion& completion,
                     Dispatcher& dispatcher) {
-    if constexpr (controllerPlacesImages &&
-                  requires { controller.placedImageForPageLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (requires { controller.placedImageForPageLayersAt(paths, options, completion, dispatcher); }) {
         controller.placedImageForPageLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(Foundation::Colorimetry::Profile{}, std::vector<Image>{}, std::vector<ImageOrigin>{});

@@ -5,8 +5,15 @@
 
 #include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
 
+#include "TarvoCore/graphics/canvas/events/BuildEventVisitor.hpp"
+#include "TarvoCore/graphics/canvas/events/EventMerging.hpp"
+#include "TarvoCore/graphics/document/include/IncludeURI.hpp"
+#include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +50,32 @@ using Visitor = UpdateEventVisitor<Backend>;
     document.pageList.append().layerList.append(layerNamed("other", Data::PageRectangleShape{}));
     return document;
 }
+
+// Acquires every include as missing, so each include layer is an issue.
+struct MissingIncludes final : Graphics::Document::IncludeScenePool<Backend> {
+    using Status = Graphics::Document::IncludeStatus;
+    Graphics::Document::AcquiredInclude acquireScene(const URI&, Key, const TarvoCore::Action::ConstantList&,
+                                                     const Graphics::Document::IncludeEnvironment&,
+                                                     std::optional<Vector2>) override {
+        return {nullptr, Status::missing, "No file.", nullptr};
+    }
+    bool wantsScene(const Graphics::Document::LoadedDocument&) override { return false; }
+    std::shared_ptr<void> makeScene(const std::shared_ptr<const Graphics::Document::LoadedDocument>&, Key, const URI&,
+                                    const TarvoCore::Action::ConstantList&,
+                                    const Graphics::Document::IncludeEnvironment&, std::optional<Vector2>) override {
+        return nullptr;
+    }
+    void shape(void*, const Matrix4&) override {}
+    Controller::Node* pageNode(void*) override { return nullptr; }
+    std::vector<Graphics::Document::IncludedGuide> guidesOf(const Graphics::Document::LoadedDocument&, Key) override {
+        return {};
+    }
+    Graphics::Document::IncludeInfo makeInfo(const std::shared_ptr<const Graphics::Document::LoadedDocument>& document,
+                                             Status status, const std::string& detail,
+                                             const std::shared_ptr<const void>&) override {
+        return {status, detail, document};
+    }
+};
 
 class UpdateEventVisitorTest : public ::testing::Test {
 protected:
@@ -239,15 +272,87 @@ TEST_F(UpdateEventVisitorTest, ADocumentURIReloadsOnlyWhenItChanges) {
     EXPECT_EQ(controller->documentURI, uri);
 }
 
-TEST_F(UpdateEventVisitorTest, IncludeIssuesAnswerOnce) {
-    load();
+TEST_F(UpdateEventVisitorTest, IncludeIssuesListTheIncludesThatCannotBeShown) {
+    Data::Document document = smallDocument();
+    Data::PageTarvoInclude include;
+    include.path = TarvoCore::Foundation::Locator::URIFromEscapedString("missing-include.tarvo");
+    Data::PageLayer& layer = document.pageList[1]->layerList.append(layerNamed("include", std::move(include)));
+    layer.transform.scale.x = Data::makeExpression(10.0);
+    layer.transform.scale.y = Data::makeExpression(10.0);
+    const Key layerKey = layer.key;
+    const Key pageKey = document.pageList[1]->key;
+    auto pool = std::make_shared<MissingIncludes>();
+    controller->pageTree.attachmentAllocator = [this, pool](const Controller::Node& node, const auto&)
+        -> std::unique_ptr<Graphics::Document::Attachments::Attachment<Backend>> {
+        const auto* content = node.template contentAs<Data::PageTarvoInclude>();
+        if (content == nullptr) {
+            return nullptr;
+        }
+        return std::make_unique<Graphics::Document::Attachments::AttachmentTarvoInclude<Backend>>(
+            pool, Graphics::Document::IncludeEnvironment{}, *content,
+            Graphics::Document::canonicalIncludeURI(controller->resolvedIncludeURI(content->path)),
+            std::vector<URI>{}, const_cast<Controller::Node&>(node));
+    };
     int answers = 0;
-    apply(IncludeIssuesEvent{[&](const std::vector<IncludeIssue>& issues) {
+    std::vector<IncludeIssue> issues;
+    apply(SetDocumentURIEvent{TarvoCore::Foundation::Locator::URIFromEscapedString("file:///nonexistent-folder/host.tarvo")},
+          SetDocumentEvent{std::move(document)}, IncludeIssuesEvent{[&](const std::vector<IncludeIssue>& answer) {
               ++answers;
-              EXPECT_TRUE(issues.empty());
+              issues = answer;
           }},
           IncludeIssuesEvent{});
     EXPECT_EQ(answers, 1);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].layerKey, layerKey);
+    EXPECT_EQ(issues[0].pageKey, pageKey);
+    EXPECT_EQ(issues[0].status, Graphics::Document::IncludeStatus::missing);
+    EXPECT_EQ(issues[0].statusDetail, "No file.");
+    EXPECT_NE(issues[0].resolvedURL.string().find("missing-include.tarvo"), std::string::npos);
+}
+
+// One frame's events as the offscreen canvas queues them: the document,
+// the shown page and an image query of two layers, answered after the
+// updates with one image and one placement per path.
+TEST_F(UpdateEventVisitorTest, ADocumentShownPagesAndAnImageQueryInOneFrameAnswerOneImagePerPath) {
+    using Profile = TarvoCore::Foundation::Colorimetry::Profile;
+    struct Answer {
+        std::size_t images = 0;
+        std::size_t origins = 0;
+    };
+    auto promise = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answer = promise->get_future();
+    std::vector<Event> queue;
+    queue.emplace_back(SetDocumentEvent{smallDocument()});
+    queue.emplace_back(DrawEvent{true, true, true, true});
+    queue.emplace_back(ShowPagesEvent{{{0}}});
+    queue.emplace_back(DrawEvent{true, true, true, true});
+    queue.emplace_back(ImageForPageLayersEvent{
+        {{0, 0}, {1, 0}}, ImageForPageLayersOptions{.scale = 1.0},
+        [promise](const Profile&, std::vector<Image>&& images, std::vector<ImageOrigin>&& origins) {
+            promise->set_value({images.size(), origins.size()});
+        }});
+
+    foldDrawEvents(queue);
+    Detail::CategoriseEventVisitor categories = categoriseEvents(batchEvents(std::move(queue)));
+    ASSERT_EQ(categories.updates.size(), 2u);
+    ASSERT_EQ(categories.queries.size(), 1u);
+    Visitor updates(controller, interactions);
+    for (UpdateEvent& update : categories.updates) {
+        applyUpdate(updates, update);
+    }
+    const auto commandQueue = context->device.makeCommandQueue({"Draw Assets", 4});
+    Graphics::Renderer::Dispatcher<Backend> dispatcher(commandQueue.makeCommandBuffer());
+    BuildEventVisitor<Backend> queries(controller, dispatcher);
+    std::visit(queries, categories.queries.front());
+    const auto buffer = dispatcher.commandBuffer;
+    dispatcher.commit();
+    buffer.waitUntilCompleted();
+    controller->restoreLayerQueries();
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const Answer got = answer.get();
+    EXPECT_EQ(got.images, 2u);
+    EXPECT_EQ(got.origins, 2u);
+    EXPECT_EQ(controller->shownPagePaths, (IndexPathList{{0}}));
 }
 
 // Every event whose application is not built yet answers exactly once,
