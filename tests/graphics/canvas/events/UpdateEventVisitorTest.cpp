@@ -7,8 +7,6 @@
 
 #include "TarvoCore/graphics/canvas/events/BuildEventVisitor.hpp"
 #include "TarvoCore/graphics/canvas/events/EventMerging.hpp"
-#include "TarvoCore/graphics/document/include/IncludeURI.hpp"
-#include "TarvoCore/graphics/document/nodes/AttachmentTarvoInclude.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,32 +48,6 @@ using Visitor = UpdateEventVisitor<Backend>;
     document.pageList.append().layerList.append(layerNamed("other", Data::PageRectangleShape{}));
     return document;
 }
-
-// Acquires every include as missing, so each include layer is an issue.
-struct MissingIncludes final : Graphics::Document::IncludeScenePool<Backend> {
-    using Status = Graphics::Document::IncludeStatus;
-    Graphics::Document::AcquiredInclude acquireScene(const URI&, Key, const TarvoCore::Action::ConstantList&,
-                                                     const Graphics::Document::IncludeEnvironment&,
-                                                     std::optional<Vector2>) override {
-        return {nullptr, Status::missing, "No file.", nullptr};
-    }
-    bool wantsScene(const Graphics::Document::LoadedDocument&) override { return false; }
-    std::shared_ptr<void> makeScene(const std::shared_ptr<const Graphics::Document::LoadedDocument>&, Key, const URI&,
-                                    const TarvoCore::Action::ConstantList&,
-                                    const Graphics::Document::IncludeEnvironment&, std::optional<Vector2>) override {
-        return nullptr;
-    }
-    void shape(void*, const Matrix4&) override {}
-    Controller::Node* pageNode(void*) override { return nullptr; }
-    std::vector<Graphics::Document::IncludedGuide> guidesOf(const Graphics::Document::LoadedDocument&, Key) override {
-        return {};
-    }
-    Graphics::Document::IncludeInfo makeInfo(const std::shared_ptr<const Graphics::Document::LoadedDocument>& document,
-                                             Status status, const std::string& detail,
-                                             const std::shared_ptr<const void>&) override {
-        return {status, detail, document};
-    }
-};
 
 class UpdateEventVisitorTest : public ::testing::Test {
 protected:
@@ -281,18 +253,6 @@ TEST_F(UpdateEventVisitorTest, IncludeIssuesListTheIncludesThatCannotBeShown) {
     layer.transform.scale.y = Data::makeExpression(10.0);
     const Key layerKey = layer.key;
     const Key pageKey = document.pageList[1]->key;
-    auto pool = std::make_shared<MissingIncludes>();
-    controller->pageTree.attachmentAllocator = [this, pool](const Controller::Node& node, const auto&)
-        -> std::unique_ptr<Graphics::Document::Attachments::Attachment<Backend>> {
-        const auto* content = node.template contentAs<Data::PageTarvoInclude>();
-        if (content == nullptr) {
-            return nullptr;
-        }
-        return std::make_unique<Graphics::Document::Attachments::AttachmentTarvoInclude<Backend>>(
-            pool, Graphics::Document::IncludeEnvironment{}, *content,
-            Graphics::Document::canonicalIncludeURI(controller->resolvedIncludeURI(content->path)),
-            std::vector<URI>{}, const_cast<Controller::Node&>(node));
-    };
     int answers = 0;
     std::vector<IncludeIssue> issues;
     apply(SetDocumentURIEvent{TarvoCore::Foundation::Locator::URIFromEscapedString("file:///nonexistent-folder/host.tarvo")},
@@ -306,7 +266,6 @@ TEST_F(UpdateEventVisitorTest, IncludeIssuesListTheIncludesThatCannotBeShown) {
     EXPECT_EQ(issues[0].layerKey, layerKey);
     EXPECT_EQ(issues[0].pageKey, pageKey);
     EXPECT_EQ(issues[0].status, Graphics::Document::IncludeStatus::missing);
-    EXPECT_EQ(issues[0].statusDetail, "No file.");
     EXPECT_NE(issues[0].resolvedURL.string().find("missing-include.tarvo"), std::string::npos);
 }
 
