@@ -115,7 +115,8 @@ template <typename Call>
     return shape;
 }
 
-// What one span of a material draw reads; textures are held for the span.
+// What a material draw reads of its bindings, kept for its spans in a tile;
+// textures are held meanwhile.
 struct MaterialSpan {
     MaterialArguments arguments;
     LayerStack stack;
@@ -226,7 +227,7 @@ struct MaterialSpan {
 };
 
 void materialSourceFragment(Software::FragmentCall& call) {
-    const MaterialSpan span(call);
+    const MaterialSpan& span = call.drawState<MaterialSpan>();
     for (std::uint32_t k = 0; k < call.count; ++k) {
         const Colour c = span.at(call.x + k, call.y);
         call.color(0, 0)[k] = c.r;
@@ -237,7 +238,7 @@ void materialSourceFragment(Software::FragmentCall& call) {
 }
 
 void materialGeneralFragment(Software::FragmentCall& call) {
-    const MaterialSpan span(call);
+    const MaterialSpan& span = call.drawState<MaterialSpan>();
     const Software::AttachmentSpan target = call.attachment(0);
     if (target.data == nullptr)
         return;
@@ -251,7 +252,7 @@ void materialGeneralFragment(Software::FragmentCall& call) {
 }
 
 void materialSegmentFragment(Software::FragmentCall& call) {
-    const MaterialSpan span(call);
+    const MaterialSpan& span = call.drawState<MaterialSpan>();
     for (std::uint32_t k = 0; k < call.count; ++k) {
         const float c = span.coverageAt(call.x + k, call.y);
         const Colour s = span.stackAt(call.x + k, call.y);

@@ -198,11 +198,26 @@ namespace TarvoCore::Foundation::GPU::Software
             return index < attachmentCount ? attachments[index] : AttachmentSpan{};
         }
 
+        /// What a fragment keeps between the spans of one draw in one tile
+        /// (what it reads of the draw's bindings, say): empty at the draw's
+        /// first span, dropped when the tile moves to another draw. Spans of
+        /// one draw differ only in the members above.
+        template <typename State>
+        [[nodiscard]] const State& drawState()
+        {
+            if (!state)
+                state = std::make_shared<const State>(*this);
+            return *static_cast<const State*>(state.get());
+        }
+
         // Set by the rasteriser.
         float* varyingValues = nullptr;
         float* colors = nullptr;
         AttachmentSpan* attachments = nullptr;
         std::uint32_t attachmentCount = 0;
+
+    private:
+        std::shared_ptr<const void> state;
     };
 
     using VertexEntry = void (*)(VertexCall& call);
