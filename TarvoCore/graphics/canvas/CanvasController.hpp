@@ -1,0 +1,213 @@
+#pragma once
+// The engine of one canvas: it shares the render context and owns the
+// canvas's controllers, queues every request as a canvas event, and draws
+// frames from that queue.
+//
+//   Canvas::CanvasController<Backend> controller(device, context);   // one full draw request queued, wired
+//   controller.setHeadless(true);
+//   controller.setDocument(std::move(document));                     // queued, applied by the next frame
+//   controller.placedImageForPageLayersAt(paths, options, completion);
+//   controller.flush();                                              // a frame now, when events are queued
+//
+// Every member runs on the canvas's serial task queue (the host posts each
+// call there), so nothing here locks; the GPU-time and frame-cost records
+// are also written by command-buffer completions and are atomic.
+//
+// A frame (`drawFrame`) folds the queued draw requests, takes the queue,
+// merges and categorises the events, applies the updates in order, settles
+// the document, publishes the selection, answers the layer queries on
+// command buffers of their own (waiting for each), and then, unless the
+// canvas is headless, held or paced out, runs the document and canvas
+// passes. A headless frame drops its draw request after the queries.
+//
+// Failure contract: an update that throws is skipped with a warning
+// ("Skipped a canvas event, because it threw: " and the error's text) and
+// the frame goes on; a query that throws is answered with empty lists and
+// the frame goes on. When anything else throws out of a frame, every
+// callback the frame took and did not answer is answered with empty or
+// default values before the exception leaves `drawFrame`. Construction
+// throws std::bad_weak_ptr only when the wiring finds a controller gone.
+
+#include "TarvoCore/graphics/canvas/FramePacing.hpp"
+#include "TarvoCore/graphics/canvas/FrameStatistics.hpp"
+#include "TarvoCore/graphics/canvas/events/Event.hpp"
+#include "TarvoCore/graphics/canvas/settings/SettingsController.hpp"
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "TarvoCore/graphics/interaction/InteractionController.hpp"
+#include "TarvoCore/graphics/interaction/SnappingController.hpp"
+#include "TarvoCore/graphics/renderer/Context.hpp"
+#include "TarvoCore/graphics/view/ViewController.hpp"
+#include "TarvoCore/data/MessageController.hpp"
+#include "TarvoCore/data/SolverController.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TarvoCore::Graphics::Canvas {
+
+template <typename Backend>
+class CanvasController {
+public:
+    using Context = Renderer::Context<Backend>;
+    using DocumentController = Document::DocumentController<Backend>;
+    using ViewController = View::ViewController<Backend, DocumentController>;
+    using InteractionController = Interaction::InteractionController<Backend, DocumentController>;
+    using SnappingController = Snapping::SnappingController<Backend, DocumentController>;
+    using GPUTime = Canvas::GPUTime;
+    using FrameCost = Canvas::FrameCost;
+    using CaptureScope = typename Backend::CaptureScope;
+    using IndexPathList = Foundation::Locator::IndexPathList;
+    using Key = Foundation::Hash::Key;
+
+    // Builds the controllers in order (message bus, settings, solver,
+    // document, view, interaction, snapping), the command queue
+    // "TarvoCore::Graphics::CanvasController" with 16 buffers in flight, the
+    // zeroed records and one full draw request, then wires them
+    // (`connectDependencies`).
+    CanvasController(const typename Backend::Device& device, std::shared_ptr<Context> context);
+    CanvasController(const CanvasController&) = delete;
+    CanvasController& operator=(const CanvasController&) = delete;
+    ~CanvasController() = default;
+
+    // ---- The canvas's controllers, in declaration order --------------------
+
+    std::shared_ptr<Context> context;
+    std::shared_ptr<Message::MessageController> messages;
+    std::shared_ptr<Settings::SettingsController> settings;
+    std::shared_ptr<Solver::SolverController> solver;
+    std::shared_ptr<DocumentController> document;
+    std::shared_ptr<ViewController> view;
+    std::shared_ptr<InteractionController> interaction;
+    std::shared_ptr<SnappingController> snapping;
+    typename Backend::CommandQueue queue;
+    CaptureScope assetsCapture{};
+    CaptureScope documentCapture{};
+    CaptureScope canvasCapture{};
+    std::uint32_t commandBufferErrorOptions = 0;
+    FrameClock clock{};
+    std::shared_ptr<GPUTime> assetsTime = std::make_shared<GPUTime>();
+    std::shared_ptr<GPUTime> documentTime = std::make_shared<GPUTime>();
+    std::shared_ptr<GPUTime> canvasTime = std::make_shared<GPUTime>();
+    bool debugGPU = false;
+    bool headless = false;
+    bool holdsFrames = false;
+    std::vector<Events::Event> events;
+    std::shared_ptr<FrameCost> frameCost = std::make_shared<FrameCost>();
+    double lastPacedDraw = 0.0;
+    IndexPathList exportAreaHolders{};
+    bool exportAreasMeasured = false;
+    bool hoverHighlightShown = false;
+
+    // Test hooks, empty but in tests: called at the start of every frame,
+    // and before each update is applied (a hook that throws counts as the
+    // update throwing).
+    struct Hooks {
+        std::function<void()> frameStarted{};
+        std::function<void(const Events::UpdateEvent&)> applyingUpdate{};
+    };
+    Hooks hooks{};
+
+    // ---- Wiring, switches and small operations -----------------------------
+
+    void connectDependencies();
+    void setHeadless(bool value);
+    void memoryPressure();
+    [[nodiscard]] Foundation::Colorimetry::Profile colorProfile() const;
+    [[nodiscard]] std::string information() const;
+    [[nodiscard]] FrameStatistics frameStatistics() const noexcept;
+    [[nodiscard]] std::uint64_t frameNumber() const noexcept { return clock.frameNumber(); }
+    void logLayerTree() { events.emplace_back(Events::LogLayerTreeEvent{}); }
+    void logNodeTree() { events.emplace_back(Events::LogNodeTreeEvent{}); }
+    void logSelectionState() { events.emplace_back(Events::LogSelectionStateEvent{}); }
+    [[nodiscard]] bool debugGPUEnabled() const noexcept { return debugGPU; }
+    void setDebugGPU(bool value);
+    [[nodiscard]] bool forceRedraw() const noexcept { return document->forceRedraw; }
+    void setForceRedraw(bool value);
+    void setHoldsFrames(bool value) noexcept { holdsFrames = value; }
+
+    // ---- Frames ------------------------------------------------------------
+
+    void draw() { drawFrame(false); }
+    void drawPaced() { drawFrame(true); }
+    // A frame now, unpaced, when events are queued; otherwise nothing.
+    void flush();
+    void drawFrame(bool paced);
+
+    // ---- Document edits and the document ------------------------------------
+
+    // The `document` request: the callback gets the document as the next
+    // frame has it (the member `document` is the document controller).
+    void requestDocument(const Events::Completion<Data::Document>& completion);
+    void showPages(const IndexPathList& indexPaths);
+    void setConstants(Events::ConstantArray&& constants);
+    void setDocument(Data::Document&& newDocument);
+    void setDocumentURI(Foundation::Locator::URI&& uri);
+    void setDocumentSize(Events::Vector2&& size);
+    void deleteDocument();
+    void insertImageAt(std::uint64_t index, Data::ImageVariant&& imageVariant);
+    void insertMaterialAt(const Foundation::Locator::IndexPath& indexPath, Data::Material&& material);
+    void insertPageAt(const Foundation::Locator::IndexPath& indexPath, Data::Page&& page);
+    void insertMaterialLayerInto(Key key, std::uint64_t index, Data::MaterialLayer&& layer);
+    void insertPageLayerInto(Key key, std::uint64_t index, Data::PageLayer&& layer);
+    void modifyImage(Data::ImageVariant&& imageVariant);
+    void modifyMaterial(Data::Material&& material);
+    void modifyMaterialLayer(Data::MaterialLayer&& layer);
+    void modifyPage(Data::Page&& page);
+    void modifyPageLayer(Data::PageLayer&& layer);
+    void deleteImagesWithKeys(const std::vector<Key>& keys);
+    void deleteMaterialsWithKeys(const std::vector<Key>& keys);
+    void deleteMaterialLayersWithKeys(const std::vector<Key>& keys);
+    void deletePagesWithKeys(const std::vector<Key>& keys);
+    void deletePageLayersWithKeys(const std::vector<Key>& keys);
+
+    // ---- Layer queries (answered by the next frame; no draw request) --------
+
+    void colorForMaterialLayersAt(const IndexPathList& indexPaths, const Events::ColorForLayersOptions& options,
+                                  const Events::ColorsCompletion& completion);
+    void gradientForMaterialLayersAt(const IndexPathList& indexPaths,
+                                     const Events::GradientForMaterialLayersOptions& options,
+                                     const Events::ImagesCompletion& completion);
+    void imageForMaterialLayersAt(const IndexPathList& indexPaths, const Events::ImageForMaterialLayersOptions& options,
+                                  const Events::ImagesCompletion& completion);
+    void colorForPageLayersAt(const IndexPathList& indexPaths, const Events::ColorForLayersOptions& options,
+                              const Events::ColorsCompletion& completion);
+    void imageForPageLayersAt(const IndexPathList& indexPaths, const Events::ImageForPageLayersOptions& options,
+                              const Events::ImagesCompletion& completion);
+    void placedImageForPageLayersAt(const IndexPathList& indexPaths, const Events::ImageForPageLayersOptions& options,
+                                    const Events::PlacedImagesCompletion& completion);
+    void colorForMaterialLayersWithKeys(const std::vector<Key>& keys, const Events::ColorForLayersOptions& options,
+                                        const Events::KeyedColorsCompletion& completion);
+    void gradientForMaterialLayersWithKeys(const std::vector<Key>& keys,
+                                           const Events::GradientForMaterialLayersOptions& options,
+                                           const Events::KeyedImagesCompletion& completion);
+    void imageForMaterialLayersWithKeys(const std::vector<Key>& keys,
+                                        const Events::ImageForMaterialLayersOptions& options,
+                                        const Events::KeyedImagesCompletion& completion);
+    void imageForPageLayersWithKeys(const std::vector<Key>& keys, const Events::ImageForPageLayersOptions& options,
+                                    const Events::KeyedImagesCompletion& completion);
+
+    // ---- Includes and the interaction mode ------------------------------------
+
+    void includeIssues(const Events::Completion<std::vector<Events::IncludeIssue>>& completion);
+    void setInteractionMode(Interaction::InteractionMode interactionMode);
+    [[nodiscard]] Interaction::InteractionMode interactionMode() const;
+
+private:
+    // The draw flags a request asks for.
+    enum class Draw : std::uint8_t { none, interactiveHud, hud, all };
+
+    template <typename Event>
+    void request(Event&& event, Draw draw);
+    void requestDraw(Draw draw);
+
+    void applyUpdate(Events::UpdateEvent& update);
+    // Query `number` of the frame on a command buffer of its own, waited for.
+    void answerQuery(Events::QueryEvent& query, std::size_t number);
+};
+
+extern template class CanvasController<Foundation::GPU::DefaultBackend>;
+
+} // namespace TarvoCore::Graphics::Canvas
