@@ -4,7 +4,7 @@
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/canvas/events/EventCategorising.hpp"
 #include "TarvoCore/graphics/canvas/events/EventMerging.hpp"
-#include "TarvoCore/graphics/canvas/events/ControllerAccess.hpp"
+#include "TarvoCore/graphics/canvas/events/BuildEventVisitor.hpp"
 #include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
 
 #include <atomic>
@@ -95,23 +95,6 @@ struct OwedAnswers {
         }
     }
 };
-
-// Encodes one layer query into the dispatcher through the document
-// controller.
-template <typename Controller, typename Dispatcher>
-void encodeQuery(Controller& controller, Events::QueryEvent& query, Dispatcher& dispatcher) {
-    std::visit(
-        [&](auto& event) {
-            using Event = std::remove_cvref_t<decltype(event)>;
-            if constexpr (std::is_same_v<Event, Events::ImageForPageLayersEvent>) {
-                Events::Detail::placedImagesOf(controller, event.indexPaths, event.options, event.completion,
-                                               dispatcher);
-            } else {
-                Events::Detail::answerDefault(event.completion);
-            }
-        },
-        query);
-}
 
 } // namespace
 
@@ -434,7 +417,8 @@ template <typename Backend>
 void CanvasController<Backend>::answerQuery(Events::QueryEvent& query, std::size_t number) {
     Renderer::Dispatcher<Backend> dispatcher(
         queue.makeCommandBuffer({"Draw Assets " + std::to_string(number), false, commandBufferErrorOptions}));
-    encodeQuery(*document, query, dispatcher);
+    Events::BuildEventVisitor<Backend> visitor(document, dispatcher);
+    std::visit(visitor, query);
     recordGPUTime(assetsTime, dispatcher);
     const auto buffer = dispatcher.commandBuffer;
     dispatcher.commit();
