@@ -9,6 +9,7 @@ export TARVO_BUILD_DIR="$build_dir"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target TarvoCLI
-# Builds the example document's icons, board and sprite sheet into out/.
+# Builds the example document's board, icons and sprite sheet into out/:
+# seven files, rendered headlessly.
 cd "$root"
 "$build_dir/bin/TarvoCLI" build examples/Icons.tarvo -o out/

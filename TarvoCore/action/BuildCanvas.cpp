@@ -2,8 +2,6 @@
 
 #include "TarvoCore/action/OffscreenCanvas.hpp"
 
-#include <stdexcept>
-#include <string>
 #include <utility>
 
 namespace TarvoCore::Action {
@@ -50,19 +48,7 @@ private:
 
 } // namespace
 
-// Whether the document controller renders placed images yet.
-template <typename DocumentController>
-constexpr bool rendersPlacedImages =
-    requires(DocumentController& controller, const Foundation::Locator::IndexPathList& paths,
-             const Events::ImageForPageLayersOptions& options, const Events::PlacedImagesCompletion& completion,
-             Graphics::Renderer::Dispatcher<CanvasImpl::Backend>& dispatcher) {
-        controller.placedImageForPageLayersAt(paths, options, completion, dispatcher);
-    };
-
 std::shared_ptr<BuildCanvas> makeOffscreenBuildCanvas() {
-    if constexpr (!rendersPlacedImages<OffscreenCanvas::Controller::DocumentController>) {
-        throw std::runtime_error(std::string(kRenderingUnavailableMessage));
-    }
     Graphics::Renderer::PixelFormatOptions options;
     options.colorSurfaceType = Foundation::Image::Channel::Type::UInt16;
     return std::make_shared<OffscreenBuildCanvas>(OffscreenCanvas(CanvasImpl::Backend::makeDevice(), options));

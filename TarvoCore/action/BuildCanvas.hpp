@@ -82,16 +82,12 @@ public:
                                             const PlacedImageRequest& request, PlacedImagesCallback callback) = 0;
 };
 
-// Why makeOffscreenBuildCanvas fails while the library has no offscreen
-// canvas.
-inline constexpr std::string_view kRenderingUnavailableMessage =
-    "Rendering is not available in this build of Tarvo yet, so no file was written.";
-
 // Makes the canvas of one build; may throw a standard exception.
 using BuildCanvasFactory = std::function<std::shared_ptr<BuildCanvas>()>;
 
-// The offscreen canvas on the system's default GPU device, with UInt16
-// surfaces: the canvas every build uses unless it is given another.
+// The headless offscreen canvas on the system's default GPU device, with
+// UInt16 surfaces: the canvas every build uses unless it is given another.
+// Throws std::runtime_error when no GPU device can be made.
 [[nodiscard]] std::shared_ptr<BuildCanvas> makeOffscreenBuildCanvas();
 
 } // namespace TarvoCore::Action

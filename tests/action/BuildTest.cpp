@@ -1,6 +1,6 @@
 // The build entry points: the checks of each request, the result handed to
-// the callback, the executor's answer while it cannot render, and builds
-// through a stub canvas.
+// the callback, builds through the offscreen canvas and through a stub
+// canvas.
 
 #include "TarvoCore/action/Build.hpp"
 #include "TarvoCore/action/BuildExecutor.hpp"
@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <future>
+#include <stdexcept>
 
 namespace {
 
@@ -78,9 +79,9 @@ TEST(Build, LayerRequestsAreCheckedInOrder) {
     f.parent->hidden = false;
     f.child->building.buildGroupKey = f.groupKey;
     result = Action::Build::runLayerBuild(impl, *f.child, f.document, {}, {});
+    // Through the offscreen canvas: the empty group renders nothing.
     ASSERT_FALSE(result.issues.empty());
-    EXPECT_EQ(result.issues.back().message,
-              "The build failed: " + std::string(Action::kRenderingUnavailableMessage));
+    EXPECT_EQ(result.issues.back().message, "\"Child\" has nothing visible, so no file was written for it.");
     EXPECT_TRUE(result.writtenURLs.empty());
 }
 
@@ -196,14 +197,15 @@ TEST(Build, AnExceptionOfTheBuildBecomesOneIssue) {
     BuildFixture f;
     f.addImageTask("png");
     Data::PageLayer& layer = f.addLayer("a", {.rect = {0, 0, 4, 4}});
-    // The default canvas: none is available in this version of the library.
-    const Build build;
+    // A canvas that cannot be made.
+    const Build build(std::make_shared<Action::Build::Impl>(Action::BuildSettings{
+        .canvas = []() -> std::shared_ptr<Action::BuildCanvas> { throw std::runtime_error("No GPU."); }}));
     const BuildResult result =
         await([&](auto done) { build.buildLayer(layer, f.document, f.documentURI(), done, f.control); });
     ASSERT_EQ(result.issues.size(), 1u);
     EXPECT_EQ(result.issues[0].code, BuildIssueCode::renderFailed);
     EXPECT_EQ(result.issues[0].layerName, "a");
-    EXPECT_TRUE(result.issues[0].message.starts_with("The build failed: ")) << result.issues[0].message;
+    EXPECT_EQ(result.issues[0].message, "The build failed: No GPU.");
 
     // An empty callback: the build still runs and writes its files; its last
     // progress call tells that it is done.

@@ -197,17 +197,16 @@ TEST_F(ProgramTest, AnIssueAboutALayerNamesIt) {
     EXPECT_EQ(result.err, "  error: Board: \"Board\" is assigned to a build group that no longer exists.\nBuild failed\n");
 }
 
-TEST_F(ProgramTest, IconsPlansItsBuildAndSaysRenderingIsMissing) {
+TEST_F(ProgramTest, IconsBuildsItsPagesIconsAndSheet) {
     const std::string icons = std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo";
     const ProgramRun result = run({"build", icons, "-o", "out/"}, folder);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "  error: The build failed: Rendering is not available in this build of Tarvo yet, so no "
-                          "file was written.\nBuild failed\n");
-    // Planning made the task folders below the output folder.
-    EXPECT_TRUE(fs::is_directory(folder / "out" / "pages"));
-    EXPECT_TRUE(fs::is_directory(folder / "out" / "icons"));
-    EXPECT_TRUE(fs::is_directory(folder / "out" / "sheets"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "Build Completed Successfully (7 files)\n");
+    for (const char* file : {"pages/Board.png", "icons/Square.png", "icons/Square@2x.png", "icons/Dot.png",
+                             "icons/Dot@2x.png", "sheets/Icons-sprites.png", "sheets/Icons-sprites.json"}) {
+        EXPECT_TRUE(fs::is_regular_file(folder / "out" / file)) << file;
+    }
 }
 
 TEST_F(ProgramTest, AnOutputFolderThatIsAFileFailsTheBuild) {

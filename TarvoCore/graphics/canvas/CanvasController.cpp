@@ -132,9 +132,7 @@ void CanvasController<Backend>::connectDependencies() {
     if constexpr (requires { document->settingsController; }) {
         document->settingsController = settings;
     }
-    if constexpr (requires { document->loadsIncludeImagesAsynchronously; }) {
-        document->loadsIncludeImagesAsynchronously = !headless;
-    }
+    document->asyncIncludeImageLoads = !headless;
     // The view: every reshape sees the links given before it.
     view->context = context;
     view->reshape();
@@ -166,9 +164,7 @@ void CanvasController<Backend>::connectDependencies() {
 template <typename Backend>
 void CanvasController<Backend>::setHeadless(bool value) {
     headless = value;
-    if constexpr (requires { document->loadsIncludeImagesAsynchronously; }) {
-        document->loadsIncludeImagesAsynchronously = !value;
-    }
+    document->asyncIncludeImageLoads = !value;
 }
 
 template <typename Backend>
@@ -414,15 +410,50 @@ void CanvasController<Backend>::applyUpdate(Events::UpdateEvent& update) {
 }
 
 template <typename Backend>
+void CanvasController<Backend>::takeStatistics() noexcept {
+    const Document::FrameCounters& counters = document->frameCounters;
+    const Document::RenderCounters& render = counters.render;
+    RenderStatisticsSnapshot block;
+    block.planStatistics = {render.planSurfaces,       render.planPasses,         render.masksMade,
+                            render.masksReused,        render.tilesRendered,      render.transientHeapBytes,
+                            render.transientPeakBytes, render.transientDeclaredBytes};
+    block.resolutionScale = counters.pages.resolutionScale;
+    block.detailLevel = counters.pages.detailLevel;
+    block.rasterScale = counters.pages.rasterScale;
+    block.tilesNeeded = counters.pages.tilesNeeded;
+    block.tilesRendered = render.tilesRendered;
+    block.tilesHeld = counters.pages.tilesHeld;
+    block.heldTileBytes = counters.pages.heldTileBytes;
+    block.instancePoolStatistics = render.instancePoolStatistics;
+    block.includeLoadsPending = render.includeLoadsPending;
+    clock.takeSnapshot(block, render.planSeconds);
+}
+
+template <typename Backend>
 void CanvasController<Backend>::answerQuery(Events::QueryEvent& query, std::size_t number) {
     Renderer::Dispatcher<Backend> dispatcher(
         queue.makeCommandBuffer({"Draw Assets " + std::to_string(number), false, commandBufferErrorOptions}));
+    // Once the buffer is done (at once when it was never committed), the
+    // query's temporary layer configuration is undone, also after a throw.
+    struct Restoring {
+        DocumentController& document;
+        typename Backend::CommandBuffer buffer;
+        ~Restoring() {
+            buffer.waitUntilCompleted();
+                    try {
+                document.restoreLayerQueries();
+            } catch (const std::exception& error) {
+                Debug::Error(TARVO_DEBUG_WARNING, "Could not restore the layers of a layer query: ", error.what(),
+                             '\n');
+            }
+        }
+    } restoring{*document, dispatcher.commandBuffer};
+    document->frameCounters.render = {};
     Events::BuildEventVisitor<Backend> visitor(document, dispatcher);
     std::visit(visitor, query);
+    takeStatistics();
     recordGPUTime(assetsTime, dispatcher);
-    const auto buffer = dispatcher.commandBuffer;
     dispatcher.commit();
-    buffer.waitUntilCompleted();
 }
 
 template <typename Backend>
@@ -466,19 +497,15 @@ void CanvasController<Backend>::drawFrame(bool paced) {
             pending = Events::DrawEvent{true, true, true, true};
         }
     };
-    if constexpr (requires { document->settleIncludeImageLoads(); }) {
-        if (document->settleIncludeImageLoads()) {
-            requestFull();
-        }
+    if (document->settleIncludeImageLoads()) {
+        requestFull();
     }
     if (document->overridesPending || document->expressionOverridesSignature() != document->overridesSignature) {
         if (document->evaluateExpressionOverrides()) {
             requestFull();
         }
     }
-    if constexpr (requires { document->refreshIncludeStatuses(); }) {
-        document->refreshIncludeStatuses();
-    }
+    document->refreshIncludeStatuses();
     if (interaction->isHoverHighlightOn != hoverHighlightShown) {
         hoverHighlightShown = interaction->isHoverHighlightOn;
         if (pending) {

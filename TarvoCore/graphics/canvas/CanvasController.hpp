@@ -204,6 +204,8 @@ private:
     void requestDraw(Draw draw);
 
     void applyUpdate(Events::UpdateEvent& update);
+    // Copies the document controller's counters into the frame statistics.
+    void takeStatistics() noexcept;
     // Query `number` of the frame on a command buffer of its own, waited for.
     void answerQuery(Events::QueryEvent& query, std::size_t number);
 };

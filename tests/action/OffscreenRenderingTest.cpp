@@ -1,0 +1,186 @@
+// The real offscreen canvas on the 8 x 8 fixture document: a 4 x 4 opaque
+// red rectangle at (2, 2) on a transparent page. Its layer queries answer
+// the fixture's pixels from another thread, and a build through it writes
+// the page and the rectangle's layer as PNG files that decode to them.
+
+#include "TarvoCore/action/Build.hpp"
+#include "TarvoCore/action/BuildCanvas.hpp"
+#include "TarvoCore/action/BuildExecutor.hpp"
+#include "TarvoCore/action/OffscreenCanvas.hpp"
+#include "TarvoCore/file/Unserialiser.hpp"
+#include "TarvoCore/image/codec/BitmapLoad.hpp"
+
+#include "ActionTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <span>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace Action = TarvoCore::Action;
+namespace Data = TarvoCore::Data;
+namespace Events = TarvoCore::Graphics::Canvas::Events;
+namespace Container = TarvoCore::Foundation::Image::Container;
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+using Controller = Action::CanvasImpl::Controller;
+using TarvoCore::Foundation::Locator::IndexPathList;
+using RGBA = std::array<int, 4>;
+
+constexpr auto kLimit = std::chrono::seconds(20);
+
+constexpr const char* kFixture = R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document>
+    <version>1.0.0</version>
+    <size>8 8</size>
+    <materialList>
+      <material id="A1"><name>Red</name><layerList><layer id="A2">
+        <content xsi:type="Data.MaterialColorGenerator">
+          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
+          <noiseType>Uniform</noiseType>
+        </content>
+      </layer></layerList></material>
+    </materialList>
+    <buildGroupList>
+      <group id="B1"><name>Shots</name><taskList><task>
+        <name>png</name><path>out/</path>
+        <exportOptions xsi:type="Data.BuildExportImage"><outputList>
+          <output><scale>1</scale></output>
+          <output><scale>2</scale><suffix>@2x</suffix></output>
+        </outputList></exportOptions>
+        <formatOptions xsi:type="Data.BuildFormatPNG">
+          <colorType>UInt8</colorType><colorFormat>RGBA</colorFormat>
+          <ditherFilter>Unspecified</ditherFilter><compression>Default</compression>
+        </formatOptions>
+      </task></taskList></group>
+    </buildGroupList>
+    <pageList>
+      <page id="C1"><name>Page</name><building><buildGroupKey>B1</buildGroupKey></building>
+        <layerList>
+          <layer id="C2"><name>Red</name><building><buildGroupKey>B1</buildGroupKey></building>
+            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
+            <layerList><layer id="C3"><name>Red Shape</name>
+              <transform><scale><x>4</x><y>4</y><z>1</z></scale><translate><x>2</x><y>2</y></translate></transform>
+              <content xsi:type="Data.PageRectangleShape"/>
+            </layer></layerList>
+          </layer>
+        </layerList>
+      </page>
+    </pageList>
+  </document>
+</tarvo>
+)";
+
+[[nodiscard]] Data::Document fixture() {
+    const std::string text = kFixture;
+    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
+        std::as_bytes(std::span(text.data(), text.size())));
+    if (!document) {
+        throw std::runtime_error(document.error());
+    }
+    return std::move(*document);
+}
+
+// The pixel of a UInt8 RGBA image; -1s for another storage or outside it.
+[[nodiscard]] RGBA pixel(const Container::StorageVariant& image, int x, int y) {
+    RGBA result{-1, -1, -1, -1};
+    std::visit(
+        [&](const auto& storage) {
+            using Storage = std::decay_t<decltype(storage)>;
+            if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, std::uint8_t>) {
+                const auto& p = storage.data[storage.indexOf(x, y)];
+                result = {p[0], p[1], p[2], p[3]};
+            }
+        },
+        image.base());
+    return result;
+}
+
+[[nodiscard]] Events::ImageForPageLayersOptions sRGB8() {
+    Events::ImageForPageLayersOptions options;
+    options.cropToDocument = true;
+    options.colorProfile = Colorimetry::Profile::sRGB();
+    options.colorType = TarvoCore::Enum::ColorType::UInt8;
+    return options;
+}
+
+TEST(OffscreenRenderingTest, QueriesFromAnotherThreadAnswerTheFixturesPixels) {
+    const Action::OffscreenCanvas canvas(Action::CanvasImpl::Backend::makeDevice(), {});
+    canvas.setDocument(fixture());
+    auto plain = std::make_shared<std::promise<Container::StorageVariant>>();
+    auto placed = std::make_shared<std::promise<std::pair<Container::StorageVariant, Events::ImageOrigin>>>();
+    auto plainFuture = plain->get_future();
+    auto placedFuture = placed->get_future();
+    std::thread client([&] {
+        canvas.imageForPageLayersAt({{0, 0}}, sRGB8(), [plain](const Colorimetry::Profile&, auto&& images) {
+            plain->set_value(images.empty() ? Container::StorageVariant{} : std::move(images[0]));
+        });
+        // As the build's batches post it.
+        (void)Action::CanvasImpl::call(
+            canvas.impl, &Controller::placedImageForPageLayersAt, IndexPathList{{0, 0}}, sRGB8(),
+            Events::PlacedImagesCompletion([placed](const Colorimetry::Profile&, auto&& images, auto&& origins) {
+                if (images.empty() || origins.empty()) {
+                    placed->set_value({});
+                } else {
+                    placed->set_value({std::move(images[0]), origins[0]});
+                }
+            }));
+        canvas.flush();
+    });
+    client.join();
+    ASSERT_EQ(plainFuture.wait_for(kLimit), std::future_status::ready);
+    ASSERT_EQ(placedFuture.wait_for(kLimit), std::future_status::ready);
+    const Container::StorageVariant image = plainFuture.get();
+    EXPECT_EQ(pixel(image, 3, 3), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(image, 0, 0), (RGBA{0, 0, 0, 0}));
+    const auto [placedImage, origin] = placedFuture.get();
+    EXPECT_EQ(pixel(placedImage, 3, 3), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(placedImage, 7, 7), (RGBA{0, 0, 0, 0}));
+    EXPECT_EQ(origin, (Events::ImageOrigin{0, 0}));
+}
+
+TEST(OffscreenRenderingTest, ABuildThroughTheOffscreenCanvasWritesTheFixture) {
+    const TarvoTest::TemporaryFolder folder;
+    const Data::Document document = fixture();
+    const auto uri = TarvoCore::Foundation::Locator::URIFromFileSystemPath(folder / "fixture.tarvo");
+    const Action::Build::Impl impl;  // the offscreen canvas
+    const Action::BuildResult result = Action::Build::runDocumentBuild(impl, document, uri, {});
+    for (const auto& issue : result.issues) {
+        ADD_FAILURE() << issue.message;
+    }
+    namespace Bitmap = TarvoCore::Foundation::FileFormat::Bitmap;
+    Bitmap::DecoderOptions options;
+    options.colorimetry.targetProfile = Colorimetry::Profile::sRGB();
+    const auto load = [&](const std::string& name) {
+        auto image = Bitmap::Load(TarvoCore::Foundation::Locator::URIFromFileSystemPath(folder / name), options);
+        EXPECT_TRUE(image.has_value()) << name << ": " << (image ? "" : image.error());
+        return image ? std::move(*image) : Container::StorageVariant{};
+    };
+    const Container::StorageVariant page = load("out/Page.png");
+    EXPECT_EQ(pixel(page, 3, 3), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(page, 0, 0), (RGBA{0, 0, 0, 0}));
+    const Container::StorageVariant page2 = load("out/Page@2x.png");
+    EXPECT_EQ(pixel(page2, 6, 6), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(page2, 0, 0), (RGBA{0, 0, 0, 0}));
+    const Container::StorageVariant layer = load("out/Red.png");
+    const Container::StorageVariant layer2 = load("out/Red@2x.png");
+    EXPECT_EQ(pixel(layer, 0, 0), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(layer2, 7, 7), (RGBA{255, 0, 0, 255}));
+    // The layer is cropped to its content: 4 x 4 at 1x, 8 x 8 at 2x.
+    ASSERT_TRUE(layer.isValid() && layer2.isValid());
+    EXPECT_EQ(layer.size()[0], 4);
+    EXPECT_EQ(layer.size()[1], 4);
+    EXPECT_EQ(layer2.size()[0], 8);
+    EXPECT_EQ(layer2.size()[1], 8);
+    EXPECT_EQ(result.writtenURLs.size(), 4u);
+}
+
+} // namespace
