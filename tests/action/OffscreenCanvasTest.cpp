@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -125,6 +126,32 @@ TEST(OffscreenCanvasTest, TheLastOwnerMayGoInsideARenderLoopTick) {
     auto afterFrame = canvasQueue([] {});
     ASSERT_EQ(afterFrame.wait_for(kLimit), std::future_status::ready);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST(OffscreenCanvasTest, EachMemoryPressureEventPostsOneCacheDrop) {
+    auto impl = std::make_shared<Action::CanvasImpl>(Backend::makeDevice(), "OffscreenCanvas",
+                                                     "TarvoCore::Action::OffscreenCanvas",
+                                                     TarvoCore::Graphics::Renderer::PixelFormatOptions{});
+    impl->controller.setHeadless(true);
+    impl->startRenderLoop(impl);
+    impl->renderLoopTimer = {};  // no further ticks; the pressure source stays
+    const auto loopQueue = impl->renderLoopQueue;
+    ASSERT_EQ(loopQueue([] {}).wait_for(kLimit), std::future_status::ready);  // the first tick is done
+    const auto draws = [&] {
+        auto count = impl->queue([&] {
+            return std::count_if(impl->controller.events.begin(), impl->controller.events.end(),
+                                 [](const auto& event) { return std::holds_alternative<Events::DrawEvent>(event); });
+        });
+        return count.wait_for(kLimit) == std::future_status::ready ? count.get() : -1;
+    };
+    EXPECT_EQ(draws(), 0);
+    using Pressure = TarvoCore::Foundation::Concurrency::MemoryPressureSource;
+    Pressure::notify(Pressure::Level::Warning);
+    ASSERT_EQ(loopQueue([] {}).wait_for(kLimit), std::future_status::ready);
+    EXPECT_EQ(draws(), 1);
+    Pressure::notify(Pressure::Level::Critical);
+    ASSERT_EQ(loopQueue([] {}).wait_for(kLimit), std::future_status::ready);
+    EXPECT_EQ(draws(), 2);
 }
 
 TEST(OffscreenCanvasTest, LogsItsCallsAndItsDestructionWhileLoggingIsOn) {
