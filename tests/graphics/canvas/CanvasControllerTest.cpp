@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -148,15 +150,17 @@ TEST_F(ControllerFixture, AnUpdateThatThrowsIsSkippedAndTheFrameGoesOn) {
         ++answers;
         seen = current.key;
     });
-    std::size_t images = 99;
-    controller.placedImageForPageLayersAt({{0, 0}}, {}, [&](const auto&, auto&& answered, auto&&) {
-        images = answered.size();
-        ++answers;
+    // The image answer comes from a worker once the query's buffer is done.
+    auto images = std::make_shared<std::promise<std::size_t>>();
+    auto imagesAnswered = images->get_future();
+    controller.placedImageForPageLayersAt({{0, 0}}, {}, [images](const auto&, auto&& answered, auto&&) {
+        images->set_value(answered.size());
     });
     controller.draw();
     EXPECT_EQ(seen, key);
-    EXPECT_EQ(answers, 2);
-    EXPECT_LE(images, 1u);
+    EXPECT_EQ(answers, 1);
+    ASSERT_EQ(imagesAnswered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_LE(imagesAnswered.get(), 1u);
     const std::string text = errors.text();
     EXPECT_EQ(count(text, "Skipped a canvas event, because it threw: boom"), 1u) << text;
 }
