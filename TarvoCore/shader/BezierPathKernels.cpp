@@ -155,6 +155,30 @@ void drawBezierPathObject(Software::ObjectCall& call) {
     call.setMeshThreadgroups({slots, slots == 0 ? 0u : 1u, slots == 0 ? 0u : 1u});
 }
 
+// Emits one piece's quad over [left, right] x [top, bottom], in the
+// target's pixels, carrying the piece as its varyings.
+std::uint32_t emitQuad(Software::MeshCall& call, const Matrix& p, float left, float right, float top, float bottom,
+                       float x0, float y0, float x1, float y1, std::uint32_t vertex, std::uint32_t& triangle) {
+    const float xs[2] = {left, right};
+    const float ys[2] = {top, bottom};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        float* position = call.position(vertex + k);
+        const float x = xs[k & 1u], y = ys[k >> 1];
+        position[0] = p.m[0] * x + p.m[4] * y + p.m[12];
+        position[1] = p.m[1] * x + p.m[5] * y + p.m[13];
+        position[2] = 0.0f;
+        position[3] = 1.0f;
+        float* v = call.varyings(vertex + k);
+        v[0] = x0;
+        v[1] = y0;
+        v[2] = x1;
+        v[3] = y1;
+    }
+    call.setTriangle(triangle++, vertex, vertex + 1, vertex + 2);
+    call.setTriangle(triangle++, vertex + 1, vertex + 3, vertex + 2);
+    return 4;
+}
+
 // Emits the quad of one fill piece: from the piece's left end (less the
 // margin) to the right edge of the window, over its clipped height.
 // Returns the vertices used.
@@ -181,24 +205,7 @@ std::uint32_t emitFillPiece(Software::MeshCall& call, const Matrix& p, const Win
         return 0; // right of every sample: flips nothing
     const float left = std::fmax(xMin - margin, w.left);
     const float top = std::fmin(y0, y1) - margin, bottom = std::fmax(y0, y1) + margin;
-    const float xs[2] = {left, w.right};
-    const float ys[2] = {top, bottom};
-    for (std::uint32_t k = 0; k < 4; ++k) {
-        float* position = call.position(vertex + k);
-        const float x = xs[k & 1u], y = ys[k >> 1];
-        position[0] = p.m[0] * x + p.m[4] * y + p.m[12];
-        position[1] = p.m[1] * x + p.m[5] * y + p.m[13];
-        position[2] = 0.0f;
-        position[3] = 1.0f;
-        float* v = call.varyings(vertex + k);
-        v[0] = x0;
-        v[1] = y0;
-        v[2] = x1;
-        v[3] = y1;
-    }
-    call.setTriangle(triangle++, vertex, vertex + 1, vertex + 2);
-    call.setTriangle(triangle++, vertex + 1, vertex + 3, vertex + 2);
-    return 4;
+    return emitQuad(call, p, left, w.right, top, bottom, x0, y0, x1, y1, vertex, triangle);
 }
 
 // Emits the quad of one seed piece: its box grown by the seed reach.
@@ -210,24 +217,7 @@ std::uint32_t emitSeedPiece(Software::MeshCall& call, const Matrix& p, const Win
     const float bottom = std::fmin(std::fmax(y0, y1) + reach, w.bottom);
     if (!(left < right && top < bottom))
         return 0;
-    const float xs[2] = {left, right};
-    const float ys[2] = {top, bottom};
-    for (std::uint32_t k = 0; k < 4; ++k) {
-        float* position = call.position(vertex + k);
-        const float x = xs[k & 1u], y = ys[k >> 1];
-        position[0] = p.m[0] * x + p.m[4] * y + p.m[12];
-        position[1] = p.m[1] * x + p.m[5] * y + p.m[13];
-        position[2] = 0.0f;
-        position[3] = 1.0f;
-        float* v = call.varyings(vertex + k);
-        v[0] = x0;
-        v[1] = y0;
-        v[2] = x1;
-        v[3] = y1;
-    }
-    call.setTriangle(triangle++, vertex, vertex + 1, vertex + 2);
-    call.setTriangle(triangle++, vertex + 1, vertex + 3, vertex + 2);
-    return 4;
+    return emitQuad(call, p, left, right, top, bottom, x0, y0, x1, y1, vertex, triangle);
 }
 
 // How far a fill quad reaches beyond its piece: every pixel whose centre
