@@ -125,13 +125,12 @@ void joinCollinearLines(Path::Contour& contour, double tolerance) {
 
 } // namespace Detail
 
-Path::Boolean::Result offset(Path::Boolean::Operand const& operand, double distance, Join join,
-                             Options const& options) {
-    if (!std::isfinite(distance)) {
-        return emptyResult(options);
-    }
+namespace {
+
+// The offset of a region that is already merged, at a finite distance.
+Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance, Join join,
+                                   Options const& options) {
     Boolean::Options const booleanOptions = Detail::booleanOptions(options);
-    Boolean::Result merged = Boolean::merge(operand, booleanOptions);
     if (distance == 0.0 || merged.subpaths.empty()) {
         return merged;
     }
@@ -171,6 +170,16 @@ Path::Boolean::Result offset(Path::Boolean::Operand const& operand, double dista
     return result;
 }
 
+} // namespace
+
+Path::Boolean::Result offset(Path::Boolean::Operand const& operand, double distance, Join join,
+                             Options const& options) {
+    if (!std::isfinite(distance)) {
+        return emptyResult(options);
+    }
+    return offsetMerged(Boolean::merge(operand, Detail::booleanOptions(options)), distance, join, options);
+}
+
 Path::Boolean::Result inset(Path::Boolean::Operand const& operand, double distance, Join join,
                             Options const& options) {
     if (!std::isfinite(distance)) {
@@ -178,7 +187,7 @@ Path::Boolean::Result inset(Path::Boolean::Operand const& operand, double distan
     }
     Boolean::Options const booleanOptions = Detail::booleanOptions(options);
     Boolean::Result const merged = Boolean::merge(operand, booleanOptions);
-    Boolean::Result const shrunk = offset(nonZero(merged.subpaths), -distance, join, options);
+    Boolean::Result const shrunk = offsetMerged(merged, -distance, join, options);
     return Boolean::apply(nonZero(merged.subpaths), nonZero(shrunk.subpaths), Boolean::Operation::Subtract,
                           booleanOptions);
 }
@@ -190,7 +199,7 @@ Path::Boolean::Result outset(Path::Boolean::Operand const& operand, double dista
     }
     Boolean::Options const booleanOptions = Detail::booleanOptions(options);
     Boolean::Result const merged = Boolean::merge(operand, booleanOptions);
-    Boolean::Result const grown = offset(nonZero(merged.subpaths), distance, join, options);
+    Boolean::Result const grown = offsetMerged(merged, distance, join, options);
     return Boolean::apply(nonZero(grown.subpaths), nonZero(merged.subpaths), Boolean::Operation::Subtract,
                           booleanOptions);
 }
