@@ -129,46 +129,7 @@ UnserialiserState::UnserialiserState(const Data::UnserialiserOptions& options) :
 namespace {
 // The state holding the reports of the loads on this thread, if any.
 thread_local UnserialiserState* holding = nullptr;
-
-// Spreads key values that may be small or sequential (ids written by hand)
-// over the table.
-[[nodiscard]] std::size_t slotOf(std::uint64_t value, std::size_t mask) noexcept {
-    return static_cast<std::size_t>((value * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-}
 } // namespace
-
-bool UnserialiserState::insertKey(Hash::Key key) {
-    if (key.value == 0) {
-        const bool fresh = !hasZeroKey_;
-        hasZeroKey_ = true;
-        return fresh;
-    }
-    if ((keyCount_ + 1) * 2 > keys_.size()) {
-        std::vector<std::uint64_t> grown(keys_.empty() ? 1024 : keys_.size() * 2, 0);
-        const std::size_t mask = grown.size() - 1;
-        for (const std::uint64_t value : keys_) {
-            if (value != 0) {
-                std::size_t at = slotOf(value, mask);
-                while (grown[at] != 0) {
-                    at = (at + 1) & mask;
-                }
-                grown[at] = value;
-            }
-        }
-        keys_ = std::move(grown);
-    }
-    const std::size_t mask = keys_.size() - 1;
-    for (std::size_t at = slotOf(key.value, mask);; at = (at + 1) & mask) {
-        if (keys_[at] == key.value) {
-            return false;
-        }
-        if (keys_[at] == 0) {
-            keys_[at] = key.value;
-            ++keyCount_;
-            return true;
-        }
-    }
-}
 
 UnserialiserState::~UnserialiserState() {
     if (holding == this) {
@@ -231,7 +192,7 @@ Hash::Key UnserialiserState::getAttributeID(Element element) {
         return Hash::Key{Hash::MakeKey().value ^ salt};
     }
     const Hash::Key key{Hash::UnserialiseKey(text).value ^ salt};
-    if (!insertKey(key)) {
+    if (!keys_.insert(key.value)) {
         report(Debug::Message(Debug::makeInformation(Debug::Level::warning, kAttributeIDFunction),
                               "Duplicate id attribute was found [", text, "].\n"));
         return Hash::Key{Hash::MakeKey().value ^ salt};

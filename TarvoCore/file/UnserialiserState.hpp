@@ -18,6 +18,7 @@
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/file/ElementTree.hpp"
 #include "TarvoCore/file/GenericValue.hpp"
+#include "TarvoCore/file/KeySet.hpp"
 #include "TarvoCore/file/UnserialiserOptions.hpp"
 #include "TarvoCore/file/XMLPointers.hpp"
 
@@ -149,12 +150,8 @@ private:
     bool holding_ = false;
     std::vector<std::string> heldParserReports_{};
     std::vector<std::string> heldReaderReports_{};
-    // The keys read so far: open addressing over the key values, with the
-    // value 0 kept apart (it marks a free slot).
-    bool insertKey(Hash::Key key);
-    std::vector<std::uint64_t> keys_{};
-    std::size_t keyCount_ = 0;
-    bool hasZeroKey_ = false;
+    // The keys read so far.
+    Detail::KeySet keys_{};
 };
 
 namespace Detail {
