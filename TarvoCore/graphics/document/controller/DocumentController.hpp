@@ -212,6 +212,12 @@ public:
     void setDocument(Data::Document&& newDocument);
     void clearMovingPageLayers();
     void dropTiles();
+    // Takes the recorded changes of the page out of pageTree and drops the
+    // tiles they touch (grown by the page's captures) from both tile caches;
+    // false when the page had none.
+    bool settleChanges(const Node& page);
+    // Keeps the captures of the page's latest plan, in page units.
+    void rememberCaptures(Hash::Key page, const Plan::RenderPlan<Backend>& plan);
 
     // ---- Expression overrides ----------------------------------------------
 
@@ -381,6 +387,14 @@ public:
     // every path when the context or the solvers are gone.
     [[nodiscard]] Surfaces drawLayerSurfaces(const IndexPathList& paths, double scale,
                                              Renderer::Dispatcher<Backend>& dispatcher);
+    // One surface per path holding the whole page of the path's first index,
+    // composed from tileCache at the level: only missing tiles are drawn,
+    // then every tile is copied into a page image; {page, image, origin,
+    // tile scale}. A chosen level becomes the page's current level. Default
+    // surfaces as drawLayerSurfaces gives them, and for pages of no area or
+    // beyond the device's texture size.
+    [[nodiscard]] Surfaces drawPageTileSurfaces(const IndexPathList& paths, std::int32_t level, bool levelChosen,
+                                                Renderer::Dispatcher<Backend>& dispatcher);
     // Renders the layers at the paths to images with their placements (see
     // PlacedImages.hpp); the completion is registered on the dispatcher's
     // command buffer and called once from a worker after it completed. The
@@ -409,6 +423,11 @@ private:
     };
     // Restores of queries whose GPU work may still run.
     std::vector<PendingRestore> pendingRestores{};
+
+    // What layer drawing does first: the render counters cleared, the
+    // include images awaited and settled, the uploads encoded and the
+    // instance pool's frame started.
+    void beginLayerDrawing(Renderer::Dispatcher<Backend>& dispatcher);
 
     // The key of the page of the loaded document that the include layer
     // shows: its page key when the document has it, else the first page's.

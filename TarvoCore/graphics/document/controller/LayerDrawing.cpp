@@ -29,14 +29,7 @@ void DocumentController<Backend>::reshapePageLayersForDrawing(const IndexPathLis
 }
 
 template <typename Backend>
-auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, double scale,
-                                                    Renderer::Dispatcher<Backend>& dispatcher) -> Surfaces {
-    Surfaces surfaces(paths.size());
-    const std::shared_ptr<Context> renderContext = context.tryLock();
-    const std::shared_ptr<Solver::SolverController> solvers = solverController.tryLock();
-    if (!renderContext || !solvers) {
-        return surfaces;
-    }
+void DocumentController<Backend>::beginLayerDrawing(Renderer::Dispatcher<Backend>& dispatcher) {
     frameCounters.render = {};
     for (auto& [uri, record] : includeImageRecords) {
         if (record.loading && record.load.valid()) {
@@ -45,6 +38,22 @@ auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, 
     }
     (void)settleIncludeImageLoads();
     flushImageUploads(dispatcher);
+    if (instancePool) {
+        ++instancePool->frame;
+        instancePool->rendersThisFrame = 0;
+    }
+}
+
+template <typename Backend>
+auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, double scale,
+                                                    Renderer::Dispatcher<Backend>& dispatcher) -> Surfaces {
+    Surfaces surfaces(paths.size());
+    const std::shared_ptr<Context> renderContext = context.tryLock();
+    const std::shared_ptr<Solver::SolverController> solvers = solverController.tryLock();
+    if (!renderContext || !solvers) {
+        return surfaces;
+    }
+    beginLayerDrawing(dispatcher);
 
     // A store of its own, so that the surfaces kept for frames stay as they are.
     Plan::SurfaceStore<Backend> store;
@@ -54,10 +63,6 @@ auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, 
     options.redrawAttachments = false;
     options.clearRedraws = false;
     options.mipmapPages = false;
-    if (instancePool) {
-        ++instancePool->frame;
-        instancePool->rendersThisFrame = 0;
-    }
     const RenderEnvironment<Backend> environment{renderContext, &dispatcher, &transientAllocator, options};
     for (std::size_t i = 0; i < paths.size(); ++i) {
         Node* node = pageTree.nodeAt(paths[i]);
@@ -125,5 +130,6 @@ template void DefaultController::reshapePageLayersForDrawing(const IndexPathList
 template DefaultController::Surfaces
 DefaultController::drawLayerSurfaces(const IndexPathList&, double, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
 template void DefaultController::restoreLayerQueries();
+template void DefaultController::beginLayerDrawing(Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
 
 } // namespace TarvoCore::Graphics::Document

@@ -71,18 +71,24 @@ void DocumentController<Backend>::placedImageForPageLayersAt(const IndexPathList
         }
     }
     const double scale = Detail::placedImageScale(options, document.size, pageScale);
-    // Whole pages composed from the tiles (thumbnails) are drawn layer by
-    // layer here too: the same pixels, without the tile cache's reuse.
-    const Surfaces surfaces = drawLayerSurfaces(paths, scale, dispatcher);
+    const Surfaces surfaces =
+        Detail::usesTilePath(options)
+            ? drawPageTileSurfaces(paths, Detail::placedImageTileLevel(options, resolutionScale, scale),
+                                   !options.tileLevel.has_value(), dispatcher)
+            : drawLayerSurfaces(paths, scale, dispatcher);
 
     const Detail::ImageReadBackRequest request = Detail::placedImageRequest(options);
     const std::shared_ptr<Context> renderContext = context.tryLock();
     if (!renderContext) {
         completeBlank<Backend>(paths.size(), request, completion, dispatcher);
     } else {
+        // Crops keep only the layers' own pixels on the GPU and become whole
+        // images of the document one at a time at the completion: a query of
+        // many layers of a large document then holds its answer and no more.
+        Detail::ImagePlacements crops;
         std::vector<Texture> textures =
             Detail::imageForSurfaces(*renderContext, surfaces, Detail::placedImageReadBack(options, document.size),
-                                     dispatcher);
+                                     dispatcher, &crops);
         std::vector<Foundation::Math::int2> origins;
         origins.reserve(surfaces.size());
         for (const auto& surface : surfaces) {
@@ -98,7 +104,7 @@ void DocumentController<Backend>::placedImageForPageLayersAt(const IndexPathList
                     completion(profile, std::move(images), std::move(*placements));
                 }
             },
-            dispatcher);
+            dispatcher, std::move(crops));
     }
     pendingRestores.push_back({&pageTree, std::move(undoList)});
 }

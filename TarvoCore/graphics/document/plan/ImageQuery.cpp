@@ -4,8 +4,11 @@
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/document/plan/ColorReadBack.hpp"
 #include "TarvoCore/graphics/document/plan/ImageReadBack.hpp"
+#include "TarvoCore/gpu/software/FormatTable.hpp"
 #include "TarvoCore/image/ParallelTransform.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -15,10 +18,36 @@ namespace TarvoCore::Graphics::Document::Detail {
 namespace Container = Foundation::Image::Container;
 namespace Channel = Foundation::Image::Channel;
 
+namespace {
+
+// The texture's texels at the placement's offset in a transparent image of
+// the placement's size (the texture's own format).
+template <typename Texture>
+[[nodiscard]] Container::StorageVariant placedStorage(Texture const& texture, ImagePlacement const& placement) {
+    auto const format = Foundation::GPU::Software::toEnum(texture.pixelFormat());
+    Container::StorageVariant image = Container::MakeStorage(
+        format.type, format.format, format.encoding, {placement.imageSize[0], placement.imageSize[1], 1});
+    auto const size = texture.size();
+    std::int64_t const width = std::min<std::int64_t>(size[0], std::int64_t{placement.imageSize[0]} - placement.offset[0]);
+    std::int64_t const height = std::min<std::int64_t>(size[1], std::int64_t{placement.imageSize[1]} - placement.offset[1]);
+    if (placement.offset[0] < 0 || placement.offset[1] < 0 || width <= 0 || height <= 0) {
+        return image;
+    }
+    auto* const first = static_cast<std::byte*>(image.pointer()) +
+                        static_cast<std::size_t>(placement.offset[1]) * image.bytesPerRow() +
+                        static_cast<std::size_t>(placement.offset[0]) * image.bytesPerElement();
+    static_cast<void>(texture.getBytes(first, image.bytesPerRow(), image.bytesPerPlane(),
+                                       {{0, 0, 0}, {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1}},
+                                       0, 0));
+    return image;
+}
+
+} // namespace
+
 template <typename Backend>
 void imageCompletion(Renderer::Context<Backend> const& context, std::vector<typename Backend::Texture>&& textures,
                      ImageReadBackRequest const& request, ImageReadBackCompletion completion,
-                     Renderer::Dispatcher<Backend>& dispatcher) {
+                     Renderer::Dispatcher<Backend>& dispatcher, ImagePlacements placements) {
     Foundation::Colorimetry::Profile const working = context.pixelFormats.profile;
     struct Closure {
         std::vector<typename Backend::Texture> textures;
@@ -26,11 +55,13 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
         Foundation::Colorimetry::Profile output;
         Foundation::Functional::CallSequence postprocess;
         ImageReadBackCompletion completion;
+        ImagePlacements placements;
     };
+    placements.resize(placements.empty() ? 0 : textures.size());
     auto closure = std::make_shared<Closure>(
         Closure{std::move(textures), request.blankSize, validateOutputProfile(working, request.profile),
                 makeImagePostprocessingTransform(working, request.profile, request.type, request.dither),
-                std::move(completion)});
+                std::move(completion), std::move(placements)});
     if (!dispatcher.commandBuffer) {
         return;
     }
@@ -38,16 +69,25 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
         // The handler only posts the conversion; nobody waits for it.
         static_cast<void>(Foundation::Concurrency::Async([closure] {
             std::vector<Container::StorageVariant> images(closure->textures.size());
+            std::vector<std::size_t> indexes(closure->textures.size());
+            for (std::size_t i = 0; i < indexes.size(); ++i) {
+                indexes[i] = i;
+            }
             Foundation::Concurrency::ParallelTransform(
-                closure->textures.begin(), closure->textures.end(), images.begin(),
-                [&closure](typename Backend::Texture const& texture) -> Container::StorageVariant {
+                indexes.begin(), indexes.end(), images.begin(),
+                [&closure](std::size_t i) -> Container::StorageVariant {
                     try {
                         auto const& size = closure->blankSize;
+                        auto const& texture = closure->textures[i];
+                        bool const placed = i < closure->placements.size() && closure->placements[i];
                         Container::StorageVariant image =
-                            texture ? texture.makeImageStorage()
-                                    : Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
-                                                             Channel::Encoding::Normalised,
-                                                             {size[0], size[1], size[2]});
+                            !texture ? Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
+                                                              Channel::Encoding::Normalised,
+                                                              {size[0], size[1], size[2]})
+                            : placed ? placedStorage(texture, *closure->placements[i])
+                                     : texture.makeImageStorage();
+                        // The texture is not read again: its memory goes now.
+                        closure->textures[i] = {};
                         return closure->postprocess(std::move(image));
                     } catch (std::exception const& error) {
                         Foundation::Debug::Error(TARVO_DEBUG_ERROR,
@@ -65,6 +105,7 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
 
 template void imageCompletion<Foundation::GPU::DefaultBackend>(
     Renderer::Context<Foundation::GPU::DefaultBackend> const&, std::vector<Foundation::GPU::DefaultBackend::Texture>&&,
-    ImageReadBackRequest const&, ImageReadBackCompletion, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+    ImageReadBackRequest const&, ImageReadBackCompletion, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&,
+    ImagePlacements);
 
 } // namespace TarvoCore::Graphics::Document::Detail

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace TarvoCore::Graphics::Document::Detail {
@@ -44,13 +45,26 @@ struct ImageReadBackRequest {
 using ImageReadBackCompletion = std::function<void(Foundation::Colorimetry::Profile const&,
                                                    std::vector<Foundation::Image::Container::StorageVariant>&&)>;
 
+// Where a texture that holds only part of its image lies in it: the image is
+// `imageSize` of transparent black with the texture's texels from `offset`
+// (texels past the image's edge are dropped).
+struct ImagePlacement {
+    std::array<std::int32_t, 2> imageSize{0, 0};
+    std::array<std::int32_t, 2> offset{0, 0};
+};
+using ImagePlacements = std::vector<std::optional<ImagePlacement>>;
+
+// `placements`, when not empty, holds one entry per texture; a texture with
+// a placement becomes an image of the placement's size before the
+// post-processing, so it sees the same pixels as a texture of that size.
 template <typename Backend>
 void imageCompletion(Renderer::Context<Backend> const& context, std::vector<typename Backend::Texture>&& textures,
                      ImageReadBackRequest const& request, ImageReadBackCompletion completion,
-                     Renderer::Dispatcher<Backend>& dispatcher);
+                     Renderer::Dispatcher<Backend>& dispatcher, ImagePlacements placements = {});
 
 extern template void imageCompletion<Foundation::GPU::DefaultBackend>(
     Renderer::Context<Foundation::GPU::DefaultBackend> const&, std::vector<Foundation::GPU::DefaultBackend::Texture>&&,
-    ImageReadBackRequest const&, ImageReadBackCompletion, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+    ImageReadBackRequest const&, ImageReadBackCompletion, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&,
+    ImagePlacements);
 
 } // namespace TarvoCore::Graphics::Document::Detail

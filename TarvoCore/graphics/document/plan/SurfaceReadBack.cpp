@@ -119,10 +119,14 @@ template <typename Backend>
 std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backend> const& context,
                                                         std::vector<LayerSurface<Backend>> const& surfaces,
                                                         SurfaceReadBackOptions const& options,
-                                                        Renderer::Dispatcher<Backend>& dispatcher) {
+                                                        Renderer::Dispatcher<Backend>& dispatcher,
+                                                        ImagePlacements* placements) {
     using Texture = typename Backend::Texture;
     using UInt3 = Foundation::GPU::Software::UInt3;
     std::vector<Texture> outputs(surfaces.size());
+    if (placements != nullptr) {
+        placements->assign(surfaces.size(), std::nullopt);
+    }
     struct Copy {
         Texture source;
         UInt3 sourceOrigin;
@@ -148,14 +152,29 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
             std::int32_t const w = rounded(cw);
             std::int32_t const h = rounded(ch);
             bool const reduce = options.outputSize && ((*options.outputSize)[0] < cw || (*options.outputSize)[1] < ch);
-            Texture destination = makeLike<Backend>(context, surface.texture, w, h, reduce ? fullChain(w, h) : 1);
             // [o, o + size) within [0, crop).
             std::int64_t const o[2] = {surface.origin[0], surface.origin[1]};
             std::int64_t const high[2] = {std::min<std::int64_t>(size[0] + o[0], static_cast<std::int64_t>(cw)),
                                           std::min<std::int64_t>(size[1] + o[1], static_cast<std::int64_t>(ch))};
             std::int64_t const low[2] = {std::max<std::int64_t>(o[0], 0), std::max<std::int64_t>(o[1], 0)};
-            if (!destination || high[0] <= low[0] || high[1] <= low[1]) {
+            bool const resampled = options.outputSize
+                                       ? (double(w) != (*options.outputSize)[0] || double(h) != (*options.outputSize)[1])
+                                       : options.scale && *options.scale != 1.0;
+            auto const limit = static_cast<std::int64_t>(context.device.limits().maximumTexture2DSize);
+            // Only the part inside the crop, placed into the crop's image at
+            // the completion; what a whole crop would fail to make stays null.
+            bool const placed = placements != nullptr && !resampled && w <= limit && h <= limit;
+            Texture destination =
+                high[0] <= low[0] || high[1] <= low[1] ? Texture{}
+                : placed ? makeLike<Backend>(context, surface.texture, static_cast<std::int32_t>(high[0] - low[0]),
+                                             static_cast<std::int32_t>(high[1] - low[1]), 1)
+                         : makeLike<Backend>(context, surface.texture, w, h, reduce ? fullChain(w, h) : 1);
+            if (!destination) {
                 continue;
+            }
+            std::int64_t const at[2] = {placed ? 0 : low[0], placed ? 0 : low[1]};
+            if (placed) {
+                (*placements)[i] = ImagePlacement{{w, h}, {static_cast<std::int32_t>(low[0]), static_cast<std::int32_t>(low[1])}};
             }
             copies.push_back({surface.texture,
                               {static_cast<std::uint32_t>(std::max<std::int64_t>(0, -o[0])),
@@ -163,7 +182,7 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
                               {static_cast<std::uint32_t>(high[0] - low[0]),
                                static_cast<std::uint32_t>(high[1] - low[1]), 1},
                               destination,
-                              {static_cast<std::uint32_t>(low[0]), static_cast<std::uint32_t>(low[1]), 0},
+                              {static_cast<std::uint32_t>(at[0]), static_cast<std::uint32_t>(at[1]), 0},
                               false});
             outputs[i] = std::move(destination);
         } else {
@@ -265,6 +284,6 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
 template std::vector<Foundation::GPU::DefaultBackend::Texture> imageForSurfaces<Foundation::GPU::DefaultBackend>(
     Renderer::Context<Foundation::GPU::DefaultBackend> const&,
     std::vector<LayerSurface<Foundation::GPU::DefaultBackend>> const&, SurfaceReadBackOptions const&,
-    Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+    Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&, ImagePlacements*);
 
 } // namespace TarvoCore::Graphics::Document::Detail

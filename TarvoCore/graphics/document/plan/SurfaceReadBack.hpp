@@ -18,6 +18,7 @@
 
 #include "TarvoCore/data/Enumerations.hpp"
 #include "TarvoCore/graphics/document/plan/ColorQuery.hpp"
+#include "TarvoCore/graphics/document/plan/ImageQuery.hpp"
 #include "TarvoCore/graphics/renderer/Context.hpp"
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "TarvoCore/gpu/DefaultBackend.hpp"
@@ -37,14 +38,19 @@ struct SurfaceReadBackOptions {
     Enum::ImageFit fit = Enum::ImageFit::Fill;
 };
 
+// With `placements`, a crop that is not resampled keeps only the part of the
+// surface inside the crop area, and placements[i] says where it lies in the
+// crop (imageCompletion then delivers the whole area, pixel for pixel the
+// same): the textures follow the layers' bounds instead of the crop's size.
 template <typename Backend>
 [[nodiscard]] std::vector<typename Backend::Texture> imageForSurfaces(
     Renderer::Context<Backend> const& context, std::vector<LayerSurface<Backend>> const& surfaces,
-    SurfaceReadBackOptions const& options, Renderer::Dispatcher<Backend>& dispatcher);
+    SurfaceReadBackOptions const& options, Renderer::Dispatcher<Backend>& dispatcher,
+    ImagePlacements* placements = nullptr);
 
 extern template std::vector<Foundation::GPU::DefaultBackend::Texture> imageForSurfaces<Foundation::GPU::DefaultBackend>(
     Renderer::Context<Foundation::GPU::DefaultBackend> const&,
     std::vector<LayerSurface<Foundation::GPU::DefaultBackend>> const&, SurfaceReadBackOptions const&,
-    Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+    Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&, ImagePlacements*);
 
 } // namespace TarvoCore::Graphics::Document::Detail

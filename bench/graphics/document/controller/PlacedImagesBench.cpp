@@ -11,6 +11,9 @@
 //   load (the files read, decoded and uploaded again after a reload of the
 //   included resources) and cached (the records kept).
 //
+// - LargePage: 100 layers of 256 x 256 on a page of 2560 x 2560, cropped:
+//   the peak memory of the query beside the bytes of its answer.
+//
 // No other implementation of this controller exists to run beside it.
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -137,6 +141,58 @@ void Layers(benchmark::State& state) {
     perLayer(state, layerCount);
 }
 BENCHMARK(Layers)->ArgsProduct({{1, 2}, {0, 1}})->ArgNames({"scale", "crop"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The process's resident or peak resident bytes ("VmRSS" or "VmHWM").
+[[nodiscard]] double residentBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stod(line.substr(field.size() + 1)) * 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// 100 layers of 256 x 256 in a grid on a page of 2560 x 2560, cropped to the
+// document at scale 1 with 8-bit images, as an export of every layer of a
+// large page asks. Each answer is an image of the whole page, so the answer
+// itself holds 100 x 2560 x 2560 x 4 bytes: the counter peakPerAnswer is the
+// peak growth of resident memory during the query over those bytes, the
+// least any implementation holds (the peer figure, 1).
+void LargePage(benchmark::State& state) {
+    constexpr double edge = 2560.0;
+    Canvas canvas;
+    Data::Document document;
+    document.size = {edge, edge};
+    Data::MaterialColorGenerator colour;
+    colour.color = Data::makeColor(0.2, 0.4, 0.8, 1.0);
+    document.materialList.append().layerList.append().content = colour;
+    Data::Page& page = document.pageList.append();
+    for (int i = 0; i < layerCount; ++i) {
+        Data::PageLayer& group = page.layerList.append(placed(Data::PageVectorGroup{}, 1.0, 0.0, 0.0));
+        group.layerList.append(placed(Data::PageRectangleShape{}, 256.0, 256.0 * (i % 10), 256.0 * (i / 10)));
+        canvas.paths.push_back({0, static_cast<std::size_t>(i)});
+    }
+    canvas.controller.setDocument(std::move(document));
+    canvas.controller.showPages({{0}});
+    const Document::ImageForPageLayersOptions options{
+        .scale = 1.0, .cropToDocument = true, .colorType = Enum::ColorType::UInt8};
+    double peak = 0.0;
+    for (auto _ : state) {
+        const double before = residentBytes("VmRSS");
+        // Resets the peak resident size to the current one.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        canvas.query(options);
+        peak = std::max(peak, residentBytes("VmHWM") - before);
+    }
+    const double answer = layerCount * edge * edge * 4.0;
+    state.counters["peakBytes"] = peak;
+    state.counters["answerBytes"] = answer;
+    state.counters["peakPerAnswer"] = peak / answer;
+    perLayer(state, layerCount);
+}
+BENCHMARK(LargePage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void ReadBack(benchmark::State& state) {
     Canvas canvas;

@@ -8,6 +8,7 @@
 #include "graphics/document/controller/ControllerTestSupport.hpp"
 
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+#include "TarvoCore/gpu/software/Allocation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,46 @@ TEST_F(LayerDrawing, GivesOneEntryPerPathAndBlanksForLayersThatDrawNothing) {
     EXPECT_TRUE(controller.document.pageLayerAt({0, 2})->hidden);
     const Placed again = query(listOf({{0, 2}}), {.scale = 1.0, .cropToDocument = true});
     EXPECT_EQ(alphaBounds(again.images[0]), (std::array<int, 4>{}));
+}
+
+// Many small layers of a large document, cropped to it: the GPU memory the
+// query makes follows the layers' bounds, not one document-sized texture per
+// layer (which made builds of many layers of large pages run out of memory).
+TEST_F(LayerDrawing, CropsManyLayersOfALargeDocumentWithinTheirBounds) {
+    constexpr int edge = 256;
+    constexpr std::size_t layers = 6;
+    Data::Document document;
+    document.size = {double(edge), double(edge)};
+    Data::Material& red = document.materialList.append();
+    Data::MaterialColorGenerator colour;
+    colour.color = Data::makeColor(1.0, 0.0, 0.0, 1.0);
+    red.layerList.append().content = colour;
+    Data::Page& page = document.pageList.append();
+    IndexPathList paths;
+    for (std::size_t i = 0; i < layers; ++i) {
+        Data::PageLayer& group =
+            page.layerList.append(layerOf("Square", Data::PageVectorGroup{.materialKey = red.key}, 1.0, 0.0, 0.0));
+        // The last one hangs over the page's corner.
+        const double at = i + 1 == layers ? edge - 2.0 : 40.0 * double(i);
+        group.layerList.append(layerOf("Shape", Data::PageRectangleShape{}, 4.0, at, at));
+        paths.push_back({0, i});
+    }
+    controller.setDocument(std::move(document));
+    controller.showPages(listOf({{0}}));
+    (void)query(paths, {.scale = 1.0, .cropToDocument = true});   // the caches settle
+
+    using TarvoCore::Foundation::GPU::Software::Detail::Allocation;
+    const std::uint64_t before = Allocation::totalAllocated();
+    const Placed placed = query(paths, {.scale = 1.0, .cropToDocument = true});
+    const std::uint64_t made = Allocation::totalAllocated() - before;
+    EXPECT_LT(made, std::uint64_t{edge} * edge * 16) << "bytes of GPU memory made by the query";
+    ASSERT_EQ(placed.images.size(), layers);
+    for (std::size_t i = 0; i + 1 < layers; ++i) {
+        const int at = 40 * static_cast<int>(i);
+        EXPECT_EQ(alphaBounds(placed.images[i]), (std::array<int, 4>{at, at, at + 4, at + 4})) << i;
+    }
+    EXPECT_EQ(alphaBounds(placed.images.back()), (std::array<int, 4>{edge - 2, edge - 2, edge, edge}));
+    EXPECT_EQ(texelOf(placed.images.back(), edge - 3, edge - 1), (Texel{0, 0, 0, 0}));
 }
 
 TEST_F(LayerDrawing, DrawsEachLayerIntoASurfaceOfItsOwn) {

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <future>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <string>
@@ -140,6 +144,67 @@ TEST(PlacedImages, FitsTheCroppedDrawingIntoTheRequestedSize) {
     TarvoCore::Tests::ReadBack::Texel band{};
     ASSERT_TRUE(textures[0].getBytes(band.data(), 0, 0, {{128, 10, 0}, {1, 1, 1}}, 0, 0));
     EXPECT_EQ(band[3], 0.0f);
+}
+
+// A crop that keeps only the surface's part inside the document (placed into
+// the whole image at the completion) gives the same bytes as a crop texture
+// of the document's size, under colour conversion, narrowing and dithering
+// that depend on where a pixel lies.
+TEST(PlacedImages, PlacedCropsGiveTheSameImagesAsWholeCrops) {
+    namespace Container = TarvoCore::Foundation::Image::Container;
+    namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+    const auto context = Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
+    const auto queue = context->device.makeCommandQueue({"Placed Images", 4});
+    alignas(std::max_align_t) std::byte node[64]{};
+    const auto* drawn = reinterpret_cast<const Document::Nodes::Node<Backend>*>(node);
+    // A 10 x 10 drawing of varied premultiplied texels hanging over the
+    // crop's left edge, one inside it and one that misses it.
+    Backend::Texture texture = TarvoCore::Tests::ReadBack::filled(context->device, 10, 10, {0, 0, 0, 0});
+    std::vector<TarvoCore::Tests::ReadBack::Texel> texels;
+    for (int i = 0; i < 100; ++i) {
+        const float a = float(i % 7) / 6.0f;
+        texels.push_back({a * float(i % 10) / 9.0f, a * float(i / 10) / 9.0f, a * 0.3f, a});
+    }
+    ASSERT_TRUE(texture.replaceRegion({{0, 0, 0}, {10, 10, 1}}, 0, 0, texels.data(), 0, 0));
+    const std::vector<Document::LayerSurface<Backend>> surfaces{
+        {drawn, texture, {-3, 5}, 1.0}, {drawn, texture, {1, 1}, 1.0}, {drawn, texture, {40, 0}, 1.0}};
+    const D::SurfaceReadBackOptions crop{.cropSize = double2{8, 12}};
+
+    const auto readBack = [&](bool placed, const D::ImageReadBackRequest& request) {
+        Renderer::Dispatcher<Backend> dispatcher(queue.makeCommandBuffer());
+        D::ImagePlacements placements;
+        std::vector<Backend::Texture> textures =
+            D::imageForSurfaces(*context, surfaces, crop, dispatcher, placed ? &placements : nullptr);
+        if (placed) {
+            EXPECT_EQ(textures[0].size(), (std::array<std::int32_t, 3>{7, 7, 1}));
+            EXPECT_TRUE(placements[0] && placements[0]->offset == (std::array<std::int32_t, 2>{0, 5}));
+            EXPECT_FALSE(textures[2]);
+        }
+        auto promise = std::make_shared<std::promise<std::vector<Container::StorageVariant>>>();
+        auto answer = promise->get_future();
+        D::imageCompletion(
+            *context, std::move(textures), request,
+            [promise](const Colorimetry::Profile&, std::vector<Container::StorageVariant>&& images) {
+                promise->set_value(std::move(images));
+            },
+            dispatcher, std::move(placements));
+        dispatcher.commit();
+        EXPECT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        return answer.get();
+    };
+    for (const D::ImageReadBackRequest& request :
+         {D::ImageReadBackRequest{},
+          D::ImageReadBackRequest{Colorimetry::Profile::sRGB(), Enum::ColorType::UInt8, Enum::ColorDither::Bayer},
+          D::ImageReadBackRequest{Colorimetry::Profile::sRGB(), Enum::ColorType::UInt8, Enum::ColorDither::FloydSteinberg}}) {
+        const auto whole = readBack(false, request);
+        const auto placed = readBack(true, request);
+        ASSERT_EQ(whole.size(), 3u);
+        ASSERT_EQ(placed.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(placed[i].bytesPerPlane(), whole[i].bytesPerPlane()) << i;
+            EXPECT_EQ(std::memcmp(placed[i].pointer(), whole[i].pointer(), whole[i].bytesPerPlane()), 0) << i;
+        }
+    }
 }
 
 TEST(PlacedImages, ChargesIncludeImagesAndBudgetsTheirMemory) {
