@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace TarvoCore::Foundation::Offset {
@@ -103,10 +104,417 @@ void appendOuterJoin(Join join, Point const& A, Point const& B, Point const& V, 
     }
 }
 
+// A piece that is one straight line, as a start point and a direction.
+struct LinePiece {
+    Point start;
+    Point direction;
+};
+
+// Where the lines of two pieces meet, as parameters along each; false when
+// they run (nearly) parallel.
+bool lineCrossing(LinePiece const& a, LinePiece const& b, double& sa, double& sb) noexcept {
+    double const d = cross(a.direction, b.direction);
+    double const scale = norm(a.direction) * norm(b.direction);
+    if (!(std::fabs(d) > 1e-12 * scale)) {
+        return false;
+    }
+    Point const r = b.start - a.start;
+    sa = cross(r, b.direction) / d;
+    sb = cross(r, a.direction) / d;
+    return std::isfinite(sa) && std::isfinite(sb);
+}
+
+// A run of inner corners whose pieces the other pieces' half-planes all cut
+// away: the offset there runs across the run, from where the offset before
+// it meets the offset after it.
+struct CollapsedRun {
+    std::size_t firstPiece = 0;
+    std::size_t lastPiece = 0;
+};
+
+struct InnerRuns {
+    std::vector<char> inRun;   // per corner: whether it lies in a collapsed run
+    std::vector<std::uint32_t> run; // per corner of a collapsed run: the run's index
+    std::vector<CollapsedRun> collapsed;
+};
+
+// The parameters s at which p + s·d lies within `reach` of the segment from
+// a to b (the segment's capsule is convex, so they form one interval), as
+// (lo, hi); lo >= hi when there are none.
+std::pair<double, double> capsuleInterval(Point const& p, Point const& d, Point const& a, Point const& b,
+                                          double reach) noexcept {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    auto const unite = [&](double l, double h) {
+        if (l < h) {
+            lo = std::min(lo, l);
+            hi = std::max(hi, h);
+        }
+    };
+    double const dd = dot(d, d);
+    if (!(dd > 0.0)) {
+        return {0.0, 0.0};
+    }
+    for (Point const& centre : {a, b}) {
+        Point const r = p - centre;
+        double const half = dot(d, r);
+        double const disc = half * half - dd * (dot(r, r) - reach * reach);
+        if (disc > 0.0) {
+            double const root = std::sqrt(disc);
+            unite((-half - root) / dd, (-half + root) / dd);
+        }
+    }
+    // The band along the segment: 0 <= t <= 1 and |distance| < reach, each
+    // linear in s.
+    Point const e = b - a;
+    double const ee = dot(e, e);
+    double const el = norm(e);
+    if (ee > 0.0) {
+        double l = -std::numeric_limits<double>::infinity();
+        double h = -l;
+        auto const clip = [&](double c0, double c1, double low, double high) {
+            // low <= c0 + c1·s <= high
+            if (c1 == 0.0) {
+                if (c0 < low || c0 > high) {
+                    h = l;
+                }
+                return;
+            }
+            double s0 = (low - c0) / c1;
+            double s1 = (high - c0) / c1;
+            if (s0 > s1) {
+                std::swap(s0, s1);
+            }
+            l = std::max(l, s0);
+            h = std::min(h, s1);
+        };
+        clip(dot(p - a, e) / ee, dot(d, e) / ee, 0.0, 1.0);
+        clip(cross(e, p - a) / el, cross(e, d) / el, -reach, reach);
+        unite(l, h);
+    }
+    return {lo, hi};
+}
+
+// Whether every point of every piece of the run (the piece before each
+// corner and the last one after) lies within the distance of another edge of
+// the run, so that none of it reaches the boundary of the region's offset.
+bool allCovered(Path::Contour const& contour, std::vector<std::vector<Curve>> const& pieces,
+                std::size_t firstPiece, std::vector<std::size_t> const& corners, double distance) {
+    std::vector<std::size_t> members;
+    members.reserve(corners.size() + 1);
+    members.push_back(firstPiece);
+    members.insert(members.end(), corners.begin(), corners.end());
+    double const reach = std::fabs(distance);
+    std::vector<std::pair<double, double>> covered;
+    for (std::size_t const j : members) {
+        Curve const& piece = pieces[j][0];
+        Point const p = piece.points[0];
+        Point const d = piece.points[1] - piece.points[0];
+        covered.clear();
+        for (std::size_t const m : members) {
+            if (m == j) {
+                continue;
+            }
+            Curve const& edge = contour.edges[m].curve;
+            auto const interval = capsuleInterval(p, d, edge.points[0], edge.points[1], reach);
+            if (interval.first < interval.second && interval.second > 0.0 && interval.first < 1.0) {
+                covered.push_back(interval);
+            }
+        }
+        std::sort(covered.begin(), covered.end());
+        // Gaps of a billionth of the piece count as covered.
+        double reached = 0.0;
+        for (auto const& [lo, hi] : covered) {
+            if (lo > reached + 1e-9) {
+                break;
+            }
+            reached = std::max(reached, hi);
+        }
+        if (!(reached >= 1.0 - 1e-9)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The collapsed runs of a closed contour: maximal runs of inner corners
+// between straight edges offset by one constant distance, turning by less
+// than half a turn, where some corner's pieces are too short to cross and
+// other edges of the run cover every piece.
+InnerRuns collapsedInnerRuns(Path::Contour const& contour, std::vector<std::vector<Curve>> const& pieces,
+                             std::vector<double> const& distances) {
+    std::size_t const n = contour.edges.size();
+    InnerRuns runs;
+    runs.inRun.assign(n, 0);
+    runs.run.assign(n, 0);
+    if (!contour.closed) {
+        return runs;
+    }
+    auto const straight = [&](std::size_t i) {
+        return contour.edges[i].curve.degree == 1 && pieces[i].size() == 1 && pieces[i][0].degree == 1 &&
+               std::isfinite(distances[i]);
+    };
+    auto const lineOf = [&](std::size_t i) {
+        Curve const& c = pieces[i][0];
+        return LinePiece{c.points[0], c.points[1] - c.points[0]};
+    };
+    // Corner i lies between edges i - 1 and i, cyclically.
+    std::vector<char> inner(n, 0);
+    std::vector<char> apart(n, 0);
+    std::vector<double> turn(n, 0.0);
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t const p = i == 0 ? n - 1 : i - 1;
+        if (p == i || !straight(p) || !straight(i) || distances[p] != distances[i]) {
+            continue;
+        }
+        Point const t = Detail::endDirection(contour.edges[p].curve);
+        Point const u = contour.edges[i].curve.startTangent();
+        double const c = cross(t, u);
+        if (!(std::fabs(c) > 1e-9 && distances[i] * c < 0.0)) {
+            continue;
+        }
+        inner[i] = 1;
+        turn[i] = std::fabs(std::atan2(c, dot(t, u)));
+        double a = 0.0;
+        double b = 0.0;
+        if (lineCrossing(lineOf(p), lineOf(i), a, b) && !(a > 0.0 && b < 1.0)) {
+            apart[i] = 1;
+            any = true;
+        }
+    }
+    // Runs start after a corner that is not inner; a contour whose corners
+    // are all inner has none.
+    std::size_t anchor = n;
+    for (std::size_t i = 0; i < n && any; ++i) {
+        if (inner[i] == 0) {
+            anchor = i;
+            break;
+        }
+    }
+    if (anchor == n) {
+        return runs;
+    }
+    std::vector<std::size_t> corners;
+    std::size_t k = 0;
+    while (k < n) {
+        if (inner[(anchor + k) % n] == 0) {
+            ++k;
+            continue;
+        }
+        corners.clear();
+        bool routed = false;
+        double turned = 0.0;
+        while (k < n && inner[(anchor + k) % n] != 0) {
+            std::size_t const c = (anchor + k) % n;
+            corners.push_back(c);
+            routed = routed || apart[c] != 0;
+            turned += turn[c];
+            ++k;
+        }
+        std::size_t const firstPiece = corners.front() == 0 ? n - 1 : corners.front() - 1;
+        if (!routed || !(turned < std::numbers::pi - 1e-6) || !allCovered(contour, pieces, firstPiece, corners, distances[firstPiece])) {
+            continue;
+        }
+        for (std::size_t const c : corners) {
+            runs.inRun[c] = 1;
+            runs.run[c] = static_cast<std::uint32_t>(runs.collapsed.size());
+        }
+        runs.collapsed.push_back(CollapsedRun{firstPiece, corners.back()});
+    }
+    return runs;
+}
+
+// The source edges near a run, with their boxes grown by the distance: a
+// point lies inside the offset region, not on its outline, when it is closer
+// than the distance (less a trillionth of it) to one of them.
+class Nearness {
+public:
+    Nearness(Path::Contour const& contour, std::size_t from, std::size_t to, double reach) : reach_(reach) {
+        std::size_t const n = contour.edges.size();
+        for (std::size_t k = from;; k = (k + 1) % n) {
+            Curve const& c = contour.edges[k].curve;
+            Path::Box box = c.controlBox();
+            box.min -= Point{reach, reach};
+            box.max += Point{reach, reach};
+            edges_.push_back(&c);
+            boxes_.push_back(box);
+            if (k == to) {
+                break;
+            }
+        }
+    }
+
+    [[nodiscard]] bool inside(Point const& p) const noexcept {
+        double const limit = reach_ * (1.0 - 1e-12);
+        for (std::size_t k = 0; k < edges_.size(); ++k) {
+            Path::Box const& b = boxes_[k];
+            if (p[0] < b.min[0] || p[0] > b.max[0] || p[1] < b.min[1] || p[1] > b.max[1]) {
+                continue;
+            }
+            Curve const& c = *edges_[k];
+            double distance = 0.0;
+            if (c.degree == 1) {
+                Point const e = c.points[1] - c.points[0];
+                double const ee = dot(e, e);
+                double const t = ee > 0.0 ? std::clamp(dot(p - c.points[0], e) / ee, 0.0, 1.0) : 0.0;
+                distance = norm(c.points[0] + e * t - p);
+            } else {
+                distance = c.nearest(p).second;
+            }
+            if (distance < limit) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    double reach_;
+    std::vector<Curve const*> edges_;
+    std::vector<Path::Box> boxes_;
+};
+
+// Cuts each collapsed run out of the assembled closed offset: from the run
+// outwards, the first edge before it that crosses an edge after it ends
+// there and the other starts there, and everything between goes. A run
+// whose offsets before and after do not meet within the contour, or whose
+// cut would overlap another's, keeps its edges and its covering triangles.
+void cutCollapsedRuns(Path::Contour& result, Path::Contour const& contour, std::vector<std::size_t> const& owner,
+                      std::vector<double> const& distances, std::vector<CollapsedRun> const& collapsed,
+                      std::vector<std::size_t> const& pieceFirst, std::vector<std::size_t> const& pieceLast,
+                      std::vector<double> const& tolerances, std::vector<std::vector<Path::Contour>>& pending,
+                      std::vector<Path::Contour>* extra) {
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<Path::Edge>& edges = result.edges;
+    std::size_t const count = edges.size();
+    std::vector<Path::Box> boxes(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        boxes[k] = edges[k].curve.controlBox();
+    }
+    std::vector<char> removed(count, 0);
+    std::vector<double> endAt(count, 1.0);
+    std::vector<double> startAt(count, 0.0);
+    std::vector<char> touched(count, 0);
+    bool any = false;
+    for (std::size_t r = 0; r < collapsed.size(); ++r) {
+        CollapsedRun const& run = collapsed[r];
+        std::size_t const s = pieceFirst[run.firstPiece];
+        std::size_t const t = pieceLast[run.lastPiece];
+        bool cut = false;
+        std::size_t const length = s != none && t != none ? (t + count - s) % count + 1 : count;
+        if (length + 4 <= count) {
+            // Crossings are placed far more finely than the offset's own
+            // tolerance: the cut is kept only where it lies on the outline.
+            double const tolerance = tolerances[run.firstPiece] * 0x1p-20;
+            double const reach = std::fabs(distances[run.firstPiece]);
+            std::size_t const spare = count - length;
+            // The offsets before and after the run are searched only as far
+            // as they stay inside (at five points an edge, near the source
+            // edges within a run length or so): the edge that leaves is the
+            // last that may hold the crossing, and all between it and the
+            // run goes.
+            std::size_t const window = std::min(spare / 2, length + 64);
+            Nearness const near(contour, owner[(s + count - window) % count], owner[(t + window) % count], reach);
+            auto const inside = [&](std::size_t e) {
+                for (double const u : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                    if (!near.inside(edges[e].curve.evaluate(u))) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            std::size_t before = 0;
+            while (before + 1 < window && inside((s + count - 1 - before) % count)) {
+                ++before;
+            }
+            std::size_t after = 0;
+            while (after + 1 < window && inside((t + 1 + after) % count)) {
+                ++after;
+            }
+            // Of the crossings between those stretches, the one farthest
+            // from the run (most steps) closes the loop of the fold; the
+            // others lie inside it.
+            std::size_t bestI = none;
+            std::size_t bestO = none;
+            double bestA = 0.0;
+            double bestB = 0.0;
+            for (std::size_t k = before + after + 1; k-- > 0 && bestI == none;) {
+                for (std::size_t di = k > after ? k - after : 0; di <= std::min(k, before); ++di) {
+                    std::size_t const i = (s + count - 1 - di) % count;
+                    std::size_t const o = (t + 1 + (k - di)) % count;
+                    if (!boxes[i].overlaps(boxes[o], tolerance)) {
+                        continue;
+                    }
+                    auto const hits = Path::Arrangement::intersect(edges[i].curve, edges[o].curve, tolerance, 0.0);
+                    for (auto const& hit : hits.hits) {
+                        // The crossing nearest to the far ends of both.
+                        if (bestI == none || hit.b - hit.a > bestB - bestA) {
+                            bestI = i;
+                            bestO = o;
+                            bestA = hit.a;
+                            bestB = hit.b;
+                        }
+                    }
+                    if (bestI != none) {
+                        break;
+                    }
+                }
+            }
+            if (bestI != none) {
+                // The edges strictly between bestI and bestO go.
+                bool free = touched[bestI] == 0 && touched[bestO] == 0;
+                for (std::size_t k = (bestI + 1) % count; free && k != bestO; k = (k + 1) % count) {
+                    free = touched[k] == 0;
+                }
+                if (free) {
+                    for (std::size_t k = (bestI + 1) % count; k != bestO; k = (k + 1) % count) {
+                        removed[k] = 1;
+                        touched[k] = 1;
+                    }
+                    touched[bestI] = 1;
+                    touched[bestO] = 1;
+                    endAt[bestI] = bestA;
+                    startAt[bestO] = bestB;
+                    cut = true;
+                    any = true;
+                }
+            }
+        }
+        if (!cut && extra != nullptr) {
+            for (auto& triangle : pending[r]) {
+                extra->push_back(std::move(triangle));
+            }
+        }
+    }
+    if (!any) {
+        return;
+    }
+    std::vector<Path::Edge> kept;
+    kept.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (removed[k] != 0) {
+            continue;
+        }
+        Curve c = edges[k].curve;
+        if (startAt[k] != 0.0 || endAt[k] != 1.0) {
+            if (!(startAt[k] < endAt[k])) {
+                continue;
+            }
+            c = c.trim(startAt[k], endAt[k]);
+        }
+        kept.push_back(Detail::sourceless(c));
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        Path::Edge const& prev = kept[(k + kept.size() - 1) % kept.size()];
+        kept[k].curve.points[0] = prev.curve.end();
+    }
+    edges = std::move(kept);
+}
 } // namespace
 
 Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& width, Join join, double miterLimit,
-                            double tolerance, std::vector<Path::Contour>* extra) {
+                            double tolerance, std::vector<Path::Contour>* extra, bool cutFolds) {
     Path::Contour result;
     result.closed = contour.closed;
     std::size_t const n = contour.edges.size();
@@ -126,6 +534,7 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
     std::vector<double> starts(n, 0.0);
     std::vector<double> ends(n, 0.0);
     std::vector<double> tolerances(n, 0.0);
+    std::vector<double> distances(n, std::numeric_limits<double>::quiet_NaN());
     double a = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         Curve const& curve = contour.edges[i].curve;
@@ -167,6 +576,7 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
         if (constant) {
             context.isConstant = true;
             context.constant = w0;
+            distances[i] = w0;
         } else {
             bool linear = curve.degree == 1;
             for (int j = 1; linear && j <= 15; ++j) {
@@ -188,6 +598,17 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
         context.extra = contour.closed ? nullptr : extra;
         pieces[i] = Detail::offsetWith(context);
     }
+
+    InnerRuns runs;
+    if (cutFolds) {
+        runs = collapsedInnerRuns(contour, pieces, distances);
+    } else {
+        runs.inRun.assign(n, 0);
+    }
+    std::vector<char> const& inRun = runs.inRun;
+    // The covering triangles of a collapsed run's corners, kept until the
+    // run is known to be cut out.
+    std::vector<std::vector<Path::Contour>> pending(runs.collapsed.size());
 
     // Joins between neighbouring pieces.
     std::vector<std::vector<Curve>> joins(n);
@@ -265,12 +686,21 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
             triangle.closed = true;
             triangle.edges = {Detail::sourceless(Curve::line(V, X)), Detail::sourceless(Curve::line(X, Y)),
                               Detail::sourceless(Curve::line(Y, V))};
-            extra->push_back(std::move(triangle));
+            if (inRun[i] != 0) {
+                pending[runs.run[i]].push_back(std::move(triangle));
+            } else {
+                extra->push_back(std::move(triangle));
+            }
         }
     }
 
     // Assembly.
-    auto append = [&result](Curve c, double limit) {
+    // The source edge of every assembled edge (its piece's, or the edge
+    // after its join), while collapsed runs are to be cut.
+    std::vector<std::size_t> owner;
+    std::size_t current = 0;
+    bool const tracking = !runs.collapsed.empty();
+    auto append = [&](Curve c, double limit) {
         if (degenerate(c, limit)) {
             return;
         }
@@ -278,25 +708,42 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
             c.points[0] = result.edges.back().curve.end();
         }
         result.edges.push_back(Detail::sourceless(c));
+        if (tracking) {
+            owner.push_back(current);
+        }
     };
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> pieceFirst(runs.collapsed.empty() ? 0 : n, none);
+    std::vector<std::size_t> pieceLast(runs.collapsed.empty() ? 0 : n, none);
     for (std::size_t i = 0; i < n; ++i) {
         double const limit = tolerances[i] * 0.001;
+        current = i;
         if (i > 0) {
             for (auto const& c : joins[i]) {
                 append(c, limit);
             }
         }
+        std::size_t const before = result.edges.size();
         for (auto const& c : pieces[i]) {
             append(c, limit);
         }
+        if (!pieceFirst.empty() && result.edges.size() > before) {
+            pieceFirst[i] = before;
+            pieceLast[i] = result.edges.size() - 1;
+        }
     }
     if (contour.closed) {
+        current = 0;
         for (auto const& c : joins[0]) {
             append(c, tolerances[0] * 0.001);
         }
         if (!result.edges.empty()) {
             result.edges.back().curve.end() = result.edges.front().curve.points[0];
         }
+    }
+    if (!runs.collapsed.empty()) {
+        cutCollapsedRuns(result, contour, owner, distances, runs.collapsed, pieceFirst, pieceLast, tolerances, pending,
+                         extra);
     }
     return result;
 }

@@ -18,6 +18,14 @@
 // distance exceeds the radius of curvature) go to `extra` too. The result has
 // the input's closed flag; its edges have no source.
 //
+// With `cutFolds` on a closed contour, a run of inner corners between
+// straight edges offset by one constant distance, turning by less than half a
+// turn, where some corner's pieces are too short to cross and every point of
+// every piece lies within the distance of another edge of the run, is cut out: the
+// offset before the run ends, and the offset after it starts, where the two
+// first cross, and the run's corners give no covering triangles. Where the
+// two do not cross, the run stays as it is.
+//
 // A tolerance of 0 or less is derived per edge: 2^-14 times the largest of
 // 1e-300, the distance at the edge's start and the edge's extent.
 // Nothing is reported for geometric reasons; a contour holding a non-finite
@@ -32,6 +40,7 @@
 namespace TarvoCore::Foundation::Offset {
 
 [[nodiscard]] Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& width, Join join,
-                                          double miterLimit, double tolerance, std::vector<Path::Contour>* extra);
+                                          double miterLimit, double tolerance, std::vector<Path::Contour>* extra,
+                                          bool cutFolds = false);
 
 } // namespace TarvoCore::Foundation::Offset

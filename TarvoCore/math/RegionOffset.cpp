@@ -77,7 +77,7 @@ std::vector<Contour> keptSideBand(std::vector<Path::Subpath> const& merged, Stro
         // of the travel runs outside it.
         Contour const reversed = contour.reversed();
         Contour const& travel = grow ? contour : reversed;
-        Contour side = offsetContour(travel, width, style.join, style.miterLimit, tolerance, &band);
+        Contour side = offsetContour(travel, width, style.join, style.miterLimit, tolerance, &band, true);
         band.push_back(std::move(side));
         Contour cancel = grow ? reversed : contour;
         for (auto& e : cancel.edges) {
@@ -94,6 +94,10 @@ namespace Detail {
 
 void joinCollinearLines(Path::Contour& contour, double tolerance) {
     auto& edges = contour.edges;
+    // Per edge, how far the vertices it has absorbed may lie from it: a
+    // join is kept only while that stays within the tolerance, so long runs
+    // of nearly collinear lines do not drift from the vertices they replace.
+    std::vector<double> drift(edges.size(), 0.0);
     std::size_t i = 0;
     while (edges.size() >= 3 && i < edges.size()) {
         std::size_t const j = (i + 1) % edges.size();
@@ -107,9 +111,16 @@ void joinCollinearLines(Path::Contour& contour, double tolerance) {
             if (la > 0.0 && da[0] * db[0] + da[1] * db[1] > 0.0) {
                 Point const r = b.points[1] - a.points[0];
                 double const off = std::fabs(da[0] * r[1] - da[1] * r[0]) / la;
-                if (off <= tolerance) {
+                // The shared vertex's distance from the joined line bounds
+                // how far both edges move.
+                double const lr = std::hypot(r[0], r[1]);
+                double const moved = lr > 0.0 ? std::fabs(r[0] * da[1] - r[1] * da[0]) / lr : 0.0;
+                double const absorbed = std::max(drift[i], drift[j]) + moved;
+                if (off <= tolerance && absorbed <= tolerance) {
                     edges[i] = sourceless(Path::Curve::line(a.points[0], b.points[1]));
                     edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(j));
+                    drift[i] = absorbed;
+                    drift.erase(drift.begin() + static_cast<std::ptrdiff_t>(j));
                     if (j < i) {
                         --i;
                     }

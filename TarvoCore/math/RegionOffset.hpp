@@ -35,8 +35,10 @@ namespace Detail {
 
 // Joins consecutive straight edges of the contour (cyclically) that continue
 // in the same direction and whose far end lies within `tolerance` of the
-// line through the first, while at least 3 edges remain; joined edges have
-// no source.
+// line through the first, while at least 3 edges remain, and while every
+// vertex a joined edge replaces lies within `tolerance` of it (bounded from
+// above, so runs of many nearly collinear lines stop joining before they
+// drift); joined edges have no source.
 void joinCollinearLines(Path::Contour& contour, double tolerance);
 
 } // namespace Detail

@@ -1,5 +1,6 @@
 #include "TarvoCore/math/RegionOffset.hpp"
 
+#include "TarvoCore/math/ContourOffset.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 #include "TarvoCore/math/Stroke.hpp"
@@ -411,6 +412,85 @@ TEST(RegionOffset, KeptSideBandFillsLikeTheFullStroke) {
                 continue;
             }
             ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(fastContours, p)), 1e-6)
+                << c.label << " point (" << p[0] << ", " << p[1] << ")";
+        }
+    }
+}
+
+
+// The band of a region's outline built as the region offset builds it, with
+// the folded runs of inner corners cut out or routed through their vertices
+// with covering triangles; the region united with it (or minus it).
+struct BandOffset {
+    std::vector<Subpath> filled;
+    std::size_t bandContours = 0;
+};
+
+BandOffset offsetThroughBand(std::vector<Subpath> const& region, double d, Join join, bool cutFolds) {
+    std::vector<Path::Contour> const contours = Path::contoursOf(region);
+    Path::Box box;
+    for (auto const& c : contours) {
+        box.unite(c.bounds());
+    }
+    double const tolerance = Offset::Detail::strokeTolerance(Offset::Options{}, 2.0 * std::fabs(d), box.extent());
+    double const h = std::fabs(d);
+    std::vector<Path::Contour> band;
+    for (auto const& c : contours) {
+        Path::Contour const reversed = c.reversed();
+        Path::Contour const& travel = d > 0.0 ? c : reversed;
+        Path::Contour side =
+            Offset::offsetContour(travel, [h](double) { return h; }, join, 10.0, tolerance, &band, cutFolds);
+        band.push_back(std::move(side));
+        band.push_back(d > 0.0 ? reversed : c);
+    }
+    Boolean::Options const options = Offset::Detail::booleanOptions(Offset::Options{});
+    BandOffset out;
+    out.bandContours = band.size();
+    out.filled = Boolean::apply(Boolean::Operand{Path::PathInput(region), Path::FillRule::NonZero},
+                                Boolean::Operand{Path::PathInput(Path::restore(band, {})), Path::FillRule::NonZero},
+                                d > 0.0 ? Boolean::Operation::Unite : Boolean::Operation::Subtract, options)
+                     .subpaths;
+    return out;
+}
+
+// Finely divided wavy regions, with and without a hole, grown and shrunk,
+// where runs of inner corners fold: cutting them out leaves fewer covering
+// triangles, and the offset fills, point by point, the same set with the
+// same area as routing every corner through its vertex.
+TEST(RegionOffset, CutFoldsFillLikeRoutedCorners) {
+    struct Case {
+        char const* label;
+        std::vector<Subpath> region;
+        double d;
+        Join join;
+    };
+    std::vector<Subpath> const wavy{polygon(wavyRing(2000, 10.0, 1.5, 37.0, false))};
+    std::vector<Subpath> const ring{polygon(wavyRing(1200, 10.0, 1.0, 29.0, false)),
+                                    polygon(wavyRing(800, 5.0, 0.8, 23.0, true))};
+    Case const cases[] = {
+        {"wavy grown", wavy, 0.5, Join::Round},
+        {"wavy shrunk", wavy, -0.5, Join::Miter},
+        {"ring grown", ring, 0.4, Join::Miter},
+        {"ring shrunk", ring, -0.4, Join::Round},
+    };
+    std::mt19937_64 random(4711);
+    std::uniform_real_distribution<double> coordinate(-12.5, 12.5);
+    for (auto const& c : cases) {
+        BandOffset const cut = offsetThroughBand(c.region, c.d, c.join, true);
+        BandOffset const routed = offsetThroughBand(c.region, c.d, c.join, false);
+        EXPECT_LT(cut.bandContours, routed.bandContours) << c.label;
+        double const area = areaOf(routed.filled);
+        EXPECT_GT(area, 1.0) << c.label;
+        // Vertices the boolean merges within its tolerance may move by it.
+        EXPECT_NEAR(areaOf(cut.filled), area, 1e-8 * area) << c.label;
+        auto const cutContours = Path::contoursOf(cut.filled);
+        auto const routedContours = Path::contoursOf(routed.filled);
+        for (int i = 0; i < 1000; ++i) {
+            Point const p{coordinate(random), coordinate(random)};
+            if ((Path::windingNumber(cutContours, p) != 0) == (Path::windingNumber(routedContours, p) != 0)) {
+                continue;
+            }
+            ASSERT_LT(std::min(distanceToBoundary(routedContours, p), distanceToBoundary(cutContours, p)), 1e-6)
                 << c.label << " point (" << p[0] << ", " << p[1] << ")";
         }
     }
