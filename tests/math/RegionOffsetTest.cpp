@@ -233,6 +233,24 @@ TEST(RegionOffset, JoinCollinearLinesTable) {
     Path::Contour spike = lines({{0, 0}, {10, 0}, {5, 0}, {5, 5}});
     Offset::Detail::joinCollinearLines(spike, 1e-6);
     EXPECT_EQ(spike.edges.size(), 4u);
+    // An arc of many short lines, each step within the tolerance of the line
+    // before: joins stop before the joined lines drift farther than the
+    // tolerance from the vertices they replace.
+    std::vector<Point> arc{{0, 0}};
+    for (int k = 0; k <= 400; ++k) {
+        double const a = 0.5 * std::numbers::pi * k / 400.0;
+        arc.push_back(Point{10.0 * std::cos(a), 10.0 * std::sin(a)});
+    }
+    Path::Contour joined = lines(arc);
+    Offset::Detail::joinCollinearLines(joined, 1e-3);
+    EXPECT_LT(joined.edges.size(), arc.size());
+    for (Point const& p : arc) {
+        double nearest = INFINITY;
+        for (auto const& e : joined.edges) {
+            nearest = std::min(nearest, e.curve.nearest(p).second);
+        }
+        EXPECT_LE(nearest, 1e-3 * (1.0 + 1e-9)) << p[0] << ", " << p[1];
+    }
     // Joined edges carry no source.
     Path::Contour split = lines({{0, 0}, {5, 0}, {10, 0}, {10, 10}});
     Offset::Detail::joinCollinearLines(split, 1e-6);
