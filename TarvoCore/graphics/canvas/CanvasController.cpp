@@ -129,9 +129,7 @@ void CanvasController<Backend>::connectDependencies() {
         tree->context = context;
         tree->solverController = solver;
     }
-    if constexpr (requires { document->settingsController; }) {
-        document->settingsController = settings;
-    }
+    document->settingsController = settings;
     document->asyncIncludeImageLoads = !headless;
     // The view: every reshape sees the links given before it.
     view->context = context;

@@ -30,6 +30,7 @@
 #include "TarvoCore/data/SolverController.hpp"
 #include "TarvoCore/foundation/IndexPath.hpp"
 #include "TarvoCore/foundation/WeakPtr.hpp"
+#include "TarvoCore/graphics/canvas/settings/SettingsController.hpp"
 #include "TarvoCore/graphics/document/constants/DocumentLayers.hpp"
 #include "TarvoCore/graphics/document/constants/ExpressionOverrides.hpp"
 #include "TarvoCore/graphics/document/controller/DependencyIndex.hpp"
@@ -134,6 +135,8 @@ public:
     Foundation::Memory::WeakPtr<Context> context{};
     Foundation::Memory::WeakPtr<Message::MessageController> messageController{};
     Foundation::Memory::WeakPtr<Solver::SolverController> solverController{};
+    // The canvas settings (names of new elements); handed to included scenes.
+    Foundation::Memory::WeakPtr<Settings::SettingsController> settingsController{};
     Data::Document document{};
     Locator::URI documentURI{};
     // Replaces the reading of include images (scene controllers).
