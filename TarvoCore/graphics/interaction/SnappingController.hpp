@@ -12,7 +12,9 @@
 // Insertions and deletions mark the index dirty, so the next query rebuilds
 // it once; a modification rebuilds only its subtree. A hidden layer adds
 // nothing of itself or below it; a locked layer (and what lies below it)
-// adds its guides and vertex axes but no boxes or path points.
+// adds its guides and vertex axes but no boxes or path points. An included
+// document's guides (its attachment's `guides`) join the guide items, each
+// bounded by the clip planes of the part of the page the include shows.
 //
 // Everything runs on the canvas's task queue except what `indicatorMutex`
 // guards: the indicator result and the hovered anchor, which the view copies
@@ -143,15 +145,21 @@ private:
         pathPoints.clear();
         vertexAxisItems.clear();
     }
-    void insertBox(SnappingItems& items, const IndexPath& path, std::span<const Point, 4> corners) {
+    void insertBox(SnappingItems& items, const IndexPath& path, std::span<const Point, 4> corners,
+                   const std::vector<ClipPlane>& bounds = {}) {
         auto [edges, axes] = Detail::snappingBox(corners);
-        for (auto& item : edges) {
-            items.emplace_hint(items.end(), path, std::move(item));
-        }
-        for (auto& item : axes) {
-            items.emplace_hint(items.end(), path, std::move(item));
+        for (auto* list : {&edges, &axes}) {
+            for (auto& item : *list) {
+                item.bounds = bounds;
+                items.emplace_hint(items.end(), path, std::move(item));
+            }
         }
     }
+    // The kinds of guide, numbered as an include attachment lists them.
+    enum class GuideKind { Line = 0, Rectangle = 1, Grid = 2 };
+    // The items of a guide placed by `m`: a line through the centre along
+    // c0; the box of the unit square; or two line families at the origin.
+    void insertGuide(GuideKind kind, const Matrix4& m, const IndexPath& path, const std::vector<ClipPlane>& bounds);
     void onPageChange(const IndexPath& path, Message::ChangeAction action) {
         if (action != Message::ChangeAction::Modify) {
             dirty = true;
@@ -203,6 +211,42 @@ void SnappingController<Backend, DocumentController>::subscribeMessageController
         updateMetrics();
     });
     connections[7] = bus->includesChanged.connect([this](const std::vector<Key>&) { updateNodes(); });
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::insertGuide(GuideKind kind, const Matrix4& m,
+                                                                  const IndexPath& path,
+                                                                  const std::vector<ClipPlane>& bounds) {
+    const Point c0{{m(0, 0), m(0, 1)}};
+    const Point c1{{m(1, 0), m(1, 1)}};
+    const Point t{{m(3, 0), m(3, 1)}};
+    switch (kind) {
+    case GuideKind::Line:
+        guideItems.emplace_hint(
+            guideItems.end(), path,
+            SnappingItem{.point = Detail::mapPoint(m, 0.5, 0.5, 0.5), .direction = c0, .bounds = bounds});
+        return;
+    case GuideKind::Grid: {
+        const double det = c0[0] * c1[1] - c1[0] * c0[1];
+        auto inverseLength = [](const Point& v) {
+            const double l = std::hypot(v[0], v[1]);
+            return l < l * 0x1p-50 + 0x1p-52 ? 0.0 : 1.0 / l;
+        };
+        guideItems.emplace_hint(
+            guideItems.end(), path,
+            SnappingItem{.point = t, .direction = c0, .period = std::abs(det) * inverseLength(c0), .bounds = bounds});
+        guideItems.emplace_hint(
+            guideItems.end(), path,
+            SnappingItem{.point = t, .direction = c1, .period = std::abs(det) * inverseLength(c1), .bounds = bounds});
+        return;
+    }
+    case GuideKind::Rectangle: {
+        const std::array<Point, 4> corners{Detail::mapPoint(m, 0, 0, 0), Detail::mapPoint(m, 1, 0, 0),
+                                           Detail::mapPoint(m, 1, 1, 0), Detail::mapPoint(m, 0, 1, 0)};
+        insertBox(guideItems, path, corners, bounds);
+        return;
+    }
+    }
 }
 
 template <typename Backend, typename DocumentController>
@@ -309,19 +353,29 @@ void SnappingController<Backend, DocumentController>::updateSubtree(const Node& 
                                                Detail::mapPoint(m, 1, 1, 0), Detail::mapPoint(m, 0, 1, 0)};
         const auto& content = layer->content;
 
-        // Guides count whether or not the layer is locked.
+        // Guides count whether or not the layer is locked; those of an
+        // included document apply only inside their clip planes.
         if (std::holds_alternative<Data::PageLineGuide>(content)) {
-            guideItems.emplace_hint(guideItems.end(), path, SnappingItem{.point = Detail::mapPoint(m, 0.5, 0.5, 0.5), .direction = c0});
+            insertGuide(GuideKind::Line, m, path, {});
         } else if (std::holds_alternative<Data::PageGridGuide>(content)) {
-            const double det = c0[0] * c1[1] - c1[0] * c0[1];
-            auto inverseLength = [](const Point& v) {
-                const double l = std::hypot(v[0], v[1]);
-                return l < l * 0x1p-50 + 0x1p-52 ? 0.0 : 1.0 / l;
-            };
-            guideItems.emplace_hint(guideItems.end(), path, SnappingItem{.point = t, .direction = c0, .period = std::abs(det) * inverseLength(c0)});
-            guideItems.emplace_hint(guideItems.end(), path, SnappingItem{.point = t, .direction = c1, .period = std::abs(det) * inverseLength(c1)});
+            insertGuide(GuideKind::Grid, m, path, {});
         } else if (std::holds_alternative<Data::PageRectangleGuide>(content)) {
-            insertBox(guideItems, path, unitCorners);
+            insertGuide(GuideKind::Rectangle, m, path, {});
+        }
+        if constexpr (requires { node.attachment->instanceInclude()->guides(); }) {
+            if (auto* include = node.attachment ? node.attachment->instanceInclude() : nullptr) {
+                for (const auto& guide : include->guides()) {
+                    std::vector<ClipPlane> bounds;
+                    bounds.reserve(guide.halfPlanes.size());
+                    for (const auto& plane : guide.halfPlanes) {
+                        bounds.push_back(ClipPlane{.point = Point{{plane.point[0], plane.point[1]}},
+                                                   .normal = Point{{plane.normal[0], plane.normal[1]}}});
+                    }
+                    if (guide.kind >= 0 && guide.kind <= 2) {
+                        insertGuide(static_cast<GuideKind>(guide.kind), guide.matrix, path, bounds);
+                    }
+                }
+            }
         }
 
         const bool boxed = std::holds_alternative<Data::PageRectangleShape>(content) ||

@@ -1,6 +1,6 @@
 #include "TarvoCore/graphics/interaction/BezierEditor.hpp"
 
-#include "graphics/interaction/FakeDocumentController.hpp"
+#include "graphics/interaction/FakeControllers.hpp"
 
 #include "TarvoCore/graphics/canvas/settings/SettingsController.hpp"
 

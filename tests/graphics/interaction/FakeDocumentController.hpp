@@ -10,6 +10,7 @@
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -33,9 +34,27 @@ struct FakeHitShape {
     std::vector<FakeRing> rings{};
 };
 
+// A guide of an included document, in host page units.
+struct FakeIncludedGuide {
+    struct HalfPlane {
+        Foundation::Math::Vector::vec<double, 2> point{};
+        Foundation::Math::Vector::vec<double, 2> normal{};
+    };
+    int kind = 0;
+    Matrix4 matrix = Matrix4::identity();
+    std::vector<HalfPlane> halfPlanes{};
+};
+
+struct FakeInclude {
+    std::vector<FakeIncludedGuide> includedGuides{};
+    [[nodiscard]] std::vector<FakeIncludedGuide> guides() const { return includedGuides; }
+};
+
 struct FakeAttachment {
     FakeHitShape shape{};
+    std::optional<FakeInclude> include{};
     [[nodiscard]] const FakeHitShape* hitShape() const noexcept { return &shape; }
+    [[nodiscard]] FakeInclude* instanceInclude() noexcept { return include ? &*include : nullptr; }
 };
 
 struct FakeNode {

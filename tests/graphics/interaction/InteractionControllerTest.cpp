@@ -1,7 +1,7 @@
 #include "TarvoCore/graphics/interaction/InteractionController.hpp"
 
 #include "gpu/ErrorLogCapture.hpp"
-#include "graphics/interaction/FakeDocumentController.hpp"
+#include "graphics/interaction/FakeControllers.hpp"
 
 #include <gtest/gtest.h>
 

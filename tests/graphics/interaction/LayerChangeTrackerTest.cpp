@@ -1,6 +1,6 @@
 #include "TarvoCore/graphics/interaction/LayerChangeTracker.hpp"
 
-#include "graphics/interaction/FakeDocumentController.hpp"
+#include "graphics/interaction/FakeControllers.hpp"
 
 #include <gtest/gtest.h>
 

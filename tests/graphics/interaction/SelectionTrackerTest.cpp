@@ -1,7 +1,7 @@
 #include "TarvoCore/graphics/interaction/SelectionTracker.hpp"
 
 #include "TarvoCore/graphics/interaction/SelectionTrackerInactive.hpp"
-#include "graphics/interaction/FakeDocumentController.hpp"
+#include "graphics/interaction/FakeControllers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TarvoCore/graphics/interaction/SnappingController.hpp"
 
-#include "graphics/interaction/FakeDocumentController.hpp"
+#include "graphics/interaction/FakeControllers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +142,44 @@ TEST_F(SnappingControllerTest, HiddenAndLockedLayers) {
     controller->document.pageLayerAt({0, 3})->locked = false;
     snapping->updateSubtreeAt({0, 3, 1});
     EXPECT_EQ(snapping->pathPoints.count({0, 3, 1}), 3u);
+}
+
+TEST_F(SnappingControllerTest, AnIncludedDocumentsGuidesAreBoundedByTheirClipPlanes) {
+    controller->document.pageLayerAt({0, 0})->content = Data::PageTarvoInclude{};
+    place();
+    FakeIncludedGuide line{.kind = 0, .matrix = placed(100, 0, 40, 0),
+                           .halfPlanes = {{.point = {{100.0, 0.0}}, .normal = {{1.0, 0.0}}}}};
+    FakeIncludedGuide rectangle{.kind = 1, .matrix = placed(100, 100, 20, 10)};
+    FakeIncludedGuide grid{.kind = 2, .matrix = placed(0, 0, 10, 20),
+                           .halfPlanes = {{.point = {{0.0, 0.0}}, .normal = {{0.0, 1.0}}},
+                                          {.point = {{0.0, 50.0}}, .normal = {{0.0, -1.0}}}}};
+    FakeIncludedGuide unknown{.kind = 7};
+    auto& attachment = node({0, 0}).attachment = std::make_shared<FakeAttachment>();
+    attachment->include.emplace().includedGuides = {line, rectangle, grid, unknown};
+    controller->document.pageLayerAt({0, 0})->locked = true; // guides count even when locked
+    snapping->updateSubtreeAt({0, 0});
+
+    const auto [begin, end] = snapping->guideItems.equal_range({0, 0});
+    std::vector<SnappingItem> items;
+    for (auto it = begin; it != end; ++it) {
+        items.push_back(it->second);
+    }
+    ASSERT_EQ(items.size(), 1u + 6u + 2u);
+    EXPECT_EQ(items[0].point, (Point{{120.0, 0.0}}));
+    EXPECT_EQ(items[0].direction, (Point{{40.0, 0.0}}));
+    ASSERT_EQ(items[0].bounds.size(), 1u);
+    EXPECT_EQ(items[0].bounds[0].normal, (Point{{1.0, 0.0}}));
+    EXPECT_EQ(items[1].point, (Point{{100.0, 100.0}}));
+    EXPECT_TRUE(items[1].bounds.empty());
+    EXPECT_EQ(items[7].period, 20.0);
+    EXPECT_EQ(items[8].period, 10.0);
+    EXPECT_EQ(items[8].bounds.size(), 2u);
+    EXPECT_EQ(count(snapping->boxItems, {0, 0}), 0u);
+
+    // Without an include instance the attachment adds nothing.
+    attachment->include.reset();
+    snapping->updateSubtreeAt({0, 0});
+    EXPECT_EQ(count(snapping->guideItems, {0, 0}), 0u);
 }
 
 TEST_F(SnappingControllerTest, StructuralEditsDeferARebuild) {

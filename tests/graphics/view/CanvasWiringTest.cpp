@@ -5,7 +5,7 @@
 #include "TarvoCore/graphics/view/ViewController.hpp"
 
 #include "gpu/ErrorLogCapture.hpp"
-#include "graphics/interaction/FakeDocumentController.hpp"
+#include "graphics/view/FakeViewController.hpp"
 
 #include <gtest/gtest.h>
 

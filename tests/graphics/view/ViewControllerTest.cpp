@@ -1,7 +1,7 @@
 #include "TarvoCore/graphics/view/ViewController.hpp"
 
 #include "TarvoCore/graphics/interaction/InteractionController.hpp"
-#include "graphics/interaction/FakeDocumentController.hpp"
+#include "graphics/view/FakeViewController.hpp"
 
 #include <gtest/gtest.h>
 
