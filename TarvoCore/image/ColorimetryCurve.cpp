@@ -92,6 +92,9 @@ double inverse(std::int32_t type, const double* p, double x) noexcept
 
 double Curve::evaluate(std::int32_t identifier, const double* parameters, double x) noexcept
 {
+    // The identity (gamma 1) both ways: pow(x, 1) is x exactly.
+    if ((identifier == 1 || identifier == -1) && parameters[0] == 1.0)
+        return x;
     const double sign = std::signbit(x) ? -1.0 : 1.0;
     const double magnitude = std::fabs(x);
     const double value = identifier >= 0 ? forward(identifier, parameters, magnitude)

@@ -2,12 +2,179 @@
 
 #include "TarvoCore/foundation/Debug.hpp"
 #include "TarvoCore/image/ColorimetryContext.hpp"
+#include "TarvoCore/math/Scalar.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
 
 namespace TarvoCore::Foundation::Colorimetry {
+
+namespace {
+
+[[nodiscard]] bool isIdentity(const Curve& curve) noexcept
+{
+    return curve.type.identifier == 1 && curve.parameters[0] == 1.0;
+}
+
+// The linear value of an encoded one.
+[[nodiscard]] float decoded(const Curve& curve, float v) noexcept
+{
+    return isIdentity(curve) ? v : static_cast<float>(Curve::evaluate(curve, v));
+}
+
+// The encoded value of a linear one: the curve inverted, extended by odd
+// symmetry. The piecewise power curve (type 4) in single precision, the
+// precision of the pixels it converts.
+[[nodiscard]] float encoded(const Curve& curve, float v) noexcept
+{
+    if (isIdentity(curve))
+        return v;
+    if (curve.type.identifier != 4)
+        return static_cast<float>(Curve::evaluate(-static_cast<std::int32_t>(curve.type.identifier),
+                                                  curve.parameters.data(), v));
+    const auto& p = curve.parameters;
+    const float x = std::fabs(v);
+    const float y = x < static_cast<float>(p[4] * p[3])
+                        ? x / static_cast<float>(p[3])
+                        : (std::pow(x, static_cast<float>(1.0 / p[0])) - static_cast<float>(p[2])) /
+                              static_cast<float>(p[1]);
+    return std::signbit(v) ? -std::fabs(y) : std::fabs(y);
+}
+
+// One colour through a chain.
+void convert(const Detail::MatrixShaperChain& chain, const float in[3], float out[3]) noexcept
+{
+    const float r = decoded(chain.input[0], in[0]);
+    const float g = decoded(chain.input[1], in[1]);
+    const float b = decoded(chain.input[2], in[2]);
+    const auto& m = chain.matrix;
+    out[0] = encoded(chain.output[0], m[0] * r + m[1] * g + m[2] * b);
+    out[1] = encoded(chain.output[1], m[3] * r + m[4] * g + m[5] * b);
+    out[2] = encoded(chain.output[2], m[6] * r + m[7] * g + m[8] * b);
+}
+
+// The chain of a descriptor, when the library's own chain (`parameters`,
+// with its formats and flags replaced) is two matrix-shaper profiles: the
+// matrix read from the library's results on the primaries, then checked
+// on sample colours across the extended range.
+[[nodiscard]] std::optional<Detail::MatrixShaperChain> matrixShaperChain(const TransformDescriptor& descriptor,
+                                                                         Detail::LCMSParameters parameters)
+{
+    const PixelLayout& layout = descriptor.inputLayout;
+    if (descriptor.proofing || descriptor.clampNegatives || !(layout == descriptor.outputLayout) ||
+        (layout.valueType != ValueType::Half && layout.valueType != ValueType::Float) || layout.channels != 3 ||
+        parameters.count != 2)
+        return std::nullopt;
+    const Profile& input = descriptor.input;
+    const Profile& output = descriptor.output;
+    if (input.space() != ProfileSpace::RGB || output.space() != ProfileSpace::RGB || !cmsIsMatrixShaper(input.handle()) ||
+        !cmsIsMatrixShaper(output.handle()) ||
+        cmsIsCLUT(input.handle(), parameters.intents[0], LCMS_USED_AS_INPUT) ||
+        cmsIsCLUT(output.handle(), parameters.intents[1], LCMS_USED_AS_OUTPUT))
+        return std::nullopt;
+    const auto inputCurves = input.colorCurves();
+    const auto outputCurves = output.colorCurves();
+    if (!inputCurves || !outputCurves)
+        return std::nullopt;
+    Detail::MatrixShaperChain chain;
+    chain.input = *inputCurves;
+    chain.output = *outputCurves;
+    chain.extraChannels = layout.extraChannels;
+    chain.valueType = layout.valueType;
+    for (const Curve& curve : chain.input)
+        if (curve.empty())
+            return std::nullopt;
+    for (const Curve& curve : chain.output)
+        if (curve.empty())
+            return std::nullopt;
+
+    parameters.flags &= ~static_cast<cmsUInt32Number>(cmsFLAGS_COPY_ALPHA);
+    cmsHTRANSFORM exact = cmsCreateExtendedTransform(
+        sharedContext(), parameters.count, parameters.profiles.data(), parameters.blackPointCompensation.data(),
+        parameters.intents.data(), parameters.adaptationStates.data(), nullptr, 0, TYPE_RGB_DBL, TYPE_RGB_DBL,
+        parameters.flags);
+    if (exact == nullptr)
+        return std::nullopt;
+    const std::unique_ptr<void, void (*)(cmsHTRANSFORM)> owner(exact, cmsDeleteTransform);
+    const auto library = [exact](const double (&in)[3]) {
+        std::array<double, 3> out{};
+        cmsDoTransform(exact, in, out.data(), 1);
+        return out;
+    };
+
+    // Black stays black, and the primaries give the matrix's columns.
+    const std::array<double, 3> black = library({0.0, 0.0, 0.0});
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!(std::fabs(Curve::evaluate(chain.output[i], black[i])) < 1.0e-6))
+            return std::nullopt;
+    for (std::size_t j = 0; j < 3; ++j) {
+        double primary[3] = {0.0, 0.0, 0.0};
+        primary[j] = 1.0;
+        const double linear = Curve::evaluate(chain.input[j], 1.0);
+        if (!(std::fabs(linear) > 1.0e-6))
+            return std::nullopt;
+        const std::array<double, 3> result = library(primary);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double value = Curve::evaluate(chain.output[i], result[i]) / linear;
+            if (!std::isfinite(value))
+                return std::nullopt;
+            chain.matrix[i * 3 + j] = static_cast<float>(value);
+        }
+    }
+
+    // Samples in and beyond the unit cube, dark ones on the curves' linear
+    // parts, must agree well within a half-float's precision.
+    constexpr double samples[][3] = {{0.5, 0.5, 0.5},    {0.2, 0.6, 0.9},       {0.9, 0.1, 0.4},
+                                     {1.25, -0.2, 0.35}, {0.004, 0.002, 0.0007}, {0.03, 0.8, 0.01},
+                                     {-0.5, 0.25, 1.5},  {0.75, 0.75, 0.05}};
+    for (const auto& sample : samples) {
+        const std::array<double, 3> expected = library(sample);
+        const float in[3] = {static_cast<float>(sample[0]), static_cast<float>(sample[1]),
+                             static_cast<float>(sample[2])};
+        float out[3] = {};
+        convert(chain, in, out);
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!(std::fabs(out[i] - expected[i]) <= 1.0e-4 * std::max(1.0, std::fabs(expected[i]))))
+                return std::nullopt;
+    }
+    return chain;
+}
+
+} // namespace
+
+namespace {
+
+template <typename Value>
+void convertPixels(const Detail::MatrixShaperChain& chain, const void* source, void* destination,
+                   std::uint64_t count) noexcept
+{
+    const std::uint64_t stride = 3 + chain.extraChannels;
+    const auto* in = static_cast<const Value*>(source);
+    auto* out = static_cast<Value*>(destination);
+    for (std::uint64_t i = 0; i < count; ++i, in += stride, out += stride) {
+        const float colour[3] = {static_cast<float>(in[0]), static_cast<float>(in[1]), static_cast<float>(in[2])};
+        float converted[3];
+        convert(chain, colour, converted);
+        for (std::uint64_t e = 3; e < stride; ++e)
+            out[e] = in[e];
+        out[0] = static_cast<Value>(converted[0]);
+        out[1] = static_cast<Value>(converted[1]);
+        out[2] = static_cast<Value>(converted[2]);
+    }
+}
+
+} // namespace
+
+void Detail::MatrixShaperChain::apply(const void* source, void* destination, std::uint64_t count) const noexcept
+{
+    if (valueType == ValueType::Half)
+        convertPixels<Math::Half>(*this, source, destination, count);
+    else
+        convertPixels<float>(*this, source, destination, count);
+}
 
 std::uint64_t sizeOf(ValueType type) noexcept
 {
@@ -77,6 +244,7 @@ Transform::Transform(const TransformDescriptor& descriptor)
 
     auto record = std::make_shared<Record>();
     record->handle = handle;
+    record->chain = matrixShaperChain(descriptor, parameters);
     record->inputBytesPerPixel = inputSize;
     record->outputBytesPerPixel = outputSize;
     record_ = std::move(record);
@@ -88,6 +256,10 @@ void Transform::apply(const void* source, void* destination, std::uint64_t count
         return;
     if (empty()) {
         // The identity keeps the layout; nothing else would make sense here.
+        return;
+    }
+    if (record_->chain) {
+        record_->chain->apply(source, destination, count);
         return;
     }
     // The library takes 32-bit pixel counts: feed it in pieces.

@@ -11,6 +11,9 @@
 //
 // An empty Transform is the identity: callers copy the bytes unchanged. A
 // Transform is immutable, shared between copies and applied without a lock.
+// Half and float RGB pixels between two matrix-shaper profiles are
+// converted by apply without the library (curves, one matrix, curves),
+// in single precision; the handle still converts through the library.
 //
 // Failure contract: the constructor throws Debug::Exception ("error") when a
 // layout has pixel size zero ("Failed to create a colorimetry transform.
@@ -22,9 +25,11 @@
 
 #include <lcms2.h>
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +66,26 @@ struct TransformDescriptor {
     bool proofing = false;
 };
 
+namespace Detail {
+
+// An RGB to RGB chain of two matrix-shaper profiles on half or float pixels,
+// evaluated without the library: the input curves, one matrix, the output
+// curves inverted. Made only where it reproduces the library's own chain
+// (checked on sample colours); otherwise the library converts.
+struct MatrixShaperChain {
+    std::array<Curve, 3> input{};
+    std::array<Curve, 3> output{};
+    std::array<float, 9> matrix{}; // row-major: linear output = matrix * linear input
+    std::uint64_t extraChannels = 0;
+    ValueType valueType = ValueType::Float; // Half or Float
+
+    // Converts count pixels of 3 + extraChannels values; source and
+    // destination may be the same. Extra channels are copied.
+    void apply(const void* source, void* destination, std::uint64_t count) const noexcept;
+};
+
+} // namespace Detail
+
 class Transform {
 public:
     Transform() noexcept = default;
@@ -70,6 +95,8 @@ public:
     [[nodiscard]] cmsHTRANSFORM handle() const noexcept { return record_ ? record_->handle : nullptr; }
     [[nodiscard]] std::uint64_t inputBytesPerPixel() const noexcept { return record_ ? record_->inputBytesPerPixel : 0; }
     [[nodiscard]] std::uint64_t outputBytesPerPixel() const noexcept { return record_ ? record_->outputBytesPerPixel : 0; }
+    // Whether apply converts through a matrix-shaper chain of its own.
+    [[nodiscard]] bool hasMatrixShaperChain() const noexcept { return record_ && record_->chain.has_value(); }
 
     // Converts count pixels (no-op copy of the bytes for the identity, in
     // which case both sides must have the same pixel size).
@@ -80,6 +107,7 @@ private:
         cmsHTRANSFORM handle = nullptr;
         std::uint64_t inputBytesPerPixel = 0;
         std::uint64_t outputBytesPerPixel = 0;
+        std::optional<Detail::MatrixShaperChain> chain{};
         ~Record();
     };
     std::shared_ptr<const Record> record_;

@@ -1,10 +1,13 @@
 #include "TarvoCore/image/ColorimetryTransform.hpp"
 
 #include "TarvoCore/image/ColorimetryCurve.hpp"
+#include "TarvoCore/math/Scalar.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +70,66 @@ TEST(ColorimetryTransform, ExtendedValuesFollowTheMirroredCurves)
         for (float c : out)
             EXPECT_NEAR(c, expected, 2e-4) << "at " << v;
     }
+}
+
+TEST(ColorimetryTransform, MatrixShaperChainsAgreeWithTheLibrary)
+{
+    // Colours in and beyond the unit cube, alpha beside them; the
+    // reference is the library's own chain in double precision.
+    const std::array<std::array<double, 4>, 6> colours{{{0.5, 0.25, 0.125, 0.5},
+                                                         {1.0, 0.0, 0.0, 1.0},
+                                                         {0.002, 0.0004, 0.03, 0.25},
+                                                         {1.5, -0.25, 0.75, 0.75},
+                                                         {0.0, 0.0, 0.0, 0.0},
+                                                         {0.9, 0.95, 1.0, 1.0}}};
+    const std::pair<const Profile*, const Profile*> pairs[] = {
+        {&Profile::ExtendedACEScg_D65(), &Profile::sRGB()}, {&Profile::sRGB(), &Profile::DisplayP3()},
+        {&Profile::DisplayP3(), &Profile::sRGB()},          {&Profile::sRGB(), &Profile::LinearSRGB()},
+        {&Profile::AdobeRGB1998(), &Profile::BT2020()},     {&Profile::ACEScg(), &Profile::sRGB()}};
+    for (const auto& [input, output] : pairs) {
+        TransformDescriptor d = describe(*input, *output, ValueType::Double, ValueType::Double);
+        d.blackPointCompensation = true;
+        const Transform reference(d);
+        d.inputLayout = d.outputLayout = {ValueType::Float, 3, 1};
+        const Transform single(d);
+        d.inputLayout = d.outputLayout = {ValueType::Half, 3, 1};
+        const Transform half(d);
+        ASSERT_TRUE(single.hasMatrixShaperChain()) << input->description() << " to " << output->description();
+        ASSERT_TRUE(half.hasMatrixShaperChain());
+        for (const auto& colour : colours) {
+            std::array<double, 3> expected{};
+            reference.apply(colour.data(), expected.data(), 1);
+            std::array<float, 4> f{};
+            std::array<TarvoCore::Foundation::Math::Half, 4> h{};
+            for (std::size_t i = 0; i < 4; ++i) {
+                f[i] = static_cast<float>(colour[i]);
+                h[i] = static_cast<TarvoCore::Foundation::Math::Half>(colour[i]);
+            }
+            single.apply(f.data(), f.data(), 1);
+            half.apply(h.data(), h.data(), 1);
+            for (std::size_t i = 0; i < 3; ++i) {
+                const double scale = std::max(1.0, std::fabs(expected[i]));
+                EXPECT_NEAR(f[i], expected[i], 2.0e-6 * scale) << input->description() << " channel " << i;
+                // The half input is rounded too: a few of its steps.
+                EXPECT_NEAR(static_cast<float>(h[i]), expected[i], 4.0e-3 * scale) << input->description();
+            }
+            EXPECT_EQ(f[3], static_cast<float>(colour[3]));
+            EXPECT_EQ(static_cast<float>(h[3]), static_cast<float>(static_cast<TarvoCore::Foundation::Math::Half>(colour[3])));
+        }
+    }
+
+    // Soft proofs, clamped negatives, grey and the library's own layouts
+    // convert through the library.
+    TransformDescriptor proof = describe(Profile::sRGB(), Profile::DisplayP3(), ValueType::Float, ValueType::Float);
+    proof.proofing = true;
+    TransformDescriptor clamped = describe(Profile::sRGB(), Profile::DisplayP3(), ValueType::Float, ValueType::Float);
+    clamped.clampNegatives = true;
+    TransformDescriptor grey = describe(Profile::Grey(), Profile::LinearGrey(), ValueType::Float, ValueType::Float);
+    grey.inputLayout.channels = grey.outputLayout.channels = 1;
+    for (const TransformDescriptor& d :
+         {proof, clamped, grey, describe(Profile::sRGB(), Profile::DisplayP3(), ValueType::UInt8, ValueType::UInt8),
+          describe(Profile::sRGB(), Profile::DisplayP3(), ValueType::Float, ValueType::Half)})
+        EXPECT_FALSE(Transform(d).hasMatrixShaperChain());
 }
 
 TEST(ColorimetryTransform, FormatWordsAndTheirText)
