@@ -233,6 +233,69 @@ TEST_F(ReferenceImageTest, AnAxialGradientMixesItsEndsInLinearLight) {
     }
 }
 
+// The distance from (px, py) to the segment from a to b.
+[[nodiscard]] double segmentDistance(double px, double py, std::array<double, 2> a, std::array<double, 2> b) {
+    double const dx = b[0] - a[0];
+    double const dy = b[1] - a[1];
+    double const t = std::clamp(((px - a[0]) * dx + (py - a[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    return std::hypot(px - a[0] - t * dx, py - a[1] - t * dy);
+}
+
+TEST_F(ReferenceImageTest, AStrokedPathCoversItsBandWithRoundJoins) {
+    // An L of corners (4, 4), (16, 4), (16, 10), (10, 10), (10, 16), (4, 16)
+    // stroked 2 wide through its material's mask: a pixel whose centre lies
+    // d from the outline is covered 1.5 - d (one pixel of anti-aliasing).
+    // At a join the nearest point of the outline is the corner itself, so
+    // the joins are round: the pixels diagonal to a corner are covered in
+    // part, where a mitre would cover the outer ones fully.
+    Data::Material& material = solid(1.0, 0.0, 0.0, 1.0);
+    Data::MaterialLayer& layer = *material.layerList.front();
+    layer.masking.type = Enum::LayerMasking::Stroke;
+    layer.masking.thickness = Data::makeExpression(2.0);
+    Data::PagePathShape path;
+    path.path.unserialise("M 0 0 L 1 0 1 0.5 0.5 0.5 0.5 1 0 1 Z");
+    painted(page, "Outline", material, std::move(path), 12, 12, 4, 4);
+    Node root = build(page);
+    std::array<std::array<double, 2>, 6> const corners{{{4, 4}, {16, 4}, {16, 10}, {10, 10}, {10, 16}, {4, 16}}};
+    auto const distance = [&](int x, int y) {
+        double d = 1.0e9;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            d = std::min(d, segmentDistance(x + 0.5, y + 0.5, corners[i], corners[(i + 1) % corners.size()]));
+        }
+        return d;
+    };
+    // The pixels whose nearest point of the outline is a corner, diagonally
+    // next to it (d = 0.707): five outside the convex corners, one inside
+    // the concave one.
+    auto const atJoin = [&](int x, int y) { return std::abs(distance(x, y) - std::sqrt(0.5)) < 1.0e-9; };
+    auto const expected = [&](int x, int y) {
+        auto const alpha = static_cast<int>(std::lround(std::clamp(1.5 - distance(x, y), 0.0, 1.0) * 255.0));
+        return alpha == 0 ? transparent : Pixel{255, 0, 0, alpha};
+    };
+    Picture const picture = render(root, 20, 20);
+    ASSERT_EQ(picture.width, 20);
+    int joins = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            Pixel const got = picture.at(x, y);
+            if (atJoin(x, y)) {
+                ++joins;
+                EXPECT_EQ(got[0], 255) << x << " " << y;
+                EXPECT_GT(got[3], 0) << x << " " << y;
+                EXPECT_LT(got[3], 255) << x << " " << y;
+            } else {
+                EXPECT_TRUE(near(got, expected(x, y), 1))
+                    << "pixel " << x << " " << y << ": " << text(got) << " for " << text(expected(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(joins, 6);
+    // On an edge, inside the L away from it, and outside.
+    EXPECT_EQ(picture.at(10, 4), red);
+    EXPECT_EQ(picture.at(7, 7), transparent);
+    EXPECT_EQ(picture.at(13, 13), transparent);
+}
+
 class ExecutionTest : public RenderFixture {
 protected:
     Data::Page page;
