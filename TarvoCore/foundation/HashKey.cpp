@@ -138,12 +138,38 @@ inline void sipRound(SipState& s) noexcept {
     return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
+// The hashes of consecutive values, one loop the compiler turns into vector
+// code (four values at a time with AVX2, two with SSE2).
+void fillHashes(const SipState& state, std::uint64_t first, std::uint64_t* out, std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = sipHashOfValue(state, first + i);
+    }
+}
+
+__attribute__((target("avx2"))) void fillHashesAVX2(const SipState& state, std::uint64_t first,
+                                                    std::uint64_t* out, std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = sipHashOfValue(state, first + i);
+    }
+}
+
+void fillHashesOf(const SipState& state, std::uint64_t first, std::uint64_t* out, std::size_t count) noexcept {
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    if (avx2) {
+        fillHashesAVX2(state, first, out, count);
+    } else {
+        fillHashes(state, first, out, count);
+    }
+}
+
 // Counter values are taken from the process-wide counter in blocks, one
-// block per thread at a time: every value is still used once.
+// block per thread at a time: every value is still used once. The block's
+// keys are hashed together when it is taken.
 constexpr std::uint64_t kCounterBlock = 256;
 struct CounterBlock {
     std::uint64_t next = 0;
     std::uint64_t end = 0;
+    std::uint64_t keys[kCounterBlock] = {};
 };
 thread_local constinit CounterBlock counterBlock{};
 
@@ -161,8 +187,11 @@ Key MakeKey() noexcept {
     if (block.next == block.end) {
         block.next = keyCounter.fetch_add(kCounterBlock, std::memory_order_relaxed);
         block.end = block.next + kCounterBlock;
+        fillHashesOf(state, block.next, block.keys, kCounterBlock);
     }
-    return Key{sipHashOfValue(state, block.next++)};
+    const std::uint64_t at = kCounterBlock - (block.end - block.next);
+    ++block.next;
+    return Key{block.keys[at]};
 }
 
 Key MakeKey(std::span<const std::byte> bytes) noexcept {

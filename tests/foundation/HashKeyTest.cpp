@@ -172,6 +172,25 @@ TEST(HashKeyChild, PrintKeys) {
         EXPECT_TRUE(TarvoCore::Foundation::Hash::Detail::fixSeed({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
     }
     std::printf("KEYS %s %s\n", SerialiseKey(MakeKey("fixed text")).c_str(), SerialiseKey(MakeKey()).c_str());
+    if (std::getenv("TARVO_HASHKEY_FIXED") != nullptr) {
+        // With the seed known, a thread's fresh keys across two counter
+        // blocks are the keyed hashes of consecutive counter values.
+        const std::array<unsigned char, 16> seed{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        std::vector<std::uint64_t> keys(300);
+        std::thread([&] {
+            for (auto& k : keys) {
+                k = MakeKey().value;
+            }
+        }).join();
+        std::uint64_t counter = 0;
+        while (counter < (1u << 16) && Detail::keyedHashOfValue(seed, counter) != keys[0]) {
+            ++counter;
+        }
+        ASSERT_LT(counter, 1u << 16);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i], Detail::keyedHashOfValue(seed, counter + i)) << i;
+        }
+    }
 }
 
 TEST(HashKey, KeysDifferBetweenProcesses) {
@@ -195,7 +214,9 @@ TEST(HashKey, KeysDifferBetweenProcesses) {
                 line = piece;
             }
         }
-        ::pclose(pipe);
+        if (::pclose(pipe) != 0) {
+            line.clear(); // the child's own checks failed
+        }
         return line;
     };
     const std::string one = run();
@@ -209,6 +230,7 @@ TEST(HashKey, KeysDifferBetweenProcesses) {
     // A seed fixed before the first key (as fuzz programs do) makes every
     // run's keys alike; once keys exist the seed stays.
     const std::string fixedOne = run(true);
+    ASSERT_FALSE(fixedOne.empty());
     ASSERT_FALSE(fixedOne.empty());
     EXPECT_EQ(fixedOne, run(true));
     EXPECT_NE(fixedOne, one);
