@@ -57,7 +57,8 @@ namespace Stream = Foundation::Stream;
 
 [[nodiscard]] Stream::ExpectedFilteringOutStreambuf openFile(const Foundation::Locator::URI& uri) {
     errno = 0;
-    auto out = Stream::MakeFileOutStreambuf(uri);
+    // Build products are made again by the next build: no sync per file.
+    auto out = Stream::MakeFileOutStreambuf(uri, Stream::FileSync::Unsynced);
     if (!out && errno != 0) {
         const int error = errno;
         std::string reason = reasonOf(out.error());

@@ -67,6 +67,7 @@ struct PendingFile {
     Locator::URI uri;
     int writeError = 0;
     bool finished = false;
+    bool durable = true;
 
     ~PendingFile() { discard(); }
 
@@ -97,7 +98,7 @@ struct PendingFile {
             return std::unexpected(Detail::errorMessage(kCommitFunction, "File was already closed.", uri));
         if (writeError != 0)
             return fail("Failed to write file", writeError);
-        if (::fsync(fd) != 0)
+        if (durable && ::fsync(fd) != 0)
             return fail("Failed to write file", errno);
         const int fdToClose = fd;
         fd = -1;
@@ -106,6 +107,8 @@ struct PendingFile {
         if (::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
             return fail("Failed to replace file", errno);
         finished = true;
+        if (!durable)
+            return {};
         // Make the rename itself durable; a failure here loses nothing.
         const std::string::size_type slash = targetPath.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : targetPath.substr(0, slash));
@@ -190,6 +193,11 @@ ExpectedFilteringInStreambuf MakeFileInStreambuf(const Locator::URI& uri, std::i
 
 ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, std::ios_base::openmode)
 {
+    return MakeFileOutStreambuf(uri, FileSync::Durable);
+}
+
+ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, FileSync sync)
+{
     std::string target = uri.fileSystemPath();
     if (target.empty() || target.back() == '/')
         return std::unexpected(openFailure(kOutFunction, uri));
@@ -222,6 +230,7 @@ ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, std:
     auto file = std::make_shared<PendingFile>();
     file->uri = uri;
     file->targetPath = target;
+    file->durable = sync == FileSync::Durable;
     std::string pattern = folderOf(target) + "/." + baseOf(target) + ".tmp-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)

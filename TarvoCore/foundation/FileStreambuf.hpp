@@ -14,6 +14,12 @@
 // commit() and leaves the old file as it was; a buffer destroyed without a
 // successful commit removes its temporary file. No folder is created.
 //
+// FileSync::Unsynced skips the two syncs (the file before its rename, the
+// folder after it): the write stays atomic for every reader (a reader sees
+// the old file or the whole new one), but after a power loss the new file
+// may be missing or empty. Meant for outputs that can be made again, such
+// as build products written by the thousand.
+//
 // The open mode has no effect: reading is always binary input, writing
 // always replaces the whole file.
 //
@@ -31,5 +37,10 @@ namespace TarvoCore::Foundation::Stream {
                                                                std::ios_base::openmode mode = std::ios_base::in);
 [[nodiscard]] ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri,
                                                                  std::ios_base::openmode mode = std::ios_base::out);
+
+// Whether commit() makes the new file durable before and after its rename.
+enum class FileSync : bool { Durable, Unsynced };
+
+[[nodiscard]] ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, FileSync sync);
 
 } // namespace TarvoCore::Foundation::Stream

@@ -154,6 +154,36 @@ TEST_F(FileStreambufTest, ReplacesTheOldFileKeepingItsMode)
     EXPECT_EQ(names(), std::vector<std::string>{"100%25.png"});
 }
 
+TEST_F(FileStreambufTest, UnsyncedWritesReplaceAsAtomicallyAsDurableOnes)
+{
+    for (const Stream::FileSync sync : {Stream::FileSync::Durable, Stream::FileSync::Unsynced}) {
+        const fs::path target = at("sprite.png");
+        writeFile(target, "old");
+        ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+        {
+            auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(target.string()), sync);
+            ASSERT_TRUE(buffer) << buffer.error();
+            std::ostream(buffer->get()) << "dropped";
+        }
+        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(names(), std::vector<std::string>{"sprite.png"});
+
+        auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(target.string()), sync);
+        ASSERT_TRUE(buffer) << buffer.error();
+        std::ostream(buffer->get()) << std::string(70000, 'n');
+        EXPECT_EQ(readFile(target), "old");
+        ASSERT_TRUE((*buffer)->commit());
+        EXPECT_EQ(readFile(target), std::string(70000, 'n'));
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0604u);
+        EXPECT_EQ(names(), std::vector<std::string>{"sprite.png"});
+        fs::remove(target);
+    }
+    EXPECT_FALSE(Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at("no/folder.png").string()),
+                                              Stream::FileSync::Unsynced));
+}
+
 TEST_F(FileStreambufTest, DestroyedWithoutCommitKeepsTheOldFile)
 {
     const fs::path target = at("notes:draft.tarvo");
