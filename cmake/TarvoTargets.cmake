@@ -114,6 +114,69 @@ function(tarvo_shared_library)
   add_dependencies(TarvoCore tarvo_resources)
 endfunction()
 
+# The compile settings every test program shares.
+function(tarvo_test_settings target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  target_compile_definitions(${target} PRIVATE
+    TARVO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    TARVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(TARVO_TEST_PCH)
+    # A precompiled header must be made with the position-independence
+    # flags of its users: test programs and the header's host both take the
+    # compiler's default (position-independent executables on this system).
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  endif()
+endfunction()
+
+# Test programs parse GoogleTest, and from the document model up the model's
+# headers, in every source: with TARVO_TEST_PCH each program reuses one of
+# two precompiled headers made once per build folder, "base" (GoogleTest)
+# for the units below the document model and "model" (GoogleTest and the
+# document) for the rest. A source then compiles in about a quarter less
+# time (DocumentTest.cpp: 26 s of processor time at -O3 without, 19 s with).
+option(TARVO_TEST_PCH "Build the test programs with precompiled headers" OFF)
+
+# The name of the precompiled-header host for a test program of the units.
+function(tarvo_test_pch_host out)
+  tarvo_unit_closure(units ${ARGN})
+  if("data" IN_LIST units)
+    set(${out} tarvo_test_pch_model PARENT_SCOPE)
+  else()
+    set(${out} tarvo_test_pch_base PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Makes the hosts: object libraries of one empty source with the test
+# programs' settings, whose precompiled headers the programs reuse.
+function(tarvo_test_pch_hosts)
+  if(NOT TARVO_TEST_PCH)
+    return()
+  endif()
+  set(empty "${CMAKE_BINARY_DIR}/generated/TestPrecompiledHeaderHost.cpp")
+  if(NOT EXISTS "${empty}")
+    file(WRITE "${empty}" "// The host of a precompiled header for the test programs.\n")
+  endif()
+  add_library(tarvo_test_pch_base OBJECT "${empty}")
+  tarvo_test_settings(tarvo_test_pch_base)
+  tarvo_link_units(tarvo_test_pch_base PRIVATE foundation)
+  target_precompile_headers(tarvo_test_pch_base PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  add_library(tarvo_test_pch_model OBJECT "${empty}")
+  tarvo_test_settings(tarvo_test_pch_model)
+  tarvo_link_units(tarvo_test_pch_model PRIVATE data)
+  target_precompile_headers(tarvo_test_pch_model PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> "${CMAKE_SOURCE_DIR}/TarvoCore/data/Document.hpp")
+endfunction()
+
+# Lets a test program of the units reuse its precompiled header.
+function(tarvo_test_pch target)
+  if(NOT TARVO_TEST_PCH)
+    return()
+  endif()
+  tarvo_test_pch_host(host ${ARGN})
+  target_precompile_headers(${target} REUSE_FROM ${host})
+endfunction()
+
 # tarvo_unit_tests(<unit> [EXTRA <units...>])
 # Builds tests/<unit>/**.cpp into bin/tarvo_<unit>_tests and registers its
 # tests with CTest.
@@ -126,11 +189,9 @@ function(tarvo_unit_tests unit)
   set(target tarvo_${unit}_tests)
   add_executable(${target} ${sources})
   tarvo_link_units(${target} PRIVATE ${unit} ${ARG_EXTRA})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARG_DEPS})
-  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
-  target_compile_definitions(${target} PRIVATE
-    TARVO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    TARVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  tarvo_test_settings(${target})
+  tarvo_test_pch(${target} ${unit} ${ARG_EXTRA})
+  target_link_libraries(${target} PRIVATE GTest::gtest_main ${ARG_DEPS})
   add_dependencies(${target} tarvo_resources)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)

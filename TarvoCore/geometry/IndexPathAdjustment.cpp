@@ -1,6 +1,7 @@
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace TarvoCore::Graphics::Utility {
 
@@ -27,7 +28,9 @@ IndexPath adjustPathForInsertion(IndexPath const& inserted, IndexPath const& pat
         return result;
     }
     std::size_t const k = inserted.size() - 1;
-    if (result[k] >= inserted[k]) {
+    // The largest index addresses no item before or after the insertion:
+    // it stays, rather than wrapping round to the first item.
+    if (result[k] >= inserted[k] && result[k] != std::numeric_limits<std::size_t>::max()) {
         result[k] += 1;
     }
     return result;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using TarvoCore::Foundation::Locator::IndexPath;
@@ -16,6 +18,8 @@ TEST(IndexPathAdjustment, Insertion) {
     Case const cases[] = {
         {{0, 1}, {0, 1}}, {{0, 2}, {0, 3}}, {{0, 5, 1}, {0, 6, 1}},
         {{0}, {0}},       {{1, 2}, {1, 2}}, {{0, 2, 0}, {0, 3, 0}},
+        // The largest index addresses nothing before or after: it does not wrap to 0.
+        {{0, SIZE_MAX, 1}, {0, SIZE_MAX, 1}},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(Utility::adjustPathForInsertion(IndexPath{0, 2}, c.path), c.expected);
