@@ -8,6 +8,11 @@
 //   fill.content = Data::MaterialGradientGenerator{};
 //   vectorGroup.materialKey = m.key;                        // how a layer names its paint
 //   Data::Material copy = Data::duplicateMaterial(m);       // fresh material and layer keys
+//
+// Failure contract: the records are plain values; making, copying and
+// assigning them throws only std::bad_alloc. Nothing here checks keys: an
+// `output` or a group's `materialKey` that names nothing is kept as it is,
+// for the readers of the model to judge.
 
 #include "TarvoCore/data/Array.hpp"
 #include "TarvoCore/data/Describe.hpp"
@@ -61,7 +66,8 @@ TARVO_DESCRIBE(MaterialCategory, name, materialList)
 // The copy a duplicated vector group gets of a material that is not shared:
 // deep, with a fresh key for the material and for each item of its layer
 // list; every other key (lists, targets, nested records, key references)
-// stays as copied.
+// stays as copied. Throws only std::bad_alloc (the original is untouched
+// then); null layer items are copied as null.
 [[nodiscard]] Material duplicateMaterial(const Material& material);
 
 } // namespace TarvoCore::Data

@@ -12,6 +12,16 @@
 //
 // Null list items are skipped. Types without a member list that hold a `key`
 // (GeometryPath) count as leaves with one key.
+//
+// Failure contract: the walks recurse, a few stack frames for each level of
+// nesting (list, item, variant, node), and set no depth limit of their own.
+// A model read from a file is at most kMaxPageLayerDepth (256) page layers
+// deep (file/PageFormat.hpp), which the walks go through well within a
+// thread's default stack; a model built deeper in code can exhaust the
+// stack. `forEachKey` throws only what `f` throws, and `keysOf` only
+// std::bad_alloc; `refreshKeys` does not throw (making a key cannot fail),
+// and `withFreshKeys` throws only what copying the subtree throws
+// (std::bad_alloc), leaving `node` untouched.
 
 #include "TarvoCore/data/Array.hpp"
 #include "TarvoCore/data/Describe.hpp"

@@ -16,6 +16,11 @@
 // the first argument is the object; pass it as a std::shared_ptr so the
 // closure keeps the object alive until the closure is destroyed. The closure
 // is move-only when any stored value is, and is meant to be called once.
+//
+// Failure contract: binding throws only what copying or moving the callable
+// and the arguments throws; calling throws what the callable throws. A
+// second call may see stored values the first call moved from: nothing
+// checks for it.
 
 #include <functional>
 #include <tuple>

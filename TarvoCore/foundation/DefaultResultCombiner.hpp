@@ -7,8 +7,11 @@
 //       TarvoCore::Foundation::Functional::DefaultResultCombiner<void>> changed;
 //
 // It calls every connected slot once, in the signal's slot order, and
-// returns nothing; an exception thrown by a slot propagates to the emitter
-// and the later slots are not called.
+// returns nothing; slot results, if any, are dropped.
+//
+// Failure contract: the combiner throws nothing of its own; an exception
+// thrown by a slot propagates to the emitter unchanged and the later slots
+// are not called (the earlier slots' effects stay).
 
 namespace TarvoCore::Foundation::Functional {
 

@@ -9,6 +9,11 @@
 // Only paths under the same parent as the reference, at least as deep as it,
 // change; ancestors and paths under other parents are copied unchanged, and
 // an empty reference changes nothing.
+//
+// Failure contract: the paths are taken as they are, with no check against
+// a document; the functions throw only std::bad_alloc. An index at the
+// largest value stays there on insertion (it addresses no item before or
+// after), so no index wraps round to address another item.
 #pragma once
 
 #include "TarvoCore/foundation/IndexPath.hpp"

@@ -9,6 +9,12 @@
 //
 // Callers that view other storage (document geometry) fill `views` themselves
 // and keep that storage alive alongside. Nothing ever writes through an input.
+//
+// Failure contract: the constructors throw only std::bad_alloc. Nothing
+// checks that a borrowed input's storage outlives it: a view into freed
+// subpaths is undefined behaviour, so hand over subpaths whose lifetime is
+// not plainly longer (the moving constructor). The moving constructor leaves
+// `subpaths` empty when it succeeds and untouched when it throws.
 #pragma once
 
 #include "TarvoCore/math/Subpath.hpp"

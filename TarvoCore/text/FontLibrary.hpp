@@ -20,6 +20,14 @@
 // honoured then).
 //
 // All members are thread-safe; fonts are cached for the process.
+//
+// Failure contract: no member throws but std::bad_alloc. When fontconfig
+// cannot load its configuration, or the machine has no font, the library
+// answers as one with no fonts: fontNamed, resolve and substituteFor give
+// null, fallback gives the base font (null for a null base), styledName the
+// conventional name, systemFontName an empty name and families an empty
+// list; callers draw no glyphs then rather than fail. A font file that
+// FreeType cannot open counts as not installed.
 #pragma once
 
 #include "TarvoCore/text/Font.hpp"
