@@ -93,6 +93,10 @@ class InstancePool;
 template <typename Backend>
 [[nodiscard]] Locator::IndexPathList undo(const Nodes::NodeUndoList<Backend>& list, Nodes::NodeTree<Backend>& tree);
 
+// The answers of the colour and image queries of layers.
+using LayerColorsCompletion = std::function<void(std::vector<Data::Color>&&)>;
+using LayerImagesCompletion = Detail::ImageReadBackCompletion;
+
 template <typename Backend>
 class DocumentController {
 public:
@@ -366,6 +370,10 @@ public:
     void visitIncludesFor(Hash::Key layer, Hash::Key page, const IncludeVisitor& visitor);
     // The canonical URIs of every image include, in tree order.
     [[nodiscard]] std::vector<Locator::URI> imageIncludeURIs();
+    // Every URI the includes reach without repeats, sorted by text: the
+    // documents the pool tried to load, the image includes and what the
+    // acquired scenes reached.
+    [[nodiscard]] std::vector<Locator::URI> includedURIs();
     // Every include whose status is neither ok nor unset.
     [[nodiscard]] std::vector<IncludeIssue> includeIssues();
     // Recomputes the include status signatures and sends the changed layer
@@ -406,6 +414,25 @@ public:
     void placedImageForPageLayersAt(const IndexPathList& paths, const ImageForPageLayersOptions& options,
                                     const PlacedImagesCompletion& completion,
                                     Renderer::Dispatcher<Backend>& dispatcher);
+    // The colour, gradient and preview-image queries of layers. Each
+    // configures the layers for the query, draws them into the dispatcher
+    // (material layers as previews of 64 x 64, or of the size asked; page
+    // layers one by one at scale 1) and registers the read-back on its
+    // command buffer: the completion is called once from a worker after the
+    // buffer completed. Material paths that name no node are skipped; page
+    // paths that name none answer (0, 0, 0, 0). A dead render context
+    // answers (0, 0, 0, 0) per colour and blank images of the size. The
+    // configuration is undone by restoreLayerQueries, as for placed images.
+    void colorForMaterialLayersAt(const IndexPathList& paths, const ColorForLayersOptions& options,
+                                  const LayerColorsCompletion& completion, Renderer::Dispatcher<Backend>& dispatcher);
+    void colorForPageLayersAt(const IndexPathList& paths, const ColorForLayersOptions& options,
+                              const LayerColorsCompletion& completion, Renderer::Dispatcher<Backend>& dispatcher);
+    // Only the gradient layers under the paths show, unmasked and untransformed.
+    void gradientForMaterialLayersAt(const IndexPathList& paths, const GradientForMaterialLayersOptions& options,
+                                     const LayerImagesCompletion& completion,
+                                     Renderer::Dispatcher<Backend>& dispatcher);
+    void imageForMaterialLayersAt(const IndexPathList& paths, const ImageForMaterialLayersOptions& options,
+                                  const LayerImagesCompletion& completion, Renderer::Dispatcher<Backend>& dispatcher);
     // Undoes the temporary configurations of the queries encoded so far,
     // reshapes what they touched and releases the drawables they shaped
     // outside the shown pages. Call after the queries' command buffer has
@@ -431,6 +458,16 @@ private:
     // include images awaited and settled, the uploads encoded and the
     // instance pool's frame started.
     void beginLayerDrawing(Renderer::Dispatcher<Backend>& dispatcher);
+    // The nodes of materialTree at the paths, unresolved paths skipped.
+    [[nodiscard]] std::vector<const Node*> drawnMaterialNodes(const IndexPathList& paths);
+    // Reshapes the material subtrees at the paths to previews of the size
+    // and draws them (nothing without a context or solvers).
+    void shapeMaterialPreviews(const IndexPathList& paths, Foundation::Math::double2 size,
+                               const Renderer::MaterialPreviewLayout& layout, Renderer::Dispatcher<Backend>& dispatcher);
+    void readColors(const Surfaces& surfaces, const Foundation::Colorimetry::Profile& profile,
+                    const LayerColorsCompletion& completion, Renderer::Dispatcher<Backend>& dispatcher);
+    void readImages(const Surfaces& surfaces, Foundation::Math::double2 size, const Detail::ImageReadBackRequest& request,
+                    const LayerImagesCompletion& completion, Renderer::Dispatcher<Backend>& dispatcher);
 
     // The key of the page of the loaded document that the include layer
     // shows: its page key when the document has it, else the first page's.

@@ -8,6 +8,7 @@
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_set>
@@ -94,6 +95,37 @@ void DocumentController<Backend>::visitIncludesFor(Hash::Key layer, Hash::Key pa
             scene->controller->visitIncludesFor(key, pageKey, visitor);
         }
     }
+}
+
+template <typename Backend>
+std::vector<Locator::URI> DocumentController<Backend>::includedURIs() {
+    std::vector<Locator::URI> uris = instancePool ? instancePool->documentURIs() : std::vector<Locator::URI>{};
+    for (Locator::URI& uri : imageIncludeURIs()) {
+        uris.push_back(std::move(uri));
+    }
+    const IncludeScenePool<Backend>* ours = instancePool.get();
+    for (Attachments::AttachmentTarvoInclude<Backend>* include : includeAttachments()) {
+        const auto* scene = include->pool() == ours && ours != nullptr
+                                ? static_cast<const Scene<Backend>*>(include->acquiredScene().get())
+                                : nullptr;
+        if (scene != nullptr) {
+            uris.insert(uris.end(), scene->reachedURIs.begin(), scene->reachedURIs.end());
+        }
+    }
+    std::vector<std::pair<std::string, Locator::URI>> keyed;
+    keyed.reserve(uris.size());
+    for (Locator::URI& uri : uris) {
+        keyed.emplace_back(uri.string(), std::move(uri));
+    }
+    std::ranges::sort(keyed, [](const auto& a, const auto& b) { return a.first < b.first; });
+    keyed.erase(std::unique(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                keyed.end());
+    std::vector<Locator::URI> sorted;
+    sorted.reserve(keyed.size());
+    for (auto& entry : keyed) {
+        sorted.push_back(std::move(entry.second));
+    }
+    return sorted;
 }
 
 template <typename Backend>
@@ -187,6 +219,7 @@ template std::vector<Attachments::AttachmentTarvoInclude<Foundation::GPU::Defaul
 DefaultController::includeAttachments();
 template void DefaultController::visitIncludesFor(Hash::Key, Hash::Key, const IncludeVisitor&);
 template std::vector<Locator::URI> DefaultController::imageIncludeURIs();
+template std::vector<Locator::URI> DefaultController::includedURIs();
 template std::vector<IncludeIssue> DefaultController::includeIssues();
 template void DefaultController::refreshIncludeStatuses();
 template void DefaultController::reloadIncludedResources();

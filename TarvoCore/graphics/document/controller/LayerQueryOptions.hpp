@@ -4,6 +4,7 @@
 //
 //   Document::ColorForLayersOptions colour{.forceOpaque = true};
 //   Document::GradientForMaterialLayersOptions gradient{.size = {256.0, 16.0}};
+//   Document::ImageForMaterialLayersOptions preview{.size = {64.0, 64.0}, .shapeSize = 48.0};
 //
 // Plain records: the defaults allocate nothing and nothing here throws.
 
@@ -28,6 +29,21 @@ struct GradientForMaterialLayersOptions {
     bool forceOpaque = false;
     Foundation::Colorimetry::Profile colorProfile{};
     // The element type of the images; Unspecified keeps 32-bit float.
+    TarvoCore::Enum::ColorType colorType = TarvoCore::Enum::ColorType::Unspecified;
+    TarvoCore::Enum::ColorDither ditherFilter = TarvoCore::Enum::ColorDither::Unspecified;
+};
+
+struct ImageForMaterialLayersOptions {
+    // The image size in pixels.
+    Foundation::Math::double2 size{};
+    // The margin around the preview shape.
+    double padding = 0.0;
+    // The size of the preview shape.
+    double shapeSize = 0.0;
+    // Draw the layers even when hidden.
+    bool forceVisible = false;
+    bool forceOpaque = false;
+    Foundation::Colorimetry::Profile colorProfile{};
     TarvoCore::Enum::ColorType colorType = TarvoCore::Enum::ColorType::Unspecified;
     TarvoCore::Enum::ColorDither ditherFilter = TarvoCore::Enum::ColorDither::Unspecified;
 };

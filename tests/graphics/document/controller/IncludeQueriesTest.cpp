@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -299,6 +300,17 @@ TEST_F(PooledIncludeQueries, ReportsNestedFailuresCyclesAndDepthUnderTheTopLevel
     EXPECT_EQ(issues[2].pageKey, page);
     EXPECT_EQ(issues[2].status, IncludeStatus::tooDeep);
     EXPECT_EQ(issues[2].resolvedURL.string(), file("level6.tarvo"));
+
+    // Every file the includes reach, nested ones too, once each and in order.
+    std::vector<std::string> reached;
+    for (const Locator::URI& uri : controller.includedURIs()) {
+        reached.push_back(uri.string());
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(reached));
+    EXPECT_EQ(std::ranges::adjacent_find(reached), reached.end());
+    for (const char* name : {"nested.tarvo", "missing.tarvo", "self.tarvo", "level1.tarvo", "level6.tarvo", "level7.tarvo"}) {
+        EXPECT_NE(std::ranges::find(reached, file(name)), reached.end()) << name;
+    }
 }
 
 TEST_F(PooledIncludeQueries, DrawsAnIncludedDocumentIntoAPlacedImage) {
