@@ -8,6 +8,8 @@
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -160,8 +162,10 @@ struct Segment {
     Point u{1.0, 0.0};
     Point v{0.0, 1.0};
     double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
-    std::vector<Split> splits;
-    std::vector<std::uint32_t> vertices; // vertices met in the current pass, ascending
+    // Most segments split at their own ends and where their neighbours
+    // meet them: kept inside the segment, off the heap.
+    boost::container::small_vector<Split, 6> splits;
+    boost::container::small_vector<std::uint32_t, 6> vertices; // vertices met in the current pass, ascending
 };
 
 struct Hit {
@@ -198,6 +202,7 @@ private:
                     bool lastPiece);
     void sweep();
     [[nodiscard]] bool frameOverlap(Segment const& a, Segment const& s) const noexcept;
+    [[nodiscard]] bool sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const& hit) const noexcept;
     void mergePoints();
     bool graphPass();
     void buildEdges();
@@ -340,6 +345,27 @@ bool Builder::frameOverlap(Segment const& a, Segment const& s) const noexcept {
     return check(s, a) && check(a, s);
 }
 
+// Whether a hit lies exactly on an end of both segments that is the same
+// pinned point: two pieces of one input meeting where one ends and the
+// next begins. Such a hit's point would join that end's cluster exactly and
+// its splits repeat the ends' own, and a meeting of one input's ends is no
+// crossing: leaving it out changes no cluster, position or edge.
+bool Builder::sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const& hit) const noexcept {
+    auto const endAt = [this](Segment const& s, double t) -> Point const* {
+        // Before any pass the first two splits are the segment's own ends.
+        if (!(t == 0.0 || t == 1.0) || s.splits.size() < 2) {
+            return nullptr;
+        }
+        std::uint32_t const point = s.splits[t == 0.0 ? 0 : 1].point;
+        return points_.pinned[point] ? &points_.added[point] : nullptr;
+    };
+    Point const* const pa = endAt(a, hit.a);
+    Point const* const pb = endAt(b, hit.b);
+    auto const same = [](Point const& x, Point const& y) { return x[0] == y[0] && x[1] == y[1]; };
+    return pa != nullptr && pb != nullptr && same(*pa, *pb) && same(*pa, hit.point) && std::isfinite(hit.point[0]) &&
+           std::isfinite(hit.point[1]) && tol_ >= 0.0;
+}
+
 void Builder::sweep() {
     std::vector<std::uint32_t> order(segments_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) {
@@ -408,6 +434,9 @@ void Builder::sweep() {
                 ++graph_.stats.overlapCount;
             }
             for (CurveHit const& hit : x.hits) {
+                if (!x.overlap && a.input == s.input && sharedPinnedEnd(a, s, hit)) {
+                    continue;
+                }
                 std::uint32_t const p = points_.add(hit.point, false);
                 segments_[ai].splits.push_back(Split{hit.a, p});
                 segments_[si].splits.push_back(Split{hit.b, p});
@@ -446,6 +475,12 @@ void Builder::mergePoints() {
     for (std::uint32_t i = 0; i < n; ++i) {
         Point const p = points_.added[i];
         if (joinsEqual && std::isfinite(p[0]) && std::isfinite(p[1])) {
+            // One segment's end is the next one's start: the point before
+            // is already in the cluster of the first at this position.
+            if (i > 0 && points_.added[i - 1][0] == p[0] && points_.added[i - 1][1] == p[1]) {
+                points_.join(i, i - 1);
+                continue;
+            }
             // Adding zero turns -0 into +0, so equal coordinates share one key.
             CellKey const exact{std::bit_cast<std::int64_t>(p[0] + 0.0), std::bit_cast<std::int64_t>(p[1] + 0.0)};
             auto const [first, fresh] = firstAt.insert(exact, i);
