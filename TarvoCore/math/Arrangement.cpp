@@ -453,6 +453,44 @@ void Builder::sweep() {
 
 // Stage 3 ---------------------------------------------------------------------
 
+// The first point at every finite position: point numbers in one
+// power-of-two array at most half full, compared by their positions (so
+// that -0 and +0 are one position).
+class ExactPoints {
+public:
+    ExactPoints(std::vector<Point> const& positions, std::size_t expected) : positions_(positions) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, CellTable::absent);
+    }
+
+    // The first point at the point's position and false, or the point
+    // itself stored and true.
+    std::pair<std::uint32_t, bool> insert(std::uint32_t point) {
+        Point const p = positions_[point];
+        // Adding zero turns -0 into +0, so equal coordinates share one key.
+        CellKey const key{std::bit_cast<std::int64_t>(p[0] + 0.0), std::bit_cast<std::int64_t>(p[1] + 0.0)};
+        std::size_t const mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(Detail::hashOf(key)) & mask;; i = (i + 1) & mask) {
+            std::uint32_t const stored = slots_[i];
+            if (stored == CellTable::absent) {
+                slots_[i] = point;
+                return {point, true};
+            }
+            Point const& q = positions_[stored];
+            if (q[0] == p[0] && q[1] == p[1]) {
+                return {stored, false};
+            }
+        }
+    }
+
+private:
+    std::vector<Point> const& positions_;
+    std::vector<std::uint32_t> slots_;
+};
+
 // Points at exactly the same finite position as an earlier point join that
 // point's cluster and stay out of the grid: every distance to them equals the
 // distance to the earlier point, so the clusters come out the same. Every
@@ -467,7 +505,7 @@ void Builder::mergePoints() {
     double const cell = std::max(2.0 * tol_, minimumCell_);
     std::size_t const n = points_.position.size();
     bool const joinsEqual = tol_ >= 0.0;
-    CellTable firstAt(n);
+    ExactPoints firstAt(points_.added, n);
     std::vector<std::uint32_t> items;
     std::vector<Point> where;
     items.reserve(n);
@@ -481,9 +519,7 @@ void Builder::mergePoints() {
                 points_.join(i, i - 1);
                 continue;
             }
-            // Adding zero turns -0 into +0, so equal coordinates share one key.
-            CellKey const exact{std::bit_cast<std::int64_t>(p[0] + 0.0), std::bit_cast<std::int64_t>(p[1] + 0.0)};
-            auto const [first, fresh] = firstAt.insert(exact, i);
+            auto const [first, fresh] = firstAt.insert(i);
             if (!fresh) {
                 points_.join(i, first);
                 continue;
@@ -976,14 +1012,18 @@ void Builder::mergeCoincidentEdges() {
             }
         }
     }
-    std::vector<GraphEdge> kept;
-    kept.reserve(graph_.edges.size());
-    for (std::uint32_t i = 0; i < graph_.edges.size(); ++i) {
-        if (!removed[i]) {
-            kept.push_back(std::move(graph_.edges[i]));
+    // The kept edges close up in place, in their order.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < graph_.edges.size(); ++i) {
+        if (removed[i]) {
+            continue;
         }
+        if (kept != i) {
+            graph_.edges[kept] = std::move(graph_.edges[i]);
+        }
+        ++kept;
     }
-    graph_.edges = std::move(kept);
+    graph_.edges.resize(kept);
     for (GraphEdge& e : graph_.edges) {
         e.windings.assign(inputs_.size(), 0);
         for (Owner const& o : e.owners) {
