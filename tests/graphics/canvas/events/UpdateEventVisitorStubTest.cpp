@@ -1,0 +1,54 @@
+// The update events whose application comes later: each answers its
+// completion exactly once with the default response.
+
+#include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
+
+#include "UpdateEventVisitorFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace TarvoCore::Graphics::Canvas::Events;
+using namespace TarvoCore::Graphics::Canvas::Events::Testing;
+namespace Data = TarvoCore::Data;
+namespace Graphics = TarvoCore::Graphics;
+
+// Every event whose application is not built yet answers exactly once,
+// and an empty completion is left alone.
+TEST_F(UpdateEventVisitorTest, EveryStubbedEventWithACallbackAnswersExactlyOnce) {
+    load();
+    const std::vector<std::size_t> built = {3, 4, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 128};
+    std::size_t stubs = 0;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        const auto check = [&]<std::size_t Index>(std::integral_constant<std::size_t, Index>) {
+            if (std::find(built.begin(), built.end(), Index) != built.end()) {
+                return;
+            }
+            UpdateEvent update(std::in_place_index<Index>);
+            auto& event = std::get<Index>(update);
+            int calls = 0;
+            if constexpr (requires { event.completion; }) {
+                event.completion = [&calls](auto&&...) { ++calls; };
+                ++stubs;
+            }
+            applyOne(update);
+            if constexpr (requires { event.completion; }) {
+                EXPECT_EQ(calls, 1) << "event " << Index;
+                UpdateEvent empty(std::in_place_index<Index>);
+                applyOne(empty);
+            }
+        };
+        (check(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<updateEventCount>{});
+    EXPECT_GT(stubs, 0u);
+    EXPECT_EQ(controller->document.pageList.size(), 2u);
+    EXPECT_TRUE(problems.empty());
+}
+
+} // namespace
