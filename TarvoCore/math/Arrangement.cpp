@@ -234,6 +234,11 @@ private:
     std::vector<std::uint32_t> vertexRoot_;
     std::vector<double> snapRadius_;
     std::vector<bool> crossed_;
+    // Per segment: given a split by the T-junction or re-intersection
+    // stage of the current pass.
+    std::vector<char> newSplits_;
+    // The last pass changed the graph by T-junction splits alone.
+    bool splitsSettled_ = false;
     Graph graph_;
 };
 
@@ -706,7 +711,14 @@ bool Builder::splitTJunctions() {
     };
     std::vector<Found> found;
     std::vector<Grid::Cell> runs;
+    // After a pass that only split at T-junctions, an edge of a segment
+    // that got no split then found nothing then and finds nothing now.
+    std::vector<char> const dirty = std::exchange(newSplits_, std::vector<char>(segments_.size(), 0));
+    bool const onlyDirty = splitsSettled_ && dirty.size() == segments_.size();
     for (std::size_t ei = 0; ei < graph_.edges.size(); ++ei) {
+        if (onlyDirty && dirty[sources_[ei].segment] == 0) {
+            continue;
+        }
         GraphEdge const& e = graph_.edges[ei];
         Box box = e.curve.controlBox();
         box.min -= Point{margin, margin};
@@ -736,6 +748,7 @@ bool Builder::splitTJunctions() {
         };
         auto const take = [&] {
             for (Found const& f : found) {
+                newSplits_[src.segment] = 1;
                 seg.splits.push_back(Split{src.t0 + f.t * (src.t1 - src.t0), vertexRoot_[f.vertex]});
                 seg.vertices.insert(std::lower_bound(seg.vertices.begin(), seg.vertices.end(), f.vertex), f.vertex);
                 changed = true;
@@ -915,6 +928,8 @@ bool Builder::reintersectMovedEdges() {
             Source const sj = sources_[j];
             sa.splits.push_back(Split{si.t0 + hit.a * (si.t1 - si.t0), p});
             sb.splits.push_back(Split{sj.t0 + hit.b * (sj.t1 - sj.t0), p});
+            newSplits_[si.segment] = 1;
+            newSplits_[sj.segment] = 1;
             changed = true;
         }
     }
@@ -924,11 +939,16 @@ bool Builder::reintersectMovedEdges() {
 bool Builder::graphPass() {
     buildEdges();
     if (collapseShortEdges()) {
+        splitsSettled_ = false;
         return true;
     }
-    bool changed = splitTJunctions();
-    changed = reintersectMovedEdges() || changed;
-    return changed;
+    bool const split = splitTJunctions();
+    bool const crossed = reintersectMovedEdges();
+    // Only T-junction splits changed the graph: the next pass keeps every
+    // vertex where it is, and an edge of a segment without new splits is
+    // the same edge as in this pass.
+    splitsSettled_ = !crossed;
+    return split || crossed;
 }
 
 // Stages 5 to 7 -------------------------------------------------------------
