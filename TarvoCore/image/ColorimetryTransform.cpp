@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <sstream>
 
 namespace TarvoCore::Foundation::Colorimetry {
@@ -282,6 +283,61 @@ std::expected<Transform, std::string> makeTransform(const TransformDescriptor& d
     } catch (const std::exception& error) {
         return std::unexpected(std::string(error.what()));
     }
+}
+
+namespace {
+
+// The transforms most recently asked of sharedTransform, newest first.
+constexpr std::size_t kSharedTransforms = 8;
+
+struct SharedTransform {
+    TransformDescriptor descriptor;
+    Transform transform;
+};
+
+[[nodiscard]] bool sameRequest(const TransformDescriptor& a, const TransformDescriptor& b) noexcept
+{
+    return a.input == b.input && a.output == b.output && a.inputLayout == b.inputLayout &&
+           a.outputLayout == b.outputLayout && a.adaptationState == b.adaptationState &&
+           a.blackPointCompensation == b.blackPointCompensation && a.clampNegatives == b.clampNegatives &&
+           a.proofing == b.proofing;
+}
+
+struct SharedTransforms {
+    std::mutex lock;
+    std::vector<SharedTransform> entries;
+};
+
+// Never destroyed: the transforms would outlive the colour-management
+// context at exit, and workers may still convert while statics go.
+SharedTransforms& sharedTransforms()
+{
+    static auto* const cache = new SharedTransforms;
+    return *cache;
+}
+
+} // namespace
+
+Transform sharedTransform(const TransformDescriptor& descriptor)
+{
+    SharedTransforms& cache = sharedTransforms();
+    {
+        const std::lock_guard lock(cache.lock);
+        const auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
+                                        [&](const SharedTransform& entry) { return sameRequest(entry.descriptor, descriptor); });
+        if (found != cache.entries.end()) {
+            std::rotate(cache.entries.begin(), found, std::next(found));
+            return cache.entries.front().transform;
+        }
+    }
+    // Made outside the lock: another thread may make the same one meanwhile,
+    // and both results are equal.
+    Transform made(descriptor);
+    const std::lock_guard lock(cache.lock);
+    if (cache.entries.size() >= kSharedTransforms)
+        cache.entries.pop_back();
+    cache.entries.insert(cache.entries.begin(), SharedTransform{descriptor, made});
+    return made;
 }
 
 namespace Detail {

@@ -115,6 +115,14 @@ private:
 
 [[nodiscard]] std::expected<Transform, std::string> makeTransform(const TransformDescriptor& descriptor);
 
+// The transform of the descriptor, shared with the last calls that asked for
+// the same one (the same profile handles, layouts and options): a build that
+// writes a thousand files in one colour space makes its transform once. The
+// cache keeps the few most recent transforms and their profiles alive; it is
+// safe to call from any thread. Throws as the constructor does; a refused
+// chain is not kept.
+[[nodiscard]] Transform sharedTransform(const TransformDescriptor& descriptor);
+
 namespace Detail {
 
 // The argument lists of an extended transform, filled stage by stage.

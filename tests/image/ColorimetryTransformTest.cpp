@@ -46,6 +46,37 @@ TEST(ColorimetryTransform, IdentityWhenProfilesAndLayoutsMatch)
     EXPECT_EQ(real.outputBytesPerPixel(), 12u);
 }
 
+TEST(ColorimetryTransform, SharedTransformsAreReusedPerRequestAndConvertAlike)
+{
+    const TransformDescriptor request = describe(Profile::LinearSRGB(), Profile::sRGB(), ValueType::Float, ValueType::Float);
+    const Transform first = sharedTransform(request);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(sharedTransform(request).handle(), first.handle());
+
+    // Any other profile, layout or option is another transform.
+    TransformDescriptor otherLayout = request;
+    otherLayout.outputLayout = {ValueType::Double, 3, 0};
+    TransformDescriptor otherProfile = request;
+    otherProfile.output = Profile::DisplayP3();
+    TransformDescriptor clamped = request;
+    clamped.clampNegatives = true;
+    for (const TransformDescriptor& other : {otherLayout, otherProfile, clamped})
+        EXPECT_NE(sharedTransform(other).handle(), first.handle());
+
+    // Linear 0.5 is sRGB 0.735357, whoever made the transform.
+    const std::array<float, 3> fresh = convert(Transform(request), {0.5f, 0.25f, 1.0f});
+    const std::array<float, 3> shared = convert(sharedTransform(request), {0.5f, 0.25f, 1.0f});
+    EXPECT_EQ(shared, fresh);
+    EXPECT_NEAR(shared[0], 0.735357f, 1e-4f);
+
+    // The identity stays empty, and a refused layout throws every time.
+    EXPECT_TRUE(sharedTransform(describe(Profile::sRGB(), Profile::sRGB(), ValueType::Float, ValueType::Float)).empty());
+    TransformDescriptor zero = request;
+    zero.outputLayout = {ValueType::Float, 0, 0};
+    EXPECT_THROW(static_cast<void>(sharedTransform(zero)), std::exception);
+    EXPECT_THROW(static_cast<void>(sharedTransform(zero)), std::exception);
+}
+
 TEST(ColorimetryTransform, ZeroLayoutsAreRefused)
 {
     for (const PixelLayout layout : {PixelLayout{static_cast<ValueType>(0), 3, 0}, PixelLayout{ValueType::Float, 0, 0}}) {

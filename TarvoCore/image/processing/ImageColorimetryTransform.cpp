@@ -230,7 +230,7 @@ namespace TarvoCore::Foundation::Image::Processing
             // refuse them for any colour profile.
             const bool hasColour = layout.channels != 0 || layout.extraChannels == 0;
             const Colorimetry::Transform transform =
-                hasColour ? Colorimetry::Transform({options.source, options.target, layout, layout, -1.0,
+                hasColour ? Colorimetry::sharedTransform({options.source, options.target, layout, layout, -1.0,
                                                     options.blackPointCompensation, options.clampNegatives,
                                                     options.proofing})
                           : Colorimetry::Transform();
