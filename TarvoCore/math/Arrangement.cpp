@@ -578,7 +578,7 @@ void Builder::mergePoints() {
                 }
             }
         }
-        std::uint32_t const own = grid.runOf(key);
+        std::uint32_t const own = grid.runOfItem(k);
         if (visited[own] > 0 && points_.root(grid.run(own).front()) != points_.root(i)) {
             oneCluster[own] = 0;
         }
@@ -607,9 +607,14 @@ void Builder::buildEdges() {
         std::uint32_t vertex;
     };
     std::vector<Entry> entries;
-    graph_.edges.reserve(segments_.size());
-    sources_.reserve(segments_.size());
-    moved_.reserve(segments_.size());
+    // A segment gives at most one edge fewer than its splits.
+    std::size_t most = 0;
+    for (Segment const& s : segments_) {
+        most += s.splits.size() - 1;
+    }
+    graph_.edges.reserve(most);
+    sources_.reserve(most);
+    moved_.reserve(most);
     for (std::uint32_t si = 0; si < segments_.size(); ++si) {
         Segment& s = segments_[si];
         std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });

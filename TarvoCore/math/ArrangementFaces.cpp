@@ -62,6 +62,27 @@ double reachOf(Curve const& curve, Point const& centre) noexcept {
     return reach;
 }
 
+// The half-edges of a cycle from its start along `next`, handed to `visit`
+// one by one, as cycleHalfEdges lists them.
+template <class Visit>
+void walkCycle(Graph const& graph, std::uint32_t cycle, Visit&& visit) {
+    if (cycle >= graph.cycles.size()) {
+        return;
+    }
+    std::uint32_t const start = graph.cycles[cycle].halfEdge;
+    std::size_t const limit = graph.next.size() + 1;
+    std::size_t count = 0;
+    std::uint32_t h = start;
+    do {
+        visit(h);
+        ++count;
+        if (h >= graph.next.size()) {
+            break;
+        }
+        h = graph.next[h];
+    } while (h != start && count < limit);
+}
+
 } // namespace
 
 // Graph queries -----------------------------------------------------------------
@@ -84,19 +105,7 @@ Edge Graph::edgeOf(std::uint32_t halfEdge) const {
 
 std::vector<std::uint32_t> Graph::cycleHalfEdges(std::uint32_t cycle) const {
     std::vector<std::uint32_t> out;
-    if (cycle >= cycles.size()) {
-        return out;
-    }
-    std::uint32_t const start = cycles[cycle].halfEdge;
-    std::size_t const limit = next.size() + 1;
-    std::uint32_t h = start;
-    do {
-        out.push_back(h);
-        if (h >= next.size()) {
-            break;
-        }
-        h = next[h];
-    } while (h != start && out.size() < limit);
+    walkCycle(*this, cycle, [&out](std::uint32_t h) { out.push_back(h); });
     return out;
 }
 
@@ -139,9 +148,20 @@ namespace Detail {
 
 void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& snapRadius) {
     graph.outgoing.assign(graph.vertices.size(), {});
+    {
+        // Every list is made at its size once.
+        std::vector<std::uint32_t> degree(graph.vertices.size(), 0);
+        for (std::uint32_t h = 0; h < graph.halfEdgeCount(); ++h) {
+            ++degree[graph.originOf(h)];
+        }
+        for (std::uint32_t v = 0; v < graph.vertices.size(); ++v) {
+            graph.outgoing[v].reserve(degree[v]);
+        }
+    }
     for (std::uint32_t h = 0; h < graph.halfEdgeCount(); ++h) {
         graph.outgoing[graph.originOf(h)].push_back(h);
     }
+    std::vector<Leaving> leaving;
     for (std::uint32_t v = 0; v < graph.vertices.size(); ++v) {
         auto& list = graph.outgoing[v];
         if (list.size() < 2) {
@@ -150,8 +170,7 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
         Point const centre = graph.vertices[v];
         double const resolution = 0x1p-32 * std::max(std::abs(centre[0]), std::abs(centre[1]));
         double const snap = v < snapRadius.size() ? snapRadius[v] : 0.0;
-        std::vector<Leaving> leaving;
-        leaving.reserve(list.size());
+        leaving.clear();
         for (std::uint32_t const h : list) {
             Leaving l;
             l.halfEdge = h;
@@ -256,7 +275,8 @@ void traceFaces(Graph& graph, double tolerance) {
         std::uint32_t k = h;
         do {
             graph.cycleOf[k] = number;
-            area += graph.edgeOf(k).curve.areaTerm(o);
+            Curve const& curve = graph.edges[k / 2].curve;
+            area += (k & 1u) == 0 ? curve.areaTerm(o) : curve.reversed().areaTerm(o);
             k = graph.next[k];
         } while (k != h && graph.cycleOf[k] == none);
         graph.cycles.push_back(Cycle{h, area, 0});
@@ -367,12 +387,14 @@ void traceFaces(Graph& graph, double tolerance) {
     while (!queue.empty()) {
         std::size_t const f = queue.front();
         queue.pop_front();
-        std::vector<std::uint32_t> walk = graph.faces[f].holes;
-        if (graph.faces[f].outerCycle >= 0) {
-            walk.push_back(static_cast<std::uint32_t>(graph.faces[f].outerCycle));
-        }
-        for (std::uint32_t const c : walk) {
-            for (std::uint32_t const h : graph.cycleHalfEdges(c)) {
+        // The face's holes, then its outer cycle, each walked along `next`
+        // as cycleHalfEdges gives it.
+        std::size_t const holeCount = graph.faces[f].holes.size();
+        std::size_t const walkCount = holeCount + (graph.faces[f].outerCycle >= 0 ? 1 : 0);
+        for (std::size_t w = 0; w < walkCount; ++w) {
+            std::uint32_t const c =
+                w < holeCount ? graph.faces[f].holes[w] : static_cast<std::uint32_t>(graph.faces[f].outerCycle);
+            walkCycle(graph, c, [&](std::uint32_t h) {
                 auto const g = static_cast<std::size_t>(graph.faceOf(h ^ 1u));
                 auto const& w = graph.edges[h / 2].windings;
                 for (std::size_t i = 0; i < inputs; ++i) {
@@ -386,7 +408,7 @@ void traceFaces(Graph& graph, double tolerance) {
                 } else if (graph.faces[g].windings != candidate) {
                     ++graph.stats.limitCount;
                 }
-            }
+            });
         }
     }
     for (std::size_t f = 0; f < graph.faces.size(); ++f) {

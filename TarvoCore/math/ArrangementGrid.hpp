@@ -154,6 +154,18 @@ public:
             cellOfItem_[k] = run;
             ++runs_[run].count;
         }
+        // A bit per hash of the occupied cells, about eight bits a cell:
+        // most empty cells are told apart without reading the table.
+        std::size_t bits = 64;
+        while (bits < 8 * runs_.size()) {
+            bits *= 2;
+        }
+        filter_.assign(bits / 64, 0);
+        filterMask_ = bits - 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t const b = static_cast<std::size_t>(hashOf(keys_[k])) & filterMask_;
+            filter_[b / 64] |= std::uint64_t{1} << (b % 64);
+        }
         std::uint32_t start = 0;
         for (Run& r : runs_) {
             r.start = start;
@@ -170,7 +182,17 @@ public:
     }
 
     // The cell's run number, or CellTable::absent.
-    [[nodiscard]] std::uint32_t runOf(CellKey const& key) const noexcept { return table_.find(key); }
+    [[nodiscard]] std::uint32_t runOf(CellKey const& key) const noexcept {
+        if (!filter_.empty()) {
+            std::size_t const b = static_cast<std::size_t>(hashOf(key)) & filterMask_;
+            if ((filter_[b / 64] >> (b % 64) & 1u) == 0) {
+                return CellTable::absent;
+            }
+        }
+        return table_.find(key);
+    }
+    // The run of the k-th item given to build.
+    [[nodiscard]] std::uint32_t runOfItem(std::size_t k) const noexcept { return cellOfItem_[k]; }
     [[nodiscard]] std::span<std::uint32_t const> run(std::uint32_t number) const noexcept {
         Run const& r = runs_[number];
         return std::span<std::uint32_t const>(items_).subspan(r.start, r.count);
@@ -209,6 +231,8 @@ private:
     std::vector<Point> placed_; // the items' positions, in the order of items_
     std::vector<CellKey> keys_;
     std::vector<std::uint32_t> cellOfItem_;
+    std::vector<std::uint64_t> filter_;
+    std::size_t filterMask_ = 0;
 };
 
 } // namespace TarvoCore::Foundation::Path::Arrangement::Detail
