@@ -18,6 +18,7 @@
 #include "TarvoCore/graphics/renderer/PixelFormats.hpp"
 #include "TarvoCore/gpu/DefaultBackend.hpp"
 
+#include <atomic>
 #include <memory>
 
 namespace TarvoCore::Graphics::Renderer
@@ -31,6 +32,12 @@ namespace TarvoCore::Graphics::Renderer
         PixelFormats pixelFormats;
         Pipelines<Backend> pipelines;
         Assets<Backend> assets;
+        /// Makes every analytic material draw of a plan read the canvas below
+        /// it (when its compositing allows) even where its material does not
+        /// ask to: the draw then takes the general material pipeline and its
+        /// filter stacks start from the canvas. Off unless a holder turns it
+        /// on; the context is shared, so it is atomic.
+        std::atomic<bool> readsCanvas = false;
 
         /// Builds every member in order. Fails only for exhausted memory.
         Context(const typename Backend::Device& device, const PixelFormatOptions& options);

@@ -155,7 +155,9 @@ Renderer::ComposeDraw<Backend> Encoder<Backend>::drawOf(Pass<Backend> const& pas
         // 0 without contents, 1 contents without a surface of their own, 2 from the content surface.
         std::int32_t const contentMode = !pass.materialFlags[1] ? 0 : pass.content.kind == SourceKind::None ? 1 : 2;
         draw.generalMode = contentMode;
-        if (material.readsCanvas && pass.alpha == 3 && pass.color == 0 && !pass.legacy && pass.opacity >= 1.0f &&
+        // The material's own canvas-reading flag, else the context's.
+        bool const readsCanvas = material.readsCanvas || context.readsCanvas.load(std::memory_order_relaxed);
+        if (readsCanvas && pass.alpha == 3 && pass.color == 0 && !pass.legacy && pass.opacity >= 1.0f &&
             pass.sharpness <= 0.0f && contentMode != 1) {
             draw.readsCanvas = 1;
         }

@@ -166,6 +166,7 @@ TEST_F(EncoderFixture, MaterialsThatReadTheCanvasMarkTheirPlainDraws) {
     StandInMaterial& material = paint(root.children[0]);
     struct Case {
         bool filterOverUncovered;
+        bool contextFlag;
         std::uint32_t alpha;
         float opacity;
         bool contentFlag;
@@ -173,11 +174,20 @@ TEST_F(EncoderFixture, MaterialsThatReadTheCanvasMarkTheirPlainDraws) {
         std::int32_t generalMode;
     };
     Case const cases[] = {
-        {true, 3, 1.0f, false, 1, 0},  {false, 3, 1.0f, false, 0, 0}, {true, 4, 1.0f, false, 0, 0},
-        {true, 3, 0.5f, false, 0, 0},  {true, 3, 1.0f, true, 0, 1},   // contents without a surface
+        {true, false, 3, 1.0f, false, 1, 0},  {false, false, 3, 1.0f, false, 0, 0},
+        {true, false, 4, 1.0f, false, 0, 0},  {true, false, 3, 0.5f, false, 0, 0},
+        {true, false, 3, 1.0f, true, 0, 1}, // contents without a surface
+        // The context's flag stands in for a clear material flag, under the same compositing.
+        {false, true, 3, 1.0f, false, 1, 0},  {false, true, 4, 1.0f, false, 0, 0},
+        {false, true, 3, 1.0f, true, 0, 1},
     };
+    struct Restore {
+        Renderer::Context<Backend>& context;
+        ~Restore() { context.readsCanvas = false; }
+    } const restore{*context};
     for (Case const& c : cases) {
         material.resources->filterOverUncovered = c.filterOverUncovered ? 1 : 0;
+        context->readsCanvas = c.contextFlag;
         P::Pass<Backend> pass;
         pass.kind = P::PassKind::AnalyticMaterial;
         pass.source = P::Source<Backend>{P::SourceKind::AnalyticShape, &root.children[0], P::none, P::none, {}};
@@ -187,7 +197,7 @@ TEST_F(EncoderFixture, MaterialsThatReadTheCanvasMarkTheirPlainDraws) {
         pass.materialFlags[1] = c.contentFlag;
         Encoder<Backend> encoder(*context, result, options);
         auto const draw = encoder.drawOf(pass, {0, 0});
-        EXPECT_EQ(draw.readsCanvas, c.readsCanvas) << c.alpha << " " << c.opacity;
+        EXPECT_EQ(draw.readsCanvas, c.readsCanvas) << c.alpha << " " << c.opacity << " " << c.contextFlag;
         EXPECT_EQ(draw.generalMode, c.generalMode);
     }
 }

@@ -4,6 +4,7 @@
 #include "TarvoCore/graphics/document/plan/PlanAnalysis.hpp"
 
 #include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
 
 #include <sstream>
 
@@ -195,10 +196,14 @@ TEST_F(PlanFixture, SameTreeGivesTheSameDump) {
     }
     P::RenderPlanOptions options;
     options.target = P::TargetRect{0, 0, 20, 20};
-    // Each build with a store of its own, as two canvases would.
+    // Each build with a store of its own, as two canvases would, with 1 and
+    // 16 backend workers.
+    Foundation::GPU::Software::setWorkerCount(1);
     auto const first = P::dump(plan(root, options));
     store = {};
+    Foundation::GPU::Software::setWorkerCount(16);
     auto const second = P::dump(plan(root, options));
+    Foundation::GPU::Software::setWorkerCount(0);
     EXPECT_EQ(first, second);
     EXPECT_NE(first.find("kind: Mask"), std::string::npos);
 }
