@@ -16,9 +16,14 @@
 //   seeds, at their centres; with bit 6 of the flag (boundary seeds) the
 //   seeds lie on the boundary instead: a texel with a 4-neighbour on the
 //   other side seeds at the midpoint of the two centres (the edge between
-//   them), so both sides measure their distance to the outline. Jobs of
-//   every kind also seed texels whose centre lies within 1/2 texel of one of
-//   their closing lines, at the centre.
+//   them), so both sides measure their distance to the outline. Boundary
+//   and outline jobs (kinds 0 and 1) also seed texels whose centre lies
+//   within 1/2 texel of one of their closing lines, at the centre; end and
+//   close-end jobs (kinds 2 and 3: the outline's open end points as
+//   degenerate lines, the lines between ends that close up) seed every
+//   texel within half a diagonal of a line at the line's nearest point, so
+//   even a lone point seeds and their distances are to the lines
+//   themselves.
 // - Flood (step s): each texel keeps the nearest of its own seed and those
 //   of the eight texels s away (inside the cell), ties to the first in
 //   row order.
@@ -105,7 +110,11 @@ void forEachTexel(const Tile& t, const Software::TextureView& view, F&& f) {
                 f(x, y);
 }
 
-[[nodiscard]] float segmentDistance(float px, float py, const ClosingLine& l) noexcept {
+// Half a texel's diagonal: every point of the plane is this near a texel centre.
+constexpr float pointReach = 0.7072f;
+
+[[nodiscard]] float segmentDistance(float px, float py, const ClosingLine& l, float* nearestX = nullptr,
+                                    float* nearestY = nullptr) noexcept {
     const float vx = l.end.x - l.start.x;
     const float vy = l.end.y - l.start.y;
     const float wx = px - l.start.x;
@@ -113,6 +122,10 @@ void forEachTexel(const Tile& t, const Software::TextureView& view, F&& f) {
     const float len = vx * vx + vy * vy;
     float t = len > 0.0f ? (wx * vx + wy * vy) / len : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
+    if (nearestX != nullptr && nearestY != nullptr) {
+        *nearestX = l.start.x + t * vx;
+        *nearestY = l.start.y + t * vy;
+    }
     return std::hypot(wx - t * vx, wy - t * vy);
 }
 
@@ -134,6 +147,8 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     std::memcpy(values, t.job.kernelValues, sizeof values);
     const auto flag = static_cast<std::uint32_t>(t.job.kernelFlag);
     const bool fromCoverage = ((flag >> 4) & 0x3u) == 0;
+    // End and close-end jobs (kinds 2 and 3) seed their lines' own points.
+    const bool pointSeeds = ((flag >> 4) & 0x3u) >= 2;
     const bool boundary = (flag & boundarySeeds) != 0;
     const bool windowed = values[4] != 0 || values[5] != 0;
     // Whether job pixel (jx, jy) lies inside the source's shape.
@@ -166,9 +181,21 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
                         break;
                     }
         }
-        for (std::size_t i = 0; i < lines.size() && !(value.a > 0.0f); ++i)
-            if (segmentDistance(cx, cy, lines[i]) <= 0.5f)
-                value = {cx, cy, 0.0f, 1.0f};
+        if (pointSeeds) {
+            // The line's own points: the nearest within the texel's reach.
+            float best = pointReach;
+            for (const ClosingLine& line : lines) {
+                float px = 0.0f, py = 0.0f;
+                const float d = segmentDistance(cx, cy, line, &px, &py);
+                if (d <= best) {
+                    best = d;
+                    value = {px, py, 0.0f, 1.0f};
+                }
+            }
+        } else
+            for (std::size_t i = 0; i < lines.size() && !(value.a > 0.0f); ++i)
+                if (segmentDistance(cx, cy, lines[i]) <= 0.5f)
+                    value = {cx, cy, 0.0f, 1.0f};
         target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), value);
     });
 }

@@ -2,9 +2,11 @@
 
 #include "TarvoCore/gpu/software/Sampler.hpp"
 #include "TarvoCore/image/processing/ThresholdMatrix.hpp"
+#include "TarvoCore/shader/ShapeDistance.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -563,9 +565,102 @@ float ShapeField::signedDistance(Point raster) const noexcept {
         return c > 0.5f ? -d : d;
     }
     float d = 0.0f;
-    if (rectangleDistance(raster, d))
+    if (analyticDistance(raster, d))
         return d;
     return 0.5f - c;
+}
+
+bool ShapeField::analyticDistance(Point raster, float& distance) const noexcept {
+    const Float2 at{raster.x - analyticOrigin.x, raster.y - analyticOrigin.y};
+    if (rectangle)
+        return Distance::rectangle(unitMatrix, unitBox, rectangleCorners ? &rectangleRecord : nullptr,
+                                   {raster.x, raster.y}, distance);
+    if (analyticKind == 2)
+        return Distance::superellipse(superellipse, at, distance);
+    if (analyticKind == 3 && polygram)
+        return Distance::polygram(*polygram, polygramRecord, at, distance);
+    return false;
+}
+
+float ShapeField::joinedDistance(Point raster, float distance, std::uint32_t join) const noexcept {
+    if (corners.empty() || (join != Distance::miterJoin && join != Distance::bevelJoin))
+        return distance;
+    // The corner nearest the position among those whose fan holds it.
+    float best = distance;
+    float nearest = farAway;
+    for (const MaterialCorner& c : corners) {
+        MaterialCorner moved = c;
+        moved.point = {c.point.x + targetOrigin.x, c.point.y + targetOrigin.y};
+        const float r = std::hypot(raster.x - moved.point.x, raster.y - moved.point.y);
+        if (!(r < nearest))
+            continue;
+        const float shaped = Distance::joined(distance, moved, {raster.x, raster.y}, join);
+        if (shaped != distance) {
+            best = shaped;
+            nearest = r;
+        }
+    }
+    return best;
+}
+
+float ShapeField::strokeDistance(Point raster, float halfWidth, std::uint32_t cap, std::uint32_t join) const noexcept {
+    float d = outlineDistance(raster);
+    // Ends that close up are bridged by the lines between them: in the gap
+    // the line is nearer than either end, so no cap shapes it.
+    float closing = farAway;
+    if (closeField && viewTexel(closeField, closeFieldOrigin, raster, closing) && closing >= 0.0f)
+        d = std::min(d, closing);
+    d = std::abs(joinedDistance(raster, d, join));
+    float toEnd = farAway;
+    if (cap == Distance::roundCap || ends.empty() || !endField ||
+        !viewTexel(endField, endFieldOrigin, raster, toEnd) || !(toEnd >= 0.0f) ||
+        !(toEnd <= 1.5f * halfWidth + 2.0f) || !(toEnd <= d + 1.0f))
+        return d;
+    // The cap of the nearest end.
+    const MaterialEnd* nearest = nullptr;
+    float within = farAway;
+    for (const MaterialEnd& end : ends) {
+        const float r = std::hypot(raster.x - end.point.x - targetOrigin.x, raster.y - end.point.y - targetOrigin.y);
+        if (r < within) {
+            within = r;
+            nearest = &end;
+        }
+    }
+    if (nearest == nullptr)
+        return d;
+    Float2 direction;
+    std::memcpy(&direction, nearest->planData, sizeof direction);
+    if (!(std::abs(std::hypot(direction.x, direction.y) - 1.0f) < 1e-3f))
+        return d;
+    return Distance::capped(d, {nearest->point.x + targetOrigin.x, nearest->point.y + targetOrigin.y}, direction,
+                            {raster.x, raster.y}, halfWidth, cap);
+}
+
+void nearbyCorners(std::span<const MaterialCorner> all, Float2 targetOrigin, Float4 box, float reach,
+                   std::vector<MaterialCorner>& out) {
+    if (!(reach > 0.0f))
+        return;
+    for (const MaterialCorner& c : all) {
+        const float x = c.point.x + targetOrigin.x;
+        const float y = c.point.y + targetOrigin.y;
+        if (x >= box.x - reach && x <= box.z + reach && y >= box.y - reach && y <= box.w + reach)
+            out.push_back(c);
+    }
+}
+
+float joinReach(std::span<const MaterialLayer> layers) noexcept {
+    float reach = 0.0f;
+    for (const MaterialLayer& layer : layers) {
+        if (layer.strokeJoin != Distance::miterJoin && layer.strokeJoin != Distance::bevelJoin)
+            continue;
+        const float scale = std::abs(layer.pixelMatrix.columns[0].x);
+        const float t = std::max(layer.maskThicknessBlur.x, 0.0f) * (scale > 0.0f ? scale : 1.0f);
+        const float offset = std::hypot(layer.maskOffset.x, layer.maskOffset.y);
+        const float r = t * Distance::miterLimit + (std::isfinite(offset) ? offset : 0.0f) + 2.0f;
+        if (std::isfinite(r))
+            reach = std::max(reach, r);
+    }
+    return reach;
 }
 
 float ShapeField::outlineDistance(Point raster) const noexcept {
@@ -592,11 +687,12 @@ LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point r
     const bool free = layer.edgeMode == 2 || (sx == 0.0f && sy == 0.0f);
     const float scale = std::abs(layer.pixelMatrix.columns[0].x);
     const float t = std::max(layer.maskThicknessBlur.x, 0.0f) * (scale > 0.0f ? scale : 1.0f);
+    const auto distance = [&] { return shape.joinedDistance(exact, shape.signedDistance(exact), layer.strokeJoin); };
     const auto insideBy = [&](float by) {
-        return by <= 0.0f ? shape.coverageAt(moved) : clamp01(0.5f - shape.signedDistance(exact) - by);
+        return by <= 0.0f ? shape.coverageAt(moved) : clamp01(0.5f - distance() - by);
     };
     const auto outsideBy = [&](float by) {
-        return by <= 0.0f ? shape.coverageAt(moved) : clamp01(0.5f - shape.signedDistance(exact) + by);
+        return by <= 0.0f ? shape.coverageAt(moved) : clamp01(0.5f - distance() + by);
     };
     switch (layer.maskType) {
     case outset:
@@ -608,7 +704,9 @@ LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point r
         m.restriction = free ? shape.coverageAt(moved) : shape.coverageAt(raster);
         break;
     case stroke:
-        m.base = t > 0.0f ? clamp01(0.5f * t + 0.5f - shape.outlineDistance(exact)) : 0.0f;
+        m.base = t > 0.0f
+                     ? clamp01(0.5f * t + 0.5f - shape.strokeDistance(exact, 0.5f * t, layer.strokeCap, layer.strokeJoin))
+                     : 0.0f;
         m.restriction = 1.0f;
         break;
     default: // Fill

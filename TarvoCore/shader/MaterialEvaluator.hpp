@@ -19,11 +19,15 @@
 #include "TarvoCore/gpu/software/Texture.hpp"
 #include "TarvoCore/shader/ComposeMaths.hpp"
 #include "TarvoCore/shader/MaterialRecords.hpp"
+#include "TarvoCore/shader/ShapeCoverage.hpp"
+#include "TarvoCore/shader/ShapeRecords.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace TarvoCore::Shader {
 
@@ -37,7 +41,8 @@ struct Point {
 
 // What the layer masks read of the draw's shape, at raster positions: its
 // coverage, the unsigned distances to its outline that the field stage made,
-// or an analytic rectangle. The signed distance s is negative inside.
+// or an analytic shape; and the outline's corners and open ends for the
+// joins and caps. The signed distance s is negative inside.
 struct ShapeField {
     // The coverage (red), texel (0, 0) at raster position `coverageOrigin`;
     // without it the shape covers everything.
@@ -61,6 +66,32 @@ struct ShapeField {
     bool rectangle = false;
     Float4x4 unitMatrix;
     Float4 unitBox;
+    // The rectangle's record, for the corner arcs and the pie of its edge
+    // distances (its own matrix is not used: `unitMatrix` is); the coverage
+    // keeps to the box.
+    bool rectangleCorners = false;
+    RectangleShape rectangleRecord;
+    // An analytic superellipse (2) or polygram (3): its record, whose pixel
+    // (0, 0) lies at raster position `analyticOrigin`; 0 none.
+    std::int32_t analyticKind = 0;
+    SuperellipseShape superellipse;
+    std::optional<Coverage::PolygramCoverage> polygram;
+    PolygramShape polygramRecord;
+    Float2 analyticOrigin;
+    // The raster position of the target's pixel (0, 0), where the corners and
+    // ends (in target pixels) lie.
+    Float2 targetOrigin;
+    // The outline's sharp corners near the pixels evaluated, for the joins.
+    std::span<const MaterialCorner> corners;
+    // The open ends of the outline (their plan data the outward unit
+    // direction), the distances to the nearest of them (red; the end seeds'
+    // field) and to the lines joining the ends that close up (the close-end
+    // seeds' field), texel (0, 0) at their origins.
+    std::span<const MaterialEnd> ends;
+    Foundation::GPU::Software::TextureView endField;
+    Float2 endFieldOrigin;
+    Foundation::GPU::Software::TextureView closeField;
+    Float2 closeFieldOrigin;
 
     // The coverage at the texel holding a raster position (0 outside the
     // coverage texture); without one the analytic rectangle's coverage at
@@ -68,14 +99,33 @@ struct ShapeField {
     [[nodiscard]] float coverageAt(Point raster) const noexcept;
     // The signed distance to the outline in pixels: from the boundary field
     // (its sign from the coverage, the coverage itself next to the edge), the
-    // analytic rectangle, or the coverage alone (0.5 - c).
+    // analytic shape, or the coverage alone (0.5 - c).
     [[nodiscard]] float signedDistance(Point raster) const noexcept;
     // The distance to the drawn outline: the outline field, else |s|.
     [[nodiscard]] float outlineDistance(Point raster) const noexcept;
-    // The signed distance to the analytic rectangle's edges (its corner
-    // arcs and pie are not followed); false without a usable rectangle.
+    // The signed distance to the analytic rectangle's box edges; false
+    // without a usable rectangle.
     [[nodiscard]] bool rectangleDistance(Point raster, float& distance) const noexcept;
+    // The signed distance to the analytic shape (the rectangle with its
+    // corner arcs and pie, the superellipse or the polygram); false without one.
+    [[nodiscard]] bool analyticDistance(Point raster, float& distance) const noexcept;
+    // A signed distance at a raster position shaped by the join of the
+    // nearest corner (Distance::joined); unchanged for round joins.
+    [[nodiscard]] float joinedDistance(Point raster, float distance, std::uint32_t join) const noexcept;
+    // The distance a stroke of half width `halfWidth` compares with: the
+    // outline's, bridged across the ends that close up, shaped by the joins
+    // and, at the other open ends, by the cap.
+    [[nodiscard]] float strokeDistance(Point raster, float halfWidth, std::uint32_t cap,
+                                       std::uint32_t join) const noexcept;
 };
+
+// The corners of `all` (target pixels) within `reach` of the raster box
+// [x0, x1) x [y0, y1), appended to `out`.
+void nearbyCorners(std::span<const MaterialCorner> all, Float2 targetOrigin, Float4 box, float reach,
+                   std::vector<MaterialCorner>& out);
+// How far from a corner any layer's join can shape its band, in pixels; 0
+// when no layer has a mitred or bevelled join.
+[[nodiscard]] float joinReach(std::span<const MaterialLayer> layers) noexcept;
 
 // A layer's mask in two factors: `base`, the part the mask blur softens (and
 // the field stage's mask kernel writes), and `restriction`, the part of the

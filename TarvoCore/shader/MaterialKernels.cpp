@@ -20,14 +20,17 @@
 // pixel origin. The coverage is read at target pixel p from texel
 // p - box B's first corner, inside box C (x0, y0, x1, y1) when that is not
 // empty; the boundary and outline fields (textures 19 and 20) at p - the
-// first and second pair of int32 in paramsB. An analytic rectangle (shape kind 1,
-// buffer 5) lies at p - originB; without a coverage texture it gives the
-// coverage. Materials with edge layers mask
-// every layer by its own band or by the coverage, and the finished stack is
-// not scaled by the coverage again. The layer range is [stackAfter, layer
-// end), clamped to the arguments' layer count and to the records the layer
-// buffer holds.
+// first and second pair of int32 in paramsB, the end and close-end fields
+// (textures 21 and 22) at p - the pairs of fragment bytes 9. An analytic
+// shape (shape kinds 1 to 3, buffer 5) lies at p - originB; a rectangle
+// without a coverage texture gives the coverage. The outline's corners
+// (buffer 7) and open ends (buffer 6) shape the joins and caps. Materials
+// with edge layers mask every layer by its own band or by the coverage, and
+// the finished stack is not scaled by the coverage again. The layer range
+// is [stackAfter, layer end), clamped to the arguments' layer count and to
+// the records the layer buffer holds.
 
+#include "TarvoCore/gpu/software/RenderPass.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/shader/ComposeMaths.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
@@ -39,6 +42,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace TarvoCore::Shader {
 
@@ -52,6 +56,13 @@ constexpr std::size_t thresholdSlot = 8;
 constexpr std::size_t imageSlot = 11;
 constexpr std::size_t boundarySlot = 19;
 constexpr std::size_t outlineSlot = 20;
+constexpr std::size_t endSlot = 21;
+constexpr std::size_t closeEndSlot = 22;
+constexpr std::size_t endRecordSlot = 6;
+constexpr std::size_t cornerRecordSlot = 7;
+// Fragment bytes 9 of material draws with end seeds: the offsets of the end
+// and close-end fields, two int32 each, as the seed offsets in paramsB.
+constexpr std::size_t endOffsetSlot = 9;
 constexpr std::size_t maskSlot = 2;
 constexpr std::size_t canvasSlot = 3;
 constexpr std::size_t blurredStackSlot = 6;
@@ -65,7 +76,7 @@ constexpr std::size_t shapeRecordSlot = 5;
 // views are kept in `held`.
 template <typename Call>
 [[nodiscard]] ShapeField shapeFieldOf(const Call& call, const MaterialArguments& a,
-                                      std::array<Software::Texture, 3>& held) {
+                                      std::array<Software::Texture, 5>& held) {
     ShapeField shape;
     const std::int64_t px = -std::int64_t{a.pixelOriginNegated.x};
     const std::int64_t py = -std::int64_t{a.pixelOriginNegated.y};
@@ -95,6 +106,41 @@ template <typename Call>
         shape.outline = held[2].view(0, 0);
         shape.outlineOrigin = floats(px + seedOffsets[2], py + seedOffsets[3]);
     }
+    shape.targetOrigin = floats(px, py);
+    if (a.endCount > 0)
+        shape.ends = recordSpan<MaterialEnd>(call, endRecordSlot, a.endCount);
+    if (a.cornerCount > 0)
+        shape.corners = recordSpan<MaterialCorner>(call, cornerRecordSlot, static_cast<std::size_t>(a.cornerCount));
+    if (call.hasTexture(endSlot) && call.hasBuffer(endOffsetSlot)) {
+        const Int4 offsets = readRecord<Int4>(call, endOffsetSlot);
+        held[3] = call.texture(endSlot);
+        shape.endField = held[3].view(0, 0);
+        shape.endFieldOrigin = floats(px + offsets.x, py + offsets.y);
+        if (call.hasTexture(closeEndSlot)) {
+            held[4] = call.texture(closeEndSlot);
+            shape.closeField = held[4].view(0, 0);
+            shape.closeFieldOrigin = floats(px + offsets.z, py + offsets.w);
+        }
+    }
+    // The analytic shape's pixel (0, 0) lies at raster position pixel origin + originB.
+    const Float2 analyticOrigin{static_cast<float>(px - a.fieldAndOriginNegated.z),
+                                static_cast<float>(py - a.fieldAndOriginNegated.w)};
+    if (a.shapeKind == 2) {
+        const auto records = recordSpan<SuperellipseShape>(call, shapeRecordSlot, 1);
+        if (!records.empty()) {
+            shape.analyticKind = 2;
+            shape.superellipse = records.front();
+            shape.analyticOrigin = analyticOrigin;
+        }
+    } else if (a.shapeKind == 3) {
+        const auto records = recordSpan<PolygramShape>(call, shapeRecordSlot, 1);
+        if (!records.empty()) {
+            shape.analyticKind = 3;
+            shape.polygramRecord = records.front();
+            shape.polygram.emplace(records.front());
+            shape.analyticOrigin = analyticOrigin;
+        }
+    }
     if (a.shapeKind == 1) {
         const auto records = recordSpan<RectangleShape>(call, shapeRecordSlot, 1);
         if (!records.empty()) {
@@ -110,6 +156,8 @@ template <typename Call>
             // The layer's box in the record's centred space.
             shape.unitBox = {-1.0f, -1.0f, 1.0f, 1.0f};
             shape.rectangle = true;
+            shape.rectangleRecord = record;
+            shape.rectangleCorners = true;
         }
     }
     return shape;
@@ -126,7 +174,8 @@ struct MaterialSpan {
     Software::TextureView canvasView;
     std::array<Software::Texture, materialImageSlots> images;
     std::array<Software::Texture, 3> thresholds;
-    std::array<Software::Texture, 3> shapeTextures;
+    std::array<Software::Texture, 5> shapeTextures;
+    std::vector<MaterialCorner> corners; // of the outline, near the tile
     Software::Texture masks;
     Software::Texture blurred;
     ShapeField shape;
@@ -148,6 +197,7 @@ struct MaterialSpan {
                 stack.thresholds[i] = &thresholds[i];
             }
         shape = shapeFieldOf(call, arguments, shapeTextures);
+        keepCornersNear(call.x, call.y);
         stack.shape = &shape;
         stack.absoluteMasks = arguments.hasEdgeLayers != 0;
         // The contour gradient reads the boundary field.
@@ -182,6 +232,24 @@ struct MaterialSpan {
             canvas = call.texture(canvasSlot);
             canvasView = canvas.view(0, 0);
         }
+    }
+
+    // The corners that can shape the joins of the tile holding target pixel (x, y).
+    void keepCornersNear(std::uint32_t x, std::uint32_t y) {
+        const std::span<const MaterialCorner> all = shape.corners;
+        shape.corners = {};
+        const float reach = joinReach(stack.layers);
+        if (all.empty() || !(reach > 0.0f))
+            return;
+        const std::uint32_t size = Software::Detail::tileSize;
+        const Point first = rasterOf(x / size * size, y / size * size);
+        // A tile's margin on every side, should tiles not start at multiples of their size.
+        const float side = static_cast<float>(size);
+        nearbyCorners(all, shape.targetOrigin,
+                      {first.x - 0.5f - side, first.y - 0.5f - side, first.x - 0.5f + 2.0f * side,
+                       first.y - 0.5f + 2.0f * side},
+                      reach, corners);
+        shape.corners = corners;
     }
 
     [[nodiscard]] Point rasterOf(std::uint32_t x, std::uint32_t y) const noexcept {
@@ -282,8 +350,9 @@ void materialMaskKernel(const Software::ThreadgroupCall& call) {
     const std::int64_t originX = -std::int64_t{arguments.fieldAndOriginNegated.x};
     const std::int64_t originY = -std::int64_t{arguments.fieldAndOriginNegated.y};
     const bool hasCoverage = call.hasTexture(coverageSlot);
-    std::array<Software::Texture, 3> held;
-    const ShapeField shape = shapeFieldOf(call, arguments, held);
+    std::array<Software::Texture, 5> held;
+    const ShapeField allCorners = shapeFieldOf(call, arguments, held);
+    const float reach = joinReach(layers);
     const bool band = job.layer >= 0 && static_cast<std::size_t>(job.layer) < layers.size() &&
                       !(layers[static_cast<std::size_t>(job.layer)].maskType == 3 &&
                         !(layers[static_cast<std::size_t>(job.layer)].maskThicknessBlur.x > 0.0f));
@@ -292,6 +361,15 @@ void materialMaskKernel(const Software::ThreadgroupCall& call) {
     call.forEachRow([&](std::uint32_t y, std::uint32_t, std::uint32_t x0, std::uint32_t count) {
         if (y >= target.height)
             return;
+        // The row's corners only.
+        ShapeField shape = allCorners;
+        std::vector<MaterialCorner> corners;
+        shape.corners = {};
+        const float rowX = static_cast<float>(originX + x0 + pixelX);
+        const float rowY = static_cast<float>(originY + y + pixelY);
+        nearbyCorners(allCorners.corners, allCorners.targetOrigin,
+                      {rowX, rowY, rowX + static_cast<float>(count), rowY + 1.0f}, reach, corners);
+        shape.corners = corners;
         for (std::uint32_t x = x0; x < x0 + count && x < target.width; ++x) {
             const std::int64_t tx = originX + x - shiftX;
             const std::int64_t ty = originY + y - shiftY;

@@ -24,6 +24,7 @@ namespace TarvoCore::Graphics::Renderer
         constexpr std::size_t imageTextureSlot = 11;
         constexpr std::size_t slotTextureSlot = 19;
         constexpr std::size_t slot22 = 22;
+        constexpr std::size_t endOffsetSlot = 9;
         constexpr std::size_t imageSlots = 8;
 
         /// Alpha modes whose mask-into-colour draw composes in the fragment:
@@ -151,6 +152,9 @@ namespace TarvoCore::Graphics::Renderer
             for (std::size_t i = 0; i < d.slotTextures.size(); ++i)
                 encoder.setFragmentTexture(d.slotTextures[i], slotTextureSlot + i);
             encoder.setFragmentTexture(d.slot22Texture, slot22);
+            // The end and close-end fields' offsets, beside their fields only.
+            if (d.slotTextures[2])
+                encoder.setFragmentBytes(d.endSeedOffsets.data(), sizeof d.endSeedOffsets, endOffsetSlot);
         }
     } // namespace
 

@@ -107,7 +107,8 @@ namespace TarvoCore::Graphics::Renderer
         std::int32_t outlineKind = 0;
         std::array<Texture, 3> slotTextures;
         /// The offsets of the end and close-end seed fields (the third slot
-        /// texture and slot texture 22), as the seed offsets in paramsB.
+        /// texture and slot texture 22), as the seed offsets in paramsB;
+        /// fragment bytes 9 of a draw with end seeds.
         std::array<std::int32_t, 4> endSeedOffsets{};
         Texture canvasTexture;
         std::array<Texture, 4> stackTextures;

@@ -212,13 +212,17 @@ namespace TarvoCore::Graphics::Renderer
         job.maskIndex = index;
         const std::array<Texture, 5> inputs = {draw.coverageTexture, draw.slot1Texture, draw.slotTextures[0],
                                                draw.slotTextures[1], draw.slotTextures[2]};
+        // The close-end field and the end fields' offsets, as the compose draw binds them.
+        const Texture closeEnds = draw.slot22Texture;
+        const bool endSeeds = static_cast<bool>(draw.slotTextures[2]);
+        const std::array<std::int32_t, 4> endOffsets = draw.endSeedOffsets;
         const Texture masks = textures.blurredMasks;
         const std::uint32_t width = static_cast<std::uint32_t>(std::max(size[0], 0));
         const std::uint32_t height = static_cast<std::uint32_t>(std::max(size[1], 0));
         addComputeJob<Backend>(
             pass, "Material Mask", context.pipelines.materialMask,
-            [arguments, layers, vertices, nodeRecords, ends = std::move(ends), corners, job, inputs, masks, width,
-             height](const auto& encoder, const auto& p) {
+            [arguments, layers, vertices, nodeRecords, ends = std::move(ends), corners, job, inputs, closeEnds,
+             endSeeds, endOffsets, masks, width, height](const auto& encoder, const auto& p) {
                 encoder.setBytes(&arguments, sizeof arguments, 0);
                 encoder.setBuffer(layers, 0, 3);
                 encoder.setBuffer(vertices, 0, 4);
@@ -237,6 +241,11 @@ namespace TarvoCore::Graphics::Renderer
                 encoder.setTexture(inputs[2], 19);
                 encoder.setTexture(inputs[3], 20);
                 encoder.setTexture(inputs[4], 21);
+                if (endSeeds)
+                {
+                    encoder.setTexture(closeEnds, 22);
+                    encoder.setBytes(endOffsets.data(), sizeof endOffsets, 9);
+                }
                 encoder.setTexture(masks, 2);
                 const auto shape = threadgroupShape(p);
                 encoder.dispatchThreads({width, height, 1}, {shape[0], shape[1], shape[2]});

@@ -248,6 +248,44 @@ TEST_F(FieldBatchKernelTest, ClosingLinesSeedAndResultsAreTheSameForAnyWorkerCou
     EXPECT_EQ(one[static_cast<std::size_t>(1 + 2) * 256 + 1 + 2], 0.0f);
 }
 
+TEST_F(FieldBatchKernelTest, EndAndCloseEndJobsMeasureToTheirLinesThemselves)
+{
+    // An end job (kind 2) holds an open end at the texel corner (6, 4) as a
+    // degenerate line; a close-end job (kind 3) the line from (3, 9) to
+    // (15, 9) along texel edges. Texel centres lie half a texel off both, yet
+    // both seed, and the distances are to the points and lines themselves.
+    struct Case {
+        std::uint8_t flag;
+        Shader::ClosingLine line;
+        int x, y;
+        float expected;
+    };
+    const Case cases[] = {
+        {0x20, {{6.0f, 4.0f}, {6.0f, 4.0f}}, 6, 4, std::hypot(0.5f, 0.5f)},
+        {0x20, {{6.0f, 4.0f}, {6.0f, 4.0f}}, 0, 4, std::hypot(5.5f, 0.5f)},
+        {0x20, {{6.0f, 4.0f}, {6.0f, 4.0f}}, 6, 12, std::hypot(0.5f, 8.5f)},
+        {0x32, {{3.0f, 9.0f}, {15.0f, 9.0f}}, 8, 9, 0.5f},
+        {0x32, {{3.0f, 9.0f}, {15.0f, 9.0f}}, 8, 2, 6.5f},
+        {0x32, {{3.0f, 9.0f}, {15.0f, 9.0f}}, 0, 9, std::hypot(2.5f, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        Batch batch;
+        Batch::Job j = job(18, 14);
+        j.sourceTexture = mask(18, 14, std::vector<float>(18 * 14, 1.0f)); // never read
+        j.kind = c.flag >> 4;
+        j.kernelFlag = c.flag;
+        j.closingLines = {c.line};
+        j.range = 32;
+        batch.jobs.push_back(std::move(j));
+        const auto fields = run(batch);
+        const int2 page = batch.pages[0].size;
+        const auto& placed = batch.jobs[0];
+        EXPECT_NEAR(fields[static_cast<std::size_t>(placed.position[1] + c.y) * page[0] + placed.position[0] + c.x],
+                    c.expected, 1e-5f)
+            << "flag " << int{c.flag} << " at " << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(FieldBatchKernelTest, ACachedJobWithoutSeedDrawerIsFilledAndCopied)
 {
     // The cache holds seeds of a 20 x 20 rectangle at (-5, -5) of the job's

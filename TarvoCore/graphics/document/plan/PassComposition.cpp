@@ -3,8 +3,10 @@
 
 #include "TarvoCore/graphics/document/plan/PlanEmission.hpp"
 #include "TarvoCore/graphics/document/plan/PlanMaterial.hpp"
+#include "TarvoCore/math/Matrix.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace TarvoCore::Graphics::Document::Plan::Detail {
@@ -15,6 +17,54 @@ constexpr std::size_t rectangleKind = Nodes::kindIndex<Data::PageRectangleShape>
 constexpr std::size_t superellipseKind = Nodes::kindIndex<Data::PageSuperellipseShape>;
 constexpr std::size_t polygonKind = Nodes::kindIndex<Data::PagePolygonShape>;
 constexpr std::size_t starKind = Nodes::kindIndex<Data::PageStarShape>;
+
+// The two open ends of a subpath's points (last, then first) in the target's
+// pixels, each with its outward direction (from the nearest distinct point)
+// as the entry's plan data. Nothing for fewer than one point.
+void appendMaterialEnds(Foundation::Math::double2 const* points, std::size_t count,
+                        Foundation::Math::double4x4 const& local, std::vector<Shader::MaterialEnd>& out) {
+    if (count == 0 || !points) {
+        return;
+    }
+    auto const end = [&](std::size_t at, bool last) {
+        auto const p = Foundation::Math::Matrix::transformPoint(points[at], local);
+        Shader::Float2 direction{};
+        for (std::size_t k = 1; k < count; ++k) {
+            auto const q = Foundation::Math::Matrix::transformPoint(points[last ? at - k : at + k], local);
+            double const dx = p[0] - q[0];
+            double const dy = p[1] - q[1];
+            double const length = std::hypot(dx, dy);
+            if (length > 1e-9 && std::isfinite(length)) {
+                direction = {static_cast<float>(dx / length), static_cast<float>(dy / length)};
+                break;
+            }
+        }
+        Shader::MaterialEnd entry;
+        entry.point = {static_cast<float>(p[0]), static_cast<float>(p[1])};
+        std::memcpy(entry.planData, &direction, sizeof direction);
+        out.push_back(entry);
+    };
+    end(count - 1, true);
+    end(0, false);
+}
+
+// Whether a material's strokes follow the drawn outlines of the shapes: all
+// of them paths, one with an open subpath (the coverage's boundary would
+// close it).
+template <typename Backend>
+[[nodiscard]] bool strokesOpenPaths(std::vector<Nodes::Node<Backend>*> const& shapes) {
+    bool open = false;
+    for (Nodes::Node<Backend> const* shape : shapes) {
+        auto const* path = shape ? std::get_if<Nodes::kindIndex<Data::PagePathShape>>(&shape->content) : nullptr;
+        if (!path) {
+            return false;
+        }
+        for (auto const& subpath : path->subpaths) {
+            open = open || (!subpath.closed && subpath.vertices.count > 0);
+        }
+    }
+    return open;
+}
 
 // The angular extent of an analytic shape kind in degrees; none for others.
 template <typename Backend>
@@ -216,7 +266,10 @@ TargetRect Emission<Backend>::composeMaterial(Node& node, Info const& record, So
     if (material.exists()) {
         Renderer::MaterialResources<Backend> const& resources = *material.resources;
         if (material.pathEnds) {
+            // Each open subpath's last and first point, and both as the caps'
+            // ends with their directions.
             auto ends = std::make_shared<std::vector<PathEnd>>();
+            auto entries = std::make_shared<std::vector<Shader::MaterialEnd>>();
             for (Node* shape : record.shapes) {
                 auto const* path = std::get_if<Nodes::kindIndex<Data::PagePathShape>>(&shape->content);
                 if (!path) {
@@ -232,13 +285,19 @@ TargetRect Emission<Backend>::composeMaterial(Node& node, Info const& record, So
                     auto const first = Foundation::Math::Matrix::transformPoint(subpath.vertices.contents[0], local);
                     ends->push_back(PathEnd{static_cast<float>(last[0]), static_cast<float>(last[1]),
                                             static_cast<float>(first[0]), static_cast<float>(first[1])});
+                    appendMaterialEnds(subpath.vertices.contents, subpath.vertices.count, local, *entries);
                 }
             }
             pass.pathEnds = std::move(ends);
+            pass.materialEnds = std::move(entries);
         }
         if (resources.usesContour != 0) {
             pass.materialMode = material.pathEnds ? 2u : 1u;
             // The group's order is the document order: `shapes` lists the topmost first.
+            pass.values.assign(record.shapes.rbegin(), record.shapes.rend());
+        } else if (resources.hasStroke != 0 && strokesOpenPaths(record.shapes)) {
+            // Strokes of open paths follow the drawn outlines, without closing lines.
+            pass.materialMode = 1u;
             pass.values.assign(record.shapes.rbegin(), record.shapes.rend());
         }
         pass.materialFlags[0] = resources.usesDistanceField != 0 && resources.usesContour == 0;
