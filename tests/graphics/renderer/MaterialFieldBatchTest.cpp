@@ -128,6 +128,16 @@ protected:
         return Testing::sliceFloats(batch.pages.at(0).fieldsTexture);
     }
 
+    /// The field of job `index` at its texel (x, y), from the fields of page 0.
+    [[nodiscard]] static float fieldAt(const std::vector<float>& fields, const Batch& batch, std::size_t index, int x,
+                                       int y)
+    {
+        const auto& placed = batch.jobs.at(index);
+        const std::size_t width = static_cast<std::size_t>(batch.pages.at(0).size[0]);
+        return fields.at(static_cast<std::size_t>(placed.position[1] + y) * width +
+                         static_cast<std::size_t>(placed.position[0] + x));
+    }
+
     std::shared_ptr<Renderer::Context<Backend>> context = Renderer::sharedContext<Backend>(
         Backend::makeDevice(), Renderer::PixelFormatOptions{TarvoCore::Foundation::Image::Channel::Type::Float});
 };
@@ -220,10 +230,7 @@ TEST_F(FieldBatchKernelTest, BoundarySeedsMeasureBothSidesOfTheOutline)
         j.range = 16;
         batch.jobs.push_back(std::move(j));
         const auto fields = run(batch);
-        const int2 page = batch.pages[0].size;
-        const auto& placed = batch.jobs[0];
-        EXPECT_FLOAT_EQ(fields[static_cast<std::size_t>(placed.position[1] + c.y) * page[0] + placed.position[0] + c.x],
-                        c.expected)
+        EXPECT_FLOAT_EQ(fieldAt(fields, batch, 0, c.x, c.y), c.expected)
             << "flag " << int{c.flag} << " at " << c.x << ", " << c.y;
     }
 }
@@ -278,10 +285,7 @@ TEST_F(FieldBatchKernelTest, EndAndCloseEndJobsMeasureToTheirLinesThemselves)
         j.range = 32;
         batch.jobs.push_back(std::move(j));
         const auto fields = run(batch);
-        const int2 page = batch.pages[0].size;
-        const auto& placed = batch.jobs[0];
-        EXPECT_NEAR(fields[static_cast<std::size_t>(placed.position[1] + c.y) * page[0] + placed.position[0] + c.x],
-                    c.expected, 1e-5f)
+        EXPECT_NEAR(fieldAt(fields, batch, 0, c.x, c.y), c.expected, 1e-5f)
             << "flag " << int{c.flag} << " at " << c.x << ", " << c.y;
     }
 }

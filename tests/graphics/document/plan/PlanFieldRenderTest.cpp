@@ -26,6 +26,18 @@ protected:
     Data::Page page;
 };
 
+// Expects the alpha of pixel (x, y): exactly `alpha`, or partly covered
+// (strictly between 0 and 255) when `alpha` is -1; `what` names the case.
+void expectAlpha(Picture const& picture, int x, int y, int alpha, int what) {
+    int const got = picture.at(x, y)[3];
+    if (alpha < 0) {
+        EXPECT_GT(got, 0) << what << " at " << x << ", " << y;
+        EXPECT_LT(got, 255) << what << " at " << x << ", " << y;
+    } else {
+        EXPECT_EQ(got, alpha) << what << " at " << x << ", " << y;
+    }
+}
+
 TEST_F(FieldRenderTest, EdgeLayersOfAPathCoverTheirBands) {
     // A red layer masked with thickness 2 around the path square [4, 10)^2,
     // drawn on a 14 x 14 page. The rows give the opaque pixels; the band
@@ -68,15 +80,9 @@ TEST_F(FieldRenderTest, EdgeLayersOfAPathCoverTheirBands) {
         for (int y = 0; y < 14; ++y) {
             for (int x = 0; x < 14; ++x) {
                 char const want = c.rows[static_cast<std::size_t>(y)][x];
-                Pixel const got = picture.at(x, y);
+                expectAlpha(picture, x, y, want == '#' ? 255 : want == '.' ? 0 : -1, static_cast<int>(c.type));
                 if (want == '#') {
-                    EXPECT_EQ(got[3], 255) << static_cast<int>(c.type) << " at " << x << ", " << y;
-                    EXPECT_EQ(got[0], 255) << static_cast<int>(c.type) << " at " << x << ", " << y;
-                } else if (want == '.') {
-                    EXPECT_EQ(got[3], 0) << static_cast<int>(c.type) << " at " << x << ", " << y;
-                } else {
-                    EXPECT_GT(got[3], 0) << static_cast<int>(c.type) << " at " << x << ", " << y;
-                    EXPECT_LT(got[3], 255) << static_cast<int>(c.type) << " at " << x << ", " << y;
+                    EXPECT_EQ(picture.at(x, y)[0], 255) << static_cast<int>(c.type) << " at " << x << ", " << y;
                 }
             }
         }
@@ -115,15 +121,7 @@ TEST_F(FieldRenderTest, StrokeCapsShapeTheEndsOfAnOpenPath) {
         Node root = build(page);
         Picture const picture = render(root, 16, 14);
         ASSERT_EQ(picture.width, 16);
-        auto const expect = [&](int x, int y, int alpha) {
-            int const got = picture.at(x, y)[3];
-            if (alpha < 0) {
-                EXPECT_GT(got, 0) << static_cast<int>(c.cap) << " at " << x << ", " << y;
-                EXPECT_LT(got, 255) << static_cast<int>(c.cap) << " at " << x << ", " << y;
-            } else {
-                EXPECT_EQ(got, alpha) << static_cast<int>(c.cap) << " at " << x << ", " << y;
-            }
-        };
+        auto const expect = [&](int x, int y, int alpha) { expectAlpha(picture, x, y, alpha, static_cast<int>(c.cap)); };
         expect(1, 7, c.alongLine);
         expect(1, 5, c.offLine);
         expect(14, 7, c.alongLine); // the other end alike
@@ -163,13 +161,7 @@ TEST_F(FieldRenderTest, JoinsShapeTheBandsAtSharpCorners) {
         for (auto const [x, y] : {std::pair{1, 1}, std::pair{12, 1}, std::pair{1, 12}, std::pair{12, 12}}) {
             EXPECT_EQ(picture.at(x, y)[3], c.far) << static_cast<int>(c.join) << " at " << x << ", " << y;
         }
-        int const near = picture.at(2, 2)[3];
-        if (c.near < 0) {
-            EXPECT_GT(near, 0) << static_cast<int>(c.join);
-            EXPECT_LT(near, 255) << static_cast<int>(c.join);
-        } else {
-            EXPECT_EQ(near, c.near) << static_cast<int>(c.join);
-        }
+        expectAlpha(picture, 2, 2, c.near, static_cast<int>(c.join));
         // Along the edges every join gives the full band.
         EXPECT_EQ(picture.at(7, 2)[3], 255) << static_cast<int>(c.join);
         EXPECT_EQ(picture.at(2, 7)[3], 255) << static_cast<int>(c.join);
@@ -198,8 +190,7 @@ TEST_F(FieldRenderTest, AnalyticShapesMeasureTheirBandsToTheirCurves) {
             EXPECT_EQ(picture.at(x, y)[3], 0) << x << ", " << y;
         }
         for (auto const [x, y] : {std::pair{2, 2}, std::pair{11, 2}, std::pair{2, 11}, std::pair{11, 11}}) {
-            EXPECT_GT(picture.at(x, y)[3], 0) << x << ", " << y;
-            EXPECT_LT(picture.at(x, y)[3], 255) << x << ", " << y;
+            expectAlpha(picture, x, y, -1, 0);
         }
         EXPECT_EQ(picture.at(7, 1)[3], 255);
         EXPECT_EQ(picture.at(7, 0)[3], 0);
