@@ -62,6 +62,20 @@ double reachOf(Curve const& curve, Point const& centre) noexcept {
     return reach;
 }
 
+// The box of one curve as Contour::bounds reads each of its edges: the ends
+// and the points at the extrema.
+Box boundsOf(Curve const& curve) {
+    Box box;
+    box.add(curve.start());
+    box.add(curve.end());
+    for (unsigned axis = 0; axis < 2; ++axis) {
+        for (double t : extrema(curve, axis)) {
+            box.add(curve.evaluate(t));
+        }
+    }
+    return box;
+}
+
 // The half-edges of a cycle from its start along `next`, handed to `visit`
 // one by one, as cycleHalfEdges lists them.
 template <class Visit>
@@ -310,12 +324,26 @@ void traceFaces(Graph& graph, double tolerance) {
             piece[std::max(a, b)] = std::min(a, b);
         }
     }
+    // Every face's box is its outline's bounds, read edge by edge along the
+    // cycle; the outline itself is made when a hole first needs it.
     std::vector<std::vector<Contour>> outlines(graph.faces.size());
     std::vector<Box> boxes(graph.faces.size());
     for (std::size_t f = 1; f < graph.faces.size(); ++f) {
-        outlines[f].push_back(graph.cycleContour(static_cast<std::uint32_t>(graph.faces[f].outerCycle)));
-        boxes[f] = outlines[f].front().bounds();
+        Box box;
+        walkCycle(graph, static_cast<std::uint32_t>(graph.faces[f].outerCycle), [&](std::uint32_t h) {
+            if (h / 2 < graph.edges.size()) {
+                Curve const& curve = graph.edges[h / 2].curve;
+                box.unite(boundsOf((h & 1u) == 0 ? curve : curve.reversed()));
+            }
+        });
+        boxes[f] = box;
     }
+    auto const outlineOf = [&](std::size_t f) -> Contour const& {
+        if (outlines[f].empty()) {
+            outlines[f].push_back(graph.cycleContour(static_cast<std::uint32_t>(graph.faces[f].outerCycle)));
+        }
+        return outlines[f].front();
+    };
     BoxIndex const index(boxes);
     std::vector<std::uint32_t> candidates;
     // Each outline's edge boxes, made when a hole first needs them: edges the
@@ -323,7 +351,7 @@ void traceFaces(Graph& graph, double tolerance) {
     // (crossings gives them 0), and the winding number is windingNumber's.
     std::vector<std::vector<Box>> edgeBoxes(graph.faces.size());
     auto const windingOf = [&](std::size_t f, Point const& q) {
-        Contour const& outline = outlines[f].front();
+        Contour const& outline = outlineOf(f);
         std::vector<Box>& b = edgeBoxes[f];
         if (b.size() != outline.edges.size()) {
             b.clear();
@@ -376,11 +404,18 @@ void traceFaces(Graph& graph, double tolerance) {
         graph.faces[static_cast<std::size_t>(taken)].holes.push_back(c);
     }
     graph.stats.faceCount = graph.faces.size();
-    // Winding numbers.
+    // Winding numbers, face by face from the unbounded one, on flat arrays
+    // of `inputs` numbers per edge and per face; the faces take theirs at
+    // the end.
     std::vector<bool> reached(graph.faces.size(), false);
-    for (Face& f : graph.faces) {
-        f.windings.assign(inputs, 0);
+    std::vector<std::int32_t> edgeWindings(graph.edges.size() * inputs, 0);
+    for (std::size_t e = 0; e < graph.edges.size(); ++e) {
+        auto const& w = graph.edges[e].windings;
+        for (std::size_t i = 0; i < inputs && i < w.size(); ++i) {
+            edgeWindings[e * inputs + i] = w[i];
+        }
     }
+    std::vector<std::int32_t> faceWindings(graph.faces.size() * inputs, 0);
     reached[0] = true;
     std::deque<std::size_t> queue{0};
     std::vector<std::int32_t> candidate(inputs, 0);
@@ -396,20 +431,25 @@ void traceFaces(Graph& graph, double tolerance) {
                 w < holeCount ? graph.faces[f].holes[w] : static_cast<std::uint32_t>(graph.faces[f].outerCycle);
             walkCycle(graph, c, [&](std::uint32_t h) {
                 auto const g = static_cast<std::size_t>(graph.faceOf(h ^ 1u));
-                auto const& w = graph.edges[h / 2].windings;
+                std::int32_t const* const wf = faceWindings.data() + f * inputs;
+                std::int32_t const* const we = edgeWindings.data() + (h / 2) * inputs;
                 for (std::size_t i = 0; i < inputs; ++i) {
-                    std::int32_t const wi = i < w.size() ? w[i] : 0;
-                    candidate[i] = (h & 1u) != 0 ? graph.faces[f].windings[i] + wi : graph.faces[f].windings[i] - wi;
+                    candidate[i] = (h & 1u) != 0 ? wf[i] + we[i] : wf[i] - we[i];
                 }
+                std::int32_t* const wg = faceWindings.data() + g * inputs;
                 if (!reached[g]) {
-                    graph.faces[g].windings = candidate;
+                    std::copy(candidate.begin(), candidate.end(), wg);
                     reached[g] = true;
                     queue.push_back(g);
-                } else if (graph.faces[g].windings != candidate) {
+                } else if (!std::equal(candidate.begin(), candidate.end(), wg)) {
                     ++graph.stats.limitCount;
                 }
             });
         }
+    }
+    for (std::size_t f = 0; f < graph.faces.size(); ++f) {
+        graph.faces[f].windings.assign(faceWindings.begin() + static_cast<std::ptrdiff_t>(f * inputs),
+                                       faceWindings.begin() + static_cast<std::ptrdiff_t>((f + 1) * inputs));
     }
     for (std::size_t f = 0; f < graph.faces.size(); ++f) {
         if (!reached[f]) {
