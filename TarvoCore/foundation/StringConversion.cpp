@@ -85,6 +85,19 @@ void appendDouble(std::string& out, double value) {
         appendDoubleSlowly(out, value);
         return;
     }
+    // From 1e-6 up to 2^53 the positional form is std::to_chars's own fixed
+    // form: below 2^53 every integer digit is significant, so the shortest
+    // fixed digits are the shortest digits, and no value under the double
+    // nearest 1e-6 can have a shortest exponent of -6.
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e-6 && magnitude < 0x1p53) {
+        char fixed[40];
+        const auto positional = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed);
+        if (positional.ec == std::errc{}) {
+            out.append(fixed, positional.ptr);
+            return;
+        }
+    }
     char scientific[32];
     const auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     if (written.ec != std::errc{}) {

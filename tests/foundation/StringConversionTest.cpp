@@ -255,6 +255,17 @@ TEST(StringConversion, WriterMatchesTheReferenceOnALargeTable) {
             values.push_back(-v);
         }
     }
+    // Where the writer's positional form changes hands between two ways of
+    // shaping it.
+    for (const double edge : {0x1p53, 0x1p52, 1e-6, 1e-5}) {
+        double above = edge;
+        double below = edge;
+        for (int step = 0; step < 1000; ++step) {
+            values.insert(values.end(), {above, -above, below, -below});
+            above = std::nextafter(above, inf);
+            below = std::nextafter(below, 0.0);
+        }
+    }
     for (int i = 0; i < 100000; ++i) {
         values.push_back(std::bit_cast<double>(random()));
         values.push_back(coordinates(random));
