@@ -25,7 +25,12 @@ double distance(Point const& a, Point const& b) noexcept {
 
 // The difference a − b taken modulo 2π into [0, 2π).
 double angleAbove(double a, double b) noexcept {
-    double d = std::fmod(a - b, 2.0 * std::numbers::pi);
+    // fmod is exact and leaves a difference below 2π as it is: the angles
+    // of atan2 never need it.
+    double d = a - b;
+    if (!(std::fabs(d) < 2.0 * std::numbers::pi)) {
+        d = std::fmod(d, 2.0 * std::numbers::pi);
+    }
     if (d < 0.0) {
         d += 2.0 * std::numbers::pi;
     }
