@@ -49,6 +49,17 @@ namespace TarvoCore::Graphics::Renderer
                 return limits.maximumTexture2DSize;
             return limits.maximumTexture1DWidth;
         }
+
+        /// Whether every dimension lies between 1 and the device's limit for
+        /// the texture's kind.
+        [[nodiscard]] bool fitsDevice(const auto& limits, const Common::TextureDescriptor& d) noexcept
+        {
+            const std::uint64_t limit = heapLimit(limits, d);
+            for (const std::int32_t v : d.size)
+                if (v < 1 || extent(v) > limit)
+                    return false;
+            return true;
+        }
     } // namespace
 
     TextureKey TextureKey::of(const Common::TextureDescriptor& d, std::uint64_t offset) noexcept
@@ -230,6 +241,14 @@ namespace TarvoCore::Graphics::Renderer
         {
             for (Resource& r : declared)
             {
+                // A texture the device cannot make takes no bytes and gets no
+                // texture, in the heap as separately.
+                if (!fitsDevice(device.limits(), r.descriptor))
+                {
+                    r.size = 0;
+                    r.alignment = 1;
+                    continue;
+                }
                 const TextureKey key = TextureKey::of(r.descriptor, 0);
                 auto found = sizeCache.find(key);
                 if (found == sizeCache.end())
@@ -282,6 +301,8 @@ namespace TarvoCore::Graphics::Renderer
     template <typename Backend>
     typename TransientAllocator<Backend>::Texture TransientAllocator<Backend>::heapTexture(const Resource& r)
     {
+        if (r.size == 0)
+            return Texture();
         const TextureKey key = TextureKey::of(r.descriptor, r.offset);
         auto found = currentTextures.find(key);
         if (found == currentTextures.end())
@@ -302,8 +323,6 @@ namespace TarvoCore::Graphics::Renderer
             }
             return cached.texture;
         }
-        if (r.size == 0)
-            return Texture();
         Texture made = currentHeap.makeTexture(r.descriptor, r.offset);
         if (!made)
             return made;
@@ -316,10 +335,8 @@ namespace TarvoCore::Graphics::Renderer
     TransientAllocator<Backend>::separateTexture(const typename Backend::Device& device,
                                                  const TextureDescriptor& d) noexcept
     {
-        const std::uint64_t limit = heapLimit(device.limits(), d);
-        for (const std::int32_t v : d.size)
-            if (v < 1 || extent(v) > limit)
-                return Texture();
+        if (!fitsDevice(device.limits(), d))
+            return Texture();
         return device.makeTexture(d);
     }
 

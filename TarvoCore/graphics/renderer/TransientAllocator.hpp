@@ -22,7 +22,9 @@
 //
 // Failure contract: nothing throws except for exhausted memory. A heap that
 // cannot be made is logged and the batch makes separate textures; a texture
-// that cannot be made is logged with its label and its handle yields none.
+// that cannot be made is logged with its label and its handle yields none;
+// that includes, in a heap as separately, a texture with a dimension of 0 or
+// beyond the device's limit for its kind, which takes no heap bytes.
 // Used from the one thread that builds a frame; no locks.
 
 #include "TarvoCore/graphics/renderer/Context.hpp"

@@ -172,6 +172,17 @@ TEST(TransientAllocatorTest, TexturesThatCannotBeMadeAreLoggedAndAbsent)
     EXPECT_NE(text.find("Could not allocate a transient texture \"Huge\".\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\"Fine\""), std::string::npos) << text;
     EXPECT_EQ(separate.heapSize(), 0u);
+
+    // In a heap the device's limits hold as well: the oversized texture takes
+    // no bytes and gets no texture.
+    Allocator heap;
+    const auto wide = heap.declare(floats(20000, 64, "Wide"));
+    const auto small = heap.declare(floats(64, 64, "Small"));
+    heap.compile(device);
+    EXPECT_FALSE(heap.texture(wide));
+    EXPECT_TRUE(heap.texture(small));
+    EXPECT_EQ(heap.heapSize(), 4 * MiB);
+    EXPECT_NE(log.text().find("Could not allocate a transient texture \"Wide\".\n"), std::string::npos);
 }
 
 TEST(TransientAllocatorTest, BatchesOfOneFrameNeverShareBytes)

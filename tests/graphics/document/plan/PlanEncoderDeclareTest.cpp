@@ -74,6 +74,8 @@ TEST_F(DeclareFixture, RasterWiderThanAnyAtlasIsDeclaredAlone) {
         declared = declared || (resource.descriptor.label == "Wide Raster" && resource.descriptor.size[0] == 20000);
     }
     EXPECT_TRUE(declared);
+    // Wider than the device makes textures: it has none, in the heap too.
+    EXPECT_FALSE(result.rasters[0].texture);
 }
 
 TEST_F(DeclareFixture, StoredMasksAreReusedUntilTheNodeMoves) {
