@@ -203,6 +203,7 @@ private:
     void sweep();
     [[nodiscard]] bool frameOverlap(Segment const& a, Segment const& s) const noexcept;
     [[nodiscard]] bool sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const& hit) const noexcept;
+    [[nodiscard]] bool linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const noexcept;
     void mergePoints();
     bool graphPass();
     void buildEdges();
@@ -371,6 +372,32 @@ bool Builder::sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const
            std::isfinite(hit.point[1]) && tol_ >= 0.0;
 }
 
+// Whether two lines of one input share a pinned end point exactly and each
+// one's other end lies farther than the tolerance from the other line: they
+// neither overlap nor cross, and the only hit the intersection could give
+// is that shared point, where both already have their ends.
+bool Builder::linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const noexcept {
+    if (a.input != b.input || a.curve.degree != 1 || b.curve.degree != 1 || a.splits.size() < 2 ||
+        b.splits.size() < 2) {
+        return false;
+    }
+    auto const same = [](Point const& x, Point const& y) { return x[0] == y[0] && x[1] == y[1]; };
+    for (int ea = 0; ea < 2; ++ea) {
+        for (int eb = 0; eb < 2; ++eb) {
+            // Before any pass the first two splits are the segment's own ends.
+            std::uint32_t const pa = a.splits[static_cast<std::size_t>(ea)].point;
+            std::uint32_t const pb = b.splits[static_cast<std::size_t>(eb)].point;
+            if (!points_.pinned[pa] || !points_.pinned[pb] || !same(points_.added[pa], points_.added[pb])) {
+                continue;
+            }
+            Point const& farA = a.curve.points[ea == 0 ? 1 : 0];
+            Point const& farB = b.curve.points[eb == 0 ? 1 : 0];
+            return b.curve.nearest(farA).second > tol_ && a.curve.nearest(farB).second > tol_;
+        }
+    }
+    return false;
+}
+
 void Builder::sweep() {
     std::vector<std::uint32_t> order(segments_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) {
@@ -431,6 +458,9 @@ void Builder::sweep() {
             }
             Segment const& a = segments_[ai];
             Segment const& s = segments_[si];
+            if (linesMeetOnlyAtSharedEnd(a, s)) {
+                continue;
+            }
             CurveIntersection const x = intersect(a.curve, s.curve, tol_, tol_);
             if (x.truncated) {
                 ++graph_.stats.limitCount;
