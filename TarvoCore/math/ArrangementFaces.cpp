@@ -199,11 +199,15 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
                 l.direction = d;
             }
             l.angle = std::atan2(l.direction[1], l.direction[0]);
-            l.reach = reachOf(l.curve, centre);
             // Where merging moved the vertex, the direction is read where the
             // curve leaves a circle a few snap radii wide, unless that circle
             // is too small for the coordinates' precision (a vertex far from
-            // the origin whose points differ only by rounding).
+            // the origin whose points differ only by rounding). The reach is
+            // read only where it is needed: here, or in a run below.
+            l.reach = -1.0;
+            if (snap > 0.001 * tolerance) {
+                l.reach = reachOf(l.curve, centre);
+            }
             double const radius = std::min(l.reach / 2.0, 4.0 * snap);
             if (snap > 0.001 * tolerance && radius >= resolution) {
                 Point const e = exitPoint(l.curve, centre, radius);
@@ -235,6 +239,11 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
                 ++runEnd;
             }
             if (runEnd - runStart >= 2) {
+                for (std::size_t i = runStart; i < runEnd; ++i) {
+                    if (leaving[i].reach < 0.0) {
+                        leaving[i].reach = reachOf(leaving[i].curve, centre);
+                    }
+                }
                 Point const d = leaving[runStart].direction;
                 auto const relative = [&](Leaving const& l, double r) {
                     Point const e = exitPoint(l.curve, centre, r);
