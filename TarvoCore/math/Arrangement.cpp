@@ -247,7 +247,8 @@ private:
 
 void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t input, double t0, double t1,
                          bool firstPiece, bool lastPiece) {
-    Segment s;
+    // Made in place: a segment carries its splits inside it.
+    Segment& s = segments_.emplace_back();
     s.curve = piece;
     s.origin = edge.origin;
     s.range = rangeOfPiece(edge.range, t0, t1);
@@ -275,7 +276,6 @@ void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t inp
     std::uint32_t const b = points_.add(piece.end(), lastPiece);
     s.splits.push_back(Split{0.0, a});
     s.splits.push_back(Split{1.0, b});
-    segments_.push_back(std::move(s));
 }
 
 void Builder::monotonePieces() {
