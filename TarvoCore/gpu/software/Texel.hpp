@@ -7,7 +7,7 @@
 // as 0 for colour and 1 for alpha. Float writes clamp normalised values and
 // round to the nearest step (halves away from zero), clamp integers into
 // their type's range (NaN gives 0), and narrow to Half by the hardware
-// rounding. The packed depth-stencil formats read depth into the first and
+// rounding (F16C where the processor has it). The packed depth-stencil formats read depth into the first and
 // stencil into the second value; 24-bit depth is the low 24 bits of its word
 // and stencil the high 8, the 8-byte format holds a float depth, a stencil
 // byte and three bytes of padding.
@@ -72,6 +72,12 @@ namespace TarvoCore::Foundation::GPU::Software
         /// The float of every half: the exact widening, read from a table
         /// built once (the baseline instruction set has no half conversion).
         [[nodiscard]] const float* halfTable() noexcept;
+
+        /// Narrows `count` floats (at most four) to halves at `at`, rounded
+        /// to the nearest even: by F16C where the processor has it, by the
+        /// compiler's software conversion otherwise (the same bits for every
+        /// float, NaN payloads included). Never fails.
+        void storeHalves(std::byte* at, const float* values, std::uint32_t count) noexcept;
 
         /// k / 255 for every byte k, exactly as the division gives it.
         [[nodiscard]] inline const float* unorm8Table() noexcept
@@ -258,8 +264,7 @@ namespace TarvoCore::Foundation::GPU::Software
                 store(at + 4 * i, clampToInteger<std::int32_t>(v[i]));
             break;
         case ComponentKind::Half:
-            for (std::uint32_t i = 0; i < n; ++i)
-                store(at + 2 * i, static_cast<_Float16>(v[i]));
+            storeHalves(at, v, n);
             break;
         case ComponentKind::Float:
             for (std::uint32_t i = 0; i < n; ++i)

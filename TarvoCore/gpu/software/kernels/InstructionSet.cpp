@@ -11,4 +11,14 @@ namespace TarvoCore::Foundation::GPU::Software::Kernels
         }();
         return available;
     }
+
+    bool hasF16C() noexcept
+    {
+        static const bool available = []
+        {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("f16c") != 0;
+        }();
+        return available;
+    }
 } // namespace TarvoCore::Foundation::GPU::Software::Kernels

@@ -8,4 +8,8 @@ namespace TarvoCore::Foundation::GPU::Software::Kernels
 {
     /// True when the processor runs AVX2 code. Asked once per process.
     [[nodiscard]] bool hasAVX2() noexcept;
+
+    /// True when the processor converts between half and single precision
+    /// itself (F16C). Asked once per process.
+    [[nodiscard]] bool hasF16C() noexcept;
 } // namespace TarvoCore::Foundation::GPU::Software::Kernels

@@ -4,6 +4,6 @@ namespace TarvoCore::Foundation::GPU::Software::Kernels
 {
     BlendSpanFunction selectedBlendSpan() noexcept
     {
-        return hasAVX2() ? &AVX2::blendSpan : &Baseline::blendSpan;
+        return hasAVX2() && hasF16C() ? &AVX2::blendSpan : &Baseline::blendSpan;
     }
 } // namespace TarvoCore::Foundation::GPU::Software::Kernels

@@ -3,7 +3,7 @@
 // Fixed-function blending of one span of a triangle row into tile memory:
 // the same arithmetic as Detail::blend and Detail::writeMasked pixel for
 // pixel, arranged in channel arrays so that the loops vectorise. Built
-// twice from one source, for the baseline and for AVX2 (without FMA), with
+// twice from one source, for the baseline and for AVX2 and F16C (without FMA), with
 // identical results; the tile phase takes the build the processor runs.
 
 #include "TarvoCore/gpu/software/Blending.hpp"
@@ -36,6 +36,6 @@ namespace TarvoCore::Foundation::GPU::Software::Kernels
                        const ChannelSpans& source, std::uint32_t skipped) noexcept;
     } // namespace AVX2
 
-    /// AVX2 when the processor has it, the baseline otherwise.
+    /// AVX2 (with F16C) when the processor has it, the baseline otherwise.
     [[nodiscard]] BlendSpanFunction selectedBlendSpan() noexcept;
 } // namespace TarvoCore::Foundation::GPU::Software::Kernels

@@ -1,9 +1,11 @@
 // The span blending of the tile phase: read a span of texels into channel
 // arrays, weigh and combine them with the source colours, and write them
 // back by the format's own conversion. Included inside the namespace of
-// each build (Baseline, AVX2): the same source, so the same bits.
+// each build (Baseline, AVX2): the same source, so the same bits. With
+// TARVO_SPAN_F16C set (the AVX2 build) four-channel half texels convert by
+// F16C, which rounds as the software conversion does.
 //
-// Needs: SpanBlending.hpp.
+// Needs: SpanBlending.hpp; immintrin.h for TARVO_SPAN_F16C.
 
     /// Reads `count` packed texels into channel arrays (missing channels
     /// read 0, alpha 1): the formats of render targets in tight loops, the
@@ -30,6 +32,34 @@
             break;
         }
         case ComponentKind::Half:
+#if TARVO_SPAN_F16C
+            if (n == 4)
+            {
+                // Four texels at a time: widen each, then turn the texels
+                // into channels.
+                std::uint32_t k = 0;
+                for (; k + 4 <= count; k += 4)
+                {
+                    __m128 t0 = _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + 8 * k)));
+                    __m128 t1 = _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + 8 * k + 8)));
+                    __m128 t2 = _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + 8 * k + 16)));
+                    __m128 t3 = _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + 8 * k + 24)));
+                    _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+                    _mm_storeu_ps(out[0] + k, t0);
+                    _mm_storeu_ps(out[1] + k, t1);
+                    _mm_storeu_ps(out[2] + k, t2);
+                    _mm_storeu_ps(out[3] + k, t3);
+                }
+                for (; k < count; ++k)
+                {
+                    float value[4];
+                    _mm_storeu_ps(value, _mm_cvtph_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + 8 * k))));
+                    for (std::uint32_t c = 0; c < 4; ++c)
+                        out[c][k] = value[c];
+                }
+                return;
+            }
+#endif
             for (std::uint32_t c = 0; c < n; ++c)
                 for (std::uint32_t k = 0; k < count; ++k)
                     out[c][k] = Texel::halfToFloat(Texel::load<std::uint16_t>(texels + k * stride + 2 * c));
@@ -84,6 +114,39 @@
                 for (std::uint32_t k = 0; k < count; ++k)
                     Texel::store(texels + k * stride + 4 * c, values[c][k]);
             return;
+#if TARVO_SPAN_F16C
+        case ComponentKind::Half:
+            if (n == 4)
+            {
+                // Four texels at a time: turn the channels into texels, then
+                // narrow each (nearest even, as writeFloat rounds).
+                std::uint32_t k = 0;
+                for (; k + 4 <= count; k += 4)
+                {
+                    __m128 t0 = _mm_loadu_ps(values[0] + k);
+                    __m128 t1 = _mm_loadu_ps(values[1] + k);
+                    __m128 t2 = _mm_loadu_ps(values[2] + k);
+                    __m128 t3 = _mm_loadu_ps(values[3] + k);
+                    _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(texels + 8 * k),
+                                     _mm_cvtps_ph(t0, _MM_FROUND_TO_NEAREST_INT));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(texels + 8 * k + 8),
+                                     _mm_cvtps_ph(t1, _MM_FROUND_TO_NEAREST_INT));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(texels + 8 * k + 16),
+                                     _mm_cvtps_ph(t2, _MM_FROUND_TO_NEAREST_INT));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(texels + 8 * k + 24),
+                                     _mm_cvtps_ph(t3, _MM_FROUND_TO_NEAREST_INT));
+                }
+                for (; k < count; ++k)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(texels + 8 * k),
+                                     _mm_cvtps_ph(_mm_setr_ps(values[0][k], values[1][k], values[2][k], values[3][k]),
+                                                  _MM_FROUND_TO_NEAREST_INT));
+                return;
+            }
+            for (std::uint32_t k = 0; k < count; ++k)
+                writeFloat(format, texels + k * stride, {values[0][k], values[1][k], values[2][k], values[3][k]});
+            return;
+#endif
         default:
             for (std::uint32_t k = 0; k < count; ++k)
                 writeFloat(format, texels + k * stride, {values[0][k], values[1][k], values[2][k], values[3][k]});

@@ -1,15 +1,19 @@
 // The AVX2 build of the span blending: the same source as the baseline
-// build, compiled for AVX2 alone (no FMA: contraction stays off).
+// build, compiled for AVX2 and F16C (no FMA: contraction stays off).
 #include "TarvoCore/gpu/software/kernels/SpanBlending.hpp"
+
+#include <immintrin.h>
 
 #include <algorithm>
 
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,f16c")
+#define TARVO_SPAN_F16C 1
 
 namespace TarvoCore::Foundation::GPU::Software::Kernels::AVX2
 {
 #include "TarvoCore/gpu/software/kernels/SpanBlending.inl"
 } // namespace TarvoCore::Foundation::GPU::Software::Kernels::AVX2
 
+#undef TARVO_SPAN_F16C
 #pragma GCC pop_options

@@ -1,0 +1,56 @@
+#include "TarvoCore/gpu/software/Texel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <random>
+
+namespace
+{
+    namespace Software = TarvoCore::Foundation::GPU::Software;
+
+    [[nodiscard]] std::uint16_t softwareHalf(float value)
+    {
+        return std::bit_cast<std::uint16_t>(static_cast<_Float16>(value));
+    }
+
+    // Half texels are narrowed by F16C where the processor has it: the bits
+    // must be those of the software conversion for every float, including
+    // ties, subnormals, overflow and NaN payloads.
+    TEST(TexelTest, HalfWritesRoundAsTheSoftwareConversion)
+    {
+        const Software::FormatRow& format = *Software::formatRow(Software::FormatCode::RGBA16Float);
+        std::vector<std::uint32_t> patterns = {
+            0x00000000u, 0x80000000u, 0x3f800000u, 0x3f801000u, 0x3f802000u, 0x3f803000u, // ties to even
+            0x33800000u, 0x33000000u, 0x33000001u, 0x387fc000u, 0x38800000u,             // subnormal halves
+            0x477fe000u, 0x477ff000u, 0x477fefffu, 0x47800000u, 0x7f7fffffu,             // overflow
+            0x7f800000u, 0xff800000u, 0x7fc00000u, 0x7f800001u, 0xffbfffffu, 0x7fa02000u, // NaN payloads
+            0x00000001u, 0x80800000u, 0xc2f6e979u};
+        std::mt19937 random(44);
+        for (int i = 0; i < 200000; ++i)
+            patterns.push_back(static_cast<std::uint32_t>(random()));
+        for (std::size_t i = 0; i + 4 <= patterns.size(); i += 3)
+        {
+            const Software::Float4 value{std::bit_cast<float>(patterns[i]), std::bit_cast<float>(patterns[i + 1]),
+                                         std::bit_cast<float>(patterns[i + 2]), std::bit_cast<float>(patterns[i + 3])};
+            std::uint16_t written[4] = {};
+            Software::writeFloat(format, reinterpret_cast<std::byte*>(written), value);
+            for (std::size_t c = 0; c < 4; ++c)
+                ASSERT_EQ(written[c], softwareHalf(value[c])) << std::hex << "float bits " << patterns[i + c];
+        }
+    }
+
+    // A two-channel half format writes its two values and leaves the bytes
+    // after them alone.
+    TEST(TexelTest, HalfWritesStopAtTheFormatsChannels)
+    {
+        const Software::FormatRow& format = *Software::formatRow(Software::FormatCode::RG16Float);
+        std::uint16_t texels[4] = {0xaaaau, 0xaaaau, 0xaaaau, 0xaaaau};
+        Software::writeFloat(format, reinterpret_cast<std::byte*>(texels), {1.0f, -2.0f, 3.0f, 4.0f});
+        EXPECT_EQ(texels[0], 0x3c00u);
+        EXPECT_EQ(texels[1], 0xc000u);
+        EXPECT_EQ(texels[2], 0xaaaau);
+        EXPECT_EQ(texels[3], 0xaaaau);
+    }
+} // namespace
