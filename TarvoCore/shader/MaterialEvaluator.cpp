@@ -306,7 +306,7 @@ float Detail::thresholdAt(const LayerStack& stack, std::uint32_t matrix, std::in
     if (texture != nullptr && *texture) {
         const Software::TextureView view = texture->view(0, 0);
         if (view)
-            return view.read(wrap(x, view.width), wrap(y, view.height)).r;
+            return view.readFirst(wrap(x, view.width), wrap(y, view.height));
     }
     const auto& matrices = Foundation::Image::Processing::Detail::thresholdMatrices();
     switch (matrix) {
@@ -366,7 +366,7 @@ float Detail::gradientParameter(const LayerStack& stack, std::uint32_t topology,
         if (!view || !(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(view.width) ||
             fy >= static_cast<float>(view.height))
             return 0.0f;
-        const float distance = view.read(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy)).r;
+        const float distance = view.readFirst(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy));
         return stack.fieldRadius > 0.0f ? distance / stack.fieldRadius : 0.0f;
     }
     case 0: // Axial
@@ -516,7 +516,7 @@ constexpr float farAway = 1.0e6f;
     if (!(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(view.width) ||
         fy >= static_cast<float>(view.height))
         return false;
-    value = view.read(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy)).r;
+    value = view.readFirst(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy));
     return true;
 }
 
@@ -670,15 +670,26 @@ float ShapeField::outlineDistance(Point raster) const noexcept {
     return std::abs(signedDistance(raster));
 }
 
+namespace {
+
+// Whether a layer's mask, relative to the shape, covers everything.
+[[nodiscard]] bool plainMask(const MaterialLayer& layer) noexcept {
+    constexpr std::uint32_t inset = 1;
+    const float sx = std::isfinite(layer.maskOffset.x) ? layer.maskOffset.x : 0.0f;
+    const float sy = std::isfinite(layer.maskOffset.y) ? layer.maskOffset.y : 0.0f;
+    return layer.plainFill != 0 || (!(layer.maskThicknessBlur.x > 0.0f) && sx == 0.0f && sy == 0.0f &&
+                                    layer.edgeMode == 0 && layer.maskType != inset);
+}
+
+} // namespace
+
 LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point raster, bool relative) noexcept {
     constexpr std::uint32_t outset = 0, inset = 1, stroke = 2;
     LayerMask m;
     const float sx = std::isfinite(layer.maskOffset.x) ? layer.maskOffset.x : 0.0f;
     const float sy = std::isfinite(layer.maskOffset.y) ? layer.maskOffset.y : 0.0f;
-    const bool plain = layer.plainFill != 0 || (!(layer.maskThicknessBlur.x > 0.0f) && sx == 0.0f && sy == 0.0f &&
-                                                layer.edgeMode == 0 && layer.maskType != inset);
     // Relative to the shape a plain layer covers everything.
-    if (relative && plain)
+    if (relative && plainMask(layer))
         return m;
     // The offset moves the covered area: its pixel p shows the shape at p - offset,
     // the coverage read at the whole-pixel offset.
@@ -720,6 +731,29 @@ LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point r
 }
 
 // The stack.
+
+bool uniformStack(const LayerStack& stack, std::size_t first, std::size_t end) noexcept {
+    end = std::min(end, stack.layers.size());
+    for (std::size_t i = first; i < end; ++i) {
+        const MaterialLayer& layer = stack.layers[i];
+        // Masks from the shape, or blurred ones, vary over the draw.
+        if (stack.shape != nullptr && (stack.absoluteMasks || !plainMask(layer)))
+            return false;
+        if (stack.masks != nullptr && layer.maskThicknessBlur.y > 0.0f)
+            return false;
+        // Filters other than the blur read only the colour below.
+        if (layer.isFilter != 0) {
+            if (layer.kind == BlurKind)
+                return false;
+            continue;
+        }
+        // Of the generators only a colour without noise is the same everywhere.
+        const bool noisy = layer.noiseKind >= 1 && layer.noiseKind <= 7 && layer.noiseAmplitude != 0.0f;
+        if (layer.kind != ColorKind || noisy)
+            return false;
+    }
+    return true;
+}
 
 Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end, Point position, std::int64_t ix,
                      std::int64_t iy) noexcept {

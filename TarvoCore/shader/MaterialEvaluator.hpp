@@ -181,6 +181,12 @@ struct LayerStack {
             p.x * m.columns[0].y + p.y * m.columns[1].y + m.columns[3].y};
 }
 
+// Whether evaluateStack gives the same colour at every position for layers
+// [first, end): colours without noise and filters other than the blur,
+// under masks that do not vary (no shape, or plain masks relative to it,
+// none blurred). A draw evaluates such a stack once.
+[[nodiscard]] bool uniformStack(const LayerStack& stack, std::size_t first, std::size_t end) noexcept;
+
 // The colour of layers [first, end) (clamped to the stack) at a raster
 // position; (ix, iy) is the raster pixel for the noise.
 [[nodiscard]] Maths::Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end, Point position,

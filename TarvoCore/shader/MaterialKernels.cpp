@@ -42,6 +42,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace TarvoCore::Shader {
@@ -179,6 +180,7 @@ struct MaterialSpan {
     Software::Texture masks;
     Software::Texture blurred;
     ShapeField shape;
+    std::optional<Colour> uniform; // the stack's colour, when it is the same at every pixel
 
     explicit MaterialSpan(const Software::FragmentCall& call) {
         arguments = readRecord<MaterialArguments>(call, 0);
@@ -232,6 +234,10 @@ struct MaterialSpan {
             canvas = call.texture(canvasSlot);
             canvasView = canvas.view(0, 0);
         }
+        // A stack that is the same everywhere (a plain colour) is evaluated
+        // once for the draw's pixels.
+        if (!stack.absoluteMasks && uniformStack(stack, first, end))
+            uniform = evaluateStack(stack, first, end, {0.5f, 0.5f}, 0, 0);
     }
 
     // The corners that can shape the joins of the tile holding target pixel (x, y).
@@ -287,6 +293,8 @@ struct MaterialSpan {
         const float c = coverageAt(x, y);
         if (!(c > 0.0f))
             return {};
+        if (uniform)
+            return Maths::scaled(*uniform, c);
         const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
         const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
         const Point position{static_cast<float>(rx) + 0.5f, static_cast<float>(ry) + 0.5f};

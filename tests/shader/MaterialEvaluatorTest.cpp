@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -242,6 +243,77 @@ TEST(MaterialEvaluator, FiltersAdjustTheColourBeneath)
     mixer.mixer[3] = {0, 0, 0, 0.5f};
     mixer.mixerOffset = {0, 0.25f, 0, 0};
     EXPECT_EQ(Detail::colorMix(mixer, {0.0f, 0.0f, 1.0f, 1.0f}), (Colour{0.5f, 0.125f, 0.0f, 0.5f}));
+}
+
+// A draw evaluates a uniform stack once: only stacks whose colour cannot
+// vary over the draw are uniform, and those give the same bits everywhere.
+TEST(MaterialEvaluator, UniformStacksAreTheSameAtEveryPixel)
+{
+    MaterialLayer colour = baseLayer(0);
+    colour.color = {0.8f, 0.4f, 0.2f, 0.5f};
+    colour.opacity = 0.75f;
+    colour.sharpness = 0.3f;
+    MaterialLayer quiet = colour; // a noise kind without amplitude adds nothing
+    quiet.noiseKind = 1;
+    MaterialLayer noisy = quiet;
+    noisy.noiseAmplitude = 0.25f;
+    MaterialLayer adjust = baseLayer(3);
+    adjust.isFilter = 1;
+    adjust.saturation = -1.0f;
+    MaterialLayer blur = baseLayer(6);
+    blur.isFilter = 1;
+    MaterialLayer offset = colour; // its mask moves with the shape
+    offset.maskOffset = {2.0f, 0.0f};
+    MaterialLayer inset = colour;
+    inset.maskType = 1;
+    MaterialLayer blurredMask = colour;
+    blurredMask.maskThicknessBlur = {0.0f, 3.0f};
+    const std::vector<GradientVertex> vertices{vertex(0.0f, 1, 0, 0), vertex(1.0f, 0, 0, 1)};
+
+    struct Case {
+        const char* name;
+        std::vector<MaterialLayer> layers;
+        bool shape;
+        bool absolute;
+        bool masks;
+        bool uniform;
+    };
+    const std::vector<Case> cases = {
+        {"colour", {colour}, false, false, false, true},
+        {"colour under a shape", {colour, quiet}, true, false, false, true},
+        {"adjusted colour", {colour, adjust}, true, false, false, true},
+        {"noise", {colour, noisy}, false, false, false, false},
+        {"gradient", {colour, axialGradient(0, 0, 2, 16.0f)}, false, false, false, false},
+        {"blur filter", {colour, blur}, false, false, false, false},
+        {"offset mask", {offset}, true, false, false, false},
+        {"offset mask without a shape", {offset}, false, false, false, true},
+        {"inset mask", {inset}, true, false, false, false},
+        {"absolute masks", {colour}, true, true, false, false},
+        {"blurred mask", {blurredMask}, false, false, true, false},
+    };
+    const ShapeField shape;
+    const TarvoCore::Foundation::GPU::Software::Texture masks;
+    for (const Case& c : cases) {
+        LayerStack stack;
+        stack.layers = c.layers;
+        stack.vertices = vertices;
+        stack.shape = c.shape ? &shape : nullptr;
+        stack.absoluteMasks = c.absolute;
+        stack.masks = c.masks ? &masks : nullptr;
+        stack.below = {0.0f, 0.25f, 0.0f, 0.25f};
+        EXPECT_EQ(uniformStack(stack, 0, c.layers.size()), c.uniform) << c.name;
+        if (!c.uniform)
+            continue;
+        const Colour once = evaluateStack(stack, 0, c.layers.size(), {0.5f, 0.5f}, 0, 0);
+        for (const auto& [x, y] : {std::pair{3, 9}, std::pair{-40, 17}, std::pair{1023, -5}})
+            EXPECT_EQ(evaluateStack(stack, 0, c.layers.size(), {x + 0.5f, y + 0.5f}, x, y), once) << c.name;
+    }
+    // Layers outside [first, end) do not count.
+    const std::vector<MaterialLayer> layers{noisy, colour};
+    LayerStack stack;
+    stack.layers = layers;
+    EXPECT_TRUE(uniformStack(stack, 1, 2));
+    EXPECT_FALSE(uniformStack(stack, 0, 2));
 }
 
 } // namespace

@@ -215,6 +215,28 @@ namespace TarvoCore::Foundation::GPU::Software
         return withDefaults(v, n);
     }
 
+    /// The first channel of the texel at `at` as a float: readFloat(row, at).r,
+    /// without reading the other channels.
+    [[nodiscard]] inline float readFirst(const FormatRow& row, const std::byte* at) noexcept
+    {
+        using namespace Texel;
+        if (row.components != 0)
+            switch (row.kind)
+            {
+            case ComponentKind::UNorm8:
+                return unorm8Table()[load<std::uint8_t>(at)];
+            case ComponentKind::UNorm16:
+                return static_cast<float>(load<std::uint16_t>(at)) / 65535.0f;
+            case ComponentKind::Half:
+                return halfToFloat(load<std::uint16_t>(at));
+            case ComponentKind::Float:
+                return load<float>(at);
+            default:
+                break;
+            }
+        return readFloat(row, at).r;
+    }
+
     /// Writes floats into the texel at `at`.
     inline void writeFloat(const FormatRow& row, std::byte* at, const Float4& value) noexcept
     {

@@ -58,6 +58,11 @@ namespace TarvoCore::Foundation::GPU::Software
         {
             return readFloat(*format, texel(x, y, z));
         }
+        /// The first channel of the texel at (x, y, z): read(x, y, z).r.
+        [[nodiscard]] float readFirst(std::uint32_t x, std::uint32_t y, std::uint32_t z = 0) const noexcept
+        {
+            return Software::readFirst(*format, texel(x, y, z));
+        }
         void write(std::uint32_t x, std::uint32_t y, const Float4& value) const noexcept
         {
             writeFloat(*format, texel(x, y, 0), value);

@@ -53,4 +53,26 @@ namespace
         EXPECT_EQ(texels[2], 0xaaaau);
         EXPECT_EQ(texels[3], 0xaaaau);
     }
+
+    // The first channel alone reads as the whole texel's first value, NaN
+    // and subnormal bit patterns included.
+    TEST(TexelTest, FirstChannelReadsAsTheWholeTexel)
+    {
+        using Code = Software::FormatCode;
+        std::mt19937 random(7);
+        for (const Code code : {Code::R8Unorm, Code::RGBA8Unorm, Code::R16Float, Code::RGBA16Float, Code::R32Float,
+                                Code::RGBA32Float, Code::R16Unorm, Code::RG16Unorm, Code::Depth32FloatStencil8})
+        {
+            const Software::FormatRow& format = *Software::formatRow(code);
+            for (int i = 0; i < 2000; ++i)
+            {
+                std::uint32_t bytes[4] = {static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random()),
+                                          static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random())};
+                const auto* texel = reinterpret_cast<const std::byte*>(bytes);
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(Software::readFirst(format, texel)),
+                          std::bit_cast<std::uint32_t>(Software::readFloat(format, texel).r))
+                    << "format " << static_cast<int>(code) << std::hex << " bits " << bytes[0];
+            }
+        }
+    }
 } // namespace
