@@ -46,8 +46,9 @@ constexpr const char* kCommitFunction = "CommitResult TarvoCore::Foundation::Str
     return result;
 }
 
-// The process's file-creation mask, read without changing it.
-[[nodiscard]] mode_t currentUmask()
+// The process's file-creation mask, read without changing it (umask() would
+// change it under other threads).
+[[nodiscard]] mode_t readUmask()
 {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -56,6 +57,15 @@ constexpr const char* kCommitFunction = "CommitResult TarvoCore::Foundation::Str
             return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
     }
     return 022;
+}
+
+// The mask read once per process: a build writing a thousand files reads
+// /proc once. A program that changes its mask later still gets the mask
+// it started with.
+[[nodiscard]] mode_t currentUmask()
+{
+    static const mode_t mask = readUmask();
+    return mask;
 }
 
 // The state of one file being written: the temporary file, where it goes,
