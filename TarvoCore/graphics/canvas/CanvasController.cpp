@@ -6,6 +6,7 @@
 #include "TarvoCore/graphics/canvas/events/EventMerging.hpp"
 #include "TarvoCore/graphics/canvas/events/BuildEventVisitor.hpp"
 #include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
+#include "TarvoCore/gpu/common/CaptureDescriptor.hpp"
 
 #include <atomic>
 #include <exception>
@@ -177,6 +178,12 @@ Foundation::Colorimetry::Profile CanvasController<Backend>::colorProfile() const
 }
 
 template <typename Backend>
+Foundation::GPU::Common::PixelFormat CanvasController<Backend>::colorPixelFormat() const {
+    return context ? context->pixelFormats.format(Renderer::PixelFormatSlot::ColorLayer)
+                   : Foundation::GPU::Common::PixelFormat{};
+}
+
+template <typename Backend>
 std::string CanvasController<Backend>::information() const {
     return Backend::information();
 }
@@ -197,6 +204,133 @@ template <typename Backend>
 void CanvasController<Backend>::setForceRedraw(bool value) {
     document->forceRedraw = value;
     requestDraw(Draw::all);
+}
+
+template <typename Backend>
+void CanvasController<Backend>::replan() {
+    document->surfaceStore.entries.clear();
+    document->pageTree.reshapeDrawableSubtrees(document->shownPagePaths);
+}
+
+template <typename Backend>
+void CanvasController<Backend>::setFlattenLayers(bool value) {
+    if (std::exchange(document->renderOptions.flattenLayers, value) != value) {
+        replan();
+    }
+    requestDraw(Draw::all);
+}
+
+template <typename Backend>
+void CanvasController<Backend>::setForceCanvasCapture(bool value) {
+    if (std::exchange(document->renderOptions.forceCanvasCapture, value) != value) {
+        replan();
+    }
+    requestDraw(Draw::all);
+}
+
+template <typename Backend>
+void CanvasController<Backend>::setForceDistanceTransform(bool value) {
+    if (std::exchange(document->renderOptions.forceDistanceTransform, value) != value) {
+        replan();
+    }
+    requestDraw(Draw::all);
+}
+
+// ---- Captures -----------------------------------------------------------------
+
+namespace {
+
+template <typename Backend>
+typename Backend::CaptureScope makeScope(const typename Backend::CommandQueue& queue, const char* label) {
+    typename Backend::CaptureScope scope = Backend::CaptureManager::shared().makeCaptureScope(queue);
+    scope.setLabel(label);
+    return scope;
+}
+
+} // namespace
+
+template <typename Backend>
+void CanvasController<Backend>::captureDrawAssetsWorkload() {
+    assetsCapture = makeScope<Backend>(queue, "Draw Assets Capture Scope");
+}
+template <typename Backend>
+void CanvasController<Backend>::captureDrawDocumentWorkload() {
+    documentCapture = makeScope<Backend>(queue, "Draw Document Capture Scope");
+}
+template <typename Backend>
+void CanvasController<Backend>::captureDrawCanvasWorkload() {
+    canvasCapture = makeScope<Backend>(queue, "Draw Canvas Capture Scope");
+}
+
+template <typename Backend>
+void CanvasController<Backend>::startCapture(CaptureScope& scope) {
+    if (!scope) {
+        return;
+    }
+    Foundation::GPU::Common::CaptureDescriptor<Backend> descriptor{scope, 0, std::nullopt};
+    // A refusal is logged by the manager ("Failed to start capturing a GPU
+    // workload: "); the pass is drawn without capture.
+    (void)Backend::CaptureManager::shared().startCapture(descriptor);
+    scope.beginScope();
+}
+
+template <typename Backend>
+void CanvasController<Backend>::endCapture(CaptureScope& scope) {
+    if (!scope) {
+        return;
+    }
+    const auto manager = Backend::CaptureManager::shared();
+    if (manager.isCapturing()) {
+        scope.endScope();
+        (void)manager.stopCapture();
+        scope = CaptureScope{};
+    }
+}
+
+// ---- Client notifications -------------------------------------------------------
+
+template <typename Backend>
+boost::signals2::connection CanvasController<Backend>::connectBadMaterialLayersFound(const KeysCallback& callback) {
+    return messages->badMaterialLayersFound.connect(callback);
+}
+template <typename Backend>
+boost::signals2::connection CanvasController<Backend>::connectBadPageLayersFound(const KeysCallback& callback) {
+    return messages->badPageLayersFound.connect(callback);
+}
+template <typename Backend>
+boost::signals2::connection
+CanvasController<Backend>::connectSyncProblemFound(const std::function<void(const std::string&)>& callback) {
+    return messages->syncProblemFound.connect(callback);
+}
+template <typename Backend>
+boost::signals2::connection CanvasController<Backend>::connectIncludesChanged(const KeysCallback& callback) {
+    return messages->includesChanged.connect(callback);
+}
+template <typename Backend>
+boost::signals2::connection CanvasController<Backend>::connectExpressionOverridesChanged(
+    const std::function<void(const Message::MessageController::ExpressionOverrides&)>& callback) {
+    return messages->expressionOverridesChanged.connect(callback);
+}
+template <typename Backend>
+boost::signals2::connection CanvasController<Backend>::connectSelectionChanged(
+    const std::function<void(const std::vector<Key>&, Message::SelectionChangeReason)>& callback) {
+    return messages->selectionChanged.connect(callback);
+}
+template <typename Backend>
+boost::signals2::connection CanvasController<Backend>::connectExportAreasChanged(
+    const std::function<void(const std::vector<Message::MeasuredExportArea>&)>& callback) {
+    return messages->exportAreasChanged.connect(callback);
+}
+template <typename Backend>
+boost::signals2::connection CanvasController<Backend>::connectGradientSelectionChanged(const KeysCallback& callback) {
+    return messages->gradientSelectionChanged.connect(callback);
+}
+template <typename Backend>
+boost::signals2::connection CanvasController<Backend>::connectCanvasUpdated(
+    const std::function<void(Foundation::GPU::Common::DeviceBackend, std::uint64_t)>& callback) {
+    boost::signals2::connection connection = messages->canvasUpdated.connect(callback);
+    requestDraw(Draw::all);
+    return connection;
 }
 
 // ---- Requests -----------------------------------------------------------------
@@ -409,22 +543,7 @@ void CanvasController<Backend>::applyUpdate(Events::UpdateEvent& update) {
 
 template <typename Backend>
 void CanvasController<Backend>::takeStatistics() noexcept {
-    const Document::FrameCounters& counters = document->frameCounters;
-    const Document::RenderCounters& render = counters.render;
-    RenderStatisticsSnapshot block;
-    block.planStatistics = {render.planSurfaces,       render.planPasses,         render.masksMade,
-                            render.masksReused,        render.tilesRendered,      render.transientHeapBytes,
-                            render.transientPeakBytes, render.transientDeclaredBytes};
-    block.resolutionScale = counters.pages.resolutionScale;
-    block.detailLevel = counters.pages.detailLevel;
-    block.rasterScale = counters.pages.rasterScale;
-    block.tilesNeeded = counters.pages.tilesNeeded;
-    block.tilesRendered = render.tilesRendered;
-    block.tilesHeld = counters.pages.tilesHeld;
-    block.heldTileBytes = counters.pages.heldTileBytes;
-    block.instancePoolStatistics = render.instancePoolStatistics;
-    block.includeLoadsPending = render.includeLoadsPending;
-    clock.takeSnapshot(block, render.planSeconds);
+    clock.takeSnapshot(document->frameCounters);
 }
 
 template <typename Backend>
@@ -504,6 +623,10 @@ void CanvasController<Backend>::drawFrame(bool paced) {
         }
     }
     document->refreshIncludeStatuses();
+    publishSelection();
+    if (publishExportAreas(!parts.updates.empty())) {
+        requestFull();
+    }
     if (interaction->isHoverHighlightOn != hoverHighlightShown) {
         hoverHighlightShown = interaction->isHoverHighlightOn;
         if (pending) {
@@ -515,6 +638,9 @@ void CanvasController<Backend>::drawFrame(bool paced) {
     clock.stage(FrameClock::update);
     clock.resetPlanSeconds();
 
+    if (!parts.queries.empty()) {
+        startCapture(assetsCapture);
+    }
     for (std::size_t i = 0; i < parts.queries.size(); ++i) {
         try {
             answerQuery(parts.queries[i], i);
@@ -524,6 +650,9 @@ void CanvasController<Backend>::drawFrame(bool paced) {
             answerEmpty(queryAnswers.answers[i]);
         }
         queryAnswers.settleUpTo(i + 1);
+    }
+    if (!parts.queries.empty()) {
+        endCapture(assetsCapture);
     }
     clock.stage(FrameClock::query);
 

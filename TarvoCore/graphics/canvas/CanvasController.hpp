@@ -15,10 +15,12 @@
 //
 // A frame (`drawFrame`) folds the queued draw requests, takes the queue,
 // merges and categorises the events, applies the updates in order, settles
-// the document, publishes the selection, answers the layer queries on
-// command buffers of their own (waiting for each), and then, unless the
-// canvas is headless, held or paced out, runs the document and canvas
-// passes. A headless frame drops its draw request after the queries.
+// the document, publishes the selection (`selectionChanged`) and, while the
+// export inspector (1) is active, the measured export areas of the
+// selection (`exportAreasChanged`), answers the layer queries on command
+// buffers of their own (waiting for each), and then, unless the canvas is
+// headless, held or paced out, runs the document and canvas passes. A
+// headless frame drops its draw request after the queries.
 //
 // Failure contract: an update that throws is skipped with a warning
 // ("Skipped a canvas event, because it threw: " and the error's text) and
@@ -39,6 +41,8 @@
 #include "TarvoCore/graphics/view/ViewController.hpp"
 #include "TarvoCore/data/MessageController.hpp"
 #include "TarvoCore/data/SolverController.hpp"
+
+#include <boost/signals2/connection.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -116,6 +120,7 @@ public:
     void setHeadless(bool value);
     void memoryPressure();
     [[nodiscard]] Foundation::Colorimetry::Profile colorProfile() const;
+    [[nodiscard]] Foundation::GPU::Common::PixelFormat colorPixelFormat() const;
     [[nodiscard]] std::string information() const;
     [[nodiscard]] FrameStatistics frameStatistics() const noexcept;
     [[nodiscard]] std::uint64_t frameNumber() const noexcept { return clock.frameNumber(); }
@@ -126,7 +131,52 @@ public:
     void setDebugGPU(bool value);
     [[nodiscard]] bool forceRedraw() const noexcept { return document->forceRedraw; }
     void setForceRedraw(bool value);
+    // The plan switches: a change empties the surface store and reshapes
+    // the shown pages' drawables.
+    [[nodiscard]] bool flattenLayers() const noexcept { return document->renderOptions.flattenLayers; }
+    void setFlattenLayers(bool value);
+    [[nodiscard]] bool forceCanvasCapture() const noexcept { return document->renderOptions.forceCanvasCapture; }
+    void setForceCanvasCapture(bool value);
+    [[nodiscard]] bool forceDistanceTransform() const noexcept {
+        return document->renderOptions.forceDistanceTransform;
+    }
+    void setForceDistanceTransform(bool value);
+    [[nodiscard]] bool holdsFramesEnabled() const noexcept { return holdsFrames; }
     void setHoldsFrames(bool value) noexcept { holdsFrames = value; }
+
+    // ---- GPU workload captures ---------------------------------------------
+
+    // Each makes a scope labelled "Draw Assets Capture Scope" (and so on) on
+    // the command queue, replacing a pending one; the next pass of its kind
+    // is captured while the shared capture manager can start.
+    void captureDrawAssetsWorkload();
+    void captureDrawDocumentWorkload();
+    void captureDrawCanvasWorkload();
+    // Starts capturing the scope, when there is one (a refusal is logged by
+    // the capture manager and the pass goes on), and begins it.
+    void startCapture(CaptureScope& scope);
+    // Ends a running capture of the scope and empties it; without a running
+    // capture the scope waits for the next pass.
+    void endCapture(CaptureScope& scope);
+
+    // ---- Client notifications ----------------------------------------------
+
+    // Each connects the callback at the back of its bus signal; the canvas
+    // update connection also asks for a full draw.
+    using KeysCallback = std::function<void(const std::vector<Key>&)>;
+    boost::signals2::connection connectBadMaterialLayersFound(const KeysCallback& callback);
+    boost::signals2::connection connectBadPageLayersFound(const KeysCallback& callback);
+    boost::signals2::connection connectSyncProblemFound(const std::function<void(const std::string&)>& callback);
+    boost::signals2::connection connectIncludesChanged(const KeysCallback& callback);
+    boost::signals2::connection connectExpressionOverridesChanged(
+        const std::function<void(const Message::MessageController::ExpressionOverrides&)>& callback);
+    boost::signals2::connection connectSelectionChanged(
+        const std::function<void(const std::vector<Key>&, Message::SelectionChangeReason)>& callback);
+    boost::signals2::connection connectExportAreasChanged(
+        const std::function<void(const std::vector<Message::MeasuredExportArea>&)>& callback);
+    boost::signals2::connection connectGradientSelectionChanged(const KeysCallback& callback);
+    boost::signals2::connection connectCanvasUpdated(
+        const std::function<void(Foundation::GPU::Common::DeviceBackend, std::uint64_t)>& callback);
 
     // ---- Frames ------------------------------------------------------------
 
@@ -135,6 +185,11 @@ public:
     // A frame now, unpaced, when events are queued; otherwise nothing.
     void flush();
     void drawFrame(bool paced);
+    // The export areas of the holders, measured on a command buffer of
+    // their own ("Measure Export Areas") that the call waits for; a
+    // measurement that delivers nothing leaves only the canvas-clipped
+    // areas.
+    [[nodiscard]] std::vector<View::ExportArea> measureExportAreas(const IndexPathList& holders);
 
     // ---- Document edits and the document ------------------------------------
 
@@ -204,6 +259,13 @@ private:
     void requestDraw(Draw draw);
 
     void applyUpdate(Events::UpdateEvent& update);
+    // Empties the surface store and reshapes the shown pages' drawables.
+    void replan();
+    // Frame step 12: the selection tracker's pending change, published.
+    void publishSelection();
+    // Frame step 13: the export areas of the selection while the export
+    // inspector (1) is active; true when they ask for a full draw.
+    [[nodiscard]] bool publishExportAreas(bool appliedUpdates);
     // Copies the document controller's counters into the frame statistics.
     void takeStatistics() noexcept;
     // Query `number` of the frame on a command buffer of its own, waited for.

@@ -20,18 +20,24 @@ void FrameClock::endFrame() noexcept {
     ++frames;
 }
 
-void FrameClock::takeSnapshot(const RenderStatisticsSnapshot& block, double blockPlanSeconds) noexcept {
-    const std::array<std::uint64_t, 8> plans = snapshot.planStatistics;
-    const std::uint64_t rendered = snapshot.tilesRendered;
-    snapshot = block;
-    if (block.planStatistics[0] == 0) {
-        snapshot.planStatistics = plans;
+void FrameClock::takeSnapshot(const Document::FrameCounters& counters) noexcept {
+    const Document::RenderCounters kept = snapshot.render;
+    snapshot = counters;
+    Document::RenderCounters& render = snapshot.render;
+    if (counters.render.planSurfaces == 0) {
+        render.planSurfaces = kept.planSurfaces;
+        render.planPasses = kept.planPasses;
+        render.masksMade = kept.masksMade;
+        render.masksReused = kept.masksReused;
+        render.transientHeapBytes = kept.transientHeapBytes;
+        render.transientPeakBytes = kept.transientPeakBytes;
+        render.transientDeclaredBytes = kept.transientDeclaredBytes;
     }
-    if (block.tilesRendered == 0) {
-        snapshot.tilesRendered = rendered;
+    if (counters.render.tilesRendered == 0) {
+        render.tilesRendered = kept.tilesRendered;
     }
-    totalTilesRendered += block.tilesRendered;
-    planSeconds += blockPlanSeconds;
+    totalTilesRendered += counters.render.tilesRendered;
+    planSeconds += counters.render.planSeconds;
 }
 
 FrameStatistics FrameClock::statistics(const GPUTime& assetsTime, const GPUTime& documentTime,
@@ -52,17 +58,21 @@ FrameStatistics FrameClock::statistics(const GPUTime& assetsTime, const GPUTime&
     s.totalCanvasSeconds = totals[canvas];
     s.planSeconds = planSeconds;
     s.totalPlanSeconds = totalPlanSeconds;
-    s.planStatistics = snapshot.planStatistics;
-    s.resolutionScale = snapshot.resolutionScale;
-    s.detailLevel = snapshot.detailLevel;
-    s.rasterScale = snapshot.rasterScale;
-    s.tilesNeeded = snapshot.tilesNeeded;
-    s.tilesRendered = snapshot.tilesRendered;
+    const Document::RenderCounters& render = snapshot.render;
+    const Document::PageCounters& pages = snapshot.pages;
+    s.planStatistics = {render.planSurfaces,       render.planPasses,         render.masksMade,
+                        render.masksReused,        render.tilesRendered,      render.transientHeapBytes,
+                        render.transientPeakBytes, render.transientDeclaredBytes};
+    s.resolutionScale = pages.resolutionScale;
+    s.detailLevel = pages.detailLevel;
+    s.rasterScale = pages.rasterScale;
+    s.tilesNeeded = pages.tilesNeeded;
+    s.tilesRendered = render.tilesRendered;
     s.totalTilesRendered = totalTilesRendered;
-    s.tilesHeld = snapshot.tilesHeld;
-    s.heldTileBytes = snapshot.heldTileBytes;
-    s.instancePoolStatistics = snapshot.instancePoolStatistics;
-    s.includeLoadsPending = snapshot.includeLoadsPending;
+    s.tilesHeld = pages.tilesHeld;
+    s.heldTileBytes = pages.heldTileBytes;
+    s.instancePoolStatistics = render.instancePoolStatistics;
+    s.includeLoadsPending = render.includeLoadsPending;
     s.assetsSubmitted = assetsTime.submitted.load();
     s.documentSubmitted = documentTime.submitted.load();
     s.canvasSubmitted = canvasTime.submitted.load();

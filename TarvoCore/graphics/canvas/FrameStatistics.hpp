@@ -1,7 +1,7 @@
 #pragma once
 // What a canvas reports of its frames: the record `frameStatistics`
-// answers, the render-statistics snapshot it copies from the document
-// controller, and the stage clock of a frame.
+// answers and the stage clock of a frame, which keeps a copy of the
+// document controller's counters as the frame last took them.
 //
 //   Canvas::FrameClock clock;                    // stamped at construction
 //   clock.beginFrame();                          // idle time since the last frame
@@ -14,28 +14,13 @@
 // fails; one thread (the canvas queue) uses a clock.
 
 #include "TarvoCore/graphics/canvas/FramePacing.hpp"
+#include "TarvoCore/graphics/document/controller/FrameCounters.hpp"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 
 namespace TarvoCore::Graphics::Canvas {
-
-// The document controller's statistics as a frame last took them.
-struct RenderStatisticsSnapshot {
-    // Plan entries, plan sub-entries, a further plan counter, two execution
-    // counters and the transient allocator's three figures.
-    std::array<std::uint64_t, 8> planStatistics{};
-    double resolutionScale = 1.0;
-    std::int64_t detailLevel = 0;
-    double rasterScale = 1.0;
-    std::uint64_t tilesNeeded = 0;
-    std::uint64_t tilesRendered = 0;
-    std::uint64_t tilesHeld = 0;
-    std::uint64_t heldTileBytes = 0;
-    std::array<std::uint64_t, 7> instancePoolStatistics{};
-    std::uint64_t includeLoadsPending = 0;
-};
 
 struct FrameStatistics {
     std::uint64_t frameNumber = 0;
@@ -52,6 +37,8 @@ struct FrameStatistics {
     double totalCanvasSeconds = 0.0;
     double planSeconds = 0.0;
     double totalPlanSeconds = 0.0;
+    // Plan surfaces, plan passes, masks made and reused, tiles rendered and
+    // the transient allocator's three figures.
     std::array<std::uint64_t, 8> planStatistics{};
     double resolutionScale = 1.0;
     std::int64_t detailLevel = 0;
@@ -94,10 +81,11 @@ public:
 
     // Called at the start of the query stage.
     void resetPlanSeconds() noexcept { planSeconds = 0.0; }
-    // Takes a copy of the document controller's statistics block: the plan
-    // counters only when it counted plan entries, the rendered tiles only
-    // when it rendered some (those are also added to the total).
-    void takeSnapshot(const RenderStatisticsSnapshot& block, double blockPlanSeconds) noexcept;
+    // Takes a copy of the document controller's counters: the plan counters
+    // only when they counted plan surfaces, the rendered tiles only when
+    // some were rendered (those are also added to the total); their plan
+    // seconds are added to the frame's.
+    void takeSnapshot(const Document::FrameCounters& counters) noexcept;
 
     [[nodiscard]] std::uint64_t frameNumber() const noexcept { return frames; }
     [[nodiscard]] FrameStatistics statistics(const GPUTime& assets, const GPUTime& document,
@@ -110,7 +98,7 @@ private:
     std::array<double, stageCount> totals{};
     double planSeconds = 0.0;
     double totalPlanSeconds = 0.0;
-    RenderStatisticsSnapshot snapshot{};
+    Document::FrameCounters snapshot{};
     std::uint64_t totalTilesRendered = 0;
     std::uint64_t frames = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -79,13 +80,17 @@ TEST(FrameStatisticsTest, SnapshotsKeepEarlierPlanCountersAndTiles) {
     Canvas::FrameClock clock;
     clock.beginFrame();
     clock.resetPlanSeconds();
-    Canvas::RenderStatisticsSnapshot block;
-    block.planStatistics = {4, 1, 0, 2, 2, 0, 0, 0};
-    block.tilesRendered = 3;
-    clock.takeSnapshot(block, 0.5);
-    Canvas::RenderStatisticsSnapshot empty;
-    empty.tilesNeeded = 7;
-    clock.takeSnapshot(empty, 0.25);
+    TarvoCore::Graphics::Document::FrameCounters block;
+    block.render.planSurfaces = 4;
+    block.render.planPasses = 1;
+    block.render.masksReused = 2;
+    block.render.tilesRendered = 3;
+    block.render.planSeconds = 0.5;
+    clock.takeSnapshot(block);
+    TarvoCore::Graphics::Document::FrameCounters empty;
+    empty.pages.tilesNeeded = 7;
+    empty.render.planSeconds = 0.25;
+    clock.takeSnapshot(empty);
     for (auto stage : {Canvas::FrameClock::merge, Canvas::FrameClock::update, Canvas::FrameClock::query,
                        Canvas::FrameClock::document, Canvas::FrameClock::canvas}) {
         clock.stage(stage);
@@ -94,7 +99,7 @@ TEST(FrameStatisticsTest, SnapshotsKeepEarlierPlanCountersAndTiles) {
     const Canvas::GPUTime none;
     const Canvas::FrameStatistics s = clock.statistics(none, none, none);
     EXPECT_EQ(s.frameNumber, 1u);
-    EXPECT_EQ(s.planStatistics[0], 4u);
+    EXPECT_EQ(s.planStatistics, (std::array<std::uint64_t, 8>{4, 1, 0, 2, 3, 0, 0, 0}));
     EXPECT_EQ(s.tilesRendered, 3u);
     EXPECT_EQ(s.tilesNeeded, 7u);
     EXPECT_EQ(s.totalTilesRendered, 3u);

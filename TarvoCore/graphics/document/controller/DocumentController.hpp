@@ -174,6 +174,9 @@ public:
     KeySet movingLayerKeys{};
     KeySet movingPageKeys{};
     KeySet livePassPageKeys{};
+    // The path shapes directly below the selected layers, as the canvas
+    // last published the selection.
+    KeySet selectedPathShapeKeys{};
     IndexPathList shownPagePaths{};
     IndexPathList guidePageLayerPaths{};
     IndexPathList lightPageLayerPaths{};
