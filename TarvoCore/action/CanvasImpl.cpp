@@ -71,6 +71,30 @@ void CanvasImpl::startRenderLoop(const std::weak_ptr<CanvasImpl>& self) {
     }
 }
 
+void CanvasImpl::postFlush(const std::shared_ptr<CanvasImpl>& impl) {
+    impl->queue.post([controller = controllerOf(impl)] {
+        try {
+            controller->flush();
+        } catch (const std::exception& error) {
+            Debug::Error(TARVO_DEBUG_ERROR, "A canvas frame threw, and dropped the events queued for it: ",
+                         error.what(), '\n');
+        }
+    });
+}
+
+CanvasOwnership::~CanvasOwnership() {
+    if (!impl) {
+        return;
+    }
+    impl->stopRenderLoop();
+    try {
+        CanvasImpl::postFlush(impl);
+        impl->logger.debug(farewell);
+    } catch (const std::exception& error) {
+        Debug::Error(TARVO_DEBUG_ERROR, "Could not post a canvas's final flush: ", error.what(), '\n');
+    }
+}
+
 void CanvasImpl::stopRenderLoop() noexcept {
     memoryPressureSource = {};
     renderLoopTimer = {};

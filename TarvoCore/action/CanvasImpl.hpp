@@ -86,6 +86,27 @@ public:
     static auto call(const std::shared_ptr<CanvasImpl>& impl, Member member, Arguments&&... arguments) {
         return impl->queue(member, controllerOf(impl), std::forward<Arguments>(arguments)...);
     }
+
+    // Posts `flush`; what it throws is logged as a failed frame.
+    static void postFlush(const std::shared_ptr<CanvasImpl>& impl);
+};
+
+// What the copies of one owner of a host (a live canvas facade, an offscreen
+// canvas) share. When the last copy goes, the render loop stops, the final
+// flush is posted (it answers what is still queued) and `farewell` is
+// logged ("~Canvas", "~OffscreenCanvas"); the host then ends where its
+// last posted call lets go of it.
+class CanvasOwnership {
+public:
+    CanvasOwnership(std::shared_ptr<CanvasImpl> impl, const char* farewell) noexcept
+        : impl(std::move(impl)), farewell(farewell) {}
+    CanvasOwnership(const CanvasOwnership&) = delete;
+    CanvasOwnership& operator=(const CanvasOwnership&) = delete;
+    ~CanvasOwnership();
+
+private:
+    std::shared_ptr<CanvasImpl> impl;
+    const char* farewell;
 };
 
 } // namespace TarvoCore::Action

@@ -1,29 +1,14 @@
 #include "TarvoCore/action/OffscreenCanvas.hpp"
 
-#include "TarvoCore/foundation/Debug.hpp"
-#include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCore/action/CanvasLogLines.hpp"
 
-#include <exception>
 #include <stdexcept>
 
 namespace TarvoCore::Action {
 
 namespace {
 
-namespace Debug = Foundation::Debug;
 namespace Events = Graphics::Canvas::Events;
-
-// Runs `flush` on the canvas task queue, logging what it throws.
-void postFlush(const std::shared_ptr<CanvasImpl>& impl) {
-    impl->queue.post([controller = CanvasImpl::controllerOf(impl)] {
-        try {
-            controller->flush();
-        } catch (const std::exception& error) {
-            Debug::Error(TARVO_DEBUG_ERROR, "A canvas frame threw, and dropped the events queued for it: ",
-                         error.what(), '\n');
-        }
-    });
-}
 
 } // namespace
 
@@ -33,22 +18,12 @@ OffscreenCanvas::OffscreenCanvas(const Backend::Device& device, const Graphics::
     }
     impl = std::make_shared<CanvasImpl>(device, "OffscreenCanvas", "TarvoCore::Action::OffscreenCanvas", options);
     (void)CanvasImpl::call(impl, &Controller::setHeadless, true);
-    ownership = std::make_shared<Ownership>();
-    ownership->impl = impl;
+    ownership = std::make_shared<CanvasOwnership>(impl, "~OffscreenCanvas");
     impl->startRenderLoop(impl);
 }
 
-OffscreenCanvas::Ownership::~Ownership() {
-    if (!impl) {
-        return;
-    }
-    impl->stopRenderLoop();
-    postFlush(impl);
-    impl->logger.debug("~OffscreenCanvas");
-}
-
 void OffscreenCanvas::flush() const {
-    postFlush(impl);
+    CanvasImpl::postFlush(impl);
 }
 
 void OffscreenCanvas::setDocument(const Data::Document& document) const {
@@ -64,8 +39,7 @@ void OffscreenCanvas::setDocumentURI(const Foundation::Locator::URI& uri) const 
 void OffscreenCanvas::colorForMaterialLayersAt(const IndexPathList& indexPaths,
                                                const Events::ColorForLayersOptions& options,
                                                const Events::ColorsCompletion& completion) const {
-    impl->logger.debug("colorForMaterialLayersAt", "\n\tindexPaths=", indexPaths, "\n\toptions.forceOpaque=",
-                       options.forceOpaque, "\n\toptions.colorProfile=", options.colorProfile);
+    Detail::logQuery(impl->logger, "colorForMaterialLayersAt", &indexPaths, options);
     (void)CanvasImpl::call(impl, &Controller::colorForMaterialLayersAt, indexPaths, options, completion);
     flush();
 }
@@ -73,10 +47,7 @@ void OffscreenCanvas::colorForMaterialLayersAt(const IndexPathList& indexPaths,
 void OffscreenCanvas::gradientForMaterialLayersAt(const IndexPathList& indexPaths,
                                                   const Events::GradientForMaterialLayersOptions& options,
                                                   const Events::ImagesCompletion& completion) const {
-    impl->logger.debug("gradientForMaterialLayersAt", "\n\tindexPaths=", indexPaths, "\n\toptions.size=",
-                       options.size, "\n\toptions.forceOpaque=", options.forceOpaque, "\n\toptions.colorProfile=",
-                       options.colorProfile, "\n\toptions.colorType=", options.colorType,
-                       "\n\toptions.ditherFilter=", options.ditherFilter);
+    Detail::logQuery(impl->logger, "gradientForMaterialLayersAt", &indexPaths, options);
     (void)CanvasImpl::call(impl, &Controller::gradientForMaterialLayersAt, indexPaths, options, completion);
     flush();
 }
@@ -84,11 +55,7 @@ void OffscreenCanvas::gradientForMaterialLayersAt(const IndexPathList& indexPath
 void OffscreenCanvas::imageForMaterialLayersAt(const IndexPathList& indexPaths,
                                                const Events::ImageForMaterialLayersOptions& options,
                                                const Events::ImagesCompletion& completion) const {
-    impl->logger.debug("imageForMaterialLayersAt", "\n\tindexPaths=", indexPaths, "\n\toptions.size=", options.size,
-                       "\n\toptions.forceVisible=", options.forceVisible, "\n\toptions.forceOpaque=",
-                       options.forceOpaque, "\n\toptions.colorProfile=", options.colorProfile,
-                       "\n\toptions.colorType=", options.colorType, "\n\toptions.ditherFilter=",
-                       options.ditherFilter);
+    Detail::logQuery(impl->logger, "imageForMaterialLayersAt", &indexPaths, options);
     (void)CanvasImpl::call(impl, &Controller::imageForMaterialLayersAt, indexPaths, options, completion);
     flush();
 }
@@ -96,29 +63,15 @@ void OffscreenCanvas::imageForMaterialLayersAt(const IndexPathList& indexPaths,
 void OffscreenCanvas::colorForPageLayersAt(const IndexPathList& indexPaths,
                                            const Events::ColorForLayersOptions& options,
                                            const Events::ColorsCompletion& completion) const {
-    impl->logger.debug("colorForPageLayersAt", "\n\tindexPaths=", indexPaths, "\n\toptions.forceOpaque=",
-                       options.forceOpaque, "\n\toptions.colorProfile=", options.colorProfile);
+    Detail::logQuery(impl->logger, "colorForPageLayersAt", &indexPaths, options);
     (void)CanvasImpl::call(impl, &Controller::colorForPageLayersAt, indexPaths, options, completion);
     flush();
 }
 
-namespace {
-
-void logPageImageQuery(const CanvasImpl& impl, const char* method, const Foundation::Locator::IndexPathList& paths,
-                       const Events::ImageForPageLayersOptions& options) {
-    impl.logger.debug(method, "\n\tindexPaths=", paths, "\n\toptions.size=", options.size, "\n\toptions.imageFit=",
-                      options.imageFit, "\n\toptions.cropToDocument=", options.cropToDocument,
-                      "\n\toptions.forceVisible=", options.forceVisible, "\n\toptions.forceOpaque=",
-                      options.forceOpaque, "\n\toptions.colorProfile=", options.colorProfile,
-                      "\n\toptions.colorType=", options.colorType, "\n\toptions.ditherFilter=", options.ditherFilter);
-}
-
-} // namespace
-
 void OffscreenCanvas::imageForPageLayersAt(const IndexPathList& indexPaths,
                                            const Events::ImageForPageLayersOptions& options,
                                            const Events::ImagesCompletion& completion) const {
-    logPageImageQuery(*impl, "imageForPageLayersAt", indexPaths, options);
+    Detail::logQuery(impl->logger, "imageForPageLayersAt", &indexPaths, options);
     (void)CanvasImpl::call(impl, &Controller::imageForPageLayersAt, indexPaths, options, completion);
     flush();
 }
@@ -126,7 +79,7 @@ void OffscreenCanvas::imageForPageLayersAt(const IndexPathList& indexPaths,
 void OffscreenCanvas::placedImageForPageLayersAt(const IndexPathList& indexPaths,
                                                  const Events::ImageForPageLayersOptions& options,
                                                  const Events::PlacedImagesCompletion& completion) const {
-    logPageImageQuery(*impl, "placedImageForPageLayersAt", indexPaths, options);
+    Detail::logQuery(impl->logger, "placedImageForPageLayersAt", &indexPaths, options);
     (void)CanvasImpl::call(impl, &Controller::placedImageForPageLayersAt, indexPaths, options, completion);
     flush();
 }

@@ -76,11 +76,7 @@ public:
 private:
     // Stops the loop, posts the final flush and logs "~OffscreenCanvas"
     // when the last copy goes.
-    struct Ownership {
-        std::shared_ptr<CanvasImpl> impl;
-        ~Ownership();
-    };
-    std::shared_ptr<Ownership> ownership;
+    std::shared_ptr<CanvasOwnership> ownership;
 };
 
 } // namespace TarvoCore::Action

@@ -17,10 +17,6 @@
 
 namespace TarvoCore::Graphics::Canvas::Events::Detail {
 
-// Whether the controller builds the colour and image read-backs of
-// material layers and the colours of page layers yet.
-inline constexpr bool controllerReadsLayerColorsAndImages = false;
-
 // The controller's include issues, or none while it cannot list them.
 template <typename Controller>
 [[nodiscard]] std::vector<IncludeIssue> includeIssuesOf(Controller& controller) {
@@ -58,8 +54,7 @@ template <typename Controller, typename Dispatcher>
 void colorsOfMaterialLayers(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                             const ColorForLayersOptions& options, const ColorsCompletion& completion,
                             Dispatcher& dispatcher) {
-    if constexpr (controllerReadsLayerColorsAndImages &&
-                  requires { controller.colorForMaterialLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (requires { controller.colorForMaterialLayersAt(paths, options, completion, dispatcher); }) {
         controller.colorForMaterialLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(std::vector<Data::Color>{});
@@ -70,8 +65,7 @@ template <typename Controller, typename Dispatcher>
 void colorsOfPageLayers(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                         const ColorForLayersOptions& options, const ColorsCompletion& completion,
                         Dispatcher& dispatcher) {
-    if constexpr (controllerReadsLayerColorsAndImages &&
-                  requires { controller.colorForPageLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (requires { controller.colorForPageLayersAt(paths, options, completion, dispatcher); }) {
         controller.colorForPageLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(std::vector<Data::Color>{});
@@ -84,8 +78,7 @@ template <typename Controller, typename Dispatcher>
 void gradientsOfMaterialLayers(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                                const GradientForMaterialLayersOptions& options, const ImagesCompletion& completion,
                                Dispatcher& dispatcher) {
-    if constexpr (controllerReadsLayerColorsAndImages &&
-                  requires { controller.gradientForMaterialLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (requires { controller.gradientForMaterialLayersAt(paths, options, completion, dispatcher); }) {
         controller.gradientForMaterialLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(Foundation::Colorimetry::Profile{}, std::vector<Image>{});
@@ -96,8 +89,7 @@ template <typename Controller, typename Dispatcher>
 void imagesOfMaterialLayers(Controller& controller, const Foundation::Locator::IndexPathList& paths,
                             const ImageForMaterialLayersOptions& options, const ImagesCompletion& completion,
                             Dispatcher& dispatcher) {
-    if constexpr (controllerReadsLayerColorsAndImages &&
-                  requires { controller.imageForMaterialLayersAt(paths, options, completion, dispatcher); }) {
+    if constexpr (requires { controller.imageForMaterialLayersAt(paths, options, completion, dispatcher); }) {
         controller.imageForMaterialLayersAt(paths, options, completion, dispatcher);
     } else if (completion) {
         completion(Foundation::Colorimetry::Profile{}, std::vector<Image>{});

@@ -16,6 +16,7 @@
 #include "TarvoCore/foundation/HashKey.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 #include "TarvoCore/graphics/document/controller/IncludeIssue.hpp"
+#include "TarvoCore/graphics/document/controller/LayerQueryOptions.hpp"
 #include "TarvoCore/graphics/document/controller/PlacedImages.hpp"
 #include "TarvoCore/graphics/document/nodes/IncludeScenePool.hpp"
 #include "TarvoCore/image/Profile.hpp"
@@ -32,20 +33,6 @@ namespace TarvoCore::Graphics::Canvas::Events {
 
 namespace Pending {
 
-struct ColorForLayersOptions {
-    bool forceOpaque = false;
-    double shapeSize = 0.0;
-    Foundation::Colorimetry::Profile colorProfile{};
-};
-
-struct GradientForMaterialLayersOptions {
-    Foundation::Math::Vector::vec<double, 2> size{};
-    bool forceOpaque = false;
-    Foundation::Colorimetry::Profile colorProfile{};
-    Enum::ColorType colorType = Enum::ColorType::Unspecified;
-    Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
-};
-
 struct ImageForMaterialLayersOptions {
     Foundation::Math::Vector::vec<double, 2> size{};
     double padding = 0.0;
@@ -59,8 +46,8 @@ struct ImageForMaterialLayersOptions {
 
 } // namespace Pending
 
-using ColorForLayersOptions = Pending::ColorForLayersOptions;
-using GradientForMaterialLayersOptions = Pending::GradientForMaterialLayersOptions;
+using ColorForLayersOptions = Document::ColorForLayersOptions;
+using GradientForMaterialLayersOptions = Document::GradientForMaterialLayersOptions;
 using ImageForMaterialLayersOptions = Pending::ImageForMaterialLayersOptions;
 using ImageForPageLayersOptions = Document::ImageForPageLayersOptions;
 using IncludeIssue = Document::IncludeIssue;

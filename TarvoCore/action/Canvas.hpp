@@ -1,0 +1,198 @@
+#pragma once
+// The live canvas facade: the only road from a client to the canvas
+// controller of a canvas. Every operation becomes exactly one task on the
+// canvas's serial task queue, bound to the controller through a reference
+// that keeps the whole canvas host alive until the task has run.
+//
+//   Action::Canvas canvas;                               // default device, 16-bit surfaces, loop running
+//   canvas.setLogEvents(true);
+//   canvas.setDocument(document);                        // a copy; returns at once
+//   std::future<bool> redraw = canvas.forceRedraw();     // runs after every earlier call
+//   auto connection = canvas.connectSelectionChanged(slot);   // waits for the queue
+//
+// Families: commands return nothing and drop their future; callback calls
+// answer through their callbacks, on the canvas task queue, in the frame
+// that answers them; value queries return the future of the controller
+// member's result; connection requests wait on the caller's thread for the
+// connection (made on the spot when called on the canvas task queue itself,
+// where waiting would wait for itself). Each call writes its log line first
+// while event logging is on (`setLogEvents`); the value a member takes by
+// rvalue is copied from the caller's object, so the caller may change it
+// as soon as the call returns.
+//
+// Copies share one host. When the last copy goes, the render loop stops,
+// a final `flush` is posted (it applies the last edits and answers the
+// callbacks still waiting) and "~Canvas" is logged.
+//
+// Failure contract: what a controller member throws is stored in the
+// call's future: dropped for commands and callback calls (later calls still
+// run), rethrown by a value query's `get` and by a connection request.
+// Posting fails only for exhausted memory, leaving nothing queued. Without
+// a GPU device the canvas is made on the empty device and renders nothing.
+
+#include "TarvoCore/action/CanvasImpl.hpp"
+
+#include <boost/signals2/connection.hpp>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TarvoCore::Action {
+
+// The value queries: (result, facade name, controller member).
+#define TARVO_CANVAS_VALUE_QUERIES(X)                                                          \
+    X(Foundation::Colorimetry::Profile, colorProfile, colorProfile)                            \
+    X(Foundation::GPU::Common::PixelFormat, colorPixelFormat, colorPixelFormat)                \
+    X(std::string, information, information)                                                   \
+    X(Graphics::Canvas::FrameStatistics, frameStatistics, frameStatistics)                     \
+    X(bool, debugGPU, debugGPUEnabled)                                                         \
+    X(bool, forceRedraw, forceRedraw)                                                          \
+    X(bool, flattenLayers, flattenLayers)                                                      \
+    X(bool, forceCanvasCapture, forceCanvasCapture)                                            \
+    X(bool, forceDistanceTransform, forceDistanceTransform)                                    \
+    X(bool, holdsFrames, holdsFramesEnabled)                                                   \
+    X(Graphics::Interaction::InteractionMode, interactionMode, interactionMode)
+
+// The setters of one value: (type, facade and controller member, logged name).
+#define TARVO_CANVAS_SETTERS(X)                                                                \
+    X(bool, setDebugGPU, debugGPU)                                                             \
+    X(bool, setForceRedraw, forceRedraw)                                                       \
+    X(bool, setFlattenLayers, flattenLayers)                                                   \
+    X(bool, setForceCanvasCapture, forceCanvasCapture)                                         \
+    X(bool, setForceDistanceTransform, forceDistanceTransform)                                 \
+    X(bool, setHoldsFrames, holdsFrames)                                                       \
+    X(Graphics::Interaction::InteractionMode, setInteractionMode, interactionMode)
+
+// The commands logged by their name alone: (facade and controller member).
+#define TARVO_CANVAS_PLAIN_COMMANDS(X)                                                         \
+    X(deleteDocument)                                                                          \
+    X(draw)                                                                                    \
+    X(flush)                                                                                   \
+    X(captureDrawAssetsWorkload)                                                               \
+    X(captureDrawDocumentWorkload)                                                             \
+    X(captureDrawCanvasWorkload)                                                               \
+    X(logLayerTree)                                                                            \
+    X(logNodeTree)                                                                             \
+    X(logSelectionState)
+
+// The deletions by key list, logged by their name alone.
+#define TARVO_CANVAS_KEY_DELETIONS(X)                                                          \
+    X(deleteImagesWithKeys)                                                                    \
+    X(deleteMaterialsWithKeys)                                                                 \
+    X(deleteMaterialLayersWithKeys)                                                            \
+    X(deletePagesWithKeys)                                                                     \
+    X(deletePageLayersWithKeys)
+
+// The connection requests: (facade and controller member, callback).
+#define TARVO_CANVAS_CONNECTIONS(X)                                                            \
+    X(connectBadMaterialLayersFound, Controller::KeysCallback)                                 \
+    X(connectBadPageLayersFound, Controller::KeysCallback)                                     \
+    X(connectSyncProblemFound, std::function<void(const std::string&)>)                        \
+    X(connectIncludesChanged, Controller::KeysCallback)                                        \
+    X(connectExpressionOverridesChanged,                                                       \
+      std::function<void(const Graphics::Message::MessageController::ExpressionOverrides&)>)   \
+    X(connectSelectionChanged,                                                                 \
+      std::function<void(const std::vector<Key>&, Graphics::Message::SelectionChangeReason)>)  \
+    X(connectExportAreasChanged,                                                               \
+      std::function<void(const std::vector<Graphics::Message::MeasuredExportArea>&)>)          \
+    X(connectGradientSelectionChanged, Controller::KeysCallback)                               \
+    X(connectCanvasUpdated, std::function<void(Foundation::GPU::Common::DeviceBackend, std::uint64_t)>)
+
+class Canvas {
+public:
+    using Backend = CanvasImpl::Backend;
+    using Controller = CanvasImpl::Controller;
+    using Key = Foundation::Hash::Key;
+    using IndexPath = Foundation::Locator::IndexPath;
+    using IndexPathList = Foundation::Locator::IndexPathList;
+    using Vector2 = Foundation::Math::Vector::vec<double, 2>;
+
+    // Makes the default device's canvas "Canvas" / "TarvoCore::Action::Canvas"
+    // with 16-bit colour surfaces and starts its render loop.
+    Canvas();
+
+    // ---- Event logging (acts at once, on the caller's thread) ------------------
+
+    [[nodiscard]] bool logEvents() const;
+    void setLogEvents(bool value) const;
+
+    // ---- Commands ---------------------------------------------------------------
+
+    void setDocument(const Data::Document& document) const;
+    void setDocumentURI(const Foundation::Locator::URI& uri) const;
+    void setDocumentSize(const Vector2& size) const;
+    void setConstants(const Graphics::Canvas::Events::ConstantArray& constants) const;
+    void insertPageAt(const IndexPath& indexPath, const Data::Page& page) const;
+    void insertPageLayerInto(Key key, std::uint64_t index, const Data::PageLayer& layer) const;
+    void insertMaterialAt(const IndexPath& indexPath, const Data::Material& material) const;
+    void insertMaterialLayerInto(Key key, std::uint64_t index, const Data::MaterialLayer& layer) const;
+    void insertImageAt(std::uint64_t index, const Data::ImageVariant& image) const;
+    void modifyPage(const Data::Page& page) const;
+    void modifyPageLayer(const Data::PageLayer& layer) const;
+    void modifyMaterial(const Data::Material& material) const;
+    void modifyMaterialLayer(const Data::MaterialLayer& layer) const;
+    void modifyImage(const Data::ImageVariant& image) const;
+    void showPages(const IndexPathList& indexPaths) const;
+#define TARVO_DECLARE(name) void name() const;
+    TARVO_CANVAS_PLAIN_COMMANDS(TARVO_DECLARE)
+#undef TARVO_DECLARE
+#define TARVO_DECLARE(name) void name(const std::vector<Key>& keys) const;
+    TARVO_CANVAS_KEY_DELETIONS(TARVO_DECLARE)
+#undef TARVO_DECLARE
+#define TARVO_DECLARE(type, name, logged) void name(type logged) const;
+    TARVO_CANVAS_SETTERS(TARVO_DECLARE)
+#undef TARVO_DECLARE
+
+    // ---- Callback calls ------------------------------------------------------------
+
+    void document(const Graphics::Canvas::Events::Completion<Data::Document>& completion) const;
+    void includeIssues(
+        const Graphics::Canvas::Events::Completion<std::vector<Graphics::Canvas::Events::IncludeIssue>>& completion)
+        const;
+    void imageForPageLayersAt(const IndexPathList& indexPaths,
+                              const Graphics::Canvas::Events::ImageForPageLayersOptions& options,
+                              const Graphics::Canvas::Events::ImagesCompletion& completion) const;
+    void colorForMaterialLayersWithKeys(const std::vector<Key>& keys,
+                                        const Graphics::Canvas::Events::ColorForLayersOptions& options,
+                                        const Graphics::Canvas::Events::KeyedColorsCompletion& completion) const;
+    void gradientForMaterialLayersWithKeys(const std::vector<Key>& keys,
+                                           const Graphics::Canvas::Events::GradientForMaterialLayersOptions& options,
+                                           const Graphics::Canvas::Events::KeyedImagesCompletion& completion) const;
+    void imageForMaterialLayersWithKeys(const std::vector<Key>& keys,
+                                        const Graphics::Canvas::Events::ImageForMaterialLayersOptions& options,
+                                        const Graphics::Canvas::Events::KeyedImagesCompletion& completion) const;
+    void imageForPageLayersWithKeys(const std::vector<Key>& keys,
+                                    const Graphics::Canvas::Events::ImageForPageLayersOptions& options,
+                                    const Graphics::Canvas::Events::KeyedImagesCompletion& completion) const;
+
+    // ---- Value queries -----------------------------------------------------------------
+
+#define TARVO_DECLARE(type, name, member) [[nodiscard]] std::future<type> name() const;
+    TARVO_CANVAS_VALUE_QUERIES(TARVO_DECLARE)
+#undef TARVO_DECLARE
+
+    // ---- Connection requests -------------------------------------------------------------
+
+#define TARVO_DECLARE(name, callback) boost::signals2::connection name(const callback& slot) const;
+    TARVO_CANVAS_CONNECTIONS(TARVO_DECLARE)
+#undef TARVO_DECLARE
+
+    std::shared_ptr<CanvasImpl> impl;
+
+private:
+    // Posts the member with the arguments and drops the future.
+    template <typename Member, typename... Arguments>
+    void command(Member member, Arguments&&... arguments) const {
+        (void)CanvasImpl::call(impl, member, std::forward<Arguments>(arguments)...);
+    }
+    // Waits for a connection the member makes on the canvas task queue.
+    template <typename Member, typename Slot>
+    boost::signals2::connection connect(const char* name, Member member, const Slot& slot) const;
+
+    std::shared_ptr<CanvasOwnership> ownership;
+};
+
+} // namespace TarvoCore::Action

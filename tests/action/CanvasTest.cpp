@@ -1,0 +1,137 @@
+// The live canvas facade: calls run in posting order on the canvas task
+// queue, value queries answer through futures, callbacks through the frame,
+// connections by waiting; the log shows each call; copies share one canvas
+// and the last one's final flush answers what is still queued.
+
+#include "TarvoCore/action/Canvas.hpp"
+
+#include "TarvoCore/foundation/Logging.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace Action = TarvoCore::Action;
+namespace Data = TarvoCore::Data;
+namespace Debug = TarvoCore::Foundation::Debug;
+using TarvoCore::Foundation::Hash::Key;
+using TarvoCore::Graphics::Interaction::InteractionMode;
+
+constexpr auto kLimit = std::chrono::seconds(10);
+
+// Fails rather than hangs.
+template <typename T>
+[[nodiscard]] T within(std::future<T>& future) {
+    if (future.wait_for(kLimit) != std::future_status::ready) {
+        throw std::runtime_error("The canvas did not answer in time.");
+    }
+    return future.get();
+}
+
+// A promise kept by a callback call's first answer.
+struct Answer {
+    std::shared_ptr<std::promise<Key>> promise = std::make_shared<std::promise<Key>>();
+    std::future<Key> future = promise->get_future();
+    [[nodiscard]] auto completion() const {
+        return [promise = promise](const Data::Document& document) { promise->set_value(document.key); };
+    }
+};
+
+TEST(CanvasTest, CallsRunInOrderAndValueQueriesAnswerThroughFutures) {
+    const Action::Canvas canvas;
+    EXPECT_EQ(canvas.impl->logger.prefix.rfind("Canvas[", 0), 0u);
+    EXPECT_EQ(canvas.impl->queue.label().rfind("TarvoCore::Action::Canvas[", 0), 0u);
+    canvas.setForceRedraw(true);
+    std::future<bool> redraw = canvas.forceRedraw();
+    EXPECT_TRUE(within(redraw));
+    canvas.setInteractionMode(InteractionMode::EditTool);
+    canvas.draw();  // the frame applies the mode
+    std::future<InteractionMode> mode = canvas.interactionMode();
+    EXPECT_EQ(within(mode), InteractionMode::EditTool);
+    std::future<std::string> information = canvas.information();
+    EXPECT_FALSE(within(information).empty());
+
+    Data::Document document;
+    const Key key = document.key;
+    canvas.setDocument(document);
+    document.key = Key{1};  // the canvas has its own copy
+    Answer answer;
+    canvas.document(answer.completion());
+    EXPECT_EQ(within(answer.future), key);
+}
+
+TEST(CanvasTest, ConnectionsWaitForTheQueueAndWorkFromItToo) {
+    const Action::Canvas canvas;
+    std::vector<std::string> heard;
+    boost::signals2::connection sync =
+        canvas.connectSyncProblemFound([&](const std::string& text) { heard.push_back(text); });
+    EXPECT_TRUE(sync.connected());
+    // From inside the canvas task queue the connection is made at once.
+    auto made = std::make_shared<std::promise<bool>>();
+    auto madeFuture = made->get_future();
+    canvas.impl->queue.post([&canvas, made] {
+        made->set_value(canvas.connectIncludesChanged([](const std::vector<Key>&) {}).connected());
+    });
+    EXPECT_TRUE(within(madeFuture));
+    canvas.impl->controller.messages->syncProblemFound("lost");
+    sync.disconnect();
+    canvas.impl->controller.messages->syncProblemFound("unheard");
+    EXPECT_EQ(heard, std::vector<std::string>{"lost"});
+}
+
+TEST(CanvasTest, TheLastCopysFinalFlushAnswersWhatIsQueued) {
+    Answer answer;
+    {
+        const Action::Canvas canvas;
+        const Action::Canvas copy = canvas;  // copies share one canvas
+        EXPECT_EQ(copy.impl, canvas.impl);
+        canvas.impl->stopRenderLoop();       // only the flush can answer now
+        copy.document(answer.completion());
+    }
+    EXPECT_EQ(answer.future.wait_for(kLimit), std::future_status::ready);
+}
+
+TEST(CanvasTest, LogsEachCallAndBothLoggingSwitches) {
+    std::ostringstream stream;
+    Debug::Log.redirect(&stream).get();
+    std::string prefix;
+    {
+        const Action::Canvas canvas;
+        prefix = canvas.impl->logger.prefix;
+        canvas.setForceRedraw(true);  // logging off: nothing
+        canvas.setLogEvents(false);   // off while off: nothing
+        canvas.setLogEvents(true);
+        canvas.setFlattenLayers(false);
+        (void)canvas.debugGPU();
+        canvas.deletePagesWithKeys({Key{1}});
+        canvas.imageForPageLayersWithKeys({}, {}, {});
+        (void)canvas.connectSyncProblemFound([](const std::string&) {});
+        canvas.setLogEvents(false);
+        canvas.draw();
+    }
+    Debug::Log.barrier().get();
+    Debug::Log.redirect(nullptr).get();
+    const std::string text = stream.str();
+    for (const std::string line : {
+             " setLogEvents logEvents=true\n",
+             " setFlattenLayers flattenLayers=false\n",
+             " debugGPU\n",
+             " deletePagesWithKeys\n",
+             " imageForPageLayersWithKeys\n\toptions.size=none\n\toptions.imageFit=",
+             " connectSyncProblemFound connection.connected()=true\n",
+             " setLogEvents logEvents=false\n",
+         }) {
+        EXPECT_NE(text.find(prefix + line), std::string::npos) << line << text;
+    }
+    EXPECT_EQ(text.find("setForceRedraw"), std::string::npos) << text;
+    EXPECT_EQ(text.find(prefix + " draw\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("~Canvas"), std::string::npos) << text;
+}
+
+} // namespace
