@@ -186,6 +186,22 @@ void Canvas::imageForPageLayersWithKeys(const std::vector<Key>& keys, const Even
 TARVO_CANVAS_VALUE_QUERIES(TARVO_DEFINE)
 #undef TARVO_DEFINE
 
+// ---- Settings ----------------------------------------------------------------------------
+
+#define TARVO_DEFINE(type, param, name, setter, ...)             \
+    std::future<type> Canvas::name() const {                     \
+        impl->logger.debug(#name);                               \
+        return CanvasImpl::call(impl, &Controller::name);        \
+    }                                                            \
+    void Canvas::setter(param name) const {                      \
+        impl->logger.debug(#setter, " " #name "=", name);        \
+        command(&Controller::setter, name);                      \
+    }
+TARVO_CANVAS_DRAWN_SETTINGS(TARVO_DEFINE)
+TARVO_CANVAS_SNAPPING_SWITCHES(TARVO_DEFINE)
+TARVO_CANVAS_SPECIAL_SETTINGS(TARVO_DEFINE)
+#undef TARVO_DEFINE
+
 // ---- Connection requests -------------------------------------------------------------------
 
 template <typename Member, typename Slot>

@@ -174,6 +174,16 @@ public:
     TARVO_CANVAS_VALUE_QUERIES(TARVO_DECLARE)
 #undef TARVO_DECLARE
 
+    // ---- View, overlay and snapping settings: a value query and a command each ----------
+
+#define TARVO_DECLARE(type, param, name, setter, ...) \
+    [[nodiscard]] std::future<type> name() const;     \
+    void setter(param name) const;
+    TARVO_CANVAS_DRAWN_SETTINGS(TARVO_DECLARE)
+    TARVO_CANVAS_SNAPPING_SWITCHES(TARVO_DECLARE)
+    TARVO_CANVAS_SPECIAL_SETTINGS(TARVO_DECLARE)
+#undef TARVO_DECLARE
+
     // ---- Connection requests -------------------------------------------------------------
 
 #define TARVO_DECLARE(name, callback) boost::signals2::connection name(const callback& slot) const;

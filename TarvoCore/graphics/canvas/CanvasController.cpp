@@ -547,24 +547,20 @@ void CanvasController<Backend>::takeStatistics() noexcept {
 }
 
 template <typename Backend>
+CanvasController<Backend>::RestoringLayerQueries::~RestoringLayerQueries() {
+    buffer.waitUntilCompleted();
+    try {
+        document.restoreLayerQueries();
+    } catch (const std::exception& error) {
+        Debug::Error(TARVO_DEBUG_WARNING, "Could not restore the layers of a layer query: ", error.what(), '\n');
+    }
+}
+
+template <typename Backend>
 void CanvasController<Backend>::answerQuery(Events::QueryEvent& query, std::size_t number) {
     Renderer::Dispatcher<Backend> dispatcher(
         queue.makeCommandBuffer({"Draw Assets " + std::to_string(number), false, commandBufferErrorOptions}));
-    // Once the buffer is done (at once when it was never committed), the
-    // query's temporary layer configuration is undone, also after a throw.
-    struct Restoring {
-        DocumentController& document;
-        typename Backend::CommandBuffer buffer;
-        ~Restoring() {
-            buffer.waitUntilCompleted();
-                    try {
-                document.restoreLayerQueries();
-            } catch (const std::exception& error) {
-                Debug::Error(TARVO_DEBUG_WARNING, "Could not restore the layers of a layer query: ", error.what(),
-                             '\n');
-            }
-        }
-    } restoring{*document, dispatcher.commandBuffer};
+    const RestoringLayerQueries restoring{*document, dispatcher.commandBuffer};
     document->frameCounters.render = {};
     Events::BuildEventVisitor<Backend> visitor(document, dispatcher);
     std::visit(visitor, query);

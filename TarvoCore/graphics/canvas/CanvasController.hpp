@@ -30,6 +30,7 @@
 // default values before the exception leaves `drawFrame`. Construction
 // throws std::bad_weak_ptr only when the wiring finds a controller gone.
 
+#include "TarvoCore/graphics/canvas/CanvasSettings.hpp"
 #include "TarvoCore/graphics/canvas/FramePacing.hpp"
 #include "TarvoCore/graphics/canvas/FrameStatistics.hpp"
 #include "TarvoCore/graphics/canvas/events/Event.hpp"
@@ -142,7 +143,30 @@ public:
     }
     void setForceDistanceTransform(bool value);
     [[nodiscard]] bool holdsFramesEnabled() const noexcept { return holdsFrames; }
-    void setHoldsFrames(bool value) noexcept { holdsFrames = value; }
+    void setHoldsFrames(bool value);
+
+    // ---- View, overlay and snapping settings -------------------------------
+
+    // Written at once; the drawn ones ask for a full draw (also when the
+    // value is unchanged), the snapping ones for nothing. Special setters:
+    // `setViewSize` clamps each side to 1 .. the device's texture limit,
+    // reshapes the view and, when a size above 1 x 1 changes, queues a pan
+    // by half the change so the content stays centred; `setHudScale` emits
+    // hudScaleChanged (the view stores it) and queues the old scale's
+    // change for the mode; `setResolutionScale` rounds to a power of two
+    // from 1/64 to 4 (NaN gives 1/64) and drops the tiles when it changed;
+    // `setOutsideColor` also becomes the canvas pass's clear colour;
+    // `setPixelSnappingSize` keeps only sides of at least 1/32; the
+    // snapping radius and velocity limit are floored at 3 and 0 and update
+    // the snapping metrics. `setViewSize` throws std::bad_weak_ptr without
+    // a render context.
+#define TARVO_DECLARE(type, param, name, setter, ...) \
+    [[nodiscard]] type name() const;                  \
+    void setter(param value);
+    TARVO_CANVAS_DRAWN_SETTINGS(TARVO_DECLARE)
+    TARVO_CANVAS_SNAPPING_SWITCHES(TARVO_DECLARE)
+    TARVO_CANVAS_SPECIAL_SETTINGS(TARVO_DECLARE)
+#undef TARVO_DECLARE
 
     // ---- GPU workload captures ---------------------------------------------
 
@@ -270,6 +294,15 @@ private:
     void takeStatistics() noexcept;
     // Query `number` of the frame on a command buffer of its own, waited for.
     void answerQuery(Events::QueryEvent& query, std::size_t number);
+
+    // Waits for a layer query's command buffer when it goes (at once for one
+    // never committed) and then undoes the queries' temporary layer
+    // configuration, also after a throw; a failure to restore is logged.
+    struct RestoringLayerQueries {
+        DocumentController& document;
+        typename Backend::CommandBuffer buffer;
+        ~RestoringLayerQueries();
+    };
 };
 
 extern template class CanvasController<Foundation::GPU::DefaultBackend>;

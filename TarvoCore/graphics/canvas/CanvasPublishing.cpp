@@ -93,21 +93,7 @@ std::vector<View::ExportArea> CanvasController<Backend>::measureExportAreas(cons
     {
         Renderer::Dispatcher<Backend> dispatcher(
             queue.makeCommandBuffer({"Measure Export Areas", false, commandBufferErrorOptions}));
-        // The temporary layer configuration is undone once the buffer is
-        // done (at once when it was never committed), also after a throw.
-        struct Restoring {
-            DocumentController& document;
-            typename Backend::CommandBuffer buffer;
-            ~Restoring() {
-                buffer.waitUntilCompleted();
-                try {
-                    document.restoreLayerQueries();
-                } catch (const std::exception& error) {
-                    Foundation::Debug::Error(TARVO_DEBUG_WARNING,
-                                             "Could not restore the layers of a layer query: ", error.what(), '\n');
-                }
-            }
-        } restoring{*document, dispatcher.commandBuffer};
+        const RestoringLayerQueries restoring{*document, dispatcher.commandBuffer};
         document->frameCounters.render = {};
         Document::ImageForPageLayersOptions options;
         options.scale = 1.0;
