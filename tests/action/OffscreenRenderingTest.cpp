@@ -1,11 +1,14 @@
 // The real offscreen canvas on the 8 x 8 fixture document: a 4 x 4 opaque
 // red rectangle at (2, 2) on a transparent page. Its layer queries answer
-// the fixture's pixels from another thread, and a build through it writes
-// the page and the rectangle's layer as PNG files that decode to them.
+// the fixture's pixels from another thread, its colour and preview queries
+// the fixture's red (the live canvas's by-key ones too, for the keys the
+// document has), and a build through it writes the page and the
+// rectangle's layer as PNG files that decode to them.
 
 #include "TarvoCore/action/Build.hpp"
 #include "TarvoCore/action/BuildCanvas.hpp"
 #include "TarvoCore/action/BuildExecutor.hpp"
+#include "TarvoCore/action/Canvas.hpp"
 #include "TarvoCore/action/OffscreenCanvas.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/image/codec/BitmapLoad.hpp"
@@ -16,6 +19,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -145,6 +149,100 @@ TEST(OffscreenRenderingTest, QueriesFromAnotherThreadAnswerTheFixturesPixels) {
     EXPECT_EQ(pixel(placedImage, 3, 3), (RGBA{255, 0, 0, 255}));
     EXPECT_EQ(pixel(placedImage, 7, 7), (RGBA{0, 0, 0, 0}));
     EXPECT_EQ(origin, (Events::ImageOrigin{0, 0}));
+}
+
+// The value a callback hands over first, waited for with a time limit.
+template <typename T>
+struct Awaited {
+    std::shared_ptr<std::promise<T>> promise = std::make_shared<std::promise<T>>();
+    std::future<T> future = promise->get_future();
+    [[nodiscard]] T get() {
+        if (future.wait_for(kLimit) != std::future_status::ready) {
+            ADD_FAILURE() << "the canvas never answered";
+            return {};
+        }
+        return future.get();
+    }
+};
+
+[[nodiscard]] bool isRed(const Data::Color& color) {
+    const std::array<double, 4> red{1.0, 0.0, 0.0, 1.0};
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (!(std::abs(color.components[c] - red[c]) < 5e-3)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(OffscreenRenderingTest, ColourAndPreviewQueriesAnswerTheFixturesRed) {
+    const Action::OffscreenCanvas canvas(Action::CanvasImpl::Backend::makeDevice(), {});
+    canvas.setDocument(fixture());
+    const Events::ColorForLayersOptions colorOptions{.colorProfile = Colorimetry::Profile::sRGB()};
+    Awaited<std::vector<Data::Color>> pageColors;
+    Awaited<std::vector<Data::Color>> materialColors;
+    Awaited<std::vector<Container::StorageVariant>> previews;
+    canvas.colorForPageLayersAt({{0, 0}, {0, 9}}, colorOptions, [promise = pageColors.promise](auto&& colors) {
+        promise->set_value(std::move(colors));
+    });
+    canvas.colorForMaterialLayersAt({{0, 0}}, colorOptions, [promise = materialColors.promise](auto&& colors) {
+        promise->set_value(std::move(colors));
+    });
+    canvas.imageForMaterialLayersAt(
+        {{0}, {7}},
+        {.size = {8.0, 8.0}, .colorProfile = Colorimetry::Profile::sRGB(), .colorType = TarvoCore::Enum::ColorType::UInt8},
+        [promise = previews.promise](const Colorimetry::Profile&, auto&& images) {
+            promise->set_value(std::move(images));
+        });
+
+    // A page path that names nothing is answered with a clear colour.
+    const std::vector<Data::Color> page = pageColors.get();
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_TRUE(isRed(page[0]));
+    EXPECT_EQ(page[1].components, (TarvoCore::Foundation::Math::Vector::vec<double, 4>{0, 0, 0, 0}));
+    const std::vector<Data::Color> material = materialColors.get();
+    ASSERT_EQ(material.size(), 1u);
+    EXPECT_TRUE(isRed(material[0]));
+    // A material path that names nothing is skipped.
+    const std::vector<Container::StorageVariant> images = previews.get();
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_TRUE(images[0].isValid());
+    EXPECT_EQ(images[0].size()[0], 8);
+    EXPECT_EQ(pixel(images[0], 4, 4), (RGBA{255, 0, 0, 255}));
+}
+
+TEST(OffscreenRenderingTest, TheLiveCanvasAnswersByKeyQueriesWithTheKeysItFound) {
+    const Action::Canvas canvas;
+    const Data::Document document = fixture();
+    const TarvoCore::Foundation::Hash::Key material = document.materialList[0]->key;
+    const TarvoCore::Foundation::Hash::Key materialLayer = document.materialList[0]->layerList[0]->key;
+    const TarvoCore::Foundation::Hash::Key pageLayer = document.pageList[0]->layerList[0]->key;
+    canvas.setDocument(document);
+    using Keys = std::vector<TarvoCore::Foundation::Hash::Key>;
+    Awaited<std::pair<Keys, std::vector<Data::Color>>> colors;
+    Awaited<std::pair<Keys, std::size_t>> pageImages;
+    // A key the document lacks and a page layer's key are dropped from a
+    // material query; the others keep their order.
+    canvas.colorForMaterialLayersWithKeys(
+        {materialLayer, TarvoCore::Foundation::Hash::Key{0x5eed}, pageLayer, material},
+        {.colorProfile = Colorimetry::Profile::sRGB()},
+        [promise = colors.promise](const Keys& keys, std::vector<Data::Color>&& found) {
+            promise->set_value({keys, std::move(found)});
+        });
+    canvas.imageForPageLayersWithKeys({material, pageLayer}, sRGB8(),
+                                      [promise = pageImages.promise](const Keys& keys, const Colorimetry::Profile&,
+                                                                     std::vector<Container::StorageVariant>&& images) {
+                                          promise->set_value({keys, images.size()});
+                                      });
+    canvas.flush();
+    const auto [colorKeys, found] = colors.get();
+    EXPECT_EQ(colorKeys, (Keys{materialLayer, material}));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(isRed(found[0]));
+    EXPECT_TRUE(isRed(found[1]));
+    const auto [imageKeys, imageCount] = pageImages.get();
+    EXPECT_EQ(imageKeys, Keys{pageLayer});
+    EXPECT_EQ(imageCount, 1u);
 }
 
 TEST(OffscreenRenderingTest, ABuildThroughTheOffscreenCanvasWritesTheFixture) {

@@ -32,6 +32,13 @@ ImagesCompletion keyedImages(Keys keys, KeyedImagesCompletion completion) {
     };
 }
 
+// The frame's queries reach the document controller's read-backs, never the
+// stand-ins' empty answers.
+static_assert(Detail::controllerReadsLayerColorsAndImages<Document::DocumentController<Foundation::GPU::DefaultBackend>,
+                                                          Renderer::Dispatcher<Foundation::GPU::DefaultBackend>>);
+static_assert(Detail::controllerPlacesLayerImages<Document::DocumentController<Foundation::GPU::DefaultBackend>,
+                                                  Renderer::Dispatcher<Foundation::GPU::DefaultBackend>>);
+
 template class BuildEventVisitor<Foundation::GPU::DefaultBackend>;
 
 } // namespace TarvoCore::Graphics::Canvas::Events

@@ -1,8 +1,9 @@
 #pragma once
 // The few document-controller operations the events reach through one
 // adapter each, so that an operation the controller does not offer yet
-// answers its stand-in result (empty lists, nothing reloaded) and the
-// events pick the operation up as soon as the controller has it.
+// answers its stand-in result (empty lists, nothing reloaded): the test
+// stand-ins of the controller offer only some of them. The document
+// controller offers every read-back (see the flags below).
 //
 //   std::vector<IncludeIssue> issues = Detail::includeIssuesOf(controller);
 //   Detail::placedImagesOf(controller, paths, options, completion, dispatcher);
@@ -16,6 +17,29 @@
 #include <vector>
 
 namespace TarvoCore::Graphics::Canvas::Events::Detail {
+
+// Whether the controller builds the colour and image read-backs of material
+// layers and the colours of page layers. The document controller does: the
+// visitor's translation unit asserts it, so a change of one of their
+// signatures fails the build rather than leaving the canvas answering the
+// stand-ins' empty lists.
+template <typename Controller, typename Dispatcher>
+inline constexpr bool controllerReadsLayerColorsAndImages =
+    requires(Controller& controller, const Foundation::Locator::IndexPathList& paths, Dispatcher& dispatcher) {
+        controller.colorForMaterialLayersAt(paths, ColorForLayersOptions{}, ColorsCompletion{}, dispatcher);
+        controller.colorForPageLayersAt(paths, ColorForLayersOptions{}, ColorsCompletion{}, dispatcher);
+        controller.gradientForMaterialLayersAt(paths, GradientForMaterialLayersOptions{}, ImagesCompletion{},
+                                               dispatcher);
+        controller.imageForMaterialLayersAt(paths, ImageForMaterialLayersOptions{}, ImagesCompletion{}, dispatcher);
+    };
+
+// Whether the controller builds the placed-image read-back of page layers.
+template <typename Controller, typename Dispatcher>
+inline constexpr bool controllerPlacesLayerImages =
+    requires(Controller& controller, const Foundation::Locator::IndexPathList& paths, Dispatcher& dispatcher) {
+        controller.placedImageForPageLayersAt(paths, ImageForPageLayersOptions{}, PlacedImagesCompletion{},
+                                              dispatcher);
+    };
 
 // The controller's include issues, or none while it cannot list them.
 template <typename Controller>

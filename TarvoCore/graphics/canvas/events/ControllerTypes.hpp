@@ -8,8 +8,6 @@
 //
 // The events name these types through this header only, so the records can
 // move into the document controller without touching the event set.
-// Records the controller does not define yet are kept here (`Pending`), with
-// the fields the controller will give them, in order.
 
 #include "TarvoCore/data/Color.hpp"
 #include "TarvoCore/data/Enumerations.hpp"
@@ -31,24 +29,9 @@
 
 namespace TarvoCore::Graphics::Canvas::Events {
 
-namespace Pending {
-
-struct ImageForMaterialLayersOptions {
-    Foundation::Math::Vector::vec<double, 2> size{};
-    double padding = 0.0;
-    double shapeSize = 0.0;
-    bool forceVisible = false;
-    bool forceOpaque = false;
-    Foundation::Colorimetry::Profile colorProfile{};
-    Enum::ColorType colorType = Enum::ColorType::Unspecified;
-    Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
-};
-
-} // namespace Pending
-
 using ColorForLayersOptions = Document::ColorForLayersOptions;
 using GradientForMaterialLayersOptions = Document::GradientForMaterialLayersOptions;
-using ImageForMaterialLayersOptions = Pending::ImageForMaterialLayersOptions;
+using ImageForMaterialLayersOptions = Document::ImageForMaterialLayersOptions;
 using ImageForPageLayersOptions = Document::ImageForPageLayersOptions;
 using IncludeIssue = Document::IncludeIssue;
 using IncludeInfo = Document::IncludeInfo;
