@@ -1,59 +1,146 @@
 #include "TarvoCore/file/KeySet.hpp"
 
+#include <bit>
+#include <cstring>
+#include <utility>
+
 namespace TarvoCore::Action::File::Tarvo::Detail {
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 1024;
+static_assert(std::endian::native == std::endian::little, "slots are read as little-endian words");
 
-// Spreads key values that may be small or sequential (ids written by hand)
-// over the table.
-[[nodiscard]] std::size_t slotOf(std::uint64_t value, std::size_t mask) noexcept {
-    return static_cast<std::size_t>((value * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+constexpr unsigned kFirstSlotBits = 10;
+// Bytes after the last slot, so that every slot can be read as one 8-byte word.
+constexpr std::size_t kTail = 8;
+
+// An invertible mix (each step is a bijection of 64-bit values), so that
+// distinct keys stay distinct and small or sequential ids written by hand
+// spread over the table.
+[[nodiscard]] std::uint64_t mix(std::uint64_t value) noexcept {
+    value ^= value >> 33;
+    value *= 0xFF51AFD7ED558CCDULL;
+    value ^= value >> 33;
+    value *= 0xC4CEB9FE1A85EC53ULL;
+    value ^= value >> 33;
+    return value;
 }
 
-void place(std::vector<std::uint64_t>& slots, std::uint64_t value) noexcept {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = slotOf(value, mask);
-    while (slots[at] != 0) {
-        at = (at + 1) & mask;
-    }
-    slots[at] = value;
+[[nodiscard]] std::uint64_t lowBits(unsigned count) noexcept {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
+
+[[nodiscard]] std::uint64_t loadSlot(const std::uint8_t* bytes, const KeySet::Layout& layout, std::size_t slot) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + slot * layout.width, sizeof word);
+    return word & lowBits(8 * layout.width);
+}
+
+void storeSlot(std::uint8_t* bytes, const KeySet::Layout& layout, std::size_t slot, std::uint64_t entry) noexcept {
+    std::uint8_t* at = bytes + slot * layout.width;
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t mask = lowBits(8 * layout.width);
+    word = (word & ~mask) | entry;
+    std::memcpy(at, &word, sizeof word);
+}
+
+[[nodiscard]] std::size_t slotCount(const KeySet::Layout& layout) noexcept {
+    return layout.slotBits == 0 ? 0 : std::size_t{1} << layout.slotBits;
 }
 
 } // namespace
 
-void KeySet::grow() {
-    std::vector<std::uint64_t> grown(slots_.empty() ? kFirstSlots : slots_.size() * 2, 0);
-    for (const std::uint64_t value : slots_) {
-        if (value != 0) {
-            place(grown, value);
-        }
-    }
-    slots_ = std::move(grown);
+KeySet::Layout KeySet::layoutFor(unsigned slotBits) noexcept {
+    Layout layout;
+    layout.slotBits = slotBits;
+    layout.remainderBits = 64 - slotBits;
+    // At least 5 bits of distance: at four fifths full, a key that lands
+    // more than 30 slots from home is rare.
+    layout.width = (layout.remainderBits + 5 + 7) / 8;
+    layout.distanceBits = 8 * layout.width - layout.remainderBits;
+    return layout;
 }
 
-bool KeySet::insert(std::uint64_t key) {
-    if (key == 0) {
-        const bool fresh = !hasZero_;
-        hasZero_ = true;
-        return fresh;
-    }
-    // At most four fifths full after this insertion.
-    if ((count_ + 1) * 5 > slots_.size() * 4) {
-        grow();
-    }
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = slotOf(key, mask);; at = (at + 1) & mask) {
-        if (slots_[at] == key) {
-            return false;
-        }
-        if (slots_[at] == 0) {
-            slots_[at] = key;
-            ++count_;
+bool KeySet::place(std::vector<std::uint8_t>& bytes, const Layout& layout, std::uint64_t mixed) noexcept {
+    const std::size_t mask = slotCount(layout) - 1;
+    const std::uint64_t farthest = lowBits(layout.distanceBits) - 1;
+    const std::size_t home = static_cast<std::size_t>(mixed >> layout.remainderBits);
+    const std::uint64_t remainder = mixed & lowBits(layout.remainderBits);
+    for (std::uint64_t distance = 0; distance <= farthest; ++distance) {
+        const std::size_t slot = (home + distance) & mask;
+        if (loadSlot(bytes.data(), layout, slot) == 0) {
+            storeSlot(bytes.data(), layout, slot, (remainder << layout.distanceBits) | (distance + 1));
             return true;
         }
     }
+    return false;
+}
+
+void KeySet::grow() {
+    const Layout grownLayout = layoutFor(layout_.slotBits == 0 ? kFirstSlotBits : layout_.slotBits + 1);
+    std::vector<std::uint8_t> grown(slotCount(grownLayout) * grownLayout.width + kTail, 0);
+    std::unordered_set<std::uint64_t> grownFar;
+    const std::size_t slots = slotCount(layout_);
+    const std::size_t mask = slots - 1;
+    const std::uint64_t distanceMask = lowBits(layout_.distanceBits);
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        const std::uint64_t entry = loadSlot(bytes_.data(), layout_, slot);
+        if (entry == 0) {
+            continue;
+        }
+        const std::size_t home = (slot - static_cast<std::size_t>((entry & distanceMask) - 1)) & mask;
+        const std::uint64_t mixed = (std::uint64_t{home} << layout_.remainderBits) | (entry >> layout_.distanceBits);
+        if (!place(grown, grownLayout, mixed)) {
+            grownFar.insert(mixed);
+        }
+    }
+    for (const std::uint64_t mixed : far_) {
+        if (!place(grown, grownLayout, mixed)) {
+            grownFar.insert(mixed);
+        }
+    }
+    bytes_ = std::move(grown);
+    far_ = std::move(grownFar);
+    layout_ = grownLayout;
+}
+
+bool KeySet::insert(std::uint64_t key) {
+    // At most four fifths full after this insertion.
+    if ((count_ + 1) * 5 > slotCount(layout_) * 4) {
+        grow();
+    }
+    const std::uint64_t mixed = mix(key);
+    const Layout& layout = layout_;
+    const std::size_t mask = slotCount(layout) - 1;
+    const std::uint64_t distanceMask = lowBits(layout.distanceBits);
+    const std::uint64_t farthest = distanceMask - 1;
+    const std::size_t home = static_cast<std::size_t>(mixed >> layout.remainderBits);
+    const std::uint64_t remainder = mixed & lowBits(layout.remainderBits);
+    // Linear probing with no removals: a key in the table lies in the run of
+    // filled slots that starts at its home.
+    std::uint64_t distance = 0;
+    for (;; ++distance) {
+        const std::size_t slot = (home + distance) & mask;
+        const std::uint64_t entry = loadSlot(bytes_.data(), layout, slot);
+        if (entry == 0) {
+            break;
+        }
+        if ((entry >> layout.distanceBits) == remainder &&
+            ((slot - static_cast<std::size_t>((entry & distanceMask) - 1)) & mask) == home) {
+            return false;
+        }
+    }
+    if (!far_.empty() && far_.contains(mixed)) {
+        return false;
+    }
+    if (distance <= farthest) {
+        storeSlot(bytes_.data(), layout, (home + distance) & mask, (remainder << layout.distanceBits) | (distance + 1));
+    } else {
+        far_.insert(mixed);
+    }
+    ++count_;
+    return true;
 }
 
 } // namespace TarvoCore::Action::File::Tarvo::Detail

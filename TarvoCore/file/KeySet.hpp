@@ -1,9 +1,13 @@
 #pragma once
 // The set of record keys met during one load, to find repeated ids. A load of
-// a large document meets millions of keys, so the set is one flat table of
-// the 8-byte key values (open addressing, linear probing) filled up to four
-// fifths before it doubles; a probe then stays within a cache line or two.
-// Zero, which marks a free slot, is kept apart.
+// a large document meets millions of keys, so the set is one flat table
+// (open addressing, linear probing) filled up to four fifths before it
+// doubles. Keys are first spread by an invertible mix; a table of 2^q slots
+// then takes the mixed key's top q bits as its home slot and stores only the
+// other 64 - q bits with the distance from home, in as few whole bytes as
+// that needs: 6 bytes a slot from 2^21 slots on, instead of 8. The rare key
+// that lands further from home than a slot can say is kept in a small side
+// table of whole mixed keys.
 //
 //   KeySet keys;
 //   keys.insert(0x1F);   // true: first time
@@ -15,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace TarvoCore::Action::File::Tarvo::Detail {
@@ -23,16 +28,32 @@ class KeySet {
 public:
     // Adds the key; false when it was there already.
     [[nodiscard]] bool insert(std::uint64_t key);
-    [[nodiscard]] std::size_t size() const noexcept { return count_ + (hasZero_ ? 1 : 0); }
-    // The bytes the table holds on the heap.
-    [[nodiscard]] std::size_t heapBytes() const noexcept { return slots_.capacity() * sizeof(std::uint64_t); }
+    [[nodiscard]] std::size_t size() const noexcept { return count_; }
+    // The bytes the table holds on the heap (the side table counted at the
+    // size of its keys).
+    [[nodiscard]] std::size_t heapBytes() const noexcept {
+        return bytes_.capacity() + far_.size() * sizeof(std::uint64_t);
+    }
+
+    // The layout of a table of 2^slotBits slots.
+    struct Layout {
+        unsigned slotBits = 0;
+        unsigned remainderBits = 0; // 64 - slotBits
+        unsigned width = 0;         // bytes a slot
+        unsigned distanceBits = 0;  // 8 * width - remainderBits
+    };
+    [[nodiscard]] static Layout layoutFor(unsigned slotBits) noexcept;
 
 private:
+    // Places a mixed key known to be absent; false when it must go to the
+    // side table.
+    [[nodiscard]] static bool place(std::vector<std::uint8_t>& bytes, const Layout& layout, std::uint64_t mixed) noexcept;
     void grow();
 
-    std::vector<std::uint64_t> slots_{};
+    std::vector<std::uint8_t> bytes_{};
+    std::unordered_set<std::uint64_t> far_{};
+    Layout layout_{};
     std::size_t count_ = 0;
-    bool hasZero_ = false;
 };
 
 } // namespace TarvoCore::Action::File::Tarvo::Detail

@@ -51,9 +51,29 @@ TEST(KeySet, DefaultHoldsNothingAndAFullTableIsFourFifthsUsed) {
         (void)set.insert(random());
     }
     // 800,000 keys fill 2^20 slots to 0.76: a table kept half empty would
-    // hold twice that.
+    // hold twice that. A slot of 2^20 keeps the key's other 44 bits and its
+    // distance from home in 7 bytes; the side table of far keys stays small.
     EXPECT_EQ(set.size(), count);
-    EXPECT_EQ(set.heapBytes(), (std::size_t{1} << 20) * 8);
+    const std::size_t slotBytes = (std::size_t{1} << 20) * 7 + 8;
+    EXPECT_GE(set.heapBytes(), slotBytes);
+    EXPECT_LE(set.heapBytes(), slotBytes + count / 100 * 8);
+}
+
+TEST(KeySet, SlotsHoldTheKeysRemainderAndDistanceInWholeBytes) {
+    struct Case {
+        unsigned slotBits;
+        unsigned width;
+        unsigned distanceBits;
+    };
+    // From 2^21 slots on (1.6 million keys) a slot takes 6 bytes.
+    for (const Case& c : {Case{10, 8, 10}, Case{13, 7, 5}, Case{20, 7, 12}, Case{21, 6, 5}, Case{24, 6, 8},
+                          Case{29, 5, 5}}) {
+        SCOPED_TRACE(c.slotBits);
+        const KeySet::Layout layout = KeySet::layoutFor(c.slotBits);
+        EXPECT_EQ(layout.remainderBits, 64 - c.slotBits);
+        EXPECT_EQ(layout.width, c.width);
+        EXPECT_EQ(layout.distanceBits, c.distanceBits);
+    }
 }
 
 } // namespace
