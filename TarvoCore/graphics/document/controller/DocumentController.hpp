@@ -345,7 +345,10 @@ public:
     // context's profile. Nothing for an empty URI, a dead context or a
     // file that cannot be read or decoded.
     [[nodiscard]] std::optional<Image> loadIncludedImage(const Locator::URI& uri);
-    // Loads the image of the canonical URI into its record and stores it.
+    // Loads the image of the canonical URI into its record: at once and
+    // stored, or, with asyncIncludeImageLoads, on the global queue, the
+    // record `loading` until settleIncludeImageLoads takes the arrival from
+    // the mailbox. Throws only for exhausted memory.
     void loadIncludeImage(const Locator::URI& resolved, const Locator::URI& canonical);
     // Stores the arrived images, reshapes the layers that show them and
     // evicts idle textures over the budget; true when anything arrived.

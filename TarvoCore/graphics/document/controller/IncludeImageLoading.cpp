@@ -5,6 +5,7 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/foundation/Async.hpp"
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
 #include "TarvoCore/graphics/document/include/IncludedFile.hpp"
@@ -12,6 +13,7 @@
 #include "TarvoCore/image/processing/AlphaTransform.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -26,6 +28,35 @@ namespace {
     const std::string path = uri.fileSystemPath();
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+using Image = Foundation::Image::Container::StorageVariant;
+
+// The image of a resolved include URI: a regular file under the cap (never a
+// URI of another scheme through its path), decoded in the profile. Touches
+// no controller, so that background loads may call it.
+[[nodiscard]] std::optional<Image> readIncludeImage(const Locator::URI& resolved,
+                                                    const Foundation::Colorimetry::Profile& profile,
+                                                    const IncludeLoadOptions& options) {
+    if (!resolved.hasScheme("file") && !resolved.isPlainPath()) {
+        return std::nullopt;
+    }
+    const auto bytes = Detail::readIncludedFile(resolved.fileSystemPath(), options);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return Utility::decodeTextureCompatibleImage(profile, std::span<const std::byte>(*bytes));
+}
+
+// What a load hands to the mailbox: the image read and premultiplied, or
+// nothing when it could not be had.
+[[nodiscard]] IncludeImageArrival arrivalOf(const Locator::URI& canonical, std::optional<Image> image) {
+    IncludeImageArrival arrival{canonical, std::nullopt};
+    if (image) {
+        arrival.image = Foundation::Image::Processing::AlphaTransform(std::move(*image),
+                                                                      Foundation::Image::Processing::AlphaMode::Premultiply);
+    }
+    return arrival;
 }
 
 } // namespace
@@ -45,31 +76,53 @@ auto DocumentController<Backend>::loadIncludedImage(const Locator::URI& uri) -> 
         return includeImageLoader(resolved);
     }
     const std::shared_ptr<Context> renderContext = context.tryLock();
-    // Only files are read, never a URI of another scheme through its path.
-    if (!renderContext || (!resolved.hasScheme("file") && !resolved.isPlainPath())) {
+    if (!renderContext) {
         return std::nullopt;
     }
-    const auto bytes = Detail::readIncludedFile(resolved.fileSystemPath(),
-                                                instancePool ? instancePool->loadOptions : IncludeLoadOptions{});
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return Utility::decodeTextureCompatibleImage(renderContext->pixelFormats.profile, std::span<const std::byte>(*bytes));
+    return readIncludeImage(resolved, renderContext->pixelFormats.profile,
+                            instancePool ? instancePool->loadOptions : IncludeLoadOptions{});
 }
 
 template <typename Backend>
 void DocumentController<Backend>::loadIncludeImage(const Locator::URI& resolved, const Locator::URI& canonical) {
     includeImageRecords.max_load_factor(1.0f);
-    includeImageRecords.try_emplace(canonical);
-    // A headless canvas loads in the frame that needs the image; a live
-    // canvas does the same until loads move to the background.
-    IncludeImageArrival arrival{canonical, std::nullopt};
-    arrival.image = includeImageLoader ? includeImageLoader(resolved) : loadIncludedImage(resolved);
-    if (arrival.image) {
-        arrival.image = Foundation::Image::Processing::AlphaTransform(std::move(*arrival.image),
-                                                                      Foundation::Image::Processing::AlphaMode::Premultiply);
+    IncludeImageRecord<Backend>& record = includeImageRecords.try_emplace(canonical).first->second;
+    const std::shared_ptr<Context> renderContext = context.tryLock();
+    // A headless canvas loads in the frame that needs the image. So does a
+    // live one when nothing could decode the file (no loader, no context):
+    // the record fails at once instead of waiting on a load that cannot be.
+    if (!asyncIncludeImageLoads || (!includeImageLoader && !renderContext)) {
+        storeIncludeImage(arrivalOf(canonical, includeImageLoader ? includeImageLoader(resolved)
+                                                                  : loadIncludedImage(resolved)));
+        return;
     }
-    storeIncludeImage(std::move(arrival));
+    // A live canvas decodes in the background: the load holds the mailbox,
+    // never the controller, so one that ends after the controller has gone
+    // hands its image to a mailbox that nobody reads.
+    if (!includeImageMailbox) {
+        includeImageMailbox = std::make_shared<IncludeImageMailbox>();
+    }
+    record.loading = true;
+    record.failed = false;
+    record.texture = nullptr;
+    record.bytes = 0;
+    const Foundation::Colorimetry::Profile profile =
+        renderContext ? renderContext->pixelFormats.profile : Foundation::Colorimetry::Profile{};
+    const IncludeLoadOptions options = instancePool ? instancePool->loadOptions : IncludeLoadOptions{};
+    record.load = Foundation::Concurrency::Async([mailbox = includeImageMailbox, canonical, loader = includeImageLoader,
+                                                  profile, resolved, options] {
+                      // Whatever the read throws (memory) leaves a failed
+                      // arrival, so the record never stays loading.
+                      IncludeImageArrival arrival{canonical, std::nullopt};
+                      try {
+                          arrival = arrivalOf(canonical, loader ? loader(resolved)
+                                                                : readIncludeImage(resolved, profile, options));
+                      } catch (...) {
+                          arrival.image.reset();
+                      }
+                      const std::lock_guard lock(mailbox->mutex);
+                      mailbox->arrivals.push_back(std::move(arrival));
+                  }).share();
 }
 
 template <typename Backend>

@@ -4,6 +4,7 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/foundation/ThreadPool.hpp"
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/graphics/document/plan/PlanExecution.hpp"
 
@@ -31,8 +32,11 @@ void DocumentController<Backend>::reshapePageLayersForDrawing(const IndexPathLis
 template <typename Backend>
 void DocumentController<Backend>::beginLayerDrawing(Renderer::Dispatcher<Backend>& dispatcher) {
     frameCounters.render = {};
+    // The images being decoded in the background are drawn complete: the
+    // wait tells the pool this thread is blocked, so the loads get workers.
     for (auto& [uri, record] : includeImageRecords) {
         if (record.loading && record.load.valid()) {
+            const Foundation::Concurrency::BlockingScope blocked;
             record.load.wait();
         }
     }

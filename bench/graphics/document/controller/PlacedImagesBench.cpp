@@ -9,7 +9,9 @@
 //   two is the cost of drawing through the render plans.
 // - Includes/<cached>: 20 image includes of 1024 x 1024 PNG files; the first
 //   load (the files read, decoded and uploaded again after a reload of the
-//   included resources) and cached (the records kept).
+//   included resources) and cached (the records kept); loaded in the frame
+//   that needs them (a headless canvas) or in the background (a live one:
+//   the files are decoded side by side and the query waits for them).
 //
 // - LargePage: 100 layers of 256 x 256 on a page of 2560 x 2560, cropped:
 //   the peak memory of the query beside the bytes of its answer.
@@ -18,6 +20,7 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
+#include "TarvoCore/graphics/document/controller/AttachmentAllocator.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentImageInclude.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
 #include "TarvoCore/image/codec/PNGEncoder.hpp"
@@ -78,8 +81,9 @@ struct Canvas {
                                                       const Node& node, const Attachments::AttachmentOptions& options)
             -> std::unique_ptr<Attachments::Attachment<Backend>> {
             if (const auto* image = node.template contentAs<Data::PageImageInclude>()) {
+                Document::Detail::IncludeImage<Backend> shown = Document::Detail::includeImageFor(controller, image->path);
                 return std::make_unique<Attachments::AttachmentImageInclude<Backend>>(
-                    image->path, controller.includeImageTexture(image->path), false);
+                    image->path, std::move(shown.texture), shown.loading);
             }
             const auto* group = node.template contentAs<Data::PageVectorGroup>();
             if (group == nullptr || controller.document.materialList.empty()) {
@@ -256,6 +260,7 @@ void Includes(benchmark::State& state) {
     canvas.controller.setDocument(std::move(document));
     canvas.controller.showPages({{0}});
     const bool cached = state.range(0) != 0;
+    canvas.controller.asyncIncludeImageLoads = state.range(1) != 0;
     for (auto _ : state) {
         if (!cached) {
             canvas.controller.reloadIncludedResources();
@@ -265,6 +270,10 @@ void Includes(benchmark::State& state) {
     perLayer(state, includeCount);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(Includes)->Arg(0)->Arg(1)->ArgName("cached")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Includes)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"cached", "background"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
