@@ -382,6 +382,12 @@ public:
     [[nodiscard]] std::vector<Locator::URI> includedURIs();
     // Every include whose status is neither ok nor unset.
     [[nodiscard]] std::vector<IncludeIssue> includeIssues();
+    // The guides the page at the path's first index shows, its own and its
+    // includes', in tree order; the guides the includes of the shown pages
+    // bring. Colours resolved, alpha times the opacities above; empty
+    // without solvers or for a path that names no page.
+    [[nodiscard]] std::vector<IncludedGuide> guidesOfPageAt(const IndexPath& path);
+    [[nodiscard]] std::vector<IncludedGuide> includedGuides();
     // Recomputes the include status signatures and sends the changed layer
     // keys on includesChanged; throws std::bad_weak_ptr when the bus is gone
     // and there are changes.

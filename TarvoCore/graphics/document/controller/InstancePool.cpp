@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
 #include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
+#include "TarvoCore/graphics/document/controller/PageGuides.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
 
 #include <algorithm>
@@ -15,10 +16,6 @@ namespace TarvoCore::Graphics::Document {
 namespace {
 
 namespace Matrix = Foundation::Math::Matrix;
-
-[[nodiscard]] bool negligibleOpacity(double opacity) noexcept {
-    return std::abs(opacity) < std::abs(opacity) * 0x1p-21 + 0x1p-23;
-}
 
 // The scene's content depends on the chain it is reached through.
 template <typename Backend>
@@ -53,41 +50,6 @@ template <typename Backend>
         }
     }
     return result;
-}
-
-// The guide rule: guides of the subtree with the factor f.
-template <typename Backend>
-void collectGuides(const Nodes::Node<Backend>& node, double factor, Solver::SolverController& solvers,
-                   std::vector<IncludedGuide>& out) {
-    const double opacity = node.compositing.opacity;
-    if (!node.compositing.visible || negligibleOpacity(opacity)) {
-        return;
-    }
-    const double alpha = factor * opacity;
-    const auto take = [&](int kind, const Data::ColorVariant& color) {
-        IncludedGuide guide;
-        guide.kind = kind;
-        guide.matrix = node.modelMatrix;
-        guide.color = solvers.colorSolver(color);
-        guide.color.components[3] *= alpha;
-        out.push_back(std::move(guide));
-    };
-    if (const auto* line = node.template contentAs<Data::PageLineGuide>()) {
-        take(0, line->color);
-    } else if (const auto* rectangle = node.template contentAs<Data::PageRectangleGuide>()) {
-        take(1, rectangle->color);
-    } else if (const auto* grid = node.template contentAs<Data::PageGridGuide>()) {
-        take(2, grid->color);
-    } else if (auto* include = node.attachment ? node.attachment->instanceInclude() : nullptr) {
-        for (IncludedGuide guide : include->guides()) {
-            guide.color.components[3] *= alpha;
-            out.push_back(std::move(guide));
-        }
-    } else {
-        for (const Nodes::Node<Backend>& child : node.children) {
-            collectGuides(child, alpha, solvers, out);
-        }
-    }
 }
 
 } // namespace
@@ -305,9 +267,7 @@ auto InstancePool<Backend>::makeScene(const std::shared_ptr<const LoadedDocument
                        saturatingInt32(std::int64_t{raster.size[0]} + 2 * std::int64_t{reach[0]}),
                        saturatingInt32(std::int64_t{raster.size[1]} + 2 * std::int64_t{reach[1]})};
         if (const auto solvers = controller->solverController.tryLock()) {
-            for (const Node& child : page->children) {
-                collectGuides(child, page->compositing.opacity, *solvers, scene->guides);
-            }
+            scene->guides = Detail::pageGuides(*page, *solvers, GuideSources::ownAndIncluded);
         }
         scene->opaque = Detail::coversOpaquely(*page);
     }

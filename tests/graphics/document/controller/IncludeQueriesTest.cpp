@@ -347,3 +347,51 @@ TEST_F(PooledIncludeQueries, DrawsAnIncludedDocumentIntoAPlacedImage) {
 }
 
 } // namespace
+
+namespace {
+
+// A page's guides: its own line guide, then the rectangle guide its include
+// brings, the alpha times the opacities above it; a hidden include brings
+// none, and includedGuides lists only what includes bring.
+TEST_F(PooledIncludeQueries, ListsThePagesGuidesWithThoseItsIncludesBring) {
+    using TarvoTest::Includes::includeLayer;
+    using TarvoTest::Includes::smallDocument;
+    Data::PageLayer rectangle;
+    rectangle.content = Data::PageRectangleGuide{.color = Data::makeColor(0.0, 1.0, 0.0, 1.0)};
+    write("guided.tarvo", smallDocument({std::move(rectangle)}));
+
+    Data::Document host;
+    host.size = {8.0, 8.0};
+    Data::Page& page = host.pageList.append();
+    Data::PageLayer line;
+    line.content = Data::PageLineGuide{.color = Data::makeColor(0.0, 0.0, 1.0, 1.0)};
+    page.layerList.append(std::move(line));
+    for (const bool hidden : {false, true}) {
+        Data::PageLayer include = includeLayer("guided.tarvo", 2.0, 2.0, 4.0);
+        std::get<Data::PageTarvoInclude>(include.content).guideVisibility = TarvoCore::Enum::PageGuideVisibility::Full;
+        include.compositing.opacity = Data::makeExpression(0.5);
+        include.hidden = hidden;
+        page.layerList.append(std::move(include));
+    }
+    controller.documentURI = Locator::URIFromFileSystemPath(folder / "host.tarvo");
+    controller.setDocument(std::move(host));
+    controller.showPages({{0}});
+
+    const std::vector<Document::IncludedGuide> all = controller.guidesOfPageAt({0, 2});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].kind, 0);
+    EXPECT_GT(all[0].color.components[2], all[0].color.components[1]);   // blue, in the working profile
+    EXPECT_NEAR(all[0].color.components[3], 1.0, 1e-6);
+    EXPECT_EQ(all[1].kind, 1);
+    EXPECT_NEAR(all[1].color.components[3], 0.5, 1e-6);
+
+    const std::vector<Document::IncludedGuide> included = controller.includedGuides();
+    ASSERT_EQ(included.size(), 1u);
+    EXPECT_EQ(included[0].kind, 1);
+    EXPECT_EQ(included[0].matrix, all[1].matrix);
+    EXPECT_TRUE(controller.guidesOfPageAt({3}).empty());
+    controller.showPages({});
+    EXPECT_TRUE(controller.includedGuides().empty());
+}
+
+} // namespace
