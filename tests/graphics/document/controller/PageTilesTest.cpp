@@ -221,6 +221,36 @@ TEST_F(PageTiles, ComposesThumbnailsFromTheTileCache) {
     EXPECT_TRUE(controller.tileCache.tiles.contains({page, 2, {0, 0}}));
 }
 
+// Hiding a layer and showing it again, through its node or by replacing it,
+// are page changes: the tiles under it are drawn again, without it and then
+// with it.
+TEST_F(PageTiles, RedrawsTheTilesOfALayerHiddenOrShownAgain) {
+    const Document::ImageForPageLayersOptions options{.size = double2{64, 32},
+                                                      .imageFit = TarvoCore::Enum::ImageFit::Contain,
+                                                      .cropToDocument = true,
+                                                      .fromTiles = true,
+                                                      .colorProfile = Colorimetry::Profile::sRGB()};
+    ASSERT_TRUE(red(texelOf(thumbnail(paths({{0}}), options).images.at(0), 40, 20)));
+    for (const bool replace : {false, true}) {
+        for (const bool hidden : {true, false}) {
+            if (replace) {
+                Data::PageLayer layer = *controller.document.pageList[0]->layerList[0];
+                layer.hidden = hidden;
+                controller.modifyPageLayerAt(IndexPath{0, 0}, std::move(layer));
+            } else {
+                controller.modifyPageLayerAt(IndexPath{0, 0},
+                                             Controller::PageLayerFunction([hidden](Data::PageLayer& layer) {
+                                                 layer.hidden = hidden;
+                                                 return true;
+                                             }));
+            }
+            const Answer shown = thumbnail(paths({{0}}), options);
+            ASSERT_EQ(shown.images.size(), 1u);
+            EXPECT_EQ(red(texelOf(shown.images[0], 40, 20)), !hidden) << "replaced " << replace << ", hidden " << hidden;
+        }
+    }
+}
+
 TEST_F(PageTiles, SettlesOnlyThePagesOwnChanges) {
     const Hash::Key page = controller.document.pageList[0]->key;
     const Node* node = controller.pageTree.nodeAt(IndexPath{0});
