@@ -184,7 +184,9 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
     EncodePool pool(encodePoolLimit(threads));
     MeasuredBounds measured;
 
-    const std::vector<RenderBatch> batches = makeRenderBatches(plan);
+    // In parts whose answers stay within a bound: a batch holds one image of
+    // the document per layer.
+    const std::vector<RenderBatch> batches = splitRenderBatches(plan, makeRenderBatches(plan), document.size);
     for (const RenderBatch& batch : batches) {
         if (cancelRequested(control)) {
             result.cancelled = true;
@@ -205,7 +207,9 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
             continue;
         }
         if (batch.measure) {
-            measured = measure(batch, *images);
+            for (auto& [path, box] : measure(batch, *images)) {
+                measured.insert_or_assign(path, box);
+            }
         }
         for (std::size_t k : batch.jobIndices) {
             if (cancelRequested(control)) {

@@ -4,8 +4,11 @@
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <future>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace TarvoCore::Action {
@@ -56,6 +59,46 @@ std::vector<RenderBatch> makeRenderBatches(const BuildPlan& plan) {
         batch->jobIndices.push_back(k);
     }
     return batches;
+}
+
+std::uint64_t batchAnswerBytesPerPath(Foundation::Math::Vector::vec<double, 2> documentSize, double scale) noexcept {
+    const double width = std::ceil(std::max(documentSize[0] * scale, 1.0));
+    const double height = std::ceil(std::max(documentSize[1] * scale, 1.0));
+    const double bytes = width * height * 16.0;
+    // Also a NaN: the largest answer, so that such a path goes alone.
+    constexpr double most = 18446744073709549568.0;
+    return bytes < most ? static_cast<std::uint64_t>(bytes) : std::numeric_limits<std::uint64_t>::max();
+}
+
+std::vector<RenderBatch> splitRenderBatches(const BuildPlan& plan, std::vector<RenderBatch> batches,
+                                            Foundation::Math::Vector::vec<double, 2> documentSize,
+                                            std::uint64_t maximumBytes) {
+    std::vector<RenderBatch> parts;
+    parts.reserve(batches.size());
+    for (RenderBatch& batch : batches) {
+        const std::uint64_t perPath = std::max<std::uint64_t>(batchAnswerBytesPerPath(documentSize, batch.scale), 1);
+        const std::size_t pathsPerPart = static_cast<std::size_t>(std::max<std::uint64_t>(maximumBytes / perPath, 1));
+        if (batch.paths.size() <= pathsPerPart) {
+            parts.push_back(std::move(batch));
+            continue;
+        }
+        // The part of each path, then each job to the part of its path.
+        std::unordered_map<IndexPath, std::size_t> partOf;
+        const std::size_t first = parts.size();
+        for (std::size_t p = 0; p < batch.paths.size(); ++p) {
+            if (p % pathsPerPart == 0) {
+                parts.push_back(RenderBatch{.scale = batch.scale, .measure = batch.measure,
+                                            .cropToDocument = batch.cropToDocument});
+            }
+            partOf.emplace(batch.paths[p], parts.size() - 1);
+            parts.back().paths.push_back(std::move(batch.paths[p]));
+        }
+        for (const std::size_t k : batch.jobIndices) {
+            const auto part = k < plan.jobs.size() ? partOf.find(plan.jobs[k].indexPath) : partOf.end();
+            parts[part == partOf.end() ? first : part->second].jobIndices.push_back(k);
+        }
+    }
+    return parts;
 }
 
 RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch) {

@@ -24,6 +24,7 @@
 #include "TarvoCore/action/BuildPlan.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace TarvoCore::Action {
@@ -52,6 +53,24 @@ struct RenderedImages {
 [[nodiscard]] bool needsMeasuring(const SolvedClipping& clipping) noexcept;
 
 [[nodiscard]] std::vector<RenderBatch> makeRenderBatches(const BuildPlan& plan);
+
+// What one part of a batch may ask the canvas to hold: its answer is an
+// image of 32-bit float RGBA per path, all alive until the part is encoded.
+inline constexpr std::uint64_t kMaximumBatchAnswerBytes = std::uint64_t{1} << 30;
+
+// The bytes of one path's answer at the scale, estimated by the document's
+// area (what a cropped image holds); saturates.
+[[nodiscard]] std::uint64_t batchAnswerBytesPerPath(Foundation::Math::Vector::vec<double, 2> documentSize,
+                                                    double scale) noexcept;
+
+// Cuts each batch whose answer would pass `maximumBytes` into consecutive
+// parts of the same scale, crop and measuring, each of at least one path and
+// serving the plan's jobs on its paths in plan order. Layers are drawn one
+// by one, so the parts give the pixels the whole batch would; the build
+// then holds one part's answer at a time instead of the batch's.
+[[nodiscard]] std::vector<RenderBatch> splitRenderBatches(const BuildPlan& plan, std::vector<RenderBatch> batches,
+                                                          Foundation::Math::Vector::vec<double, 2> documentSize,
+                                                          std::uint64_t maximumBytes = kMaximumBatchAnswerBytes);
 
 [[nodiscard]] RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace TarvoCore;
@@ -48,6 +50,57 @@ TEST(RenderBatch, JobsShareOneBatchPerScaleAndCrop) {
     EXPECT_FALSE(batches[2].measure);
     EXPECT_EQ(batches[2].paths, (std::vector<IndexPath>{{0}, {0, 2}}));
     EXPECT_EQ(batches[2].jobIndices, (std::vector<std::size_t>{2, 3}));
+}
+
+// A 10 x 10 document at scale 2 answers 20 x 20 x 16 = 6,400 bytes a path.
+TEST(RenderBatch, BatchesSplitIntoPartsWhoseAnswersStayWithinTheBound) {
+    BuildPlan plan;
+    for (std::size_t i = 0; i < 5; ++i) {
+        plan.jobs.push_back(jobOf({0, i}, 2.0, kCanvas));
+    }
+    plan.jobs.push_back(jobOf({0, 1}, 2.0, kCanvas));
+    plan.jobs.push_back(jobOf({1}, 1.0, kCrop, true));
+    EXPECT_EQ(batchAnswerBytesPerPath({10.0, 10.0}, 2.0), 6400u);
+    EXPECT_EQ(batchAnswerBytesPerPath({2560.0, 2560.0}, 1.0), 104857600u);
+    EXPECT_EQ(batchAnswerBytesPerPath({0.2, 0.0}, 1.0), 16u);
+    EXPECT_EQ(batchAnswerBytesPerPath({1e300, 1e300}, 64.0), std::numeric_limits<std::uint64_t>::max());
+
+    const std::vector<RenderBatch> whole = makeRenderBatches(plan);
+    ASSERT_EQ(whole.size(), 2u);
+    struct Case {
+        std::uint64_t maximumBytes;
+        std::vector<std::vector<IndexPath>> paths;
+        std::vector<std::vector<std::size_t>> jobs;
+    };
+    const std::vector<Case> cases{
+        {std::uint64_t{1} << 30, {{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, {{1}}}, {{0, 1, 2, 3, 4, 5}, {6}}},
+        {12800, {{{0, 0}, {0, 1}}, {{0, 2}, {0, 3}}, {{0, 4}}, {{1}}}, {{0, 1, 5}, {2, 3}, {4}, {6}}},
+        // A bound below one path's answer still renders every path, alone.
+        {100, {{{0, 0}}, {{0, 1}}, {{0, 2}}, {{0, 3}}, {{0, 4}}, {{1}}}, {{0}, {1, 5}, {2}, {3}, {4}, {6}}},
+    };
+    for (const Case& test : cases) {
+        const std::vector<RenderBatch> parts = splitRenderBatches(plan, whole, {10.0, 10.0}, test.maximumBytes);
+        ASSERT_EQ(parts.size(), test.paths.size()) << test.maximumBytes;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i].paths, test.paths[i]) << test.maximumBytes << " part " << i;
+            EXPECT_EQ(parts[i].jobIndices, test.jobs[i]) << test.maximumBytes << " part " << i;
+            EXPECT_EQ(parts[i].scale, i + 1 < parts.size() ? 2.0 : 1.0);
+            EXPECT_TRUE(parts[i].cropToDocument);
+            EXPECT_FALSE(parts[i].measure);
+        }
+    }
+    // The measuring batch keeps its flag in every part.
+    SpriteSheetJob sheet;
+    for (std::size_t i = 0; i < 3; ++i) {
+        sheet.members.push_back({.indexPath = {2, i}});
+    }
+    plan.spriteSheets.push_back(sheet);
+    const std::vector<RenderBatch> measuring = splitRenderBatches(plan, makeRenderBatches(plan), {10.0, 10.0}, 1600);
+    ASSERT_EQ(measuring.size(), 3u + 5u + 1u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(measuring[i].measure);
+        EXPECT_EQ(measuring[i].paths, (std::vector<IndexPath>{{2, i}}));
+    }
 }
 
 TEST(RenderBatch, RendersThroughTheCanvasQueueAndPassesItsAnswerOn) {
