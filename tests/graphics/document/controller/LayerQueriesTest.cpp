@@ -5,8 +5,7 @@
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
 #include "graphics/document/controller/ControllerTestSupport.hpp"
-
-#include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
+#include "graphics/document/controller/FirstMaterialAllocator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +28,7 @@ protected:
     Backend::CommandQueue queue = context->device.makeCommandQueue({"Layer Queries", 16});
 
     void SetUp() override {
-        std::weak_ptr<Renderer::Context<Backend>> weakContext = context;
-        std::weak_ptr<TarvoCore::Graphics::Solver::SolverController> weakSolvers = solvers;
-        controller.pageTree.attachmentAllocator =
-            [this, weakContext, weakSolvers](const Node& node, const Attachments::AttachmentOptions& options)
-            -> std::unique_ptr<Attachments::Attachment<Backend>> {
-            const auto* group = node.template contentAs<Data::PageVectorGroup>();
-            if (group == nullptr || controller.document.materialList.empty()) {
-                return nullptr;
-            }
-            return std::make_unique<Attachments::AttachmentMaterial<Backend>>(
-                weakContext, weakSolvers, *controller.document.materialList[0],
-                Attachments::AttachmentMaterial<Backend>::ImageTexture{}, const_cast<Node&>(node), options.shown);
-        };
+        drawGroupsWithFirstMaterial(controller, context, solvers);
         // Material 0: a blue colour; material 1: a colour under a gradient.
         Data::Document document;
         document.size = {8.0, 8.0};
