@@ -33,15 +33,14 @@ constexpr std::size_t kTail = 8;
 [[nodiscard]] std::uint64_t loadSlot(const std::uint8_t* bytes, const KeySet::Layout& layout, std::size_t slot) noexcept {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes + slot * layout.width, sizeof word);
-    return word & lowBits(8 * layout.width);
+    return word & layout.entryMask;
 }
 
 void storeSlot(std::uint8_t* bytes, const KeySet::Layout& layout, std::size_t slot, std::uint64_t entry) noexcept {
     std::uint8_t* at = bytes + slot * layout.width;
     std::uint64_t word = 0;
     std::memcpy(&word, at, sizeof word);
-    const std::uint64_t mask = lowBits(8 * layout.width);
-    word = (word & ~mask) | entry;
+    word = (word & ~layout.entryMask) | entry;
     std::memcpy(at, &word, sizeof word);
 }
 
@@ -59,18 +58,21 @@ KeySet::Layout KeySet::layoutFor(unsigned slotBits) noexcept {
     // more than 30 slots from home is rare.
     layout.width = (layout.remainderBits + 5 + 7) / 8;
     layout.distanceBits = 8 * layout.width - layout.remainderBits;
+    layout.slotMask = (std::size_t{1} << slotBits) - 1;
+    layout.entryMask = lowBits(8 * layout.width);
+    layout.remainderMask = lowBits(layout.remainderBits);
+    layout.distanceMask = lowBits(layout.distanceBits);
     return layout;
 }
 
 bool KeySet::place(std::vector<std::uint8_t>& bytes, const Layout& layout, std::uint64_t mixed) noexcept {
-    const std::size_t mask = slotCount(layout) - 1;
-    const std::uint64_t farthest = lowBits(layout.distanceBits) - 1;
+    const std::uint64_t farthest = layout.distanceMask - 1; // the largest distance a slot holds
     const std::size_t home = static_cast<std::size_t>(mixed >> layout.remainderBits);
-    const std::uint64_t remainder = mixed & lowBits(layout.remainderBits);
+    const std::uint64_t base = (mixed & layout.remainderMask) << layout.distanceBits;
     for (std::uint64_t distance = 0; distance <= farthest; ++distance) {
-        const std::size_t slot = (home + distance) & mask;
+        const std::size_t slot = (home + distance) & layout.slotMask;
         if (loadSlot(bytes.data(), layout, slot) == 0) {
-            storeSlot(bytes.data(), layout, slot, (remainder << layout.distanceBits) | (distance + 1));
+            storeSlot(bytes.data(), layout, slot, base | (distance + 1));
             return true;
         }
     }
@@ -82,14 +84,12 @@ void KeySet::grow() {
     std::vector<std::uint8_t> grown(slotCount(grownLayout) * grownLayout.width + kTail, 0);
     std::unordered_set<std::uint64_t> grownFar;
     const std::size_t slots = slotCount(layout_);
-    const std::size_t mask = slots - 1;
-    const std::uint64_t distanceMask = lowBits(layout_.distanceBits);
     for (std::size_t slot = 0; slot < slots; ++slot) {
         const std::uint64_t entry = loadSlot(bytes_.data(), layout_, slot);
         if (entry == 0) {
             continue;
         }
-        const std::size_t home = (slot - static_cast<std::size_t>((entry & distanceMask) - 1)) & mask;
+        const std::size_t home = (slot - static_cast<std::size_t>((entry & layout_.distanceMask) - 1)) & layout_.slotMask;
         const std::uint64_t mixed = (std::uint64_t{home} << layout_.remainderBits) | (entry >> layout_.distanceBits);
         if (!place(grown, grownLayout, mixed)) {
             grownFar.insert(mixed);
@@ -112,22 +112,19 @@ bool KeySet::insert(std::uint64_t key) {
     }
     const std::uint64_t mixed = mix(key);
     const Layout& layout = layout_;
-    const std::size_t mask = slotCount(layout) - 1;
-    const std::uint64_t distanceMask = lowBits(layout.distanceBits);
-    const std::uint64_t farthest = distanceMask - 1;
+    const std::uint64_t farthest = layout.distanceMask - 1;
     const std::size_t home = static_cast<std::size_t>(mixed >> layout.remainderBits);
-    const std::uint64_t remainder = mixed & lowBits(layout.remainderBits);
+    // The entry this key would have at each distance from home.
+    const std::uint64_t base = (mixed & layout.remainderMask) << layout.distanceBits;
     // Linear probing with no removals: a key in the table lies in the run of
-    // filled slots that starts at its home.
+    // filled slots that starts at its home, at its own distance from home.
     std::uint64_t distance = 0;
     for (;; ++distance) {
-        const std::size_t slot = (home + distance) & mask;
-        const std::uint64_t entry = loadSlot(bytes_.data(), layout, slot);
+        const std::uint64_t entry = loadSlot(bytes_.data(), layout, (home + distance) & layout.slotMask);
         if (entry == 0) {
             break;
         }
-        if ((entry >> layout.distanceBits) == remainder &&
-            ((slot - static_cast<std::size_t>((entry & distanceMask) - 1)) & mask) == home) {
+        if (distance <= farthest && entry == (base | (distance + 1))) {
             return false;
         }
     }
@@ -135,7 +132,7 @@ bool KeySet::insert(std::uint64_t key) {
         return false;
     }
     if (distance <= farthest) {
-        storeSlot(bytes_.data(), layout, (home + distance) & mask, (remainder << layout.distanceBits) | (distance + 1));
+        storeSlot(bytes_.data(), layout, (home + distance) & layout.slotMask, base | (distance + 1));
     } else {
         far_.insert(mixed);
     }

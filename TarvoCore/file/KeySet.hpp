@@ -41,6 +41,10 @@ public:
         unsigned remainderBits = 0; // 64 - slotBits
         unsigned width = 0;         // bytes a slot
         unsigned distanceBits = 0;  // 8 * width - remainderBits
+        std::size_t slotMask = 0;
+        std::uint64_t entryMask = 0;     // the bits of a slot
+        std::uint64_t remainderMask = 0;
+        std::uint64_t distanceMask = 0;
     };
     [[nodiscard]] static Layout layoutFor(unsigned slotBits) noexcept;
 
