@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 #include <unistd.h>
+#include "TestPaths.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <variant>
+#include "TestPaths.hpp"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "TestPaths.hpp"
 
 namespace TarvoTest::File {
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include "TestPaths.hpp"
 
 namespace {
 
