@@ -211,7 +211,8 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
                 measured.insert_or_assign(path, box);
             }
         }
-        for (std::size_t k : batch.jobIndices) {
+        for (std::size_t i = 0; i < batch.jobIndices.size(); ++i) {
+            const std::size_t k = batch.jobIndices[i];
             if (cancelRequested(control)) {
                 result.cancelled = true;
             }
@@ -220,7 +221,10 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
             }
             processedJobs.push_back(k);
             const BuildJob& job = plan.jobs[k];
-            std::optional<PreparedImage> prepared = prepareImage(job, batch, images, measured, reported, jobResults[k]);
+            const std::optional<std::size_t> pathIndex =
+                i < batch.jobPaths.size() ? std::optional<std::size_t>(batch.jobPaths[i]) : std::nullopt;
+            std::optional<PreparedImage> prepared =
+                prepareImage(job, batch, images, measured, reported, jobResults[k], pathIndex);
             if (!prepared) {
                 tracker.advance(1);
             } else if (control.dryRun) {

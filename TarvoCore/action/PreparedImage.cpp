@@ -142,13 +142,16 @@ CollapsedImage collapseSlicedImage(const StorageVariant& image, std::uint32_t ty
 std::optional<PreparedImage> prepareImage(const BuildJob& job, const RenderBatch& batch,
                                           const std::shared_ptr<const RenderedImages>& images,
                                           const MeasuredBounds& measured, BuildReported& reported,
-                                          BuildResult& jobResult) {
+                                          BuildResult& jobResult, std::optional<std::size_t> pathIndex) {
     auto fail = [&](std::string message) {
         BuildIssue issue = issueAbout(job);
         issue.message = std::move(message);
         jobResult.issues.push_back(std::move(issue));
     };
-    const auto found = std::find(batch.paths.begin(), batch.paths.end(), job.indexPath);
+    const bool known = pathIndex && *pathIndex < batch.paths.size() && batch.paths[*pathIndex] == job.indexPath;
+    const auto found =
+        known ? batch.paths.begin() + static_cast<std::ptrdiff_t>(*pathIndex)
+              : std::find(batch.paths.begin(), batch.paths.end(), job.indexPath);
     const auto p = static_cast<std::size_t>(found - batch.paths.begin());
     if (found == batch.paths.end() || !images || p >= images->images.size() || !images->images[p].isValid()) {
         fail(inQuotes(job.layerName) + " produced no image.");

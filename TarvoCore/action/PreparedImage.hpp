@@ -103,10 +103,13 @@ using Data::scalePaddings;
                                                  double scale);
 
 // Prepares the job from its batch's images, appending its issues to
-// `jobResult`; nothing when the job gives no file.
+// `jobResult`; nothing when the job gives no file. `pathIndex` is the job's
+// position in the batch's paths when the caller knows it (a position that
+// does not hold the job's path is looked up again).
 [[nodiscard]] std::optional<PreparedImage> prepareImage(const BuildJob& job, const RenderBatch& batch,
                                                         const std::shared_ptr<const RenderedImages>& images,
                                                         const MeasuredBounds& measured, BuildReported& reported,
-                                                        BuildResult& jobResult);
+                                                        BuildResult& jobResult,
+                                                        std::optional<std::size_t> pathIndex = std::nullopt);
 
 } // namespace TarvoCore::Action

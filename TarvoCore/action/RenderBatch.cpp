@@ -15,11 +15,20 @@ namespace TarvoCore::Action {
 
 namespace {
 
-void addPath(std::vector<IndexPath>& paths, const IndexPath& path) {
-    if (std::find(paths.begin(), paths.end(), path) == paths.end()) {
-        paths.push_back(path);
+// The paths of a batch without duplicates, in first-seen order, with each
+// one's position.
+struct PathList {
+    std::vector<IndexPath> paths;
+    std::unordered_map<IndexPath, std::size_t> positions;
+
+    std::size_t add(const IndexPath& path) {
+        const auto [entry, added] = positions.try_emplace(path, paths.size());
+        if (added) {
+            paths.push_back(path);
+        }
+        return entry->second;
     }
-}
+};
 
 } // namespace
 
@@ -28,22 +37,24 @@ bool needsMeasuring(const SolvedClipping& clipping) noexcept {
 }
 
 std::vector<RenderBatch> makeRenderBatches(const BuildPlan& plan) {
-    std::vector<IndexPath> measured;
+    PathList measured;
     for (const BuildJob& job : plan.jobs) {
         if (needsMeasuring(job.clipping)) {
-            addPath(measured, job.indexPath);
+            measured.add(job.indexPath);
         }
     }
     for (const SpriteSheetJob& sheet : plan.spriteSheets) {
         for (const SpriteMember& member : sheet.members) {
             if (needsMeasuring(member.clipping)) {
-                addPath(measured, member.indexPath);
+                measured.add(member.indexPath);
             }
         }
     }
     std::vector<RenderBatch> batches;
-    if (!measured.empty()) {
-        batches.push_back(RenderBatch{.scale = 1.0, .measure = true, .cropToDocument = false, .paths = std::move(measured)});
+    std::vector<PathList> lists;
+    if (!measured.paths.empty()) {
+        batches.push_back(RenderBatch{.scale = 1.0, .measure = true, .cropToDocument = false});
+        lists.push_back(std::move(measured));
     }
     for (std::size_t k = 0; k < plan.jobs.size(); ++k) {
         const BuildJob& job = plan.jobs[k];
@@ -53,10 +64,15 @@ std::vector<RenderBatch> makeRenderBatches(const BuildPlan& plan) {
         });
         if (batch == batches.end()) {
             batches.push_back(RenderBatch{.scale = job.scale, .measure = false, .cropToDocument = crop});
+            lists.emplace_back();
             batch = std::prev(batches.end());
         }
-        addPath(batch->paths, job.indexPath);
+        PathList& list = lists[static_cast<std::size_t>(batch - batches.begin())];
+        batch->jobPaths.push_back(list.add(job.indexPath));
         batch->jobIndices.push_back(k);
+    }
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        batches[b].paths = std::move(lists[b].paths);
     }
     return batches;
 }
@@ -82,20 +98,39 @@ std::vector<RenderBatch> splitRenderBatches(const BuildPlan& plan, std::vector<R
             parts.push_back(std::move(batch));
             continue;
         }
-        // The part of each path, then each job to the part of its path.
-        std::unordered_map<IndexPath, std::size_t> partOf;
+        // Path p goes to part p / pathsPerPart, at p % pathsPerPart there.
         const std::size_t first = parts.size();
+        const bool positioned = batch.jobPaths.size() == batch.jobIndices.size();
+        std::unordered_map<IndexPath, std::size_t> pathOf;
         for (std::size_t p = 0; p < batch.paths.size(); ++p) {
             if (p % pathsPerPart == 0) {
                 parts.push_back(RenderBatch{.scale = batch.scale, .measure = batch.measure,
                                             .cropToDocument = batch.cropToDocument});
             }
-            partOf.emplace(batch.paths[p], parts.size() - 1);
+            if (!positioned) {
+                pathOf.emplace(batch.paths[p], p);
+            }
             parts.back().paths.push_back(std::move(batch.paths[p]));
         }
-        for (const std::size_t k : batch.jobIndices) {
-            const auto part = k < plan.jobs.size() ? partOf.find(plan.jobs[k].indexPath) : partOf.end();
-            parts[part == partOf.end() ? first : part->second].jobIndices.push_back(k);
+        // Each job to the part of its path, by its known position or else by
+        // looking the path up (a job on no path of the batch goes to the
+        // first part, which reports it).
+        for (std::size_t i = 0; i < batch.jobIndices.size(); ++i) {
+            const std::size_t k = batch.jobIndices[i];
+            if (positioned && batch.jobPaths[i] < batch.paths.size()) {
+                RenderBatch& part = parts[first + batch.jobPaths[i] / pathsPerPart];
+                part.jobIndices.push_back(k);
+                part.jobPaths.push_back(batch.jobPaths[i] % pathsPerPart);
+                continue;
+            }
+            const auto path = k < plan.jobs.size() ? pathOf.find(plan.jobs[k].indexPath) : pathOf.end();
+            parts[path == pathOf.end() ? first : first + path->second / pathsPerPart].jobIndices.push_back(k);
+        }
+        // Positions stay whole or absent in every part.
+        for (std::size_t q = first; q < parts.size(); ++q) {
+            if (parts[q].jobPaths.size() != parts[q].jobIndices.size()) {
+                parts[q].jobPaths.clear();
+            }
         }
     }
     return parts;

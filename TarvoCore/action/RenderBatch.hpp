@@ -38,6 +38,9 @@ struct RenderBatch {
     std::vector<IndexPath> paths{};
     // The plan's jobs this batch serves, in plan order.
     std::vector<std::size_t> jobIndices{};
+    // The position in `paths` of each job of `jobIndices`, as
+    // makeRenderBatches fills it (empty in batches made by hand).
+    std::vector<std::size_t> jobPaths{};
 };
 
 struct RenderedImages {

@@ -71,12 +71,16 @@ TEST(RenderBatch, BatchesSplitIntoPartsWhoseAnswersStayWithinTheBound) {
         std::uint64_t maximumBytes;
         std::vector<std::vector<IndexPath>> paths;
         std::vector<std::vector<std::size_t>> jobs;
+        std::vector<std::vector<std::size_t>> jobPaths;
     };
     const std::vector<Case> cases{
-        {std::uint64_t{1} << 30, {{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, {{1}}}, {{0, 1, 2, 3, 4, 5}, {6}}},
-        {12800, {{{0, 0}, {0, 1}}, {{0, 2}, {0, 3}}, {{0, 4}}, {{1}}}, {{0, 1, 5}, {2, 3}, {4}, {6}}},
+        {std::uint64_t{1} << 30, {{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, {{1}}}, {{0, 1, 2, 3, 4, 5}, {6}},
+         {{0, 1, 2, 3, 4, 1}, {0}}},
+        {12800, {{{0, 0}, {0, 1}}, {{0, 2}, {0, 3}}, {{0, 4}}, {{1}}}, {{0, 1, 5}, {2, 3}, {4}, {6}},
+         {{0, 1, 1}, {0, 1}, {0}, {0}}},
         // A bound below one path's answer still renders every path, alone.
-        {100, {{{0, 0}}, {{0, 1}}, {{0, 2}}, {{0, 3}}, {{0, 4}}, {{1}}}, {{0}, {1, 5}, {2}, {3}, {4}, {6}}},
+        {100, {{{0, 0}}, {{0, 1}}, {{0, 2}}, {{0, 3}}, {{0, 4}}, {{1}}}, {{0}, {1, 5}, {2}, {3}, {4}, {6}},
+         {{0}, {0, 0}, {0}, {0}, {0}, {0}}},
     };
     for (const Case& test : cases) {
         const std::vector<RenderBatch> parts = splitRenderBatches(plan, whole, {10.0, 10.0}, test.maximumBytes);
@@ -84,10 +88,22 @@ TEST(RenderBatch, BatchesSplitIntoPartsWhoseAnswersStayWithinTheBound) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             EXPECT_EQ(parts[i].paths, test.paths[i]) << test.maximumBytes << " part " << i;
             EXPECT_EQ(parts[i].jobIndices, test.jobs[i]) << test.maximumBytes << " part " << i;
+            EXPECT_EQ(parts[i].jobPaths, test.jobPaths[i]) << test.maximumBytes << " part " << i;
             EXPECT_EQ(parts[i].scale, i + 1 < parts.size() ? 2.0 : 1.0);
             EXPECT_TRUE(parts[i].cropToDocument);
             EXPECT_FALSE(parts[i].measure);
         }
+    }
+    // A batch made by hand, without positions, is split by its paths alone.
+    std::vector<RenderBatch> unpositioned = whole;
+    for (RenderBatch& batch : unpositioned) {
+        batch.jobPaths.clear();
+    }
+    const std::vector<RenderBatch> looked = splitRenderBatches(plan, unpositioned, {10.0, 10.0}, 12800);
+    ASSERT_EQ(looked.size(), cases[1].jobs.size());
+    for (std::size_t i = 0; i < looked.size(); ++i) {
+        EXPECT_EQ(looked[i].jobIndices, cases[1].jobs[i]) << "part " << i;
+        EXPECT_TRUE(looked[i].jobPaths.empty()) << "part " << i;
     }
     // The measuring batch keeps its flag in every part.
     SpriteSheetJob sheet;
@@ -101,6 +117,22 @@ TEST(RenderBatch, BatchesSplitIntoPartsWhoseAnswersStayWithinTheBound) {
         EXPECT_TRUE(measuring[i].measure);
         EXPECT_EQ(measuring[i].paths, (std::vector<IndexPath>{{2, i}}));
     }
+}
+
+TEST(RenderBatch, EachJobKnowsWhereItsPathIs) {
+    BuildPlan plan;
+    plan.jobs = {jobOf({0, 7}, 1.0, kCrop), jobOf({0, 3}, 1.0, kCrop), jobOf({0, 7}, 1.0, kCrop),
+                 jobOf({0, 3}, 3.0, kCanvas), jobOf({0, 5}, 3.0, kCanvas), jobOf({0, 3}, 3.0, kCanvas)};
+    SpriteSheetJob sheet;
+    sheet.members.push_back({.indexPath = {0, 9}});
+    plan.spriteSheets.push_back(sheet);
+
+    const std::vector<RenderBatch> batches = makeRenderBatches(plan);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].paths, (std::vector<IndexPath>{{0, 7}, {0, 3}, {0, 9}}));
+    EXPECT_EQ(batches[0].jobPaths, (std::vector<std::size_t>{0, 1, 0}));
+    EXPECT_EQ(batches[1].paths, (std::vector<IndexPath>{{0, 3}, {0, 5}}));
+    EXPECT_EQ(batches[1].jobPaths, (std::vector<std::size_t>{0, 1, 0}));
 }
 
 TEST(RenderBatch, RendersThroughTheCanvasQueueAndPassesItsAnswerOn) {
