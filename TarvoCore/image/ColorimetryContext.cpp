@@ -7,10 +7,8 @@
 #include <lcms2_plugin.h>
 
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <type_traits>
 
 namespace TarvoCore::Foundation::Colorimetry {
 
@@ -117,13 +115,17 @@ ProfileNamePlugins& pluginProfileNameTag()
 
 struct ContextOwner {
     std::mutex mutex;
-    std::unique_ptr<std::remove_pointer_t<cmsContext>, void (*)(cmsContext)> context{nullptr, cmsDeleteContext};
+    cmsContext context = nullptr;
 };
 
+// Never destroyed, so the context is never deleted: pool workers may still
+// close profiles and transforms made in it while the process exits, and a
+// context being deleted first drops its plugins (a profile closed then
+// keeps its lock, and one with a profile-name tag reads freed handlers).
 ContextOwner& owner()
 {
-    static ContextOwner instance;
-    return instance;
+    static auto* const instance = new ContextOwner;
+    return *instance;
 }
 
 } // namespace
@@ -156,9 +158,9 @@ cmsContext sharedContext()
     // next caller tries again (which a plain function-local static would not).
     auto& owner = Detail::owner();
     std::lock_guard lock(owner.mutex);
-    if (!owner.context)
-        owner.context.reset(Detail::makeContext());
-    return owner.context.get();
+    if (owner.context == nullptr)
+        owner.context = Detail::makeContext();
+    return owner.context;
 }
 
 } // namespace TarvoCore::Foundation::Colorimetry
