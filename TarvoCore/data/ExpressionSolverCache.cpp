@@ -1,15 +1,13 @@
 #include "TarvoCore/data/ExpressionSolverCache.hpp"
 
+#include "TarvoCore/foundation/HashMix.hpp"
+
 #include <utility>
 
 namespace TarvoCore::Action::Detail {
 
 std::size_t ExpressionResultCache::spread(std::uint64_t key) noexcept {
-    // The finaliser of a 64-bit mixer: every key bit reaches the low bits.
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdULL;
-    key ^= key >> 33;
-    return static_cast<std::size_t>(key);
+    return static_cast<std::size_t>(Foundation::Hash::mix64(key));
 }
 
 ExpressionResultCache::Item& ExpressionResultCache::findOrInsert(Foundation::Hash::Key key) {

@@ -1,5 +1,7 @@
 #include "TarvoCore/file/KeySet.hpp"
 
+#include "TarvoCore/foundation/HashMix.hpp"
+
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -13,18 +15,6 @@ static_assert(std::endian::native == std::endian::little, "slots are read as lit
 constexpr unsigned kFirstSlotBits = 10;
 // Bytes after the last slot, so that every slot can be read as one 8-byte word.
 constexpr std::size_t kTail = 8;
-
-// An invertible mix (each step is a bijection of 64-bit values), so that
-// distinct keys stay distinct and small or sequential ids written by hand
-// spread over the table.
-[[nodiscard]] std::uint64_t mix(std::uint64_t value) noexcept {
-    value ^= value >> 33;
-    value *= 0xFF51AFD7ED558CCDULL;
-    value ^= value >> 33;
-    value *= 0xC4CEB9FE1A85EC53ULL;
-    value ^= value >> 33;
-    return value;
-}
 
 [[nodiscard]] std::uint64_t lowBits(unsigned count) noexcept {
     return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
@@ -110,7 +100,8 @@ bool KeySet::insert(std::uint64_t key) {
     if ((count_ + 1) * 5 > slotCount(layout_) * 4) {
         grow();
     }
-    const std::uint64_t mixed = mix(key);
+    // Invertible, so distinct keys stay distinct; hand-written small ids spread.
+    const std::uint64_t mixed = Foundation::Hash::mix64(key);
     const Layout& layout = layout_;
     const std::uint64_t farthest = layout.distanceMask - 1;
     const std::size_t home = static_cast<std::size_t>(mixed >> layout.remainderBits);

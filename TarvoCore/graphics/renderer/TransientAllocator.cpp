@@ -1,5 +1,6 @@
 #include "TarvoCore/graphics/renderer/TransientAllocator.hpp"
 
+#include "TarvoCore/foundation/HashMix.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 
 #include <algorithm>
@@ -17,16 +18,6 @@ namespace TarvoCore::Graphics::Renderer
         constexpr std::uint64_t heapStep = 4194304;
         constexpr std::size_t sizeCacheLimit = 4095;
         constexpr std::uint64_t idleFrameLimit = 120;
-
-        [[nodiscard]] std::uint64_t fmix64(std::uint64_t x) noexcept
-        {
-            x ^= x >> 33;
-            x *= 0xFF51AFD7ED558CCDull;
-            x ^= x >> 33;
-            x *= 0xC4CEB9FE1A85EC53ull;
-            x ^= x >> 33;
-            return x;
-        }
 
         [[nodiscard]] std::uint64_t roundUp(std::uint64_t value, std::uint64_t alignment) noexcept
         {
@@ -90,7 +81,7 @@ namespace TarvoCore::Graphics::Renderer
                                         k.resourceOptions, k.usage, k.flags};
         std::uint64_t seed = 0;
         const auto combine = [&seed](std::uint64_t v) {
-            seed = fmix64(seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2)));
+            seed = Foundation::Hash::mix64(seed ^ (v + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2)));
         };
         for (const std::uint32_t v : fields)
             combine(v);
