@@ -204,6 +204,7 @@ private:
     [[nodiscard]] bool frameOverlap(Segment const& a, Segment const& s) const noexcept;
     [[nodiscard]] bool sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const& hit) const noexcept;
     [[nodiscard]] bool linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const noexcept;
+    [[nodiscard]] bool curveStaysBehindSharedEnd(Segment const& a, Segment const& b) const noexcept;
     void mergePoints();
     bool graphPass();
     void buildEdges();
@@ -398,6 +399,56 @@ bool Builder::linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const
     return false;
 }
 
+// Whether a line and a curve of one input share a pinned end point P
+// exactly, the curve lies behind P as seen along the line (every control
+// point of the curve on the far side of the line's normal through P), and
+// both other ends lie farther than twice the tolerance from P. For a point X
+// of the line and Y of the curve, (X − P)·(Y − P) ≤ 0 then, so each is at
+// least as far from the other curve as from P: whatever the two have within
+// the tolerance lies within it of P, where both already end, and they
+// cannot overlap. This is how a round join's arc meets the offset lines it
+// is tangent to, a pair whose subdivision is otherwise long.
+bool Builder::curveStaysBehindSharedEnd(Segment const& a, Segment const& b) const noexcept {
+    if (a.input != b.input || (a.curve.degree == 1) == (b.curve.degree == 1) || a.splits.size() < 2 ||
+        b.splits.size() < 2) {
+        return false;
+    }
+    Segment const& line = a.curve.degree == 1 ? a : b;
+    Segment const& curve = a.curve.degree == 1 ? b : a;
+    auto const same = [](Point const& x, Point const& y) { return x[0] == y[0] && x[1] == y[1]; };
+    auto const norm = [](Point const& d) { return std::max(std::fabs(d[0]), std::fabs(d[1])); };
+    double const far = 4.0 * tol_ * tol_;
+    for (int el = 0; el < 2; ++el) {
+        for (int ec = 0; ec < 2; ++ec) {
+            // Before any pass the first two splits are the segment's own ends.
+            std::uint32_t const pl = line.splits[static_cast<std::size_t>(el)].point;
+            std::uint32_t const pc = curve.splits[static_cast<std::size_t>(ec)].point;
+            if (!points_.pinned[pl] || !points_.pinned[pc] || !same(points_.added[pl], points_.added[pc])) {
+                continue;
+            }
+            Point const p = points_.added[pl];
+            Point const farLine = line.curve.points[el == 0 ? 1 : 0];
+            Point const farCurve = ec == 0 ? curve.curve.end() : curve.curve.start();
+            if (!(distanceSquared(farLine, p) > far) || !(distanceSquared(farCurve, p) > far)) {
+                return false;
+            }
+            // Each difference is rounded once, so its direction is exact to
+            // a few units in the last place: the margin covers the dot
+            // product's rounding.
+            Point const g = farLine - p;
+            double const gn = norm(g);
+            for (Point const& c : curve.curve.controls()) {
+                Point const d = c - p;
+                if (!(Math::Vector::dot(d, g) <= -0x1p-40 * norm(d) * gn) && !(d[0] == 0.0 && d[1] == 0.0)) {
+                    return false;
+                }
+            }
+            return std::isfinite(gn) && tol_ >= 0.0;
+        }
+    }
+    return false;
+}
+
 void Builder::sweep() {
     std::vector<std::uint32_t> order(segments_.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) {
@@ -458,7 +509,7 @@ void Builder::sweep() {
             }
             Segment const& a = segments_[ai];
             Segment const& s = segments_[si];
-            if (linesMeetOnlyAtSharedEnd(a, s)) {
+            if (linesMeetOnlyAtSharedEnd(a, s) || curveStaysBehindSharedEnd(a, s)) {
                 continue;
             }
             CurveIntersection const x = intersect(a.curve, s.curve, tol_, tol_);

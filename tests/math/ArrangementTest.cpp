@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -146,6 +147,50 @@ TEST(Arrangement, VertexNearAnEdgeSplitsIt) {
     EXPECT_EQ(g.edges.size(), 8u);
     std::vector<std::size_t> const d = degrees(g);
     EXPECT_EQ(std::count(d.begin(), d.end(), 4u), 1);
+}
+
+// A line followed by a curve of one contour, in both directions of travel.
+std::vector<std::vector<Contour>> bothWays(Path::Subpath const& s) {
+    std::vector<Contour> const forward = Path::contoursOf({s});
+    return {forward, {forward.front().reversed()}};
+}
+
+TEST(Arrangement, CurvesMeetingALineAtItsEndCrossItOnlyWhereTheyComeBack) {
+    // A quarter arc leaving the end of a line along it, as a round join
+    // leaves an offset line: the two touch only at that end.
+    Path::Subpath arc;
+    arc.moveTo({0, 0});
+    arc.lineTo({2, 0});
+    double const k = 0.5522847498307936;
+    Point const quarter[] = {{2 + k, 0}, {3, 1 - k}, {3, 1}};
+    arc.curveTo(quarter, 'C');
+    arc.lineTo({0, 1});
+    arc.close();
+    for (std::vector<Contour> const& c : bothWays(arc)) {
+        Arrangement::Graph const g = arrange({c});
+        EXPECT_EQ(g.vertices.size(), 4u);
+        EXPECT_EQ(g.edges.size(), 4u);
+        EXPECT_EQ(g.crossings.size(), 0u);
+        ASSERT_EQ(g.faces.size(), 2u);
+        EXPECT_NEAR(std::fabs(g.faces[1].area), 2.0 + std::numbers::pi / 4.0, 1e-3);
+    }
+    // A cubic, monotone in x and y, that leaves the end of a diagonal line
+    // back above it and crosses it on the way down to (0.5, 0).
+    Path::Subpath loop;
+    loop.moveTo({0, 0});
+    loop.lineTo({4, 4});
+    Point const back[] = {{2, 3.9}, {1, 1.5}, {0.5, 0}};
+    loop.curveTo(back, 'C');
+    loop.close();
+    for (std::vector<Contour> const& c : bothWays(loop)) {
+        Arrangement::Graph const g = arrange({c});
+        bool const split = std::any_of(g.vertices.begin(), g.vertices.end(), [](Point const& v) {
+            return std::fabs(v[0] - v[1]) < 1e-6 && v[0] > 0.1 && v[0] < 3.9;
+        });
+        EXPECT_TRUE(split);
+        EXPECT_EQ(g.crossings.size(), 1u);
+        EXPECT_EQ(g.faces.size(), 3u);
+    }
 }
 
 TEST(Arrangement, ShortEdgeCollapsesToItsPinnedEnd) {
