@@ -10,6 +10,7 @@
 #include <deque>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace TarvoCore::Foundation::Path::Arrangement {
@@ -102,7 +103,33 @@ void walkCycle(Graph const& graph, std::uint32_t cycle, Visit&& visit) {
     } while (h != start && count < limit);
 }
 
+// Whether the angular sort below puts a half-edge leaving along `a` before
+// one leaving along `b`, when that is plain: the directions lie more than
+// 0.01 apart, so neither the gap rule nor a run of near directions plays a
+// part and the order of their atan2 angles, in (−π, π], follows from signs
+// and one cross product (−π for a zero y of negative sign with x < 0, as
+// atan2 has it). Empty when it is not plain.
+std::optional<bool> leavesBefore(Point const& a, Point const& b) noexcept {
+    double const dot = Math::Vector::dot(a, b);
+    double const cross = a[0] * b[1] - a[1] * b[0];
+    if (!(dot <= 0.0) && !(cross * cross > 1e-4 * Math::Vector::dot(a, a) * Math::Vector::dot(b, b))) {
+        return std::nullopt;
+    }
+    auto const below = [](Point const& d) { return d[1] < 0.0 || (d[1] == 0.0 && std::signbit(d[1]) && d[0] < 0.0); };
+    bool const aBelow = below(a);
+    if (aBelow != below(b)) {
+        return aBelow;
+    }
+    double const scale = std::max(std::fabs(a[0]), std::fabs(a[1])) * std::max(std::fabs(b[0]), std::fabs(b[1]));
+    if (!(std::fabs(cross) > 1e-9 * scale)) {
+        return std::nullopt;
+    }
+    return cross > 0.0;
+}
+
 } // namespace
+
+// Graph queries} // namespace
 
 // Graph queries -----------------------------------------------------------------
 
@@ -189,6 +216,22 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
         Point const centre = graph.vertices[v];
         double const resolution = 0x1p-32 * std::max(std::abs(centre[0]), std::abs(centre[1]));
         double const snap = v < snapRadius.size() ? snapRadius[v] : 0.0;
+        if (list.size() == 2 && !(snap > 0.001 * tolerance)) {
+            // Most vertices join two edges that leave in plainly different
+            // directions: their order needs no angles.
+            auto const direction = [&graph](std::uint32_t h) {
+                Curve const& c = graph.edges[h / 2].curve;
+                Point const d = (h & 1u) == 0 ? c.startTangent() : c.reversed().startTangent();
+                return Math::Vector::dot(d, d) != 0.0 ? d : Point{1.0, 0.0};
+            };
+            std::optional<bool> const before = leavesBefore(direction(list[0]), direction(list[1]));
+            if (before.has_value()) {
+                if (!*before) {
+                    std::swap(list[0], list[1]);
+                }
+                continue;
+            }
+        }
         leaving.clear();
         for (std::uint32_t const h : list) {
             Leaving l;

@@ -120,6 +120,46 @@ TEST(ArrangementFaces, DisjointSquaresAreHolesOfTheUnboundedFace) {
     EXPECT_EQ(Arrangement::insideBits(a.graph.faces[2], a.inputs), bits({false, true}));
 }
 
+TEST(ArrangementFaces, TwoEdgesLeaveAVertexInTheOrderOfTheirAnglesFromMinusPi) {
+    // Triangles on (0, 0): a direction along −x with y = −0 has the angle
+    // −π and comes first, with y = +0 the angle π and comes last.
+    struct Case {
+        Point a;
+        Point b;
+    };
+    std::vector<Case> cases = {
+        {{1, 0}, {0, 1}},         {{-1, -0.0}, {0, 1}},      {{-1, 0.0}, {0, 1}}, {{-1, -0.0}, {0, -1}},
+        {{-1, 0.0}, {0, -1}},     {{0.3, -1}, {-0.2, -1}},   {{1, -0.0}, {-1, 1}}, {{1, -0.0}, {-1, -1}},
+        {{-1, 1e-300}, {1, -2}},  {{-1, -1e-300}, {1, 2}},
+    };
+    std::uint64_t seed = 12345;
+    auto const next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) * 0x1p-53 * 2.0 - 1.0;
+    };
+    for (int i = 0; i < 300; ++i) {
+        cases.push_back(Case{{next(), next()}, {next(), next()}});
+    }
+    for (Case const& c : cases) {
+        if (std::fabs(c.a[0] * c.b[1] - c.a[1] * c.b[0]) < 1e-3) {
+            continue;
+        }
+        Arranged const a = arrange({{polygon({{0, 0}, c.a, c.b})}});
+        Arrangement::Graph const& g = a.graph;
+        ASSERT_EQ(g.vertices.size(), 3u);
+        for (auto const& list : g.outgoing) {
+            ASSERT_EQ(list.size(), 2u);
+            Point const d0 = g.edgeOf(list[0]).curve.startTangent();
+            Point const d1 = g.edgeOf(list[1]).curve.startTangent();
+            if (std::fabs(d0[0] * d1[1] - d0[1] * d1[0]) < 0.01 && d0[0] * d1[0] + d0[1] * d1[1] > 0.0) {
+                continue; // a corner sharper than 0.01
+            }
+            EXPECT_LT(std::atan2(d0[1], d0[0]), std::atan2(d1[1], d1[0]))
+                << "triangle (0, 0), (" << c.a[0] << ", " << c.a[1] << "), (" << c.b[0] << ", " << c.b[1] << ")";
+        }
+    }
+}
+
 TEST(ArrangementFaces, TangentEdgesAreOrderedByWhereTheyLeave) {
     // A line and a parabola both leave (0, 0) along +x; the parabola bends
     // up, so counter-clockwise it comes after the line.
