@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,5 +129,76 @@ TEST(Base64, RoundTripOfRandomBytes) {
         std::vector<std::byte> decoded;
         ASSERT_TRUE(Codec::base64Decode(text, decoded)) << text;
         ASSERT_EQ(decoded, bytes) << "length " << length;
+    }
+}
+
+namespace {
+
+// The decoding rules read one significant character at a time, as the
+// header states them: what the fast group path must agree with.
+bool referenceDecode(std::string_view text, std::vector<std::byte>& bytes) {
+    bytes.clear();
+    std::size_t position = 0;
+    auto next = [&](std::uint32_t& entry) {
+        while (position < text.size()) {
+            entry = base64DecodeTable[static_cast<unsigned char>(text[position++])];
+            if (entry != Codec::Detail::base64Space) {
+                return true;
+            }
+        }
+        return false;
+    };
+    constexpr std::uint32_t pad = Codec::Detail::base64Padding;
+    std::uint32_t a = 0;
+    while (next(a)) {
+        std::uint32_t b = 0;
+        std::uint32_t c = 0;
+        std::uint32_t d = 0;
+        if (!next(b) || !next(c) || !next(d) || a > 63 || b > 63 || (c > 63 && c != pad) || (d > 63 && d != pad) ||
+            (c == pad && d != pad)) {
+            return false;
+        }
+        std::uint32_t after = 0;
+        if (d == pad && next(after)) {
+            return false;
+        }
+        bytes.push_back(static_cast<std::byte>(((a << 2) | (b >> 4)) & 0xFF));
+        if (c != pad) {
+            bytes.push_back(static_cast<std::byte>((((b & 15U) << 4) | (c >> 2)) & 0xFF));
+        }
+        if (d != pad) {
+            bytes.push_back(static_cast<std::byte>((((c & 3U) << 6) | d) & 0xFF));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Runs of whole groups decode four characters at a time; white space,
+// padding and bad characters anywhere (inside a group or between groups)
+// must give the same answer and the same kept bytes as the rules above.
+TEST(Base64, GroupsInARowDecodeLikeTheCharacterRules) {
+    std::mt19937 random(2045);
+    const std::string inserts[] = {" ", "\n", "\r\n", "\t\v\f", "=", "==", "!", "-", "\xC3\xA9", "A"};
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::byte> bytes(random() % 120);
+        for (auto& b : bytes) {
+            b = static_cast<std::byte>(random() & 0xFF);
+        }
+        std::string text = Codec::base64Encode(bytes);
+        const int edits = round % 4 == 0 ? 0 : static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::string& insert = inserts[random() % std::size(inserts)];
+            text.insert(random() % (text.size() + 1), insert);
+        }
+        std::vector<std::byte> expected;
+        const bool expectedOK = referenceDecode(text, expected);
+        std::vector<std::byte> decoded{std::byte{7}};
+        ASSERT_EQ(Codec::base64Decode(text, decoded), expectedOK) << '"' << text << '"';
+        ASSERT_EQ(decoded, expected) << '"' << text << '"';
+        if (edits == 0) {
+            ASSERT_EQ(decoded, bytes);
+        }
     }
 }
