@@ -6,14 +6,46 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace TarvoCore::Action::File::Tarvo {
 
 namespace {
 constexpr std::size_t kMaxHeld = std::numeric_limits<std::uint32_t>::max();
 } // namespace
+
+ElementTree::Bytes& ElementTree::Bytes::operator=(Bytes&& other) noexcept {
+    if (this != &other) {
+        std::free(data_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+ElementTree::Bytes::~Bytes() { std::free(data_); }
+
+void ElementTree::Bytes::append(const char* bytes, std::size_t count) {
+    if (count == 0) {
+        return;
+    }
+    if (capacity_ - size_ < count) {
+        const std::size_t wanted = std::max({size_ + count, 2 * capacity_, std::size_t{256}});
+        void* grown = std::realloc(data_, wanted);
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<char*>(grown);
+        capacity_ = wanted;
+    }
+    std::memcpy(data_ + size_, bytes, count);
+    size_ += count;
+}
 
 bool ElementTree::open(std::uint16_t name) {
     if (count_ >= kMaxHeld - 1) {
@@ -32,7 +64,8 @@ bool ElementTree::open(std::uint16_t name) {
     if (!open_.empty()) {
         Open& parent = open_.back();
         if (parent.lastChild == kNone) {
-            record(parent.index).firstChild = index;
+            // Nothing was opened since the parent: this is the element after it.
+            record(parent.index).flags |= kHasChild;
         } else {
             record(parent.lastChild).next = index;
         }
@@ -42,41 +75,52 @@ bool ElementTree::open(std::uint16_t name) {
     return true;
 }
 
-std::uint32_t ElementTree::keep(std::string_view value) {
-    if (attributes_.size() + value.size() > kMaxHeld) {
-        return static_cast<std::uint32_t>(attributes_.size());
-    }
-    const auto begin = static_cast<std::uint32_t>(attributes_.size());
-    attributes_.append(value);
-    return begin;
-}
-
-void ElementTree::setID(std::string_view value) {
+void ElementTree::keep(std::string_view value, std::uint8_t flag) {
     if (open_.empty()) {
         return;
     }
-    const std::uint32_t begin = keep(value);
     Record& element = record(open_.back().index);
-    element.idBegin = begin;
-    element.idEnd = static_cast<std::uint32_t>(attributes_.size());
-    element.hasID = true;
-}
-
-void ElementTree::setType(std::string_view value) {
-    if (open_.empty()) {
+    if ((element.flags & flag) != 0) {
         return;
     }
-    const std::uint32_t begin = keep(value);
-    Record& element = record(open_.back().index);
-    element.typeBegin = begin;
-    element.typeEnd = static_cast<std::uint32_t>(attributes_.size());
+    if (attributes_.size() + 4 > kMaxHeld) {
+        return;
+    }
+    // A value that would pass the limit is kept empty.
+    const std::uint32_t length =
+        attributes_.size() + 4 + value.size() > kMaxHeld ? 0 : static_cast<std::uint32_t>(value.size());
+    if ((element.flags & (kHasID | kHasType)) == 0) {
+        element.attributes = static_cast<std::uint32_t>(attributes_.size());
+    } else if (flag == kHasID) {
+        element.flags |= kTypeFirst;
+    }
+    char prefix[4];
+    std::memcpy(prefix, &length, sizeof prefix);
+    attributes_.append(prefix, sizeof prefix);
+    attributes_.append(value.data(), length);
+    element.flags |= flag;
 }
+
+std::string_view ElementTree::attribute(const Record& element, bool second) const noexcept {
+    std::size_t at = element.attributes;
+    std::uint32_t length = 0;
+    std::memcpy(&length, attributes_.data() + at, sizeof length);
+    if (second) {
+        at += 4 + length;
+        std::memcpy(&length, attributes_.data() + at, sizeof length);
+    }
+    return std::string_view(attributes_.data() + at + 4, length);
+}
+
+void ElementTree::setID(std::string_view value) { keep(value, kHasID); }
+
+void ElementTree::setType(std::string_view value) { keep(value, kHasType); }
 
 bool ElementTree::text(std::string_view characters) {
     if (text_.size() + characters.size() > kMaxHeld) {
         return false;
     }
-    text_.append(characters);
+    text_.append(characters.data(), characters.size());
     return true;
 }
 
@@ -93,6 +137,26 @@ void ElementTree::clear() noexcept {
     open_.clear();
     text_.clear();
     attributes_.clear();
+}
+
+ElementTree::Mark ElementTree::mark() const noexcept {
+    return Mark{count_, open_.empty() ? kNone : open_.back().lastChild, text_.size(), attributes_.size()};
+}
+
+void ElementTree::dropSince(const Mark& mark) noexcept {
+    if (mark.count > count_ || open_.empty() || open_.back().index >= mark.count) {
+        return;
+    }
+    count_ = mark.count;
+    text_.shrink(mark.text);
+    attributes_.shrink(mark.attributes);
+    Open& innermost = open_.back();
+    innermost.lastChild = mark.lastChild;
+    if (mark.lastChild == kNone) {
+        record(innermost.index).flags &= static_cast<std::uint8_t>(~kHasChild);
+    } else {
+        record(mark.lastChild).next = kNone;
+    }
 }
 
 std::size_t ElementTree::heldBytes() const noexcept {
@@ -120,7 +184,7 @@ ElementTree ElementTree::fromNode(const _xmlNode* element) {
                     value += reinterpret_cast<const char*>(part->content);
                 }
             }
-            if (attribute->ns == nullptr && xmlStrEqual(attribute->name, idName) && !tree.record(tree.count_ - 1).hasID) {
+            if (attribute->ns == nullptr && xmlStrEqual(attribute->name, idName)) {
                 tree.setID(value);
             } else if (attribute->ns != nullptr && xmlStrEqual(attribute->name, typeName) &&
                        xmlStrEqual(attribute->ns->href, xsi)) {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct _xmlNode;
@@ -110,7 +111,9 @@ public:
 
     // Building, in document order: an element under the innermost open one
     // (the first becomes the root; a second root is never opened by the
-    // reader, the parser refuses it), its attributes, text, its end.
+    // reader, the parser refuses it), its attributes (right after it opens,
+    // before any child; the first `id` and the first type count), text,
+    // its end.
     [[nodiscard]] bool open(std::uint16_t name);
     void setID(std::string_view value);
     void setType(std::string_view value);
@@ -125,6 +128,21 @@ public:
     // next elements: handles into the tree are no longer valid.
     void clear() noexcept;
 
+    // Where the tree ends now. Elements opened after a mark, when all of
+    // them are closed again and lie inside the element that was innermost
+    // at the mark (still open), can be forgotten with their text and
+    // attributes: the tree is then as it was at the mark, and handles to
+    // those elements are no longer valid. The reader reads the layers of a
+    // page so, one at a time.
+    struct Mark {
+        std::uint32_t count = 0;
+        std::uint32_t lastChild = 0;
+        std::size_t text = 0;
+        std::size_t attributes = 0;
+    };
+    [[nodiscard]] Mark mark() const noexcept;
+    void dropSince(const Mark& mark) noexcept;
+
     // The kept elements of a libxml2 subtree, as the reader keeps a text:
     // elements of unknown names are left out (their text still counts).
     [[nodiscard]] static ElementTree fromNode(const _xmlNode* element);
@@ -138,28 +156,64 @@ private:
     friend class Element;
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+    // A growing run of bytes. It grows through realloc, so a large run (the
+    // Base64 text of an image) is moved by the system's page remapping
+    // instead of being copied into a buffer twice its size.
+    class Bytes {
+    public:
+        Bytes() noexcept = default;
+        Bytes(Bytes&& other) noexcept
+            : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+              capacity_(std::exchange(other.capacity_, 0)) {}
+        Bytes& operator=(Bytes&& other) noexcept;
+        Bytes(const Bytes&) = delete;
+        Bytes& operator=(const Bytes&) = delete;
+        ~Bytes();
+
+        // Throws std::bad_alloc when the memory is exhausted; the bytes are then unchanged.
+        void append(const char* bytes, std::size_t count);
+        void clear() noexcept { size_ = 0; }
+        void shrink(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
+        [[nodiscard]] std::size_t size() const noexcept { return size_; }
+        [[nodiscard]] std::size_t capacity() const noexcept { return capacity_; }
+        [[nodiscard]] const char* data() const noexcept { return data_; }
+
+    private:
+        char* data_ = nullptr;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+
+    // An element's record. Its first child, when it has one, is the next
+    // element opened after it (elements are numbered in document order), so
+    // only a flag tells it. Its `id` and `type` values lie in one block of
+    // the attribute bytes, each a 4-byte length and the value, in the order
+    // they were set.
     struct Record {
-        std::uint32_t firstChild = kNone;
         std::uint32_t next = kNone;
         std::uint32_t contentBegin = 0;
         std::uint32_t contentEnd = 0;
-        std::uint32_t idBegin = 0;
-        std::uint32_t idEnd = 0;
-        std::uint32_t typeBegin = 0;
-        std::uint32_t typeEnd = 0;
+        std::uint32_t attributes = 0;
         std::uint16_t name = 0;
-        bool hasID = false;
+        std::uint8_t flags = 0;
     };
+    static constexpr std::uint8_t kHasChild = 1;
+    static constexpr std::uint8_t kHasID = 2;
+    static constexpr std::uint8_t kHasType = 4;
+    static constexpr std::uint8_t kTypeFirst = 8;
     struct Open {
         std::uint32_t index;
         std::uint32_t lastChild;
     };
 
-    [[nodiscard]] std::uint32_t keep(std::string_view value);
+    // Appends one value to the innermost element's attribute block.
+    void keep(std::string_view value, std::uint8_t flag);
+    // The value of an attribute block's entry: the first or the second.
+    [[nodiscard]] std::string_view attribute(const Record& record, bool second) const noexcept;
 
     // Records live in blocks that never move: growing never copies them,
     // and never holds two copies at once. Blocks stay small (1,024 records,
-    // 36 KiB), so a small document never pays for setting up records it
+    // 20 KiB), so a small document never pays for setting up records it
     // does not use: each fuzzing run starts from fresh pages.
     static constexpr unsigned kBlockShift = 10;
     static constexpr std::uint32_t kBlockMask = (std::uint32_t{1} << kBlockShift) - 1;
@@ -171,15 +225,14 @@ private:
     std::vector<std::unique_ptr<Record[]>> blocks_{};
     std::uint32_t count_ = 0;
     std::vector<Open> open_{};
-    std::string text_{};
-    std::string attributes_{};
+    Bytes text_{};
+    Bytes attributes_{};
 };
 
 inline std::uint16_t Element::name() const noexcept { return tree_->record(index_).name; }
 
 inline Element Element::firstChild() const noexcept {
-    const std::uint32_t child = tree_->record(index_).firstChild;
-    return child == ElementTree::kNone ? Element() : Element(tree_, child);
+    return (tree_->record(index_).flags & ElementTree::kHasChild) != 0 ? Element(tree_, index_ + 1) : Element();
 }
 
 inline Element Element::nextSibling() const noexcept {
@@ -189,19 +242,25 @@ inline Element Element::nextSibling() const noexcept {
 
 inline std::string_view Element::content() const noexcept {
     const auto& record = tree_->record(index_);
-    return std::string_view(tree_->text_).substr(record.contentBegin, record.contentEnd - record.contentBegin);
+    return std::string_view(tree_->text_.data() + record.contentBegin, record.contentEnd - record.contentBegin);
 }
 
-inline bool Element::hasID() const noexcept { return tree_->record(index_).hasID; }
+inline bool Element::hasID() const noexcept { return (tree_->record(index_).flags & ElementTree::kHasID) != 0; }
 
 inline std::string_view Element::id() const noexcept {
     const auto& record = tree_->record(index_);
-    return std::string_view(tree_->attributes_).substr(record.idBegin, record.idEnd - record.idBegin);
+    if ((record.flags & ElementTree::kHasID) == 0) {
+        return {};
+    }
+    return tree_->attribute(record, (record.flags & ElementTree::kTypeFirst) != 0);
 }
 
 inline std::string_view Element::type() const noexcept {
     const auto& record = tree_->record(index_);
-    return std::string_view(tree_->attributes_).substr(record.typeBegin, record.typeEnd - record.typeBegin);
+    if ((record.flags & ElementTree::kHasType) == 0) {
+        return {};
+    }
+    return tree_->attribute(record, (record.flags & (ElementTree::kHasID | ElementTree::kTypeFirst)) == ElementTree::kHasID);
 }
 
 } // namespace TarvoCore::Action::File::Tarvo

@@ -147,6 +147,33 @@ void loadList(UnserialiserState& state, Element element, PageList& list) { state
 
 void UnserialiserState::loadPage(Element element, Data::Page& page) { load(element, page); }
 
+void UnserialiserState::loadPageBeforeLayers(Element element, Data::Page& page) {
+    readKey(element, page.key);
+    const auto& names = Detail::memberNameNumbers<Data::Page>();
+    std::size_t index = 0;
+    Data::Describe::forEachMember(page, [&](std::string_view, auto& member) {
+        const Element child = getChildElement(element, names[index++]);
+        if (!child) {
+            return;
+        }
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(member)>, PageLayerList>) {
+            member.key = getAttributeID(child);
+        } else {
+            load(child, member);
+        }
+    });
+}
+
+void UnserialiserState::loadPageLayer(Element element, Data::Page& page) {
+    static const std::uint16_t itemName = KnownElementNames::find(Detail::ItemName<Data::PageLayer>::name);
+    if (element.name() != itemName) {
+        return;
+    }
+    auto item = Data::Memory::ClonePtr<Data::PageLayer>::make();
+    load(element, *item);
+    page.layerList.push_back(std::move(item));
+}
+
 void loadList(UnserialiserState& state, Element element, PageLayerList& list) { state.load(element, list); }
 
 } // namespace TarvoCore::Action::File::Tarvo

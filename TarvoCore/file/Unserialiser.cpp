@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace TarvoCore::Action::File::Tarvo::Unserialiser {
@@ -170,6 +172,14 @@ public:
         state_.loadPage(element, *item);
         document_.pageList.push_back(std::move(item));
     }
+    // A page whose layers stream: its layer list opened, then each child
+    // of that list, complete, then the page's end.
+    void beginLayers(Element element) {
+        page_ = Data::Memory::ClonePtr<Data::Page>::make();
+        state_.loadPageBeforeLayers(element, *page_);
+    }
+    void layer(Element element) { state_.loadPageLayer(element, *page_); }
+    void endPage() { document_.pageList.push_back(std::move(page_)); }
 
     [[nodiscard]] bool started() const noexcept { return started_; }
     [[nodiscard]] Data::Document& document() noexcept { return document_; }
@@ -177,6 +187,7 @@ public:
 private:
     UnserialiserState& state_;
     Data::Document document_{};
+    Data::Memory::ClonePtr<Data::Page> page_{};
     bool started_ = false;
 };
 
@@ -193,7 +204,10 @@ private:
 // list are read when it opens, and a document member that would have been
 // read before the pages but comes after the page list (where this writer
 // never puts one) stops the parse as out of order, for the caller to read
-// the text again without streaming.
+// the text again without streaming. Within a page, the layers of its layer
+// list stream the same way: the page's other members (all read before the
+// list) are read when the list opens, and each child of the list is read
+// when it ends and then dropped from the page's tree.
 class TreeBuilder {
 public:
     TreeBuilder(ElementTree& tree, std::uint64_t maxDepth, PageReader* pages) noexcept
@@ -227,10 +241,16 @@ public:
             return;
         }
         try {
-            const bool beginsPages = self.pages_ != nullptr && self.current_ == &self.tree_ && self.follow(name);
+            const bool inPage = self.current_ == &self.page_;
+            const bool beginsPages = self.pages_ != nullptr && !inPage && self.follow(name);
+            const bool beginsLayers = inPage && self.page_.depth() == 1 && self.followPage(name);
+            const bool beginsLayer = inPage && self.page_.depth() == 2 && self.pagePhase_ == Phase::reading;
             if (self.outOfOrder_) {
                 self.stop(self.outOfOrder_);
                 return;
+            }
+            if (beginsLayer) {
+                self.layerMark_ = self.page_.mark();
             }
             if (!self.current_->open(name)) {
                 self.stop(self.tooLarge_);
@@ -242,6 +262,12 @@ public:
             }
             if (beginsPages) {
                 self.pages_->begin(self.document_, self.tree_.innermost());
+            }
+            if (beginsLayers) {
+                self.pages_->beginLayers(self.page_.root());
+            }
+            if (beginsLayer) {
+                self.layer_ = self.page_.innermost();
             }
         } catch (...) {
             self.stop(self.failed_);
@@ -260,14 +286,28 @@ public:
         }
         self.current_->close();
         if (self.current_ == &self.page_) {
-            if (self.page_.depth() == 0) {
-                try {
-                    self.pages_->page(self.page_.root());
-                } catch (...) {
-                    self.stop(self.failed_);
+            const std::size_t depth = self.page_.depth();
+            try {
+                if (depth == 0) {
+                    if (self.pagePhase_ == Phase::waiting) {
+                        self.pages_->page(self.page_.root());
+                    } else {
+                        self.pages_->endPage();
+                    }
+                } else if (depth == 2 && self.pagePhase_ == Phase::reading) {
+                    self.pages_->layer(self.layer_);
+                    self.page_.dropSince(self.layerMark_);
+                } else if (depth == 1 && self.pagePhase_ == Phase::reading) {
+                    self.pagePhase_ = Phase::done;
                 }
+            } catch (...) {
+                self.stop(self.failed_);
+            }
+            if (depth == 0) {
                 self.page_.clear();
                 self.current_ = &self.tree_;
+                self.pagePhase_ = Phase::waiting;
+                self.pageSeen_ = 0;
             }
             return;
         }
@@ -432,6 +472,37 @@ private:
         return false;
     }
 
+    // The same within a streamed page, before a child of the page opens:
+    // true when it is the page's first layer list. The page's members that
+    // are read before its layers (all but the list) must come before it.
+    [[nodiscard]] bool followPage(std::uint16_t name) {
+        static const std::uint16_t layerList = KnownElementNames::find("layerList");
+        static const auto before = [] {
+            std::array<std::uint16_t, Data::Describe::memberCount<Data::Page>> numbers{};
+            std::size_t i = 0;
+            std::apply(
+                [&](const auto&... member) {
+                    ((numbers[i++] = std::string_view(member.name) == "layerList" ? KnownElementNames::unknown
+                                                                                  : KnownElementNames::find(member.name)),
+                     ...);
+                },
+                Data::Describe::membersOf<Data::Page>);
+            return numbers;
+        }();
+        const auto member = std::find(before.begin(), before.end(), name);
+        const std::uint32_t bit = member == before.end() ? 0 : 1u << (member - before.begin());
+        if (pagePhase_ == Phase::waiting) {
+            if (name == layerList) {
+                pagePhase_ = Phase::reading;
+                return true;
+            }
+            pageSeen_ |= bit;
+        } else if (bit != 0 && (pageSeen_ & bit) == 0) {
+            outOfOrder_ = true;
+        }
+        return false;
+    }
+
     enum class Phase { waiting, reading, done };
 
     static constexpr std::size_t kCacheSize = 1024;
@@ -448,6 +519,10 @@ private:
     Element document_{};
     Phase phase_ = Phase::waiting;
     std::uint32_t seenBefore_ = 0;
+    Phase pagePhase_ = Phase::waiting;
+    std::uint32_t pageSeen_ = 0;
+    ElementTree::Mark layerMark_{};
+    Element layer_{};
     bool rootIsTarvo_ = false;
     bool rootChosen_ = false;
     bool inDocument_ = false;

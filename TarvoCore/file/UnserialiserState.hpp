@@ -144,6 +144,13 @@ public:
     void loadBeforePages(Element element, Data::Document& document);
     // One item of a page list.
     void loadPage(Element element, Data::Page& page);
+    // A page read as its layers stream in: its key and the members before
+    // its layer list, with the list's key, when the list (its first
+    // `layerList` child) opens; then each child of that list as it ends
+    // (items of the list's item name are read, others are passed over, as
+    // the list's reader does). The reading order is that of loadPage.
+    void loadPageBeforeLayers(Element element, Data::Page& page);
+    void loadPageLayer(Element element, Data::Page& page);
 
 private:
     Data::UnserialiserOptions options_;

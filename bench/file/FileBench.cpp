@@ -12,16 +12,28 @@
 // (xmlReadMemory) beside each load, and xmlTextWriter writing the same
 // elements, attributes and texts beside each save. Targets: a load within
 // 1.5 times the reader pass, a save within 1.2 times the writer.
+//
+// The ratio benchmarks (BM_LoadRatio*) run a load and a reader pass one
+// after the other on every iteration and print the medians, their ratio,
+// and the page faults of a load beside the reader pass's (with the heap the
+// loaded model takes): a loaded machine then shifts both sides alike.
+// Freeing the loaded model is not timed; the allocator gives its pages back
+// to the system, so every load touches fresh pages for its model, as the
+// first load of a process does.
 
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <random>
@@ -176,6 +188,84 @@ void plainReader(benchmark::State& state, const Data::Document& document) {
     state.SetBytesProcessed(static_cast<std::int64_t>(data.size() * state.iterations()));
 }
 
+// Minor page faults of this process so far.
+[[nodiscard]] double pageFaults() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
+// Bytes the heap hands out now.
+[[nodiscard]] double heapBytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+[[nodiscard]] double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// A load and a reader pass over the same bytes on every iteration.
+void loadRatio(benchmark::State& state, const Data::Document& document) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<std::byte>& data = bytesOf(document);
+    std::vector<double> ours;
+    std::vector<double> peer;
+    std::vector<double> oursFaults;
+    std::vector<double> peerFaults;
+    double modelBytes = 0;
+    for (auto _ : state) {
+        const double heapBefore = heapBytes();
+        const double faultsBefore = pageFaults();
+        const Clock::time_point start = Clock::now();
+        auto result = Unserialiser::Load(data, {});
+        const Clock::time_point loaded = Clock::now();
+        const double faultsLoaded = pageFaults();
+        modelBytes = heapBytes() - heapBefore;
+        if (!result) {
+            state.SkipWithError(result.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(result->index());
+        result = Unserialiser::Result{};
+        const double faultsFreed = pageFaults();
+        const Clock::time_point read = Clock::now();
+        xmlTextReader* reader = xmlReaderForMemory(reinterpret_cast<const char*>(data.data()),
+                                                   static_cast<int>(data.size()), nullptr, "utf-8",
+                                                   XML_PARSE_COMPACT | XML_PARSE_HUGE | XML_PARSE_NONET);
+        int status = 0;
+        std::size_t nodes = 0;
+        while ((status = xmlTextReaderRead(reader)) == 1) {
+            ++nodes;
+        }
+        xmlFreeTextReader(reader);
+        const Clock::time_point end = Clock::now();
+        benchmark::DoNotOptimize(nodes);
+        if (status != 0) {
+            state.SkipWithError("the reader failed");
+            return;
+        }
+        ours.push_back(std::chrono::duration<double, std::milli>(loaded - start).count());
+        peer.push_back(std::chrono::duration<double, std::milli>(end - read).count());
+        oursFaults.push_back(faultsLoaded - faultsBefore);
+        peerFaults.push_back(pageFaults() - faultsFreed);
+    }
+    const double oursMedian = median(ours);
+    const double peerMedian = median(peer);
+    state.counters["ours_ms"] = oursMedian;
+    state.counters["peer_ms"] = peerMedian;
+    state.counters["ratio"] = peerMedian > 0 ? oursMedian / peerMedian : 0.0;
+    state.counters["ours_faults"] = median(oursFaults);
+    state.counters["peer_faults"] = median(peerFaults);
+    state.counters["model_MiB"] = modelBytes / (1024.0 * 1024.0);
+    state.SetBytesProcessed(static_cast<std::int64_t>(data.size() * state.iterations()));
+}
+
 // The whole tree of libxml2, made and freed.
 void treeParse(benchmark::State& state, const Data::Document& document) {
     const std::vector<std::byte>& data = bytesOf(document);
@@ -273,6 +363,9 @@ void BM_PlainReaderLayers(benchmark::State& state) { plainReader(state, layerDoc
 void BM_SaveImage(benchmark::State& state) { save(state, imageDocument()); }
 void BM_LoadImage(benchmark::State& state) { load(state, imageDocument()); }
 void BM_PlainReaderImage(benchmark::State& state) { plainReader(state, imageDocument()); }
+void BM_LoadRatioNodes(benchmark::State& state) { loadRatio(state, nodeDocument()); }
+void BM_LoadRatioLayers(benchmark::State& state) { loadRatio(state, layerDocument()); }
+void BM_LoadRatioImage(benchmark::State& state) { loadRatio(state, imageDocument()); }
 void BM_TreeParseNodes(benchmark::State& state) { treeParse(state, nodeDocument()); }
 void BM_TreeParseLayers(benchmark::State& state) { treeParse(state, layerDocument()); }
 void BM_PlainWriterNodes(benchmark::State& state) { plainWriter(state, nodeDocument()); }
@@ -291,5 +384,8 @@ BENCHMARK(BM_TreeParseLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRatioNodes)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRatioLayers)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRatioImage)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace

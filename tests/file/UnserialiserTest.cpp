@@ -3,6 +3,8 @@
 
 #include "TarvoCore/file/Unserialiser.hpp"
 
+#include "TarvoCore/file/Serialiser.hpp"
+
 #include "FileTestSupport.hpp"
 
 #include "TarvoCore/foundation/Compression.hpp"
@@ -13,6 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -445,6 +450,103 @@ TEST(Unserialiser, StreamedPagesOfATextThatThenFailsLogNoWarnings) {
     const std::string logged = log.text();
     EXPECT_EQ(logged.find("Duplicate id"), std::string::npos) << logged;
     EXPECT_NE(logged.find("error: "), std::string::npos) << logged;
+}
+
+} // namespace
+
+namespace {
+
+using namespace TarvoTest::File;
+namespace Hash = TarvoCore::Foundation::Hash;
+namespace Serialiser = TarvoCore::Action::File::Tarvo::Serialiser;
+
+// The ids of the repeated-id warnings of a log, in the order logged.
+std::vector<std::string> repeatedIDs(const std::string& logged) {
+    static constexpr std::string_view kWarning = "Duplicate id attribute was found [";
+    std::vector<std::string> ids;
+    for (std::size_t at = logged.find(kWarning); at != std::string::npos; at = logged.find(kWarning, at + 1)) {
+        const std::size_t begin = at + kWarning.size();
+        ids.push_back(logged.substr(begin, logged.find(']', begin) - begin));
+    }
+    return ids;
+}
+
+// A saved text with the fresh ids of renamed or unnamed nodes (the hand
+// ids of the tests have one digit) written as "fresh".
+std::string withFreshIDs(const std::vector<std::byte>& saved) {
+    const std::string text(reinterpret_cast<const char*>(saved.data()), saved.size());
+    static const std::regex fresh("id=\"[0-9A-F]{9,16}\"");
+    return std::regex_replace(text, fresh, "id=\"fresh\"");
+}
+
+// The layers of a page are read as they stream in, and dropped once read.
+// The result and the repeated ids (in the format's reading order) are those
+// of a reading of the whole text, which a source that cannot seek gets:
+// children of the layer list that are not layers are passed over, a second
+// layer list is not read, and a page member read before the layers that
+// comes after them makes the text be read again whole.
+TEST(Unserialiser, StreamedLayersKeepTheReadingOrderOfTheFormat) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> repeated;
+    };
+    const Case cases[] = {
+        {"<tarvo><document><pageList><page id=\"5\"><name>P</name><layerList id=\"6\"><layer id=\"5\"><name>a</name>"
+         "</layer><name>not a layer</name><layer id=\"7\"><layerList><layer id=\"7\"/><layer id=\"9\"/></layerList>"
+         "</layer></layerList><layerList><layer id=\"8\"/></layerList></page><page id=\"6\"><layerList>"
+         "<layer id=\"9\"/><layer id=\"8\"/></layerList></page></pageList></document></tarvo>",
+         {"5", "7", "6", "9"}},
+        {"<tarvo><document><pageList><page id=\"3\"><layerList><layer id=\"3\"><name>x</name></layer></layerList>"
+         "<name>late</name></page></pageList></document></tarvo>",
+         {"3"}},
+        {"<tarvo><document><pageList><page><clipping/><layerList id=\"4\"><layer id=\"4\"/></layerList>"
+         "<building/><name>n</name><name>second</name></page><page><layerList/></page></pageList></document></tarvo>",
+         {"4"}},
+        {"<tarvo><document><pageList><page><layerList><layer><name>deep</name><layerList><layer><name>x</name>"
+         "</layer></layerList></layer>text<bogus><layer id=\"1\"/></bogus></layerList></page></pageList></document>"
+         "</tarvo>",
+         {}},
+    };
+    for (const Case& c : cases) {
+        ErrorLogCapture streamedLog;
+        const auto streamed = loadText(c.text);
+        const std::string streamedText = streamedLog.text();
+        ASSERT_TRUE(streamed) << streamed.error();
+        const std::string streamedSave =
+            withFreshIDs(Serialiser::SaveData(std::cref(std::get<Data::Document>(*streamed)), {}));
+
+        ErrorLogCapture wholeLog;
+        OneWayBuffer oneWay(c.text);
+        const auto whole = Unserialiser::Load(oneWay, {});
+        const std::string wholeText = wholeLog.text();
+        ASSERT_TRUE(whole) << whole.error();
+        const std::string wholeSave =
+            withFreshIDs(Serialiser::SaveData(std::cref(std::get<Data::Document>(*whole)), {}));
+
+        EXPECT_EQ(repeatedIDs(streamedText), c.repeated) << c.text << streamedText;
+        EXPECT_EQ(repeatedIDs(wholeText), c.repeated) << c.text << wholeText;
+        EXPECT_EQ(streamedSave, wholeSave) << c.text;
+    }
+    // The first case by key: what kept its id and what was renamed.
+    ErrorLogCapture log;
+    const auto result = loadText(cases[0].text);
+    ASSERT_TRUE(result);
+    const auto& pages = std::get<Data::Document>(*result).pageList;
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]->key, Hash::Key{5});
+    EXPECT_EQ(pages[0]->name, "P");
+    EXPECT_EQ(pages[0]->layerList.key, Hash::Key{6});
+    ASSERT_EQ(pages[0]->layerList.size(), 2u);
+    EXPECT_NE(pages[0]->layerList[0]->key, Hash::Key{5});
+    EXPECT_EQ(pages[0]->layerList[0]->name, "a");
+    EXPECT_EQ(pages[0]->layerList[1]->key, Hash::Key{7});
+    ASSERT_EQ(pages[0]->layerList[1]->layerList.size(), 2u);
+    EXPECT_NE(pages[0]->layerList[1]->layerList[0]->key, Hash::Key{7});
+    EXPECT_EQ(pages[0]->layerList[1]->layerList[1]->key, Hash::Key{9});
+    EXPECT_NE(pages[1]->key, Hash::Key{6});
+    ASSERT_EQ(pages[1]->layerList.size(), 2u);
+    EXPECT_NE(pages[1]->layerList[0]->key, Hash::Key{9});
+    EXPECT_EQ(pages[1]->layerList[1]->key, Hash::Key{8});
 }
 
 } // namespace
