@@ -258,6 +258,17 @@ CurveIntersection intersect(Curve const& first, Curve const& second, double tole
     if (findOverlap(first, second, e, result)) {
         return result;
     }
+    if (first.degree == 1 && second.degree == 1 && 0.0 <= tol / 8.0) {
+        // Two lines are flat at once: the search below would take its one
+        // job straight to the leaf test and refine the hit it finds.
+        if (first.controlBox().overlaps(second.controlBox(), tol / 2.0)) {
+            RawHit hit{};
+            if (leafHit(Job{first, 0.0, 1.0, second, 0.0, 1.0, 0}, hit)) {
+                result.hits.push_back(refine(first, second, hit));
+            }
+        }
+        return result;
+    }
 
     // Most pairs need a handful of jobs and hits: keep them off the heap.
     boost::container::small_vector<RawHit, 8> raw;
