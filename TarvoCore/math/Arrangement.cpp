@@ -450,15 +450,17 @@ bool Builder::curveStaysBehindSharedEnd(Segment const& a, Segment const& b) cons
 }
 
 void Builder::sweep() {
-    std::vector<std::uint32_t> order(segments_.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
+    // The segments by the left of their boxes, then by number: sorted on
+    // one flat array rather than through the segments.
+    std::vector<std::pair<double, std::uint32_t>> byLeft(segments_.size());
+    for (std::uint32_t i = 0; i < byLeft.size(); ++i) {
+        byLeft[i] = {segments_[i].box.min[0], i};
     }
-    std::sort(order.begin(), order.end(), [this](std::uint32_t x, std::uint32_t y) {
-        double const ax = segments_[x].box.min[0];
-        double const bx = segments_[y].box.min[0];
-        return ax < bx || (ax == bx && x < y);
-    });
+    std::sort(byLeft.begin(), byLeft.end());
+    std::vector<std::uint32_t> order(segments_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = byLeft[i].second;
+    }
     // The active segments (those not yet left behind in x) kept in
     // horizontal strips, each in every strip its box reaches within the
     // tolerance; a segment scans the strips it reaches and meets every
