@@ -140,9 +140,10 @@ std::size_t decodePlain(CompressionMethod method, const std::string& bytes, std:
         uint64_t limit = UINT64_MAX;
         std::size_t in = 0;
         std::size_t out = 0;
-        lzma_stream_buffer_decode(&limit, 0, nullptr, reinterpret_cast<const uint8_t*>(bytes.data()), &in,
-                                  bytes.size(), reinterpret_cast<uint8_t*>(output.data()), &out, output.size());
-        return out;
+        const lzma_ret status =
+            lzma_stream_buffer_decode(&limit, 0, nullptr, reinterpret_cast<const uint8_t*>(bytes.data()), &in,
+                                      bytes.size(), reinterpret_cast<uint8_t*>(output.data()), &out, output.size());
+        return status == LZMA_OK ? out : 0;
     }
     case CompressionMethod::Zstd:
         return ZSTD_decompress(output.data(), output.size(), bytes.data(), bytes.size());

@@ -34,7 +34,7 @@ namespace
             target = source;
             for (std::uint64_t i = 0; i < source.countPerVolume; ++i)
                 source.data[i] = {float(i & 255), 1.0f, 2.0f, 0.5f};
-            std::memset(target.data.data(), 1, target.bytesPerVolume);
+            std::memset(static_cast<void*>(target.data.data()), 1, target.bytesPerVolume);
         }
     };
 

@@ -620,7 +620,7 @@ std::vector<Data::SerialiserOptions> everyWritingOption() {
         options.saveAllKeys = (flags & 2) != 0;
         options.indentXML = (flags & 4) != 0;
         options.omitUnusedImages = (flags & 8) != 0;
-        options.salt = Hash::Key{flags % 3 == 0 ? 0 : 0x5A5A};
+        options.salt = Hash::Key{flags % 3 == 0 ? 0u : 0x5A5Au};
         all.push_back(options);
     }
     return all;

@@ -210,7 +210,9 @@ TEST_F(FileSystemEventsFolderTest, FoldersMovedInsideTheTreeReportUnderTheirNewN
         EXPECT_EQ(path.find("y.txt"), std::string::npos) << path;
         // Contents are reported under "after" only when that folder moved in.
         if (path.find("/after/") != std::string::npos)
+        {
             EXPECT_EQ(bits, bitsOf({Bit::ItemCreated, Bit::ItemIsDir})) << path;
+        }
     }
 }
 

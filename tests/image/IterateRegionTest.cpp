@@ -91,7 +91,9 @@ namespace
                 ASSERT_EQ(count, 1) << w << 'x' << h << " on " << threads << " (seed trial " << trial << ')';
             if (list.size() > 1)
                 for (const auto& d : list)
+                {
                     EXPECT_GE(std::int64_t{d.max[0] - d.min[0]} * (d.max[1] - d.min[1]), 16384 / 2);
+                }
         }
     }
 

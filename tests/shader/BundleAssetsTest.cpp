@@ -78,7 +78,9 @@ void expectRanks(const std::string& uri, const Dither::ThresholdMatrix<Value, S>
             ASSERT_NEAR((rank + 0.5) / maximumRank, static_cast<double>(matrix[y][x]), 1e-6)
                 << uri << " at " << x << ", " << y;
             if (ranks)
+            {
                 ASSERT_EQ(rank, ranks[y * S + x]) << uri << " at " << x << ", " << y;
+            }
         }
 }
 

@@ -131,7 +131,9 @@ TEST(MaterialEvaluator, TilingModesFoldTheParameter)
         float t = c.t;
         EXPECT_EQ(Detail::tile(c.tiling, t), c.draws) << c.tiling << " " << c.t;
         if (c.draws)
+        {
             EXPECT_EQ(t, c.expected) << c.tiling << " " << c.t;
+        }
     }
 }
 

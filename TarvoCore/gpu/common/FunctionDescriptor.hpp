@@ -58,9 +58,10 @@ namespace TarvoCore::Foundation::GPU::Common
 
     struct FunctionDescriptor
     {
-        std::string name;
-        std::string specialisedName; ///< empty for none
-        std::vector<ConstantValueDescriptor> constantValues;
+        // Default member initialisers let callers name only the function.
+        std::string name{};
+        std::string specialisedName{}; ///< empty for none
+        std::vector<ConstantValueDescriptor> constantValues{};
         std::uint32_t options = 0;
     };
 } // namespace TarvoCore::Foundation::GPU::Common

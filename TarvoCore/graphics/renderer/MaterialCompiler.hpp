@@ -107,7 +107,7 @@ namespace TarvoCore::Graphics::Renderer
         Shader::Float2x2 inversePixelMatrix{{{1.0f, 0.0f}, {0.0f, 1.0f}}};
         float fieldRadius = 1.0f;
 
-        [[nodiscard]] friend bool operator==(const MaterialSummary&, const MaterialSummary&) noexcept;
+        friend bool operator==(const MaterialSummary&, const MaterialSummary&) noexcept;
     };
 
     template <typename Backend>

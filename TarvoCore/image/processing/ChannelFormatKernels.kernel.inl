@@ -117,7 +117,7 @@ namespace TarvoCore::Foundation::Image::Processing::Detail
 
         // UInt8 RGB to opaque RGBA four pixels at a time, as 32-bit words:
         // three words in, four out (little-endian byte order).
-        [[nodiscard]] std::uint64_t opaqueBytesInWords(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
+        [[nodiscard, maybe_unused]] std::uint64_t opaqueBytesInWords(const std::uint8_t* __restrict in, std::uint8_t* __restrict out,
                                                        std::uint64_t count) noexcept
         {
             const std::uint64_t groups = count / 4;

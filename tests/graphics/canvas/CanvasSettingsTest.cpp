@@ -27,7 +27,7 @@ struct SettingsFixture : ::testing::Test {
 
     void SetUp() override { controller.events.clear(); }
     // The indexes of the queued events, emptying the queue.
-    [[nodiscard]] std::vector<std::size_t> taken() {
+    std::vector<std::size_t> taken() {
         std::vector<std::size_t> indexes;
         for (const auto& event : controller.events) {
             indexes.push_back(event.index());

@@ -22,7 +22,8 @@ using Options = Renderer::MaterialCompileOptions<Backend>;
 
 class MaterialCompilerTest : public ::testing::Test {
 protected:
-    [[nodiscard]] Data::MaterialLayer& add(Data::MaterialLayerContentVariant content = Data::MaterialColorGenerator{})
+    // Returns the layer for further settings; calls that only add ignore it.
+    Data::MaterialLayer& add(Data::MaterialLayerContentVariant content = Data::MaterialColorGenerator{})
     {
         layers.push_back(std::make_unique<Data::MaterialLayer>());
         layers.back()->content = std::move(content);

@@ -73,7 +73,9 @@ namespace
                 EXPECT_EQ(chunks[k][13], chunks.size());
             }
             if (chunks.size() == 2)
+            {
                 EXPECT_EQ(chunks[1][14], profile.back());
+            }
         }
     }
 
@@ -89,7 +91,9 @@ namespace
         EXPECT_EQ(countOf(markers, std::uint8_t{0xE0}), 1u) << "JFIF";
         for (const Marker& marker : markers)
             if (marker.code == 0xFE)
+            {
                 EXPECT_EQ(marker.data, (Bytes{'a', 'b', 'c', 0}));
+            }
         EXPECT_EQ(countOf(markers, std::uint8_t{0xFE}), 1u);
 
         options.colorimetry.targetProfile = Colorimetry::Profile::DisplayP3();

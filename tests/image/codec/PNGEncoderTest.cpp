@@ -225,7 +225,9 @@ namespace
         const auto interlaced = folder.write("adam7.png", encode(image, plain));
         for (const auto& file : {ours, interlaced})
             if (const std::string count = differingPixels(file, reference); !count.empty())
+            {
                 EXPECT_EQ(count, "0") << file;
+            }
         if (haveTool("exiftool"))
         {
             const auto [exifStatus, exifOutput] = run("exiftool -icc_profile:all " + path.string());

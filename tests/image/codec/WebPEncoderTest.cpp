@@ -130,6 +130,8 @@ namespace
         lossless.lossless = true;
         const auto ours = folder.write("ours.webp", encode(image, lossless));
         if (const std::string count = differingPixels(ours, folder.write("reference.pam", pam(image))); !count.empty())
+        {
             EXPECT_EQ(count, "0");
+        }
     }
 } // namespace

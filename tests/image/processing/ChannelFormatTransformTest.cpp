@@ -215,9 +215,13 @@ namespace
                 {
                     const float* p = in + i * n;
                     if (cell[0] == 'L')
+                    {
                         ASSERT_EQ(out[i * k], float(referenceLuminance(p, n)));
+                    }
                     else if (from != to && cell == "Z,Z,Z,0")
+                    {
                         ASSERT_EQ(out[i * k + 3], p[0]);
+                    }
                 }
             }
     }

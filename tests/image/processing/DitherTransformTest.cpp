@@ -132,7 +132,9 @@ namespace
             const float x = static_cast<const float*>(flat.pointer())[i];
             sum += x;
             if (i % 64 != 63 && i < 63 * 64) // the last row and column keep clamped shares
+            {
                 EXPECT_NEAR(x * 255.0f, std::round(x * 255.0f), 1e-3) << i;
+            }
         }
         EXPECT_NEAR(sum / (64 * 64), 0.3, 1e-3);
         // Integers clamp at every write.

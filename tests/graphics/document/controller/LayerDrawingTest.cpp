@@ -177,7 +177,7 @@ TEST_F(LayerDrawing, CropsToTheDocumentWithTransparentPixelsOutsideTheDrawing) {
     ASSERT_EQ(image.size[0], 8);
     ASSERT_EQ(image.size[1], 8);
     EXPECT_TRUE(near(texelOf(placed.images[0], 3, 3), (Texel{1, 0, 0, 1})));
-    for (const auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {6, 6}, {7, 0}, {0, 7}, {7, 7}}) {
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {6, 6}, {7, 0}, {0, 7}, {7, 7}}) {
         EXPECT_EQ(texelOf(placed.images[0], x, y), (Texel{0, 0, 0, 0})) << x << " " << y;
     }
 }

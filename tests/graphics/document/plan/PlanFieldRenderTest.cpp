@@ -158,7 +158,7 @@ TEST_F(FieldRenderTest, JoinsShapeTheBandsAtSharpCorners) {
         Node root = build(page);
         Picture const picture = render(root, 14, 14);
         ASSERT_EQ(picture.width, 14);
-        for (auto const [x, y] : {std::pair{1, 1}, std::pair{12, 1}, std::pair{1, 12}, std::pair{12, 12}}) {
+        for (auto const& [x, y] : {std::pair{1, 1}, std::pair{12, 1}, std::pair{1, 12}, std::pair{12, 12}}) {
             EXPECT_EQ(picture.at(x, y)[3], c.far) << static_cast<int>(c.join) << " at " << x << ", " << y;
         }
         expectAlpha(picture, 2, 2, c.near, static_cast<int>(c.join));
@@ -186,10 +186,10 @@ TEST_F(FieldRenderTest, AnalyticShapesMeasureTheirBandsToTheirCurves) {
         Node root = build(page);
         Picture const picture = render(root, 14, 14);
         ASSERT_EQ(picture.width, 14);
-        for (auto const [x, y] : {std::pair{1, 1}, std::pair{12, 1}, std::pair{1, 12}, std::pair{12, 12}}) {
+        for (auto const& [x, y] : {std::pair{1, 1}, std::pair{12, 1}, std::pair{1, 12}, std::pair{12, 12}}) {
             EXPECT_EQ(picture.at(x, y)[3], 0) << x << ", " << y;
         }
-        for (auto const [x, y] : {std::pair{2, 2}, std::pair{11, 2}, std::pair{2, 11}, std::pair{11, 11}}) {
+        for (auto const& [x, y] : {std::pair{2, 2}, std::pair{11, 2}, std::pair{2, 11}, std::pair{11, 11}}) {
             expectAlpha(picture, x, y, -1, 0);
         }
         EXPECT_EQ(picture.at(7, 1)[3], 255);
