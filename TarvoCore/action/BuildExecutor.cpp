@@ -234,9 +234,12 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
                 }
                 tracker.advance(1);
             } else {
-                pool.submit([&job, &jobResult = jobResults[k], &tracker, image = std::move(*prepared)]() mutable {
-                    runEncodeJob(job, jobResult, tracker, std::move(image));
-                });
+                const std::uint64_t bytes = prepared->image().isValid() ? prepared->image().bytesPerVolume() : 0;
+                pool.submit(
+                    [&job, &jobResult = jobResults[k], &tracker, image = std::move(*prepared)]() mutable {
+                        runEncodeJob(job, jobResult, tracker, std::move(image));
+                    },
+                    bytes);
             }
         }
     }

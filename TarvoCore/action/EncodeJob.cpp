@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace TarvoCore::Action {
 
@@ -46,25 +47,67 @@ EncodePool::~EncodePool() {
     }
 }
 
-void EncodePool::waitOldest() {
-    std::future<void> oldest = std::move(pending_.front());
-    pending_.pop_front();
-    Foundation::Concurrency::await(oldest);
+void EncodePool::enqueue(Job job, std::uint64_t bytes) {
+    std::unique_lock lock(mutex_);
+    if (!queue_.empty() && queuedBytes_ + bytes > queueBytes_) {
+        const Foundation::Concurrency::BlockingScope blocked;
+        changed_.wait(lock, [&] { return queue_.empty() || queuedBytes_ + bytes <= queueBytes_; });
+    }
+    queue_.push_back(Queued{std::move(job), bytes});
+    queuedBytes_ += bytes;
+    if (running_ >= limit_) {
+        return;
+    }
+    ++running_;
+    try {
+        runners_.push_back(Foundation::Concurrency::Async([this] { drain(); }));
+    } catch (...) {
+        // The job stays queued for the runners that run (or for wait()).
+        --running_;
+        if (running_ == 0) {
+            queuedBytes_ -= bytes;
+            queue_.pop_back();
+            throw;
+        }
+    }
+}
+
+void EncodePool::drain() {
+    std::unique_lock lock(mutex_);
+    while (!queue_.empty()) {
+        Queued next = std::move(queue_.front());
+        queue_.pop_front();
+        queuedBytes_ -= next.bytes;
+        changed_.notify_all();
+        lock.unlock();
+        try {
+            next.job();
+        } catch (...) {
+            lock.lock();
+            if (!error_) {
+                error_ = std::current_exception();
+            }
+            lock.unlock();
+        }
+        next = Queued{};  // the job's image goes before the next one is taken
+        lock.lock();
+    }
+    --running_;
+    changed_.notify_all();
 }
 
 void EncodePool::wait() {
-    std::exception_ptr first;
-    while (!pending_.empty()) {
-        try {
-            waitOldest();
-        } catch (...) {
-            if (!first) {
-                first = std::current_exception();
-            }
-        }
+    std::deque<std::future<void>> runners;
+    {
+        const std::lock_guard lock(mutex_);
+        runners.swap(runners_);
     }
-    if (first) {
-        std::rethrow_exception(first);
+    for (std::future<void>& runner : runners) {
+        Foundation::Concurrency::await(runner);
+    }
+    const std::lock_guard lock(mutex_);
+    if (error_) {
+        std::rethrow_exception(std::exchange(error_, nullptr));
     }
 }
 

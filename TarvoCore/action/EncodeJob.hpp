@@ -16,13 +16,18 @@
 // issue of the job ("Could not write "<file>": <reason>") and never throws a
 // standard exception. EncodePool::wait rethrows what a job threw that was not
 // a standard exception, after every job has finished.
+//   pool.submit(work, prepared.image().bytesPerVolume());  // small images queue without waiting
 
 #include "TarvoCore/action/BuildPlan.hpp"
 #include "TarvoCore/action/BuildResult.hpp"
 #include "TarvoCore/action/PreparedImage.hpp"
 #include "TarvoCore/foundation/Async.hpp"
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -48,34 +53,56 @@ private:
     std::size_t total_ = 0;
 };
 
+// Jobs start in submission order on at most `limit` pool items at a time.
+// Waiting jobs wait in a queue that holds at most `queueBytes` of the
+// images they were given (always at least one job), so the submitter goes
+// on with the next render while many small images wait, and blocks only
+// once large ones fill the queue.
+inline constexpr std::uint64_t kEncodeQueueBytes = std::uint64_t{256} << 20;
+
 class EncodePool {
 public:
-    explicit EncodePool(std::size_t limit) noexcept : limit_(limit < 1 ? 1 : limit) {}
+    explicit EncodePool(std::size_t limit, std::uint64_t queueBytes = kEncodeQueueBytes) noexcept
+        : limit_(limit < 1 ? 1 : limit), queueBytes_(queueBytes) {}
     ~EncodePool();
 
     EncodePool(const EncodePool&) = delete;
     EncodePool& operator=(const EncodePool&) = delete;
 
-    // Waits for the oldest job while `limit` are pending, then queues the
-    // work on the global queue.
+    // Waits while the queue holds jobs and `bytes` more would pass the
+    // queue's bound, then queues the work, starting a pool item for it
+    // when fewer than `limit` run. Fails only for exhausted memory.
     template <typename Work>
-    void submit(Work&& work) {
-        while (pending_.size() >= limit_) {
-            waitOldest();
-        }
-        pending_.push_back(Foundation::Concurrency::Async(std::forward<Work>(work)));
+    void submit(Work&& work, std::uint64_t bytes = 0) {
+        enqueue(Job(std::forward<Work>(work)), bytes);
     }
 
-    // Waits for every pending job, oldest first.
+    // Waits until every submitted job has finished; rethrows the first
+    // exception a job let escape.
     void wait();
 
     [[nodiscard]] std::size_t limit() const noexcept { return limit_; }
 
 private:
-    void waitOldest();
+    using Job = std::move_only_function<void()>;
+    struct Queued {
+        Job job;
+        std::uint64_t bytes = 0;
+    };
+
+    void enqueue(Job job, std::uint64_t bytes);
+    // One pool item: runs queued jobs until none is left.
+    void drain();
 
     std::size_t limit_ = 1;
-    std::deque<std::future<void>> pending_{};
+    std::uint64_t queueBytes_ = 0;
+    std::mutex mutex_{};
+    std::condition_variable changed_{};
+    std::deque<Queued> queue_{};
+    std::uint64_t queuedBytes_ = 0;
+    std::size_t running_ = 0;
+    std::deque<std::future<void>> runners_{};
+    std::exception_ptr error_{};
 };
 
 // The slicing description of a sliced image written beside the job's image.

@@ -2,7 +2,16 @@
 
 #include "ActionTestSupport.hpp"
 
+#include "TarvoCore/foundation/Async.hpp"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -48,6 +57,77 @@ TEST(EncodeJob, ACancelledJobWritesNothingAndAddsNoProgress) {
     EXPECT_TRUE(result.issues.empty());
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "a.png"));
+}
+
+// Jobs start in submission order, at most `limit` at a time; small ones
+// queue without holding up the submitter, however many wait.
+TEST(EncodePool, SmallJobsQueueBehindTheRunningOnesAndStartInOrder) {
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    std::mutex mutex;
+    std::vector<int> started;
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    {
+        EncodePool pool(2, 1000);
+        for (int i = 0; i < 20; ++i) {
+            pool.submit(
+                [&, i] {
+                    const int now = ++running;
+                    int seen = most.load();
+                    while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                    }
+                    {
+                        const std::lock_guard lock(mutex);
+                        started.push_back(i);
+                    }
+                    opened.wait();
+                    --running;
+                },
+                10);
+        }
+        // Every submit returned while the first two jobs still wait.
+        gate.set_value();
+        pool.wait();
+    }
+    EXPECT_LE(most.load(), 2);
+    ASSERT_EQ(started.size(), 20u);
+    // Only the two oldest could start while the gate was closed.
+    EXPECT_EQ(std::min(started[0], started[1]), 0);
+    EXPECT_EQ(std::max(started[0], started[1]), 1);
+    std::sort(started.begin(), started.end());
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(started[static_cast<std::size_t>(i)], i);
+    }
+}
+
+// A job that would pass the queue's bound waits until the queue is empty;
+// what a job lets escape comes back from wait() once the others have run.
+TEST(EncodePool, LargeJobsWaitForTheQueueAndFailuresComeBackFromWait) {
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> firstDone{false};
+    std::atomic<int> ran{0};
+    EncodePool pool(1, 100);
+    pool.submit([&] {
+        opened.wait();
+        firstDone = true;
+    });
+    pool.submit([&] { ++ran; }, 60);
+    EXPECT_FALSE(firstDone.load());
+    // Queued behind the second job, 60 more bytes pass the bound: the
+    // submit returns only once the second job left the queue, that is
+    // once the first has finished.
+    std::future<bool> submitted = Foundation::Concurrency::Async([&] {
+        pool.submit([&] { throw std::runtime_error("lost"); }, 60);
+        return firstDone.load();
+    });
+    gate.set_value();
+    EXPECT_TRUE(Foundation::Concurrency::await(submitted));
+    pool.submit([&] { ++ran; }, 1000);
+    EXPECT_THROW(pool.wait(), std::runtime_error);
+    EXPECT_EQ(ran.load(), 2);
+    EXPECT_NO_THROW(pool.wait());
 }
 
 } // namespace
