@@ -41,10 +41,13 @@ Boolean::Operand nonZero(std::vector<Path::Subpath> const& subpaths) {
 // one. The other side of a full stroke only covers points that the union
 // already holds or the subtraction leaves out, so only its own folds and
 // covering triangles would reach the arrangement. Each closed contour gives
-// its offset on the kept side, its covering triangles, and itself run the
-// other way, which cancels the offset's winding inside the outline (outside
-// it, for a shrinking distance); an open contour, which a merge does not
-// give, is stroked on both sides.
+// its offset on the kept side and its covering triangles; for a shrinking
+// distance also itself, whose winding cancels the inner offset's inside it,
+// so that the band is the strip the subtraction takes away. A growing band
+// needs no such copy: without it the band's winding differs only inside the
+// region, which the union holds anyway, and the copy's edges would only
+// meet the region's own, one for one. An open contour, which a merge does
+// not give, is stroked on both sides.
 std::vector<Contour> keptSideBand(std::vector<Path::Subpath> const& merged, StrokeStyle const& style, bool grow,
                                   Options const& options) {
     std::vector<Contour> band;
@@ -75,11 +78,14 @@ std::vector<Contour> keptSideBand(std::vector<Path::Subpath> const& merged, Stro
         }
         // The region lies left of its outline, so the offset to the right
         // of the travel runs outside it.
-        Contour const reversed = contour.reversed();
+        Contour const reversed = grow ? Contour{} : contour.reversed();
         Contour const& travel = grow ? contour : reversed;
         Contour side = offsetContour(travel, width, style.join, style.miterLimit, tolerance, &band, true);
         band.push_back(std::move(side));
-        Contour cancel = grow ? reversed : contour;
+        if (grow) {
+            continue;
+        }
+        Contour cancel = contour;
         for (auto& e : cancel.edges) {
             e = Detail::sourceless(e.curve);
         }

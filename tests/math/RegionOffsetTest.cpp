@@ -310,6 +310,43 @@ TEST(RegionOffset, PropertyRoundOffsetIsDilationOrErosion) {
     }
 }
 
+// Nested outlines grown: a square with a square hole holding an island, and
+// a square apart. The hole shrinks while the island grows, until at 2.5 the
+// two meet and the hole is gone. Every result is the region's dilation.
+TEST(RegionOffset, GrownNestedOutlinesAreTheirDilations) {
+    auto const clockwise = [](double x, double y, double side) {
+        return polygon({{x, y}, {x, y + side}, {x + side, y + side}, {x + side, y}});
+    };
+    std::vector<Subpath> const region{square(0, 0, 20), clockwise(3, 3, 14), square(7, 7, 6), square(30, 2, 4)};
+    auto const source = Path::contoursOf(region);
+    std::mt19937_64 random(4242);
+    std::uniform_real_distribution<double> coordinate(-4.0, 38.0);
+    for (double const d : {0.5, 1.5, 2.5}) {
+        for (Join const join : {Join::Round, Join::Miter}) {
+            Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+            Boolean::Result const r = Offset::offset(operand, d, join, Offset::Options{});
+            auto const result = Path::contoursOf(r.subpaths);
+            for (int i = 0; i < 600; ++i) {
+                Point const p{coordinate(random), coordinate(random) - 10.0};
+                double const b = distanceToBoundary(source, p);
+                // Miter corners reach past the dilation by up to d (√2 − 1).
+                double const margin = join == Join::Round ? 1e-3 : 0.42 * d;
+                if (std::fabs(b - d) < margin || b < 1e-3) {
+                    continue;
+                }
+                bool const expected = Path::windingNumber(source, p) != 0 || b < d;
+                ASSERT_EQ(Path::windingNumber(result, p) != 0, expected)
+                    << "d " << d << " join " << static_cast<int>(join) << " point (" << p[0] << ", " << p[1] << ")";
+            }
+            if (d == 2.5 && join == Join::Round) {
+                // The island's offset closes the hole: the square's grown
+                // outline and the one apart are all that is left.
+                EXPECT_EQ(result.size(), 2u);
+            }
+        }
+    }
+}
+
 // A finely divided wavy region whose waves are far tighter than the
 // distance: the inner corners fold over one another by the hundred, and the
 // crowded crossings take the arrangement's fine-grid path. The result is
