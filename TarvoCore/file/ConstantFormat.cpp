@@ -131,7 +131,10 @@ void UnserialiserState::load(Element element, Data::ExpressionVariant& expressio
 }
 
 void UnserialiserState::load(Element element, Data::Color& color) {
-    if (const Element profile = getChildElement(element, "profile")) {
+    static const std::uint16_t profileName = KnownElementNames::find("profile");
+    static const std::uint16_t componentsName = KnownElementNames::find("components");
+    static const std::uint16_t formatName = KnownElementNames::find("format");
+    if (const Element profile = getChildElement(element, profileName)) {
         const std::string_view text = getElementContent(profile);
         for (std::uint32_t n = 1; n <= Colorimetry::kBuiltInProfileCount; ++n) {
             const auto name = static_cast<Colorimetry::Name>(n);
@@ -144,10 +147,10 @@ void UnserialiserState::load(Element element, Data::Color& color) {
     if (color.profile.empty()) {
         color.profile = Colorimetry::Profile::ExtendedSRGB();
     }
-    if (const Element components = getChildElement(element, "components")) {
+    if (const Element components = getChildElement(element, componentsName)) {
         load(components, color.components);
     }
-    if (const Element format = getChildElement(element, "format")) {
+    if (const Element format = getChildElement(element, formatName)) {
         color.format = getElementContent(format);
     }
 }

@@ -103,7 +103,8 @@ void SerialiserState::writeMembers<Data::PagePathShape>(const Data::PagePathShap
 template <>
 void UnserialiserState::loadRecord<Data::PagePathShape>(Element element, Data::PagePathShape& value) {
     value.key = getAttributeID(element);
-    if (const Element path = getChildElement(element, "path")) {
+    static const std::uint16_t pathName = KnownElementNames::find("path");
+    if (const Element path = getChildElement(element, pathName)) {
         value.path.key = getAttributeID(path);
         value.path.unserialise(getElementContent(path));
     }
@@ -113,10 +114,10 @@ template <>
 void UnserialiserState::loadRecord<Data::PageLayer>(Element element, Data::PageLayer& value) {
     Detail::PageLayerDepthGuard depth;
     readKey(element, value.key);
-    const auto& names = Detail::memberNameNumbers<Data::PageLayer>();
+    const auto children = Detail::firstChildrenNamed(element, Detail::memberNameNumbers<Data::PageLayer>());
     std::size_t index = 0;
     Data::Describe::forEachMember(value, [&](std::string_view, auto& member) {
-        const Element child = getChildElement(element, names[index++]);
+        const Element child = children[index++];
         if (!child) {
             return;
         }
@@ -149,10 +150,10 @@ void UnserialiserState::loadPage(Element element, Data::Page& page) { load(eleme
 
 void UnserialiserState::loadPageBeforeLayers(Element element, Data::Page& page) {
     readKey(element, page.key);
-    const auto& names = Detail::memberNameNumbers<Data::Page>();
+    const auto children = Detail::firstChildrenNamed(element, Detail::memberNameNumbers<Data::Page>());
     std::size_t index = 0;
     Data::Describe::forEachMember(page, [&](std::string_view, auto& member) {
-        const Element child = getChildElement(element, names[index++]);
+        const Element child = children[index++];
         if (!child) {
             return;
         }

@@ -34,6 +34,7 @@
 #include "TarvoCore/file/SerialiserState.hpp"
 #include "TarvoCore/file/UnserialiserState.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -330,6 +331,28 @@ template <typename T>
     }();
     return numbers;
 }
+
+// The first child of each name, in one pass over the children: what
+// UnserialiserState::getChildElement finds for each name.
+template <std::size_t N>
+[[nodiscard]] std::array<Element, N> firstChildrenNamed(Element element,
+                                                        const std::array<std::uint16_t, N>& names) noexcept {
+    std::array<Element, N> found{};
+    if (!element) {
+        return found;
+    }
+    std::size_t left = N;
+    for (Element child = element.firstChild(); child && left > 0; child = child.nextSibling()) {
+        const std::uint16_t name = child.name();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (names[i] == name && !found[i]) {
+                found[i] = child;
+                --left;
+            }
+        }
+    }
+    return found;
+}
 } // namespace Detail
 
 template <typename T>
@@ -337,10 +360,10 @@ void UnserialiserState::loadRecord(Element element, T& value) {
     if constexpr (Data::KeyedNode<T>) {
         readKey(element, value.key);
     }
-    const auto& names = Detail::memberNameNumbers<T>();
+    const auto children = Detail::firstChildrenNamed(element, Detail::memberNameNumbers<T>());
     std::size_t index = 0;
     Data::Describe::forEachMember(value, [&](std::string_view, auto& member) {
-        const Element child = getChildElement(element, names[index++]);
+        const Element child = children[index++];
         if (!child) {
             return;
         }
@@ -354,18 +377,58 @@ void UnserialiserState::loadRecord(Element element, T& value) {
     });
 }
 
+namespace Detail {
+inline constexpr std::size_t kNoAlternative = static_cast<std::size_t>(-1);
+
+// The first alternative of V whose type name equals the text ignoring ASCII
+// case, or kNoAlternative.
+template <typename V>
+[[nodiscard]] std::size_t alternativeNamed(std::string_view type) noexcept {
+    static const auto names = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<std::string_view, sizeof...(I)>{
+            std::string_view(typeNameOf<std::variant_alternative_t<I, V>>())...};
+    }(std::make_index_sequence<std::variant_size_v<V>>{});
+    // When no two names are equal ignoring case, a name equal as it is (as
+    // the writer puts it) is the first one equal ignoring case.
+    static const bool distinct = [] {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            for (std::size_t j = i + 1; j < names.size(); ++j) {
+                if (equalIgnoringCase(names[i], names[j])) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }();
+    if (distinct) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == type) {
+                return i;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].size() == type.size() && equalIgnoringCase(names[i], type)) {
+            return i;
+        }
+    }
+    return kNoAlternative;
+}
+} // namespace Detail
+
 template <typename V>
 bool UnserialiserState::loadVariant(Element element, V& value) {
-    const std::string_view type = getType(element);
-    bool found = false;
+    const std::size_t index = Detail::alternativeNamed<V>(getType(element));
+    if (index == Detail::kNoAlternative) {
+        return false;
+    }
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (
             [&] {
-                using Alternative = std::variant_alternative_t<I, V>;
-                if (found || !Detail::equalIgnoringCase(type, Detail::typeNameOf<Alternative>())) {
+                if (I != index) {
                     return;
                 }
-                found = true;
+                using Alternative = std::variant_alternative_t<I, V>;
                 Alternative alternative{};
                 Detail::prepareForReading(alternative);
                 loadRecord(element, alternative);
@@ -373,7 +436,7 @@ bool UnserialiserState::loadVariant(Element element, V& value) {
             }(),
             ...);
     }(std::make_index_sequence<std::variant_size_v<V>>{});
-    return found;
+    return true;
 }
 
 template <GenericValue T>
