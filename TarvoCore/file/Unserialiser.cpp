@@ -455,17 +455,7 @@ private:
                 inDocument_ = name == document;
             }
         } else if (depth == 2 && inDocument_) {
-            const auto member = std::find(before.begin(), before.end(), name);
-            const std::uint32_t bit = member == before.end() ? 0 : 1u << (member - before.begin());
-            if (phase_ == Phase::waiting) {
-                if (name == pageList) {
-                    phase_ = Phase::reading;
-                    return true;
-                }
-                seenBefore_ |= bit;
-            } else if (bit != 0 && (seenBefore_ & bit) == 0) {
-                outOfOrder_ = true;
-            }
+            return followMember(name, pageList, before, phase_, seenBefore_);
         } else if (depth == 3 && inDocument_ && phase_ == Phase::reading && name == page) {
             current_ = &page_;
         }
@@ -489,21 +479,32 @@ private:
                 Data::Describe::membersOf<Data::Page>);
             return numbers;
         }();
+        return followMember(name, layerList, before, pagePhase_, pageSeen_);
+    }
+
+    enum class Phase { waiting, reading, done };
+
+    // A child of a record whose list streams, as it opens: true when it is
+    // the list (the first of its name). The members read before the list
+    // are noted while it has not opened; one of them that first comes after
+    // it marks the text out of order.
+    template <std::size_t N>
+    [[nodiscard]] bool followMember(std::uint16_t name, std::uint16_t list, const std::array<std::uint16_t, N>& before,
+                                    Phase& phase, std::uint32_t& seen) noexcept {
+        static_assert(N <= 32, "the members read before a list are noted in 32 bits");
         const auto member = std::find(before.begin(), before.end(), name);
         const std::uint32_t bit = member == before.end() ? 0 : 1u << (member - before.begin());
-        if (pagePhase_ == Phase::waiting) {
-            if (name == layerList) {
-                pagePhase_ = Phase::reading;
+        if (phase == Phase::waiting) {
+            if (name == list) {
+                phase = Phase::reading;
                 return true;
             }
-            pageSeen_ |= bit;
-        } else if (bit != 0 && (pageSeen_ & bit) == 0) {
+            seen |= bit;
+        } else if (bit != 0 && (seen & bit) == 0) {
             outOfOrder_ = true;
         }
         return false;
     }
-
-    enum class Phase { waiting, reading, done };
 
     static constexpr std::size_t kCacheSize = 1024;
     struct Cached {

@@ -166,21 +166,26 @@ void load(benchmark::State& state, const Data::Document& document) {
     state.SetBytesProcessed(static_cast<std::int64_t>(data.size() * state.iterations()));
 }
 
-// Every node read once, nothing kept: what parsing alone costs.
+// Every node of the text read once by libxml2's streaming reader, nothing
+// kept: true when the reader got to the end.
+[[nodiscard]] bool readerPass(const std::vector<std::byte>& data) {
+    xmlTextReader* reader = xmlReaderForMemory(reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()),
+                                               nullptr, "utf-8", XML_PARSE_COMPACT | XML_PARSE_HUGE | XML_PARSE_NONET);
+    int status = 0;
+    std::size_t nodes = 0;
+    while ((status = xmlTextReaderRead(reader)) == 1) {
+        ++nodes;
+    }
+    xmlFreeTextReader(reader);
+    benchmark::DoNotOptimize(nodes);
+    return status == 0;
+}
+
+// What parsing alone costs.
 void plainReader(benchmark::State& state, const Data::Document& document) {
     const std::vector<std::byte>& data = bytesOf(document);
     for (auto _ : state) {
-        xmlTextReader* reader = xmlReaderForMemory(reinterpret_cast<const char*>(data.data()),
-                                                   static_cast<int>(data.size()), nullptr, "utf-8",
-                                                   XML_PARSE_COMPACT | XML_PARSE_HUGE | XML_PARSE_NONET);
-        int status = 0;
-        std::size_t nodes = 0;
-        while ((status = xmlTextReaderRead(reader)) == 1) {
-            ++nodes;
-        }
-        xmlFreeTextReader(reader);
-        benchmark::DoNotOptimize(nodes);
-        if (status != 0) {
+        if (!readerPass(data)) {
             state.SkipWithError("the reader failed");
             return;
         }
@@ -235,18 +240,9 @@ void loadRatio(benchmark::State& state, const Data::Document& document) {
         result = Unserialiser::Result{};
         const double faultsFreed = pageFaults();
         const Clock::time_point read = Clock::now();
-        xmlTextReader* reader = xmlReaderForMemory(reinterpret_cast<const char*>(data.data()),
-                                                   static_cast<int>(data.size()), nullptr, "utf-8",
-                                                   XML_PARSE_COMPACT | XML_PARSE_HUGE | XML_PARSE_NONET);
-        int status = 0;
-        std::size_t nodes = 0;
-        while ((status = xmlTextReaderRead(reader)) == 1) {
-            ++nodes;
-        }
-        xmlFreeTextReader(reader);
+        const bool passed = readerPass(data);
         const Clock::time_point end = Clock::now();
-        benchmark::DoNotOptimize(nodes);
-        if (status != 0) {
+        if (!passed) {
             state.SkipWithError("the reader failed");
             return;
         }
