@@ -15,8 +15,9 @@
 //
 // The ratio benchmarks (BM_LoadRatio*) run a load and a reader pass one
 // after the other on every iteration and print the medians, their ratio,
-// and the page faults of a load beside the reader pass's (with the heap the
-// loaded model takes): a loaded machine then shifts both sides alike.
+// the median of the iterations' own ratios, and the page faults of a load
+// beside the reader pass's (with the heap the loaded model takes): a loaded
+// machine then shifts both sides alike.
 // Freeing the loaded model is not timed; the allocator gives its pages back
 // to the system, so every load touches fresh pages for its model, as the
 // first load of a process does.
@@ -223,6 +224,7 @@ void loadRatio(benchmark::State& state, const Data::Document& document) {
     std::vector<double> peer;
     std::vector<double> oursFaults;
     std::vector<double> peerFaults;
+    std::vector<double> pairRatios;
     double modelBytes = 0;
     for (auto _ : state) {
         const double heapBefore = heapBytes();
@@ -248,6 +250,7 @@ void loadRatio(benchmark::State& state, const Data::Document& document) {
         }
         ours.push_back(std::chrono::duration<double, std::milli>(loaded - start).count());
         peer.push_back(std::chrono::duration<double, std::milli>(end - read).count());
+        pairRatios.push_back(peer.back() > 0 ? ours.back() / peer.back() : 0.0);
         oursFaults.push_back(faultsLoaded - faultsBefore);
         peerFaults.push_back(pageFaults() - faultsFreed);
     }
@@ -256,6 +259,10 @@ void loadRatio(benchmark::State& state, const Data::Document& document) {
     state.counters["ours_ms"] = oursMedian;
     state.counters["peer_ms"] = peerMedian;
     state.counters["ratio"] = peerMedian > 0 ? oursMedian / peerMedian : 0.0;
+    // The median of each iteration's own ratio: the two sides of one
+    // iteration run within a second of each other, so it follows a
+    // machine whose load changes during the run more closely.
+    state.counters["pair_ratio"] = median(pairRatios);
     state.counters["ours_faults"] = median(oursFaults);
     state.counters["peer_faults"] = median(peerFaults);
     state.counters["model_MiB"] = modelBytes / (1024.0 * 1024.0);
@@ -380,8 +387,8 @@ BENCHMARK(BM_TreeParseLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderImage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRatioNodes)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRatioLayers)->Iterations(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadRatioImage)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRatioNodes)->Iterations(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRatioLayers)->Iterations(11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRatioImage)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 } // namespace
