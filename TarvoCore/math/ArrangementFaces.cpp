@@ -221,6 +221,16 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
             // directions: their order needs no angles.
             auto const direction = [&graph](std::uint32_t h) {
                 Curve const& c = graph.edges[h / 2].curve;
+                if (c.degree == 1) {
+                    // A line of moderate size leaves along its chord: its
+                    // unit tangent has the same signs and zeros, and the
+                    // order below reads no more than that and ratios.
+                    Point const d = (h & 1u) == 0 ? c.points[1] - c.points[0] : c.points[0] - c.points[1];
+                    double const size = std::max(std::fabs(d[0]), std::fabs(d[1]));
+                    if (size >= 0x1p-400 && size <= 0x1p400) {
+                        return d;
+                    }
+                }
                 Point const d = (h & 1u) == 0 ? c.startTangent() : c.reversed().startTangent();
                 return Math::Vector::dot(d, d) != 0.0 ? d : Point{1.0, 0.0};
             };
