@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace TarvoCore::Foundation::Path::Arrangement {
@@ -203,6 +204,8 @@ private:
     void sweep();
     [[nodiscard]] bool frameOverlap(Segment const& a, Segment const& s) const noexcept;
     [[nodiscard]] bool sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const& hit) const noexcept;
+    [[nodiscard]] std::optional<std::pair<int, int>> sharedPinnedEnds(Segment const& a,
+                                                                      Segment const& b) const noexcept;
     [[nodiscard]] bool linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const noexcept;
     [[nodiscard]] bool curveStaysBehindSharedEnd(Segment const& a, Segment const& b) const noexcept;
     void mergePoints();
@@ -373,30 +376,42 @@ bool Builder::sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const
            std::isfinite(hit.point[1]) && tol_ >= 0.0;
 }
 
+// The ends (0 for the start, 1 for the end) at which two segments first
+// share one pinned point exactly, the first segment's ends taken in turn;
+// empty when they share none. Before any pass the first two splits are the
+// segments' own ends.
+std::optional<std::pair<int, int>> Builder::sharedPinnedEnds(Segment const& a, Segment const& b) const noexcept {
+    if (a.splits.size() < 2 || b.splits.size() < 2) {
+        return std::nullopt;
+    }
+    auto const same = [](Point const& x, Point const& y) { return x[0] == y[0] && x[1] == y[1]; };
+    for (int ea = 0; ea < 2; ++ea) {
+        for (int eb = 0; eb < 2; ++eb) {
+            std::uint32_t const pa = a.splits[static_cast<std::size_t>(ea)].point;
+            std::uint32_t const pb = b.splits[static_cast<std::size_t>(eb)].point;
+            if (points_.pinned[pa] && points_.pinned[pb] && same(points_.added[pa], points_.added[pb])) {
+                return std::pair{ea, eb};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // Whether two lines of one input share a pinned end point exactly and each
 // one's other end lies farther than the tolerance from the other line: they
 // neither overlap nor cross, and the only hit the intersection could give
 // is that shared point, where both already have their ends.
 bool Builder::linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const noexcept {
-    if (a.input != b.input || a.curve.degree != 1 || b.curve.degree != 1 || a.splits.size() < 2 ||
-        b.splits.size() < 2) {
+    if (a.input != b.input || a.curve.degree != 1 || b.curve.degree != 1) {
         return false;
     }
-    auto const same = [](Point const& x, Point const& y) { return x[0] == y[0] && x[1] == y[1]; };
-    for (int ea = 0; ea < 2; ++ea) {
-        for (int eb = 0; eb < 2; ++eb) {
-            // Before any pass the first two splits are the segment's own ends.
-            std::uint32_t const pa = a.splits[static_cast<std::size_t>(ea)].point;
-            std::uint32_t const pb = b.splits[static_cast<std::size_t>(eb)].point;
-            if (!points_.pinned[pa] || !points_.pinned[pb] || !same(points_.added[pa], points_.added[pb])) {
-                continue;
-            }
-            Point const& farA = a.curve.points[ea == 0 ? 1 : 0];
-            Point const& farB = b.curve.points[eb == 0 ? 1 : 0];
-            return b.curve.nearest(farA).second > tol_ && a.curve.nearest(farB).second > tol_;
-        }
+    std::optional<std::pair<int, int>> const ends = sharedPinnedEnds(a, b);
+    if (!ends.has_value()) {
+        return false;
     }
-    return false;
+    Point const& farA = a.curve.points[ends->first == 0 ? 1 : 0];
+    Point const& farB = b.curve.points[ends->second == 0 ? 1 : 0];
+    return b.curve.nearest(farA).second > tol_ && a.curve.nearest(farB).second > tol_;
 }
 
 // Whether a line and a curve of one input share a pinned end point P
@@ -409,44 +424,34 @@ bool Builder::linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const
 // cannot overlap. This is how a round join's arc meets the offset lines it
 // is tangent to, a pair whose subdivision is otherwise long.
 bool Builder::curveStaysBehindSharedEnd(Segment const& a, Segment const& b) const noexcept {
-    if (a.input != b.input || (a.curve.degree == 1) == (b.curve.degree == 1) || a.splits.size() < 2 ||
-        b.splits.size() < 2) {
+    if (a.input != b.input || (a.curve.degree == 1) == (b.curve.degree == 1)) {
         return false;
     }
     Segment const& line = a.curve.degree == 1 ? a : b;
     Segment const& curve = a.curve.degree == 1 ? b : a;
-    auto const same = [](Point const& x, Point const& y) { return x[0] == y[0] && x[1] == y[1]; };
+    std::optional<std::pair<int, int>> const ends = sharedPinnedEnds(line, curve);
+    if (!ends.has_value()) {
+        return false;
+    }
     auto const norm = [](Point const& d) { return std::max(std::fabs(d[0]), std::fabs(d[1])); };
     double const far = 4.0 * tol_ * tol_;
-    for (int el = 0; el < 2; ++el) {
-        for (int ec = 0; ec < 2; ++ec) {
-            // Before any pass the first two splits are the segment's own ends.
-            std::uint32_t const pl = line.splits[static_cast<std::size_t>(el)].point;
-            std::uint32_t const pc = curve.splits[static_cast<std::size_t>(ec)].point;
-            if (!points_.pinned[pl] || !points_.pinned[pc] || !same(points_.added[pl], points_.added[pc])) {
-                continue;
-            }
-            Point const p = points_.added[pl];
-            Point const farLine = line.curve.points[el == 0 ? 1 : 0];
-            Point const farCurve = ec == 0 ? curve.curve.end() : curve.curve.start();
-            if (!(distanceSquared(farLine, p) > far) || !(distanceSquared(farCurve, p) > far)) {
-                return false;
-            }
-            // Each difference is rounded once, so its direction is exact to
-            // a few units in the last place: the margin covers the dot
-            // product's rounding.
-            Point const g = farLine - p;
-            double const gn = norm(g);
-            for (Point const& c : curve.curve.controls()) {
-                Point const d = c - p;
-                if (!(Math::Vector::dot(d, g) <= -0x1p-40 * norm(d) * gn) && !(d[0] == 0.0 && d[1] == 0.0)) {
-                    return false;
-                }
-            }
-            return std::isfinite(gn) && tol_ >= 0.0;
+    Point const p = points_.added[line.splits[static_cast<std::size_t>(ends->first)].point];
+    Point const farLine = line.curve.points[ends->first == 0 ? 1 : 0];
+    Point const farCurve = ends->second == 0 ? curve.curve.end() : curve.curve.start();
+    if (!(distanceSquared(farLine, p) > far) || !(distanceSquared(farCurve, p) > far)) {
+        return false;
+    }
+    // Each difference is rounded once, so its direction is exact to a few
+    // units in the last place: the margin covers the dot product's rounding.
+    Point const g = farLine - p;
+    double const gn = norm(g);
+    for (Point const& c : curve.curve.controls()) {
+        Point const d = c - p;
+        if (!(Math::Vector::dot(d, g) <= -0x1p-40 * norm(d) * gn) && !(d[0] == 0.0 && d[1] == 0.0)) {
+            return false;
         }
     }
-    return false;
+    return std::isfinite(gn) && tol_ >= 0.0;
 }
 
 void Builder::sweep() {
