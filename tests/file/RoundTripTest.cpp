@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -620,7 +621,7 @@ std::vector<Data::SerialiserOptions> everyWritingOption() {
         options.saveAllKeys = (flags & 2) != 0;
         options.indentXML = (flags & 4) != 0;
         options.omitUnusedImages = (flags & 8) != 0;
-        options.salt = Hash::Key{flags % 3 == 0 ? 0u : 0x5A5Au};
+        options.salt = Hash::Key{static_cast<std::uint64_t>(flags % 3 == 0 ? 0 : 0x5A5A)};
         all.push_back(options);
     }
     return all;
