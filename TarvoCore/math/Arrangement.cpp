@@ -705,7 +705,15 @@ void Builder::buildEdges() {
     moved_.reserve(most);
     for (std::uint32_t si = 0; si < segments_.size(); ++si) {
         Segment& s = segments_[si];
-        std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
+        // Most segments split only at their own ends: two splits are put in
+        // order as the sort would.
+        if (s.splits.size() == 2) {
+            if (s.splits[1].t < s.splits[0].t) {
+                std::swap(s.splits[0], s.splits[1]);
+            }
+        } else {
+            std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
+        }
         entries.clear();
         s.vertices.clear();
         for (Split const& split : s.splits) {
@@ -725,7 +733,13 @@ void Builder::buildEdges() {
             }
             entries.push_back(Entry{split.t, v});
         }
-        std::sort(s.vertices.begin(), s.vertices.end());
+        if (s.vertices.size() == 2) {
+            if (s.vertices[1] < s.vertices[0]) {
+                std::swap(s.vertices[0], s.vertices[1]);
+            }
+        } else {
+            std::sort(s.vertices.begin(), s.vertices.end());
+        }
         s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
         if (entries.size() < 2) {
             continue;
@@ -747,13 +761,12 @@ void Builder::buildEdges() {
             if (from == to && curve.extent() <= 2.0 * tol_) {
                 continue;
             }
-            GraphEdge e;
+            GraphEdge& e = graph_.edges.emplace_back();
             e.curve = curve;
             e.origin = s.origin;
             e.range = rangeOfPiece(s.range, t0, t1);
             e.from = from;
             e.to = to;
-            graph_.edges.push_back(std::move(e));
             sources_.push_back(Source{si, t0, t1});
             moved_.push_back(still.within(trimmed.start(), a) && still.within(trimmed.end(), b) ? 0 : 1);
         }
