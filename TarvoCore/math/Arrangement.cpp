@@ -208,6 +208,8 @@ private:
                                                                       Segment const& b) const noexcept;
     [[nodiscard]] bool linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const noexcept;
     [[nodiscard]] bool curveStaysBehindSharedEnd(Segment const& a, Segment const& b) const noexcept;
+    [[nodiscard]] std::optional<CurveHit> curvesTouchOnlyAtSharedEnd(Segment const& a,
+                                                                     Segment const& b) const noexcept;
     void mergePoints();
     bool graphPass();
     void buildEdges();
@@ -454,6 +456,73 @@ bool Builder::curveStaysBehindSharedEnd(Segment const& a, Segment const& b) cons
     return std::isfinite(gn) && tol_ >= 0.0;
 }
 
+// Where two curves of one input that share an end point P exactly touch,
+// when touching there is all they can do: every control point of the
+// second lies within 60° of the direction in which it leaves P, every one of
+// the first within 60° of the opposite direction, and both other ends lie
+// farther than twice the tolerance from P. For X on the first and Y on the
+// second the angle at P is then at least 60°, so |X − Y| is at least √3/2 of
+// the larger of |X − P| and |Y − P|: whatever of either lies within the
+// tolerance of the other lies within 1.16 tolerances of P, and they cannot
+// overlap. The touch is given as the intersection gives it for such pairs,
+// at both ends, at P; its subdivision of two curves meeting tangentially is
+// otherwise long. This is how the pieces of one curve cut at an extremum,
+// and a round join's arcs, meet.
+std::optional<CurveHit> Builder::curvesTouchOnlyAtSharedEnd(Segment const& a, Segment const& b) const noexcept {
+    if (a.input != b.input || a.curve.degree == 1 || b.curve.degree == 1 || a.splits.size() < 2 ||
+        b.splits.size() < 2) {
+        return std::nullopt;
+    }
+    auto const same = [](Point const& x, Point const& y) { return x[0] == y[0] && x[1] == y[1]; };
+    for (int ea = 0; ea < 2; ++ea) {
+        for (int eb = 0; eb < 2; ++eb) {
+            // Before any pass the first two splits are the segments' own ends.
+            Point const p = points_.added[a.splits[static_cast<std::size_t>(ea)].point];
+            if (!same(p, points_.added[b.splits[static_cast<std::size_t>(eb)].point])) {
+                continue;
+            }
+            Curve const& ca = a.curve;
+            Curve const& cb = b.curve;
+            Point const farA = ea == 0 ? ca.end() : ca.start();
+            Point const farB = eb == 0 ? cb.end() : cb.start();
+            double const far = 4.0 * tol_ * tol_;
+            if (!(distanceSquared(farA, p) > far) || !(distanceSquared(farB, p) > far)) {
+                return std::nullopt;
+            }
+            Point const u = (eb == 0 ? cb.points[1] : cb.points[static_cast<std::size_t>(cb.degree - 1)]) - p;
+            double const uu = Math::Vector::dot(u, u);
+            if (!(uu > 0x1p-900) || !(uu < 0x1p900)) {
+                return std::nullopt;
+            }
+            // Within 60° of ±u: v·(±u) > 0 and (v·u)² ≥ |v|²|u|²/4, here
+            // with a margin for rounding.
+            auto const within = [&](Point const& c, double side) {
+                Point const v = c - p;
+                if (v[0] == 0.0 && v[1] == 0.0) {
+                    return true;
+                }
+                double const d = Math::Vector::dot(v, u) * side;
+                double const bound = 0.3 * Math::Vector::dot(v, v) * uu;
+                return d > 0.0 && std::isfinite(d * d) && bound > 0x1p-1000 && d * d >= bound;
+            };
+            for (Point const& c : ca.controls()) {
+                if (!within(c, -1.0)) {
+                    return std::nullopt;
+                }
+            }
+            for (Point const& c : cb.controls()) {
+                if (!within(c, 1.0)) {
+                    return std::nullopt;
+                }
+            }
+            double const ta = ea == 0 ? 0.0 : 1.0;
+            double const tb = eb == 0 ? 0.0 : 1.0;
+            return CurveHit{ta, tb, (ca.evaluate(ta) + cb.evaluate(tb)) * 0.5};
+        }
+    }
+    return std::nullopt;
+}
+
 void Builder::sweep() {
     // The segments by the left of their boxes, then by number: sorted on
     // one flat array rather than through the segments.
@@ -519,7 +588,13 @@ void Builder::sweep() {
             if (linesMeetOnlyAtSharedEnd(a, s) || curveStaysBehindSharedEnd(a, s)) {
                 continue;
             }
-            CurveIntersection const x = intersect(a.curve, s.curve, tol_, tol_);
+            std::optional<CurveHit> const touch = curvesTouchOnlyAtSharedEnd(a, s);
+            CurveIntersection x;
+            if (touch.has_value()) {
+                x.hits.push_back(*touch);
+            } else {
+                x = intersect(a.curve, s.curve, tol_, tol_);
+            }
             if (x.truncated) {
                 ++graph_.stats.limitCount;
             }

@@ -193,6 +193,31 @@ TEST(Arrangement, CurvesMeetingALineAtItsEndCrossItOnlyWhereTheyComeBack) {
     }
 }
 
+TEST(Arrangement, CurvesMeetingAtASharedEndCrossOnlyWhereTheyComeBack) {
+    // Two quarter arcs of one circle meet tangentially at (0, 1): a circle
+    // of four arcs keeps its four vertices and crosses nothing.
+    Arrangement::Graph const circle = arrange({Path::contoursOf({PathTest::circle({0, 0}, 1)})});
+    EXPECT_EQ(circle.vertices.size(), 4u);
+    EXPECT_EQ(circle.edges.size(), 4u);
+    EXPECT_EQ(circle.crossings.size(), 0u);
+    ASSERT_EQ(circle.faces.size(), 2u);
+    EXPECT_NEAR(std::fabs(circle.faces[1].area), std::numbers::pi, 1e-3);
+    // A cubic coming into (0, 0) nearly along the one that leaves it, and
+    // crossing it further out: the crossing is found either way round.
+    Path::Subpath s;
+    s.moveTo({1.5, 2});
+    Point const in[] = {{1.4, 0.3}, {0.8, 0.1}, {0, 0}};
+    s.curveTo(in, 'C');
+    Point const out[] = {{1, 0.2}, {2, 0.8}, {3, 2}};
+    s.curveTo(out, 'C');
+    s.close();
+    for (std::vector<Contour> const& c : bothWays(s)) {
+        Arrangement::Graph const g = arrange({c});
+        EXPECT_EQ(g.crossings.size(), 1u);
+        EXPECT_EQ(g.vertices.size(), 4u);
+    }
+}
+
 TEST(Arrangement, ShortEdgeCollapsesToItsPinnedEnd) {
     // A pentagon with one side of 2 tol: its ends merge into one vertex.
     std::vector<Contour> const c =
