@@ -211,6 +211,7 @@ RectangleCoverage::RectangleCoverage(RectangleShape const& record) noexcept {
         c.n = in.exponent;
         valid = valid && finite(c.cx) && finite(c.cy) && (!c.round || (finite(c.irx) && finite(c.iry) && c.n > 0.0f));
     }
+    separable = frame.l01 == 0.0f && frame.l10 == 0.0f && pie.kind == ShapePieKind::Full;
 }
 
 float RectangleCoverage::level(Corner const& c, float a, float b) const noexcept {
@@ -288,7 +289,71 @@ float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) 
             return 1.0f;
         }
     }
+    if (separable) {
+        return separableFraction(x, y);
+    }
     return sampleFraction(frame, x, y, [this](Float2 u) { return contains(u) && pie.contains(u); });
+}
+
+float RectangleCoverage::eachSampled(std::int64_t x, std::int64_t y) const noexcept {
+    if (!valid || pie.kind == ShapePieKind::Empty) {
+        return 0.0f;
+    }
+    return sampleFraction(frame, x, y, [this](Float2 u) { return contains(u) && pie.contains(u); });
+}
+
+// A sample point of sampleFraction adds a product by a zero entry of the
+// frame to the other product: the sum is that product but for the sign of
+// a zero, which no test of contains() tells apart. Each column and row is
+// then worked out once, and the samples are counted as contains() counts
+// them, corner test by corner test.
+float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const noexcept {
+    SampleOffsets const o(frame, x, y);
+    float ux[across];
+    bool inX[across];
+    int columns = 0;
+    for (int i = 0; i < across; ++i) {
+        ux[i] = o.x[i] * frame.l00;
+        inX[i] = std::fabs(ux[i]) <= 1.0f;
+        columns += inX[i] ? 1 : 0;
+    }
+    int inside = 0;
+    for (int j = 0; j < down; ++j) {
+        float const uy = o.y[j] * frame.l11;
+        if (!(std::fabs(uy) <= 1.0f)) {
+            continue;
+        }
+        // contains() picks the corner by the signs: x >= 0 right, else left.
+        bool const up = uy >= 0.0f;
+        Corner const& right = corners[up ? 0 : 3];
+        Corner const& left = corners[up ? 1 : 2];
+        float const bRight = (uy - right.cy) * right.sy;
+        float const bLeft = (uy - left.cy) * left.sy;
+        bool const testRight = right.round && bRight > 0.0f;
+        bool const testLeft = left.round && bLeft > 0.0f;
+        if (!testRight && !testLeft) {
+            inside += columns;
+            continue;
+        }
+        for (int i = 0; i < across; ++i) {
+            if (!inX[i]) {
+                continue;
+            }
+            bool const isRight = ux[i] >= 0.0f;
+            Corner const& c = isRight ? right : left;
+            if (!(isRight ? testRight : testLeft)) {
+                ++inside;
+                continue;
+            }
+            float const a = (ux[i] - c.cx) * c.sx;
+            if (!(a > 0.0f)) {
+                ++inside;
+                continue;
+            }
+            inside += level(c, a * c.irx, (isRight ? bRight : bLeft) * c.iry) <= 1.0f ? 1 : 0;
+        }
+    }
+    return static_cast<float>(inside) / sampleCount;
 }
 
 // ---- Superellipses -----------------------------------------------------------------

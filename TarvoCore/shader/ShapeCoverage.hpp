@@ -88,6 +88,9 @@ public:
     explicit RectangleCoverage(RectangleShape const& record) noexcept;
     [[nodiscard]] float at(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, true); }
     [[nodiscard]] float sampled(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, false); }
+    // The fraction of the pixel's samples that contains() and the pie take,
+    // each sample tested on its own: what the other two give, the slow way.
+    [[nodiscard]] float eachSampled(std::int64_t x, std::int64_t y) const noexcept;
     // Whether the shape contains a shape-space point (pie not tested).
     [[nodiscard]] bool contains(Float2 u) const noexcept;
 
@@ -101,12 +104,16 @@ private:
     [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept;
     [[nodiscard]] int classify(float x0, float y0, float x1, float y1) const noexcept;
     [[nodiscard]] float level(Corner const& c, float a, float b) const noexcept;
+    // The fraction of an axis-aligned frame with a full pie: the sample
+    // points then vary by column in x and by row in y alone.
+    [[nodiscard]] float separableFraction(std::int64_t x, std::int64_t y) const noexcept;
 
     Corner corners[4];
     PieTest pie;
     float innerSquared = 0.0f;
     float outerSquared = 0.0f;
     bool valid = false;
+    bool separable = false;
 };
 
 class SuperellipseCoverage {

@@ -200,6 +200,43 @@ TEST(ShapeCoverage, BoundedPixelsAgreeWithSampledOnes) {
     }
 }
 
+// Axis-aligned rectangles with a full pie count their samples by rows and
+// columns: the same fractions as testing every sample on its own, mirrored
+// frames and corners of unequal kinds included.
+TEST(ShapeCoverage, AxisAlignedRectanglesCountTheSamplesEverySampleGives) {
+    std::mt19937 random(43);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 32; ++trial) {
+        Placement p = place(18 + 20 * unit(random), 18 + 20 * unit(random), 2 + 16 * unit(random),
+                            2 + 16 * unit(random));
+        if (trial % 5 == 1) {
+            // Whole and half pixels: sample positions on the edges.
+            p = place(24 + trial % 3 * 0.5, 24.5, 12 + trial % 2 * 0.5, 8);
+        }
+        if (trial % 4 == 3) {
+            p.unit.columns[0].x = -p.unit.columns[0].x;
+            p.unit.columns[3].x = -p.unit.columns[3].x;
+            p.inverse.columns[0].x = -p.inverse.columns[0].x;
+        }
+        double const exponents[] = {2.0, 1.0, 0.5 + 4 * unit(random), 2.0};
+        RectangleShape record = rectangle(p, unit(random), exponents[trial % 4]);
+        if (trial % 3 == 2) {
+            record.corners[1].radius = {0.0f, 0.0f};
+            record.corners[2].radius = {0.7f, 0.2f};
+            record.corners[2].centre = {-0.3f, -0.8f};
+            record.innerOuterRadii.x = 0.0f;
+        }
+        RectangleCoverage const r(record);
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                float const each = r.eachSampled(x, y);
+                ASSERT_EQ(r.sampled(x, y), each) << "trial " << trial << " at " << x << ", " << y;
+                ASSERT_EQ(r.at(x, y), each) << "trial " << trial << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(ShapeCoverage, WholePixelMovesKeepThePixelsAndMirroringKeepsTheArea) {
     // Dyadic placements: every position is exact in float.
     Placement const here = place(20.25, 17.5, 9.75, 6.5, 0.0);
