@@ -17,14 +17,17 @@ namespace TarvoCore::Foundation::Concurrency::Detail
         // finds valid counters (and nothing left to do).
         struct RunState
         {
-            RunState(std::size_t count, WorkItemFunction invoke, void* context) noexcept
-                : count(count), invoke(invoke), context(context)
+            RunState(std::size_t count, std::size_t helpers, WorkItemFunction invoke, void* context) noexcept
+                : count(count), helpers(helpers), invoke(invoke), context(context)
             {
             }
 
             const std::size_t count;
+            const std::size_t helpers;
             const WorkItemFunction invoke;
             void* const context;
+
+            std::atomic<std::size_t> posted{0};
 
             std::atomic<std::size_t> next{0};
             std::atomic<std::size_t> finished{0};
@@ -73,12 +76,46 @@ namespace TarvoCore::Foundation::Concurrency::Detail
             }
         };
 
+        void spread(const std::shared_ptr<RunState>& state) noexcept;
+
         // Hands one helper to the shared pool at user-initiated priority. A
         // helper the pool never starts (stopped at exit) does no harm: the
         // caller then does every item itself.
         void postHelper(const std::shared_ptr<RunState>& state)
         {
-            ThreadPool::shared().post([state] { state->work(); }, Priority::UserInitiated);
+            ThreadPool::shared().post(
+                [state]
+                {
+                    spread(state);
+                    state->work();
+                },
+                Priority::UserInitiated);
+        }
+
+        // Posts up to two more helpers while items are left to take and the
+        // run's helpers are not all posted: the caller posts two, each helper
+        // two more as it starts. Waking a thread costs its poster a few
+        // microseconds, so a short run wakes only the threads that find work,
+        // and a long one reaches all its helpers after a few steps.
+        void spread(const std::shared_ptr<RunState>& state) noexcept
+        {
+            for (int i = 0; i < 2; ++i)
+            {
+                if (state->next.load(std::memory_order_relaxed) >= state->count)
+                    return;
+                if (state->posted.fetch_add(1, std::memory_order_relaxed) >= state->helpers)
+                    return;
+                try
+                {
+                    postHelper(state);
+                }
+                catch (...)
+                {
+                    // Helpers are optional: the ones posted and the caller
+                    // share the items.
+                    return;
+                }
+            }
         }
     } // namespace
 
@@ -103,18 +140,9 @@ namespace TarvoCore::Foundation::Concurrency::Detail
             return;
         }
 
-        const auto state = std::make_shared<RunState>(count, invoke, context);
         const std::size_t helpers = (threads < count ? threads : count) - 1;
-        try
-        {
-            for (std::size_t helper = 0; helper < helpers; ++helper)
-                postHelper(state);
-        }
-        catch (...)
-        {
-            // Helpers are optional: when one cannot be posted, the ones
-            // already posted and the caller share the items.
-        }
+        const auto state = std::make_shared<RunState>(count, helpers, invoke, context);
+        spread(state);
         state->work();
         {
             // Inside pool work this tells the pool that the thread waits, so

@@ -4,8 +4,9 @@
 // items, numbered 0 to count - 1, on the calling thread and on helper tasks of
 // the shared pool.
 //
-// How it runs: the caller posts (threads - 1) helper tasks and then works
-// itself. Every participant takes the next item number from one atomic index
+// How it runs: the caller posts up to two helper tasks and then works
+// itself; each helper, as it starts, posts up to two more while items are
+// left, until (threads - 1) helpers are posted. Every participant takes the next item number from one atomic index
 // until none is left, so the caller may finish everything alone when the pool
 // is busy; a helper that starts late finds nothing to do and returns at once
 // without touching the caller's data. This makes nested parallel work inside
