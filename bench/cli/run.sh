@@ -17,7 +17,7 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 npm install --prefix "$work/peers" --no-save --silent @resvg/resvg-js >/dev/null
-ninja -C "$build" -j 4 TarvoCLI >/dev/null
+ninja -C "$build" -j 3 TarvoCLI >/dev/null
 cli="$(cd "$build" && pwd)/bin/TarvoCLI"
 python3 "$here/make-icons.py" "$work/in"
 export NODE_PATH="$work/peers/node_modules"

@@ -14,6 +14,6 @@ trap 'rm -rf "$peers"' EXIT
 # TARVO_RENDER_KEEP names a folder that keeps the scene and the images.
 out="${TARVO_RENDER_KEEP:-$peers/out}"
 npm install --prefix "$peers" --no-save --silent @resvg/resvg-js >/dev/null
-ninja -C "$build" -j 4 tarvo_render_bench >/dev/null
+ninja -C "$build" -j 3 tarvo_render_bench >/dev/null
 TARVO_RESVG_NODE_PATH="$peers/node_modules" TARVO_RENDER_OUTPUT="$out" \
   "$build/bin/tarvo_render_bench" --benchmark_counters_tabular=true
