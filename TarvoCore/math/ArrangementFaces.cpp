@@ -74,7 +74,8 @@ Box boundsOf(Curve const& curve) {
     Box box;
     box.add(curve.start());
     box.add(curve.end());
-    for (unsigned axis = 0; axis < 2; ++axis) {
+    // A line has no extrema between its ends.
+    for (unsigned axis = 0; axis < 2 && curve.degree != 1; ++axis) {
         for (double t : extrema(curve, axis)) {
             box.add(curve.evaluate(t));
         }

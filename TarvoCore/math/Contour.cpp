@@ -22,7 +22,8 @@ Box Contour::bounds() const {
         Box box;
         box.add(e.curve.start());
         box.add(e.curve.end());
-        for (unsigned axis = 0; axis < 2; ++axis) {
+        // A line has no extrema between its ends.
+        for (unsigned axis = 0; axis < 2 && e.curve.degree != 1; ++axis) {
             for (double t : extrema(e.curve, axis)) {
                 box.add(e.curve.evaluate(t));
             }

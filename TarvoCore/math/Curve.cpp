@@ -174,6 +174,12 @@ Point Curve::secondDerivative(double t) const noexcept {
 
 Box Curve::controlBox() const noexcept {
     Box box;
+    if (degree == 1) {
+        // Most curves are lines: the same two steps without the loop.
+        box.add(points[0]);
+        box.add(points[1]);
+        return box;
+    }
     for (Point const& p : controls()) {
         box.add(p);
     }
