@@ -2,8 +2,10 @@
 // red rectangle at (2, 2) on a transparent page. Its layer queries answer
 // the fixture's pixels from another thread, its colour and preview queries
 // the fixture's red (the live canvas's by-key ones too, for the keys the
-// document has), and a build through it writes the page and the
-// rectangle's layer as PNG files that decode to them.
+// document has, one entry per key also under a pixel), and a build through
+// it writes the page and the rectangle's layer as PNG files that decode to
+// them. A live canvas shows an include image once its background load has
+// arrived, answering frames and queries meanwhile.
 
 #include "TarvoCore/action/Build.hpp"
 #include "TarvoCore/action/BuildCanvas.hpp"
@@ -243,6 +245,139 @@ TEST(OffscreenRenderingTest, TheLiveCanvasAnswersByKeyQueriesWithTheKeysItFound)
     const auto [imageKeys, imageCount] = pageImages.get();
     EXPECT_EQ(imageKeys, Keys{pageLayer});
     EXPECT_EQ(imageCount, 1u);
+}
+
+// A gradient query smaller than a pixel answers one image per key found,
+// each a 1 x 1 blank where the layer has no gradient.
+TEST(OffscreenRenderingTest, AGradientQueryUnderAPixelAnswersAnImagePerKeyFound) {
+    const Action::Canvas canvas;
+    const Data::Document document = fixture();
+    const TarvoCore::Foundation::Hash::Key material = document.materialList[0]->key;
+    const TarvoCore::Foundation::Hash::Key materialLayer = document.materialList[0]->layerList[0]->key;
+    canvas.setDocument(document);
+    using Keys = std::vector<TarvoCore::Foundation::Hash::Key>;
+    Awaited<std::pair<Keys, std::vector<Container::StorageVariant>>> gradients;
+    canvas.gradientForMaterialLayersWithKeys(
+        {material, TarvoCore::Foundation::Hash::Key{0x5eed}, materialLayer}, {.size = {0.4, 0.4}},
+        [promise = gradients.promise](const Keys& keys, const Colorimetry::Profile&,
+                                      std::vector<Container::StorageVariant>&& images) {
+            promise->set_value({keys, std::move(images)});
+        });
+    canvas.flush();
+    const auto [keys, images] = gradients.get();
+    EXPECT_EQ(keys, (Keys{material, materialLayer}));
+    ASSERT_EQ(images.size(), keys.size());
+    for (const Container::StorageVariant& image : images) {
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.size()[0], 1);
+        EXPECT_EQ(image.size()[1], 1);
+    }
+}
+
+// Runs `check` on the canvas task queue and hands back what it returns.
+template <typename Check>
+[[nodiscard]] auto onCanvasQueue(const Action::Canvas& canvas, Check check) {
+    using Result = decltype(check(canvas.impl->controller));
+    Awaited<Result> result;
+    canvas.impl->queue.post([impl = canvas.impl, check = std::move(check), promise = result.promise] {
+        promise->set_value(check(impl->controller));
+    });
+    return result.get();
+}
+
+// A live canvas decodes the image of an image include in the background:
+// frames and value queries go on while the file loads, and once it has
+// arrived a frame stores it and the layer shows it.
+TEST(OffscreenRenderingTest, TheLiveCanvasShowsAnIncludeImageOnceItLoadedInTheBackground) {
+    const Action::Canvas canvas;
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    struct Opener {
+        std::promise<void>& gate;
+        bool isOpen = false;
+        void open() {
+            if (!isOpen) {
+                gate.set_value();
+                isOpen = true;
+            }
+        }
+        ~Opener() { open(); }
+    } opener{gate};
+    // The loader waits for the gate (or a time limit, so that a fault fails
+    // rather than hangs) and answers a red 4 x 4 image. A live canvas loads
+    // in the background.
+    EXPECT_TRUE(onCanvasQueue(canvas, [opened](Controller& controller) {
+        controller.document->includeImageLoader =
+            [opened](const TarvoCore::Foundation::Locator::URI&) -> std::optional<Container::StorageVariant> {
+            if (opened.wait_for(kLimit) != std::future_status::ready) {
+                return std::nullopt;
+            }
+            namespace Channel = TarvoCore::Foundation::Image::Channel;
+            Container::StorageVariant image = Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
+                                                                     Channel::Encoding::Normalised, {4, 4, 1});
+            for (auto& texel : std::get<Container::Storage<float, 4>>(image).data) {
+                texel = {1.0f, 0.0f, 0.0f, 1.0f};
+            }
+            return image;
+        };
+        return controller.document->asyncIncludeImageLoads;
+    }));
+    Data::Document document;
+    document.size = {8.0, 8.0};
+    Data::PageLayer layer;
+    layer.content = Data::PageImageInclude{
+        .path = TarvoCore::Foundation::Locator::URIFromEscapedString("file:///tarvo-test/art/logo.png")};
+    layer.transform.scale.x = Data::makeExpression(8.0);
+    layer.transform.scale.y = Data::makeExpression(8.0);
+    document.pageList.append().layerList.append(std::move(layer));
+    canvas.setDocument(document);
+    canvas.showPages({{0}});
+    canvas.draw();
+
+    // While the file loads, frames and queries are answered.
+    struct Record {
+        std::size_t count = 0;
+        bool loading = false;
+        bool texture = false;
+        std::shared_future<void> load{};
+    };
+    const auto record = [&canvas] {
+        return onCanvasQueue(canvas, [](Controller& controller) {
+            Record found;
+            found.count = controller.document->includeImageRecords.size();
+            for (const auto& [uri, entry] : controller.document->includeImageRecords) {
+                found = {found.count, entry.loading, entry.texture != nullptr, entry.load};
+            }
+            return found;
+        });
+    };
+    const Record waiting = record();
+    EXPECT_EQ(waiting.count, 1u);
+    EXPECT_TRUE(waiting.loading);
+    EXPECT_FALSE(waiting.texture);
+    canvas.draw();
+    std::future<TarvoCore::Graphics::Canvas::FrameStatistics> statistics = canvas.frameStatistics();
+    ASSERT_EQ(statistics.wait_for(kLimit), std::future_status::ready);
+    EXPECT_GE(statistics.get().frameNumber, 2u);
+
+    opener.open();
+    ASSERT_TRUE(waiting.load.valid());
+    ASSERT_EQ(waiting.load.wait_for(kLimit), std::future_status::ready);
+    canvas.draw();
+    const Record loaded = record();
+    EXPECT_FALSE(loaded.loading);
+    EXPECT_TRUE(loaded.texture);
+
+    Awaited<std::vector<Container::StorageVariant>> images;
+    canvas.imageForPageLayersAt({{0, 0}}, sRGB8(),
+                                [promise = images.promise](const Colorimetry::Profile&,
+                                                           std::vector<Container::StorageVariant>&& found) {
+                                    promise->set_value(std::move(found));
+                                });
+    canvas.flush();
+    const std::vector<Container::StorageVariant> shown = images.get();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(pixel(shown[0], 4, 4), (RGBA{255, 0, 0, 255}));
 }
 
 TEST(OffscreenRenderingTest, ABuildThroughTheOffscreenCanvasWritesTheFixture) {

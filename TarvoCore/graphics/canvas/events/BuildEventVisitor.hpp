@@ -13,6 +13,9 @@
 // document lacks are dropped without a report, a key asked twice is
 // answered twice, and the answer lists the keys found (answer i belongs to
 // found key i); with no key found the completion still receives empty lists.
+// A found material key whose node the tree lacks (it could not be built)
+// keeps its place with a (0, 0, 0, 0) colour or a blank image of the
+// query's size, so the answer never holds fewer entries than keys.
 // Read-backs the document controller does not offer yet answer empty lists
 // at once. An empty completion is passed on as it is.
 //
@@ -43,8 +46,15 @@ struct FoundKeysAndPaths {
                                                   const std::unordered_map<Key, IndexPath>& pathsByKey);
 
 // An unkeyed answer that calls `completion` with the found keys first.
-[[nodiscard]] ColorsCompletion keyedColors(Keys keys, KeyedColorsCompletion completion);
-[[nodiscard]] ImagesCompletion keyedImages(Keys keys, KeyedImagesCompletion completion);
+// With `drawn` (one flag per key) the answers fill the places of the drawn
+// keys in order, and every other place, or a place the answers run short
+// of, gets a (0, 0, 0, 0) colour or a blank float RGBA image of `blankSize`
+// (each side trunc(max(1, side))); without it the answers pass unchanged.
+[[nodiscard]] ColorsCompletion keyedColors(Keys keys, KeyedColorsCompletion completion,
+                                           std::vector<bool> drawn = {});
+[[nodiscard]] ImagesCompletion keyedImages(Keys keys, KeyedImagesCompletion completion,
+                                           std::vector<bool> drawn = {},
+                                           Foundation::Math::Vector::vec<double, 2> blankSize = {1.0, 1.0});
 
 template <typename Backend, typename DocumentController = Document::DocumentController<Backend>>
 class BuildEventVisitor {
@@ -75,19 +85,26 @@ public:
     }
     void operator()(ColorForMaterialLayersByKeyEvent& event) {
         FoundKeysAndPaths found = materialLayersOfKeys(event.keys);
-        Detail::colorsOfMaterialLayers(*documentController, found.paths, event.options,
-                                       keyedColors(std::move(found.keys), std::move(event.completion)), dispatcher);
+        std::vector<bool> drawn = materialNodesAt(found.paths);
+        Detail::colorsOfMaterialLayers(
+            *documentController, found.paths, event.options,
+            keyedColors(std::move(found.keys), std::move(event.completion), std::move(drawn)), dispatcher);
     }
     void operator()(GradientForMaterialLayersByKeyEvent& event) {
         FoundKeysAndPaths found = materialLayersOfKeys(event.keys);
+        std::vector<bool> drawn = materialNodesAt(found.paths);
         Detail::gradientsOfMaterialLayers(*documentController, found.paths, event.options,
-                                          keyedImages(std::move(found.keys), std::move(event.completion)),
+                                          keyedImages(std::move(found.keys), std::move(event.completion),
+                                                      std::move(drawn), event.options.size),
                                           dispatcher);
     }
     void operator()(ImageForMaterialLayersByKeyEvent& event) {
         FoundKeysAndPaths found = materialLayersOfKeys(event.keys);
+        std::vector<bool> drawn = materialNodesAt(found.paths);
         Detail::imagesOfMaterialLayers(*documentController, found.paths, event.options,
-                                       keyedImages(std::move(found.keys), std::move(event.completion)), dispatcher);
+                                       keyedImages(std::move(found.keys), std::move(event.completion),
+                                                   std::move(drawn), event.options.size),
+                                       dispatcher);
     }
     void operator()(ImageForPageLayersByKeyEvent& event) {
         FoundKeysAndPaths found = pageLayersOfKeys(event.keys);
@@ -105,6 +122,19 @@ public:
     [[nodiscard]] FoundKeysAndPaths pageLayersOfKeys(const Keys& keys) const {
         auto& controller = *documentController;
         return foundKeysAndPaths(keys, controller.keyIndex.pagePathsOf(controller.document, keySet(keys)));
+    }
+
+    // Whether each path names a node of the material tree (the material
+    // read-backs skip the others); empty for a controller without a tree.
+    [[nodiscard]] std::vector<bool> materialNodesAt(const IndexPathList& paths) const {
+        std::vector<bool> drawn;
+        if constexpr (requires(DocumentController& controller) { controller.materialTree.nodeAt(paths.front()); }) {
+            drawn.reserve(paths.size());
+            for (const IndexPath& path : paths) {
+                drawn.push_back(documentController->materialTree.nodeAt(path) != nullptr);
+            }
+        }
+        return drawn;
     }
 
     std::shared_ptr<DocumentController> documentController;

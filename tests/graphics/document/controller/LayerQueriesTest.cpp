@@ -159,6 +159,22 @@ TEST_F(LayerQueries, DrawsGradientsAndPreviewsAtTheirSizeAndRestoresTheLayers) {
     EXPECT_EQ(centre[3], 1.0f);
 }
 
+// Under a pixel, every material path that names a layer still answers
+// one image, of 1 x 1.
+TEST_F(LayerQueries, QueriesUnderAPixelAnswerAOneByOneImagePerLayer) {
+    const std::vector<Container::StorageVariant> gradients =
+        images(paths({{1}, {0}}), Document::GradientForMaterialLayersOptions{.size = {0.4, 0.4}});
+    const std::vector<Container::StorageVariant> previews =
+        images(paths({{1}, {0}}), Document::ImageForMaterialLayersOptions{.size = {0.4, 0.0}});
+    for (const auto* answer : {&gradients, &previews}) {
+        ASSERT_EQ(answer->size(), 2u);
+        for (const Container::StorageVariant& image : *answer) {
+            EXPECT_EQ(image.size()[0], 1);
+            EXPECT_EQ(image.size()[1], 1);
+        }
+    }
+}
+
 TEST_F(LayerQueries, AnswersBlanksWhenTheRenderContextHasGone) {
     controller.context = {};
     const std::vector<Data::Color> page = colors(false, paths({{0, 0}, {0, 1}}));
