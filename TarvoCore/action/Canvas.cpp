@@ -132,6 +132,36 @@ TARVO_CANVAS_KEY_DELETIONS(TARVO_DEFINE)
 TARVO_CANVAS_SETTERS(TARVO_DEFINE)
 #undef TARVO_DEFINE
 
+#define TARVO_DEFINE(param, name)                \
+    void Canvas::name(param value) const {       \
+        impl->logger.debug(#name);               \
+        command(&Controller::name, value);       \
+    }
+TARVO_CANVAS_RECORD_SETTERS(TARVO_DEFINE)
+#undef TARVO_DEFINE
+
+#define TARVO_DEFINE(name)                                                \
+    void Canvas::name(const std::vector<Key>& keys) const {               \
+        impl->logger.debug(#name, " keys.size()=", keys.size());          \
+        command(&Controller::name, keys);                                 \
+    }
+TARVO_CANVAS_KEY_SELECTIONS(TARVO_DEFINE)
+#undef TARVO_DEFINE
+
+void Canvas::showSelectionHandles(bool showCornerHandles, bool showEdgeHandles, bool showShearHandles,
+                                  bool showRotateHandles, double opacity) const {
+    impl->logger.debug("showSelectionHandles", " showCornerHandles=", showCornerHandles,
+                       " showEdgeHandles=", showEdgeHandles, " showShearHandles=", showShearHandles,
+                       " showRotateHandles=", showRotateHandles, " opacity=", opacity);
+    command(&Controller::showSelectionHandles, showCornerHandles, showEdgeHandles, showShearHandles,
+            showRotateHandles, opacity);
+}
+
+void Canvas::reloadIncludedResource(const Foundation::Locator::URI& uri) const {
+    impl->logger.debug("reloadIncludedResource", " uri=", uri);
+    command(&Controller::reloadIncludedResource, uri);
+}
+
 // ---- Callback calls -------------------------------------------------------------------
 
 void Canvas::document(const Events::Completion<Data::Document>& completion) const {
@@ -139,9 +169,30 @@ void Canvas::document(const Events::Completion<Data::Document>& completion) cons
     command(&Controller::requestDocument, completion);
 }
 
+void Canvas::includeInfo(Key key, const Events::Completion<Events::IncludeInfo>& completion) const {
+    impl->logger.debug("includeInfo");
+    command(&Controller::includeInfo, key, completion);
+}
+
+void Canvas::checkInclude(const Foundation::Locator::URI& uri, Key key,
+                          const Events::Completion<Events::IncludeInfo>& completion) const {
+    impl->logger.debug("checkInclude", " uri=", uri);
+    command(&Controller::checkInclude, uri, key, completion);
+}
+
 void Canvas::includeIssues(const Events::Completion<std::vector<Events::IncludeIssue>>& completion) const {
     impl->logger.debug("includeIssues");
     command(&Controller::includeIssues, completion);
+}
+
+void Canvas::includedURIs(const Events::Completion<std::vector<Foundation::Locator::URI>>& completion) const {
+    impl->logger.debug("includedURIs");
+    command(&Controller::includedURIs, completion);
+}
+
+void Canvas::expressionOverrides(const Events::Completion<Events::ExpressionOverrides>& completion) const {
+    impl->logger.debug("expressionOverrides");
+    command(&Controller::expressionOverrides, completion);
 }
 
 void Canvas::imageForPageLayersAt(const IndexPathList& indexPaths, const Events::ImageForPageLayersOptions& options,

@@ -54,7 +54,11 @@ namespace TarvoCore::Action {
     X(bool, forceCanvasCapture, forceCanvasCapture)                                            \
     X(bool, forceDistanceTransform, forceDistanceTransform)                                    \
     X(bool, holdsFrames, holdsFramesEnabled)                                                   \
-    X(Graphics::Interaction::InteractionMode, interactionMode, interactionMode)
+    X(Graphics::Interaction::InteractionMode, interactionMode, interactionMode)                \
+    X(double, transformRotateAngleStep, transformRotateAngleStep)                              \
+    X(double, transformShearAngleStep, transformShearAngleStep)                                \
+    X(std::vector<Data::Color>, defaultMaterialColors, defaultMaterialColors)                  \
+    X(std::vector<Data::CDATA>, defaultAttributedStrings, defaultAttributedStrings)
 
 // The setters of one value: (type, facade and controller member, logged name).
 #define TARVO_CANVAS_SETTERS(X)                                                                \
@@ -64,7 +68,24 @@ namespace TarvoCore::Action {
     X(bool, setForceCanvasCapture, forceCanvasCapture)                                         \
     X(bool, setForceDistanceTransform, forceDistanceTransform)                                 \
     X(bool, setHoldsFrames, holdsFrames)                                                       \
-    X(Graphics::Interaction::InteractionMode, setInteractionMode, interactionMode)
+    X(Graphics::Interaction::InteractionMode, setInteractionMode, interactionMode)             \
+    X(double, setTransformRotateAngleStep, transformRotateAngleStep)                           \
+    X(double, setTransformShearAngleStep, transformShearAngleStep)                             \
+    X(const std::string&, setDefaultColorFormat, defaultColorFormat)
+
+// The setters of a list or a record, logged by their name alone: (parameter,
+// facade and controller member).
+#define TARVO_CANVAS_RECORD_SETTERS(X)                                                         \
+    X(const std::vector<Data::Color>&, setDefaultMaterialColors)                               \
+    X(const std::vector<Data::CDATA>&, setDefaultAttributedStrings)                            \
+    X(const Graphics::Settings::SettingsController::Create::NameMap&, setCreateNames)          \
+    X(const Graphics::Settings::CreateShapeDefaults&, setCreateShapeDefaults)
+
+// The key selections, logged with the count of their keys.
+#define TARVO_CANVAS_KEY_SELECTIONS(X)                                                         \
+    X(select)                                                                                  \
+    X(setSelectedMaterialLayerKeys)                                                            \
+    X(setSelectedGradientVertexKeys)
 
 // The commands logged by their name alone: (facade and controller member).
 #define TARVO_CANVAS_PLAIN_COMMANDS(X)                                                         \
@@ -76,7 +97,9 @@ namespace TarvoCore::Action {
     X(captureDrawCanvasWorkload)                                                               \
     X(logLayerTree)                                                                            \
     X(logNodeTree)                                                                             \
-    X(logSelectionState)
+    X(logSelectionState)                                                                       \
+    X(deselect)                                                                                \
+    X(reloadIncludedResources)
 
 // The deletions by key list, logged by their name alone.
 #define TARVO_CANVAS_KEY_DELETIONS(X)                                                          \
@@ -145,13 +168,29 @@ public:
 #define TARVO_DECLARE(type, name, logged) void name(type logged) const;
     TARVO_CANVAS_SETTERS(TARVO_DECLARE)
 #undef TARVO_DECLARE
+#define TARVO_DECLARE(param, name) void name(param value) const;
+    TARVO_CANVAS_RECORD_SETTERS(TARVO_DECLARE)
+#undef TARVO_DECLARE
+#define TARVO_DECLARE(name) void name(const std::vector<Key>& keys) const;
+    TARVO_CANVAS_KEY_SELECTIONS(TARVO_DECLARE)
+#undef TARVO_DECLARE
+    void showSelectionHandles(bool showCornerHandles, bool showEdgeHandles, bool showShearHandles,
+                              bool showRotateHandles, double opacity) const;
+    void reloadIncludedResource(const Foundation::Locator::URI& uri) const;
 
     // ---- Callback calls ------------------------------------------------------------
 
     void document(const Graphics::Canvas::Events::Completion<Data::Document>& completion) const;
+    void includeInfo(Key key, const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::IncludeInfo>& completion)
+        const;
+    void checkInclude(const Foundation::Locator::URI& uri, Key key,
+                      const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::IncludeInfo>& completion) const;
     void includeIssues(
         const Graphics::Canvas::Events::Completion<std::vector<Graphics::Canvas::Events::IncludeIssue>>& completion)
         const;
+    void includedURIs(const Graphics::Canvas::Events::Completion<std::vector<Foundation::Locator::URI>>& completion) const;
+    void expressionOverrides(
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::ExpressionOverrides>& completion) const;
     void imageForPageLayersAt(const IndexPathList& indexPaths,
                               const Graphics::Canvas::Events::ImageForPageLayersOptions& options,
                               const Graphics::Canvas::Events::ImagesCompletion& completion) const;

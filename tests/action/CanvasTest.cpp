@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +133,66 @@ TEST(CanvasTest, LogsEachCallAndBothLoggingSwitches) {
     EXPECT_EQ(text.find("setForceRedraw"), std::string::npos) << text;
     EXPECT_EQ(text.find(prefix + " draw\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("~Canvas"), std::string::npos) << text;
+}
+
+TEST(CanvasTest, CreationDefaultsAngleStepsAndIncludeAnswersPassThroughTheQueue) {
+    const Action::Canvas canvas;
+    canvas.setTransformShearAngleStep(0.25);
+    std::future<double> step = canvas.transformShearAngleStep();
+    EXPECT_EQ(within(step), 0.25);
+    canvas.setDefaultMaterialColors({});
+    std::future<std::vector<Data::Color>> colors = canvas.defaultMaterialColors();
+    EXPECT_TRUE(within(colors).empty());
+    std::future<std::vector<Data::CDATA>> texts = canvas.defaultAttributedStrings();
+    EXPECT_EQ(within(texts).size(), 4u);
+
+    auto status = std::make_shared<std::promise<TarvoCore::Graphics::Document::IncludeStatus>>();
+    auto statusFuture = status->get_future();
+    canvas.includeInfo(Key{5}, [status](const TarvoCore::Graphics::Document::IncludeInfo& info) {
+        status->set_value(info.status);
+    });
+    auto uris = std::make_shared<std::promise<std::size_t>>();
+    auto urisFuture = uris->get_future();
+    canvas.includedURIs([uris](const std::vector<TarvoCore::Foundation::Locator::URI>& found) {
+        uris->set_value(found.size());
+    });
+    canvas.flush();
+    EXPECT_EQ(within(statusFuture), TarvoCore::Graphics::Document::IncludeStatus::unset);
+    EXPECT_EQ(within(urisFuture), 0u);
+}
+
+TEST(CanvasTest, LogsSelectionsHandlesStepsAndReloadsWithTheirArguments) {
+    std::ostringstream stream;
+    Debug::Log.redirect(&stream).get();
+    std::string prefix;
+    {
+        const Action::Canvas canvas;
+        prefix = canvas.impl->logger.prefix;
+        canvas.setLogEvents(true);
+        canvas.setSelectedGradientVertexKeys({Key{1}, Key{2}});
+        canvas.select({Key{3}});
+        canvas.deselect();
+        canvas.showSelectionHandles(true, false, false, true, 0.5);
+        canvas.setTransformShearAngleStep(0.25);
+        canvas.setCreateNames({});
+        canvas.reloadIncludedResource(TarvoCore::Foundation::Locator::URIFromEscapedString("file:///art/a.png"));
+        canvas.setLogEvents(false);
+    }
+    Debug::Log.barrier().get();
+    Debug::Log.redirect(nullptr).get();
+    const std::string text = stream.str();
+    for (const std::string line : {
+             " setSelectedGradientVertexKeys keys.size()=2\n",
+             " select keys.size()=1\n",
+             " deselect\n",
+             " showSelectionHandles showCornerHandles=true showEdgeHandles=false showShearHandles=false "
+             "showRotateHandles=true opacity=0.5\n",
+             " setTransformShearAngleStep transformShearAngleStep=0.25\n",
+             " setCreateNames\n",
+             " reloadIncludedResource uri=file:///art/a.png\n",
+         }) {
+        EXPECT_NE(text.find(prefix + line), std::string::npos) << line << text;
+    }
 }
 
 } // namespace

@@ -236,6 +236,55 @@ void CanvasController<Backend>::setForceDistanceTransform(bool value) {
     requestDraw(Draw::all);
 }
 
+// ---- Creation defaults and angle steps --------------------------------------------
+
+template <typename Backend>
+std::vector<Data::Color> CanvasController<Backend>::defaultMaterialColors() const {
+    return interaction->settingsController.lock()->create.defaultMaterialColors;
+}
+template <typename Backend>
+void CanvasController<Backend>::setDefaultMaterialColors(const std::vector<Data::Color>& colors) {
+    interaction->settingsController.lock()->create.defaultMaterialColors = colors;
+}
+template <typename Backend>
+void CanvasController<Backend>::setDefaultColorFormat(const std::string& format) {
+    interaction->settingsController.lock()->create.defaultColorFormat = format;
+}
+template <typename Backend>
+std::vector<Data::CDATA> CanvasController<Backend>::defaultAttributedStrings() const {
+    return interaction->settingsController.lock()->create.defaultAttributedStrings;
+}
+template <typename Backend>
+void CanvasController<Backend>::setDefaultAttributedStrings(const std::vector<Data::CDATA>& strings) {
+    interaction->settingsController.lock()->create.defaultAttributedStrings = strings;
+}
+template <typename Backend>
+void CanvasController<Backend>::setCreateNames(const Settings::SettingsController::Create::NameMap& names) {
+    for (const auto& [kind, name] : names) {
+        interaction->settingsController.lock()->create.createNames.insert_or_assign(kind, name);
+    }
+}
+template <typename Backend>
+void CanvasController<Backend>::setCreateShapeDefaults(const Settings::CreateShapeDefaults& defaults) {
+    interaction->settingsController.lock()->create.createShapeDefaults = defaults;
+}
+template <typename Backend>
+double CanvasController<Backend>::transformShearAngleStep() const {
+    return interaction->settingsController.lock()->transformShearAngleStep;
+}
+template <typename Backend>
+void CanvasController<Backend>::setTransformShearAngleStep(double step) {
+    interaction->settingsController.lock()->transformShearAngleStep = step;
+}
+template <typename Backend>
+double CanvasController<Backend>::transformRotateAngleStep() const {
+    return interaction->settingsController.lock()->transformRotateAngleStep;
+}
+template <typename Backend>
+void CanvasController<Backend>::setTransformRotateAngleStep(double step) {
+    interaction->settingsController.lock()->transformRotateAngleStep = step;
+}
+
 // ---- Captures -----------------------------------------------------------------
 
 namespace {
@@ -511,8 +560,57 @@ void CanvasController<Backend>::imageForPageLayersWithKeys(const std::vector<Key
     request(Events::ImageForPageLayersByKeyEvent{keys, options, completion}, Draw::none);
 }
 template <typename Backend>
+void CanvasController<Backend>::showSelectionHandles(bool showCornerHandles, bool showEdgeHandles,
+                                                     bool showShearHandles, bool showRotateHandles, double opacity) {
+    request(Events::ShowSelectionHandlesEvent{showCornerHandles, showEdgeHandles, showShearHandles, showRotateHandles,
+                                              opacity},
+            Draw::hud);
+}
+template <typename Backend>
+void CanvasController<Backend>::select(const std::vector<Key>& keys) {
+    request(Events::SelectEvent{keys}, Draw::hud);
+}
+template <typename Backend>
+void CanvasController<Backend>::deselect() {
+    request(Events::DeselectEvent{}, Draw::hud);
+}
+template <typename Backend>
+void CanvasController<Backend>::setSelectedMaterialLayerKeys(const std::vector<Key>& keys) {
+    request(Events::SetSelectedMaterialLayerKeysEvent{keys}, Draw::hud);
+}
+template <typename Backend>
+void CanvasController<Backend>::setSelectedGradientVertexKeys(const std::vector<Key>& keys) {
+    request(Events::SetSelectedGradientVertexKeysEvent{keys}, Draw::hud);
+}
+template <typename Backend>
+void CanvasController<Backend>::includeInfo(Key key, const Events::Completion<Events::IncludeInfo>& completion) {
+    request(Events::IncludeInfoEvent{key, completion}, Draw::none);
+}
+template <typename Backend>
+void CanvasController<Backend>::checkInclude(const Foundation::Locator::URI& uri, Key key,
+                                             const Events::Completion<Events::IncludeInfo>& completion) {
+    request(Events::CheckIncludeEvent{uri, key, completion}, Draw::none);
+}
+template <typename Backend>
 void CanvasController<Backend>::includeIssues(const Events::Completion<std::vector<Events::IncludeIssue>>& completion) {
     request(Events::IncludeIssuesEvent{completion}, Draw::none);
+}
+template <typename Backend>
+void CanvasController<Backend>::includedURIs(
+    const Events::Completion<std::vector<Foundation::Locator::URI>>& completion) {
+    request(Events::IncludedURIsEvent{completion}, Draw::none);
+}
+template <typename Backend>
+void CanvasController<Backend>::expressionOverrides(const Events::Completion<Events::ExpressionOverrides>& completion) {
+    request(Events::ExpressionOverridesEvent{completion}, Draw::none);
+}
+template <typename Backend>
+void CanvasController<Backend>::reloadIncludedResource(const Foundation::Locator::URI& uri) {
+    request(Events::ReloadIncludedResourceEvent{uri}, Draw::all);
+}
+template <typename Backend>
+void CanvasController<Backend>::reloadIncludedResources() {
+    request(Events::ReloadIncludedResourcesEvent{}, Draw::all);
 }
 template <typename Backend>
 void CanvasController<Backend>::setInteractionMode(Interaction::InteractionMode mode) {

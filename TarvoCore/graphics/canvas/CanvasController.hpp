@@ -168,6 +168,26 @@ public:
     TARVO_CANVAS_SPECIAL_SETTINGS(TARVO_DECLARE)
 #undef TARVO_DECLARE
 
+    // ---- Creation defaults and transform angle steps ------------------------
+
+    // Read and written at once through the interaction controller's link to
+    // the settings (no event, no draw request; the next mode that reads a
+    // value takes the new one). Nothing is tested or clamped; the angle
+    // steps are in radians. `setCreateNames` sets the names it is given and
+    // keeps the others. Each throws std::bad_weak_ptr when the settings are
+    // gone.
+    [[nodiscard]] std::vector<Data::Color> defaultMaterialColors() const;
+    void setDefaultMaterialColors(const std::vector<Data::Color>& colors);
+    void setDefaultColorFormat(const std::string& format);
+    [[nodiscard]] std::vector<Data::CDATA> defaultAttributedStrings() const;
+    void setDefaultAttributedStrings(const std::vector<Data::CDATA>& strings);
+    void setCreateNames(const Settings::SettingsController::Create::NameMap& names);
+    void setCreateShapeDefaults(const Settings::CreateShapeDefaults& defaults);
+    [[nodiscard]] double transformShearAngleStep() const;
+    void setTransformShearAngleStep(double step);
+    [[nodiscard]] double transformRotateAngleStep() const;
+    void setTransformRotateAngleStep(double step);
+
     // ---- GPU workload captures ---------------------------------------------
 
     // Each makes a scope labelled "Draw Assets Capture Scope" (and so on) on
@@ -268,9 +288,27 @@ public:
     void imageForPageLayersWithKeys(const std::vector<Key>& keys, const Events::ImageForPageLayersOptions& options,
                                     const Events::KeyedImagesCompletion& completion);
 
-    // ---- Includes and the interaction mode ------------------------------------
+    // ---- Selection by keys, handles and gradient keys (HUD draws) -------------
 
+    void showSelectionHandles(bool showCornerHandles, bool showEdgeHandles, bool showShearHandles,
+                              bool showRotateHandles, double opacity);
+    void select(const std::vector<Key>& keys);
+    void deselect();
+    void setSelectedMaterialLayerKeys(const std::vector<Key>& keys);
+    void setSelectedGradientVertexKeys(const std::vector<Key>& keys);
+
+    // ---- Includes, expression overrides and the interaction mode ----------------
+
+    // The five answers come in the update step of the next frame (no draw
+    // request); the reloads ask for a full draw.
+    void includeInfo(Key key, const Events::Completion<Events::IncludeInfo>& completion);
+    void checkInclude(const Foundation::Locator::URI& uri, Key key,
+                      const Events::Completion<Events::IncludeInfo>& completion);
     void includeIssues(const Events::Completion<std::vector<Events::IncludeIssue>>& completion);
+    void includedURIs(const Events::Completion<std::vector<Foundation::Locator::URI>>& completion);
+    void expressionOverrides(const Events::Completion<Events::ExpressionOverrides>& completion);
+    void reloadIncludedResource(const Foundation::Locator::URI& uri);
+    void reloadIncludedResources();
     void setInteractionMode(Interaction::InteractionMode interactionMode);
     [[nodiscard]] Interaction::InteractionMode interactionMode() const;
 

@@ -2,15 +2,17 @@
 
 #include "TarvoCore/data/ConstantNames.hpp"
 #include "TarvoCore/foundation/ClonePtr.hpp"
+#include "TarvoCore/graphics/document/controller/IncludeRequests.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
-// Sections: reports; document, mode and shown pages; client edits (images,
-// materials, pages, constants, the document, its URI and size, deletion,
-// layers under a key); includes.
+// Sections: reports; document, mode and shown pages; selection and gradient
+// keys; client edits (images, materials, pages, constants, the document, its
+// URI and size, deletion, layers under a key); includes and expression
+// overrides.
 
 namespace TarvoCore::Graphics::Canvas::Events {
 
@@ -84,6 +86,45 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(InteractionMode
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::operator()(ShowPagesEvent& event) {
     documentController->showPages(event.indexPaths);
+}
+
+// ---- Selection and gradient keys --------------------------------------------------
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(ShowSelectionHandlesEvent& event) {
+    Interaction::Support::SelectionGeometry& geometry = interactionController->selectionTracker->state.geometry;
+    geometry.isCornerHandlesEnabled = event.showCornerHandles;
+    geometry.isEdgeHandlesEnabled = event.showEdgeHandles;
+    geometry.isShearHandlesEnabled = event.showShearHandles;
+    geometry.isRotateHandlesEnabled = event.showRotateHandles;
+    geometry.handleOpacity = event.opacity;
+    geometry.applyZoneFlags();
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(SelectEvent& event) {
+    interactionController->selectionTracker->select(event.keys);
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(DeselectEvent&) {
+    interactionController->selectionTracker->deselect();
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(SetSelectedMaterialLayerKeysEvent& event) {
+    auto& handles = interactionController->gradientHandles;
+    if (event.keys == handles.materialLayerKeys) {
+        return;
+    }
+    handles.materialLayerKeys = std::move(event.keys);
+    handles.selectedVertexKeys.clear();
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(SetSelectedGradientVertexKeysEvent& event) {
+    interactionController->gradientHandles.selectedVertexKeys = event.keys;
+    interactionController->announcedVertexKeys = std::move(event.keys);
 }
 
 // ---- Client edits -------------------------------------------------------------------
@@ -311,11 +352,49 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(InsertPageLayer
 // ---- Includes -------------------------------------------------------------------------
 
 template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(IncludeInfoEvent& event) {
+    if (event.completion) {
+        event.completion(Document::Detail::includeInfoAt(*documentController, event.key));
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(CheckIncludeEvent& event) {
+    if (event.completion) {
+        event.completion(Document::Detail::checkInclude(*documentController, event.uri, event.key));
+    }
+}
+
+template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::operator()(IncludeIssuesEvent& event) {
     if (!event.completion) {
         return;
     }
     event.completion(Detail::includeIssuesOf(*documentController));
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(IncludedURIsEvent& event) {
+    if (event.completion) {
+        event.completion(documentController->includedURIs());
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(ExpressionOverridesEvent& event) {
+    if (event.completion) {
+        event.completion(documentController->evaluatedOverrides);
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(ReloadIncludedResourceEvent& event) {
+    Document::Detail::reloadIncludedResource(*documentController, event.uri);
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(ReloadIncludedResourcesEvent&) {
+    documentController->reloadIncludedResources();
 }
 
 template class UpdateEventVisitor<Foundation::GPU::DefaultBackend>;

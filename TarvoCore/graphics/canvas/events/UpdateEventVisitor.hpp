@@ -74,6 +74,16 @@ public:
     void operator()(DocumentEvent& event);
     void operator()(InteractionModeEvent& event);
 
+    // Selection by keys and the shown handles: the selection tracker's.
+    void operator()(ShowSelectionHandlesEvent& event);
+    void operator()(SelectEvent& event);
+    void operator()(DeselectEvent& event);
+
+    // The material layers whose gradient handles show, and the selected
+    // gradient vertices (not announced back to the client).
+    void operator()(SetSelectedMaterialLayerKeysEvent& event);
+    void operator()(SetSelectedGradientVertexKeysEvent& event);
+
     // Shown pages.
     void operator()(ShowPagesEvent& event);
 
@@ -89,8 +99,16 @@ public:
     void operator()(InsertMaterialLayerIntoMaterialEvent& event);
     void operator()(InsertPageLayerIntoParentEvent& event);
 
-    // Includes.
+    // Includes and expression overrides: the answers see every earlier
+    // edit of the frame; the reloads refresh the layers that show the
+    // resources.
+    void operator()(IncludeInfoEvent& event);
+    void operator()(CheckIncludeEvent& event);
     void operator()(IncludeIssuesEvent& event);
+    void operator()(IncludedURIsEvent& event);
+    void operator()(ExpressionOverridesEvent& event);
+    void operator()(ReloadIncludedResourceEvent& event);
+    void operator()(ReloadIncludedResourcesEvent& event);
 
     // Every other update: no change; the completion, if any, gets the
     // default response once.
