@@ -62,10 +62,28 @@ constexpr int kParserOptions = XML_PARSE_COMPACT | XML_PARSE_HUGE | XML_PARSE_NO
 constexpr int kReadSize = 64 * 1024;
 constexpr int kParseSize = 512;
 
+// How a reading goes: the first reading of a text that can be read again
+// pulls the bytes through the parser in one call, streaming pages; a text
+// that then fails in any way is read again pushed in the pieces above, so
+// that its messages are those of the pushed reading; a text whose document
+// members come out of order is read again as a whole tree.
+enum class Reading { pulledPages, pushedPages, pushedWhole };
+
 struct LoadContext {
     std::streambuf* source = nullptr;
     std::uint64_t limit = 0;
     std::uint64_t total = 0;
+    // The first block, read before the parser is made (pulled readings
+    // take it from here before reading on from the source).
+    const char* head = nullptr;
+    int headCount = 0;
+    bool ended = false;
+    // A pulled reading stops at the first carriage return: the pulled
+    // parser turns line ends in character data sections into line feeds,
+    // the pushed one hands them on as they stand (a note's content keeps
+    // its "\r\n"), so such a text is read pushed.
+    bool pulled = false;
+    bool carriageReturn = false;
     PrologGuard guard{};
     bool refused = false;
     bool tooLarge = false;
@@ -92,6 +110,13 @@ int LoadCallback(void* context, char* buffer, int length) {
     if (load->refused || load->tooLarge || !load->streamFailure.empty()) {
         return -1;
     }
+    if (load->headCount > 0) {
+        const int count = std::min(length, load->headCount);
+        std::memcpy(buffer, load->head, static_cast<std::size_t>(count));
+        load->head += count;
+        load->headCount -= count;
+        return count;
+    }
     std::streamsize count = 0;
     try {
         count = load->source->sgetn(buffer, length);
@@ -102,8 +127,9 @@ int LoadCallback(void* context, char* buffer, int length) {
         load->streamFailure = "Failed to read the document stream.";
         return -1;
     }
-    if (count < 0) {
+    if (count <= 0) {
         count = 0;
+        load->ended = true;
     }
     if (count < length) {
         std::memset(buffer + count, 0, static_cast<std::size_t>(length - count));
@@ -111,6 +137,10 @@ int LoadCallback(void* context, char* buffer, int length) {
     load->total += static_cast<std::uint64_t>(count);
     if (load->total > load->limit) {
         load->tooLarge = true;
+        return -1;
+    }
+    if (load->pulled && std::memchr(buffer, '\r', static_cast<std::size_t>(count)) != nullptr) {
+        load->carriageReturn = true;
         return -1;
     }
     load->guard.feed(buffer, static_cast<std::size_t>(count));
@@ -607,11 +637,14 @@ namespace {
 // is held until the text has parsed: a text that fails to parse logs only
 // the parser's reports, and a text whose document members come out of order
 // logs nothing and answers nothing, for the caller to read it again without
-// streaming.
-std::optional<Result> loadOnce(std::streambuf& source, const Data::UnserialiserOptions& options, bool streamPages) {
+// streaming. A pulled reading that fails, or meets a carriage return, logs
+// nothing and answers nothing either, for the caller to read it again
+// pushed. `reading` is set to how the next reading must go.
+std::optional<Result> loadOnce(std::streambuf& source, const Data::UnserialiserOptions& options, Reading& reading) {
     try {
         UnserialiserState state(options);
-        streamPages = streamPages && options.schemaURI.empty();
+        bool streamPages = reading != Reading::pushedWhole && options.schemaURI.empty();
+        bool pulled = reading == Reading::pulledPages && streamPages;
         if (streamPages) {
             state.holdReports();
         }
@@ -651,8 +684,25 @@ std::optional<Result> loadOnce(std::streambuf& source, const Data::UnserialiserO
         std::vector<char> block(kReadSize);
         int count = LoadCallback(&context, block.data(), kReadSize);
         const int head = std::clamp(count, 0, 4);
-        XMLParserPtr parser(
-            xmlCreatePushParserCtxt(sax, user, head > 0 ? block.data() : nullptr, head, nullptr));
+        // Only a text of bytes (no UTF-16 byte order) is pulled: the pushed
+        // parser reads the byte order before it is set to UTF-8, the pulled
+        // one after, and they would read UTF-16 differently.
+        if (pulled) {
+            const xmlCharEncoding form =
+                head == 4 ? xmlDetectCharEncoding(reinterpret_cast<const xmlChar*>(block.data()), head)
+                          : XML_CHAR_ENCODING_ERROR;
+            pulled = (form == XML_CHAR_ENCODING_NONE || form == XML_CHAR_ENCODING_UTF8) &&
+                     std::memchr(block.data(), '\r', static_cast<std::size_t>(count)) == nullptr;
+        }
+        XMLParserPtr parser;
+        if (pulled) {
+            context.head = block.data();
+            context.headCount = count;
+            context.pulled = true;
+            parser.reset(xmlCreateIOParserCtxt(sax, user, LoadCallback, nullptr, &context, XML_CHAR_ENCODING_NONE));
+        } else {
+            parser.reset(xmlCreatePushParserCtxt(sax, user, head > 0 ? block.data() : nullptr, head, nullptr));
+        }
         if (!parser) {
             return std::unexpected(errorText(Debug::Level::critical, kCreateFunction, "xmlReaderForIO failed.\n"));
         }
@@ -664,6 +714,11 @@ std::optional<Result> loadOnce(std::streambuf& source, const Data::UnserialiserO
 
         bool ended = false;
         int at = head;
+        if (pulled) {
+            (void)xmlParseDocument(parser.get());
+            ended = context.ended;
+            count = -1;
+        }
         while (parser->wellFormed && !builder.stopped()) {
             if (count < 0) {
                 break;
@@ -685,10 +740,16 @@ std::optional<Result> loadOnce(std::streambuf& source, const Data::UnserialiserO
 
         if (builder.outOfOrder()) {
             state.releaseReports(false, false);
+            reading = Reading::pushedWhole;
             return std::nullopt;
         }
         const bool parsed = context.streamFailure.empty() && !context.refused && !context.tooLarge &&
                             !builder.documentType() && !builder.tooLarge() && !builder.tooDeep() && wellFormed;
+        if (pulled && (!parsed || context.carriageReturn)) {
+            state.releaseReports(false, false);
+            reading = Reading::pushedPages;
+            return std::nullopt;
+        }
         if (streamPages) {
             state.releaseReports(true, parsed);
         }
@@ -747,20 +808,24 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
         start = source.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     } catch (...) {
     }
+    Reading reading = Reading::pushedWhole;
     if (start != std::streampos(std::streamoff(-1))) {
-        if (std::optional<Result> result = loadOnce(source, options, true)) {
-            return std::move(*result);
-        }
-        std::streampos back(std::streamoff(-1));
-        try {
-            back = source.pubseekpos(start, std::ios_base::in);
-        } catch (...) {
-        }
-        if (back != start) {
-            return std::unexpected(std::string("Failed to read the document stream."));
+        reading = Reading::pulledPages;
+        while (reading != Reading::pushedWhole) {
+            if (std::optional<Result> result = loadOnce(source, options, reading)) {
+                return std::move(*result);
+            }
+            std::streampos back(std::streamoff(-1));
+            try {
+                back = source.pubseekpos(start, std::ios_base::in);
+            } catch (...) {
+            }
+            if (back != start) {
+                return std::unexpected(std::string("Failed to read the document stream."));
+            }
         }
     }
-    return std::move(*loadOnce(source, options, false));
+    return std::move(*loadOnce(source, options, reading));
 }
 
 Result Load(const Locator::URI& uri, const Data::UnserialiserOptions& options) {
@@ -772,14 +837,15 @@ Result Load(const Locator::URI& uri, const Data::UnserialiserOptions& options) {
 }
 
 Result Load(std::span<const std::byte> bytes, const Data::UnserialiserOptions& options) {
-    {
+    Reading reading = Reading::pulledPages;
+    while (reading != Reading::pushedWhole) {
         Stream::FilteringInStreambufPtr source = Stream::MakeContainerInStreambuf(bytes);
-        if (std::optional<Result> result = loadOnce(*source, options, true)) {
+        if (std::optional<Result> result = loadOnce(*source, options, reading)) {
             return std::move(*result);
         }
     }
     Stream::FilteringInStreambufPtr source = Stream::MakeContainerInStreambuf(bytes);
-    return std::move(*loadOnce(*source, options, false));
+    return std::move(*loadOnce(*source, options, reading));
 }
 
 template <>

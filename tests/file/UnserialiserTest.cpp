@@ -321,6 +321,28 @@ TEST(Unserialiser, LoadsFromAnyStreamBuffer) {
     expectSmall(Unserialiser::Load(*source, {}), "stream buffer");
 }
 
+// A character data section hands on its line ends as they stand, whether
+// the carriage return comes in the first block of the text, far after it,
+// or in a text with line ends of two characters throughout.
+TEST(Unserialiser, CharacterDataKeepsItsCarriageReturnsWhereverTheyFall) {
+    for (const std::size_t padding : {std::size_t{0}, std::size_t{300'000}}) {
+        Data::Document document;
+        document.userNoteList.append(Data::UserNote{.content = std::string(padding, 'p')});
+        document.userNoteList.append(Data::UserNote{.content = "one\r\ntwo\rthree\n"});
+        std::string text = saveText(document);
+        for (const bool crlf : {false, true}) {
+            if (crlf) {
+                text = std::regex_replace(text, std::regex(">\n"), ">\r\n");
+            }
+            auto result = loadText(text);
+            ASSERT_TRUE(result) << result.error();
+            const auto& read = std::get<Data::Document>(*result);
+            EXPECT_EQ(read.userNoteList[0]->content.size(), padding) << padding << crlf;
+            EXPECT_EQ(read.userNoteList[1]->content, "one\r\ntwo\rthree\n") << padding << crlf;
+        }
+    }
+}
+
 TEST(Unserialiser, CallbacksRefuseMissingArguments) {
     char buffer[4];
     EXPECT_EQ(Unserialiser::LoadCallback(nullptr, buffer, 4), -1);
