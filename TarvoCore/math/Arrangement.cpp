@@ -153,20 +153,27 @@ struct Split {
     std::uint32_t point = 0;
 };
 
+// What only the sweep reads of a segment, kept apart so that the segments
+// every pass walks stay small: its box, and the extent of its control points
+// in the frame at its start whose first axis u runs along its chord (the
+// second axis is u turned a quarter counter-clockwise).
+struct SweepFrame {
+    Box box;
+    Point u{1.0, 0.0};
+    double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
+
+    [[nodiscard]] Point v() const noexcept { return Point{-u[1], u[0]}; }
+};
+
 struct Segment {
     Curve curve;
     Origin origin;
-    Point range{0.0, 1.0};
     std::uint32_t input = 0;
-    Box box;
-    Point frameOrigin{};
-    Point u{1.0, 0.0};
-    Point v{0.0, 1.0};
-    double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
+    Point range{0.0, 1.0};
     // Most segments split at their own ends and where their neighbours
     // meet them: kept inside the segment, off the heap.
-    boost::container::small_vector<Split, 6> splits;
-    boost::container::small_vector<std::uint32_t, 6> vertices; // vertices met in the current pass, ascending
+    boost::container::small_vector<Split, 4> splits;
+    boost::container::small_vector<std::uint32_t, 4> vertices; // vertices met in the current pass, ascending
 };
 
 struct Hit {
@@ -202,7 +209,7 @@ private:
     void addSegment(Curve const& piece, Edge const& edge, std::uint32_t input, double t0, double t1, bool firstPiece,
                     bool lastPiece);
     void sweep();
-    [[nodiscard]] bool frameOverlap(Segment const& a, Segment const& s) const noexcept;
+    [[nodiscard]] bool frameOverlap(std::uint32_t a, std::uint32_t s) const noexcept;
     [[nodiscard]] bool sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const& hit) const noexcept;
     [[nodiscard]] std::optional<std::pair<int, int>> sharedPinnedEnds(Segment const& a,
                                                                       Segment const& b) const noexcept;
@@ -233,6 +240,7 @@ private:
     double minimumCell_ = 1e-300;
     Points points_;
     std::vector<Segment> segments_;
+    std::vector<SweepFrame> frames_; // per segment, until the sweep is done
     std::vector<Hit> hits_;
     std::vector<Hit> setAside_;
     std::vector<Source> sources_;
@@ -259,24 +267,24 @@ void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t inp
     s.origin = edge.origin;
     s.range = rangeOfPiece(edge.range, t0, t1);
     s.input = input;
-    s.box = piece.controlBox();
-    s.frameOrigin = piece.start();
+    SweepFrame& f = frames_.emplace_back();
+    f.box = piece.controlBox();
     Point const chord = piece.end() - piece.start();
     double const chordLength = std::hypot(chord[0], chord[1]);
     if (chordLength > 0.0 && std::isfinite(chordLength)) {
-        s.u = chord / chordLength;
+        f.u = chord / chordLength;
     }
-    s.v = Point{-s.u[1], s.u[0]};
-    s.uMin = s.vMin = std::numeric_limits<double>::infinity();
-    s.uMax = s.vMax = -std::numeric_limits<double>::infinity();
+    Point const v = f.v();
+    f.uMin = f.vMin = std::numeric_limits<double>::infinity();
+    f.uMax = f.vMax = -std::numeric_limits<double>::infinity();
     for (Point const& p : piece.controls()) {
-        Point const d = p - s.frameOrigin;
-        double const pu = Math::Vector::dot(d, s.u);
-        double const pv = Math::Vector::dot(d, s.v);
-        s.uMin = std::min(s.uMin, pu);
-        s.uMax = std::max(s.uMax, pu);
-        s.vMin = std::min(s.vMin, pv);
-        s.vMax = std::max(s.vMax, pv);
+        Point const d = p - piece.start();
+        double const pu = Math::Vector::dot(d, f.u);
+        double const pv = Math::Vector::dot(d, v);
+        f.uMin = std::min(f.uMin, pu);
+        f.uMax = std::max(f.uMax, pu);
+        f.vMin = std::min(f.vMin, pv);
+        f.vMax = std::max(f.vMax, pv);
     }
     std::uint32_t const a = points_.add(piece.start(), firstPiece);
     std::uint32_t const b = points_.add(piece.end(), lastPiece);
@@ -295,6 +303,7 @@ void Builder::monotonePieces() {
         }
     }
     segments_.reserve(edges);
+    frames_.reserve(edges);
     points_.reserve(2 * edges);
     for (std::uint32_t input = 0; input < inputs_.size(); ++input) {
         if (inputs_[input].contours == nullptr) {
@@ -339,13 +348,16 @@ void Builder::monotonePieces() {
 
 // Stage 2 ---------------------------------------------------------------------
 
-bool Builder::frameOverlap(Segment const& a, Segment const& s) const noexcept {
-    auto const check = [this](Segment const& frame, Segment const& other) {
+bool Builder::frameOverlap(std::uint32_t a, std::uint32_t s) const noexcept {
+    auto const check = [this](std::uint32_t framed, std::uint32_t otherIndex) {
+        SweepFrame const& frame = frames_[framed];
+        Point const& origin = segments_[framed].curve.start();
+        Point const v = frame.v();
         double uMin = std::numeric_limits<double>::infinity(), uMax = -uMin, vMin = uMin, vMax = -uMin;
-        for (Point const& p : other.curve.controls()) {
-            Point const d = p - frame.frameOrigin;
+        for (Point const& p : segments_[otherIndex].curve.controls()) {
+            Point const d = p - origin;
             double const pu = Math::Vector::dot(d, frame.u);
-            double const pv = Math::Vector::dot(d, frame.v);
+            double const pv = Math::Vector::dot(d, v);
             uMin = std::min(uMin, pu);
             uMax = std::max(uMax, pu);
             vMin = std::min(vMin, pv);
@@ -528,7 +540,7 @@ void Builder::sweep() {
     // one flat array rather than through the segments.
     std::vector<std::pair<double, std::uint32_t>> byLeft(segments_.size());
     for (std::uint32_t i = 0; i < byLeft.size(); ++i) {
-        byLeft[i] = {segments_[i].box.min[0], i};
+        byLeft[i] = {frames_[i].box.min[0], i};
     }
     std::sort(byLeft.begin(), byLeft.end());
     std::vector<std::uint32_t> order(segments_.size());
@@ -541,8 +553,8 @@ void Builder::sweep() {
     // earlier active segment once, in the strip both first reach, then in
     // the order they became active, as one list would give them.
     Box all;
-    for (Segment const& segment : segments_) {
-        all.unite(segment.box);
+    for (SweepFrame const& frame : frames_) {
+        all.unite(frame.box);
     }
     std::size_t const stripCount =
         all.empty() ? 1 : static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(order.size())), 1.0, 1024.0));
@@ -564,7 +576,7 @@ void Builder::sweep() {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> met; // (rank, segment)
     for (std::uint32_t rank = 0; rank < order.size(); ++rank) {
         std::uint32_t const si = order[rank];
-        Box const box = segments_[si].box;
+        Box const box = frames_[si].box;
         double const minX = box.min[0];
         std::size_t const first = stripOf(box.min[1] - 2.0 * tol_);
         std::size_t const last = std::max(first, stripOf(box.max[1] + 2.0 * tol_));
@@ -580,7 +592,7 @@ void Builder::sweep() {
         }
         std::sort(met.begin(), met.end());
         for (auto const& [r, ai] : met) {
-            if (!frameOverlap(segments_[ai], segments_[si])) {
+            if (!frameOverlap(ai, si)) {
                 continue;
             }
             Segment const& a = segments_[ai];
@@ -1337,8 +1349,8 @@ Graph Builder::run() {
     }
     monotonePieces();
     Box all;
-    for (Segment const& s : segments_) {
-        all.unite(s.box);
+    for (SweepFrame const& frame : frames_) {
+        all.unite(frame.box);
     }
     gridOrigin_ = all.empty() ? Point{0.0, 0.0} : all.min;
     if (!all.empty()) {
@@ -1350,6 +1362,7 @@ Graph Builder::run() {
         settings_.bounds = all.empty() ? Box{Point{0.0, 0.0}, Point{1.0, 1.0}} : all;
     }
     sweep();
+    frames_ = {};
     mergePoints();
     bool changed = true;
     for (int pass = 0; pass < maximumPasses && changed; ++pass) {
