@@ -225,6 +225,7 @@ private:
     bool reintersectMovedEdges();
     void snapRadii();
     void mergeCoincidentEdges();
+    [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint32_t>> edgesByEnds() const;
     void crossingsFromHits();
     void crossingsAtSharedEnds();
     void addCrossing(Hit const& hit, std::uint32_t vertex);
@@ -787,9 +788,14 @@ void Builder::buildEdges() {
     for (Segment const& s : segments_) {
         most += s.splits.size() - 1;
     }
-    graph_.edges.reserve(most);
-    sources_.reserve(most);
-    moved_.reserve(most);
+    // With room for the splits later passes add, so that they reuse the
+    // first pass's memory.
+    if (graph_.edges.capacity() < most) {
+        std::size_t const room = most + most / 32;
+        graph_.edges.reserve(room);
+        sources_.reserve(room);
+        moved_.reserve(room);
+    }
     for (std::uint32_t si = 0; si < segments_.size(); ++si) {
         Segment& s = segments_[si];
         // Most segments split only at their own ends: two splits are put in
@@ -1161,14 +1167,59 @@ void Builder::snapRadii() {
     }
 }
 
+// The edges by their lower end vertex, then their higher one, then their
+// number, each with its pair of ends as one key: two stable counting passes,
+// by the higher end and then by the lower, give the order a sort of the
+// (key, number) pairs gives.
+std::vector<std::pair<std::uint64_t, std::uint32_t>> Builder::edgesByEnds() const {
+    std::size_t const count = graph_.edges.size();
+    std::size_t const vertexCount = graph_.vertices.size();
+    auto const keyOf = [](GraphEdge const& e) {
+        return (static_cast<std::uint64_t>(std::min(e.from, e.to)) << 32) | std::max(e.from, e.to);
+    };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds(count);
+    bool const inRange = std::all_of(graph_.edges.begin(), graph_.edges.end(), [vertexCount](GraphEdge const& e) {
+        return e.from < vertexCount && e.to < vertexCount;
+    });
+    if (!inRange) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            byEnds[i] = {keyOf(graph_.edges[i]), i};
+        }
+        std::sort(byEnds.begin(), byEnds.end());
+        return byEnds;
+    }
+    std::vector<std::uint32_t> start(vertexCount + 1);
+    auto const startsOf = [&](auto const& end, auto const& edges) {
+        std::fill(start.begin(), start.end(), 0u);
+        for (std::uint32_t const i : edges) {
+            ++start[end(graph_.edges[i]) + 1];
+        }
+        for (std::size_t v = 1; v <= vertexCount; ++v) {
+            start[v] += start[v - 1];
+        }
+    };
+    auto const high = [](GraphEdge const& e) { return std::max(e.from, e.to); };
+    auto const low = [](GraphEdge const& e) { return std::min(e.from, e.to); };
+    std::vector<std::uint32_t> numbers(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        numbers[i] = i;
+    }
+    startsOf(high, numbers);
+    std::vector<std::uint32_t> byHigh(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        byHigh[start[high(graph_.edges[i])]++] = i;
+    }
+    startsOf(low, byHigh);
+    for (std::uint32_t const i : byHigh) {
+        GraphEdge const& e = graph_.edges[i];
+        byEnds[start[low(e)]++] = {keyOf(e), i};
+    }
+    return byEnds;
+}
+
 void Builder::mergeCoincidentEdges() {
     // Edges grouped by their pair of end vertices, each group in edge order.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds(graph_.edges.size());
-    for (std::uint32_t i = 0; i < graph_.edges.size(); ++i) {
-        GraphEdge const& e = graph_.edges[i];
-        byEnds[i] = {(static_cast<std::uint64_t>(std::min(e.from, e.to)) << 32) | std::max(e.from, e.to), i};
-    }
-    std::sort(byEnds.begin(), byEnds.end());
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> const byEnds = edgesByEnds();
     std::vector<bool> removed(graph_.edges.size(), false);
     double const near = 2.0 * tol_;
     std::vector<std::uint32_t> members;
