@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace TarvoCore::Shader {
 
@@ -54,6 +55,22 @@ void colorPickTexture(Software::ThreadgroupCall const& call) {
     });
 }
 
+// The straight colour of a premultiplied one.
+[[nodiscard]] Software::Float4 unpremultiplied(Software::Float4 p) noexcept {
+    float const a = p.a;
+    if (!(std::fabs(a) < std::fabs(a) * 0x1p-21f + 0x1p-23f)) {
+        p.r /= a;
+        p.g /= a;
+        p.b /= a;
+    }
+    return p;
+}
+
+// Whether a format row holds four channels of kind k.
+[[nodiscard]] bool fourOf(Software::FormatRow const& row, Software::ComponentKind k) noexcept {
+    return row.kind == k && row.components == 4;
+}
+
 void unpremultiplyTexture(Software::ThreadgroupCall const& call) {
     if (!call.hasTexture(0) || !call.hasTexture(1)) {
         return;
@@ -63,20 +80,41 @@ void unpremultiplyTexture(Software::ThreadgroupCall const& call) {
     if (!source || !target) {
         return;
     }
+    // Half or float RGBA into float RGBA, the read-back's case, goes by rows
+    // of raw texels; it reads and writes what the general texel path does.
+    bool const floatTarget = fourOf(*target.format, Software::ComponentKind::Float);
+    bool const halfSource = floatTarget && fourOf(*source.format, Software::ComponentKind::Half);
+    bool const floatSource = floatTarget && fourOf(*source.format, Software::ComponentKind::Float);
     call.forEachRow([&](std::uint32_t y, std::uint32_t, std::uint32_t x0, std::uint32_t count) {
         if (y >= source.height || y >= target.height) {
             return;
         }
         std::uint32_t const end = std::min({x0 + count, source.width, target.width});
-        for (std::uint32_t x = x0; x < end; ++x) {
-            Software::Float4 p = source.read(x, y);
-            float const a = p.a;
-            if (!(std::fabs(a) < std::fabs(a) * 0x1p-21f + 0x1p-23f)) {
-                p.r /= a;
-                p.g /= a;
-                p.b /= a;
+        if (x0 >= end) {
+            return;
+        }
+        if (halfSource || floatSource) {
+            std::byte const* from = source.texel(x0, y);
+            std::byte* to = target.texel(x0, y);
+            for (std::uint32_t x = x0; x < end; ++x, to += 16) {
+                Software::Float4 p;
+                if (halfSource) {
+                    std::uint16_t h[4];
+                    std::memcpy(h, from, sizeof h);
+                    p = {Software::Texel::halfToFloat(h[0]), Software::Texel::halfToFloat(h[1]),
+                         Software::Texel::halfToFloat(h[2]), Software::Texel::halfToFloat(h[3])};
+                    from += 8;
+                } else {
+                    std::memcpy(&p, from, 16);
+                    from += 16;
+                }
+                p = unpremultiplied(p);
+                std::memcpy(to, &p, 16);
             }
-            target.write(x, y, p);
+            return;
+        }
+        for (std::uint32_t x = x0; x < end; ++x) {
+            target.write(x, y, unpremultiplied(source.read(x, y)));
         }
     });
 }

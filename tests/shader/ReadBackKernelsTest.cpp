@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,10 +24,11 @@ protected:
     Software::CommandQueue queue = device.makeCommandQueue({"Read-back", 16});
 
     [[nodiscard]] Software::Texture texture(std::uint32_t width, std::uint32_t height,
-                                            std::vector<Texel> const& texels = {}) const {
+                                            std::vector<Texel> const& texels = {},
+                                            Channel::Type type = Channel::Type::Float) const {
         GPU::Common::TextureDescriptor d;
         d.textureType = GPU::Common::TextureType::TwoDimensional;
-        d.pixelFormat = {Channel::Type::Float, Channel::Format::RGBA, Channel::Encoding::Normalised};
+        d.pixelFormat = {type, Channel::Format::RGBA, Channel::Encoding::Normalised};
         d.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1};
         d.arrayLength = 1;
         d.mipmapLevelCount = 1;
@@ -36,6 +39,24 @@ protected:
             EXPECT_TRUE(made.replaceRegion({{0, 0, 0}, {width, height, 1}}, 0, 0, texels.data(), 0, 0));
         }
         return made;
+    }
+
+    // Unpremultiplies source into a new float texture of its size with a
+    // grid of width x height threads in groups of `group`.
+    [[nodiscard]] std::vector<Texel> unpremultiply(Software::Texture const& source, std::uint32_t width,
+                                                   std::uint32_t height, GPU::Software::UInt3 group) const {
+        Software::Texture const target = texture(width, height);
+        Software::CommandBuffer const buffer = queue.makeCommandBuffer();
+        Software::ComputeCommandEncoder const encoder = buffer.makeComputeCommandEncoder();
+        encoder.setComputePipeline(pipeline("TarvoCore::Shader::unpremultiplyTexture"));
+        encoder.setTexture(source, 0);
+        encoder.setTexture(target, 1);
+        encoder.dispatchThreads({width, height, 1}, group);
+        encoder.endEncoding();
+        run(buffer);
+        std::vector<Texel> out(std::size_t{width} * height);
+        EXPECT_TRUE(target.getBytes(out.data(), std::uint64_t{width} * 16, 0, {{0, 0, 0}, {width, height, 1}}, 0, 0));
+        return out;
     }
 
     [[nodiscard]] Software::ComputePipeline pipeline(std::string const& name) const {
@@ -106,6 +127,47 @@ TEST_F(ReadBackKernelsTest, UnpremultiplyWritesStraightColours) {
     EXPECT_EQ(out[0], (Texel{1.0f, 0.0f, 0.5f, 0.5f}));
     EXPECT_EQ(out[1], (Texel{0, 0, 0, 0}));
     EXPECT_EQ(out[2], texels[2]);
+}
+
+TEST_F(ReadBackKernelsTest, UnpremultiplyOfHalfAndFloatSourcesGivesEachTexelsStraightBits) {
+    // A 37 x 5 texture whose alphas are zero, too small to divide by,
+    // negative, subnormal, above one and NaN, read through groups that end
+    // inside its rows and columns and through groups larger than it.
+    constexpr std::uint32_t width = 37;
+    constexpr std::uint32_t height = 5;
+    constexpr std::size_t count = std::size_t{width} * height;
+    std::array<std::uint16_t, 7> const alphas = {0x0000, 0x0001, 0x3400, 0x3c00, 0xb800, 0x3e00, 0x7e01};
+    std::vector<std::array<std::uint16_t, 4>> halves(count);
+    std::vector<Texel> floats(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto const v = static_cast<std::uint16_t>(0x2000 + 97 * i);
+        halves[i] = {v, static_cast<std::uint16_t>(v ^ 0x8000), static_cast<std::uint16_t>(0x3800 + i),
+                     alphas[i % alphas.size()]};
+        for (std::size_t c = 0; c < 4; ++c) {
+            floats[i][c] = Software::Texel::halfToFloat(halves[i][c]);
+        }
+    }
+    std::vector<Texel> expected(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Texel p = floats[i];
+        float const a = p[3];
+        if (!(std::fabs(a) < std::fabs(a) * 0x1p-21f + 0x1p-23f)) {
+            p = {p[0] / a, p[1] / a, p[2] / a, a};
+        }
+        expected[i] = p;
+    }
+    Software::Texture const half = texture(width, height, {}, Channel::Type::Half);
+    ASSERT_TRUE(half.replaceRegion({{0, 0, 0}, {width, height, 1}}, 0, 0, halves.data(), 0, 0));
+    Software::Texture const single = texture(width, height, floats);
+    for (GPU::Software::UInt3 const group : {GPU::Software::UInt3{32, 32, 1}, GPU::Software::UInt3{5, 3, 1},
+                                             GPU::Software::UInt3{1, 1, 1}}) {
+        for (Software::Texture const* source : {&half, &single}) {
+            std::vector<Texel> const out = unpremultiply(*source, width, height, group);
+            ASSERT_EQ(out.size(), count);
+            EXPECT_EQ(std::memcmp(out.data(), expected.data(), count * sizeof(Texel)), 0)
+                << (source == &half ? "half" : "float") << " source, groups of " << group.x << " x " << group.y;
+        }
+    }
 }
 
 } // namespace
