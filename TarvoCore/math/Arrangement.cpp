@@ -686,7 +686,15 @@ void Builder::mergePoints() {
     double const cell = std::max(2.0 * tol_, minimumCell_);
     std::size_t const n = points_.position.size();
     bool const joinsEqual = tol_ >= 0.0;
-    ExactPoints firstAt(points_.added, n);
+    // The table holds at most the points unlike the one before them.
+    std::size_t fresh = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        Point const p = points_.added[i];
+        if (i == 0 || points_.added[i - 1][0] != p[0] || points_.added[i - 1][1] != p[1]) {
+            ++fresh;
+        }
+    }
+    ExactPoints firstAt(points_.added, fresh);
     std::vector<std::uint32_t> items;
     std::vector<Point> where;
     items.reserve(n);
@@ -976,11 +984,19 @@ bool Builder::splitTJunctions() {
                 }
             }
         }
-        CellKey const fineLo = fine.keyOf(box.min);
-        CellKey const fineHi = fine.keyOf(box.max);
-        double const rows = static_cast<double>(fineHi.y - fineLo.y) + 1.0;
-        double const columns = static_cast<double>(fineHi.x - fineLo.x) + 1.0;
-        if (e.curve.degree != 1 || !(static_cast<double>(crowd) > 8.0 * (3.0 * rows + columns))) {
+        // The fine grid serves only lines through more than 8 × (3 rows +
+        // 1 column) vertices, never fewer than 32.
+        bool coarse = e.curve.degree != 1 || crowd <= 32;
+        CellKey fineLo{};
+        CellKey fineHi{};
+        if (!coarse) {
+            fineLo = fine.keyOf(box.min);
+            fineHi = fine.keyOf(box.max);
+            double const rows = static_cast<double>(fineHi.y - fineLo.y) + 1.0;
+            double const columns = static_cast<double>(fineHi.x - fineLo.x) + 1.0;
+            coarse = !(static_cast<double>(crowd) > 8.0 * (3.0 * rows + columns));
+        }
+        if (coarse) {
             for (Grid::Cell const& c : runs) {
                 visitCell(c);
             }
