@@ -80,9 +80,11 @@ void unpremultiplyTexture(Software::ThreadgroupCall const& call) {
     if (!source || !target) {
         return;
     }
-    // Half or float RGBA into float RGBA, the read-back's case, goes by rows
-    // of raw texels; it reads and writes what the general texel path does.
+    // UNorm16, half or float RGBA into float RGBA, the read-back's cases, go
+    // by rows of raw texels; they read and write what the general texel path
+    // does.
     bool const floatTarget = fourOf(*target.format, Software::ComponentKind::Float);
+    bool const unorm16Source = floatTarget && fourOf(*source.format, Software::ComponentKind::UNorm16);
     bool const halfSource = floatTarget && fourOf(*source.format, Software::ComponentKind::Half);
     bool const floatSource = floatTarget && fourOf(*source.format, Software::ComponentKind::Float);
     call.forEachRow([&](std::uint32_t y, std::uint32_t, std::uint32_t x0, std::uint32_t count) {
@@ -93,12 +95,18 @@ void unpremultiplyTexture(Software::ThreadgroupCall const& call) {
         if (x0 >= end) {
             return;
         }
-        if (halfSource || floatSource) {
+        if (unorm16Source || halfSource || floatSource) {
             std::byte const* from = source.texel(x0, y);
             std::byte* to = target.texel(x0, y);
             for (std::uint32_t x = x0; x < end; ++x, to += 16) {
                 Software::Float4 p;
-                if (halfSource) {
+                if (unorm16Source) {
+                    std::uint16_t u[4];
+                    std::memcpy(u, from, sizeof u);
+                    p = {static_cast<float>(u[0]) / 65535.0f, static_cast<float>(u[1]) / 65535.0f,
+                         static_cast<float>(u[2]) / 65535.0f, static_cast<float>(u[3]) / 65535.0f};
+                    from += 8;
+                } else if (halfSource) {
                     std::uint16_t h[4];
                     std::memcpy(h, from, sizeof h);
                     p = {Software::Texel::halfToFloat(h[0]), Software::Texel::halfToFloat(h[1]),

@@ -129,43 +129,60 @@ TEST_F(ReadBackKernelsTest, UnpremultiplyWritesStraightColours) {
     EXPECT_EQ(out[2], texels[2]);
 }
 
-TEST_F(ReadBackKernelsTest, UnpremultiplyOfHalfAndFloatSourcesGivesEachTexelsStraightBits) {
+TEST_F(ReadBackKernelsTest, UnpremultiplyOfUNorm16HalfAndFloatSourcesGivesEachTexelsStraightBits) {
     // A 37 x 5 texture whose alphas are zero, too small to divide by,
-    // negative, subnormal, above one and NaN, read through groups that end
-    // inside its rows and columns and through groups larger than it.
+    // negative, subnormal, above one and NaN (UNorm16: zero, one level, a
+    // third and one), read through groups that end inside its rows and
+    // columns and through groups larger than it.
     constexpr std::uint32_t width = 37;
     constexpr std::uint32_t height = 5;
     constexpr std::size_t count = std::size_t{width} * height;
     std::array<std::uint16_t, 7> const alphas = {0x0000, 0x0001, 0x3400, 0x3c00, 0xb800, 0x3e00, 0x7e01};
-    std::vector<std::array<std::uint16_t, 4>> halves(count);
-    std::vector<Texel> floats(count);
+    std::array<std::uint16_t, 4> const levels = {0, 1, 21845, 65535};
+    using Words = std::array<std::uint16_t, 4>;
+    std::vector<Words> halves(count);
+    std::vector<Words> unorms(count);
+    std::vector<Texel> fromHalves(count);
+    std::vector<Texel> fromUnorms(count);
     for (std::size_t i = 0; i < count; ++i) {
         auto const v = static_cast<std::uint16_t>(0x2000 + 97 * i);
         halves[i] = {v, static_cast<std::uint16_t>(v ^ 0x8000), static_cast<std::uint16_t>(0x3800 + i),
                      alphas[i % alphas.size()]};
+        unorms[i] = {static_cast<std::uint16_t>(331 * i), static_cast<std::uint16_t>(65535 - 97 * i),
+                     static_cast<std::uint16_t>(i), levels[i % levels.size()]};
         for (std::size_t c = 0; c < 4; ++c) {
-            floats[i][c] = Software::Texel::halfToFloat(halves[i][c]);
+            fromHalves[i][c] = Software::Texel::halfToFloat(halves[i][c]);
+            fromUnorms[i][c] = static_cast<float>(unorms[i][c]) / 65535.0f;
         }
     }
-    std::vector<Texel> expected(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        Texel p = floats[i];
-        float const a = p[3];
-        if (!(std::fabs(a) < std::fabs(a) * 0x1p-21f + 0x1p-23f)) {
-            p = {p[0] / a, p[1] / a, p[2] / a, a};
+    auto const straight = [](std::vector<Texel> texels) {
+        for (Texel& p : texels) {
+            float const a = p[3];
+            if (!(std::fabs(a) < std::fabs(a) * 0x1p-21f + 0x1p-23f)) {
+                p = {p[0] / a, p[1] / a, p[2] / a, a};
+            }
         }
-        expected[i] = p;
-    }
+        return texels;
+    };
     Software::Texture const half = texture(width, height, {}, Channel::Type::Half);
     ASSERT_TRUE(half.replaceRegion({{0, 0, 0}, {width, height, 1}}, 0, 0, halves.data(), 0, 0));
-    Software::Texture const single = texture(width, height, floats);
+    Software::Texture const unorm = texture(width, height, {}, Channel::Type::UInt16);
+    ASSERT_TRUE(unorm.replaceRegion({{0, 0, 0}, {width, height, 1}}, 0, 0, unorms.data(), 0, 0));
+    struct Case {
+        char const* name;
+        Software::Texture source;
+        std::vector<Texel> expected;
+    };
+    std::vector<Case> const cases = {{"half", half, straight(fromHalves)},
+                                     {"float", texture(width, height, fromHalves), straight(fromHalves)},
+                                     {"UNorm16", unorm, straight(fromUnorms)}};
     for (GPU::Software::UInt3 const group : {GPU::Software::UInt3{32, 32, 1}, GPU::Software::UInt3{5, 3, 1},
                                              GPU::Software::UInt3{1, 1, 1}}) {
-        for (Software::Texture const* source : {&half, &single}) {
-            std::vector<Texel> const out = unpremultiply(*source, width, height, group);
+        for (Case const& c : cases) {
+            std::vector<Texel> const out = unpremultiply(c.source, width, height, group);
             ASSERT_EQ(out.size(), count);
-            EXPECT_EQ(std::memcmp(out.data(), expected.data(), count * sizeof(Texel)), 0)
-                << (source == &half ? "half" : "float") << " source, groups of " << group.x << " x " << group.y;
+            EXPECT_EQ(std::memcmp(out.data(), c.expected.data(), count * sizeof(Texel)), 0)
+                << c.name << " source, groups of " << group.x << " x " << group.y;
         }
     }
 }
