@@ -466,7 +466,7 @@ float PolygramCoverage::distance(Float2 q) const noexcept {
     return distanceInSector(r.x, r.y);
 }
 
-float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept {
+float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows) const noexcept {
     if (!valid || pie.kind == ShapePieKind::Empty) {
         return 0.0f;
     }
@@ -499,21 +499,74 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) c
     float const turn = -s.sectorAngle * std::floor(a / s.sectorAngle);
     float const c = std::cos(turn);
     float const sn = std::sin(turn);
-    return sampleFraction(frame, x, y, [&](Float2 q) {
-        if (!pie.contains(q)) {
-            return false;
+    if (byRows && pie.kind == ShapePieKind::Full) {
+        return rowSampled(x, y, c, sn);
+    }
+    return sampleFraction(frame, x, y, [&](Float2 q) { return sampleInside(q, c, sn); });
+}
+
+bool PolygramCoverage::sampleInside(Float2 q, float c, float sn) const noexcept {
+    if (!pie.contains(q)) {
+        return false;
+    }
+    Float2 r{q.x * c - q.y * sn, q.x * sn + q.y * c};
+    if (r.y >= 0.0f && sectorCos * r.y - sectorSin * r.x <= 0.0f) {
+        if (halfCos * r.y - halfSin * r.x > 0.0f) {
+            r = {r.x * sectorCos + r.y * sectorSin, r.x * sectorSin - r.y * sectorCos};
         }
-        Float2 r{q.x * c - q.y * sn, q.x * sn + q.y * c};
-        if (r.y >= 0.0f && sectorCos * r.y - sectorSin * r.x <= 0.0f) {
-            if (halfCos * r.y - halfSin * r.x > 0.0f) {
-                r = {r.x * sectorCos + r.y * sectorSin, r.x * sectorSin - r.y * sectorCos};
+        r.y = std::fabs(r.y);
+    } else {
+        r = fold(q);
+    }
+    return distanceInSector(r.x, r.y) <= 0.0f;
+}
+
+float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, float sn) const noexcept {
+    // The samples that the centre's rotation takes into the first sector and
+    // that fall beside the straight part of the edge are decided by the line
+    // alone, with the arithmetic of sampleInside and distanceInSector, and
+    // without branches; the rest go through sampleInside one by one.
+    float nx = -edgeY;
+    float ny = edgeX;
+    if (s.cornerEnd.x * edgeY - s.cornerEnd.y * edgeX > 0.0f) {
+        nx = -nx;
+        ny = -ny;
+    }
+    SampleOffsets const o(frame, x, y);
+    int inside = 0;
+    for (int j = 0; j < down; ++j) {
+        float const rx = o.y[j] * frame.l10;
+        float const ry = o.y[j] * frame.l11;
+        unsigned others = 0;
+        for (int i = 0; i < across; ++i) {
+            float const qx = o.x[i] * frame.l00 + rx;
+            float const qy = o.x[i] * frame.l01 + ry;
+            float const tx = qx * c - qy * sn;
+            float const ty = qx * sn + qy * c;
+            bool const first = ty >= 0.0f && sectorCos * ty - sectorSin * tx <= 0.0f;
+            bool const mirrored = halfCos * ty - halfSin * tx > 0.0f;
+            float const fx = mirrored ? tx * sectorCos + ty * sectorSin : tx;
+            float const fy = std::fabs(mirrored ? tx * sectorSin - ty * sectorCos : ty);
+            float const ex = fx - s.cornerEnd.x;
+            float const ey = fy - s.cornerEnd.y;
+            bool const corner = ex * edgeX + ey * edgeY < 0.0f;
+            bool const wedge = (fx - s.wedgeStart.x) * edgeX + (fy - s.wedgeStart.y) * edgeY > 0.0f;
+            bool const line = first && !corner && !wedge;
+            inside += line && ex * nx + ey * ny <= 0.0f ? 1 : 0;
+            others |= (line ? 0u : 1u) << i;
+        }
+        for (int i = 0; others != 0; ++i, others >>= 1) {
+            if ((others & 1u) != 0) {
+                Float2 const q{o.x[i] * frame.l00 + rx, o.x[i] * frame.l01 + ry};
+                inside += sampleInside(q, c, sn) ? 1 : 0;
             }
-            r.y = std::fabs(r.y);
-        } else {
-            r = fold(q);
         }
-        return distanceInSector(r.x, r.y) <= 0.0f;
-    });
+    }
+    return static_cast<float>(inside) / sampleCount;
+}
+
+float PolygramCoverage::eachSampled(std::int64_t x, std::int64_t y) const noexcept {
+    return evaluate(x, y, false, false);
 }
 
 } // namespace TarvoCore::Shader::Coverage

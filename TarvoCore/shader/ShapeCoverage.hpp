@@ -144,11 +144,18 @@ public:
     // The signed distance (negative inside) of a polygram-space point, folded
     // into the record's half sector.
     [[nodiscard]] float distance(Float2 q) const noexcept;
+    // What sampled gives, each sample tested on its own: the slow way.
+    [[nodiscard]] float eachSampled(std::int64_t x, std::int64_t y) const noexcept;
 
     PixelFrame frame;
 
 private:
-    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept;
+    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows = true) const noexcept;
+    // Whether a sample is covered, taken into the first sector by the
+    // rotation (c, sn) when that lands it there, else folded.
+    [[nodiscard]] bool sampleInside(Float2 q, float c, float sn) const noexcept;
+    // The covered fraction of a pixel with a full pie, row by row.
+    [[nodiscard]] float rowSampled(std::int64_t x, std::int64_t y, float c, float sn) const noexcept;
     [[nodiscard]] float distanceInSector(float x, float y) const noexcept;
     [[nodiscard]] Float2 fold(Float2 q) const noexcept;
 

@@ -157,6 +157,36 @@ TEST(ShapeParameters, PolygramPixelsAgreeWithTheirSamples) {
     }
 }
 
+// Full-pie polygrams count their samples by rows: the same fractions as
+// testing every sample on its own, for stars and polygons with sharp and
+// rounded corners and wedges, small and large, turned and stretched.
+TEST(ShapeParameters, PolygramRowsCountTheSamplesEverySampleGives) {
+    std::mt19937 random(4127);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 32; ++trial) {
+        double const w = trial % 4 == 0 ? 6 + 10 * unit(random) : 20 + 30 * unit(random);
+        double const h = trial % 5 == 0 ? w * (0.3 + unit(random)) : w;
+        Matrix4 const m = placement(2 + 10 * unit(random), 2 + 10 * unit(random), w, h,
+                                    trial % 3 == 0 ? 0.0 : 2 * pi * unit(random));
+        double const start = trial % 2 == 0 ? 0.0 : 360 * unit(random);
+        int const points = 3 + trial % 7;
+        double const corner = trial % 3 == 1 ? 0.0 : 6 * unit(random);
+        double const wedge = trial % 4 == 2 ? 0.0 : 3 * unit(random);
+        Shader::PolygramShape const record =
+            trial % 4 != 3 ? Nodes::starShapeParameters(points, 0.2 + 0.7 * unit(random), corner, wedge, start,
+                                                        start + 360, m, 1.0)
+                           : Nodes::polygonShapeParameters(points, corner, start, start + 360, m, 1.0);
+        Coverage::PolygramCoverage const shape(record);
+        for (int y = 0; y < 56; ++y) {
+            for (int x = 0; x < 56; ++x) {
+                float const each = shape.eachSampled(x, y);
+                ASSERT_EQ(shape.sampled(x, y), each) << "trial " << trial << " at " << x << ", " << y;
+                ASSERT_EQ(shape.at(x, y), each) << "trial " << trial << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(ShapeParameters, WholePixelMovesKeepPolygramPixels) {
     auto const pixels = [](Shader::PolygramShape const& record, int dx, int dy) {
         Coverage::PolygramCoverage const shape(record);
