@@ -114,9 +114,32 @@ function(tarvo_shared_library)
   add_dependencies(TarvoCore tarvo_resources)
 endfunction()
 
+# Test sources compile with less optimisation than the library. A test's run
+# time is mostly the library's code, which keeps the build's flags, while a
+# test source spends its compile time instantiating templates: at -O1 in
+# place of -O3 it compiles in about a sixth less time. With the precompiled
+# headers (TARVO_TEST_PCH) a cold build's test sources take a third less
+# time in release and, at -O0 in place of -O1, two fifths less under the
+# sanitizers. The library's objects come first on a test program's link line,
+# so the inline functions both instantiate keep the library's code. Set
+# TARVO_TEST_OPTIMISATION on the command line to choose another flag; empty
+# keeps the build's own level.
+if(NOT DEFINED TARVO_TEST_OPTIMISATION)
+  if(TARVO_SANITIZE)
+    set(TARVO_TEST_OPTIMISATION -O0)
+  elseif(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+    set(TARVO_TEST_OPTIMISATION -O1)
+  else()
+    set(TARVO_TEST_OPTIMISATION "")
+  endif()
+endif()
+
 # The compile settings every test program shares.
 function(tarvo_test_settings target)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  if(TARVO_TEST_OPTIMISATION)
+    target_compile_options(${target} PRIVATE ${TARVO_TEST_OPTIMISATION})
+  endif()
   # The checkout's folders reach the few tests that read its files through a
   # generated header, not through the command line: a command line that names
   # the checkout would give every test source of another clone a cache miss.

@@ -13,6 +13,10 @@
 # sanitizer build (build-sanitize/, TARVO_REPLAY_DIR), and any sanitizer
 # report or failed check fails the run, as does any crash or any input that
 # still hangs on its own. Prints executions per second for each target.
+#
+# TARVO_FUZZ_BUILD_ONLY=1 only builds the main instances (the test command
+# does so in the background while its other stages run), with
+# TARVO_FUZZ_BUILD_JOBS parallel steps (default: the processors).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TARVO_BUILD_DIR:-"$root/build"}
@@ -49,7 +53,9 @@ share=$(( seconds / batches ))
 CC=afl-gcc CXX=afl-g++ cmake -S "$root" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTARVO_EXPRTK_DIR="$build_dir/_deps/exprtk" \
   -DTARVO_FUZZ=ON -DTARVO_SANITIZE=OFF -DTARVO_BUILD_TESTS=OFF -DTARVO_BUILD_BENCH=OFF >/dev/null
-AFL_QUIET=1 AFL_DONT_OPTIMIZE=1 cmake --build "$fuzz_dir" -j "$cpus" --target "${present[@]/#/fuzz_}"
+AFL_QUIET=1 AFL_DONT_OPTIMIZE=1 cmake --build "$fuzz_dir" -j "${TARVO_FUZZ_BUILD_JOBS:-$cpus}" \
+  --target "${present[@]/#/fuzz_}"
+[ "${TARVO_FUZZ_BUILD_ONLY:-0}" != 1 ] || exit 0
 
 # The sanitizer replay programs (the test command's sanitizer build folder).
 cmake -S "$root" -B "$replay_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TARVO_BUILD_DIR:-"$root/build"}
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git ca-certificates
+  build-essential cmake ninja-build ccache lld pkg-config git ca-certificates
   libboost1.81-dev libboost-iostreams1.81-dev
   libxml2-dev libxml2-utils libpng-dev libjpeg62-turbo-dev libwebp-dev
   liblcms2-dev liblcms2-utils icc-profiles-free

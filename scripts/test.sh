@@ -9,6 +9,19 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TARVO_BUILD_DIR:-"$root/build"}
 export TARVO_BUILD_DIR="$build_dir"
+# Paths inside the checkout reach the compiler cache relative to the build
+# folder, so a fresh clone anywhere reuses what another checkout compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-"$root"}
+
+# The background build of the fuzz programs (below), stopped with its
+# whole process group when the run ends early.
+fuzz_build_pid=""
+stop_fuzz_build() {
+  if [ -n "$fuzz_build_pid" ]; then
+    kill -- "-$fuzz_build_pid" 2>/dev/null || true
+    fuzz_build_pid=""
+  fi
+}
 
 # Each stage's wall time, printed at the end (also when a stage fails), so
 # the CI budget stays visible.
@@ -22,6 +35,7 @@ stage() {
 }
 report() {
   local status=$? i total=0
+  stop_fuzz_build
   echo "test: stage times" >&2
   for i in "${!stage_names[@]}"; do
     printf 'test:   %-18s %5d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" >&2
@@ -35,8 +49,24 @@ trap report EXIT
 bash "$root/scripts/setup.sh"
 stage setup
 jobs=$(nproc)
+
+# The fuzz stage's programs (their own build folder, without sanitizers)
+# build in the background at the lowest priority, on the processors the
+# builds and suites below leave idle, two steps at a time to bound memory;
+# the fuzz stage waits for them. A failed run stops that build too.
+fuzz_seconds=${TARVO_FUZZ_SECONDS:-60}
+fuzz_build_log="$build_dir-fuzz-build.log"
+if [ "$fuzz_seconds" != 0 ]; then
+  TARVO_FUZZ_BUILD_ONLY=1 TARVO_FUZZ_BUILD_JOBS=2 \
+    setsid nice -n 19 bash "$root/scripts/fuzz.sh" >"$fuzz_build_log" 2>&1 &
+  fuzz_build_pid=$!
+fi
+
+# The test programs share precompiled headers: a cold build's test sources
+# then skip most of their parsing (TARVO_TEST_PCH=OFF leaves them out).
+pch=${TARVO_TEST_PCH:-ON}
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=ON >/dev/null
+  -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=ON -DTARVO_TEST_PCH="$pch" >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 stage build
 (cd "$build_dir" && ctest --output-on-failure -j "$jobs")
@@ -46,7 +76,7 @@ if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
   sanitize_dir="$build_dir-sanitize"
   cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTARVO_EXPRTK_DIR="$build_dir/_deps/exprtk" \
-    -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=OFF -DTARVO_SANITIZE=ON >/dev/null
+    -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=OFF -DTARVO_SANITIZE=ON -DTARVO_TEST_PCH="$pch" >/dev/null
   cmake --build "$sanitize_dir" -j "$jobs"
   stage "sanitizer build"
   # Tests that ask for impossible allocations expect std::bad_alloc.
@@ -56,8 +86,13 @@ if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
   stage "sanitizer tests"
 fi
 
-fuzz_seconds=${TARVO_FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" != 0 ]; then
+  if ! wait "$fuzz_build_pid"; then
+    echo "test: the fuzz programs' build failed:" >&2
+    tail -n 40 "$fuzz_build_log" >&2
+    exit 1
+  fi
+  fuzz_build_pid=""
   # Every target at once where the processors allow; the replays come from
   # the sanitizer build above.
   TARVO_FUZZ_JOBS=${TARVO_FUZZ_JOBS:-$jobs} bash "$root/scripts/fuzz.sh" "$fuzz_seconds"
