@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -532,33 +533,39 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
         nx = -nx;
         ny = -ny;
     }
+    // Four samples at a time, lane by lane the scalar arithmetic.
+    using Floats = float __attribute__((vector_size(16)));
+    using Masks = std::int32_t __attribute__((vector_size(16)));
+    constexpr int lanes = 4;
     SampleOffsets const o(frame, x, y);
     int inside = 0;
     for (int j = 0; j < down; ++j) {
         float const rx = o.y[j] * frame.l10;
         float const ry = o.y[j] * frame.l11;
-        unsigned others = 0;
-        for (int i = 0; i < across; ++i) {
-            float const qx = o.x[i] * frame.l00 + rx;
-            float const qy = o.x[i] * frame.l01 + ry;
-            float const tx = qx * c - qy * sn;
-            float const ty = qx * sn + qy * c;
-            bool const first = ty >= 0.0f && sectorCos * ty - sectorSin * tx <= 0.0f;
-            bool const mirrored = halfCos * ty - halfSin * tx > 0.0f;
-            float const fx = mirrored ? tx * sectorCos + ty * sectorSin : tx;
-            float const fy = std::fabs(mirrored ? tx * sectorSin - ty * sectorCos : ty);
-            float const ex = fx - s.cornerEnd.x;
-            float const ey = fy - s.cornerEnd.y;
-            bool const corner = ex * edgeX + ey * edgeY < 0.0f;
-            bool const wedge = (fx - s.wedgeStart.x) * edgeX + (fy - s.wedgeStart.y) * edgeY > 0.0f;
-            bool const line = first && !corner && !wedge;
-            inside += line && ex * nx + ey * ny <= 0.0f ? 1 : 0;
-            others |= (line ? 0u : 1u) << i;
-        }
-        for (int i = 0; others != 0; ++i, others >>= 1) {
-            if ((others & 1u) != 0) {
-                Float2 const q{o.x[i] * frame.l00 + rx, o.x[i] * frame.l01 + ry};
-                inside += sampleInside(q, c, sn) ? 1 : 0;
+        for (int k = 0; k < across; k += lanes) {
+            Floats ox;
+            std::memcpy(&ox, o.x + k, sizeof ox);
+            Floats const qx = ox * frame.l00 + rx;
+            Floats const qy = ox * frame.l01 + ry;
+            Floats const tx = qx * c - qy * sn;
+            Floats const ty = qx * sn + qy * c;
+            Masks const first = (ty >= 0.0f) & (sectorCos * ty - sectorSin * tx <= 0.0f);
+            Masks const mirrored = halfCos * ty - halfSin * tx > 0.0f;
+            Floats const fx = mirrored ? tx * sectorCos + ty * sectorSin : tx;
+            Floats const my = mirrored ? tx * sectorSin - ty * sectorCos : ty;
+            Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
+            Floats const ex = fx - s.cornerEnd.x;
+            Floats const ey = fy - s.cornerEnd.y;
+            Masks const corner = ex * edgeX + ey * edgeY < 0.0f;
+            Masks const wedge = (fx - s.wedgeStart.x) * edgeX + (fy - s.wedgeStart.y) * edgeY > 0.0f;
+            Masks const line = first & ~corner & ~wedge;
+            Masks const covered = line & (ex * nx + ey * ny <= 0.0f);
+            for (int l = 0; l < lanes; ++l) {
+                if (line[l] != 0) {
+                    inside += covered[l] != 0 ? 1 : 0;
+                } else {
+                    inside += sampleInside({qx[l], qy[l]}, c, sn) ? 1 : 0;
+                }
             }
         }
     }
