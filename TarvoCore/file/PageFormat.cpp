@@ -170,7 +170,7 @@ void UnserialiserState::loadPageLayer(Element element, Data::Page& page) {
     if (element.name() != itemName) {
         return;
     }
-    auto item = Data::Memory::ClonePtr<Data::PageLayer>::make();
+    auto item = makeItem<Data::PageLayer>();
     load(element, *item);
     page.layerList.push_back(std::move(item));
 }

@@ -463,7 +463,7 @@ void UnserialiserState::load(Element element, T& value) {
                     value.push_back(Data::Memory::ClonePtr<Item>::make(std::move(item)));
                 }
             } else {
-                auto item = Data::Memory::ClonePtr<Item>::make();
+                auto item = makeItem<Item>();
                 load(child, *item);
                 value.push_back(std::move(item));
             }

@@ -19,6 +19,7 @@
 #include "TarvoCore/file/ElementTree.hpp"
 #include "TarvoCore/file/GenericValue.hpp"
 #include "TarvoCore/file/KeySet.hpp"
+#include "TarvoCore/file/PageLayerArena.hpp"
 #include "TarvoCore/file/UnserialiserOptions.hpp"
 #include "TarvoCore/file/XMLPointers.hpp"
 
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace TarvoCore::Action::File::Tarvo {
@@ -152,6 +154,17 @@ public:
     void loadPageBeforeLayers(Element element, Data::Page& page);
     void loadPageLayer(Element element, Data::Page& page);
 
+    // A new default item of a list read in this load (page layers from the
+    // load's arena).
+    template <typename Item>
+    [[nodiscard]] Data::Memory::ClonePtr<Item> makeItem() {
+        if constexpr (std::is_same_v<Item, Data::PageLayer>) {
+            return layers_.make();
+        } else {
+            return Data::Memory::ClonePtr<Item>::make();
+        }
+    }
+
 private:
     Data::UnserialiserOptions options_;
     bool holding_ = false;
@@ -159,6 +172,7 @@ private:
     std::vector<std::string> heldReaderReports_{};
     // The keys read so far.
     Detail::KeySet keys_{};
+    Detail::PageLayerArena layers_{};
 };
 
 namespace Detail {

@@ -23,6 +23,7 @@
 // first load of a process does.
 
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/file/PageLayerArena.hpp"
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
 
@@ -201,10 +202,12 @@ void plainReader(benchmark::State& state, const Data::Document& document) {
     return static_cast<double>(usage.ru_minflt);
 }
 
-// Bytes the heap hands out now.
+// Bytes the heap hands out now, with the blocks that hold loaded page
+// layers.
 [[nodiscard]] double heapBytes() {
     const struct mallinfo2 info = ::mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
+    return static_cast<double>(info.uordblks + info.hblkhd +
+                               Action::File::Tarvo::Detail::PageLayerArena::blockBytes());
 }
 
 [[nodiscard]] double median(std::vector<double> values) {

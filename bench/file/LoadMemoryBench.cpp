@@ -1,13 +1,14 @@
 // Peak memory of a load: a generated document of about 200 MB is loaded in a
 // child process, which reports how far its resident set grew (getrusage)
-// beside the heap that the loaded model itself holds (mallinfo2) and the
-// size of the text. Target: the growth stays within the model's own size
-// plus 16 MiB.
+// beside the heap that the loaded model itself holds (mallinfo2, with the
+// blocks of page layers) and the size of the text. Target: the growth stays
+// within the model's own size plus 16 MiB.
 //
 // The text repeats the pages of a document of 100,000 page layers, each
 // copy written with another salt so that every id stays unique.
 
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/file/PageLayerArena.hpp"
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
 
@@ -84,9 +85,10 @@ std::string generatedText() {
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// With the blocks that hold loaded page layers.
 [[nodiscard]] std::size_t heapBytes() {
     const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + Action::File::Tarvo::Detail::PageLayerArena::blockBytes();
 }
 
 struct Figures {

@@ -1,0 +1,173 @@
+#include "TarvoCore/file/PageLayerArena.hpp"
+
+#include "TarvoCore/data/Page.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <sys/mman.h>
+
+namespace TarvoCore::Action::File::Tarvo::Detail {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapBlocks = true;
+#else
+constexpr bool kHeapBlocks = false;
+#endif
+
+std::atomic<std::size_t> heldBlockBytes{0};
+
+// True when the system backs advised memory with huge pages ("always" or
+// "madvise"); without them a block would only touch the same pages the heap
+// does, and the heap reuses what earlier loads freed.
+[[nodiscard]] bool hugePagesOffered() noexcept {
+    static const bool offered = [] {
+        try {
+            std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+            std::string modes;
+            std::getline(file, modes);
+            return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+        } catch (...) {
+            return false;
+        }
+    }();
+    return offered;
+}
+
+[[nodiscard]] void* mapBlock() noexcept {
+    constexpr std::size_t size = PageLayerArena::kBlockSize;
+    if constexpr (kHeapBlocks) {
+        return std::aligned_alloc(size, size);
+    } else {
+        // Twice the size, then the aligned block kept and the rest unmapped.
+        void* const mapped = ::mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            return nullptr;
+        }
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + size - 1) & ~std::uintptr_t{size - 1};
+        if (aligned > start) {
+            ::munmap(mapped, aligned - start);
+        }
+        if (const std::uintptr_t tail = start + 2 * size - (aligned + size); tail > 0) {
+            ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+        }
+        void* const block = reinterpret_cast<void*>(aligned);
+        // Advice only: without it the block is backed a page at a time.
+        (void)::madvise(block, size, MADV_HUGEPAGE);
+        return block;
+    }
+}
+
+void unmapBlock(void* block) noexcept {
+    if constexpr (kHeapBlocks) {
+        std::free(block);
+    } else {
+        ::munmap(block, PageLayerArena::kBlockSize);
+    }
+}
+
+// The allocator of layers made in blocks. It keeps the arena only to
+// allocate (that happens once, during make()); the copy kept with each
+// layer frees through the block's own count and never reads the arena.
+template <typename T>
+struct BlockAllocator {
+    using value_type = T;
+
+    explicit BlockAllocator(PageLayerArena& arena) noexcept : arena(&arena) {}
+    template <typename U>
+    BlockAllocator(const BlockAllocator<U>& other) noexcept : arena(other.arena) {}
+
+    [[nodiscard]] T* allocate(std::size_t count) {
+        if (count > PageLayerArena::kBlockSize / sizeof(T)) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(arena->allocate(count * sizeof(T), alignof(T)));
+    }
+    void deallocate(T* pointer, std::size_t) noexcept { PageLayerArena::release(pointer); }
+
+    template <typename U>
+    [[nodiscard]] friend bool operator==(const BlockAllocator&, const BlockAllocator<U>&) noexcept {
+        return true;
+    }
+
+    PageLayerArena* arena;
+};
+
+} // namespace
+
+// The head of a block: its holds (one for each allocation in it not yet
+// released, and one for the arena while it fills the block).
+struct PageLayerArena::Block {
+    std::atomic<std::size_t> holds{1};
+};
+
+PageLayerArena::~PageLayerArena() { letGo(); }
+
+bool PageLayerArena::blocksOffered() noexcept { return kHeapBlocks || hugePagesOffered(); }
+
+bool PageLayerArena::useBlocks() const noexcept { return made_ >= kHeapLayers && blocksOffered(); }
+
+Foundation::Memory::ClonePtr<Data::PageLayer> PageLayerArena::make() {
+    const bool fromBlock = useBlocks();
+    ++made_;
+    if (!fromBlock) {
+        return Foundation::Memory::ClonePtr<Data::PageLayer>::make();
+    }
+    return Foundation::Memory::ClonePtr<Data::PageLayer>(
+        std::allocate_shared<Data::PageLayer>(BlockAllocator<Data::PageLayer>(*this)));
+}
+
+std::size_t PageLayerArena::blockBytes() noexcept { return heldBlockBytes.load(std::memory_order_relaxed); }
+
+void* PageLayerArena::allocate(std::size_t size, std::size_t alignment) {
+    const auto alignUp = [alignment](std::size_t offset) { return (offset + alignment - 1) & ~(alignment - 1); };
+    const std::size_t first = alignUp(sizeof(Block));
+    if (alignment > alignof(std::max_align_t) || (alignment & (alignment - 1)) != 0 || size > kBlockSize - first) {
+        throw std::bad_alloc();
+    }
+    std::size_t offset = alignUp(used_);
+    if (block_ == nullptr || offset + size > kBlockSize) {
+        void* const memory = mapBlock();
+        if (memory == nullptr) {
+            throw std::bad_alloc();
+        }
+        letGo();
+        block_ = ::new (memory) Block();
+        heldBlockBytes.fetch_add(kBlockSize, std::memory_order_relaxed);
+        offset = first;
+    }
+    block_->holds.fetch_add(1, std::memory_order_relaxed);
+    used_ = offset + size;
+    return reinterpret_cast<std::byte*>(block_) + offset;
+}
+
+void PageLayerArena::release(void* pointer) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+    drop(reinterpret_cast<Block*>(address & ~std::uintptr_t{kBlockSize - 1}));
+}
+
+void PageLayerArena::drop(Block* block) noexcept {
+    if (block->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~Block();
+        unmapBlock(block);
+        heldBlockBytes.fetch_sub(kBlockSize, std::memory_order_relaxed);
+    }
+}
+
+void PageLayerArena::letGo() noexcept {
+    if (block_ != nullptr) {
+        drop(block_);
+        block_ = nullptr;
+        used_ = 0;
+    }
+}
+
+} // namespace TarvoCore::Action::File::Tarvo::Detail

@@ -1,0 +1,97 @@
+#include "TarvoCore/file/PageLayerArena.hpp"
+
+#include "FileTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Data = TarvoCore::Data;
+using TarvoCore::Action::File::Tarvo::Detail::PageLayerArena;
+using LayerPtr = TarvoCore::Foundation::Memory::ClonePtr<Data::PageLayer>;
+
+[[nodiscard]] std::uintptr_t blockOf(const LayerPtr& layer) {
+    return reinterpret_cast<std::uintptr_t>(layer.get()) & ~std::uintptr_t{PageLayerArena::kBlockSize - 1};
+}
+
+// A block lives as long as any layer made in it, whichever owner goes last
+// and in whatever order; layers made past the heap's share are ordinary
+// elements that copy to the heap and keep what was written into them.
+TEST(PageLayerArena, ABlockLivesAsLongAsItsLastLayer) {
+    const std::size_t before = PageLayerArena::blockBytes();
+    constexpr std::size_t count = PageLayerArena::kHeapLayers + 3000;
+    std::vector<LayerPtr> layers;
+    LayerPtr kept;
+    LayerPtr copy;
+    {
+        PageLayerArena arena;
+        for (std::size_t i = 0; i < count; ++i) {
+            layers.push_back(arena.make());
+            ASSERT_TRUE(layers.back());
+            layers.back()->name = "layer" + std::to_string(i);
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(layers.back().get()) % alignof(Data::PageLayer), 0u);
+        }
+        if (!PageLayerArena::blocksOffered()) {
+            EXPECT_EQ(PageLayerArena::blockBytes(), before);
+            GTEST_SKIP() << "this system offers no huge pages: every layer came from the heap";
+        }
+        // 3,000 layers of over 2 KiB fill more than one block.
+        EXPECT_GT(PageLayerArena::blockBytes(), before + PageLayerArena::kBlockSize);
+        kept = std::move(layers[PageLayerArena::kHeapLayers + 1500]);
+        copy = LayerPtr(kept);
+    }
+    EXPECT_EQ(copy->name, kept->name);
+    EXPECT_NE(copy.get(), kept.get());
+    // Freed from the last to the first: only the kept layer's block stays.
+    const std::uintptr_t keptBlock = blockOf(kept);
+    std::shared_ptr<Data::PageLayer> alias = kept.shared();
+    while (!layers.empty()) {
+        layers.pop_back();
+    }
+    EXPECT_EQ(PageLayerArena::blockBytes(), before + PageLayerArena::kBlockSize);
+    EXPECT_EQ(kept->name, "layer" + std::to_string(PageLayerArena::kHeapLayers + 1500));
+    EXPECT_EQ(blockOf(kept), keptBlock);
+    kept.reset();
+    EXPECT_EQ(PageLayerArena::blockBytes(), before + PageLayerArena::kBlockSize);
+    EXPECT_EQ(alias->name, copy->name);
+    alias.reset();
+    EXPECT_EQ(PageLayerArena::blockBytes(), before);
+}
+
+// A load large enough to take blocks reads and re-saves the same text, and
+// gives its blocks back when the document goes.
+TEST(PageLayerArena, ALargeLoadSavesTheSameTextAndGivesItsBlocksBack) {
+    Data::Document document;
+    for (int p = 0; p < 2; ++p) {
+        Data::Page& page = document.pageList.append();
+        for (int g = 0; g < 30; ++g) {
+            Data::PageLayer& group = page.layerList.append();
+            group.name = "group" + std::to_string(g);
+            for (int c = 0; c < 40; ++c) {
+                Data::PageLayer& child = group.layerList.append();
+                child.name = "layer" + std::to_string(c);
+                child.content = Data::PageRectangleShape{};
+                child.transform.translate.x = Data::makeExpression(c * 4.0);
+            }
+        }
+    }
+    const std::string text = TarvoTest::File::saveText(document);
+    const std::size_t before = PageLayerArena::blockBytes();
+    {
+        auto loaded = TarvoTest::File::loadText(text);
+        ASSERT_TRUE(loaded) << loaded.error();
+        const auto* result = std::get_if<Data::Document>(&*loaded);
+        ASSERT_NE(result, nullptr);
+        if (PageLayerArena::blocksOffered()) {
+            EXPECT_GT(PageLayerArena::blockBytes(), before);
+        }
+        EXPECT_EQ(TarvoTest::File::saveText(*result), text);
+    }
+    EXPECT_EQ(PageLayerArena::blockBytes(), before);
+}
+
+} // namespace
