@@ -195,42 +195,95 @@ std::pair<double, double> capsuleInterval(Point const& p, Point const& d, Point 
     return {lo, hi};
 }
 
+// An interval of a piece's parameter within reach of a member edge of a
+// run, and which member that is.
+struct Cover {
+    double lo = 0.0;
+    double hi = 0.0;
+    std::size_t member = 0;
+
+    [[nodiscard]] friend bool operator<(Cover const& a, Cover const& b) noexcept {
+        return a.lo != b.lo ? a.lo < b.lo : (a.hi != b.hi ? a.hi < b.hi : a.member < b.member);
+    }
+};
+
+// Whether the intervals, sorted, cover [0, 1] from 0 on; gaps of a
+// billionth of the piece count as covered. The members whose intervals
+// reach further go to `used`.
+bool coverUnitInterval(std::vector<Cover>& covered, std::vector<std::size_t>& used) {
+    std::sort(covered.begin(), covered.end());
+    used.clear();
+    double reached = 0.0;
+    for (Cover const& c : covered) {
+        if (c.lo > reached + 1e-9) {
+            break;
+        }
+        if (c.hi > reached) {
+            reached = c.hi;
+            used.push_back(c.member);
+        }
+    }
+    return reached >= 1.0 - 1e-9;
+}
+
 // Whether every point of every piece of the run (the piece before each
 // corner and the last one after) lies within the distance of another edge of
 // the run, so that none of it reaches the boundary of the region's offset.
+// A piece is first tried against its neighbours and the edges that covered
+// the piece before it, and only then against all: more intervals only ever
+// cover more, so what fewer of them cover all of them cover.
 bool allCovered(Path::Contour const& contour, std::vector<std::vector<Curve>> const& pieces,
                 std::size_t firstPiece, std::vector<std::size_t> const& corners, double distance) {
     std::vector<std::size_t> members;
     members.reserve(corners.size() + 1);
     members.push_back(firstPiece);
     members.insert(members.end(), corners.begin(), corners.end());
+    std::size_t const count = members.size();
     double const reach = std::fabs(distance);
-    std::vector<std::pair<double, double>> covered;
-    for (std::size_t const j : members) {
-        Curve const& piece = pieces[j][0];
+    std::vector<Cover> covered;
+    std::vector<std::size_t> used;
+    std::vector<std::size_t> tried;
+    for (std::size_t j = 0; j < count; ++j) {
+        Curve const& piece = pieces[members[j]][0];
         Point const p = piece.points[0];
         Point const d = piece.points[1] - piece.points[0];
-        covered.clear();
-        for (std::size_t const m : members) {
-            if (m == j) {
-                continue;
-            }
-            Curve const& edge = contour.edges[m].curve;
+        auto const add = [&](std::size_t k) {
+            Curve const& edge = contour.edges[members[k]].curve;
             auto const interval = capsuleInterval(p, d, edge.points[0], edge.points[1], reach);
             if (interval.first < interval.second && interval.second > 0.0 && interval.first < 1.0) {
-                covered.push_back(interval);
+                covered.push_back(Cover{interval.first, interval.second, k});
+            }
+        };
+        covered.clear();
+        tried.clear();
+        for (std::size_t step = 1; step <= 4; ++step) {
+            if (step <= j) {
+                tried.push_back(j - step);
+            }
+            if (j + step < count) {
+                tried.push_back(j + step);
             }
         }
-        std::sort(covered.begin(), covered.end());
-        // Gaps of a billionth of the piece count as covered.
-        double reached = 0.0;
-        for (auto const& [lo, hi] : covered) {
-            if (lo > reached + 1e-9) {
-                break;
+        for (std::size_t const k : used) {
+            if (k != j) {
+                tried.push_back(k);
             }
-            reached = std::max(reached, hi);
         }
-        if (!(reached >= 1.0 - 1e-9)) {
+        std::sort(tried.begin(), tried.end());
+        tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
+        for (std::size_t const k : tried) {
+            add(k);
+        }
+        if (tried.size() + 1 < count && coverUnitInterval(covered, used)) {
+            continue;
+        }
+        covered.clear();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k != j) {
+                add(k);
+            }
+        }
+        if (!coverUnitInterval(covered, used)) {
             return false;
         }
     }
@@ -330,7 +383,8 @@ InnerRuns collapsedInnerRuns(Path::Contour const& contour, std::vector<std::vect
 // than the distance (less a trillionth of it) to one of them.
 class Nearness {
 public:
-    Nearness(Path::Contour const& contour, std::size_t from, std::size_t to, double reach) : reach_(reach) {
+    Nearness(Path::Contour const& contour, std::size_t from, std::size_t to, double reach)
+        : reach_(reach), from_(from), contourSize_(contour.edges.size()) {
         std::size_t const n = contour.edges.size();
         for (std::size_t k = from;; k = (k + 1) % n) {
             Curve const& c = contour.edges[k].curve;
@@ -345,24 +399,23 @@ public:
         }
     }
 
-    [[nodiscard]] bool inside(Point const& p) const noexcept {
-        double const limit = reach_ * (1.0 - 1e-12);
-        for (std::size_t k = 0; k < edges_.size(); ++k) {
-            Path::Box const& b = boxes_[k];
-            if (p[0] < b.min[0] || p[0] > b.max[0] || p[1] < b.min[1] || p[1] > b.max[1]) {
-                continue;
+    // Whether p is that close to any of the edges. The search tries the
+    // edge that answered last, then starts at source edge `near` and goes
+    // outwards along the contour from there: where the close edges of
+    // neighbouring offset points usually are.
+    [[nodiscard]] bool inside(Point const& p, std::size_t near) noexcept {
+        std::size_t const count = edges_.size();
+        if (lastHit_ < count && within(p, lastHit_)) {
+            return true;
+        }
+        std::size_t const start = std::min((near + contourSize_ - from_) % contourSize_, count - 1);
+        for (std::size_t step = 0; step <= start || start + step < count; ++step) {
+            if (step <= start && within(p, start - step)) {
+                lastHit_ = start - step;
+                return true;
             }
-            Curve const& c = *edges_[k];
-            double distance = 0.0;
-            if (c.degree == 1) {
-                Point const e = c.points[1] - c.points[0];
-                double const ee = dot(e, e);
-                double const t = ee > 0.0 ? std::clamp(dot(p - c.points[0], e) / ee, 0.0, 1.0) : 0.0;
-                distance = norm(c.points[0] + e * t - p);
-            } else {
-                distance = c.nearest(p).second;
-            }
-            if (distance < limit) {
+            if (step > 0 && start + step < count && within(p, start + step)) {
+                lastHit_ = start + step;
                 return true;
             }
         }
@@ -370,7 +423,29 @@ public:
     }
 
 private:
+    [[nodiscard]] bool within(Point const& p, std::size_t k) const noexcept {
+        Path::Box const& b = boxes_[k];
+        if (p[0] < b.min[0] || p[0] > b.max[0] || p[1] < b.min[1] || p[1] > b.max[1]) {
+            return false;
+        }
+        double const limit = reach_ * (1.0 - 1e-12);
+        Curve const& c = *edges_[k];
+        double distance = 0.0;
+        if (c.degree == 1) {
+            Point const e = c.points[1] - c.points[0];
+            double const ee = dot(e, e);
+            double const t = ee > 0.0 ? std::clamp(dot(p - c.points[0], e) / ee, 0.0, 1.0) : 0.0;
+            distance = norm(c.points[0] + e * t - p);
+        } else {
+            distance = c.nearest(p).second;
+        }
+        return distance < limit;
+    }
+
     double reach_;
+    std::size_t from_;
+    std::size_t contourSize_;
+    std::size_t lastHit_ = std::numeric_limits<std::size_t>::max();
     std::vector<Curve const*> edges_;
     std::vector<Path::Box> boxes_;
 };
@@ -415,10 +490,10 @@ void cutCollapsedRuns(Path::Contour& result, Path::Contour const& contour, std::
             // last that may hold the crossing, and all between it and the
             // run goes.
             std::size_t const window = std::min(spare / 2, length + 64);
-            Nearness const near(contour, owner[(s + count - window) % count], owner[(t + window) % count], reach);
+            Nearness near(contour, owner[(s + count - window) % count], owner[(t + window) % count], reach);
             auto const inside = [&](std::size_t e) {
                 for (double const u : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-                    if (!near.inside(edges[e].curve.evaluate(u))) {
+                    if (!near.inside(edges[e].curve.evaluate(u), owner[e])) {
                         return false;
                     }
                 }

@@ -100,44 +100,74 @@ namespace Detail {
 
 void joinCollinearLines(Path::Contour& contour, double tolerance) {
     auto& edges = contour.edges;
+    std::size_t count = edges.size();
+    if (count < 3) {
+        return;
+    }
     // Per edge, how far the vertices it has absorbed may lie from it: a
     // join is kept only while that stays within the tolerance, so long runs
     // of nearly collinear lines do not drift from the vertices they replace.
-    std::vector<double> drift(edges.size(), 0.0);
-    std::size_t i = 0;
-    while (edges.size() >= 3 && i < edges.size()) {
-        std::size_t const j = (i + 1) % edges.size();
-        Path::Curve const& a = edges[i].curve;
-        Path::Curve const& b = edges[j].curve;
-        bool joined = false;
-        if (a.degree == 1 && b.degree == 1) {
-            Point const da = a.points[1] - a.points[0];
-            Point const db = b.points[1] - b.points[0];
-            double const la = std::hypot(da[0], da[1]);
-            if (la > 0.0 && da[0] * db[0] + da[1] * db[1] > 0.0) {
-                Point const r = b.points[1] - a.points[0];
-                double const off = std::fabs(da[0] * r[1] - da[1] * r[0]) / la;
-                // The shared vertex's distance from the joined line bounds
-                // how far both edges move.
-                double const lr = std::hypot(r[0], r[1]);
-                double const moved = lr > 0.0 ? std::fabs(r[0] * da[1] - r[1] * da[0]) / lr : 0.0;
-                double const absorbed = std::max(drift[i], drift[j]) + moved;
-                if (off <= tolerance && absorbed <= tolerance) {
-                    edges[i] = sourceless(Path::Curve::line(a.points[0], b.points[1]));
-                    edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(j));
-                    drift[i] = absorbed;
-                    drift.erase(drift.begin() + static_cast<std::ptrdiff_t>(j));
-                    if (j < i) {
-                        --i;
-                    }
-                    joined = true;
-                }
-            }
+    // Joins b into a (a is followed by b) when they qualify.
+    auto const join = [tolerance](Path::Edge& a, double& driftA, Path::Edge const& b, double driftB) {
+        Path::Curve const& ca = a.curve;
+        Path::Curve const& cb = b.curve;
+        if (ca.degree != 1 || cb.degree != 1) {
+            return false;
         }
-        if (!joined) {
-            ++i;
+        Point const da = ca.points[1] - ca.points[0];
+        Point const db = cb.points[1] - cb.points[0];
+        double const la = std::hypot(da[0], da[1]);
+        if (!(la > 0.0 && da[0] * db[0] + da[1] * db[1] > 0.0)) {
+            return false;
+        }
+        Point const r = cb.points[1] - ca.points[0];
+        double const off = std::fabs(da[0] * r[1] - da[1] * r[0]) / la;
+        // The shared vertex's distance from the joined line bounds how far
+        // both edges move.
+        double const lr = std::hypot(r[0], r[1]);
+        double const moved = lr > 0.0 ? std::fabs(r[0] * da[1] - r[1] * da[0]) / lr : 0.0;
+        double const absorbed = std::max(driftA, driftB) + moved;
+        if (!(off <= tolerance && absorbed <= tolerance)) {
+            return false;
+        }
+        a = sourceless(Path::Curve::line(ca.points[0], cb.points[1]));
+        driftA = absorbed;
+        return true;
+    };
+    // One pass in order, each edge absorbing the ones after it while they
+    // qualify, then the last edge absorbing the first ones, cyclically;
+    // joining stops for good once fewer than 3 edges are left.
+    std::vector<Path::Edge> kept;
+    std::vector<double> drift;
+    kept.reserve(count);
+    drift.reserve(count);
+    Path::Edge current = edges[0];
+    double currentDrift = 0.0;
+    std::size_t next = 1;
+    for (; next < edges.size() && count >= 3; ++next) {
+        if (join(current, currentDrift, edges[next], 0.0)) {
+            --count;
+            continue;
+        }
+        kept.push_back(std::move(current));
+        drift.push_back(currentDrift);
+        current = edges[next];
+        currentDrift = 0.0;
+    }
+    std::size_t front = 0;
+    if (next == edges.size()) {
+        while (count >= 3 && front < kept.size() && join(current, currentDrift, kept[front], drift[front])) {
+            --count;
+            ++front;
         }
     }
+    std::vector<Path::Edge> joined;
+    joined.reserve(count);
+    joined.insert(joined.end(), std::make_move_iterator(kept.begin() + static_cast<std::ptrdiff_t>(front)),
+                  std::make_move_iterator(kept.end()));
+    joined.push_back(std::move(current));
+    joined.insert(joined.end(), edges.begin() + static_cast<std::ptrdiff_t>(next), edges.end());
+    edges = std::move(joined);
 }
 
 } // namespace Detail
