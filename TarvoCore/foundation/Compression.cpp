@@ -31,12 +31,24 @@ namespace {
 // Buffer sizes. Boost's defaults (a 128-byte link after each filter, 4 KiB
 // work buffers) cost a round through the chain every few hundred bytes; with
 // these the filters run within a few per cent of their libraries. A decoder
-// reads its source 64 KiB at a time, so a caller reading on in the source
-// after the decoded bytes finds it there, past that one read. The links
-// after the filters hold 128 KiB, a zstd block, so zstd frames decode
-// without splitting blocks.
+// reads its source itself, 64 KiB at a time, so a caller reading on in the
+// source after the decoded bytes finds it there, past that one read. The
+// links after the encoders and the decoders' own links hold 128 KiB, a zstd
+// block, so zstd frames decode without splitting blocks.
 constexpr std::streamsize kSourceBufferSize = 65536;
 constexpr std::streamsize kLinkBufferSize = 131072;
+// zlib's inflate copies a match that reaches back before the buffer it
+// writes from its window instead, which is slower, and keeps the buffer's
+// last 32 KiB as its window after each call: its decoders write 512 KiB at a
+// time (run side by side with one call of the library, 128 KiB cost 5 to 7
+// per cent, 512 KiB 4 to 5, 1 MiB no less).
+constexpr std::streamsize kInflateBufferSize = 524288;
+
+[[nodiscard]] std::streamsize decodedBufferSize(CompressionMethod method) noexcept
+{
+    return method == CompressionMethod::Zlib || method == CompressionMethod::Gzip ? kInflateBufferSize
+                                                                                   : kLinkBufferSize;
+}
 
 [[nodiscard]] std::uint32_t levelValue(CompressionLevel level) noexcept
 {
@@ -337,33 +349,38 @@ private:
     lzma_stream stream_ = LZMA_STREAM_INIT;
 };
 
-// A Boost input filter over one codec. Copies share the codec (Boost copies
-// filters as it pushes them; only the pushed copy is used).
-class CheckedDecompressor
+// The decoded bytes of a source, as a Boost source over one codec: the
+// decoder reads its source itself, kSourceBufferSize bytes at a time, and
+// decodes straight into the chain's buffer. Copies share the state (Boost
+// copies devices as it pushes them; only the pushed copy is used).
+class DecodingSource
 {
 public:
     using char_type = char;
-    struct category : io::multichar_input_filter_tag, io::closable_tag {};
+    using category = io::source_tag;
 
-    explicit CheckedDecompressor(std::shared_ptr<StreamCodec> codec) : state_(std::make_shared<State>())
+    // `head`, when given, holds the first bytes of the source, already read
+    // from it; they are decoded before the rest.
+    DecodingSource(std::shared_ptr<StreamCodec> codec, std::streambuf& source,
+                   std::shared_ptr<const std::vector<char>> head = {})
+        : state_(std::make_shared<State>())
     {
         state_->codec = std::move(codec);
+        state_->source = &source;
+        state_->head = std::move(head);
         state_->input.resize(static_cast<std::size_t>(kSourceBufferSize));
     }
 
-    template <typename Source>
-    std::streamsize read(Source& source, char* data, std::streamsize size)
+    std::streamsize read(char* data, std::streamsize size)
     {
         State& state = *state_;
         char* output = data;
         char* const outputEnd = data + size;
         while (output < outputEnd && !state.finished) {
             if (state.begin == state.end && !state.sourceEnded) {
-                const std::streamsize got = io::read(source, state.input.data(), kSourceBufferSize);
-                if (got < 0) {
+                const std::streamsize got = readSource(state);
+                if (got <= 0) {
                     state.sourceEnded = true;
-                } else if (got == 0) {
-                    break; // would block
                 } else {
                     state.begin = 0;
                     state.end = static_cast<std::size_t>(got);
@@ -400,14 +417,12 @@ public:
         return produced == 0 && state.finished ? -1 : produced;
     }
 
-    template <typename Source>
-    void close(Source&)
-    {
-    }
-
 private:
     struct State {
         std::shared_ptr<StreamCodec> codec;
+        std::streambuf* source = nullptr;
+        std::shared_ptr<const std::vector<char>> head;
+        std::size_t headOffset = 0;
         std::vector<char> input;
         std::size_t begin = 0;
         std::size_t end = 0;
@@ -415,6 +430,25 @@ private:
         bool streamEnded = false;
         bool finished = false;
     };
+
+    // One read of the source into the input buffer (the head's bytes first):
+    // what it got, 0 at the end.
+    [[nodiscard]] static std::streamsize readSource(State& state)
+    {
+        std::streamsize done = 0;
+        if (state.head && state.headOffset < state.head->size()) {
+            const auto count = std::min<std::size_t>(state.head->size() - state.headOffset, state.input.size());
+            std::copy_n(state.head->data() + state.headOffset, count, state.input.data());
+            state.headOffset += count;
+            done = static_cast<std::streamsize>(count);
+        }
+        if (done < kSourceBufferSize) {
+            const std::streamsize got = state.source->sgetn(state.input.data() + done, kSourceBufferSize - done);
+            done += std::max<std::streamsize>(got, 0);
+        }
+        return done;
+    }
+
     std::shared_ptr<State> state_;
 };
 
@@ -526,27 +560,17 @@ void fill(std::streambuf& source, std::vector<char>& head, std::size_t target)
     }
 }
 
-void pushDecoder(FilteringInStreambuf& buffer, CompressionMethod method)
+[[nodiscard]] std::shared_ptr<StreamCodec> codecFor(CompressionMethod method)
 {
     switch (known(method)) {
-    case CompressionMethod::Zlib:
-        buffer.push(CheckedDecompressor(std::make_shared<InflateCodec>(false)), kLinkBufferSize);
-        break;
-    case CompressionMethod::Gzip:
-        buffer.push(CheckedDecompressor(std::make_shared<InflateCodec>(true)), kLinkBufferSize);
-        break;
-    case CompressionMethod::Bzip2:
-        buffer.push(CheckedDecompressor(std::make_shared<Bzip2Codec>()), kLinkBufferSize);
-        break;
-    case CompressionMethod::Xz:
-        buffer.push(CheckedDecompressor(std::make_shared<XzCodec>()), kLinkBufferSize);
-        break;
-    case CompressionMethod::Zstd:
-        buffer.push(CheckedDecompressor(std::make_shared<ZstdCodec>()), kLinkBufferSize);
-        break;
-    case CompressionMethod::None:
-        break;
+    case CompressionMethod::Zlib: return std::make_shared<InflateCodec>(false);
+    case CompressionMethod::Gzip: return std::make_shared<InflateCodec>(true);
+    case CompressionMethod::Bzip2: return std::make_shared<Bzip2Codec>();
+    case CompressionMethod::Xz: return std::make_shared<XzCodec>();
+    case CompressionMethod::Zstd: return std::make_shared<ZstdCodec>();
+    case CompressionMethod::None: break;
     }
+    return {};
 }
 
 } // namespace
@@ -679,8 +703,10 @@ FilteringOutStreambufPtr MakeEntropyEncoderStreambuf(CompressionMethod method, C
 FilteringInStreambufPtr MakeEntropyDecoderStreambuf(CompressionMethod method, std::streambuf& source)
 {
     auto buffer = std::make_unique<FilteringInStreambuf>();
-    pushDecoder(*buffer, method);
-    buffer->push(source, kSourceBufferSize);
+    if (std::shared_ptr<StreamCodec> codec = codecFor(method))
+        buffer->push(DecodingSource(std::move(codec), source), decodedBufferSize(method));
+    else
+        buffer->push(source, kSourceBufferSize);
     return buffer;
 }
 
@@ -699,11 +725,16 @@ FilteringInStreambufPtr MakeEntropyDecoderStreambuf(std::streambuf& source)
                                 head->size() < kCompressionLookAhead);
 
     auto buffer = std::make_unique<FilteringInStreambuf>();
-    pushDecoder(*buffer, method);
-    if (start != std::streampos(std::streamoff(-1)) && rewind(source, start))
+    const bool rewound = start != std::streampos(std::streamoff(-1)) && rewind(source, start);
+    if (std::shared_ptr<StreamCodec> codec = codecFor(method)) {
+        if (rewound)
+            head.reset();
+        buffer->push(DecodingSource(std::move(codec), source, std::move(head)), decodedBufferSize(method));
+    } else if (rewound) {
         buffer->push(source, kSourceBufferSize);
-    else
+    } else {
         buffer->push(ReplaySource(std::move(head), source), kSourceBufferSize);
+    }
     return buffer;
 }
 

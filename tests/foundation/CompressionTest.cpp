@@ -390,6 +390,23 @@ TEST(CompressionTest, DetectsOverSourcesThatCannotSeek)
     EXPECT_EQ(readAll(*decoder), "x^hi");
 }
 
+TEST(CompressionTest, LongStreamsDecodeWholeThroughEveryKindOfSource)
+{
+    // More than the decoders' buffers hold several times over, with the
+    // head that detection looked at replayed from a source that cannot seek.
+    const std::string text = payload(1800000, 7);
+    for (CompressionMethod method : {CompressionMethod::Zlib, CompressionMethod::Gzip, CompressionMethod::Zstd}) {
+        SCOPED_TRACE(static_cast<unsigned>(method));
+        const std::string bytes = encode(method, CompressionLevel::Fastest, text);
+        auto seekable = Stream::MakeContainerInStreambuf(std::string_view(bytes));
+        EXPECT_TRUE(readAll(*Stream::MakeEntropyDecoderStreambuf(method, *seekable)) == text);
+        auto again = Stream::MakeContainerInStreambuf(std::string_view(bytes));
+        EXPECT_TRUE(readAll(*Stream::MakeEntropyDecoderStreambuf(*again)) == text);
+        ForwardOnlySource forward(bytes);
+        EXPECT_TRUE(readAll(*Stream::MakeEntropyDecoderStreambuf(forward)) == text);
+    }
+}
+
 TEST(CompressionTest, CorruptDataFailsWhileReading)
 {
     const std::string text = payload(100000);
