@@ -3,10 +3,12 @@
 #include "TarvoCore/math/Arrangement.hpp"
 #include "TarvoCore/math/ArrangementFaces.hpp"
 #include "TarvoCore/math/BooleanNormalisation.hpp"
+#include "TarvoCore/math/PolygonBoolean.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace TarvoCore::Foundation::Path::Boolean {
@@ -102,20 +104,6 @@ Prepared prepare(std::span<Operand const* const> operands, Options const& option
     return p;
 }
 
-bool combine(bool r, bool f, Mode mode) noexcept {
-    switch (mode) {
-    case Mode::Unite:
-        return r || f;
-    case Mode::Intersect:
-        return r && f;
-    case Mode::Subtract:
-        return r && !f;
-    case Mode::Exclude:
-        return r != f;
-    }
-    return r;
-}
-
 // Far-off and tiny coordinates square into areas that overflow or vanish.
 // Such operands are scaled by a power of two (exactly) into a moderate range,
 // combined there, and the results scaled back.
@@ -203,8 +191,33 @@ Result foldOperands(std::span<Operand const* const> operands, std::vector<Mode> 
         return result;
     }
     Prepared const p = prepare(operands, options);
-    std::vector<Arrangement::Input> const inputs = p.arrangementInputs();
-    Arrangement::Graph const graph = Arrangement::build(inputs, p.settings());
+    std::optional<Detail::Traced> traced = Detail::tracePolygons(p.contours, p.fillRules, modes, p.tolerance);
+    if (!traced.has_value()) {
+        traced = Detail::traceArrangement(p.contours, p.fillRules, modes, p.tolerance, p.box);
+    }
+    std::vector<Contour> contours = std::move(traced->contours);
+    contours = normalize(std::move(contours), p.tolerance, p.inputs);
+    result.subpaths = restore(contours, p.inputs);
+    copyStats(result, p, traced->stats);
+    result.outputSegments = drawingLetters(result.subpaths);
+    result.seconds = now() - start;
+    return result;
+}
+
+} // namespace
+
+Detail::Traced Detail::traceArrangement(std::span<std::vector<Contour> const> contours,
+                                        std::span<FillRule const> fillRules, std::span<Mode const> modes,
+                                        double tolerance, Box const& box) {
+    std::vector<Arrangement::Input> inputs;
+    inputs.reserve(contours.size());
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        inputs.push_back(Arrangement::Input{&contours[i], fillRules[i]});
+    }
+    Arrangement::Settings settings;
+    settings.bounds = box.empty() ? Box{Point{0.0, 0.0}, Point{1.0, 1.0}} : box;
+    settings.tolerance = tolerance;
+    Arrangement::Graph const graph = Arrangement::build(inputs, settings);
     std::vector<bool> covered(graph.faces.size(), false);
     for (std::size_t f = 1; f < graph.faces.size(); ++f) {
         std::vector<bool> const bits = Arrangement::insideBits(graph.faces[f], inputs);
@@ -220,19 +233,13 @@ Result foldOperands(std::span<Operand const* const> operands, std::vector<Mode> 
         auto const g = static_cast<std::size_t>(graph.faceOf(h ^ 1u));
         selected[h] = covered[f] && !covered[g];
     }
-    std::vector<Contour> contours;
+    Traced traced;
     for (Arrangement::Chain& c : Arrangement::chain(graph, selected)) {
-        contours.push_back(std::move(c.contour));
+        traced.contours.push_back(std::move(c.contour));
     }
-    contours = normalize(std::move(contours), p.tolerance, p.inputs);
-    result.subpaths = restore(contours, p.inputs);
-    copyStats(result, p, graph.stats);
-    result.outputSegments = drawingLetters(result.subpaths);
-    result.seconds = now() - start;
-    return result;
+    traced.stats = graph.stats;
+    return traced;
 }
-
-} // namespace
 
 Result fold(std::span<Layer const> layers, Options const& options) {
     std::vector<Operand const*> operands;

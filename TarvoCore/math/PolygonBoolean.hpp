@@ -1,0 +1,66 @@
+// Private to the boolean operations: the boundary of the combined area as
+// closed contours, traced either from the arrangement's faces or, for plain
+// polygons in general position, by a dedicated sweep that gives exactly the
+// contours the arrangement would give.
+//
+//   Detail::Traced t = Detail::tracePolygons(contours, rules, modes, tolerance)
+//                          .value_or(Detail::traceArrangement(contours, rules, modes, tolerance, box));
+//
+// Plain polygons in general position: every operand contour is closed and
+// made of lines only, each line longer than 8 tolerances, and every vertex
+// and every crossing lies farther than 8 tolerances from every line that
+// does not run through it; lines cross at more than a thousandth of a
+// radian. A crossing within 4 tolerances of a polygon vertex joins it as
+// the arrangement joins them, where nothing else comes near. Anything
+// else (touching vertices, collinear overlaps, near-tolerance crossings,
+// non-finite input, any doubt of rounding) is declined, so that the
+// arrangement decides it.
+#pragma once
+
+#include "TarvoCore/math/Arrangement.hpp"
+#include "TarvoCore/math/Boolean.hpp"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace TarvoCore::Foundation::Path::Boolean::Detail {
+
+// How a layer folds into the result r of the layers before it.
+[[nodiscard]] constexpr bool combine(bool r, bool f, Mode mode) noexcept {
+    switch (mode) {
+    case Mode::Unite:
+        return r || f;
+    case Mode::Intersect:
+        return r && f;
+    case Mode::Subtract:
+        return r && !f;
+    case Mode::Exclude:
+        return r != f;
+    }
+    return r;
+}
+
+// The traced boundary, in the order and with the start points of
+// Arrangement::chain, before normalisation. Of the statistics, the
+// boolean operations read the crossing, overlap and limit counts; the
+// polygon path fills only those.
+struct Traced {
+    std::vector<Contour> contours;
+    Arrangement::ArrangementStats stats;
+};
+
+// The boundary between the covered faces of the operands' arrangement and
+// the rest. `fillRules` and `modes` hold one entry per operand (the first
+// mode is ignored); `box` is the extent of all contours.
+[[nodiscard]] Traced traceArrangement(std::span<std::vector<Contour> const> contours,
+                                      std::span<FillRule const> fillRules, std::span<Mode const> modes,
+                                      double tolerance, Box const& box);
+
+// The same boundary for plain polygons in general position, bit for bit;
+// empty when the operands are not such polygons (see above).
+[[nodiscard]] std::optional<Traced> tracePolygons(std::span<std::vector<Contour> const> contours,
+                                                  std::span<FillRule const> fillRules, std::span<Mode const> modes,
+                                                  double tolerance);
+
+} // namespace TarvoCore::Foundation::Path::Boolean::Detail

@@ -1,0 +1,243 @@
+#include "TarvoCore/math/PolygonBoolean.hpp"
+
+#include "TarvoCore/math/CurveQueries.hpp"
+#include "TarvoCore/math/Resolution.hpp"
+
+#include "PathTestShapes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Boolean = Path::Boolean;
+namespace Detail = Boolean::Detail;
+using Path::Contour;
+using Path::FillRule;
+using Path::Point;
+using Path::Subpath;
+using Path::Box;
+using PathTest::polygon;
+
+// Two operands as the boolean operations resolve them.
+struct Case {
+    std::vector<std::vector<Contour>> contours;
+    std::vector<FillRule> rules;
+    Box box;
+    double tolerance = 0.0;
+};
+
+Case prepared(std::vector<std::vector<Subpath>> const& operands, FillRule rule, double tolerance = 0.0) {
+    Case c;
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        Path::PathInput const input(operands[i]);
+        auto [contours, report] =
+            Path::resolve(input, static_cast<std::uint32_t>(i), Path::ResolveOptions{Path::defaultRelativeTolerance, true, true});
+        for (Contour const& contour : contours) {
+            c.box.unite(contour.bounds());
+        }
+        c.contours.push_back(std::move(contours));
+        c.rules.push_back(rule);
+    }
+    c.tolerance = tolerance > 0.0 ? tolerance : c.box.extent() * 0x1p-20;
+    return c;
+}
+
+// The fast trace, and the arrangement's, of one operation.
+struct Both {
+    std::optional<Detail::Traced> fast;
+    Detail::Traced general;
+};
+
+Both trace(Case const& c, Boolean::Mode mode) {
+    std::vector<Boolean::Mode> modes(c.contours.size(), mode);
+    modes[0] = Boolean::Mode::Unite;
+    return Both{Detail::tracePolygons(c.contours, c.rules, modes, c.tolerance),
+                Detail::traceArrangement(c.contours, c.rules, modes, c.tolerance, c.box)};
+}
+
+// A closed n-gon around a centre whose radius waves `waves` times round,
+// each vertex's radius jittered.
+Subpath wavy(std::size_t n, Point centre, double radius, double waves, double phase, std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> jitter(-0.002, 0.002);
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < n; ++i) {
+        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
+        double const r = radius * (1.0 + 0.15 * std::sin(waves * a + phase) + jitter(rng));
+        points.push_back(centre + Point{r * std::cos(a), r * std::sin(a)});
+    }
+    return polygon(points);
+}
+
+void expectSame(Both const& both, char const* what) {
+    ASSERT_TRUE(both.fast.has_value()) << what;
+    EXPECT_EQ(both.fast->contours, both.general.contours) << what;
+    EXPECT_EQ(both.fast->stats.crossingCount, both.general.stats.crossingCount) << what;
+    EXPECT_EQ(both.general.stats.overlapCount, 0u) << what;
+    EXPECT_EQ(both.general.stats.limitCount, 0u) << what;
+}
+
+double area(std::vector<Contour> const& contours) {
+    double a = 0.0;
+    for (Contour const& c : contours) {
+        a += c.area();
+    }
+    return a;
+}
+
+TEST(PolygonBoolean, WavyPolygonsTraceAsTheArrangementDoesAndObeyTheWindingRule) {
+    std::mt19937_64 rng(20);
+    std::uniform_real_distribution<double> offset(-2.0, 2.0);
+    std::uniform_real_distribution<double> phase(0.0, 6.0);
+    int engaged = 0;
+    int runs = 0;
+    for (int round = 0; round < 3; ++round) {
+        std::size_t const n = round < 2 ? 600 : 3000;
+        std::vector<std::vector<Subpath>> const operands{
+            {wavy(n, Point{0.0, 0.0}, 10.0, 23.0, phase(rng), rng)},
+            {wavy(n, Point{offset(rng), offset(rng)}, 9.0, 17.0, phase(rng), rng)}};
+        for (FillRule const rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+            Case const c = prepared(operands, rule);
+            double const areaA = area(trace(Case{{c.contours[0]}, {rule}, c.box, c.tolerance}, Boolean::Mode::Unite).general.contours);
+            double const areaB = area(trace(Case{{c.contours[1]}, {rule}, c.box, c.tolerance}, Boolean::Mode::Unite).general.contours);
+            double areas[3] = {};
+            Boolean::Mode const modes[] = {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract};
+            for (int m = 0; m < 3; ++m) {
+                Both const both = trace(c, modes[m]);
+                ++runs;
+                if (!both.fast.has_value()) {
+                    continue;
+                }
+                ++engaged;
+                expectSame(both, "wavy pair");
+                areas[m] = area(both.fast->contours);
+                // The winding rule at random points away from the outlines.
+                std::uniform_real_distribution<double> coordinate(-13.0, 13.0);
+                for (int k = 0; k < 200; ++k) {
+                    Point const p{coordinate(rng), coordinate(rng)};
+                    bool const inA = Path::insideUnder(rule, Path::windingNumber(c.contours[0], p));
+                    bool const inB = Path::insideUnder(rule, Path::windingNumber(c.contours[1], p));
+                    bool const expected = Detail::combine(inA, inB, modes[m]);
+                    EXPECT_EQ(Path::windingNumber(both.fast->contours, p) != 0, expected) << p[0] << ", " << p[1];
+                }
+            }
+            if (areas[0] != 0.0 && areas[1] != 0.0 && areas[2] != 0.0) {
+                // |A ∪ B| = |A| + |B| − |A ∩ B| and |A − B| = |A| − |A ∩ B|.
+                EXPECT_NEAR(areas[0], areaA + areaB - areas[1], 1e-6 * areaA);
+                EXPECT_NEAR(areas[2], areaA - areas[1], 1e-6 * areaA);
+            }
+        }
+    }
+    // Wavy outlines in general position take the polygon path nearly always.
+    EXPECT_GE(engaged, runs * 3 / 4);
+}
+
+// At a tolerance of a few percent of the lines, crossings land within a few
+// tolerances of vertices and join them, as the arrangement's passes join
+// them; whatever the polygon path takes on, it traces as the arrangement.
+TEST(PolygonBoolean, CrossingsNearVerticesJoinThemAsInTheArrangement) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> offset(-1.0, 1.0);
+    std::uniform_real_distribution<double> phase(0.0, 6.0);
+    int engaged = 0;
+    for (int round = 0; round < 24; ++round) {
+        std::vector<std::vector<Subpath>> const operands{
+            {wavy(400, Point{0.0, 0.0}, 10.0, 13.0, phase(rng), rng)},
+            {wavy(400, Point{offset(rng), offset(rng)}, 9.5, 11.0, phase(rng), rng)}};
+        // Lines about 0.15 long: 300 down to 19 tolerances.
+        double const tolerance = 0.0005 * (1.0 + 2 * (round % 8));
+        Case const c = prepared(operands, FillRule::EvenOdd, tolerance);
+        for (Boolean::Mode const mode : {Boolean::Mode::Intersect, Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+            Both const both = trace(c, mode);
+            if (!both.fast.has_value()) {
+                continue;
+            }
+            ++engaged;
+            expectSame(both, "near vertices");
+        }
+    }
+    EXPECT_GE(engaged, 12);
+    // A line crossing the square's right side 2 tolerances below its
+    // corner: the crossing joins the corner, and the line bends through it.
+    double const t = 1.0 / 1024.0;
+    Case const corner = prepared({{polygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}})}, {polygon({{1, 1}, {3, 3 - 4 * t}, {1, 3}})}},
+                                 FillRule::NonZero, t);
+    for (Boolean::Mode const mode : {Boolean::Mode::Intersect, Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+        Both const both = trace(corner, mode);
+        expectSame(both, "crossing near a corner");
+        bool atCorner = false;
+        bool atCrossing = false;
+        for (Contour const& contour : both.general.contours) {
+            for (Path::Edge const& e : contour.edges) {
+                atCorner = atCorner || e.curve.start() == Point{2, 2};
+                atCrossing = atCrossing || std::fabs(e.curve.start()[1] - (2 - 2 * t)) < 0.5 * t;
+            }
+        }
+        EXPECT_TRUE(atCorner);
+        EXPECT_FALSE(atCrossing);
+    }
+}
+
+TEST(PolygonBoolean, DegenerateAndNearTolerancePairsAreLeftToTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    struct Pair {
+        char const* name;
+        std::vector<Point> a;
+        std::vector<Point> b;
+    };
+    Pair const pairs[] = {
+        {"touching vertices", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 2}, {4, 2}, {4, 4}, {2, 4}}},
+        {"shared edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 0}, {4, 0}, {4, 2}, {2, 2}}},
+        {"collinear overlap", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 0}, {3, 0}, {3, 1}, {1, 1}}},
+        {"vertex on an edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 1}, {4, 0}, {4, 2}}},
+        {"vertex within the tolerance of an edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2 + 0.9 * t, 1}, {4, 0}, {4, 2}}},
+        {"two crossings within the tolerance", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, -1}, {1 + 0.5 * t, 3}, {1 + t, -1}}},
+        {"nearly parallel crossing", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{-1, -3e-4}, {5, 3e-4}, {5, 3}, {-1, 3}}},
+    };
+    for (Pair const& pair : pairs) {
+        Case const c = prepared({{polygon(pair.a)}, {polygon(pair.b)}}, FillRule::NonZero, t);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract}) {
+            EXPECT_FALSE(trace(c, mode).fast.has_value()) << pair.name;
+        }
+    }
+    // Curves.
+    Case const curved = prepared({{PathTest::circle(Point{0, 0}, 1)}, {polygon({{0, 0}, {2, 0}, {2, 2}})}}, FillRule::NonZero);
+    EXPECT_FALSE(trace(curved, Boolean::Mode::Unite).fast.has_value());
+    Case const squares = prepared({{polygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}})}, {polygon({{1, 1}, {3, 1}, {3, 3}, {1, 3}})}},
+                                  FillRule::NonZero);
+    expectSame(trace(squares, Boolean::Mode::Exclude), "overlapping squares");
+    expectSame(trace(squares, Boolean::Mode::Intersect), "overlapping squares");
+    expectSame(trace(squares, Boolean::Mode::Unite), "overlapping squares");
+    expectSame(trace(squares, Boolean::Mode::Subtract), "overlapping squares");
+}
+
+TEST(PolygonBoolean, SelfCrossingAndNestedContoursTraceAsTheArrangement) {
+    // A pentagram under both rules, a square with a hole drawn inside it,
+    // and three overlapping triangles in one operand.
+    std::vector<Point> star;
+    for (int k = 0; k < 5; ++k) {
+        double const a = std::numbers::pi / 2.0 + 4.0 * std::numbers::pi * k / 5.0;
+        star.push_back(Point{10.0 * std::cos(a), 10.0 * std::sin(a)});
+    }
+    std::vector<std::vector<Subpath>> const operands{
+        {polygon(star), polygon({{-20, -20}, {20, -20}, {20, 20}, {-20, 20}}),
+         polygon({{-15, -15}, {-15, 15}, {15, 15}, {15, -15}})},
+        {polygon({{-3, -30}, {3, -30}, {3, 30}}), polygon({{-26, 1}, {25, 2}, {25, 5}}),
+         polygon({{-25, -7}, {25, -2}, {-25, 3}})}};
+    for (FillRule const rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+        Case const c = prepared(operands, rule);
+        for (Boolean::Mode const mode :
+             {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            expectSame(trace(c, mode), "star, frame and triangles");
+        }
+        Case const single{{c.contours[0]}, {rule}, c.box, c.tolerance};
+        expectSame(trace(single, Boolean::Mode::Unite), "merge of one operand");
+    }
+}
+
+} // namespace
