@@ -8,16 +8,19 @@
 // intersection. Every crossing is a point of its own and every polygon
 // vertex the cluster of the two line ends there, placed where the line
 // before it ends. A crossing whose edge to an end of its own line spans at
-// most 4 tolerances is joined to that end (the graph pass collapses the
-// short edge, or the merge joins it first): the other line then bends
-// through the vertex, which this file allows only where nothing else comes
-// near the bend. Nothing else merges, no other edge is short, and no vertex
-// lies within reach of an edge not through it, so the graph passes change
-// nothing more. The edges are the lines cut at their splits, numbered line
-// by line along each line; where the boundary passes a crossing twice, the
-// chain turns by the directions of the lines, which lie clearly apart. The faces' winding
-// numbers are those beside each edge: counted once per contour by a ray,
-// then carried along the contour across its crossings.
+// most 4 tolerances joins that end's vertex (the graph pass collapses the
+// short edge, or the merge joins them first), and the other line moves
+// through the vertex. A vertex within 2 tolerances of an edge of another
+// line, inside it, splits that line there (a T-junction); where that line
+// also crosses the vertex's line next to it, the two lines then share the
+// edge between, which the arrangement keeps once with both owners. All of
+// this is allowed only where nothing else comes near the moved pieces, so
+// that the graph passes change nothing more. The edges are the lines cut at
+// their splits, numbered line by line along each line; where the boundary
+// passes a node twice, the chain turns by the directions of the edges,
+// which lie clearly apart. The faces' winding numbers are those beside
+// each edge: counted once per contour by a ray, then carried along the
+// contour across its crossings.
 #include "TarvoCore/math/PolygonBoolean.hpp"
 
 #include "TarvoCore/math/CurveIntersection.hpp"
@@ -72,6 +75,14 @@ struct Along {
     std::uint32_t crossing = 0;
 };
 
+// A vertex that splits a line it lies within 2 tolerances of, at t (0
+// until it is known to split it).
+struct Junction {
+    std::uint32_t line = 0;
+    std::uint32_t node = 0;
+    double t = 0.0;
+};
+
 struct GraphEdge {
     std::uint32_t line = 0;
     std::uint32_t from = 0;
@@ -119,9 +130,15 @@ private:
     [[nodiscard]] bool joinShortEnds();
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
     [[nodiscard]] bool crossingsClear() const;
-    [[nodiscard]] bool bendsClear() const;
-    [[nodiscard]] bool buildEdges();
-    [[nodiscard]] bool joinedVerticesCross() const;
+    [[nodiscard]] bool candidates();
+    [[nodiscard]] bool makeEdges();
+    [[nodiscard]] bool splitAtJunctions();
+    [[nodiscard]] bool bentEdgesClear() const;
+    void findCoincident();
+    [[nodiscard]] bool windingsOfCoincident();
+    void closeUp();
+    [[nodiscard]] bool leavingLists();
+    [[nodiscard]] bool nodesCrossAsAssumed() const;
     [[nodiscard]] bool windings();
     [[nodiscard]] bool covered(std::span<std::int32_t const> w) const noexcept;
     [[nodiscard]] bool chains(Traced& out) const;
@@ -166,6 +183,10 @@ private:
     std::vector<std::uint32_t> nodeOf_; // per node, the node of its cluster
     std::vector<std::uint32_t> joined_; // vertices crossings joined
     std::vector<double> bend_;          // per line, how far its splits moved
+    std::vector<Junction> junctions_;   // by line, then node
+    std::vector<std::uint8_t> special_; // per node: joined or split at
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> coincident_; // (kept, removed) edges on the same ends
+    std::vector<std::int32_t> edgeWindings_; // per edge and input, the walk's numbers on its left, where kept
     std::vector<GraphEdge> edges_;
     std::vector<std::uint32_t> edgeStart_; // per line, its first edge; the edge count at the end
     std::vector<std::uint32_t> leavingStart_; // per node, the half-edges leaving it
@@ -487,7 +508,7 @@ bool Tracer::joinShortEnds() {
         nodeOf_[v] = root(v);
     }
     if (!any) {
-        return nearEnds_.empty();
+        return candidates();
     }
     // At most one crossing a cluster.
     std::vector<std::uint8_t> crossingsIn(nodes_.size(), 0);
@@ -510,12 +531,8 @@ bool Tracer::joinShortEnds() {
     }
     std::sort(joined_.begin(), joined_.end());
     joined_.erase(std::unique(joined_.begin(), joined_.end()), joined_.end());
-    // Ends near another line are allowed only where their vertex joins
-    // one of that line's nodes.
-    for (auto const& [vertex, line] : nearEnds_) {
-        if (!onLine(nodeOf_[vertex], line)) {
-            return false;
-        }
+    if (!candidates()) {
+        return false;
     }
     // How far each line's splits moved.
     for (std::uint32_t line = 0; line < n; ++line) {
@@ -531,12 +548,39 @@ bool Tracer::joinShortEnds() {
     return true;
 }
 
+// Ends near another line are fine where their vertex joins one of that
+// line's nodes; the others may split the line there (a T-junction), if the
+// vertex joined nothing.
+bool Tracer::candidates() {
+    for (auto const& [vertex, line] : nearEnds_) {
+        if (onLine(nodeOf_[vertex], line)) {
+            continue;
+        }
+        if (nodeOf_[vertex] != vertex) {
+            return false;
+        }
+        junctions_.push_back(Junction{line, vertex, 0.0});
+    }
+    std::sort(junctions_.begin(), junctions_.end(), [](Junction const& x, Junction const& y) {
+        return x.line < y.line || (x.line == y.line && x.node < y.node);
+    });
+    junctions_.erase(std::unique(junctions_.begin(), junctions_.end(),
+                                 [](Junction const& x, Junction const& y) { return x.line == y.line && x.node == y.node; }),
+                     junctions_.end());
+    return true;
+}
+
 bool Tracer::onLine(std::uint32_t node, std::uint32_t line) const noexcept {
     if (node == startOf(line) || node == endOf(line)) {
         return true;
     }
     for (Along const& along : alongOf(line)) {
         if (crossings_[along.crossing].node == node) {
+            return true;
+        }
+    }
+    for (Junction const& j : junctions_) {
+        if (j.line == line && j.node == node && j.t > 0.0) {
             return true;
         }
     }
@@ -563,19 +607,27 @@ bool Tracer::crossingsClear() const {
     return true;
 }
 
-// Near a line whose splits moved, every node of the lines near it but its
-// own keeps clear by the move as well.
-bool Tracer::bendsClear() const {
+// Near an edge that ends at a vertex something joined or split at, every
+// node of the lines near its line but its own keeps clear (a line moves by
+// at most 8 tolerances, so nothing can pass between it and its edges).
+bool Tracer::bentEdgesClear() const {
     std::size_t const n = lines_.size();
     for (std::uint32_t line = 0; line < n; ++line) {
-        if (!(bend_[line] > 0.0)) {
+        if (bend_[line] > 8.0 * tol_) {
+            return false;
+        }
+    }
+    double const reach = clear * tol_;
+    for (GraphEdge const& e : edges_) {
+        if (special_[e.from] == 0 && special_[e.to] == 0) {
             continue;
         }
-        double const reach = clear + 1.01 * bend_[line] / tol_;
+        Line const piece{nodes_[e.from], nodes_[e.to], 0, 0, 0};
         auto const check = [&](std::uint32_t node) {
-            return onLine(node, line) || beyond(nodes_[node], line, reach);
+            return node == e.from || node == e.to || onLine(node, e.line) ||
+                   squaredDistanceToLine(nodes_[node], piece) > reach * reach;
         };
-        for (std::uint32_t const p : partners(line)) {
+        for (std::uint32_t const p : partners(e.line)) {
             if (!check(startOf(p)) || !check(endOf(p))) {
                 return false;
             }
@@ -594,11 +646,14 @@ bool Tracer::bendsClear() const {
 // The edges as the arrangement's edge pass makes them: per line, from split
 // to split in order, a split at the node before it dropped (the dropped
 // split at the line's end takes the kept one's parameter to 1).
-bool Tracer::buildEdges() {
+bool Tracer::makeEdges() {
     std::size_t const n = lines_.size();
     double const shortEdge = 4.0 * tol_;
     edgeStart_.resize(n + 1);
-    edges_.reserve(n + 2 * crossings_.size());
+    edges_.clear();
+    edges_.reserve(n + 2 * crossings_.size() + junctions_.size());
+    std::vector<Along> splits;
+    std::size_t nextJunction = 0;
     struct Entry {
         double t;
         std::uint32_t node;
@@ -617,8 +672,20 @@ bool Tracer::buildEdges() {
             }
             entries.push_back(Entry{t, node});
         };
-        for (Along const& along : alongOf(line)) {
-            add(along.t, crossings_[along.crossing].node);
+        splits.assign(alongOf(line).begin(), alongOf(line).end());
+        std::size_t const crossingCount = splits.size();
+        for (; nextJunction < junctions_.size() && junctions_[nextJunction].line == line; ++nextJunction) {
+            if (junctions_[nextJunction].t > 0.0) {
+                splits.push_back(
+                    Along{junctions_[nextJunction].t, static_cast<std::uint32_t>(crossings_.size() + nextJunction)});
+            }
+        }
+        if (splits.size() > crossingCount) {
+            std::sort(splits.begin(), splits.end(), [](Along const& x, Along const& y) { return x.t < y.t; });
+        }
+        for (Along const& split : splits) {
+            add(split.t, split.crossing >= crossings_.size() ? junctions_[split.crossing - crossings_.size()].node
+                                                              : crossings_[split.crossing].node);
         }
         add(1.0, endOf(line));
         entries.front().t = 0.0;
@@ -632,6 +699,10 @@ bool Tracer::buildEdges() {
         }
     }
     edgeStart_[n] = static_cast<std::uint32_t>(edges_.size());
+    return true;
+}
+
+bool Tracer::leavingLists() {
     leavingStart_.assign(nodes_.size() + 1, 0);
     for (GraphEdge const& e : edges_) {
         ++leavingStart_[e.from + 1];
@@ -648,37 +719,225 @@ bool Tracer::buildEdges() {
     }
     for (std::size_t v = 0; v < nodes_.size(); ++v) {
         std::uint32_t const degree = leavingStart_[v + 1] - leavingStart_[v];
-        if (degree != 0 && degree != 2 && degree != 4) {
+        if (degree == 1 || degree > 4) {
             return false;
         }
     }
     return true;
 }
 
-// At a vertex a crossing joined, the two lines of that vertex and the two
-// other lines' pieces leave in clearly alternating directions: the
-// boundaries still cross there.
-bool Tracer::joinedVerticesCross() const {
-    for (std::uint32_t const v : joined_) {
-        if (leavingStart_[v + 1] - leavingStart_[v] != 4) {
+// A vertex split at: the line it lies on, found where the arrangement's
+// edge pass finds it (within 2 tolerances of an edge, inside it), at the
+// edge's parameter. Then the edges again, and what the next pass checks.
+bool Tracer::splitAtJunctions() {
+    double const margin = 2.0 * tol_;
+    bool any = false;
+    for (Junction& j : junctions_) {
+        Point const& p = nodes_[j.node];
+        int found = 0;
+        for (std::uint32_t e = edgeStart_[j.line]; e < edgeStart_[j.line + 1]; ++e) {
+            GraphEdge const& edge = edges_[e];
+            Edge const piece = edgeOf(2 * e);
+            Box box = piece.curve.controlBox();
+            if (p[0] < box.min[0] - margin || p[0] > box.max[0] + margin || p[1] < box.min[1] - margin ||
+                p[1] > box.max[1] + margin) {
+                continue;
+            }
+            auto const [t, d] = piece.curve.nearest(p);
+            if (d <= margin && t > parameterEpsilon && t < parameterUpper) {
+                j.t = edge.t0 + t * (edge.t1 - edge.t0);
+                ++found;
+            }
+        }
+        if (found > 1 || (found == 1 && !(j.t > 0.0 && j.t < 1.0))) {
             return false;
         }
-        std::array<std::pair<double, bool>, 4> rays{};
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            std::uint32_t const h = leaving_[leavingStart_[v] + i];
+        any = any || found == 1;
+    }
+    special_.assign(nodes_.size(), 0);
+    for (std::uint32_t const v : joined_) {
+        special_[v] = 1;
+    }
+    for (Junction const& j : junctions_) {
+        if (j.t > 0.0) {
+            special_[j.node] = 1;
+        }
+    }
+    return !any || makeEdges();
+}
+
+// Two edges on the same two nodes (an edge of one line from a crossing to
+// the vertex a junction moved the other line to): the arrangement keeps the
+// first, with both owners.
+void Tracer::findCoincident() {
+    if (junctions_.empty()) {
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds(edges_.size());
+    for (std::uint32_t e = 0; e < edges_.size(); ++e) {
+        std::uint64_t const lo = std::min(edges_[e].from, edges_[e].to);
+        std::uint64_t const hi = std::max(edges_[e].from, edges_[e].to);
+        byEnds[e] = {(lo << 32) | hi, e};
+    }
+    std::sort(byEnds.begin(), byEnds.end());
+    for (std::size_t k = 0; k + 1 < byEnds.size(); ++k) {
+        if (byEnds[k].first == byEnds[k + 1].first) {
+            coincident_.emplace_back(byEnds[k].second, byEnds[k + 1].second);
+        }
+    }
+}
+
+// The removed edges dropped, the others closing up in order.
+void Tracer::closeUp() {
+    if (coincident_.empty()) {
+        return;
+    }
+    std::vector<std::uint8_t> removed(edges_.size(), 0);
+    for (auto const& [kept, gone] : coincident_) {
+        removed[gone] = 1;
+    }
+    std::size_t out = 0;
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+        if (removed[e] == 0) {
+            edges_[out] = edges_[e];
+            selected_[out] = selected_[e];
+            ++out;
+        }
+    }
+    edges_.resize(out);
+    selected_.resize(out);
+}
+
+// The rays leaving the vertices things joined or split at, and the far ends
+// of their edges, lie clearly apart and keep the order the traced windings
+// assume: the two boundaries alternate where they cross, and a line split
+// at a vertex keeps to one side of that vertex's two lines.
+bool Tracer::nodesCrossAsAssumed() const {
+    std::size_t const n = lines_.size();
+    std::vector<std::uint8_t> check(special_);
+    for (GraphEdge const& e : edges_) {
+        if (special_[e.from] != 0 || special_[e.to] != 0) {
+            check[e.from] = check[e.from] == 0 ? 2 : check[e.from];
+            check[e.to] = check[e.to] == 0 ? 2 : check[e.to];
+        }
+    }
+    std::vector<std::pair<double, bool>> rays;
+    for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
+        std::uint32_t const degree = leavingStart_[v + 1] - leavingStart_[v];
+        if (check[v] == 0 || degree < 4) {
+            continue;
+        }
+        // Which of the two boundaries at the node each ray follows.
+        std::uint32_t splitLine = none;
+        for (Junction const& j : junctions_) {
+            splitLine = j.node == v && j.t > 0.0 ? j.line : splitLine;
+        }
+        rays.clear();
+        for (std::uint32_t i = leavingStart_[v]; i < leavingStart_[v + 1]; ++i) {
+            std::uint32_t const h = leaving_[i];
             GraphEdge const& e = edges_[h / 2];
             Point const d = nodes_[(h & 1u) == 0 ? e.to : e.from] - nodes_[v];
-            rays[i] = {std::atan2(d[1], d[0]), e.line == v || lines_[e.line].next == v};
+            bool const first = v >= n ? e.line == crossings_[v - n].first
+                                      : (splitLine != none ? e.line == splitLine : (e.line == v || lines_[e.line].next == v));
+            rays.emplace_back(std::atan2(d[1], d[0]), first);
         }
         std::sort(rays.begin(), rays.end());
-        for (std::size_t i = 0; i < 4; ++i) {
+        int changes = 0;
+        for (std::size_t i = 0; i < rays.size(); ++i) {
             auto const& a = rays[i];
-            auto const& b = rays[(i + 1) % 4];
-            double const gap = i == 3 ? b.first + 2.0 * std::numbers::pi - a.first : b.first - a.first;
-            if (a.second == b.second || !(gap > 0.01)) {
+            auto const& b = rays[(i + 1) % rays.size()];
+            double const gap = i + 1 == rays.size() ? b.first + 2.0 * std::numbers::pi - a.first : b.first - a.first;
+            if (!(gap > 0.01)) {
+                return false;
+            }
+            changes += a.second != b.second ? 1 : 0;
+        }
+        if (changes != (splitLine != none ? 2 : 4)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An edge of a line a from the crossing X with a line b to a's end V
+// (or from V to X), which a junction at V moved b onto: the thin piece
+// between a and b beyond X is gone, so on its side the edge borders what
+// lay across b from it. The traced numbers beside a's edge are those on
+// the crossing's far side from V (before X or after it): on the thin
+// piece's side the other side of b's crossing counts. The other side
+// keeps a's own, and the two must differ by both owners.
+bool Tracer::windingsOfCoincident() {
+    std::size_t const inputs = contours_.size();
+    std::vector<std::int32_t> left(inputs);
+    std::vector<std::int32_t> right(inputs);
+    for (auto const& [kept, gone] : coincident_) {
+        GraphEdge const& first = edges_[kept];
+        GraphEdge const& second = edges_[gone];
+        // a's edge: the one whose line ends at the junction's vertex.
+        auto const endsAtVertex = [this](GraphEdge const& e) {
+            return (e.to == endOf(e.line) && special_[e.to] != 0) || (e.from == startOf(e.line) && special_[e.from] != 0);
+        };
+        bool const aFirst = endsAtVertex(first);
+        if (aFirst == endsAtVertex(second)) {
+            return false;
+        }
+        GraphEdge const& ea = aFirst ? first : second;
+        GraphEdge const& eb = aFirst ? second : first;
+        std::uint32_t const eaIndex = aFirst ? kept : gone;
+        Line const& la = lines_[ea.line];
+        Line const& lb = lines_[eb.line];
+        bool const vertexAtEnd = ea.to == endOf(ea.line);
+        std::uint32_t const x = vertexAtEnd ? ea.from : ea.to;
+        std::uint32_t const v = vertexAtEnd ? ea.to : ea.from;
+        // The crossing at x must be of a and b.
+        if (x < lines_.size()) {
+            return false;
+        }
+        Crossing const& k = crossings_[x - lines_.size()];
+        if (!((k.first == ea.line && k.second == eb.line) || (k.first == eb.line && k.second == ea.line))) {
+            return false;
+        }
+        // The numbers the walk traced beside a's edge, and the change at b's
+        // crossing.
+        std::copy(edgeWindings_.begin() + static_cast<std::ptrdiff_t>(eaIndex * inputs),
+                  edgeWindings_.begin() + static_cast<std::ptrdiff_t>((eaIndex + 1) * inputs), left.begin());
+        Point const da = la.p1 - la.p0;
+        Point db = lb.p1 - lb.p0;
+        std::int32_t const change = Vector::cross(db, da) > 0.0 ? 1 : -1;
+        if (Vector::dot(db, nodes_[v] - nodes_[x]) < 0.0) {
+            db = Point{-db[0], -db[1]};
+        }
+        bool const thinOnLeft = Vector::cross(da, db) > 0.0;
+        // The other side of b's crossing: before X when the edge follows it,
+        // after X when it precedes it.
+        std::vector<std::int32_t> other(left);
+        other[lb.input] += vertexAtEnd ? -change : change;
+        std::vector<std::int32_t> plainRight(left);
+        --plainRight[la.input];
+        std::vector<std::int32_t> otherRight(other);
+        --otherRight[la.input];
+        // b's owner along a's edge.
+        bool const sameWay = eb.from == ea.from;
+        std::int32_t const bOwner = sameWay ? 1 : -1;
+        if (thinOnLeft) {
+            left = other;
+            right = plainRight;
+        } else {
+            right = otherRight;
+        }
+        // Both owners between the two sides.
+        for (std::size_t i = 0; i < inputs; ++i) {
+            std::int32_t const owners = (i == la.input ? 1 : 0) + (i == lb.input ? bOwner : 0);
+            if (left[i] - right[i] != owners) {
                 return false;
             }
         }
+        bool const inLeft = covered(left);
+        bool const inRight = covered(right);
+        auto const flags = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+        // In the kept edge's direction.
+        bool const keptAlongA = edges_[kept].from == ea.from;
+        selected_[kept] = keptAlongA ? flags : static_cast<std::uint8_t>(((flags & 1) << 1) | ((flags & 2) >> 1));
     }
     return true;
 }
@@ -741,6 +1000,9 @@ bool Tracer::windings() {
         }
     }
     selected_.assign(edgeCount, 0);
+    if (!coincident_.empty()) {
+        edgeWindings_.assign(edgeCount * inputs, 0);
+    }
     std::vector<std::int32_t> w(inputs, 0);
     std::vector<std::int32_t> right(inputs, 0);
     // The crossings of a line that lie at a node, each changing the number
@@ -809,6 +1071,9 @@ bool Tracer::windings() {
             bool const inLeft = covered(w);
             bool const inRight = covered(right);
             selected_[e] = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+            if (!edgeWindings_.empty()) {
+                std::copy(w.begin(), w.end(), edgeWindings_.begin() + static_cast<std::ptrdiff_t>(e * inputs));
+            }
             cross(line, edge.to);
             if (e + 1 < edgeStart_[line + 1]) {
                 ++e;
@@ -845,20 +1110,19 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
     if (count < 2) {
         return found;
     }
-    if (leavingStart_[v + 1] - leavingStart_[v] != 4) {
-        return none;
-    }
+    std::size_t const degree = leavingStart_[v + 1] - leavingStart_[v];
     std::array<std::pair<double, std::uint32_t>, 4> rays{};
-    for (std::uint32_t i = 0; i < 4; ++i) {
+    for (std::uint32_t i = 0; i < degree; ++i) {
         std::uint32_t const h = leaving_[leavingStart_[v] + i];
         GraphEdge const& out = edges_[h / 2];
         Point const d = nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v];
         rays[i] = {std::atan2(d[1], d[0]), h};
     }
-    std::sort(rays.begin(), rays.end());
-    std::size_t back = 4;
-    for (std::size_t i = 0; i < 4; ++i) {
-        double const gap = i == 3 ? rays[0].first + 2.0 * std::numbers::pi - rays[3].first : rays[i + 1].first - rays[i].first;
+    std::sort(rays.begin(), rays.begin() + static_cast<std::ptrdiff_t>(degree));
+    std::size_t back = degree;
+    for (std::size_t i = 0; i < degree; ++i) {
+        double const gap = i + 1 == degree ? rays[0].first + 2.0 * std::numbers::pi - rays[i].first
+                                           : rays[i + 1].first - rays[i].first;
         if (!(gap > 0.01)) {
             return none;
         }
@@ -866,11 +1130,11 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
             back = i;
         }
     }
-    if (back == 4) {
+    if (back == degree) {
         return none;
     }
-    for (std::size_t tries = 1; tries < 4; ++tries) {
-        std::uint32_t const h = rays[(back + 4 - tries) % 4].second;
+    for (std::size_t tries = 1; tries < degree; ++tries) {
+        std::uint32_t const h = rays[(back + degree - tries) % degree].second;
         if (selected(h)) {
             return h;
         }
@@ -926,8 +1190,15 @@ std::optional<Traced> Tracer::run() {
     }
     partnersOf();
     orderAlong();
-    if (!joinShortEnds() || !crossingsClear() || !bendsClear() || !buildEdges() || !joinedVerticesCross() ||
-        !windings()) {
+    if (!joinShortEnds() || !crossingsClear() || !makeEdges() || !splitAtJunctions() || !bentEdgesClear()) {
+        return std::nullopt;
+    }
+    findCoincident();
+    if (!windings() || !windingsOfCoincident()) {
+        return std::nullopt;
+    }
+    closeUp();
+    if (!leavingLists() || !nodesCrossAsAssumed()) {
         return std::nullopt;
     }
     Traced out;
@@ -935,6 +1206,7 @@ std::optional<Traced> Tracer::run() {
         return std::nullopt;
     }
     out.stats.crossingCount = crossings_.size();
+    out.stats.overlapCount = coincident_.size();
     return out;
 }
 

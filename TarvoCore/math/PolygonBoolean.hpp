@@ -3,18 +3,19 @@
 // polygons in general position, by a dedicated sweep that gives exactly the
 // contours the arrangement would give.
 //
-//   Detail::Traced t = Detail::tracePolygons(contours, rules, modes, tolerance)
-//                          .value_or(Detail::traceArrangement(contours, rules, modes, tolerance, box));
+//   std::optional<Detail::Traced> t = Detail::tracePolygons(contours, rules, modes, tolerance);
+//   if (!t) t = Detail::traceArrangement(contours, rules, modes, tolerance, box);
 //
 // Plain polygons in general position: every operand contour is closed and
-// made of lines only, each line longer than 8 tolerances, and every vertex
-// and every crossing lies farther than 8 tolerances from every line that
-// does not run through it; lines cross at more than a thousandth of a
-// radian. A crossing within 4 tolerances of a polygon vertex joins it as
-// the arrangement joins them, where nothing else comes near. Anything
-// else (touching vertices, collinear overlaps, near-tolerance crossings,
-// non-finite input, any doubt of rounding) is declined, so that the
-// arrangement decides it.
+// made of lines only, each longer than 12 tolerances; lines cross at more
+// than a thousandth of a radian; every crossing lies farther than 2.5
+// tolerances from every line not through it, and so does every vertex,
+// but for a vertex within 4 tolerances of a crossing on its line (which
+// joins it, as in the arrangement) or within 2 of another line's edge
+// (which splits that edge, as in the arrangement), where nothing else
+// comes near. Anything else (touching vertices, collinear overlaps,
+// near-tolerance crossings, non-finite input, any doubt of rounding) is
+// declined, so that the arrangement decides it.
 #pragma once
 
 #include "TarvoCore/math/Arrangement.hpp"

@@ -78,7 +78,7 @@ void expectSame(Both const& both, char const* what) {
     ASSERT_TRUE(both.fast.has_value()) << what;
     EXPECT_EQ(both.fast->contours, both.general.contours) << what;
     EXPECT_EQ(both.fast->stats.crossingCount, both.general.stats.crossingCount) << what;
-    EXPECT_EQ(both.general.stats.overlapCount, 0u) << what;
+    EXPECT_EQ(both.fast->stats.overlapCount, both.general.stats.overlapCount) << what;
     EXPECT_EQ(both.general.stats.limitCount, 0u) << what;
 }
 
@@ -138,13 +138,15 @@ TEST(PolygonBoolean, WavyPolygonsTraceAsTheArrangementDoesAndObeyTheWindingRule)
 }
 
 // At a tolerance of a few percent of the lines, crossings land within a few
-// tolerances of vertices and join them, as the arrangement's passes join
-// them; whatever the polygon path takes on, it traces as the arrangement.
+// tolerances of vertices and join them, and vertices split edges near them,
+// as the arrangement's passes do; whatever the polygon path takes on, it
+// traces as the arrangement.
 TEST(PolygonBoolean, CrossingsNearVerticesJoinThemAsInTheArrangement) {
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> offset(-1.0, 1.0);
     std::uniform_real_distribution<double> phase(0.0, 6.0);
     int engaged = 0;
+    int shared = 0;
     for (int round = 0; round < 24; ++round) {
         std::vector<std::vector<Subpath>> const operands{
             {wavy(400, Point{0.0, 0.0}, 10.0, 13.0, phase(rng), rng)},
@@ -159,9 +161,12 @@ TEST(PolygonBoolean, CrossingsNearVerticesJoinThemAsInTheArrangement) {
             }
             ++engaged;
             expectSame(both, "near vertices");
+            shared += both.general.stats.overlapCount > 0 ? 1 : 0;
         }
     }
     EXPECT_GE(engaged, 12);
+    // Some of them with vertices splitting the other's edges next to crossings.
+    EXPECT_GT(shared, 0);
     // A line crossing the square's right side 2 tolerances below its
     // corner: the crossing joins the corner, and the line bends through it.
     double const t = 1.0 / 1024.0;
@@ -183,7 +188,7 @@ TEST(PolygonBoolean, CrossingsNearVerticesJoinThemAsInTheArrangement) {
     }
 }
 
-TEST(PolygonBoolean, DegenerateAndNearTolerancePairsAreLeftToTheArrangement) {
+TEST(PolygonBoolean, DegenerateAndNearTolerancePairsAreLeftToTheArrangementOrTracedAsThere) {
     double const t = 1.0 / 1024.0;
     struct Pair {
         char const* name;
@@ -195,7 +200,6 @@ TEST(PolygonBoolean, DegenerateAndNearTolerancePairsAreLeftToTheArrangement) {
         {"shared edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 0}, {4, 0}, {4, 2}, {2, 2}}},
         {"collinear overlap", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 0}, {3, 0}, {3, 1}, {1, 1}}},
         {"vertex on an edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2, 1}, {4, 0}, {4, 2}}},
-        {"vertex within the tolerance of an edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2 + 0.9 * t, 1}, {4, 0}, {4, 2}}},
         {"two crossings within the tolerance", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, -1}, {1 + 0.5 * t, 3}, {1 + t, -1}}},
         {"nearly parallel crossing", {{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{-1, -3e-4}, {5, 3e-4}, {5, 3}, {-1, 3}}},
     };
@@ -203,6 +207,25 @@ TEST(PolygonBoolean, DegenerateAndNearTolerancePairsAreLeftToTheArrangement) {
         Case const c = prepared({{polygon(pair.a)}, {polygon(pair.b)}}, FillRule::NonZero, t);
         for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract}) {
             EXPECT_FALSE(trace(c, mode).fast.has_value()) << pair.name;
+        }
+    }
+    // A vertex within the tolerance of the other's edge splits it there;
+    // where the edge also crosses the vertex's line close by, the two
+    // boundaries share the piece between, as one edge of both.
+    Point const x{2, 2 - 6 * t};
+    Point const along{0.2, 0.98};
+    Pair const handled[] = {
+        {"vertex within the tolerance of an edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{2 + 0.9 * t, 1}, {4, 0}, {4, 2}}},
+        {"vertex within the tolerance of a crossing edge", {{0, 0}, {2, 0}, {2, 2}, {0, 2}},
+         {x - along, x + along, {3, 0.5}}},
+    };
+    for (Pair const& pair : handled) {
+        Case const c = prepared({{polygon(pair.a)}, {polygon(pair.b)}}, FillRule::NonZero, t);
+        for (Boolean::Mode const mode :
+             {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            Both const both = trace(c, mode);
+            expectSame(both, pair.name);
+            EXPECT_EQ(both.general.stats.overlapCount, pair.name == handled[1].name ? 1u : 0u) << pair.name;
         }
     }
     // Curves.
