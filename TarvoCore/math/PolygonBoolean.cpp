@@ -579,12 +579,11 @@ bool Tracer::onLine(std::uint32_t node, std::uint32_t line) const noexcept {
             return true;
         }
     }
-    for (Junction const& j : junctions_) {
-        if (j.line == line && j.node == node && j.t > 0.0) {
-            return true;
-        }
-    }
-    return false;
+    auto const j = std::lower_bound(junctions_.begin(), junctions_.end(), Junction{line, node, 0.0},
+                                    [](Junction const& x, Junction const& y) {
+                                        return x.line < y.line || (x.line == y.line && x.node < y.node);
+                                    });
+    return j != junctions_.end() && j->line == line && j->node == node && j->t > 0.0;
 }
 
 // Every crossing that keeps its own node stays clear of the lines near its
@@ -821,6 +820,13 @@ bool Tracer::nodesCrossAsAssumed() const {
             check[e.to] = check[e.to] == 0 ? 2 : check[e.to];
         }
     }
+    // The line split at each vertex a junction split a line at.
+    std::vector<std::uint32_t> splitLineAt(nodes_.size(), none);
+    for (Junction const& j : junctions_) {
+        if (j.t > 0.0) {
+            splitLineAt[j.node] = j.line;
+        }
+    }
     std::vector<std::pair<double, bool>> rays;
     for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
         std::uint32_t const degree = leavingStart_[v + 1] - leavingStart_[v];
@@ -828,10 +834,7 @@ bool Tracer::nodesCrossAsAssumed() const {
             continue;
         }
         // Which of the two boundaries at the node each ray follows.
-        std::uint32_t splitLine = none;
-        for (Junction const& j : junctions_) {
-            splitLine = j.node == v && j.t > 0.0 ? j.line : splitLine;
-        }
+        std::uint32_t const splitLine = splitLineAt[v];
         rays.clear();
         for (std::uint32_t i = leavingStart_[v]; i < leavingStart_[v + 1]; ++i) {
             std::uint32_t const h = leaving_[i];
@@ -1005,17 +1008,18 @@ bool Tracer::windings() {
     }
     std::vector<std::int32_t> w(inputs, 0);
     std::vector<std::int32_t> right(inputs, 0);
-    // The crossings of a line that lie at a node, each changing the number
-    // of the other line's input.
-    auto const cross = [&](std::uint32_t line, std::uint32_t node) {
+    // The crossings of a line at a node, next in order along it from
+    // `at`, each changing (when `apply`) the number of the other line's
+    // input.
+    auto const cross = [&](std::uint32_t line, std::uint32_t node, std::size_t& at, bool apply) {
+        std::span<Along const> const list = alongOf(line);
         Point const d = lines_[line].p1 - lines_[line].p0;
-        for (Along const& along : alongOf(line)) {
-            Crossing const& k = crossings_[along.crossing];
-            if (k.node != node) {
-                continue;
-            }
+        for (; at < list.size() && crossings_[list[at].crossing].node == node; ++at) {
+            Crossing const& k = crossings_[list[at].crossing];
             Line const& o = lines_[k.first == line ? k.second : k.first];
-            w[o.input] += Vector::cross(o.p1 - o.p0, d) > 0.0 ? 1 : -1;
+            if (apply) {
+                w[o.input] += Vector::cross(o.p1 - o.p0, d) > 0.0 ? 1 : -1;
+            }
         }
     };
     for (std::size_t c = 0; c + 1 < contourStart_.size(); ++c) {
@@ -1064,6 +1068,9 @@ bool Tracer::windings() {
         }
         std::uint32_t line = probe;
         std::uint32_t e = first;
+        // The probe edge lies past the crossings joined at its line's start.
+        std::size_t at = 0;
+        cross(line, startOf(line), at, false);
         do {
             GraphEdge const& edge = edges_[e];
             std::copy(w.begin(), w.end(), right.begin());
@@ -1074,15 +1081,17 @@ bool Tracer::windings() {
             if (!edgeWindings_.empty()) {
                 std::copy(w.begin(), w.end(), edgeWindings_.begin() + static_cast<std::ptrdiff_t>(e * inputs));
             }
-            cross(line, edge.to);
+            cross(line, edge.to, at, true);
             if (e + 1 < edgeStart_[line + 1]) {
                 ++e;
             } else {
+                if (at != alongOf(line).size()) {
+                    return false;
+                }
                 line = lines_[line].next;
                 e = edgeStart_[line];
-                if (line != probe) {
-                    cross(line, startOf(line));
-                }
+                at = 0;
+                cross(line, startOf(line), at, line != probe);
             }
         } while (e != first);
     }
