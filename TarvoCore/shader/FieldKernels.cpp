@@ -38,6 +38,7 @@
 
 #include "TarvoCore/gpu/software/Kernel.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
+#include "TarvoCore/shader/JumpFlood.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
 
 #include <algorithm>
@@ -55,18 +56,6 @@ constexpr std::uint32_t tileSize = 16;
 constexpr std::size_t sourceSlot = 3;
 // Bit 6 of a job's kernel flag: seeds on the boundary of the source.
 constexpr std::uint32_t boundarySeeds = 0x40u;
-
-// A texel of a view (inside it), read in place for four-float formats.
-[[nodiscard]] Software::Float4 texelAt(const Software::TextureView& view, std::int64_t x, std::int64_t y) noexcept {
-    const auto ux = static_cast<std::uint32_t>(x);
-    const auto uy = static_cast<std::uint32_t>(y);
-    if (view.format->kind == Software::ComponentKind::Float && view.format->components == 4) {
-        Software::Float4 v;
-        std::memcpy(&v, view.texel(ux, uy), sizeof v);
-        return v;
-    }
-    return view.read(ux, uy);
-}
 
 // The tile of a threadgroup: its job and the page texels it covers.
 struct Tile {
@@ -211,30 +200,9 @@ void floodKernel(const Software::ThreadgroupCall& call) {
     if (!t.valid || !source || !target)
         return;
     const std::int64_t step = std::max(readRecord<FieldBatchArguments>(call, 0).step, 1);
-    forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
-        const float jx = static_cast<float>(x - t.job.position.x) + 0.5f;
-        const float jy = static_cast<float>(y - t.job.position.y) + 0.5f;
-        Software::Float4 best{};
-        float bestDistance = std::numeric_limits<float>::infinity();
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-            for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                const std::int64_t qx = x + dx * step;
-                const std::int64_t qy = y + dy * step;
-                if (!t.inCell(qx, qy) || !texelInside(source, qx, qy))
-                    continue;
-                const Software::Float4 v = texelAt(source, qx, qy);
-                if (!(v.a > 0.0f))
-                    continue;
-                const float ex = v.r - jx;
-                const float ey = v.g - jy;
-                const float d = ex * ex + ey * ey;
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = v;
-                }
-            }
-        target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), best);
-    });
+    const Detail::FloodTile tile{t.x0, t.y0, t.cellX0, t.cellY0, t.cellX1, t.cellY1, t.job.position.x, t.job.position.y};
+    if (!Detail::floodRows(tile, source, target, step))
+        Detail::floodTexels(tile, source, target, step);
 }
 
 void resolveKernel(const Software::ThreadgroupCall& call) {
@@ -248,7 +216,7 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
         float distance = range;
         if (texelInside(seeds, x, y)) {
-            const Software::Float4 v = texelAt(seeds, x, y);
+            const Software::Float4 v = Detail::seedAt(seeds, x, y);
             if (v.a > 0.0f)
                 distance = std::min(range, std::hypot(v.r - (static_cast<float>(x - t.job.position.x) + 0.5f),
                                                       v.g - (static_cast<float>(y - t.job.position.y) + 0.5f)));

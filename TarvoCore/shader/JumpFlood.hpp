@@ -1,0 +1,58 @@
+#pragma once
+
+// One jump-flood step over a tile of a field page: every texel of the tile
+// inside its padded cell and the target keeps the nearest of its own seed
+// and those of the eight texels `step` away (inside the cell and the
+// source), ties to the first in row order (dy, then dx, from -1 to 1).
+// Seeds are four-float texels (x, y, d, a) in the cell's job pixels, alpha
+// above 0 where one is known; the nearest is by the squared distance from
+// the texel centre, (x - jx)^2 + (y - jy)^2 in float.
+//
+// floodTexels is the general form, texel by texel through the format
+// readers; floodRows the same step by rows of raw texels for four-float
+// sources and targets. The two write the same bits; the kernel takes
+// floodRows where it applies.
+
+#include "TarvoCore/gpu/software/Texture.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+namespace TarvoCore::Shader::Detail {
+
+// The texels a flood step of one tile covers: a 16 x 16 tile from
+// (x0, y0), inside the half-open padded cell, whose job pixel (0, 0) is
+// texel (originX, originY).
+struct FloodTile {
+    std::int64_t x0 = 0, y0 = 0;
+    std::int64_t cellX0 = 0, cellY0 = 0, cellX1 = 0, cellY1 = 0;
+    std::int64_t originX = 0, originY = 0;
+};
+
+inline constexpr std::int64_t floodTileSize = 16;
+
+// A seed texel of a view (inside it), read in place for four-float formats.
+[[nodiscard]] inline Foundation::GPU::Software::Float4 seedAt(const Foundation::GPU::Software::TextureView& view,
+                                                              std::int64_t x, std::int64_t y) noexcept {
+    namespace Software = Foundation::GPU::Software;
+    const auto ux = static_cast<std::uint32_t>(x);
+    const auto uy = static_cast<std::uint32_t>(y);
+    if (view.format->kind == Software::ComponentKind::Float && view.format->components == 4) {
+        Software::Float4 v;
+        std::memcpy(&v, view.texel(ux, uy), sizeof v);
+        return v;
+    }
+    return view.read(ux, uy);
+}
+
+// The general step: reads each neighbour through the source's format and
+// writes through the target's. Never fails; empty views write nothing.
+void floodTexels(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,
+                 const Foundation::GPU::Software::TextureView& target, std::int64_t step) noexcept;
+
+// The step by rows when both views hold four floats a texel in distinct
+// memory; false (and nothing written) otherwise.
+[[nodiscard]] bool floodRows(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,
+                             const Foundation::GPU::Software::TextureView& target, std::int64_t step) noexcept;
+
+} // namespace TarvoCore::Shader::Detail

@@ -1,0 +1,109 @@
+#include "TarvoCore/shader/JumpFlood.hpp"
+
+#include "TarvoCore/gpu/software/FormatTable.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+namespace Software = TarvoCore::Foundation::GPU::Software;
+using TarvoCore::Shader::Detail::FloodTile;
+
+// A texture view over bytes of its own, rows padded by `padding` texels.
+struct Page {
+    Page(std::uint32_t width, std::uint32_t height, Software::FormatCode code, std::uint32_t padding = 3)
+        : bytes((std::size_t{width} + padding) * height * Software::bytesPerTexel(code) + 1) {
+        view.data = bytes.data();
+        view.format = Software::formatRow(code);
+        view.width = width;
+        view.height = height;
+        view.depth = 1;
+        view.rowPitch = std::uint64_t{width + padding} * view.format->bytesPerTexel;
+        view.planePitch = view.rowPitch * height;
+    }
+
+    std::vector<std::byte> bytes;
+    Software::TextureView view;
+};
+
+// Seeds of every kind a flood meets: none, alpha 0 and negative, NaN
+// positions and alphas, and many points at equal distances (whole and half
+// coordinates), so ties decide.
+void fillSeeds(Page& page, std::mt19937& random) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (std::uint32_t y = 0; y < page.view.height; ++y)
+        for (std::uint32_t x = 0; x < page.view.width; ++x) {
+            Software::Float4 v{};
+            switch (random() % 12) {
+            case 0:
+                v = {static_cast<float>(random() % 64) * 0.5f, static_cast<float>(random() % 64) * 0.5f, 0.0f, 1.0f};
+                break;
+            case 1:
+                v = {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.25f, 1.0f};
+                break;
+            case 2:
+                v = {nan, 3.0f, 0.0f, 1.0f};
+                break;
+            case 3:
+                v = {4.0f, 5.0f, 0.0f, random() % 2 == 0 ? -1.0f : nan};
+                break;
+            default:
+                break;
+            }
+            std::memcpy(page.view.texel(x, y), &v, sizeof v);
+        }
+}
+
+TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStep) {
+    std::mt19937 random(4402);
+    struct Case {
+        std::uint32_t width, height;
+        FloodTile tile;
+        std::int64_t step;
+    };
+    // Cells inside the page, clipped by every edge, tiles reaching out of
+    // their cells, and steps from 1 to past the cell.
+    const Case cases[] = {
+        {40, 36, {-1, -1, -1, -1, 37, 33, 0, 0}, 1},
+        {40, 36, {15, 15, -1, -1, 37, 33, 0, 0}, 2},
+        {40, 36, {31, 15, -1, -1, 37, 33, 0, 0}, 4},
+        {40, 36, {3, 5, 3, 5, 30, 26, 4, 6}, 8},
+        {40, 36, {19, 21, 3, 5, 30, 26, 4, 6}, 3},
+        {40, 36, {30, 28, 20, 18, 52, 44, 21, 19}, 1},
+        {40, 36, {30, 28, 20, 18, 52, 44, 21, 19}, 16},
+        {40, 36, {0, 0, 0, 0, 40, 36, 1, 1}, 40},
+        {17, 9, {-5, -7, -5, -7, 30, 30, -4, -6}, 2},
+    };
+    for (const Case& c : cases) {
+        Page source(c.width, c.height, Software::FormatCode::RGBA32Float);
+        fillSeeds(source, random);
+        Page general(c.width, c.height, Software::FormatCode::RGBA32Float);
+        for (std::byte& b : general.bytes)
+            b = static_cast<std::byte>(random());
+        Page rows = general;
+        rows.view.data = rows.bytes.data();
+        TarvoCore::Shader::Detail::floodTexels(c.tile, source.view, general.view, c.step);
+        ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(c.tile, source.view, rows.view, c.step));
+        EXPECT_EQ(std::memcmp(general.bytes.data(), rows.bytes.data(), general.bytes.size()), 0)
+            << c.width << " x " << c.height << " tile at " << c.tile.x0 << ", " << c.tile.y0 << " step " << c.step;
+    }
+}
+
+TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
+    Page single(20, 20, Software::FormatCode::RGBA32Float);
+    Page half(20, 20, Software::FormatCode::RGBA16Float);
+    const FloodTile tile{0, 0, 0, 0, 20, 20, 0, 0};
+    const std::vector<std::byte> before = half.bytes;
+    EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, half.view, single.view, 1));
+    EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, single.view, half.view, 1));
+    EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, single.view, single.view, 1));
+    EXPECT_EQ(half.bytes, before);
+}
+
+} // namespace
