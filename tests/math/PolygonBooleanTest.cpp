@@ -147,14 +147,15 @@ TEST(PolygonBoolean, CrossingsNearVerticesJoinThemAsInTheArrangement) {
     std::uniform_real_distribution<double> phase(0.0, 6.0);
     int engaged = 0;
     int shared = 0;
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < 16; ++round) {
         std::vector<std::vector<Subpath>> const operands{
             {wavy(400, Point{0.0, 0.0}, 10.0, 13.0, phase(rng), rng)},
             {wavy(400, Point{offset(rng), offset(rng)}, 9.5, 11.0, phase(rng), rng)}};
         // Lines about 0.15 long: 300 down to 19 tolerances.
         double const tolerance = 0.0005 * (1.0 + 2 * (round % 8));
-        Case const c = prepared(operands, FillRule::EvenOdd, tolerance);
-        for (Boolean::Mode const mode : {Boolean::Mode::Intersect, Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+        Case const c = prepared(operands, round % 2 == 0 ? FillRule::EvenOdd : FillRule::NonZero, tolerance);
+        for (Boolean::Mode const mode :
+             {Boolean::Mode::Intersect, Boolean::Mode::Unite, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
             Both const both = trace(c, mode);
             if (!both.fast.has_value()) {
                 continue;
@@ -261,6 +262,50 @@ TEST(PolygonBoolean, SelfCrossingAndNestedContoursTraceAsTheArrangement) {
         Case const single{{c.contours[0]}, {rule}, c.box, c.tolerance};
         expectSame(trace(single, Boolean::Mode::Unite), "merge of one operand");
     }
+}
+
+// Many small polygons of either orientation in one operand or two: every
+// contour takes its windings from its own ray.
+TEST(PolygonBoolean, ManyPolygonsOfEitherOrientationTraceAsTheArrangement) {
+    int engaged = 0;
+    int runs = 0;
+    for (int round = 0; round < 10; ++round) {
+        std::mt19937_64 rng(static_cast<std::uint64_t>(round));
+        std::uniform_real_distribution<double> centre(0.0, 100.0);
+        std::uniform_real_distribution<double> radius(2.0, 12.0);
+        std::uniform_real_distribution<double> jitter(0.8, 1.0);
+        std::vector<Subpath> a;
+        std::vector<Subpath> b;
+        int const count = 4 + 2 * round;
+        for (int i = 0; i < count; ++i) {
+            Point const c{centre(rng), centre(rng)};
+            double const r = radius(rng);
+            int const sides = 5 + static_cast<int>(rng() % 60);
+            double const turn = rng() % 4 == 0 ? -1.0 : 1.0;
+            std::vector<Point> p;
+            for (int k = 0; k < sides; ++k) {
+                double const angle = turn * 2.0 * std::numbers::pi * k / sides;
+                p.push_back(c + Point{r * jitter(rng) * std::cos(angle), r * jitter(rng) * std::sin(angle)});
+            }
+            (i % 2 == 0 ? a : b).push_back(polygon(p));
+        }
+        for (FillRule const rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+            Case const pair = prepared({a, b}, rule);
+            Case const single = prepared({a}, rule);
+            for (Boolean::Mode const mode :
+                 {Boolean::Mode::Intersect, Boolean::Mode::Unite, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+                for (Case const* c : {&pair, &single}) {
+                    Both const both = trace(*c, mode);
+                    ++runs;
+                    if (both.fast.has_value()) {
+                        ++engaged;
+                        expectSame(both, "many polygons");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(engaged, runs * 3 / 4);
 }
 
 } // namespace
