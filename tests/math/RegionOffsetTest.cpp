@@ -473,6 +473,7 @@ TEST(RegionOffset, KeptSideBandFillsLikeTheFullStroke) {
 }
 
 
+
 // The band of a region's outline built as the region offset builds it, with
 // the folded runs of inner corners cut out or routed through their vertices
 // with covering triangles; the region united with it (or minus it).
@@ -506,6 +507,90 @@ BandOffset offsetThroughBand(std::vector<Subpath> const& region, double d, Join 
                                 d > 0.0 ? Boolean::Operation::Unite : Boolean::Operation::Subtract, options)
                      .subpaths;
     return out;
+}
+
+// A star whose vertex radii are random between 2 and 10: deep inner corners
+// whose covering triangles and folds reach into the region.
+Subpath randomStar(int n, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> radius(2.0, 10.0);
+    std::vector<Point> points;
+    for (int k = 0; k < n; ++k) {
+        double const a = 2.0 * std::numbers::pi * k / n;
+        double const r = radius(random);
+        points.push_back(Point{r * std::cos(a), r * std::sin(a)});
+    }
+    return polygon(points);
+}
+
+// Grown regions with a hole and an island, a slit, a small hole, a closing
+// hole, and spiky stars: some bands cover their regions, so that the offset
+// needs no union with the region, and the stars' bands do not. Every grown
+// region holds the region itself, and with round joins it fills, point by
+// point, the same set as the region united with its full stroke, with the
+// same area.
+TEST(RegionOffset, GrownRegionsHoldTheRegionWhetherTheirBandsCoverItOrNot) {
+    struct Case {
+        char const* label;
+        std::vector<Subpath> region;
+        double d;
+        Join join;
+    };
+    std::vector<Point> slit;
+    for (int k = 0; k <= 100; ++k) {
+        double const a = 0.02 + (2.0 * std::numbers::pi - 0.04) * k / 100.0;
+        slit.push_back(Point{8.0 * std::cos(a), 8.0 * std::sin(a)});
+    }
+    for (int k = 100; k >= 0; --k) {
+        double const a = 0.05 + (2.0 * std::numbers::pi - 0.1) * k / 100.0;
+        slit.push_back(Point{6.0 * std::cos(a), 6.0 * std::sin(a)});
+    }
+    std::vector<Subpath> const island{polygon(wavyRing(200, 10.0, 0.5, 7.0, false)),
+                                      polygon(wavyRing(300, 6.0, 0.8, 17.0, true)),
+                                      polygon(wavyRing(100, 3.0, 0.3, 5.0, false))};
+    Case const cases[] = {
+        {"hole and island", island, 1.2, Join::Round},
+        {"slit ring", {polygon(slit)}, 0.3, Join::Round},
+        {"closing hole", {square(-5.0, -5.0, 10.0), polygon({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}})}, 3.0, Join::Round},
+        {"small hole", {polygon(wavyRing(200, 10.0, 0.5, 7.0, false)), polygon(wavyRing(60, 0.4, 0.05, 5.0, true))},
+         0.3, Join::Miter},
+        {"star, miter", {randomStar(500, 3)}, 0.5, Join::Miter},
+        {"star, bevel", {randomStar(200, 6)}, 1.0, Join::Bevel},
+    };
+    std::mt19937_64 random(1618);
+    std::uniform_real_distribution<double> coordinate(-12.5, 12.5);
+    for (auto const& c : cases) {
+        Boolean::Operand const operand{Path::PathInput(c.region), Path::FillRule::NonZero};
+        auto const grown = Offset::offset(operand, c.d, c.join, Offset::Options{}).subpaths;
+        auto const grownContours = Path::contoursOf(grown);
+        auto const source = Path::contoursOf(c.region);
+        int inside = 0;
+        for (int i = 0; i < 4000; ++i) {
+            Point const p{coordinate(random), coordinate(random)};
+            if (Path::windingNumber(source, p) == 0) {
+                continue;
+            }
+            ++inside;
+            ASSERT_TRUE(Path::windingNumber(grownContours, p) != 0 || distanceToBoundary(grownContours, p) < 1e-6)
+                << c.label << " point (" << p[0] << ", " << p[1] << ")";
+        }
+        EXPECT_GT(inside, 400) << c.label;
+        if (c.join != Join::Round) {
+            continue;
+        }
+        auto const full = offsetByFullStroke(c.region, c.d, c.join);
+        double const fullArea = areaOf(full);
+        EXPECT_NEAR(areaOf(grown), fullArea, 1e-9 * fullArea) << c.label;
+        auto const fullContours = Path::contoursOf(full);
+        for (int i = 0; i < 1000; ++i) {
+            Point const p{coordinate(random), coordinate(random)};
+            if ((Path::windingNumber(grownContours, p) != 0) == (Path::windingNumber(fullContours, p) != 0)) {
+                continue;
+            }
+            ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(grownContours, p)), 1e-6)
+                << c.label << " point (" << p[0] << ", " << p[1] << ")";
+        }
+    }
 }
 
 // Finely divided wavy regions, with and without a hole, grown and shrunk,
