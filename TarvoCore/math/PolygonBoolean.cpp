@@ -125,6 +125,7 @@ private:
     [[nodiscard]] bool collect();
     [[nodiscard]] bool sweep();
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
+    [[nodiscard]] bool joinsStayFew(std::uint32_t crossing);
     void partnersOf();
     void orderAlong();
     [[nodiscard]] bool joinShortEnds();
@@ -177,6 +178,9 @@ private:
     std::vector<std::uint32_t> partnerStart_;
     std::vector<std::uint32_t> partners_;
     std::vector<Crossing> crossings_;
+    std::vector<std::uint32_t> firstOnLine_;                // per line, its last crossing found
+    std::vector<std::array<std::uint32_t, 2>> nextOnLine_; // per crossing, the one before on each line
+    std::vector<std::uint8_t> nearVertex_;                   // per vertex, crossings near it
     std::vector<std::uint32_t> alongStart_; // per line, its crossings in order in `along_`
     std::vector<Along> along_;
     std::vector<Point> nodes_; // the polygon vertices (one per line, at its start), then the crossings
@@ -324,6 +328,38 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // points as the arrangement computes it (which turns -0 into +0).
     k.point = (Point{0.0, 0.0} + hit.point) / 1.0;
     crossings_.push_back(k);
+    return joinsStayFew(static_cast<std::uint32_t>(crossings_.size() - 1));
+}
+
+// What the edge pass later refuses, found as soon as the crossing is: two
+// crossings of one line within 4 tolerances (in x and in y) of each other,
+// or two crossings near one vertex.
+bool Tracer::joinsStayFew(std::uint32_t crossing) {
+    if (firstOnLine_.empty()) {
+        firstOnLine_.assign(lines_.size(), none);
+        nearVertex_.assign(lines_.size(), 0);
+    }
+    Crossing const& k = crossings_[crossing];
+    double const shortEdge = 4.0 * tol_;
+    nextOnLine_.push_back({none, none});
+    for (int side = 0; side < 2; ++side) {
+        std::uint32_t const line = side == 0 ? k.first : k.second;
+        for (std::uint32_t j = firstOnLine_[line]; j != none;) {
+            Crossing const& other = crossings_[j];
+            if (!(extentBetween(other.point, k.point) > shortEdge)) {
+                return false;
+            }
+            j = nextOnLine_[j][other.first == line ? 0 : 1];
+        }
+        nextOnLine_[crossing][side] = firstOnLine_[line];
+        firstOnLine_[line] = crossing;
+        for (std::uint32_t const vertex : {startNode(line), endNode(line)}) {
+            Point const& end = vertex == startNode(line) ? lines_[line].p0 : lines_[line].p1;
+            if (!(extentBetween(end, k.point) > shortEdge) && ++nearVertex_[vertex] > 1) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 
