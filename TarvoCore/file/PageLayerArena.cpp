@@ -1,14 +1,19 @@
 #include "TarvoCore/file/PageLayerArena.hpp"
 
 #include "TarvoCore/data/Page.hpp"
+#include "TarvoCore/foundation/ThreadPool.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -41,10 +46,15 @@ std::atomic<std::size_t> heldBlockBytes{0};
     return offered;
 }
 
+// A block of zero bytes, backed already (nullptr when memory is exhausted).
 [[nodiscard]] void* mapBlock() noexcept {
     constexpr std::size_t size = PageLayerArena::kBlockSize;
     if constexpr (kHeapBlocks) {
-        return std::aligned_alloc(size, size);
+        void* const block = std::aligned_alloc(size, size);
+        if (block != nullptr) {
+            std::memset(block, 0, size);
+        }
+        return block;
     } else {
         // Twice the size, then the aligned block kept and the rest unmapped.
         void* const mapped = ::mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -62,6 +72,7 @@ std::atomic<std::size_t> heldBlockBytes{0};
         void* const block = reinterpret_cast<void*>(aligned);
         // Advice only: without it the block is backed a page at a time.
         (void)::madvise(block, size, MADV_HUGEPAGE);
+        (void)::madvise(block, size, MADV_POPULATE_WRITE);
         return block;
     }
 }
@@ -104,12 +115,122 @@ struct BlockAllocator {
 } // namespace
 
 // The head of a block: its holds (one for each allocation in it not yet
-// released, and one for the arena while it fills the block).
+// released, and one for the arena while it fills the block or keeps it
+// ready).
 struct PageLayerArena::Block {
     std::atomic<std::size_t> holds{1};
 };
 
-PageLayerArena::~PageLayerArena() { letGo(); }
+// Blocks made ahead on the shared pool. Backing a block (the system zeroes
+// its 2 MiB) is a tenth of a large load; made ahead, it runs beside the
+// reading instead of inside it. `pending` counts the tasks posted and not
+// finished, `running` those making a block now.
+struct PageLayerArena::Prefetch {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<Block*> ready;
+    std::size_t pending = 0;
+    std::size_t running = 0;
+    bool closed = false;
+};
+
+PageLayerArena::~PageLayerArena() {
+    letGo();
+    if (!prefetch_) {
+        return;
+    }
+    // Tasks not started yet do nothing; those making a block are waited for,
+    // so that every block this arena asked for is gone with it.
+    std::vector<Block*> unused;
+    {
+        std::unique_lock lock(prefetch_->mutex);
+        prefetch_->closed = true;
+        if (prefetch_->running > 0) {
+            Foundation::Concurrency::BlockingScope blocked;
+            prefetch_->finished.wait(lock, [this] { return prefetch_->running == 0; });
+        }
+        unused.swap(prefetch_->ready);
+    }
+    for (Block* block : unused) {
+        drop(block);
+    }
+}
+
+PageLayerArena::Block* PageLayerArena::newBlock() noexcept {
+    void* const memory = mapBlock();
+    if (memory == nullptr) {
+        return nullptr;
+    }
+    heldBlockBytes.fetch_add(kBlockSize, std::memory_order_relaxed);
+    return ::new (memory) Block();
+}
+
+void PageLayerArena::requestBlocks() {
+    if (!prefetch_) {
+        prefetch_ = std::make_shared<Prefetch>();
+        prefetch_->ready.reserve(kBlocksAhead);
+    }
+    std::size_t wanted = 0;
+    {
+        const std::lock_guard lock(prefetch_->mutex);
+        const std::size_t ahead = prefetch_->ready.size() + prefetch_->pending;
+        wanted = ahead < kBlocksAhead ? kBlocksAhead - ahead : 0;
+        prefetch_->pending += wanted;
+    }
+    for (std::size_t i = 0; i < wanted; ++i) {
+        try {
+            Foundation::Concurrency::ThreadPool::shared().post([prefetch = prefetch_] {
+                {
+                    const std::lock_guard lock(prefetch->mutex);
+                    if (prefetch->closed) {
+                        --prefetch->pending;
+                        return;
+                    }
+                    ++prefetch->running;
+                }
+                Block* block = newBlock();
+                std::unique_lock lock(prefetch->mutex);
+                if (block != nullptr && !prefetch->closed) {
+                    prefetch->ready.push_back(block); // room reserved: never more than kBlocksAhead
+                    block = nullptr;
+                }
+                if (block != nullptr) {
+                    lock.unlock();
+                    drop(block);
+                    lock.lock();
+                }
+                --prefetch->running;
+                --prefetch->pending;
+                lock.unlock();
+                prefetch->finished.notify_all();
+            });
+        } catch (...) {
+            // Not posted: the loader makes its blocks itself.
+            const std::lock_guard lock(prefetch_->mutex);
+            prefetch_->pending -= wanted - i;
+            return;
+        }
+    }
+}
+
+PageLayerArena::Block* PageLayerArena::takeBlock() {
+    Block* block = nullptr;
+    if (prefetch_) {
+        const std::lock_guard lock(prefetch_->mutex);
+        if (!prefetch_->ready.empty()) {
+            block = prefetch_->ready.back();
+            prefetch_->ready.pop_back();
+        }
+    }
+    requestBlocks();
+    if (block == nullptr) {
+        block = newBlock();
+    }
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
 
 bool PageLayerArena::blocksOffered() noexcept { return kHeapBlocks || hugePagesOffered(); }
 
@@ -117,12 +238,18 @@ bool PageLayerArena::useBlocks() const noexcept { return made_ >= kHeapLayers &&
 
 Foundation::Memory::ClonePtr<Data::PageLayer> PageLayerArena::make() {
     const bool fromBlock = useBlocks();
+    if (made_ == kHeapLayers / 2 && blocksOffered()) {
+        requestBlocks();
+    }
     ++made_;
     if (!fromBlock) {
         return Foundation::Memory::ClonePtr<Data::PageLayer>::make();
     }
+    // Block memory is zero and each byte of it is handed out once, so a
+    // default-initialised layer is the value-initialised one make() gives,
+    // without writing its bytes twice.
     return Foundation::Memory::ClonePtr<Data::PageLayer>(
-        std::allocate_shared<Data::PageLayer>(BlockAllocator<Data::PageLayer>(*this)));
+        std::allocate_shared_for_overwrite<Data::PageLayer>(BlockAllocator<Data::PageLayer>(*this)));
 }
 
 std::size_t PageLayerArena::blockBytes() noexcept { return heldBlockBytes.load(std::memory_order_relaxed); }
@@ -135,13 +262,9 @@ void* PageLayerArena::allocate(std::size_t size, std::size_t alignment) {
     }
     std::size_t offset = alignUp(used_);
     if (block_ == nullptr || offset + size > kBlockSize) {
-        void* const memory = mapBlock();
-        if (memory == nullptr) {
-            throw std::bad_alloc();
-        }
+        Block* const block = takeBlock();
         letGo();
-        block_ = ::new (memory) Block();
-        heldBlockBytes.fetch_add(kBlockSize, std::memory_order_relaxed);
+        block_ = block;
         offset = first;
     }
     block_->holds.fetch_add(1, std::memory_order_relaxed);

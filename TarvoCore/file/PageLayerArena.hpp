@@ -5,7 +5,8 @@
 // first time separately: in a virtual machine those first touches cost as
 // much as the rest of the load. Past the first few hundred layers of a load,
 // layers are therefore made in blocks of 2 MiB, aligned to their size and
-// advised as huge pages, which the system then backs a whole block at a time.
+// advised as huge pages, which the system then backs a whole block at a time,
+// and the next blocks are made ahead on the shared pool while the load reads.
 //
 //   Detail::PageLayerArena arena;
 //   auto layer = arena.make();      // as ClonePtr<PageLayer>::make()
@@ -27,6 +28,7 @@
 #include "TarvoCore/foundation/ClonePtr.hpp"
 
 #include <cstddef>
+#include <memory>
 
 namespace TarvoCore::Data {
 struct PageLayer;
@@ -64,7 +66,17 @@ public:
 
 private:
     struct Block;
+    struct Prefetch;
+    // Blocks kept made ahead of the one being filled.
+    static constexpr std::size_t kBlocksAhead = 1;
+
     [[nodiscard]] bool useBlocks() const noexcept;
+    // A new block with the arena's hold; nullptr when memory is exhausted.
+    [[nodiscard]] static Block* newBlock() noexcept;
+    // Posts the tasks that keep kBlocksAhead blocks made ahead.
+    void requestBlocks();
+    // The next block to fill: one made ahead, or a new one.
+    [[nodiscard]] Block* takeBlock();
     // Takes one hold off the block; the last frees it.
     static void drop(Block* block) noexcept;
     void letGo() noexcept;
@@ -72,6 +84,7 @@ private:
     Block* block_ = nullptr;
     std::size_t used_ = 0;
     std::size_t made_ = 0;
+    std::shared_ptr<Prefetch> prefetch_{};
 };
 
 } // namespace TarvoCore::Action::File::Tarvo::Detail
