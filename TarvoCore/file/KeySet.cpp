@@ -4,9 +4,35 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace TarvoCore::Action::File::Tarvo::Detail {
+
+namespace {
+constexpr std::size_t kMappedTableBytes = std::size_t{1} << 20;
+} // namespace
+
+void* allocateKeyTable(std::size_t bytes) {
+    if (bytes < kMappedTableBytes) {
+        return ::operator new(bytes);
+    }
+    void* const table = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (table == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    return table;
+}
+
+void freeKeyTable(void* pointer, std::size_t bytes) noexcept {
+    if (bytes < kMappedTableBytes) {
+        ::operator delete(pointer);
+    } else {
+        ::munmap(pointer, bytes);
+    }
+}
 
 namespace {
 
@@ -55,7 +81,7 @@ KeySet::Layout KeySet::layoutFor(unsigned slotBits) noexcept {
     return layout;
 }
 
-bool KeySet::place(std::vector<std::uint8_t>& bytes, const Layout& layout, std::uint64_t mixed) noexcept {
+bool KeySet::place(Table& bytes, const Layout& layout, std::uint64_t mixed) noexcept {
     const std::uint64_t farthest = layout.distanceMask - 1; // the largest distance a slot holds
     const std::size_t home = static_cast<std::size_t>(mixed >> layout.remainderBits);
     const std::uint64_t base = (mixed & layout.remainderMask) << layout.distanceBits;
@@ -71,7 +97,7 @@ bool KeySet::place(std::vector<std::uint8_t>& bytes, const Layout& layout, std::
 
 void KeySet::grow() {
     const Layout grownLayout = layoutFor(layout_.slotBits == 0 ? kFirstSlotBits : layout_.slotBits + 1);
-    std::vector<std::uint8_t> grown(slotCount(grownLayout) * grownLayout.width + kTail, 0);
+    Table grown(slotCount(grownLayout) * grownLayout.width + kTail, 0);
     std::unordered_set<std::uint64_t> grownFar;
     const std::size_t slots = slotCount(layout_);
     for (std::size_t slot = 0; slot < slots; ++slot) {

@@ -24,6 +24,27 @@
 
 namespace TarvoCore::Action::File::Tarvo::Detail {
 
+// The allocator of the set's table: a table of 1 MiB or more is a mapping of
+// its own, given back to the system whole when the set grows past it or
+// goes, instead of a hole left in the heap beside the loaded model.
+// allocateKeyTable throws std::bad_alloc when memory is exhausted.
+[[nodiscard]] void* allocateKeyTable(std::size_t bytes);
+void freeKeyTable(void* pointer, std::size_t bytes) noexcept;
+
+template <typename T>
+struct KeyTableAllocator {
+    using value_type = T;
+    KeyTableAllocator() noexcept = default;
+    template <typename U>
+    KeyTableAllocator(const KeyTableAllocator<U>&) noexcept {}
+    [[nodiscard]] T* allocate(std::size_t count) { return static_cast<T*>(allocateKeyTable(count * sizeof(T))); }
+    void deallocate(T* pointer, std::size_t count) noexcept { freeKeyTable(pointer, count * sizeof(T)); }
+    template <typename U>
+    [[nodiscard]] friend bool operator==(const KeyTableAllocator&, const KeyTableAllocator<U>&) noexcept {
+        return true;
+    }
+};
+
 class KeySet {
 public:
     // Adds the key; false when it was there already.
@@ -51,10 +72,11 @@ public:
 private:
     // Places a mixed key known to be absent; false when it must go to the
     // side table.
-    [[nodiscard]] static bool place(std::vector<std::uint8_t>& bytes, const Layout& layout, std::uint64_t mixed) noexcept;
+    using Table = std::vector<std::uint8_t, KeyTableAllocator<std::uint8_t>>;
+    [[nodiscard]] static bool place(Table& bytes, const Layout& layout, std::uint64_t mixed) noexcept;
     void grow();
 
-    std::vector<std::uint8_t> bytes_{};
+    Table bytes_{};
     std::unordered_set<std::uint64_t> far_{};
     Layout layout_{};
     std::size_t count_ = 0;

@@ -222,7 +222,6 @@ PageLayerArena::Block* PageLayerArena::takeBlock() {
             prefetch_->ready.pop_back();
         }
     }
-    requestBlocks();
     if (block == nullptr) {
         block = newBlock();
     }
@@ -268,6 +267,11 @@ void* PageLayerArena::allocate(std::size_t size, std::size_t alignment) {
         offset = first;
     }
     block_->holds.fetch_add(1, std::memory_order_relaxed);
+    // The next block is asked for once this one is half full: made ahead in
+    // time, and a load that ends in the first half leaves none unused.
+    if (offset < kBlockSize / 2 && offset + size >= kBlockSize / 2) {
+        requestBlocks();
+    }
     used_ = offset + size;
     return reinterpret_cast<std::byte*>(block_) + offset;
 }
