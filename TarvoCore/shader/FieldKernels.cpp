@@ -148,8 +148,19 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
                          sy >= std::int64_t{values[3]} + values[5]))
             return false;
         return texelInside(source, sx, sy) &&
-               source.read(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy)).r > 0.5f;
+               source.readFirst(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy)) > 0.5f;
     };
+    // Boundary seeds test each job pixel of the tile and its 4-neighbours:
+    // every test once, from a grid one pixel wider on each side.
+    constexpr std::int64_t gridSize = tileSize + 2;
+    const std::int64_t gridX0 = t.x0 - t.job.position.x - 1;
+    const std::int64_t gridY0 = t.y0 - t.job.position.y - 1;
+    bool grid[gridSize][gridSize] = {};
+    if (fromCoverage && source && boundary)
+        for (std::int64_t gy = 0; gy < gridSize; ++gy)
+            for (std::int64_t gx = 0; gx < gridSize; ++gx)
+                grid[gy][gx] = inside(gridX0 + gx, gridY0 + gy);
+    const auto insideOfGrid = [&](std::int64_t jx, std::int64_t jy) { return grid[jy - gridY0][jx - gridX0]; };
     constexpr std::int64_t neighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
         const std::int64_t jx = x - t.job.position.x;
@@ -158,17 +169,18 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
         const float cy = static_cast<float>(jy) + 0.5f;
         Software::Float4 value{};
         if (fromCoverage && source) {
-            const bool in = inside(jx, jy);
             if (!boundary) {
-                if (in)
+                if (inside(jx, jy))
                     value = {cx, cy, 0.0f, 1.0f};
-            } else
+            } else {
+                const bool in = insideOfGrid(jx, jy);
                 for (const auto& n : neighbours)
-                    if (inside(jx + n[0], jy + n[1]) != in) {
+                    if (insideOfGrid(jx + n[0], jy + n[1]) != in) {
                         value = {cx + 0.5f * static_cast<float>(n[0]), cy + 0.5f * static_cast<float>(n[1]), 0.0f,
                                  1.0f};
                         break;
                     }
+            }
         }
         if (pointSeeds) {
             // The line's own points: the nearest within the texel's reach.

@@ -114,6 +114,11 @@ bool floodRows(const FloodTile& tile, const Software::TextureView& source, const
                 for (; i + lanes <= end; i += lanes) {
                     Floats v[lanes];
                     std::memcpy(v, texels + (i - first) * texelBytes, sizeof v);
+                    // Most candidates of most groups are empty: lane 3 (alpha)
+                    // of none is above 0.
+                    const Masks seeded = (v[0] > 0.0f) | (v[1] > 0.0f) | (v[2] > 0.0f) | (v[3] > 0.0f);
+                    if (seeded[3] == 0)
+                        continue;
                     const Floats rg01 = __builtin_shuffle(v[0], v[1], Masks{0, 4, 1, 5});
                     const Floats rg23 = __builtin_shuffle(v[2], v[3], Masks{0, 4, 1, 5});
                     const Floats ba01 = __builtin_shuffle(v[0], v[1], Masks{2, 6, 3, 7});
