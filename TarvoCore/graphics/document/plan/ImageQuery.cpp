@@ -20,6 +20,29 @@ namespace Channel = Foundation::Image::Channel;
 
 namespace {
 
+// Copies the texture's first width x height texels of level 0, slice 0 to
+// `first` (rows bytesPerRow apart), by bands of rows on several threads when
+// there are many: a page-sized read-back is the first touch of its image's
+// memory, and one thread faulting it in holds up the build.
+template <typename Texture>
+void copyRows(Texture const& texture, std::byte* first, std::size_t bytesPerRow, std::size_t bytesPerPlane,
+              std::uint32_t width, std::uint32_t height) {
+    constexpr std::size_t bandBytes = std::size_t{1} << 20;
+    std::size_t const rowsPerBand = std::max<std::size_t>(1, bandBytes / std::max<std::size_t>(bytesPerRow, 1));
+    std::size_t const bands = (std::size_t{height} + rowsPerBand - 1) / rowsPerBand;
+    auto band = [&](std::size_t index) {
+        auto const y = static_cast<std::uint32_t>(index * rowsPerBand);
+        auto const rows = static_cast<std::uint32_t>(std::min<std::size_t>(rowsPerBand, height - y));
+        static_cast<void>(texture.getBytes(first + std::size_t{y} * bytesPerRow, bytesPerRow, bytesPerPlane,
+                                           {{0, y, 0}, {width, rows, 1}}, 0, 0));
+    };
+    if (bands <= 1) {
+        band(0);
+        return;
+    }
+    Foundation::Concurrency::Detail::runParallel(bands, Foundation::Concurrency::Detail::hardwareThreadCount(), band);
+}
+
 // The texture's texels at the placement's offset in a transparent image of
 // the placement's size (the texture's own format).
 template <typename Texture>
@@ -36,9 +59,29 @@ template <typename Texture>
     auto* const first = static_cast<std::byte*>(image.pointer()) +
                         static_cast<std::size_t>(placement.offset[1]) * image.bytesPerRow() +
                         static_cast<std::size_t>(placement.offset[0]) * image.bytesPerElement();
-    static_cast<void>(texture.getBytes(first, image.bytesPerRow(), image.bytesPerPlane(),
-                                       {{0, 0, 0}, {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1}},
-                                       0, 0));
+    copyRows(texture, first, image.bytesPerRow(), image.bytesPerPlane(), static_cast<std::uint32_t>(width),
+             static_cast<std::uint32_t>(height));
+    return image;
+}
+
+// The texture as an image of its own format and size, as makeImageStorage
+// gives it; two-dimensional textures are copied by bands (copyRows).
+template <typename Texture>
+[[nodiscard]] Container::StorageVariant wholeStorage(Texture const& texture) {
+    auto const size = texture.size();
+    if (texture.textureType() != Foundation::GPU::Software::TextureKind::TwoDimensional || size[0] <= 0 ||
+        size[1] <= 0 || texture.mipmapLevelCount() < 1) {
+        return texture.makeImageStorage();
+    }
+    auto const format = Foundation::GPU::Software::toEnum(texture.pixelFormat());
+    Container::StorageVariant image =
+        Container::MakeStorage(format.type, format.format, format.encoding, {size[0], size[1], 1});
+    // Texels never outgrow the storage's elements (the packed depth-stencil
+    // ones are narrower): the copy stays inside the image's rows.
+    if (Foundation::GPU::Software::bytesPerTexel(texture.pixelFormat()) <= image.bytesPerElement()) {
+        copyRows(texture, static_cast<std::byte*>(image.pointer()), image.bytesPerRow(), image.bytesPerPlane(),
+                 static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]));
+    }
     return image;
 }
 
@@ -85,7 +128,7 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
                                                               Channel::Encoding::Normalised,
                                                               {size[0], size[1], size[2]})
                             : placed ? placedStorage(texture, *closure->placements[i])
-                                     : texture.makeImageStorage();
+                                     : wholeStorage(texture);
                         // The texture is not read again: its memory goes now.
                         closure->textures[i] = {};
                         return closure->postprocess(std::move(image));
