@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace TarvoCore::Foundation::Offset {
@@ -108,103 +109,148 @@ KeptBand keptSideBand(std::vector<Path::Subpath> const& merged, StrokeStyle cons
     return out;
 }
 
-// Whether the band of a grown region covers the region itself, so that the
-// union of the two is the band's own filled set and the region's outline
-// need not reach the arrangement only to be discarded there. Covering
-// triangles wind once around their inside, never less, so it suffices that
-// the rest of the band winds at least once around every point of the
-// region. That winding is constant on each connected part of the region's
-// inside that none of its contours enters; it is enough that:
-//  - no edge of the rest comes within `margin` of the outline, except a line
-//    that ends at an outline vertex (a corner routed through its vertex) and
-//    leaves it into the outside of that corner, well apart from both outline
-//    edges there;
-//  - every contour of the rest that never touches the outline has a point
-//    outside the region;
-//  - the rest winds at least once around a point of each outer contour of
-//    the outline.
-// Anything else, or more work than a few passes over both, answers false:
-// the caller then unites the two.
+// Where the band of a grown region may not cover the region itself: outside
+// the boxes this answers, the union of the two is the band's own filled set,
+// so only the region's part inside them need reach the arrangement with the
+// band. Covering triangles wind once around their inside, never less, so it
+// suffices that the rest of the band winds at least once around every point
+// of the region outside the boxes. That winding is constant on each
+// connected part of the region's inside that none of its contours enters,
+// and it is enough that:
+//  - every edge of the rest that comes within `margin` of the outline lies in
+//    a box, except a line that ends at an outline vertex (a corner routed
+//    through its vertex) and leaves it into the outside of that corner, well
+//    apart from both outline edges there;
+//  - so does every stretch of the rest between such edges that lies inside
+//    the region, and every other contour of the rest lies outside it;
+//  - the boxes keep apart, so that the region outside them is connected to
+//    the outline outside them, around which the rest winds at least once.
+// Anything else, or more work than a few passes over both, answers nothing:
+// the caller then unites the whole region.
 class BandCover {
 public:
     BandCover(std::vector<Contour> const& region, std::vector<Contour> const& band,
               std::vector<char> const& covering, double margin)
         : region_(region), band_(band), covering_(covering), margin_(margin) {}
 
-    [[nodiscard]] bool covers() {
-        if (!(margin_ > 0.0) || !std::isfinite(margin_) || !indexOutline()) {
-            return false;
+    // The boxes outside which the band covers the region: none when it
+    // covers all of it, nothing when that cannot be shown.
+    [[nodiscard]] std::optional<std::vector<Path::Box>> patches() {
+        if (!(margin_ > 0.0) || !std::isfinite(margin_) || covering_.size() != band_.size() || !indexOutline()) {
+            return std::nullopt;
         }
         std::size_t outer = 0;
         for (Contour const& c : region_) {
             if (!c.closed) {
-                return false;
+                return std::nullopt;
             }
             outer += c.area() > 0.0;
-        }
-        if (covering_.size() != band_.size()) {
-            return false;
         }
         std::size_t bandEdges = 0;
         for (std::size_t b = 0; b < band_.size(); ++b) {
             if (covering_[b] != 0) {
                 if (band_[b].area() < 0.0) {
-                    return false;
+                    return std::nullopt;
                 }
                 continue;
             }
             bandEdges += band_[b].edges.size();
         }
         std::size_t const budget = 16 * (bandEdges + outlineEdges_.size() + 64);
-        if (outer == 0 || outer * bandEdges > budget) {
-            return false;
+        if (outer == 0 || region_.size() * bandEdges > budget) {
+            return std::nullopt;
         }
         work_ = 4 * budget;
-        // Covering triangles count as touching: they are left out below.
-        std::vector<char> touched(covering_);
-        for (std::size_t b = 0; b < band_.size(); ++b) {
-            if (covering_[b] != 0) {
-                continue;
-            }
-            for (Path::Edge const& e : band_[b].edges) {
-                bool touches = false;
-                if (!clearOfOutline(e.curve, touches)) {
-                    return false;
-                }
-                touched[b] = touched[b] != 0 || touches;
-            }
-        }
-        std::size_t untouched = 0;
-        for (std::size_t b = 0; b < band_.size(); ++b) {
-            untouched += touched[b] == 0 && !band_[b].edges.empty();
-        }
-        if (untouched * outlineEdges_.size() > budget) {
-            return false;
-        }
-        for (std::size_t b = 0; b < band_.size(); ++b) {
-            if (touched[b] == 0 && !band_[b].edges.empty() &&
-                Path::windingNumber(region_, band_[b].edges.front().curve.start()) != 0) {
-                return false;
-            }
-        }
-        for (Contour const& c : region_) {
-            if (!(c.area() > 0.0)) {
-                continue;
-            }
-            // The middle of the longest edge: the band keeps off it.
-            Path::Edge const* longest = nullptr;
-            double length = -1.0;
-            for (Path::Edge const& e : c.edges) {
-                double const l = Math::Vector::lengthSquared(e.curve.end() - e.curve.start());
-                if (l > length) {
-                    length = l;
-                    longest = &e;
+        // Boxes grown well clear of the edges they hold, and merged until no
+        // two come near each other: what lies outside them is one connected
+        // piece.
+        std::vector<Path::Box> boxes;
+        auto const hold = [&](Path::Box box) {
+            box.min -= Point{4.0 * margin_, 4.0 * margin_};
+            box.max += Point{4.0 * margin_, 4.0 * margin_};
+            for (std::size_t k = 0; k < boxes.size();) {
+                if (boxes[k].overlaps(box, margin_)) {
+                    box.unite(boxes[k]);
+                    boxes[k] = boxes.back();
+                    boxes.pop_back();
+                    k = 0;
+                } else {
+                    ++k;
                 }
             }
-            if (longest == nullptr) {
-                return false;
+            boxes.push_back(box);
+            return boxes.size() <= 64;
+        };
+        std::size_t tests = 0;
+        std::vector<char> state; // per edge: 0 clear, 1 touching the outline, 2 near it
+        for (std::size_t b = 0; b < band_.size(); ++b) {
+            auto const& edges = band_[b].edges;
+            if (covering_[b] != 0 || edges.empty()) {
+                continue;
             }
-            Point const q = longest->curve.evaluate(0.5);
+            std::size_t const n = edges.size();
+            state.assign(n, 0);
+            std::size_t near = n;
+            bool touches = false;
+            for (std::size_t k = 0; k < n; ++k) {
+                bool touching = false;
+                if (!clearOfOutline(edges[k].curve, touching)) {
+                    state[k] = 2;
+                    near = k;
+                    if (work_ == 0 || !hold(edges[k].curve.controlBox())) {
+                        return std::nullopt;
+                    }
+                } else if (touching) {
+                    state[k] = 1;
+                    touches = true;
+                }
+            }
+            // Each stretch between edges near the outline keeps to one side
+            // of it: outside when it touches it, else as a point of it does.
+            // Stretches inside go with the edges near the outline.
+            std::size_t const start = near == n ? 0 : (near + 1) % n;
+            for (std::size_t done = 0; done < n;) {
+                std::size_t const k0 = (start + done) % n;
+                if (state[k0] == 2) {
+                    ++done;
+                    continue;
+                }
+                std::size_t length = 0;
+                bool touching = false;
+                while (done + length < n && state[(k0 + length) % n] != 2) {
+                    touching = touching || state[(k0 + length) % n] == 1;
+                    ++length;
+                }
+                done += length;
+                if (touching || (near == n && touches)) {
+                    continue;
+                }
+                tests += outlineEdges_.size();
+                if (tests > budget) {
+                    return std::nullopt;
+                }
+                if (Path::windingNumber(region_, edges[k0].curve.evaluate(0.5)) == 0) {
+                    continue;
+                }
+                if (near == n) {
+                    return std::nullopt;
+                }
+                Path::Box stretch;
+                for (std::size_t k = 0; k < length; ++k) {
+                    stretch.unite(edges[(k0 + k) % n].curve.controlBox());
+                }
+                if (!hold(stretch)) {
+                    return std::nullopt;
+                }
+            }
+        }
+        // The rest of the band winds at least once around the outline along
+        // every piece of it outside the boxes; every part of the region
+        // outside them borders such a piece. Along a piece the winding is
+        // one: a point of each stretch of edges clear of the boxes decides,
+        // and one of each part outside them of an edge that meets them.
+        auto const windsAround = [&](Point const& q) {
+            tests += bandEdges;
             int winding = 0;
             for (std::size_t b = 0; b < band_.size(); ++b) {
                 if (covering_[b] == 0) {
@@ -213,11 +259,95 @@ public:
                     }
                 }
             }
-            if (winding < 1) {
-                return false;
+            return tests <= budget && winding >= 1;
+        };
+        std::vector<std::pair<double, double>> spans;
+        for (Contour const& c : region_) {
+            std::size_t const n = c.edges.size();
+            std::vector<char> held(n, 0);
+            std::size_t inside = n;
+            for (std::size_t k = 0; k < n; ++k) {
+                Path::Box const box = c.edges[k].curve.controlBox();
+                for (Path::Box const& patch : boxes) {
+                    if (patch.overlaps(box, margin_)) {
+                        held[k] = 1;
+                        inside = k;
+                        break;
+                    }
+                }
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                if (held[k] != 0 && c.edges[k].curve.degree != 1) {
+                    return std::nullopt;
+                }
+            }
+            std::size_t const start = inside == n ? 0 : (inside + 1) % n;
+            bool any = false;
+            for (std::size_t done = 0; done < n;) {
+                std::size_t const k0 = (start + done) % n;
+                if (held[k0] != 0) {
+                    ++done;
+                    continue;
+                }
+                while (done < n && held[(start + done) % n] == 0) {
+                    ++done;
+                }
+                any = true;
+                if (!windsAround(c.edges[k0].curve.evaluate(0.5))) {
+                    return std::nullopt;
+                }
+            }
+            if (!any) {
+                return std::nullopt;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                if (held[k] == 0) {
+                    continue;
+                }
+                // The parameters of the line outside every box.
+                Point const a = c.edges[k].curve.start();
+                Point const d = c.edges[k].curve.end() - a;
+                spans.assign(1, {0.0, 1.0});
+                for (Path::Box const& patch : boxes) {
+                    double lo = 0.0;
+                    double hi = 1.0;
+                    for (int axis = 0; axis < 2 && lo <= hi; ++axis) {
+                        if (d[axis] == 0.0) {
+                            if (a[axis] < patch.min[axis] || a[axis] > patch.max[axis]) {
+                                hi = -1.0;
+                            }
+                            continue;
+                        }
+                        double t0 = (patch.min[axis] - a[axis]) / d[axis];
+                        double t1 = (patch.max[axis] - a[axis]) / d[axis];
+                        if (t0 > t1) {
+                            std::swap(t0, t1);
+                        }
+                        lo = std::max(lo, t0);
+                        hi = std::min(hi, t1);
+                    }
+                    if (!(lo <= hi)) {
+                        continue;
+                    }
+                    std::vector<std::pair<double, double>> rest;
+                    for (auto const& [s0, s1] : spans) {
+                        if (s0 < lo) {
+                            rest.emplace_back(s0, std::min(s1, lo));
+                        }
+                        if (s1 > hi) {
+                            rest.emplace_back(std::max(s0, hi), s1);
+                        }
+                    }
+                    spans.swap(rest);
+                }
+                for (auto const& [s0, s1] : spans) {
+                    if (s1 > s0 && !windsAround(a + d * (0.5 * (s0 + s1)))) {
+                        return std::nullopt;
+                    }
+                }
             }
         }
-        return true;
+        return boxes;
     }
 
 private:
@@ -468,6 +598,61 @@ private:
     std::size_t work_ = 0; // cell visits and edge pairs left to look at
 };
 
+// The part of the region inside the boxes, as closed polygons: each outline
+// contour clipped to each box it meets, which keeps its winding number
+// inside the box (the clipped contour runs along the box where the contour
+// leaves it). Every outline edge is a line.
+std::vector<Path::Subpath> regionInside(std::vector<Contour> const& region, std::vector<Path::Box> const& boxes) {
+    std::vector<Path::Subpath> out;
+    std::vector<Point> polygon;
+    std::vector<Point> next;
+    for (Path::Box const& box : boxes) {
+        for (Contour const& c : region) {
+            if (!c.bounds().overlaps(box, 0.0)) {
+                continue;
+            }
+            polygon.clear();
+            for (Path::Edge const& e : c.edges) {
+                polygon.push_back(e.curve.start());
+            }
+            // Against each side in turn: x >= min, x <= max, y >= min, y <= max.
+            for (int side = 0; side < 4 && !polygon.empty(); ++side) {
+                int const axis = side / 2;
+                double const bound = side % 2 == 0 ? box.min[axis] : box.max[axis];
+                auto const in = [&](Point const& q) { return side % 2 == 0 ? q[axis] >= bound : q[axis] <= bound; };
+                next.clear();
+                for (std::size_t k = 0; k < polygon.size(); ++k) {
+                    Point const& a = polygon[k];
+                    Point const& b = polygon[(k + 1) % polygon.size()];
+                    bool const ia = in(a);
+                    bool const ib = in(b);
+                    if (ia) {
+                        next.push_back(a);
+                    }
+                    if (ia != ib) {
+                        double const t = (bound - a[axis]) / (b[axis] - a[axis]);
+                        Point q = a + (b - a) * t;
+                        q[axis] = bound;
+                        next.push_back(q);
+                    }
+                }
+                polygon.swap(next);
+            }
+            if (polygon.size() < 3) {
+                continue;
+            }
+            Path::Subpath s;
+            s.moveTo(polygon.front());
+            for (std::size_t k = 1; k < polygon.size(); ++k) {
+                s.lineTo(polygon[k]);
+            }
+            s.close();
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
 // Whether the region lies well inside the band's box, so that the union's
 // box, tolerance and scale are the band's alone.
 bool insideTheBandsBox(std::vector<Contour> const& region, Path::Box const& bandBox, double margin) {
@@ -585,7 +770,7 @@ Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance
     // A band that covers the region already is the grown region: the union
     // would only trace the same outline with the region's edges inside it.
     // Those keep several times the union's own tolerance off the band.
-    bool bandAlone = false;
+    std::optional<std::vector<Path::Box>> patches;
     if (grow) {
         Path::Box bandBox;
         for (auto const& c : kept.band) {
@@ -595,13 +780,28 @@ Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance
                                            std::fabs(bandBox.max[0]), std::fabs(bandBox.max[1])});
         double const margin =
             16.0 * std::max(bandBox.extent() * std::ldexp(1.0, -booleanOptions.toleranceExponent), magnitude * 0x1p-47);
-        bandAlone = !bandBox.empty() && insideTheBandsBox(kept.region, bandBox, margin) &&
-                    BandCover(kept.region, kept.band, kept.covering, margin).covers();
+        if (!bandBox.empty() && insideTheBandsBox(kept.region, bandBox, margin)) {
+            patches = BandCover(kept.region, kept.band, kept.covering, margin).patches();
+        }
+        // Parts are cut out of outlines of lines only.
+        bool const lines = std::all_of(kept.region.begin(), kept.region.end(), [](Contour const& c) {
+            return std::all_of(c.edges.begin(), c.edges.end(), [](Path::Edge const& e) { return e.curve.degree == 1; });
+        });
+        if (patches && !patches->empty() && !lines) {
+            patches.reset();
+        }
     }
-    Boolean::Result result =
-        bandAlone ? Boolean::merge(nonZero(band), booleanOptions)
-                  : Boolean::apply(nonZero(merged.subpaths), nonZero(band),
-                                   grow ? Boolean::Operation::Unite : Boolean::Operation::Subtract, booleanOptions);
+    Boolean::Result result;
+    if (patches && patches->empty()) {
+        result = Boolean::merge(nonZero(band), booleanOptions);
+    } else if (patches) {
+        // Only the region's part where the band may not cover it.
+        result = Boolean::apply(nonZero(regionInside(kept.region, *patches)), nonZero(band),
+                                Boolean::Operation::Unite, booleanOptions);
+    } else {
+        result = Boolean::apply(nonZero(merged.subpaths), nonZero(band),
+                                grow ? Boolean::Operation::Unite : Boolean::Operation::Subtract, booleanOptions);
+    }
 
     std::vector<Contour> contours = Path::contoursOf(result.subpaths);
     double tolerance = options.tolerance;

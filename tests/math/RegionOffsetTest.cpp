@@ -525,9 +525,10 @@ Subpath randomStar(int n, std::uint64_t seed) {
 
 // Grown regions with a hole and an island, a slit, a small hole, a closing
 // hole, and spiky stars: some bands cover their regions, so that the offset
-// needs no union with the region, and the stars' bands do not. Every grown
-// region holds the region itself, and with round joins it fills, point by
-// point, the same set as the region united with its full stroke, with the
+// needs no union with the region, one star's band covers all of it but what
+// one box holds, and the other stars' bands leave too much uncovered. Every
+// grown region holds the region itself, and with round joins it fills, point
+// by point, the same set as the region united with its full stroke, with the
 // same area.
 TEST(RegionOffset, GrownRegionsHoldTheRegionWhetherTheirBandsCoverItOrNot) {
     struct Case {
@@ -556,6 +557,7 @@ TEST(RegionOffset, GrownRegionsHoldTheRegionWhetherTheirBandsCoverItOrNot) {
          0.3, Join::Miter},
         {"star, miter", {randomStar(500, 3)}, 0.5, Join::Miter},
         {"star, bevel", {randomStar(200, 6)}, 1.0, Join::Bevel},
+        {"star, bevel, covered but in part", {randomStar(100, 104)}, 1.0, Join::Bevel},
     };
     std::mt19937_64 random(1618);
     std::uniform_real_distribution<double> coordinate(-12.5, 12.5);
@@ -565,7 +567,7 @@ TEST(RegionOffset, GrownRegionsHoldTheRegionWhetherTheirBandsCoverItOrNot) {
         auto const grownContours = Path::contoursOf(grown);
         auto const source = Path::contoursOf(c.region);
         int inside = 0;
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             Point const p{coordinate(random), coordinate(random)};
             if (Path::windingNumber(source, p) == 0) {
                 continue;
@@ -574,7 +576,13 @@ TEST(RegionOffset, GrownRegionsHoldTheRegionWhetherTheirBandsCoverItOrNot) {
             ASSERT_TRUE(Path::windingNumber(grownContours, p) != 0 || distanceToBoundary(grownContours, p) < 1e-6)
                 << c.label << " point (" << p[0] << ", " << p[1] << ")";
         }
-        EXPECT_GT(inside, 400) << c.label;
+        EXPECT_GT(inside, 200) << c.label;
+        // Nothing of the region is left outside it.
+        Boolean::Options const options = Offset::Detail::booleanOptions(Offset::Options{});
+        double const regionArea = areaOf(Boolean::merge(operand, options).subpaths);
+        auto const left = Boolean::apply(operand, Boolean::Operand{Path::PathInput(grown), Path::FillRule::NonZero},
+                                         Boolean::Operation::Subtract, options);
+        EXPECT_LT(std::fabs(areaOf(left.subpaths)), 1e-9 * regionArea) << c.label;
         if (c.join != Join::Round) {
             continue;
         }
