@@ -124,13 +124,15 @@ struct PageLayerArena::Block {
 // Blocks made ahead on the shared pool. Backing a block (the system zeroes
 // its 2 MiB) is a tenth of a large load; made ahead, it runs beside the
 // reading instead of inside it. `pending` counts the tasks posted and not
-// finished, `running` those making a block now.
+// finished, `running` those making a block now, `late` those whose block
+// the loader no longer waits for (it made its own): they give it back.
 struct PageLayerArena::Prefetch {
     std::mutex mutex;
     std::condition_variable finished;
     std::vector<Block*> ready;
     std::size_t pending = 0;
     std::size_t running = 0;
+    std::size_t late = 0;
     bool closed = false;
 };
 
@@ -173,7 +175,7 @@ void PageLayerArena::requestBlocks() {
     std::size_t wanted = 0;
     {
         const std::lock_guard lock(prefetch_->mutex);
-        const std::size_t ahead = prefetch_->ready.size() + prefetch_->pending;
+        const std::size_t ahead = prefetch_->ready.size() + prefetch_->pending - prefetch_->late;
         wanted = ahead < kBlocksAhead ? kBlocksAhead - ahead : 0;
         prefetch_->pending += wanted;
     }
@@ -182,7 +184,8 @@ void PageLayerArena::requestBlocks() {
             Foundation::Concurrency::ThreadPool::shared().post([prefetch = prefetch_] {
                 {
                     const std::lock_guard lock(prefetch->mutex);
-                    if (prefetch->closed) {
+                    if (prefetch->closed || prefetch->late > 0) {
+                        prefetch->late -= prefetch->late > 0 ? 1 : 0;
                         --prefetch->pending;
                         return;
                     }
@@ -190,7 +193,9 @@ void PageLayerArena::requestBlocks() {
                 }
                 Block* block = newBlock();
                 std::unique_lock lock(prefetch->mutex);
-                if (block != nullptr && !prefetch->closed) {
+                if (prefetch->late > 0) {
+                    --prefetch->late;
+                } else if (block != nullptr && !prefetch->closed) {
                     prefetch->ready.push_back(block); // room reserved: never more than kBlocksAhead
                     block = nullptr;
                 }
@@ -220,6 +225,9 @@ PageLayerArena::Block* PageLayerArena::takeBlock() {
         if (!prefetch_->ready.empty()) {
             block = prefetch_->ready.back();
             prefetch_->ready.pop_back();
+        } else {
+            // Those still coming would only wait unused beside this block.
+            prefetch_->late = prefetch_->pending;
         }
     }
     if (block == nullptr) {
