@@ -118,6 +118,16 @@ struct ComposeSpan {
     }
 };
 
+// What the spans of one draw in one tile share (FragmentCall::drawState):
+// colour draws read their coverage texture, mask draws do not.
+struct ColourSpan : ComposeSpan {
+    explicit ColourSpan(const Software::FragmentCall& call) : ComposeSpan(call, true) {}
+};
+
+struct MaskSpan : ComposeSpan {
+    explicit MaskSpan(const Software::FragmentCall& call) : ComposeSpan(call, false) {}
+};
+
 void writeOutput(Software::FragmentCall& call, std::uint32_t k, const Colour& c) {
     call.color(0, 0)[k] = c.r;
     call.color(0, 1)[k] = c.g;
@@ -136,14 +146,14 @@ void writeTarget(const Software::AttachmentSpan& target, std::uint32_t k, const 
 
 // Fixed: the source colour; the blend factors compose it.
 void composeColorSourceFragment(Software::FragmentCall& call) {
-    const ComposeSpan span(call, true);
+    const ComposeSpan& span = call.drawState<ColourSpan>();
     for (std::uint32_t k = 0; k < call.count; ++k)
         writeOutput(call, k, span.at(call.x + k, call.y));
 }
 
 // General: any alpha and colour mode, legacy included.
 void composeColorFragment(Software::FragmentCall& call) {
-    const ComposeSpan span(call, true);
+    const ComposeSpan& span = call.drawState<ColourSpan>();
     const Software::AttachmentSpan target = call.attachment(0);
     if (target.data == nullptr)
         return;
@@ -156,7 +166,7 @@ void composeColorFragment(Software::FragmentCall& call) {
 
 // Fixed mask: the source's red channel in every channel.
 void composeMaskSourceFragment(Software::FragmentCall& call) {
-    const ComposeSpan span(call, false);
+    const ComposeSpan& span = call.drawState<MaskSpan>();
     for (std::uint32_t k = 0; k < call.count; ++k) {
         const float m = span.at(call.x + k, call.y).r;
         writeOutput(call, k, {m, m, m, m});
@@ -166,7 +176,7 @@ void composeMaskSourceFragment(Software::FragmentCall& call) {
 // General mask into colour: the above operand is the target's own colour
 // at the mask's alpha.
 void composeMaskIntoColorFragment(Software::FragmentCall& call) {
-    const ComposeSpan span(call, false);
+    const ComposeSpan& span = call.drawState<MaskSpan>();
     const Software::AttachmentSpan target = call.attachment(0);
     if (target.data == nullptr)
         return;
