@@ -246,9 +246,8 @@ public:
         }
         // The rest of the band winds at least once around the outline along
         // every piece of it outside the boxes; every part of the region
-        // outside them borders such a piece. Along a piece the winding is
-        // one: a point of each stretch of edges clear of the boxes decides,
-        // and one of each part outside them of an edge that meets them.
+        // outside them borders such a piece. Nothing of the rest comes near
+        // a piece, so one point of it decides.
         auto const windsAround = [&](Point const& q) {
             tests += bandEdges;
             int winding = 0;
@@ -265,13 +264,11 @@ public:
         for (Contour const& c : region_) {
             std::size_t const n = c.edges.size();
             std::vector<char> held(n, 0);
-            std::size_t inside = n;
             for (std::size_t k = 0; k < n; ++k) {
                 Path::Box const box = c.edges[k].curve.controlBox();
                 for (Path::Box const& patch : boxes) {
                     if (patch.overlaps(box, margin_)) {
                         held[k] = 1;
-                        inside = k;
                         break;
                     }
                 }
@@ -281,70 +278,41 @@ public:
                     return std::nullopt;
                 }
             }
-            std::size_t const start = inside == n ? 0 : (inside + 1) % n;
-            bool any = false;
-            for (std::size_t done = 0; done < n;) {
-                std::size_t const k0 = (start + done) % n;
-                if (held[k0] != 0) {
-                    ++done;
-                    continue;
-                }
-                while (done < n && held[(start + done) % n] == 0) {
-                    ++done;
-                }
-                any = true;
-                if (!windsAround(c.edges[k0].curve.evaluate(0.5))) {
-                    return std::nullopt;
-                }
-            }
-            if (!any) {
-                return std::nullopt;
-            }
-            for (std::size_t k = 0; k < n; ++k) {
-                if (held[k] == 0) {
-                    continue;
-                }
-                // The parameters of the line outside every box.
-                Point const a = c.edges[k].curve.start();
-                Point const d = c.edges[k].curve.end() - a;
+            // The parameter spans of each edge outside the boxes, and whether
+            // its end lies outside them: a span that starts there continues
+            // a piece already decided. A contour all outside is one piece.
+            auto const outside = [&](std::size_t k) {
                 spans.assign(1, {0.0, 1.0});
-                for (Path::Box const& patch : boxes) {
-                    double lo = 0.0;
-                    double hi = 1.0;
-                    for (int axis = 0; axis < 2 && lo <= hi; ++axis) {
-                        if (d[axis] == 0.0) {
-                            if (a[axis] < patch.min[axis] || a[axis] > patch.max[axis]) {
-                                hi = -1.0;
-                            }
-                            continue;
-                        }
-                        double t0 = (patch.min[axis] - a[axis]) / d[axis];
-                        double t1 = (patch.max[axis] - a[axis]) / d[axis];
-                        if (t0 > t1) {
-                            std::swap(t0, t1);
-                        }
-                        lo = std::max(lo, t0);
-                        hi = std::min(hi, t1);
-                    }
-                    if (!(lo <= hi)) {
+                if (held[k] != 0) {
+                    Point const a = c.edges[k].curve.start();
+                    outsideBoxes(a, c.edges[k].curve.end() - a, boxes, spans);
+                }
+            };
+            std::vector<char> endsOutside(n, 1);
+            for (std::size_t k = 0; k < n; ++k) {
+                if (held[k] != 0) {
+                    outside(k);
+                    endsOutside[k] = !spans.empty() && spans.back().second == 1.0;
+                }
+            }
+            bool sampled = false;
+            bool seen = false;
+            for (std::size_t k = 0; k < n; ++k) {
+                outside(k);
+                for (auto const& [s0, s1] : spans) {
+                    bool const continues = s0 == 0.0 && endsOutside[(k + n - 1) % n] != 0;
+                    seen = seen || s1 > s0;
+                    if (!(s1 > s0) || continues) {
                         continue;
                     }
-                    std::vector<std::pair<double, double>> rest;
-                    for (auto const& [s0, s1] : spans) {
-                        if (s0 < lo) {
-                            rest.emplace_back(s0, std::min(s1, lo));
-                        }
-                        if (s1 > hi) {
-                            rest.emplace_back(std::max(s0, hi), s1);
-                        }
-                    }
-                    spans.swap(rest);
-                }
-                for (auto const& [s0, s1] : spans) {
-                    if (s1 > s0 && !windsAround(a + d * (0.5 * (s0 + s1)))) {
+                    sampled = true;
+                    if (!windsAround(c.edges[k].curve.evaluate(0.5 * (s0 + s1)))) {
                         return std::nullopt;
                     }
                 }
+            }
+            if (!sampled && seen && !windsAround(c.edges[0].curve.evaluate(0.5))) {
+                return std::nullopt;
             }
         }
         return boxes;
@@ -427,6 +395,45 @@ private:
                          clampIndex(box.max[0] + grow, bounds_.min[0], columns_),
                          clampIndex(box.min[1] - grow, bounds_.min[1], rows_),
                          clampIndex(box.max[1] + grow, bounds_.min[1], rows_)};
+    }
+
+    // Narrows the parameter spans of the line a + t·d to those outside
+    // every box.
+    static void outsideBoxes(Point const& a, Point const& d, std::vector<Path::Box> const& boxes,
+                             std::vector<std::pair<double, double>>& spans) {
+        std::vector<std::pair<double, double>> rest;
+        for (Path::Box const& patch : boxes) {
+            double lo = 0.0;
+            double hi = 1.0;
+            for (int axis = 0; axis < 2 && lo <= hi; ++axis) {
+                if (d[axis] == 0.0) {
+                    if (a[axis] < patch.min[axis] || a[axis] > patch.max[axis]) {
+                        hi = -1.0;
+                    }
+                    continue;
+                }
+                double t0 = (patch.min[axis] - a[axis]) / d[axis];
+                double t1 = (patch.max[axis] - a[axis]) / d[axis];
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                }
+                lo = std::max(lo, t0);
+                hi = std::min(hi, t1);
+            }
+            if (!(lo <= hi)) {
+                continue;
+            }
+            rest.clear();
+            for (auto const& [s0, s1] : spans) {
+                if (s0 < lo) {
+                    rest.emplace_back(s0, std::min(s1, lo));
+                }
+                if (s1 > hi) {
+                    rest.emplace_back(std::max(s0, hi), s1);
+                }
+            }
+            spans.swap(rest);
+        }
     }
 
     // Whether the band edge keeps off the outline; `touches` tells whether
