@@ -1,5 +1,6 @@
 #include "TarvoCore/gpu/software/BlitCommandEncoder.hpp"
 
+#include "TarvoCore/gpu/software/PassGraph.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
 
@@ -17,6 +18,8 @@ namespace TarvoCore::Foundation::GPU::Software
             std::vector<std::function<void()>> steps;
             /// The destinations of copies and mipmap generation, held by the steps.
             std::vector<TextureObject*> written;
+            /// The sources of copies, held by the steps.
+            std::vector<TextureObject*> read;
 
             void run() override
             {
@@ -27,6 +30,17 @@ namespace TarvoCore::Foundation::GPU::Software
             void collectWrittenTextures(std::vector<TextureObject*>& into) const override
             {
                 into.insert(into.end(), written.begin(), written.end());
+            }
+
+            /// Steps touch only their sources and destinations (mipmap
+            /// generation reads the levels it writes).
+            bool collectAccesses(std::vector<MemoryAccess>& into) const override
+            {
+                for (const TextureObject* texture : read)
+                    appendAccess(into, texture, false);
+                for (const TextureObject* texture : written)
+                    appendAccess(into, texture, true);
+                return true;
             }
         };
 
@@ -173,6 +187,13 @@ namespace TarvoCore::Foundation::GPU::Software
                 object->pass->written.push_back(texture.object());
         }
 
+        /// Records that the last step written reads the texture.
+        void noteRead(const std::shared_ptr<Detail::BlitEncoderObject>& object, const Texture& texture)
+        {
+            if (texture)
+                object->pass->read.push_back(texture.object());
+        }
+
         [[nodiscard]] std::string describe(const Texture& texture)
         {
             const auto size = texture.size();
@@ -231,6 +252,7 @@ namespace TarvoCore::Foundation::GPU::Software
                 Detail::copyRegion(*from, sourceOrigin, sourceSize, sourceSlice, sourceLevel, *to, destinationOrigin,
                                    destinationSlice, destinationLevel);
             });
+        noteRead(held, source);
         noteWritten(held, destination);
     }
 
@@ -257,6 +279,7 @@ namespace TarvoCore::Foundation::GPU::Software
                         Detail::copyRegion(*from, {}, {l.width, l.height, l.depth}, slice, level, *to, {}, slice, level);
                     }
             });
+        noteRead(held, source);
         noteWritten(held, destination);
     }
 

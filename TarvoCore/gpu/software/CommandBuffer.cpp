@@ -4,6 +4,7 @@
 #include "TarvoCore/foundation/ThreadPool.hpp"
 #include "TarvoCore/gpu/software/Capture.hpp"
 #include "TarvoCore/gpu/software/Device.hpp"
+#include "TarvoCore/gpu/software/PassGraph.hpp"
 #include "TarvoCore/gpu/software/PendingWrites.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 
@@ -136,35 +137,35 @@ namespace TarvoCore::Foundation::GPU::Software
         {
             status.store(static_cast<std::uint32_t>(CommandBufferStatus::Scheduled));
             const double start = now();
-            std::string failure;
-            std::vector<ShaderLogEntry> entries;
-            for (const std::unique_ptr<EncodedPass>& pass : passes)
+            std::optional<PassFailure> failure;
+            const std::size_t workers = workerCount();
+            bool ran = false;
+            if (workers > 1 && passes.size() > 1)
             {
                 try
                 {
-                    pass->run();
-                    continue;
-                }
-                catch (const PassFault& fault)
-                {
-                    failure = fault.message;
-                    try
-                    {
-                        entries.push_back(logEntryOf(pass->label, fault.function.get()));
-                    }
-                    catch (...)
-                    {
-                    }
-                }
-                catch (const std::exception& caught)
-                {
-                    failure = caught.what();
+                    // Passes that touch no memory in common run at once.
+                    const PassGraph graph = makePassGraph(footprintsOf(passes));
+                    failure = runPassGraph(graph, passes, workers);
+                    ran = true;
                 }
                 catch (...)
                 {
-                    failure = "An unknown exception ended the work.";
+                    // Without memory for the graph the passes run one by one.
                 }
-                break; // the rest of a faulted buffer is skipped
+            }
+            if (!ran)
+                failure = runPassGraph({}, passes, 1);
+            std::vector<ShaderLogEntry> entries;
+            if (failure && failure->fault)
+            {
+                try
+                {
+                    entries.push_back(logEntryOf(passes[failure->pass]->label, failure->function.get()));
+                }
+                catch (...)
+                {
+                }
             }
             // The passes still hold their textures: withdraw before they go.
             withdrawPendingWrites(pendingWrites);
@@ -173,16 +174,22 @@ namespace TarvoCore::Foundation::GPU::Software
                 const std::lock_guard lock(mutex);
                 gpuStartTime = start;
                 gpuEndTime = end;
-                if (!failure.empty())
+                if (failure)
                 {
-                    error = "Execution of the command buffer was aborted due to an error during execution. " + failure;
+                    try
+                    {
+                        error = "Execution of the command buffer was aborted due to an error during execution. " +
+                                failure->message;
+                    }
+                    catch (...)
+                    {
+                    }
                     logs = std::move(entries);
                 }
                 // What the passes held (textures, buffers, pipelines) is released now.
                 passes.clear();
             }
-            status.store(static_cast<std::uint32_t>(failure.empty() ? CommandBufferStatus::Completed
-                                                                   : CommandBufferStatus::Error));
+            status.store(static_cast<std::uint32_t>(failure ? CommandBufferStatus::Error : CommandBufferStatus::Completed));
             releaseSlot();
             {
                 // Without handlers the buffer is finished here, without a

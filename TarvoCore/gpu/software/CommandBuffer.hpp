@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,14 @@ namespace TarvoCore::Foundation::GPU::Software
         struct CommandBufferObject;
         struct TextureObject;
 
+        /// Bytes [begin, end) that a pass may read, or also write.
+        struct MemoryAccess
+        {
+            const std::byte* begin = nullptr;
+            const std::byte* end = nullptr;
+            bool writes = false;
+        };
+
         /// One encoder's recorded work, run on the timeline.
         struct EncodedPass
         {
@@ -84,6 +93,15 @@ namespace TarvoCore::Foundation::GPU::Software
             /// the read-back check; the pass holds them until it is released.
             /// Fails only for exhausted memory.
             virtual void collectWrittenTextures(std::vector<TextureObject*>& into) const { static_cast<void>(into); }
+            /// Appends all the memory the pass may read or write (repeats
+            /// allowed), which orders it against the buffer's other passes
+            /// (see PassGraph.hpp); returns false when it may touch memory
+            /// it cannot name. Fails only for exhausted memory.
+            virtual bool collectAccesses(std::vector<MemoryAccess>& into) const
+            {
+                static_cast<void>(into);
+                return false;
+            }
 
             std::string label; ///< the encoder's label
         };

@@ -1,5 +1,6 @@
 #include "TarvoCore/gpu/software/ComputeCommandEncoder.hpp"
 
+#include "TarvoCore/gpu/software/PassGraph.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
 
@@ -36,6 +37,15 @@ namespace TarvoCore::Foundation::GPU::Software
                     for (const std::shared_ptr<TextureObject>& texture : dispatch.bindings.textures)
                         if (texture)
                             into.push_back(texture.get());
+            }
+
+            /// Kernels may read and write every texture and buffer bound to
+            /// them; inline bytes are copies of their own.
+            bool collectAccesses(std::vector<MemoryAccess>& into) const override
+            {
+                for (const ComputeDispatch& dispatch : dispatches)
+                    appendBindingAccesses(into, dispatch.bindings, true);
+                return true;
             }
 
             static void runDispatch(const ComputeDispatch& dispatch);

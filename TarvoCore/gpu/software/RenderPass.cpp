@@ -8,6 +8,7 @@
 #include "TarvoCore/gpu/software/RenderPass.hpp"
 
 #include "TarvoCore/gpu/software/Blending.hpp"
+#include "TarvoCore/gpu/software/PassGraph.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/gpu/software/kernels/SpanBlending.hpp"
@@ -971,6 +972,20 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                                               attachment.storeAction == StoreAction::StoreAndMultisampleResolve))
                 into.push_back(attachment.resolveTexture.get());
         }
+    }
+
+    bool RenderPass::collectAccesses(std::vector<MemoryAccess>& into) const
+    {
+        for (const PassAttachment& attachment : attachments)
+        {
+            appendAccess(into, attachment.texture.get(), true);
+            appendAccess(into, attachment.resolveTexture.get(), true);
+        }
+        for (const RenderDraw& draw : draws)
+            for (const ComputeBindings* stage :
+                 {&draw.bindings.vertex, &draw.bindings.fragment, &draw.bindings.object, &draw.bindings.mesh})
+                appendBindingAccesses(into, *stage, false);
+        return true;
     }
 
     void RenderPass::run()

@@ -113,6 +113,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         void run() override;
         /// The attachments the pass stores, and their resolve textures.
         void collectWrittenTextures(std::vector<TextureObject*>& into) const override;
+        /// Attachments and resolve textures are written; the textures bound
+        /// to the render stages are read (render functions sample them, and
+        /// write only through the attachments); bound buffers are written.
+        bool collectAccesses(std::vector<MemoryAccess>& into) const override;
     };
 
     /// Snaps, orients and bounds a triangle of clip-space positions (4

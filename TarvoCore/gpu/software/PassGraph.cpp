@@ -1,0 +1,306 @@
+#include "TarvoCore/gpu/software/PassGraph.hpp"
+
+#include "TarvoCore/foundation/ThreadPool.hpp"
+#include "TarvoCore/gpu/software/Buffer.hpp"
+#include "TarvoCore/gpu/software/Kernel.hpp"
+#include "TarvoCore/gpu/software/Texture.hpp"
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <queue>
+#include <utility>
+
+namespace TarvoCore::Foundation::GPU::Software::Detail
+{
+    namespace
+    {
+        constexpr std::uint32_t none = UINT32_MAX;
+
+        /// One distinct span of bytes seen so far: its last writer and the
+        /// passes that read it since.
+        struct Region
+        {
+            const std::byte* begin = nullptr;
+            const std::byte* end = nullptr;
+            std::uint32_t lastWriter = none;
+            std::vector<std::uint32_t> readers;
+        };
+
+        struct GraphBuilder
+        {
+            explicit GraphBuilder(std::size_t count) : stamps(count, none)
+            {
+                graph.waitsFor.assign(count, 0);
+                graph.successors.resize(count);
+            }
+
+            PassGraph graph;
+            std::vector<std::uint32_t> stamps; ///< per pass: the last pass that waits for it
+            std::vector<Region> regions;
+            std::uint32_t barrier = none;              ///< the last opaque pass
+            std::vector<std::uint32_t> sinceBarrier; ///< the passes after it
+
+            void depend(std::uint32_t pass, std::uint32_t on)
+            {
+                if (on == none || on == pass || stamps[on] == pass)
+                    return;
+                stamps[on] = pass;
+                graph.successors[on].push_back(pass);
+                ++graph.waitsFor[pass];
+            }
+
+            void addOpaque(std::uint32_t pass)
+            {
+                depend(pass, barrier);
+                for (const std::uint32_t earlier : sinceBarrier)
+                    depend(pass, earlier);
+                // Everything earlier is ordered before this pass, and
+                // everything later after it.
+                barrier = pass;
+                sinceBarrier.clear();
+                regions.clear();
+            }
+
+            void add(std::uint32_t pass, std::span<const MemoryAccess> accesses)
+            {
+                depend(pass, barrier);
+                for (const MemoryAccess& access : accesses)
+                    for (const Region& region : regions)
+                    {
+                        if (!(region.begin < access.end && access.begin < region.end))
+                            continue;
+                        depend(pass, region.lastWriter);
+                        if (access.writes)
+                            for (const std::uint32_t reader : region.readers)
+                                depend(pass, reader);
+                    }
+                for (const MemoryAccess& access : accesses)
+                {
+                    Region* region = nullptr;
+                    for (Region& candidate : regions)
+                        if (candidate.begin == access.begin && candidate.end == access.end)
+                        {
+                            region = &candidate;
+                            break;
+                        }
+                    if (region == nullptr)
+                        region = &regions.emplace_back(Region{access.begin, access.end, none, {}});
+                    if (access.writes)
+                    {
+                        region->lastWriter = pass;
+                        region->readers.clear();
+                    }
+                    else if (region->readers.empty() || region->readers.back() != pass)
+                        region->readers.push_back(pass);
+                }
+                sinceBarrier.push_back(pass);
+            }
+        };
+
+        [[nodiscard]] std::optional<PassFailure> runOne(EncodedPass& pass, std::size_t index) noexcept
+        {
+            try
+            {
+                try
+                {
+                    pass.run();
+                    return std::nullopt;
+                }
+                catch (const PassFault& fault)
+                {
+                    return PassFailure{index, fault.message, fault.function, true};
+                }
+                catch (const std::exception& caught)
+                {
+                    return PassFailure{index, caught.what(), nullptr, false};
+                }
+                catch (...)
+                {
+                    return PassFailure{index, "An unknown exception ended the work.", nullptr, false};
+                }
+            }
+            catch (...)
+            {
+                // No memory for the message: the fault is still a fault.
+                return PassFailure{index, {}, nullptr, false};
+            }
+        }
+
+        /// An empty list with room for every pass, so that queueing a ready
+        /// pass never allocates.
+        [[nodiscard]] std::vector<std::uint32_t> reservedFor(std::size_t count)
+        {
+            std::vector<std::uint32_t> list;
+            list.reserve(count);
+            return list;
+        }
+
+        /// Shared by the calling thread and its helpers. A helper holds it
+        /// through a shared pointer and touches the graph and the passes
+        /// only while it runs a pass, which the caller waits for, so a
+        /// helper that starts late finds nothing and leaves.
+        struct GraphRun
+        {
+            GraphRun(const PassGraph& graph, std::span<const std::unique_ptr<EncodedPass>> passes, std::size_t helpers)
+                : graph(graph), passes(passes), waiting(graph.waitsFor), ready(std::greater<>(), reservedFor(passes.size())),
+                  unfinished(passes.size()), maximumHelpers(helpers)
+            {
+                for (std::uint32_t p = 0; p < waiting.size(); ++p)
+                    if (waiting[p] == 0)
+                        ready.push(p);
+            }
+
+            const PassGraph& graph;
+            const std::span<const std::unique_ptr<EncodedPass>> passes;
+
+            std::mutex mutex;
+            std::condition_variable changed; ///< for the calling thread
+            std::vector<std::uint32_t> waiting;
+            std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> ready;
+            std::size_t unfinished;
+            const std::size_t maximumHelpers;
+            std::size_t helpers = 0; ///< posted and not yet left
+            bool callerWaiting = false;
+            std::optional<PassFailure> failure;
+
+            /// A pass has run or been skipped (lock held).
+            void finish(std::uint32_t pass)
+            {
+                --unfinished;
+                for (const std::uint32_t next : graph.successors[pass])
+                    if (--waiting[next] == 0)
+                        ready.push(next);
+            }
+
+            void participate(const std::shared_ptr<GraphRun>& self, bool caller);
+            void recruit(const std::shared_ptr<GraphRun>& self, std::size_t count) noexcept;
+        };
+
+        void GraphRun::recruit(const std::shared_ptr<GraphRun>& self, std::size_t count) noexcept
+        {
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                try
+                {
+                    Concurrency::ThreadPool::shared().post([self] { self->participate(self, false); });
+                }
+                catch (...)
+                {
+                    // Helpers are optional: the others and the caller run the passes.
+                    const std::lock_guard lock(mutex);
+                    helpers -= count - i;
+                    return;
+                }
+            }
+        }
+
+        void GraphRun::participate(const std::shared_ptr<GraphRun>& self, bool caller)
+        {
+            std::unique_lock lock(mutex);
+            for (;;)
+            {
+                if (ready.empty())
+                {
+                    if (!caller)
+                    {
+                        --helpers;
+                        return;
+                    }
+                    if (unfinished == 0)
+                        return;
+                    const Concurrency::BlockingScope blocked;
+                    callerWaiting = true;
+                    changed.wait(lock, [this] { return !ready.empty() || unfinished == 0; });
+                    callerWaiting = false;
+                    continue;
+                }
+                const std::uint32_t pass = ready.top();
+                ready.pop();
+                if (failure && pass > failure->pass)
+                {
+                    finish(pass);
+                    continue;
+                }
+                // Whatever else is ready gets a helper of its own.
+                const std::size_t wanted = std::min(ready.size(), maximumHelpers - helpers);
+                helpers += wanted;
+                lock.unlock();
+                recruit(self, wanted);
+                std::optional<PassFailure> outcome = runOne(*passes[pass], pass);
+                lock.lock();
+                if (outcome && (!failure || outcome->pass < failure->pass))
+                    failure = std::move(outcome);
+                finish(pass);
+                if (callerWaiting && (!ready.empty() || unfinished == 0))
+                    changed.notify_one();
+            }
+        }
+    } // namespace
+
+    void appendAccess(std::vector<MemoryAccess>& into, const TextureObject* texture, bool writes)
+    {
+        if (texture == nullptr || texture->data == nullptr || texture->layout.totalBytes == 0)
+            return;
+        into.push_back({texture->data, texture->data + texture->layout.totalBytes, writes});
+    }
+
+    void appendAccess(std::vector<MemoryAccess>& into, const BufferObject* buffer, bool writes)
+    {
+        if (buffer == nullptr)
+            return;
+        const std::span<std::byte> bytes = buffer->bytes();
+        if (!bytes.empty())
+            into.push_back({bytes.data(), bytes.data() + bytes.size(), writes});
+    }
+
+    void appendBindingAccesses(std::vector<MemoryAccess>& into, const ComputeBindings& bindings, bool texturesWritten)
+    {
+        for (const std::shared_ptr<TextureObject>& texture : bindings.textures)
+            appendAccess(into, texture.get(), texturesWritten);
+        for (const BufferBinding& binding : bindings.buffers)
+            appendAccess(into, binding.buffer.get(), true);
+    }
+
+    std::vector<PassFootprint> footprintsOf(std::span<const std::unique_ptr<EncodedPass>> passes)
+    {
+        std::vector<PassFootprint> footprints(passes.size());
+        for (std::size_t p = 0; p < passes.size(); ++p)
+        {
+            PassFootprint& footprint = footprints[p];
+            footprint.opaque = !passes[p]->collectAccesses(footprint.accesses) || footprint.accesses.empty();
+        }
+        return footprints;
+    }
+
+    PassGraph makePassGraph(std::span<const PassFootprint> footprints)
+    {
+        GraphBuilder builder(footprints.size());
+        for (std::size_t p = 0; p < footprints.size(); ++p)
+        {
+            const auto pass = static_cast<std::uint32_t>(p);
+            if (footprints[p].opaque)
+                builder.addOpaque(pass);
+            else
+                builder.add(pass, footprints[p].accesses);
+        }
+        return std::move(builder.graph);
+    }
+
+    std::optional<PassFailure> runPassGraph(const PassGraph& graph, std::span<const std::unique_ptr<EncodedPass>> passes,
+                                            std::size_t workers)
+    {
+        if (workers <= 1 || passes.size() <= 1)
+        {
+            for (std::size_t p = 0; p < passes.size(); ++p)
+                if (std::optional<PassFailure> failure = runOne(*passes[p], p))
+                    return failure; // the rest of a faulted buffer is skipped
+            return std::nullopt;
+        }
+        const auto run = std::make_shared<GraphRun>(graph, passes, workers - 1);
+        run->participate(run, true);
+        const std::lock_guard lock(run->mutex);
+        return std::move(run->failure);
+    }
+} // namespace TarvoCore::Foundation::GPU::Software::Detail
