@@ -5,6 +5,9 @@
 #include "TarvoCore/image/ParallelRunner.hpp"
 
 #include <cstring>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -24,10 +27,46 @@ namespace TarvoCore::Foundation::GPU::Software
         {
             std::vector<ComputeDispatch> dispatches;
 
+            /// Dispatches that touch no memory in common run at once, as the
+            /// passes of a buffer do (PassGraph.hpp): they take effect as in
+            /// order, and the first one to fault in order is the pass's fault.
             void run() override
             {
-                for (const ComputeDispatch& dispatch : dispatches)
-                    runDispatch(dispatch);
+                const std::size_t workers = workerCount();
+                std::optional<PassGraph> graph;
+                if (workers > 1 && dispatches.size() > 1)
+                {
+                    try
+                    {
+                        std::vector<PassFootprint> footprints(dispatches.size());
+                        for (std::size_t d = 0; d < dispatches.size(); ++d)
+                        {
+                            appendBindingAccesses(footprints[d].accesses, dispatches[d].bindings, true);
+                            footprints[d].opaque = footprints[d].accesses.empty();
+                        }
+                        graph = makePassGraph(footprints);
+                    }
+                    catch (const std::bad_alloc&)
+                    {
+                        // Without memory for the graph the dispatches run one by one.
+                    }
+                }
+                if (!graph)
+                {
+                    for (const ComputeDispatch& dispatch : dispatches)
+                        runDispatch(dispatch);
+                    return;
+                }
+                std::optional<PassFailure> failure = runGraph(
+                    *graph, dispatches.size(),
+                    [](void* context, std::size_t index)
+                    { runDispatch((*static_cast<const std::vector<ComputeDispatch>*>(context))[index]); },
+                    &dispatches, workers);
+                if (!failure)
+                    return;
+                if (failure->fault)
+                    throw PassFault{std::move(failure->message), std::move(failure->function)};
+                throw std::runtime_error(failure->message);
             }
 
             /// Kernels may write any texture bound to them.

@@ -99,13 +99,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             }
         };
 
-        [[nodiscard]] std::optional<PassFailure> runOne(EncodedPass& pass, std::size_t index) noexcept
+        [[nodiscard]] std::optional<PassFailure> runOne(NodeFunction run, void* context, std::size_t index) noexcept
         {
             try
             {
                 try
                 {
-                    pass.run();
+                    run(context, index);
                     return std::nullopt;
                 }
                 catch (const PassFault& fault)
@@ -138,14 +138,15 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         }
 
         /// Shared by the calling thread and its helpers. A helper holds it
-        /// through a shared pointer and touches the graph and the passes
-        /// only while it runs a pass, which the caller waits for, so a
+        /// through a shared pointer and touches the graph and the context
+        /// only while it runs a node, which the caller waits for, so a
         /// helper that starts late finds nothing and leaves.
         struct GraphRun
         {
-            GraphRun(const PassGraph& graph, std::span<const std::unique_ptr<EncodedPass>> passes, std::size_t helpers)
-                : graph(graph), passes(passes), waiting(graph.waitsFor), ready(std::greater<>(), reservedFor(passes.size())),
-                  unfinished(passes.size()), maximumHelpers(helpers)
+            GraphRun(const PassGraph& graph, NodeFunction run, void* context, std::size_t helpers)
+                : graph(graph), run(run), context(context), waiting(graph.waitsFor),
+                  ready(std::greater<>(), reservedFor(graph.waitsFor.size())), unfinished(graph.waitsFor.size()),
+                  maximumHelpers(helpers)
             {
                 for (std::uint32_t p = 0; p < waiting.size(); ++p)
                     if (waiting[p] == 0)
@@ -153,7 +154,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             }
 
             const PassGraph& graph;
-            const std::span<const std::unique_ptr<EncodedPass>> passes;
+            const NodeFunction run;
+            void* const context;
 
             std::mutex mutex;
             std::condition_variable changed; ///< for the calling thread
@@ -228,7 +230,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 helpers += wanted;
                 lock.unlock();
                 recruit(self, wanted);
-                std::optional<PassFailure> outcome = runOne(*passes[pass], pass);
+                std::optional<PassFailure> outcome = runOne(run, context, pass);
                 lock.lock();
                 if (outcome && (!failure || outcome->pass < failure->pass))
                     failure = std::move(outcome);
@@ -288,19 +290,29 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         return std::move(builder.graph);
     }
 
+    std::optional<PassFailure> runGraph(const PassGraph& graph, std::size_t count, NodeFunction run, void* context,
+                                        std::size_t workers)
+    {
+        if (workers <= 1 || count <= 1)
+        {
+            for (std::size_t node = 0; node < count; ++node)
+                if (std::optional<PassFailure> failure = runOne(run, context, node))
+                    return failure; // the rest is skipped
+            return std::nullopt;
+        }
+        const auto state = std::make_shared<GraphRun>(graph, run, context, workers - 1);
+        state->participate(state, true);
+        const std::lock_guard lock(state->mutex);
+        return std::move(state->failure);
+    }
+
     std::optional<PassFailure> runPassGraph(const PassGraph& graph, std::span<const std::unique_ptr<EncodedPass>> passes,
                                             std::size_t workers)
     {
-        if (workers <= 1 || passes.size() <= 1)
-        {
-            for (std::size_t p = 0; p < passes.size(); ++p)
-                if (std::optional<PassFailure> failure = runOne(*passes[p], p))
-                    return failure; // the rest of a faulted buffer is skipped
-            return std::nullopt;
-        }
-        const auto run = std::make_shared<GraphRun>(graph, passes, workers - 1);
-        run->participate(run, true);
-        const std::lock_guard lock(run->mutex);
-        return std::move(run->failure);
+        return runGraph(
+            graph, passes.size(),
+            [](void* context, std::size_t index)
+            { (*static_cast<const std::span<const std::unique_ptr<EncodedPass>>*>(context))[index]->run(); },
+            &passes, workers);
     }
 } // namespace TarvoCore::Foundation::GPU::Software::Detail

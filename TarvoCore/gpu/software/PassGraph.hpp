@@ -84,11 +84,23 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
     /// only for exhausted memory.
     [[nodiscard]] PassGraph makePassGraph(std::span<const PassFootprint> footprints);
 
+    using NodeFunction = void (*)(void* context, std::size_t node);
+
+    /// Runs run(context, n) for every node n < count as passes are run (see
+    /// above) and returns the first fault in node order, if any: a node
+    /// fails by throwing, a PassFault or anything else. With one worker or
+    /// one node they run one by one in order and the graph is not read;
+    /// otherwise it must have `count` nodes. Returns after every node has
+    /// run or been skipped. Fails only for exhausted memory before any node
+    /// has started.
+    [[nodiscard]] std::optional<PassFailure> runGraph(const PassGraph& graph, std::size_t count, NodeFunction run,
+                                                     void* context, std::size_t workers);
+
     /// Runs the passes of the graph (one node per pass) as described above
     /// and returns the first fault in pass order, if any; a pass fails by
     /// throwing PassFault or any exception. Returns after every pass has
     /// run or been skipped. Fails only for exhausted memory before any pass
-    /// has started.
+    /// has started. With one worker the graph is not read.
     [[nodiscard]] std::optional<PassFailure> runPassGraph(const PassGraph& graph,
                                                          std::span<const std::unique_ptr<EncodedPass>> passes,
                                                          std::size_t workers);

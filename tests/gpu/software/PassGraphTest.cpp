@@ -177,10 +177,11 @@ namespace
         Software::Library library;
     };
 
-    // Passes between eight buffers in a fixed random order, read and written
-    // in place, end as the same passes one by one do; run again and again,
-    // a missing dependency shows as a wrong value sooner or later.
-    TEST_F(PassGraphRunTest, ManyPassesOverSharedBuffersGiveTheValuesOfTheirOrder)
+    // Steps between eight buffers in a fixed random order, read and written
+    // in place, as passes of their own or as the dispatches of one pass, end
+    // as the same steps one by one do; run again and again, a missing
+    // dependency shows as a wrong value sooner or later.
+    TEST_F(PassGraphRunTest, ManyStepsOverSharedBuffersGiveTheValuesOfTheirOrder)
     {
         constexpr std::uint32_t bufferCount = 8;
         struct Step
@@ -203,8 +204,9 @@ namespace
                 expected[s.to][i] = 3 * expected[s.to][i] + expected[s.from][i] + s.k;
 
         const Software::ComputePipeline kernel = pipeline("Test::step");
-        for (int run = 0; run < 10; ++run)
+        for (int run = 0; run < 20; ++run)
         {
+            const bool onePass = run % 2 == 1;
             std::vector<Software::Buffer> buffers;
             for (std::uint32_t b = 0; b < bufferCount; ++b)
             {
@@ -214,14 +216,28 @@ namespace
                     values[i] = b * 1000 + i;
             }
             const Software::CommandBuffer buffer = queue.makeCommandBuffer({"Steps", true, 1});
-            for (const Step& s : steps)
-                encode(buffer, kernel, "Step",
-                       [&](const Software::ComputeCommandEncoder& encoder)
-                       {
-                           encoder.setBuffer(buffers[s.from], 0, 0);
-                           encoder.setBuffer(buffers[s.to], 0, 1);
-                           encoder.setBytes(&s.k, sizeof s.k, 2);
-                       });
+            const auto bind = [&](const Software::ComputeCommandEncoder& encoder, const Step& s)
+            {
+                encoder.setBuffer(buffers[s.from], 0, 0);
+                encoder.setBuffer(buffers[s.to], 0, 1);
+                encoder.setBytes(&s.k, sizeof s.k, 2);
+            };
+            if (onePass)
+            {
+                const Software::ComputeCommandEncoder encoder =
+                    buffer.makeComputeCommandEncoder(Common::DispatchType::Concurrent);
+                encoder.setComputePipeline(kernel);
+                for (const Step& s : steps)
+                {
+                    bind(encoder, s);
+                    encoder.dispatchThreadgroups({1, 1, 1}, {1, 1, 1});
+                }
+                encoder.endEncoding();
+            }
+            else
+                for (const Step& s : steps)
+                    encode(buffer, kernel, "Step",
+                           [&](const Software::ComputeCommandEncoder& encoder) { bind(encoder, s); });
             buffer.commit();
             buffer.waitUntilCompleted();
             ASSERT_EQ(buffer.status(), Software::CommandBufferStatus::Completed) << buffer.error();
@@ -229,7 +245,7 @@ namespace
             {
                 const auto* values = reinterpret_cast<const std::uint32_t*>(buffers[b].content().data());
                 ASSERT_EQ(std::vector<std::uint32_t>(values, values + elements), expected[b])
-                    << "buffer " << b << " of run " << run;
+                    << "buffer " << b << " of run " << run << (onePass ? ", one pass" : ", a pass a step");
             }
         }
     }
