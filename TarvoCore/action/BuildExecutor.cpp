@@ -6,11 +6,16 @@
 #include "TarvoCore/action/PreparedImage.hpp"
 #include "TarvoCore/action/RenderBatch.hpp"
 #include "TarvoCore/action/SpriteSheetBuild.hpp"
+#include "TarvoCore/foundation/ThreadPool.hpp"
 #include "TarvoCore/image/processing/ImageRegions.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <future>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -137,6 +142,58 @@ void reportIncludes(const BuildPlan& plan, const Data::Document& document,
     return bounds;
 }
 
+[[nodiscard]] std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) noexcept {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+[[nodiscard]] std::uint64_t saturatingMultiply(std::uint64_t a, std::uint64_t b) noexcept {
+    return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b ? std::numeric_limits<std::uint64_t>::max()
+                                                                        : a * b;
+}
+
+// A part's render as asked for: its answer, or why it could not be asked.
+struct PendingRender {
+    std::future<RenderedImages> answer;
+    std::exception_ptr failure;
+};
+
+// The bytes one part's answer held, and what kind of part it was.
+struct AnswerSize {
+    double scale = 1.0;
+    bool cropToDocument = false;
+    std::uint64_t bytes = 0;
+    std::size_t paths = 0;
+};
+
+[[nodiscard]] AnswerSize answerSizeOf(const RenderBatch& batch, const RenderedImages& images) noexcept {
+    AnswerSize size{batch.scale, batch.cropToDocument, 0, batch.paths.size()};
+    for (const auto& image : images.images) {
+        if (image.isValid()) {
+            size.bytes = saturatingAdd(size.bytes, image.bytesPerVolume());
+        }
+    }
+    return size;
+}
+
+// Whether the part after `held` may be asked for while `held`'s answer is
+// still being cut: when the two answers fit in the bound together. Held
+// answers are estimated by the document's area (splitRenderBatches), or,
+// after an answer of a part of the same scale and cropping, by twice its
+// bytes per path where that is less: layers drawn at their own bounds
+// are often far smaller than the document.
+[[nodiscard]] bool aheadFits(const RenderBatch& held, const RenderBatch& next, const std::optional<AnswerSize>& last,
+                             Foundation::Math::Vector::vec<double, 2> documentSize) noexcept {
+    const auto estimate = [&documentSize](const RenderBatch& part) {
+        return saturatingMultiply(batchAnswerBytesPerPath(documentSize, part.scale), part.paths.size());
+    };
+    std::uint64_t heldBytes = estimate(held);
+    if (last && last->scale == held.scale && last->cropToDocument == held.cropToDocument && last->paths > 0) {
+        const std::uint64_t perPath = saturatingMultiply(last->bytes / last->paths + 1, 2);
+        heldBytes = std::min(heldBytes, saturatingMultiply(perPath, held.paths.size()));
+    }
+    return saturatingAdd(heldBytes, estimate(next)) <= kMaximumBatchAnswerBytes;
+}
+
 [[nodiscard]] bool cancelRequested(const BuildControl& control) noexcept {
     return control.cancellation && control.cancellation->requested();
 }
@@ -185,18 +242,40 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
     MeasuredBounds measured;
 
     // In parts whose answers stay within a bound: a batch holds one image of
-    // the document per layer.
+    // the document per layer. The next part renders while one is cut and
+    // handed to the encoders when the two stay within the bound together
+    // (see aheadFits).
     const std::vector<RenderBatch> batches = splitRenderBatches(plan, makeRenderBatches(plan), document.size);
-    for (const RenderBatch& batch : batches) {
+    const auto request = [&canvas](const RenderBatch& batch) {
+        PendingRender pending;
+        try {
+            pending.answer = requestBatch(*canvas, batch);
+        } catch (const std::exception&) {
+            pending.failure = std::current_exception();
+        }
+        return pending;
+    };
+    std::optional<PendingRender> ahead;
+    std::optional<AnswerSize> lastAnswer;
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        const RenderBatch& batch = batches[b];
         if (cancelRequested(control)) {
             result.cancelled = true;
         }
         if (result.cancelled) {
             break;
         }
+        PendingRender current = ahead ? std::move(*ahead) : request(batch);
+        ahead.reset();
+        if (b + 1 < batches.size() && aheadFits(batch, batches[b + 1], lastAnswer, document.size)) {
+            ahead = request(batches[b + 1]);
+        }
         std::shared_ptr<const RenderedImages> images;
         try {
-            images = std::make_shared<const RenderedImages>(renderBatch(*canvas, batch));
+            if (current.failure) {
+                std::rethrow_exception(current.failure);
+            }
+            images = std::make_shared<const RenderedImages>(Foundation::Concurrency::await(current.answer));
         } catch (const std::exception& error) {
             for (std::size_t k : batch.jobIndices) {
                 processedJobs.push_back(k);
@@ -206,6 +285,7 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
             tracker.advance(batch.jobIndices.size());
             continue;
         }
+        lastAnswer = answerSizeOf(batch, *images);
         if (batch.measure) {
             for (auto& [path, box] : measure(batch, *images)) {
                 measured.insert_or_assign(path, box);
@@ -241,6 +321,14 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
                     },
                     bytes);
             }
+        }
+    }
+    // A part asked for before a cancellation is answered before the canvas goes.
+    if (ahead && ahead->answer.valid()) {
+        try {
+            static_cast<void>(Foundation::Concurrency::await(ahead->answer));
+        } catch (const std::exception&) {
+            // Its jobs were never started: nothing to report.
         }
     }
     pool.wait();

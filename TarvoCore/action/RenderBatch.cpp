@@ -137,6 +137,11 @@ std::vector<RenderBatch> splitRenderBatches(const BuildPlan& plan, std::vector<R
 }
 
 RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch) {
+    std::future<RenderedImages> answer = requestBatch(canvas, batch);
+    return Foundation::Concurrency::await(answer);
+}
+
+std::future<RenderedImages> requestBatch(BuildCanvas& canvas, const RenderBatch& batch) {
     auto promise = std::make_shared<std::promise<RenderedImages>>();
     std::future<RenderedImages> answer = promise->get_future();
     const Foundation::Locator::IndexPathList paths(batch.paths.begin(), batch.paths.end());
@@ -148,9 +153,9 @@ RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch) {
             promise->set_value(RenderedImages{profile, std::move(images), std::move(origins)});
         });
     // Only the callback may keep the promise now: a canvas that drops the
-    // callback unanswered breaks it, and the wait below ends.
+    // callback unanswered breaks it, and a wait for the answer ends.
     promise.reset();
-    return Foundation::Concurrency::await(answer);
+    return answer;
 }
 
 std::vector<CanvasIncludeIssue> includeIssuesOf(BuildCanvas& canvas) {

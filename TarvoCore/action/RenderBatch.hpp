@@ -5,6 +5,7 @@
 //
 //   std::vector<Action::RenderBatch> batches = Action::makeRenderBatches(plan);
 //   Action::RenderedImages images = Action::renderBatch(*canvas, batches.front());  // blocks
+//   std::future<Action::RenderedImages> next = Action::requestBatch(*canvas, batches[1]);  // does not
 //   images.images[i]; images.origins[i];          // belong to batches.front().paths[i]
 //   std::vector<Action::CanvasIncludeIssue> includes = Action::includeIssuesOf(*canvas);
 //
@@ -25,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <vector>
 
 namespace TarvoCore::Action {
@@ -76,6 +78,11 @@ inline constexpr std::uint64_t kMaximumBatchAnswerBytes = std::uint64_t{1} << 30
                                                           std::uint64_t maximumBytes = kMaximumBatchAnswerBytes);
 
 [[nodiscard]] RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch);
+
+// Asks the canvas for the batch's images without waiting: the future holds
+// the answer, or what renderBatch would rethrow. Throws what the request
+// itself throws.
+[[nodiscard]] std::future<RenderedImages> requestBatch(BuildCanvas& canvas, const RenderBatch& batch);
 
 [[nodiscard]] std::vector<CanvasIncludeIssue> includeIssuesOf(BuildCanvas& canvas);
 

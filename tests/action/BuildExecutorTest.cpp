@@ -127,6 +127,33 @@ TEST(BuildExecutor, TwoTasksAtOneAndTwoTimesRenderTwoBatches) {
     EXPECT_EQ(load(f.out("a.tga")).size()[0], 16);
 }
 
+// A large document's layers render in parts of four (by its area), the
+// later parts asked for while the one before is cut: each file still gets
+// its own layer's pixels, in the plan's order.
+TEST(BuildExecutor, ThePartsOfALargeDocumentServeTheirOwnLayers) {
+    BuildFixture f;
+    f.document.size = {4096.0, 4096.0};
+    f.addImageTask("png");
+    std::vector<std::string> expected;
+    for (std::uint8_t i = 0; i < 10; ++i) {
+        const std::string name = "layer" + std::to_string(i);
+        f.addLayer(name, {.rect = {0, 0, 2.0 + i, 3}, .color = {i, static_cast<std::uint8_t>(10 * i), 200, 255}});
+        expected.push_back(f.out(name + ".png"));
+    }
+    const BuildResult result = f.build();
+    EXPECT_TRUE(result.issues.empty()) << ::testing::PrintToString(messagesOf(result));
+    EXPECT_EQ(pathsOf(result), expected);
+    ASSERT_EQ(f.canvas->calls.size(), 3u);
+    EXPECT_EQ(f.canvas->calls[0].paths.size(), 4u);
+    EXPECT_EQ(f.canvas->calls[1].paths.front(), (IndexPath{0, 4}));
+    EXPECT_EQ(f.canvas->calls[2].paths, (IndexPathList{{0, 8}, {0, 9}}));
+    for (std::uint8_t i = 0; i < 10; ++i) {
+        const auto image = load(f.out("layer" + std::to_string(i) + ".png"));
+        ASSERT_EQ(image.size()[0], 2 + i);
+        EXPECT_EQ(pixelAt(image, 1 + i, 2), (RGBA{i, static_cast<std::uint8_t>(10 * i), 200, 255})) << int{i};
+    }
+}
+
 TEST(BuildExecutor, DryRunWritesNothingAndListsEveryFile) {
     BuildFixture f;
     f.control.dryRun = true;
