@@ -116,6 +116,19 @@ struct ComposeSpan {
             c = Maths::scaled(c, coverageValue);
         return c;
     }
+
+    // at(x, y).r of a draw without coverage: untransformed sources read
+    // their red channel alone.
+    [[nodiscard]] float redAt(std::uint32_t x, std::uint32_t y) const noexcept {
+        if (arguments.transformed != 0 || coverage)
+            return at(x, y).r;
+        const std::int64_t tx = std::int64_t{x} + arguments.shapeBoxNegated.x;
+        const std::int64_t ty = std::int64_t{y} + arguments.shapeBoxNegated.y;
+        float r = 0.0f;
+        if (texelInside(source, tx, ty))
+            r = source.readFirst(static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty));
+        return tinted ? r * tint.r : r;
+    }
 };
 
 // What the spans of one draw in one tile share (FragmentCall::drawState):
@@ -168,7 +181,7 @@ void composeColorFragment(Software::FragmentCall& call) {
 void composeMaskSourceFragment(Software::FragmentCall& call) {
     const ComposeSpan& span = call.drawState<MaskSpan>();
     for (std::uint32_t k = 0; k < call.count; ++k) {
-        const float m = span.at(call.x + k, call.y).r;
+        const float m = span.redAt(call.x + k, call.y);
         writeOutput(call, k, {m, m, m, m});
     }
 }
