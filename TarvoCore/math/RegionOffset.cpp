@@ -89,10 +89,13 @@ KeptBand keptSideBand(std::vector<Path::Subpath> const& merged, StrokeStyle cons
             continue;
         }
         // The region lies left of its outline, so the offset to the right
-        // of the travel runs outside it.
+        // of the travel runs outside it. Folded runs of inner corners are
+        // routed through their vertices with covering triangles, not cut
+        // out: the loop a cut removes can wrap a whole spike and its rim,
+        // which nothing else of the band covers.
         Contour const reversed = grow ? Contour{} : contour.reversed();
         Contour const& travel = grow ? contour : reversed;
-        Contour side = offsetContour(travel, width, style.join, style.miterLimit, tolerance, &band, true);
+        Contour side = offsetContour(travel, width, style.join, style.miterLimit, tolerance, &band, false);
         out.covering.resize(band.size(), 1);
         band.push_back(std::move(side));
         out.covering.push_back(0);

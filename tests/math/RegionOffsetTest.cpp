@@ -601,6 +601,45 @@ TEST(RegionOffset, GrownRegionsHoldTheRegionWhetherTheirBandsCoverItOrNot) {
     }
 }
 
+// Spiky stars grown with each join, where the offset of a run of inner
+// corners can loop around a whole spike and its rim: the offset fills, point
+// by point, the same set as the star united with its full stroke, with the
+// same area.
+TEST(RegionOffset, GrownSpikyStarsFillLikeTheirFullStrokes) {
+    struct Case {
+        char const* label;
+        Subpath star;
+        double d;
+        Join join;
+    };
+    Case const cases[] = {
+        {"500 spikes, miter", randomStar(500, 3), 0.5, Join::Miter},
+        {"500 spikes, bevel", randomStar(500, 3), 0.5, Join::Bevel},
+        {"500 spikes, round", randomStar(500, 3), 0.5, Join::Round},
+    };
+    std::mt19937_64 random(3141);
+    std::uniform_real_distribution<double> coordinate(-11.5, 11.5);
+    for (auto const& c : cases) {
+        std::vector<Subpath> const region{c.star};
+        Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
+        auto const grown = Offset::offset(operand, c.d, c.join, Offset::Options{}).subpaths;
+        auto const full = offsetByFullStroke(region, c.d, c.join);
+        double const fullArea = areaOf(full);
+        EXPECT_GT(fullArea, 100.0) << c.label;
+        EXPECT_NEAR(areaOf(grown), fullArea, 1e-8 * fullArea) << c.label;
+        auto const grownContours = Path::contoursOf(grown);
+        auto const fullContours = Path::contoursOf(full);
+        for (int i = 0; i < 3000; ++i) {
+            Point const p{coordinate(random), coordinate(random)};
+            if ((Path::windingNumber(grownContours, p) != 0) == (Path::windingNumber(fullContours, p) != 0)) {
+                continue;
+            }
+            ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(grownContours, p)), 1e-6)
+                << c.label << " point (" << p[0] << ", " << p[1] << ")";
+        }
+    }
+}
+
 // Finely divided wavy regions, with and without a hole, grown and shrunk,
 // where runs of inner corners fold: cutting them out leaves fewer covering
 // triangles, and the offset fills, point by point, the same set with the
