@@ -112,6 +112,11 @@ function(tarvo_shared_library)
   set_target_properties(TarvoCore PROPERTIES
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   add_dependencies(TarvoCore tarvo_resources)
+  # Calls between the library's own functions bind inside the library at
+  # link time instead of through lazily resolved PLT slots: a short command
+  # such as a build of small images otherwise spends a few percent of its
+  # run resolving them. Nobody interposes the library's functions.
+  target_link_options(TarvoCore PRIVATE -Wl,-Bsymbolic-functions)
 endfunction()
 
 # Test sources compile with less optimisation than the library. A test's run
