@@ -24,7 +24,11 @@
 // every piece lies within the distance of another edge of the run, is cut out: the
 // offset before the run ends, and the offset after it starts, where the two
 // first cross, and the run's corners give no covering triangles. Where the
-// two do not cross, the run stays as it is.
+// two do not cross, the run stays as it is. The cut checks only that the
+// run's own pieces are covered, not everything the removed loop encloses:
+// on spiky outlines that loop can wrap a whole spike and its rim, so a band
+// built with cut folds may leave out area its dilation must fill. Region
+// offsets therefore do not use it.
 //
 // A tolerance of 0 or less is derived per edge: 2^-14 times the largest of
 // 1e-300, the distance at the edge's start and the edge's extent.
