@@ -26,6 +26,9 @@ constexpr double parameterEpsilon = 1e-9;
 constexpr double parameterUpper = 0.999999999;
 constexpr std::uint32_t noVertex = 0xFFFFFFFFu;
 constexpr int maximumPasses = 8;
+// Up to this many moved edges, every edge looks up the moved ones that can
+// meet it (at most this many box tests an edge); more are found by a sweep.
+constexpr std::size_t fewMoved = 256;
 
 using Detail::CellKey;
 using Detail::CellTable;
@@ -223,6 +226,7 @@ private:
     bool collapseShortEdges();
     bool splitTJunctions();
     bool reintersectMovedEdges();
+    void pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const;
     void snapRadii();
     void mergeCoincidentEdges();
     [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint32_t>> edgesByEnds() const;
@@ -1045,6 +1049,54 @@ bool Builder::splitTJunctions() {
     return changed;
 }
 
+// The pairs of reintersectMovedEdges when few edges moved: the moved edges'
+// boxes by their left sides, each with the rightmost right side up to it,
+// so that every edge reads only the moved boxes that can reach it in x.
+void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const {
+    std::size_t const count = graph_.edges.size();
+    struct Moved {
+        Box box;
+        double reach; // the largest right side among this box and those before it
+        std::uint32_t edge;
+    };
+    std::vector<Moved> moved;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (moved_[i] != 0) {
+            moved.push_back(Moved{graph_.edges[i].curve.controlBox(), 0.0, i});
+        }
+    }
+    std::sort(moved.begin(), moved.end(), [](Moved const& x, Moved const& y) {
+        return x.box.min[0] < y.box.min[0] || (x.box.min[0] == y.box.min[0] && x.edge < y.edge);
+    });
+    double reach = -std::numeric_limits<double>::infinity();
+    for (Moved& m : moved) {
+        reach = std::max(reach, m.box.max[0]);
+        m.reach = reach;
+    }
+    for (std::uint32_t j = 0; j < count; ++j) {
+        Box const box = graph_.edges[j].curve.controlBox();
+        bool const jMoved = moved_[j] != 0;
+        // The moved boxes whose left sides lie within the margin of this
+        // box's right side, walked back until none before can reach its
+        // left side (in the terms of Box::overlaps, so that rounding keeps
+        // exactly the pairs it keeps).
+        auto k = static_cast<std::size_t>(
+            std::upper_bound(moved.begin(), moved.end(), box.max[0] + tol_,
+                             [](double x, Moved const& m) { return x < m.box.min[0]; }) -
+            moved.begin());
+        while (k > 0) {
+            Moved const& m = moved[--k];
+            if (m.reach + tol_ < box.min[0]) {
+                break;
+            }
+            if (m.edge != j && !(jMoved && j < m.edge) && m.box.overlaps(box, tol_)) {
+                pairs.emplace_back(m.edge, j);
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+}
+
 bool Builder::reintersectMovedEdges() {
     Reach const near(2.0 * tol_);
     bool changed = false;
@@ -1053,27 +1105,18 @@ bool Builder::reintersectMovedEdges() {
     if (movedCount == 0) {
         return false;
     }
-    std::vector<Box> boxes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        boxes[i] = graph_.edges[i].curve.controlBox();
-    }
     // The pairs (i, j) of a moved edge i and an edge j whose boxes meet (a
-    // moved j only after i), in the order of i, then j: a few moved edges
-    // meet every edge in turn; many are found by a sweep over x in which
-    // the moved edges meet every edge and the others only the moved ones.
+    // moved j only after i), in the order of i, then j.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    if (movedCount <= 16) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            if (moved_[i] == 0) {
-                continue;
-            }
-            for (std::uint32_t j = 0; j < count; ++j) {
-                if (j != i && !(moved_[j] != 0 && j < i) && boxes[i].overlaps(boxes[j], tol_)) {
-                    pairs.emplace_back(i, j);
-                }
-            }
-        }
+    if (movedCount <= fewMoved) {
+        pairsOfFewMoved(pairs);
     } else {
+        std::vector<Box> boxes(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            boxes[i] = graph_.edges[i].curve.controlBox();
+        }
+        // Many are found by a sweep over x in which the moved edges meet
+        // every edge and the others only the moved ones.
         std::vector<std::uint32_t> order(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             order[i] = i;
