@@ -3,8 +3,13 @@
 #include "TarvoCore/shader/KernelAccess.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace TarvoCore::Shader::Detail {
 
@@ -25,6 +30,34 @@ using Masks = std::int32_t __attribute__((vector_size(16)));
     const auto* const aEnd = a.data + a.rowPitch * a.height;
     const auto* const bEnd = b.data + b.rowPitch * b.height;
     return a.data < bEnd && b.data < aEnd;
+}
+
+// Writes texels 0 to count - 1 of the best seeds into a row. Page-sized
+// targets do not fit in the caches and are read again only by the next
+// step, so aligned rows are streamed past them: the lines are written
+// whole, never first read in.
+void writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t count) noexcept {
+    constexpr std::size_t texelBytes = sizeof(Software::Float4);
+#if defined(__SSE2__)
+    if (reinterpret_cast<std::uintptr_t>(out) % alignof(__m128) == 0) {
+        for (std::size_t i = 0; i < count; ++i)
+            _mm_stream_ps(reinterpret_cast<float*>(out + i * texelBytes),
+                          _mm_setr_ps(best[0][i], best[1][i], best[2][i], best[3][i]));
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i) {
+        const float texel[4] = {best[0][i], best[1][i], best[2][i], best[3][i]};
+        std::memcpy(out + i * texelBytes, texel, texelBytes);
+    }
+}
+
+// Orders the streamed rows before whatever this thread writes next (the
+// end of its tile), so every reader after the dispatch sees them.
+void finishRows() noexcept {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 } // namespace
@@ -164,11 +197,9 @@ bool floodRows(const FloodTile& tile, const Software::TextureView& source, const
         }
         std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                                static_cast<std::uint64_t>(xBegin) * texelBytes;
-        for (std::size_t i = 0; i < count; ++i) {
-            const float texel[4] = {best[0][i], best[1][i], best[2][i], best[3][i]};
-            std::memcpy(out + i * texelBytes, texel, texelBytes);
-        }
+        writeRow(out, best, count);
     }
+    finishRows();
     return true;
 }
 

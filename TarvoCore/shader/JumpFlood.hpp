@@ -10,8 +10,9 @@
 //
 // floodTexels is the general form, texel by texel through the format
 // readers; floodRows the same step by rows of raw texels for four-float
-// sources and targets. The two write the same bits; the kernel takes
-// floodRows where it applies.
+// sources and targets, storing 16-byte aligned target rows past the caches
+// (a page's seeds are read again only by the next step). The two write the
+// same bits; the kernel takes floodRows where it applies.
 
 #include "TarvoCore/gpu/software/Texture.hpp"
 

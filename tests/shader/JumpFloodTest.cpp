@@ -15,11 +15,13 @@ namespace {
 namespace Software = TarvoCore::Foundation::GPU::Software;
 using TarvoCore::Shader::Detail::FloodTile;
 
-// A texture view over bytes of its own, rows padded by `padding` texels.
+// A texture view over bytes of its own, rows padded by `padding` texels,
+// starting `shift` bytes into them.
 struct Page {
-    Page(std::uint32_t width, std::uint32_t height, Software::FormatCode code, std::uint32_t padding = 3)
-        : bytes((std::size_t{width} + padding) * height * Software::bytesPerTexel(code) + 1) {
-        view.data = bytes.data();
+    Page(std::uint32_t width, std::uint32_t height, Software::FormatCode code, std::uint32_t padding = 3,
+         std::size_t shift = 0)
+        : bytes((std::size_t{width} + padding) * height * Software::bytesPerTexel(code) + 1 + shift) {
+        view.data = bytes.data() + shift;
         view.format = Software::formatRow(code);
         view.width = width;
         view.height = height;
@@ -80,19 +82,23 @@ TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStep) {
         {40, 36, {0, 0, 0, 0, 40, 36, 1, 1}, 40},
         {17, 9, {-5, -7, -5, -7, 30, 30, -4, -6}, 2},
     };
-    for (const Case& c : cases) {
-        Page source(c.width, c.height, Software::FormatCode::RGBA32Float);
-        fillSeeds(source, random);
-        Page general(c.width, c.height, Software::FormatCode::RGBA32Float);
-        for (std::byte& b : general.bytes)
-            b = static_cast<std::byte>(random());
-        Page rows = general;
-        rows.view.data = rows.bytes.data();
-        TarvoCore::Shader::Detail::floodTexels(c.tile, source.view, general.view, c.step);
-        ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(c.tile, source.view, rows.view, c.step));
-        EXPECT_EQ(std::memcmp(general.bytes.data(), rows.bytes.data(), general.bytes.size()), 0)
-            << c.width << " x " << c.height << " tile at " << c.tile.x0 << ", " << c.tile.y0 << " step " << c.step;
-    }
+    // Targets whose rows are aligned for streamed stores, and targets whose
+    // rows are not.
+    for (const std::size_t shift : {std::size_t{0}, std::size_t{4}})
+        for (const Case& c : cases) {
+            Page source(c.width, c.height, Software::FormatCode::RGBA32Float);
+            fillSeeds(source, random);
+            Page general(c.width, c.height, Software::FormatCode::RGBA32Float, 3, shift);
+            for (std::byte& b : general.bytes)
+                b = static_cast<std::byte>(random());
+            Page rows = general;
+            rows.view.data = rows.bytes.data() + shift;
+            TarvoCore::Shader::Detail::floodTexels(c.tile, source.view, general.view, c.step);
+            ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(c.tile, source.view, rows.view, c.step));
+            EXPECT_EQ(std::memcmp(general.bytes.data(), rows.bytes.data(), general.bytes.size()), 0)
+                << c.width << " x " << c.height << " tile at " << c.tile.x0 << ", " << c.tile.y0 << " step " << c.step
+                << " shift " << shift;
+        }
 }
 
 TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
