@@ -4,6 +4,8 @@
 #include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
 #include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
 
+#include <cstring>
+
 namespace TarvoCore::Foundation::FileFormat::Detail
 {
     Image::Container::StorageVariant RunDecodeProcessing(Image::Container::StorageVariant image,
@@ -19,6 +21,36 @@ namespace TarvoCore::Foundation::FileFormat::Detail
         return Common::Detail::MakeDecodeProcessing(validated, validatedColorimetry)(std::move(image));
     }
 
+    namespace
+    {
+        namespace Processing = Image::Processing;
+        using Image::Channel::Type;
+
+        // Whether the dither step changes an image of element type `type`
+        // (what it has after the colour step).
+        [[nodiscard]] bool dithers(Processing::DitherMode mode, Type target, Type type) noexcept
+        {
+            const auto modeValue = static_cast<std::uint32_t>(mode);
+            const auto targetValue = static_cast<std::uint32_t>(target);
+            return modeValue >= 1 && modeValue <= 7 && targetValue >= 1 && targetValue <= 12 &&
+                   Processing::Detail::precisionBits(target) < Processing::Detail::precisionBits(type);
+        }
+
+        [[nodiscard]] bool convertsColour(const Processing::ColorimetryTransformOptions& options)
+        {
+            return options.enabled && !options.source.isIdentityWith(options.target);
+        }
+
+        // The element type the colour step leaves.
+        [[nodiscard]] Type typeAfterColour(Type type, const Processing::ColorimetryTransformOptions& options)
+        {
+            if (!convertsColour(options))
+                return type;
+            return options.optimise ? Processing::OptimalChannelType(type, options)
+                                    : Processing::Detail::fixedWorkingType(type);
+        }
+    } // namespace
+
     Image::Container::StorageVariant ConvertForWriting(const Image::Container::StorageVariant& image,
                                                        const Common::Validated<Common::ProcessingOptions>& processing,
                                                        const Common::Validated<Common::ColorimetryOptions>& colorimetry)
@@ -29,5 +61,76 @@ namespace TarvoCore::Foundation::FileFormat::Detail
             Image::Processing::MakeDitherTransform(processing.ditherMode, processing.channelType),
             Image::Processing::MakeAlphaTransform(processing.alphaMode),
             Image::Processing::MakeChannelTypeTransform(processing.channelType))(Image::Container::StorageVariant(image));
+    }
+
+    bool WritesUnchanged(const Image::Container::StorageVariant& image,
+                         const Common::Validated<Common::ProcessingOptions>& processing,
+                         const Common::Validated<Common::ColorimetryOptions>& colorimetry)
+    {
+        if (image.valueless_by_exception())
+            return false;
+        const Type type = image.type();
+        const Image::Channel::Format format = image.format();
+        if (format != processing.channelFormat &&
+            Processing::Detail::formatTransformMap(format, processing.channelFormat))
+            return false;
+        if (convertsColour(Common::Detail::transformOptions(colorimetry)))
+            return false;
+        if (dithers(processing.ditherMode, processing.channelType, type))
+            return false;
+        const auto alpha = static_cast<std::uint32_t>(processing.alphaMode);
+        if (alpha >= 1 && alpha <= 3)
+            return false;
+        const auto target = static_cast<std::uint32_t>(processing.channelType);
+        return target < 1 || target > 12 || processing.channelType == type;
+    }
+
+    int RowBandAlignment(const Image::Container::StorageVariant& image,
+                         const Common::Validated<Common::ProcessingOptions>& processing,
+                         const Common::Validated<Common::ColorimetryOptions>& colorimetry)
+    {
+        if (image.valueless_by_exception() || image.size()[2] != 1)
+            return 0;
+        if (processing.alphaMode == Processing::AlphaMode::Premultiply ||
+            processing.alphaMode == Processing::AlphaMode::Flood)
+            return 0;
+        const Type dithered = typeAfterColour(image.type(), Common::Detail::transformOptions(colorimetry));
+        if (!dithers(processing.ditherMode, processing.channelType, dithered))
+            return 1;
+        switch (processing.ditherMode)
+        {
+        case Processing::DitherMode::Nasik:
+        case Processing::DitherMode::Bayer:
+        case Processing::DitherMode::BlueNoise:
+            // Ordered matrices are read at row % side, sides 4 and 128.
+            return 128;
+        default:
+            return 0; // error diffusion carries errors from row to row
+        }
+    }
+
+    Image::Container::StorageVariant ConvertRowsForWriting(const Image::Container::StorageVariant& image, int first,
+                                                           int count,
+                                                           const Common::Validated<Common::ProcessingOptions>& processing,
+                                                           const Common::Validated<Common::ColorimetryOptions>& colorimetry)
+    {
+        Image::Container::StorageVariant band;
+        Image::Container::Detail::MakeStorage(image.type(), image.countPerElement(), image.format(), image.encoding(),
+                                              {image.size()[0], count, 1}, band);
+        std::memcpy(band.pointer(), image.rowSpan(first, 0).data(),
+                    static_cast<std::size_t>(image.bytesPerRow()) * static_cast<std::size_t>(count));
+
+        // ConvertForWriting's steps on one thread: the bands run side by side.
+        const Processing::Detail::KernelOptions one{1, true};
+        const Image::Channel::Format format = processing.channelFormat;
+        if (band.format() != format)
+            if (const auto map = Processing::Detail::formatTransformMap(band.format(), format))
+                band = Processing::Detail::runChannelMap(band, format, *map, one);
+        band = Processing::Detail::ColorimetryTransform(std::move(band), Common::Detail::transformOptions(colorimetry),
+                                                        1);
+        band = Processing::DitherTransform(std::move(band), processing.ditherMode, processing.channelType, one);
+        if (auto changed = Processing::Detail::ApplyAlphaTransform(band, processing.alphaMode, one))
+            band = std::move(*changed);
+        return Processing::Detail::ChannelTypeTransform(std::move(band), processing.channelType, one);
     }
 } // namespace TarvoCore::Foundation::FileFormat::Detail

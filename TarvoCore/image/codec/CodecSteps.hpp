@@ -2,7 +2,8 @@
 // The steps the PNG, JPEG and WebP codecs share around their libraries: the
 // validator functions, the tail of every decode (validation with the file's
 // profile, then the common decode processing), the validation of an
-// encoder's three option groups and the writers' conversion sequence.
+// encoder's three option groups and the writers' conversion sequence, whole
+// or by bands of rows.
 //
 //   namespace Detail = TarvoCore::Foundation::FileFormat::Detail;
 //   return Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
@@ -54,5 +55,28 @@ namespace TarvoCore::Foundation::FileFormat::Detail
     /// channel type, the writers' order.
     [[nodiscard]] Image::Container::StorageVariant ConvertForWriting(
         const Image::Container::StorageVariant& image, const Common::Validated<Common::ProcessingOptions>& processing,
+        const Common::Validated<Common::ColorimetryOptions>& colorimetry);
+
+    /// Whether ConvertForWriting gives `image` back with every byte
+    /// unchanged: no step converts it.
+    [[nodiscard]] bool WritesUnchanged(const Image::Container::StorageVariant& image,
+                                       const Common::Validated<Common::ProcessingOptions>& processing,
+                                       const Common::Validated<Common::ColorimetryOptions>& colorimetry);
+
+    /// The rows a band of ConvertRowsForWriting starts on a multiple of
+    /// (the side of the largest ordered dither matrix), or 0 when the
+    /// writers' conversion of `image` is not row by row: several planes,
+    /// error diffusion that applies, premultiplied or flooded alpha.
+    [[nodiscard]] int RowBandAlignment(const Image::Container::StorageVariant& image,
+                                       const Common::Validated<Common::ProcessingOptions>& processing,
+                                       const Common::Validated<Common::ColorimetryOptions>& colorimetry);
+
+    /// ConvertForWriting of `count` rows of `image` from row `first`, on the
+    /// calling thread: for an image RowBandAlignment accepts and a `first`
+    /// that is a multiple of it, the rows of the whole image's conversion,
+    /// byte for byte. The rows must lie inside the image.
+    [[nodiscard]] Image::Container::StorageVariant ConvertRowsForWriting(
+        const Image::Container::StorageVariant& image, int first, int count,
+        const Common::Validated<Common::ProcessingOptions>& processing,
         const Common::Validated<Common::ColorimetryOptions>& colorimetry);
 } // namespace TarvoCore::Foundation::FileFormat::Detail

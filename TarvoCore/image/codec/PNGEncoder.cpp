@@ -4,6 +4,7 @@
 #include "TarvoCore/image/codec/CodecSteps.hpp"
 #include "TarvoCore/image/ImageInfo.hpp"
 #include "TarvoCore/image/codec/PNGCommon.hpp"
+#include "TarvoCore/image/codec/WritingRows.hpp"
 #include "TarvoCore/math/ColorSpaceMatrix.hpp"
 #include "TarvoCore/math/Scalar.hpp"
 
@@ -45,8 +46,9 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
             bool hasBackground = false;
             png_color_16 background{};
             png_text* text = nullptr;
-            const std::byte* base = nullptr;
-            std::uint64_t stride = 0;
+            // Rows are fetched one at a time and never throw: a failed row
+            // ends the write (the rows keep the exception).
+            FileFormat::Detail::WritingRows* rows = nullptr;
         };
 
         [[nodiscard]] bool writeImage(Detail::EncoderContext* context, const WriteSetup* setup) noexcept
@@ -84,7 +86,12 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
             const int passes = setup->interlace ? png_set_interlace_handling(png) : 1;
             for (int pass = 0; pass < passes; ++pass)
                 for (png_uint_32 y = 0; y < setup->height; ++y)
-                    png_write_row(png, reinterpret_cast<png_const_bytep>(setup->base + y * setup->stride));
+                {
+                    const std::byte* row = setup->rows->tryRow(static_cast<int>(y));
+                    if (row == nullptr)
+                        return false;
+                    png_write_row(png, reinterpret_cast<png_const_bytep>(row));
+                }
             png_write_end(png, info);
             return true;
         }
@@ -203,24 +210,25 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
         const ValidatedOptions validated = validateOptions(image, options);
         const auto& processing = validated.processing;
         const auto& colorimetry = validated.colorimetry;
-        const Container::StorageVariant converted = FileFormat::Detail::ConvertForWriting(image, processing, colorimetry);
+        // Converted by bands while libpng compresses the rows before them.
+        FileFormat::Detail::WritingRows rows(image, processing, colorimetry, validated.interlace == 1);
 
-        const int colorType = colorTypeOf(converted.format());
+        const int colorType = colorTypeOf(rows.format());
         if (colorType < 0)
-            throw Debug::Exception(TARVO_DEBUG_ERROR, "Unknown or unsupported format.\n",
-                                   Image::Utility::ImageInfo(converted, 1));
+            throw Debug::Exception(
+                TARVO_DEBUG_ERROR, "Unknown or unsupported format.\n",
+                Image::Utility::ImageInfo(FileFormat::Detail::ConvertForWriting(image, processing, colorimetry), 1));
 
         WriteSetup setup;
-        setup.width = static_cast<png_uint_32>(converted.size()[0]);
-        setup.height = static_cast<png_uint_32>(converted.size()[1]);
-        setup.bitDepth = static_cast<int>(8 * (converted.bytesPerElement() / converted.countPerElement()));
+        setup.width = static_cast<png_uint_32>(rows.width());
+        setup.height = static_cast<png_uint_32>(rows.height());
+        setup.bitDepth = static_cast<int>(8 * (rows.bytesPerElement() / rows.countPerElement()));
         setup.colorType = colorType;
         setup.interlace = validated.interlace == 1;
         setup.level = ZlibLevel(validated.compressionLevel);
         setup.strategy = ZlibStrategy(validated.compressionStrategy);
         setup.windowBits = validated.windowBits;
-        setup.base = static_cast<const std::byte*>(converted.pointer());
-        setup.stride = converted.bytesPerRow();
+        setup.rows = &rows;
 
         std::vector<std::uint8_t> icc;
         if (colorimetry.enable)
@@ -282,6 +290,9 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
 
         const EncoderContextPtr context = MakeEncoderContext(stream);
         if (!writeImage(context.get(), &setup))
+        {
+            rows.rethrowFailure();
             throw Debug::Exception(TARVO_DEBUG_ERROR, "An error was intercepted with libpng.\n");
+        }
     }
 } // namespace TarvoCore::Foundation::FileFormat::PNG::Encoder

@@ -10,8 +10,10 @@
 //   options.metadata.text = "Made by a build";
 //   PNG::Encoder::Detail::ProcessImage(image, options, *out);   // the caller commits `out`
 //
-// The image is converted first (channel format, colour, dither, alpha,
-// channel type) to what PNG stores; the caller's image is not changed. With
+// The image is converted (channel format, colour, dither, alpha, channel
+// type) to what PNG stores; the caller's image is not changed. Rows go to
+// libpng while later bands of rows are still converted on the pool
+// (WritingRows.hpp), with the bytes of a whole conversion. With
 // conversion on, an sRGB target writes the sRGB chunk with gAMA and cHRM;
 // any other target an iCCP chunk named after the profile, cHRM adapted to
 // D65 when the profile has colorants, and gAMA from its tone curves (left
@@ -22,7 +24,8 @@
 // error was intercepted with libpng.\n" for everything libpng refuses,
 // a short write or failed flush of the stream among them; the context
 // creation errors of PNGCommon.hpp ("critical"). What was written before a
-// failure stays in the stream. The conversion steps' exceptions pass through.
+// failure stays in the stream. The conversion steps' exceptions pass through
+// (from a later band, after the rows before it were written).
 
 #include "TarvoCore/image/Storage.hpp"
 #include "TarvoCore/image/codec/CodecOptions.hpp"
