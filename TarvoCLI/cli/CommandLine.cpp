@@ -2,10 +2,12 @@
 
 #include "TarvoCLI/cli/DocumentBuilder.hpp"
 #include "TarvoCore/api/TarvoCoreURL.hpp"
+#include "TarvoCore/foundation/MemoryPressureSource.hpp"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -156,6 +158,10 @@ int runCommandLine(int argc, const char* const* argv)
         return app.exit(error);
     }
     if (commands.build->parsed()) {
+        // Most builds end within one trigger window (2 s), before the kernel
+        // could report a stall, and closing its triggers would hold up the
+        // exit by tens of milliseconds: a longer build opens them after it.
+        TarvoCore::Foundation::Concurrency::MemoryPressureSource::delayKernelTriggers(std::chrono::seconds(2));
         return runBuildCommand(commands.document, commands.outputOption->count() > 0 ? &commands.outputFolder : nullptr,
                                std::cout);
     }

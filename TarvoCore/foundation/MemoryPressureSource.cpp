@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -57,6 +58,8 @@ struct Registry {
     bool watcherStarted = false;
 };
 
+std::atomic<std::chrono::milliseconds::rep> triggerDelay{0};
+
 Registry& registry() {
     static Registry* const made = new Registry(); // never destroyed: used at exit
     return *made;
@@ -74,32 +77,47 @@ int openTrigger(const char* trigger) noexcept {
 }
 
 // Waits for the kernel's pressure triggers on one blocked pool thread.
+void watchTriggers(int some, int full) {
+    BlockingScope blocked;
+    pollfd fds[2] = {{some, POLLPRI, 0}, {full, POLLPRI, 0}};
+    const nfds_t count = full >= 0 ? 2 : 1;
+    for (;;) {
+        const int ready = ::poll(fds, count, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || ((fds[0].revents | fds[1].revents) & (POLLERR | POLLNVAL)) != 0)
+            break;
+        if (count == 2 && (fds[1].revents & POLLPRI) != 0)
+            MemoryPressureSource::notify(MemoryPressureSource::Level::Critical);
+        else if ((fds[0].revents & POLLPRI) != 0)
+            MemoryPressureSource::notify(MemoryPressureSource::Level::Warning);
+    }
+    ::close(some);
+    if (full >= 0)
+        ::close(full);
+}
+
 void startWatcher() {
+    const std::chrono::milliseconds delay(triggerDelay.load());
+    if (delay.count() > 0) {
+        ThreadPool::shared().post(
+            [delay] {
+                {
+                    BlockingScope blocked;
+                    std::this_thread::sleep_for(delay);
+                }
+                const int some = openTrigger("some 150000 2000000");
+                if (some >= 0)
+                    watchTriggers(some, openTrigger("full 150000 2000000"));
+            },
+            Priority::Background);
+        return;
+    }
     const int some = openTrigger("some 150000 2000000");
     if (some < 0)
         return;
     const int full = openTrigger("full 150000 2000000");
-    ThreadPool::shared().post(
-        [some, full] {
-            BlockingScope blocked;
-            pollfd fds[2] = {{some, POLLPRI, 0}, {full, POLLPRI, 0}};
-            const nfds_t count = full >= 0 ? 2 : 1;
-            for (;;) {
-                const int ready = ::poll(fds, count, -1);
-                if (ready < 0 && errno == EINTR)
-                    continue;
-                if (ready < 0 || ((fds[0].revents | fds[1].revents) & (POLLERR | POLLNVAL)) != 0)
-                    break;
-                if (count == 2 && (fds[1].revents & POLLPRI) != 0)
-                    MemoryPressureSource::notify(MemoryPressureSource::Level::Critical);
-                else if ((fds[0].revents & POLLPRI) != 0)
-                    MemoryPressureSource::notify(MemoryPressureSource::Level::Warning);
-            }
-            ::close(some);
-            if (full >= 0)
-                ::close(full);
-        },
-        Priority::Background);
+    ThreadPool::shared().post([some, full] { watchTriggers(some, full); }, Priority::Background);
 }
 
 } // namespace
@@ -144,6 +162,10 @@ void MemoryPressureSource::cancel() noexcept {
         std::lock_guard lock(state->handlerMutex);
     }
     state.reset();
+}
+
+void MemoryPressureSource::delayKernelTriggers(std::chrono::milliseconds delay) noexcept {
+    triggerDelay.store(std::max<std::chrono::milliseconds::rep>(0, delay.count()));
 }
 
 bool MemoryPressureSource::active() const noexcept {

@@ -18,6 +18,11 @@
 //   from a watcher started with the first source: Warning when some tasks
 //   stalled on memory for 150 ms within 2 s, Critical when all did. Without
 //   it, only notify() delivers events.
+// - delayKernelTriggers(d), called before the first source, makes the
+//   watcher open the kernel's triggers d after that source instead of at
+//   once. The kernel waits for a grace period of its own (tens of
+//   milliseconds) as it closes each trigger, also when the process exits:
+//   a short command that would end within d never opens them.
 // - cancel() (and the destructor): no run of the handler starts after it
 //   returns; a run in progress on another thread is waited for; called from
 //   the source's own queue it returns at once. Idempotent.
@@ -25,6 +30,7 @@
 
 #include "TarvoCore/foundation/TaskQueue.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +58,10 @@ public:
 
     // Delivers an event to every active source. Never blocks on handlers.
     static void notify(Level level);
+
+    // The delay between the first source and the kernel's triggers (zero by
+    // default); it has no effect once the watcher started. Never fails.
+    static void delayKernelTriggers(std::chrono::milliseconds delay) noexcept;
 
     struct State;
 
