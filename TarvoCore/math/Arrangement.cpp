@@ -5,6 +5,7 @@
 
 #include "TarvoCore/math/ArrangementFaces.hpp"
 #include "TarvoCore/math/ArrangementGrid.hpp"
+#include "TarvoCore/math/ArrangementReach.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 
@@ -33,42 +34,11 @@ constexpr std::size_t fewMoved = 256;
 using Detail::CellKey;
 using Detail::CellTable;
 using Detail::Grid;
+using Detail::Reach;
 
 double distance(Point const& a, Point const& b) noexcept {
     return std::hypot(a[0] - b[0], a[1] - b[1]);
 }
-
-// Whether two points lie within a distance, as `distance(a, b) <= reach`:
-// squared distances decide every pair but those within a few units in the
-// last place of the reach, which take the square root; a reach whose square
-// would leave the normal range always does.
-class Reach {
-public:
-    explicit Reach(double reach) noexcept : reach_(reach) {
-        if (reach >= 0x1p-500 && reach <= 0x1p500) {
-            double const square = reach * reach;
-            below_ = square * (1.0 - 0x1p-40);
-            above_ = square * (1.0 + 0x1p-40);
-        }
-    }
-    [[nodiscard]] bool within(Point const& a, Point const& b) const noexcept {
-        double const dx = a[0] - b[0];
-        double const dy = a[1] - b[1];
-        double const square = dx * dx + dy * dy;
-        if (square < below_) {
-            return true;
-        }
-        if (square > above_) {
-            return false;
-        }
-        return std::hypot(dx, dy) <= reach_;
-    }
-
-private:
-    double reach_;
-    double below_ = -1.0;
-    double above_ = std::numeric_limits<double>::infinity();
-};
 
 double distanceSquared(Point const& a, Point const& b) noexcept {
     double const dx = a[0] - b[0];

@@ -7,22 +7,27 @@
 // each pair (the line met first as the first curve) with the same
 // intersection. Every crossing is a point of its own and every polygon
 // vertex the cluster of the two line ends there, placed where the line
-// before it ends. A crossing whose edge to an end of its own line spans at
-// most 4 tolerances joins that end's vertex (the graph pass collapses the
-// short edge, or the merge joins them first), and the other line moves
-// through the vertex. A vertex within 2 tolerances of an edge of another
-// line, inside it, splits that line there (a T-junction); where that line
-// also crosses the vertex's line next to it, the two lines then share the
-// edge between, which the arrangement keeps once with both owners. All of
-// this is allowed only where nothing else comes near the moved pieces, so
-// that the graph passes change nothing more. The edges are the lines cut at
-// their splits, numbered line by line along each line; where the boundary
-// passes a node twice, the chain turns by the directions of the edges,
-// which lie clearly apart. The faces' winding numbers are those beside
-// each edge: counted once per contour by a ray, then carried along the
-// contour across its crossings.
+// before it ends. Points within the tolerance merge, and the passes then
+// join the ends of edges spanning at most 4 tolerances, until none does:
+// crossings join the vertex at an end of their line, or each other (three
+// lines nearly through one point, a line cutting a corner), and the lines
+// bend through the cluster, which lies at its vertex or at the mean of its
+// crossings summed in the order the arrangement found them. A vertex within
+// 2 tolerances of an edge of another line, inside it, splits that line
+// there (a T-junction); where that line also crosses the vertex's line next
+// to it, the two lines then share the edge between, which the arrangement
+// keeps once with both owners, as it keeps the edge two lines share where
+// they cross and meet again at a cluster. All of this is allowed only where
+// nothing else comes near the moved pieces, so that the graph passes change
+// nothing more. The edges are the lines cut at their splits, numbered line
+// by line along each line; where the boundary passes a node twice, the
+// chain turns by the directions of the edges, which lie clearly apart. The
+// faces' winding numbers are those beside each edge: counted once per
+// contour by a ray, then carried along the contour across its crossings,
+// all of a node's at once.
 #include "TarvoCore/math/PolygonBoolean.hpp"
 
+#include "TarvoCore/math/ArrangementReach.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 
 #include <algorithm>
@@ -51,6 +56,13 @@ constexpr double sweepReach = 16.0;
 constexpr double clear = 2.5;
 // Crossing lines meet at a larger sine than this.
 constexpr double smallestSine = 1e-3;
+// Rays leaving a node lie farther apart than this (in radians): just above
+// the gap below which the arrangement orders them by where they lead, so
+// that both put them in the order of their directions (which the two read
+// alike to far less than the margin).
+constexpr double smallestGap = 1.01e-3;
+// The most edges at a node: eight boundaries through a cluster.
+constexpr std::uint32_t maximumDegree = 16;
 
 struct Line {
     Point p0;
@@ -108,6 +120,15 @@ std::size_t bandOf(double y, double lowest, double height, std::size_t count) no
     return q >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(q);
 }
 
+// The root of a node's cluster, halving the path to it.
+std::uint32_t rootOf(std::vector<std::uint32_t>& parent, std::uint32_t v) noexcept {
+    while (parent[v] != v) {
+        parent[v] = parent[parent[v]];
+        v = parent[v];
+    }
+    return v;
+}
+
 // max(|dx|, |dy|), as the extent of the line between two points.
 double extentBetween(Point const& a, Point const& b) noexcept {
     return std::max(std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]));
@@ -125,10 +146,11 @@ private:
     [[nodiscard]] bool collect();
     [[nodiscard]] bool sweep();
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
-    [[nodiscard]] bool joinsStayFew(std::uint32_t crossing);
     void partnersOf();
     void orderAlong();
-    [[nodiscard]] bool joinShortEnds();
+    [[nodiscard]] bool joinClusters();
+    void placeClusters(std::vector<std::uint32_t>& parent, std::vector<Point>& position) const;
+    [[nodiscard]] bool clustersClear() const;
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
     [[nodiscard]] bool crossingsClear() const;
     [[nodiscard]] bool candidates();
@@ -137,6 +159,8 @@ private:
     [[nodiscard]] bool bentEdgesClear() const;
     void findCoincident();
     [[nodiscard]] bool windingsOfCoincident();
+    [[nodiscard]] bool junctionMade(std::uint32_t kept, std::uint32_t gone) const;
+    [[nodiscard]] bool windingsOfMet(std::size_t pair);
     void closeUp();
     [[nodiscard]] bool leavingLists();
     [[nodiscard]] bool nodesCrossAsAssumed() const;
@@ -178,18 +202,28 @@ private:
     std::vector<std::uint32_t> partnerStart_;
     std::vector<std::uint32_t> partners_;
     std::vector<Crossing> crossings_;
-    std::vector<std::uint32_t> firstOnLine_;                // per line, its last crossing found
-    std::vector<std::array<std::uint32_t, 2>> nextOnLine_; // per crossing, the one before on each line
-    std::vector<std::uint8_t> nearVertex_;                   // per vertex, crossings near it
+    std::vector<std::uint32_t> rank_; // per line, its place in the sweep's order
     std::vector<std::uint32_t> alongStart_; // per line, its crossings in order in `along_`
     std::vector<Along> along_;
     std::vector<Point> nodes_; // the polygon vertices (one per line, at its start), then the crossings
     std::vector<std::uint32_t> nodeOf_; // per node, the node of its cluster
-    std::vector<std::uint32_t> joined_; // vertices crossings joined
+    std::vector<std::uint32_t> joined_; // the nodes of clusters of more than one point
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> closeTo_; // (crossing, line) within `clear`, apart
+    std::vector<std::uint8_t> crowded_; // per node, whether it joins crossings of more than two lines (or empty)
     std::vector<double> bend_;          // per line, how far its splits moved
     std::vector<Junction> junctions_;   // by line, then node
     std::vector<std::uint8_t> special_; // per node: joined or split at
     std::vector<std::pair<std::uint32_t, std::uint32_t>> coincident_; // (kept, removed) edges on the same ends
+    // Per coincident pair: the removed edge lies left of the kept one (in
+    // its direction), where two lines met again at a cluster; 2 for a pair
+    // a junction made.
+    std::vector<std::uint8_t> removedLeft_;
+    // Per edge after the close-up: the removed edge it carries (where two
+    // lines met again), or none.
+    std::vector<std::uint32_t> carried_;
+    std::vector<GraphEdge> removedEdges_;
+    std::vector<std::uint8_t> carriedLeft_;
+    bool crowdedCoincidence_ = false; // three edges or more on the same ends
     std::vector<std::int32_t> edgeWindings_; // per edge and input, the walk's numbers on its left, where kept
     std::vector<GraphEdge> edges_;
     std::vector<std::uint32_t> edgeStart_; // per line, its first edge; the edge count at the end
@@ -328,38 +362,6 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // points as the arrangement computes it (which turns -0 into +0).
     k.point = (Point{0.0, 0.0} + hit.point) / 1.0;
     crossings_.push_back(k);
-    return joinsStayFew(static_cast<std::uint32_t>(crossings_.size() - 1));
-}
-
-// What the edge pass later refuses, found as soon as the crossing is: two
-// crossings of one line within 4 tolerances (in x and in y) of each other,
-// or two crossings near one vertex.
-bool Tracer::joinsStayFew(std::uint32_t crossing) {
-    if (firstOnLine_.empty()) {
-        firstOnLine_.assign(lines_.size(), none);
-        nearVertex_.assign(lines_.size(), 0);
-    }
-    Crossing const& k = crossings_[crossing];
-    double const shortEdge = 4.0 * tol_;
-    nextOnLine_.push_back({none, none});
-    for (int side = 0; side < 2; ++side) {
-        std::uint32_t const line = side == 0 ? k.first : k.second;
-        for (std::uint32_t j = firstOnLine_[line]; j != none;) {
-            Crossing const& other = crossings_[j];
-            if (!(extentBetween(other.point, k.point) > shortEdge)) {
-                return false;
-            }
-            j = nextOnLine_[j][other.first == line ? 0 : 1];
-        }
-        nextOnLine_[crossing][side] = firstOnLine_[line];
-        firstOnLine_[line] = crossing;
-        for (std::uint32_t const vertex : {startNode(line), endNode(line)}) {
-            Point const& end = vertex == startNode(line) ? lines_[line].p0 : lines_[line].p1;
-            if (!(extentBetween(end, k.point) > shortEdge) && ++nearVertex_[vertex] > 1) {
-                return false;
-            }
-        }
-    }
     return true;
 }
 
@@ -384,6 +386,10 @@ bool Tracer::sweep() {
         highest = std::max(highest, boxes[i].maxY);
     }
     std::sort(byLeft.begin(), byLeft.end());
+    rank_.resize(n);
+    for (std::uint32_t r = 0; r < n; ++r) {
+        rank_[byLeft[r].second] = r;
+    }
     double const margin = sweepReach * tol_;
     std::size_t const stripCount =
         static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(n)), 1.0, 1024.0));
@@ -487,86 +493,173 @@ void Tracer::orderAlong() {
     }
 }
 
-// Crossings within 4 tolerances (in x and in y) of an end of one of their
-// lines join that end's vertex (the graph pass collapses the short edge, or
-// the merge joins them first): at most one crossing a cluster, which lies
-// at its vertex of the smallest rank, where the arrangement places it.
-// Every other pair of neighbours along a line keeps farther apart.
-bool Tracer::joinShortEnds() {
+// The clusters the arrangement makes of the vertices and crossings: its
+// merge joins points within the tolerance (here, neighbours along a line,
+// and a crossing with the points of a line it comes near), then each of its
+// passes joins the ends of edges no more than 4 tolerances across (in x and
+// in y), placed where the clusters lie after the pass before, until none
+// is. A cluster lies at its vertex, or at the mean of its crossings in the
+// order the arrangement found them. At most four passes that join, and a
+// line meets a cluster only once, in a row; vertices do not merge.
+bool Tracer::joinClusters() {
     std::size_t const n = lines_.size();
+    std::size_t const total = nodes_.size();
     double const shortEdge = 4.0 * tol_;
     bend_.assign(n, 0.0);
-    std::vector<std::uint32_t> parent(nodes_.size());
-    for (std::uint32_t v = 0; v < parent.size(); ++v) {
+    std::vector<std::uint32_t> parent(total);
+    for (std::uint32_t v = 0; v < total; ++v) {
         parent[v] = v;
     }
-    auto const root = [&parent](std::uint32_t v) {
-        while (parent[v] != v) {
-            parent[v] = parent[parent[v]];
-            v = parent[v];
-        }
-        return v;
-    };
-    // A vertex's rank: the number of the first line end at it.
+    auto const root = [&parent](std::uint32_t v) { return rootOf(parent, v); };
+    // A vertex's rank: the number of the first line end at it. Vertices
+    // root their clusters, the one of the smaller rank first, where the
+    // arrangement places them; crossings come after.
     auto const rank = [this](std::uint32_t vertex) {
         Line const& l = lines_[vertex];
         return l.previous > vertex ? 2 * static_cast<std::uint64_t>(vertex) : 2 * static_cast<std::uint64_t>(l.previous) + 1;
     };
     bool any = false;
-    for (std::uint32_t line = 0; line < n; ++line) {
-        std::span<Along const> const list = alongOf(line);
-        for (std::size_t k = 0; k < list.size(); ++k) {
-            Crossing const& x = crossings_[list[k].crossing];
-            Point const& p = x.point;
-            Point const& before = k == 0 ? nodes_[startNode(line)] : crossings_[list[k - 1].crossing].point;
-            Point const& after = k + 1 == list.size() ? nodes_[endNode(line)] : crossings_[list[k + 1].crossing].point;
-            bool const nearBefore = !(extentBetween(before, p) > shortEdge);
-            bool const nearAfter = !(extentBetween(p, after) > shortEdge);
-            if (!nearBefore && !nearAfter) {
-                continue;
-            }
-            if ((nearBefore && nearAfter) || (nearBefore && k != 0) || (nearAfter && k + 1 != list.size())) {
-                return false;
-            }
-            std::uint32_t const a = root(nearBefore ? startNode(line) : endNode(line));
-            std::uint32_t const b = root(x.node);
-            if (a == b) {
-                return false;
-            }
-            // Vertices root their clusters, the one of the smaller rank first.
-            bool const aFirst = b >= n || (a < n && rank(a) < rank(b));
-            parent[aFirst ? b : a] = aFirst ? a : b;
-            any = true;
+    auto const join = [&](std::uint32_t a, std::uint32_t b) {
+        a = root(a);
+        b = root(b);
+        if (a == b) {
+            return;
         }
-    }
-    nodeOf_.resize(nodes_.size());
-    for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
-        nodeOf_[v] = root(v);
-    }
-    if (!any) {
-        return candidates();
-    }
-    // At most one crossing a cluster.
-    std::vector<std::uint8_t> crossingsIn(nodes_.size(), 0);
-    for (Crossing& x : crossings_) {
-        std::uint32_t const r = nodeOf_[x.node];
-        if (r != x.node && ++crossingsIn[r] > 1) {
+        bool const aFirst = b >= n ? (a < n || a < b) : (a < n && rank(a) < rank(b));
+        parent[aFirst ? b : a] = aFirst ? a : b;
+        any = true;
+    };
+    // The nodes along a line, from its start vertex to its end vertex.
+    auto const alongLine = [this](std::uint32_t line, auto&& visit) {
+        visit(startNode(line));
+        for (Along const& along : alongOf(line)) {
+            visit(crossings_[along.crossing].node);
+        }
+        visit(endNode(line));
+    };
+    // The merge. A pair whose distance lies within a millionth of the
+    // tolerance is declined: on a line, points in order then keep the
+    // order of their distances, so that neighbours decide every pair.
+    Arrangement::Detail::Reach const reach(tol_);
+    double const doubt = tol_ * (1.0 + 1e-6);
+    auto const merge = [&](std::uint32_t a, std::uint32_t b) {
+        if (reach.within(nodes_[a], nodes_[b])) {
+            if (a < n && b < n) {
+                return false;
+            }
+            join(a, b);
+            return true;
+        }
+        Point const d = nodes_[a] - nodes_[b];
+        return std::hypot(d[0], d[1]) > doubt;
+    };
+    for (std::uint32_t line = 0; line < n; ++line) {
+        std::uint32_t before = none;
+        bool fine = true;
+        alongLine(line, [&](std::uint32_t node) {
+            if (before != none && fine) {
+                fine = merge(before, node);
+            }
+            before = node;
+        });
+        if (!fine) {
             return false;
         }
-        x.node = r;
     }
-    for (std::uint32_t v = 0; v < n; ++v) {
-        if (nodeOf_[v] != v) {
+    closeTo_.clear();
+    for (std::uint32_t c = 0; c < crossings_.size(); ++c) {
+        Crossing const& k = crossings_[c];
+        for (std::uint32_t const own : {k.first, k.second}) {
+            for (std::uint32_t const p : partners(own)) {
+                if (p == k.first || p == k.second || beyond(k.point, p, clear)) {
+                    continue;
+                }
+                closeTo_.emplace_back(c, p);
+                bool fine = true;
+                alongLine(p, [&](std::uint32_t node) { fine = fine && (node == k.node || merge(k.node, node)); });
+                if (!fine) {
+                    return false;
+                }
+            }
+        }
+    }
+    // The passes: the clusters and places of a pass are those it began
+    // with.
+    bool joined = any;
+    std::vector<Point> position(nodes_.begin(), nodes_.end());
+    std::vector<std::uint32_t> cluster(total);
+    for (int pass = 0;; ++pass) {
+        if (joined) {
+            placeClusters(parent, position);
+        }
+        for (std::uint32_t v = 0; v < total; ++v) {
+            cluster[v] = root(v);
+        }
+        any = false;
+        for (std::uint32_t line = 0; line < n; ++line) {
+            std::uint32_t before = none;
+            alongLine(line, [&](std::uint32_t node) {
+                if (before != none && cluster[before] != cluster[node] &&
+                    !(extentBetween(position[before], position[node]) > shortEdge)) {
+                    join(before, node);
+                }
+                before = node;
+            });
+        }
+        if (!any) {
+            break;
+        }
+        joined = true;
+        if (pass == 3) {
+            return false;
+        }
+    }
+    nodeOf_.resize(total);
+    if (!joined && closeTo_.empty()) {
+        for (std::uint32_t v = 0; v < total; ++v) {
+            nodeOf_[v] = v;
+        }
+        return candidates();
+    }
+    for (std::uint32_t v = 0; v < total; ++v) {
+        nodeOf_[v] = root(v);
+    }
+    // A line meets a cluster once.
+    std::vector<std::uint32_t> members(total, 0);
+    std::vector<std::uint32_t> crossingsIn(total, 0);
+    for (std::uint32_t v = 0; v < total; ++v) {
+        ++members[nodeOf_[v]];
+        crossingsIn[nodeOf_[v]] += v >= n ? 1 : 0;
+    }
+    std::vector<std::uint32_t> lastLine(total, none);
+    for (std::uint32_t line = 0; line < n; ++line) {
+        std::uint32_t before = none;
+        bool fine = true;
+        alongLine(line, [&](std::uint32_t node) {
+            std::uint32_t const r = nodeOf_[node];
+            if (r != before) {
+                fine = fine && lastLine[r] != line;
+                lastLine[r] = line;
+            }
+            before = r;
+        });
+        if (!fine) {
+            return false;
+        }
+    }
+    for (Crossing& x : crossings_) {
+        x.node = nodeOf_[x.node];
+    }
+    for (std::uint32_t v = 0; v < total; ++v) {
+        if (nodeOf_[v] == v && members[v] > 1) {
             joined_.push_back(v);
+            nodes_[v] = position[v];
+            if (crossingsIn[v] > 1) {
+                crowded_.resize(total, 0);
+                crowded_[v] = 1;
+            }
         }
     }
-    for (Crossing const& x : crossings_) {
-        if (x.node < n) {
-            joined_.push_back(x.node);
-        }
-    }
-    std::sort(joined_.begin(), joined_.end());
-    joined_.erase(std::unique(joined_.begin(), joined_.end()), joined_.end());
     if (!candidates()) {
         return false;
     }
@@ -580,6 +673,93 @@ bool Tracer::joinShortEnds() {
             worst = std::max(worst, std::hypot(x.point[0] - nodes_[x.node][0], x.point[1] - nodes_[x.node][1]));
         }
         bend_[line] = worst;
+    }
+    return clustersClear();
+}
+
+// Every cluster at its vertex, or at the mean of its crossings' points
+// summed in the order the arrangement's sweep found them: by the rank of
+// the line met later, then of the line met first.
+void Tracer::placeClusters(std::vector<std::uint32_t>& parent, std::vector<Point>& position) const {
+    std::size_t const n = lines_.size();
+    auto const root = [&parent](std::uint32_t v) { return rootOf(parent, v); };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> pending;
+    for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
+        position[v] = nodes_[v];
+        std::uint32_t const r = root(v);
+        if (v >= n && r >= n) {
+            Crossing const& k = crossings_[v - n];
+            pending.emplace_back((static_cast<std::uint64_t>(rank_[k.second]) << 32) | rank_[k.first], v);
+        }
+    }
+    std::sort(pending.begin(), pending.end());
+    std::vector<Point> sum(nodes_.size(), Point{0.0, 0.0});
+    std::vector<std::uint32_t> count(nodes_.size(), 0);
+    for (auto const& [key, v] : pending) {
+        std::uint32_t const r = root(v);
+        sum[r] += nodes_[v];
+        ++count[r];
+    }
+    for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
+        std::uint32_t const r = root(v);
+        if (r < n) {
+            position[v] = nodes_[r];
+        } else if (count[r] > 1) {
+            position[v] = sum[r] / static_cast<double>(count[r]);
+        }
+    }
+}
+
+// Every cluster keeps clear of the lines near its lines that do not pass
+// through it, and so does every point of it, and none of those lines passes
+// between a point and the cluster's place, so that the lines bent to the
+// cluster cross nothing new.
+bool Tracer::clustersClear() const {
+    std::size_t const n = lines_.size();
+    // No junction has split a line yet: onLine reads the lines' own nodes.
+    auto const through = [this](std::uint32_t line, std::uint32_t node) { return onLine(node, line); };
+    for (auto const& [c, line] : closeTo_) {
+        if (!through(line, crossings_[c].node)) {
+            return false;
+        }
+    }
+    auto const side = [](Point const& a, Point const& b, Point const& p) { return Vector::cross(b - a, p - a); };
+    auto const apart = [&](Point const& x, Point const& at, std::uint32_t line) {
+        if (!beyond(x, line, clear)) {
+            return false;
+        }
+        Line const& l = lines_[line];
+        double const sx = side(l.p0, l.p1, x);
+        double const sa = side(l.p0, l.p1, at);
+        if ((sx > 0.0) == (sa > 0.0)) {
+            return true;
+        }
+        return (side(x, at, l.p0) > 0.0) == (side(x, at, l.p1) > 0.0);
+    };
+    // The lines near a line through the cluster at v, checked for a point x of it.
+    auto const check = [&](std::uint32_t v, std::uint32_t own, Point const& x) {
+        Point const& at = nodes_[v];
+        for (std::uint32_t const p : partners(own)) {
+            if (!through(p, v) && (!beyond(at, p, clear) || !apart(x, at, p))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
+    for (std::uint32_t const v : joined_) {
+        inCluster[v] = 1;
+    }
+    for (std::uint32_t v = 0; v < n; ++v) {
+        std::uint32_t const r = nodeOf_[v];
+        if (inCluster[r] != 0 && (!check(r, v, nodes_[v]) || !check(r, lines_[v].previous, nodes_[v]))) {
+            return false;
+        }
+    }
+    for (Crossing const& k : crossings_) {
+        if (inCluster[k.node] != 0 && (!check(k.node, k.first, k.point) || !check(k.node, k.second, k.point))) {
+            return false;
+        }
     }
     return true;
 }
@@ -626,8 +806,12 @@ bool Tracer::onLine(std::uint32_t node, std::uint32_t line) const noexcept {
 // two lines.
 bool Tracer::crossingsClear() const {
     std::size_t const n = lines_.size();
+    std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
+    for (std::uint32_t const v : joined_) {
+        inCluster[v] = 1;
+    }
     for (Crossing const& k : crossings_) {
-        if (k.node < n) {
+        if (k.node < n || inCluster[k.node] != 0) {
             continue;
         }
         for (std::uint32_t const own : {k.first, k.second}) {
@@ -754,7 +938,7 @@ bool Tracer::leavingLists() {
     }
     for (std::size_t v = 0; v < nodes_.size(); ++v) {
         std::uint32_t const degree = leavingStart_[v + 1] - leavingStart_[v];
-        if (degree == 1 || degree > 4) {
+        if (degree == 1 || degree > maximumDegree) {
             return false;
         }
     }
@@ -802,10 +986,11 @@ bool Tracer::splitAtJunctions() {
 }
 
 // Two edges on the same two nodes (an edge of one line from a crossing to
-// the vertex a junction moved the other line to): the arrangement keeps the
-// first, with both owners.
+// the vertex a junction moved the other line to, or two lines that cross
+// and meet again at a cluster): the arrangement keeps the first, with both
+// owners (and three on the same ends are declined).
 void Tracer::findCoincident() {
-    if (junctions_.empty()) {
+    if (junctions_.empty() && joined_.empty()) {
         return;
     }
     std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds(edges_.size());
@@ -817,6 +1002,7 @@ void Tracer::findCoincident() {
     std::sort(byEnds.begin(), byEnds.end());
     for (std::size_t k = 0; k + 1 < byEnds.size(); ++k) {
         if (byEnds[k].first == byEnds[k + 1].first) {
+            crowdedCoincidence_ = crowdedCoincidence_ || (k + 2 < byEnds.size() && byEnds[k + 2].first == byEnds[k].first);
             coincident_.emplace_back(byEnds[k].second, byEnds[k + 1].second);
         }
     }
@@ -828,14 +1014,23 @@ void Tracer::closeUp() {
         return;
     }
     std::vector<std::uint8_t> removed(edges_.size(), 0);
-    for (auto const& [kept, gone] : coincident_) {
+    std::vector<std::uint32_t> carries(edges_.size(), none);
+    for (std::size_t i = 0; i < coincident_.size(); ++i) {
+        auto const [kept, gone] = coincident_[i];
         removed[gone] = 1;
+        if (removedLeft_[i] != 2) {
+            carries[kept] = static_cast<std::uint32_t>(removedEdges_.size());
+            removedEdges_.push_back(edges_[gone]);
+            carriedLeft_.push_back(removedLeft_[i]);
+        }
     }
+    carried_.assign(edges_.size() - coincident_.size(), none);
     std::size_t out = 0;
     for (std::size_t e = 0; e < edges_.size(); ++e) {
         if (removed[e] == 0) {
             edges_[out] = edges_[e];
             selected_[out] = selected_[e];
+            carried_[out] = carries[e];
             ++out;
         }
     }
@@ -843,58 +1038,245 @@ void Tracer::closeUp() {
     selected_.resize(out);
 }
 
-// The rays leaving the vertices things joined or split at, and the far ends
+// The rays leaving the nodes things joined or split at, and the far ends
 // of their edges, lie clearly apart and keep the order the traced windings
-// assume: the two boundaries alternate where they cross, and a line split
-// at a vertex keeps to one side of that vertex's two lines.
+// assume. At such a node every boundary passes through once: a line through
+// it, or a contour at its vertex (in along the line before, out along the
+// next). The windings change along one of them by the crossings at the node
+// with each other; so the other must cross it there, from its right to its
+// left where that change is -1 and from its left to its right where it is
+// +1, and stay on one side where it is 0.
 bool Tracer::nodesCrossAsAssumed() const {
     std::size_t const n = lines_.size();
     std::vector<std::uint8_t> check(special_);
-    for (GraphEdge const& e : edges_) {
-        if (special_[e.from] != 0 || special_[e.to] != 0) {
+    for (std::uint32_t i = 0; i < edges_.size(); ++i) {
+        GraphEdge const& e = edges_[i];
+        if (special_[e.from] != 0 || special_[e.to] != 0 || (!carried_.empty() && carried_[i] != none)) {
             check[e.from] = check[e.from] == 0 ? 2 : check[e.from];
             check[e.to] = check[e.to] == 0 ? 2 : check[e.to];
         }
     }
-    // The line split at each vertex a junction split a line at.
-    std::vector<std::uint32_t> splitLineAt(nodes_.size(), none);
-    for (Junction const& j : junctions_) {
-        if (j.t > 0.0) {
-            splitLineAt[j.node] = j.line;
+    // The boundary a line follows at a node: the line, or the contour at a
+    // vertex of it there (numbered after the lines).
+    auto const passOf = [&](std::uint32_t line, std::uint32_t node) {
+        if (startOf(line) == node) {
+            return static_cast<std::uint32_t>(n + startNode(line));
         }
-    }
-    std::vector<std::pair<double, bool>> rays;
+        if (endOf(line) == node) {
+            return static_cast<std::uint32_t>(n + endNode(line));
+        }
+        return line;
+    };
+    struct Ray {
+        double angle;
+        std::uint32_t pass;
+        bool out;
+        std::uint32_t halfEdge;
+    };
+    // The pass of an edge's ray at a node.
+    auto const rayOf = [&](GraphEdge const& e, std::uint32_t v, double angle, std::uint32_t halfEdge) {
+        bool const out = e.from == v;
+        std::uint32_t const pass = out ? (e.t0 == 0.0 ? static_cast<std::uint32_t>(n + startNode(e.line)) : e.line)
+                                       : (e.t1 == 1.0 ? static_cast<std::uint32_t>(n + endNode(e.line)) : e.line);
+        return Ray{angle, pass, out, halfEdge};
+    };
+    std::vector<Ray> rays;
+    std::vector<std::uint32_t> passes;
+    std::vector<std::array<std::size_t, 2>> at; // per pass, the places of its rays in and out
+    std::vector<std::int32_t> change;         // per pair of passes
     for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
         std::uint32_t const degree = leavingStart_[v + 1] - leavingStart_[v];
-        if (check[v] == 0 || degree < 4) {
+        if (check[v] == 0 || degree < 3) {
             continue;
         }
-        // Which of the two boundaries at the node each ray follows.
-        std::uint32_t const splitLine = splitLineAt[v];
         rays.clear();
+        passes.clear();
         for (std::uint32_t i = leavingStart_[v]; i < leavingStart_[v + 1]; ++i) {
             std::uint32_t const h = leaving_[i];
             GraphEdge const& e = edges_[h / 2];
-            Point const d = nodes_[(h & 1u) == 0 ? e.to : e.from] - nodes_[v];
-            bool const first = v >= n ? e.line == crossings_[v - n].first
-                                      : (splitLine != none ? e.line == splitLine : (e.line == v || lines_[e.line].next == v));
-            rays.emplace_back(std::atan2(d[1], d[0]), first);
+            bool const out = (h & 1u) == 0;
+            // A line's first edge leaves its start vertex, its last one
+            // comes in at its end vertex.
+            Point const d = nodes_[out ? e.to : e.from] - nodes_[v];
+            double const angle = std::atan2(d[1], d[0]);
+            rays.push_back(rayOf(e, v, angle, h));
+            passes.push_back(rays.back().pass);
+            // The removed edge an edge carries leaves along it, just to
+            // the side of it where it lay.
+            if (!carried_.empty() && carried_[h / 2] != none) {
+                std::uint32_t const c = carried_[h / 2];
+                double const turn = (carriedLeft_[c] != 0) == out ? 1e-6 : -1e-6;
+                rays.push_back(rayOf(removedEdges_[c], v, angle + turn, h));
+                passes.push_back(rays.back().pass);
+            }
         }
-        std::sort(rays.begin(), rays.end());
-        int changes = 0;
-        for (std::size_t i = 0; i < rays.size(); ++i) {
-            auto const& a = rays[i];
-            auto const& b = rays[(i + 1) % rays.size()];
-            double const gap = i + 1 == rays.size() ? b.first + 2.0 * std::numbers::pi - a.first : b.first - a.first;
-            if (!(gap > 0.01)) {
+        if (rays.size() < 4) {
+            continue;
+        }
+        std::sort(rays.begin(), rays.end(), [](Ray const& a, Ray const& b) { return a.angle < b.angle; });
+        std::sort(passes.begin(), passes.end());
+        passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
+        std::size_t const count = passes.size();
+        std::size_t const rayCount = rays.size();
+        if (2 * count != rayCount) {
+            return false;
+        }
+        auto const indexOf = [&](std::uint32_t pass) {
+            return static_cast<std::size_t>(std::lower_bound(passes.begin(), passes.end(), pass) - passes.begin());
+        };
+        at.assign(count, {rayCount, rayCount});
+        for (std::size_t i = 0; i < rayCount; ++i) {
+            Ray const& next = rays[(i + 1) % rayCount];
+            double const gap = i + 1 == rayCount ? next.angle + 2.0 * std::numbers::pi - rays[i].angle
+                                                 : next.angle - rays[i].angle;
+            if (!(gap > smallestGap) && !(next.halfEdge == rays[i].halfEdge && gap > 0.0)) {
                 return false;
             }
-            changes += a.second != b.second ? 1 : 0;
+            std::size_t& place = at[indexOf(rays[i].pass)][rays[i].out ? 1 : 0];
+            if (place != rayCount) {
+                return false;
+            }
+            place = i;
         }
-        if (changes != (splitLine != none ? 2 : 4)) {
+        // The changes the walk applies along each boundary for the others.
+        change.assign(count * count, 0);
+        for (std::uint32_t const pass : passes) {
+            std::size_t const p = indexOf(pass);
+            std::array<std::uint32_t, 2> const own =
+                pass < n ? std::array<std::uint32_t, 2>{pass, none}
+                         : std::array<std::uint32_t, 2>{lines_[pass - n].previous, static_cast<std::uint32_t>(pass - n)};
+            for (std::uint32_t const line : own) {
+                if (line == none) {
+                    continue;
+                }
+                Point const d = lines_[line].p1 - lines_[line].p0;
+                for (Along const& along : alongOf(line)) {
+                    Crossing const& k = crossings_[along.crossing];
+                    if (k.node != v) {
+                        continue;
+                    }
+                    std::uint32_t const other = k.first == line ? k.second : k.first;
+                    auto const q = std::lower_bound(passes.begin(), passes.end(), passOf(other, v));
+                    if (q == passes.end() || *q != passOf(other, v)) {
+                        return false;
+                    }
+                    Line const& o = lines_[other];
+                    change[p * count + static_cast<std::size_t>(q - passes.begin())] +=
+                        Vector::cross(o.p1 - o.p0, d) > 0.0 ? 1 : -1;
+                }
+            }
+        }
+        for (std::size_t p = 0; p < count; ++p) {
+            // On the left of p: from its ray out counter-clockwise to its ray in.
+            std::size_t const width = (at[p][0] + rayCount - at[p][1]) % rayCount;
+            auto const left = [&](std::size_t place) { return (place + rayCount - at[p][1]) % rayCount < width; };
+            for (std::size_t q = 0; q < count; ++q) {
+                if (q == p) {
+                    continue;
+                }
+                bool const outLeft = left(at[q][1]);
+                bool const inLeft = left(at[q][0]);
+                std::int32_t const expected = outLeft == inLeft ? 0 : (outLeft ? -1 : 1);
+                if (change[p * count + q] != expected) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Whether a junction made the pair: one edge ends at its line's vertex,
+// where a junction split the other's line.
+bool Tracer::junctionMade(std::uint32_t kept, std::uint32_t gone) const {
+    auto const split = [this](std::uint32_t line, std::uint32_t node) {
+        auto const j = std::lower_bound(junctions_.begin(), junctions_.end(), Junction{line, node, 0.0},
+                                        [](Junction const& x, Junction const& y) {
+                                            return x.line < y.line || (x.line == y.line && x.node < y.node);
+                                        });
+        return j != junctions_.end() && j->line == line && j->node == node && j->t > 0.0;
+    };
+    auto const made = [&](GraphEdge const& a, GraphEdge const& b) {
+        return (a.to == endOf(a.line) && split(b.line, endNode(a.line))) ||
+               (a.from == startOf(a.line) && split(b.line, startNode(a.line)));
+    };
+    return made(edges_[kept], edges_[gone]) || made(edges_[gone], edges_[kept]);
+}
+
+// Two lines a (the kept edge's) and b that both pass through the same two
+// nodes, next to each other on both, where a cluster joined their points:
+// the thin piece between them is gone. Where the two lines reach the end at
+// which they lie farther apart tells on which side of a's edge b's lay; the
+// merged edge has the numbers beside b's on that side, beside a's on the
+// other, and the two sides must differ by both owners.
+bool Tracer::windingsOfMet(std::size_t pair) {
+    auto const [kept, gone] = coincident_[pair];
+    GraphEdge const& ea = edges_[kept];
+    GraphEdge const& eb = edges_[gone];
+    Line const& la = lines_[ea.line];
+    Line const& lb = lines_[eb.line];
+    // Where a line reaches a node: at its own vertex, or at its first crossing there.
+    auto const reaches = [this](std::uint32_t line, std::uint32_t node) -> Point {
+        if (startOf(line) == node) {
+            return lines_[line].p0;
+        }
+        if (endOf(line) == node) {
+            return lines_[line].p1;
+        }
+        for (Along const& along : alongOf(line)) {
+            if (crossings_[along.crossing].node == node) {
+                return crossings_[along.crossing].point;
+            }
+        }
+        return nodes_[node];
+    };
+    Point const a0 = reaches(ea.line, ea.from);
+    Point const b0 = reaches(eb.line, ea.from);
+    Point const a1 = reaches(ea.line, ea.to);
+    Point const b1 = reaches(eb.line, ea.to);
+    double const gap0 = std::hypot(b0[0] - a0[0], b0[1] - a0[1]);
+    double const gap1 = std::hypot(b1[0] - a1[0], b1[1] - a1[1]);
+    Point const d = nodes_[ea.to] - nodes_[ea.from];
+    Point const apart = gap0 >= gap1 ? b0 - a0 : b1 - a1;
+    double const side = Vector::cross(d, apart);
+    if (!(std::fabs(side) > 1e-3 * std::hypot(d[0], d[1]) * std::max(gap0, gap1))) {
+        return false;
+    }
+    bool const bLeft = side > 0.0;
+    std::size_t const inputs = contours_.size();
+    bool const sameWay = eb.from == ea.from;
+    std::vector<std::int32_t> left(edgeWindings_.begin() + static_cast<std::ptrdiff_t>(kept * inputs),
+                                   edgeWindings_.begin() + static_cast<std::ptrdiff_t>((kept + 1) * inputs));
+    std::vector<std::int32_t> right(left);
+    --right[la.input];
+    // b's sides in a's direction.
+    std::vector<std::int32_t> bLeftSide(edgeWindings_.begin() + static_cast<std::ptrdiff_t>(gone * inputs),
+                                        edgeWindings_.begin() + static_cast<std::ptrdiff_t>((gone + 1) * inputs));
+    std::vector<std::int32_t> bRightSide(bLeftSide);
+    --bRightSide[lb.input];
+    if (!sameWay) {
+        std::swap(bLeftSide, bRightSide);
+    }
+    // The thin piece: beside both.
+    if (bLeft ? left != bRightSide : right != bLeftSide) {
+        return false;
+    }
+    if (bLeft) {
+        left = bLeftSide;
+    } else {
+        right = bRightSide;
+    }
+    std::int32_t const bOwner = sameWay ? 1 : -1;
+    for (std::size_t i = 0; i < inputs; ++i) {
+        std::int32_t const owners = (i == la.input ? 1 : 0) + (i == lb.input ? bOwner : 0);
+        if (left[i] - right[i] != owners) {
             return false;
         }
     }
+    bool const inLeft = covered(left);
+    bool const inRight = covered(right);
+    selected_[kept] = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+    removedLeft_[pair] = bLeft ? 1 : 0;
     return true;
 }
 
@@ -909,7 +1291,18 @@ bool Tracer::windingsOfCoincident() {
     std::size_t const inputs = contours_.size();
     std::vector<std::int32_t> left(inputs);
     std::vector<std::int32_t> right(inputs);
-    for (auto const& [kept, gone] : coincident_) {
+    removedLeft_.assign(coincident_.size(), 2);
+    for (std::size_t pair = 0; pair < coincident_.size(); ++pair) {
+        auto const [kept, gone] = coincident_[pair];
+        if (!junctionMade(kept, gone)) {
+            if (!windingsOfMet(pair)) {
+                return false;
+            }
+            continue;
+        }
+        if (!crowded_.empty() && (crowded_[edges_[kept].from] != 0 || crowded_[edges_[kept].to] != 0)) {
+            return false;
+        }
         GraphEdge const& first = edges_[kept];
         GraphEdge const& second = edges_[gone];
         // a's edge: the one whose line ends at the junction's vertex.
@@ -1156,7 +1549,7 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
         return found;
     }
     std::size_t const degree = leavingStart_[v + 1] - leavingStart_[v];
-    std::array<std::pair<double, std::uint32_t>, 4> rays{};
+    std::array<std::pair<double, std::uint32_t>, maximumDegree> rays{};
     for (std::uint32_t i = 0; i < degree; ++i) {
         std::uint32_t const h = leaving_[leavingStart_[v] + i];
         GraphEdge const& out = edges_[h / 2];
@@ -1168,7 +1561,7 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
     for (std::size_t i = 0; i < degree; ++i) {
         double const gap = i + 1 == degree ? rays[0].first + 2.0 * std::numbers::pi - rays[i].first
                                            : rays[i + 1].first - rays[i].first;
-        if (!(gap > 0.01)) {
+        if (!(gap > smallestGap)) {
             return none;
         }
         if (rays[i].second == (halfEdge ^ 1u)) {
@@ -1235,10 +1628,13 @@ std::optional<Traced> Tracer::run() {
     }
     partnersOf();
     orderAlong();
-    if (!joinShortEnds() || !crossingsClear() || !makeEdges() || !splitAtJunctions() || !bentEdgesClear()) {
+    if (!joinClusters() || !crossingsClear() || !makeEdges() || !splitAtJunctions() || !bentEdgesClear()) {
         return std::nullopt;
     }
     findCoincident();
+    if (crowdedCoincidence_) {
+        return std::nullopt;
+    }
     if (!windings() || !windingsOfCoincident()) {
         return std::nullopt;
     }
@@ -1250,7 +1646,12 @@ std::optional<Traced> Tracer::run() {
     if (!chains(out)) {
         return std::nullopt;
     }
-    out.stats.crossingCount = crossings_.size();
+    // The arrangement counts one crossing a node.
+    std::vector<std::uint8_t> crossed(nodes_.size(), 0);
+    for (Crossing const& k : crossings_) {
+        out.stats.crossingCount += crossed[k.node] == 0 ? 1 : 0;
+        crossed[k.node] = 1;
+    }
     out.stats.overlapCount = coincident_.size();
     return out;
 }

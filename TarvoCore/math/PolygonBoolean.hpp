@@ -10,12 +10,13 @@
 // made of lines only, each longer than 12 tolerances; lines cross at more
 // than a thousandth of a radian; every crossing lies farther than 2.5
 // tolerances from every line not through it, and so does every vertex,
-// but for a vertex within 4 tolerances of a crossing on its line (which
-// joins it, as in the arrangement) or within 2 of another line's edge
-// (which splits that edge, as in the arrangement), where nothing else
-// comes near. Anything else (touching vertices, collinear overlaps,
-// near-tolerance crossings, non-finite input, any doubt of rounding) is
-// declined, so that the arrangement decides it.
+// but for crossings and vertices within 4 tolerances of each other along
+// a line (which join into one node, as in the arrangement) and a vertex
+// within 2 of another line's edge (which splits that edge, as in the
+// arrangement), where nothing else comes near. Anything else (touching
+// vertices, collinear overlaps, distances at a threshold, non-finite
+// input, any doubt of rounding) is declined, so that the arrangement
+// decides it.
 #pragma once
 
 #include "TarvoCore/math/Arrangement.hpp"

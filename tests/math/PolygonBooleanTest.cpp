@@ -309,3 +309,80 @@ TEST(PolygonBoolean, ManyPolygonsOfEitherOrientationTraceAsTheArrangement) {
 }
 
 } // namespace
+
+namespace {
+
+// Crossings within a few tolerances of each other merge into one node, as
+// the arrangement's merge and passes make them: three lines nearly through
+// one point, a line cutting a corner next to its vertex, and the clusters
+// of many random polygons, united and subtracted.
+TEST(PolygonBoolean, ClusteredCrossingsJoinAsInTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    Boolean::Mode const modes[] = {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract,
+                                   Boolean::Mode::Exclude};
+    int engaged = 0;
+    int clustered = 0;
+    for (double const d : {0.2, 0.6, 0.9, 1.5, 2.5, 3.5}) {
+        // A bow tie whose lines cross at (1, 1), and a side of the other
+        // operand passing d tolerances above it.
+        Case const three = prepared({{polygon({{-1, 1 + d * t}, {3, 1 + d * t + 0.01 * t}, {3, 2.5}, {-1, 2.5}})},
+                                     {polygon({{0, -1}, {2, 3}, {0, 3}, {2, -1}})}},
+                                    FillRule::NonZero, t);
+        // A line cutting the square's corner d tolerances inside it.
+        double const s = -d * t;
+        Case const corner = prepared({{polygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}})},
+                                      {polygon({{3, 1 + s}, {1, 3 + s}, {4, 4}})}},
+                                     FillRule::NonZero, t);
+        for (Case const* c : {&three, &corner}) {
+            for (Boolean::Mode const mode : modes) {
+                Both const both = trace(*c, mode);
+                if (!both.fast.has_value()) {
+                    continue;
+                }
+                ++engaged;
+                expectSame(both, "clustered crossings");
+                // The bow tie's three crossings, or the corner's two, count once.
+                clustered += both.general.stats.crossingCount < (c == &three ? 5u : 4u) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GE(engaged, 24);
+    EXPECT_GE(clustered, 8);
+    // Many 64-gons of either orientation in a square, one operand united
+    // and two subtracted, under both rules.
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> centre(0.0, 100.0);
+    std::uniform_real_distribution<double> radius(2.0, 6.0);
+    std::uniform_real_distribution<double> jitter(0.8, 1.0);
+    std::vector<Subpath> all;
+    for (int i = 0; i < 100; ++i) {
+        Point const c{centre(rng), centre(rng)};
+        double const r = radius(rng);
+        double const turn = i % 3 == 0 ? -1.0 : 1.0;
+        std::vector<Point> p;
+        for (int k = 0; k < 64; ++k) {
+            double const a = turn * 2.0 * std::numbers::pi * k / 64.0;
+            double const rk = r * jitter(rng);
+            p.push_back(c + Point{rk * std::cos(a), rk * std::sin(a)});
+        }
+        all.push_back(polygon(p));
+    }
+    std::vector<Subpath> const first(all.begin(), all.begin() + 50);
+    std::vector<Subpath> const second(all.begin() + 50, all.end());
+    int many = 0;
+    for (FillRule const rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+        for (double const tolerance : {0.0, 0.0004}) {
+            Both const united = trace(prepared({all}, rule, tolerance), Boolean::Mode::Unite);
+            Both const subtracted = trace(prepared({first, second}, rule, tolerance), Boolean::Mode::Subtract);
+            for (Both const* both : {&united, &subtracted}) {
+                if (both->fast.has_value()) {
+                    ++many;
+                    expectSame(*both, "many 64-gons");
+                }
+            }
+        }
+    }
+    EXPECT_GE(many, 4);
+}
+
+} // namespace
