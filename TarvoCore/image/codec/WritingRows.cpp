@@ -9,16 +9,21 @@ namespace TarvoCore::Foundation::FileFormat::Detail
 {
     namespace
     {
-        // Source bytes per band: a band converts in well under a millisecond,
-        // and a page gives every thread a few bands.
-        constexpr std::uint64_t kBandBytes = std::uint64_t{1} << 20;
+        // Source bytes per band: the first band, converted before libpng
+        // starts, takes about a millisecond.
+        constexpr std::uint64_t kBandBytes = std::uint64_t{1} << 18;
+        // Converting a row costs about as much as libpng's filtering and
+        // compression of it: a few helpers keep ahead of the writer and
+        // leave the other threads to the rest of the build (the next
+        // render, other files).
+        constexpr std::size_t kHelpers = 4;
     } // namespace
 
     WritingRows::WritingRows(const Image::Container::StorageVariant& image,
                              const Common::Validated<Common::ProcessingOptions>& processing,
                              const Common::Validated<Common::ColorimetryOptions>& colorimetry, bool reread)
         : WritingRows(image, processing, colorimetry, reread, Mode::Unchanged,
-                      Concurrency::Detail::hardwareThreadCount(), kBandBytes)
+                      std::min(Concurrency::Detail::hardwareThreadCount(), kHelpers + 1), kBandBytes)
     {
     }
 
@@ -27,7 +32,7 @@ namespace TarvoCore::Foundation::FileFormat::Detail
                              const Common::Validated<Common::ColorimetryOptions>& colorimetry, bool reread, Mode mode,
                              std::size_t threads, std::uint64_t bandBytes)
         : m_source(&image), m_processing(&processing), m_colorimetry(&colorimetry), m_reread(reread),
-          m_convert{this}
+          m_laterBand{this}
     {
         const bool valid = image.isValid(); // throws for a variant without a value
         if (valid && mode == Mode::Unchanged && WritesUnchanged(image, processing, colorimetry))
@@ -53,20 +58,27 @@ namespace TarvoCore::Foundation::FileFormat::Detail
                                                               static_cast<std::uint64_t>(height)));
         const auto bands = static_cast<std::size_t>((height + m_bandRows - 1) / m_bandRows);
         m_bands.resize(bands);
-        m_run = std::make_unique<Concurrency::Detail::OrderedParallelRun>(bands, threads, m_convert);
-        m_run->wait(0);
+        // The first band here, at once; the others (items 0, 1, ... of the
+        // run for bands 1, 2, ...) on helpers and the writer.
+        convertBand(0);
         describe(m_bands[0]);
         m_height = height;
+        if (bands > 1)
+            m_run = std::make_unique<Concurrency::Detail::OrderedParallelRun>(bands - 1, threads, m_laterBand);
     }
 
     WritingRows::~WritingRows() = default;
 
-    void WritingRows::ConvertBand::operator()(std::size_t index) const
+    void WritingRows::convertBand(std::size_t band)
     {
-        const int first = static_cast<int>(index) * rows->m_bandRows;
-        const int count = std::min(rows->m_bandRows, rows->m_source->size()[1] - first);
-        rows->m_bands[index] = ConvertRowsForWriting(*rows->m_source, first, count, *rows->m_processing,
-                                                     *rows->m_colorimetry);
+        const int first = static_cast<int>(band) * m_bandRows;
+        const int count = std::min(m_bandRows, m_source->size()[1] - first);
+        m_bands[band] = ConvertRowsForWriting(*m_source, first, count, *m_processing, *m_colorimetry);
+    }
+
+    void WritingRows::LaterBand::operator()(std::size_t item) const
+    {
+        rows->convertBand(item + 1);
     }
 
     void WritingRows::describe(const Image::Container::StorageVariant& converted)
@@ -97,7 +109,8 @@ namespace TarvoCore::Foundation::FileFormat::Detail
         const auto band = static_cast<std::size_t>(y / m_bandRows);
         if (band != m_current)
         {
-            m_run->wait(band);
+            if (band > 0)
+                m_run->wait(band - 1);
             // The writer has moved on: the band it read is not read again.
             if (!m_reread && band > m_current)
                 m_bands[m_current] = Image::Container::StorageVariant();

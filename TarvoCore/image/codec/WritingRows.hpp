@@ -45,15 +45,15 @@ namespace TarvoCore::Foundation::FileFormat::Detail
             Whole,
         };
 
-        /// The rows of the fastest mode the conversion allows, on every
-        /// hardware thread; `reread` keeps every band until the end.
+        /// The rows of the fastest mode the conversion allows, with a few
+        /// helpers; `reread` keeps every band until the end.
         WritingRows(const Image::Container::StorageVariant& image,
                     const Common::Validated<Common::ProcessingOptions>& processing,
                     const Common::Validated<Common::ColorimetryOptions>& colorimetry, bool reread);
         /// The same with the mode capped at `mode` (Whole is always allowed,
         /// Banded when the conversion goes row by row), `threads`
-        /// participants and bands of about `bandBytes` source bytes; for
-        /// tests and benchmarks.
+        /// participants (the writer and up to threads - 1 helpers) and bands
+        /// of about `bandBytes` source bytes; for tests and benchmarks.
         WritingRows(const Image::Container::StorageVariant& image,
                     const Common::Validated<Common::ProcessingOptions>& processing,
                     const Common::Validated<Common::ColorimetryOptions>& colorimetry, bool reread, Mode mode,
@@ -86,12 +86,14 @@ namespace TarvoCore::Foundation::FileFormat::Detail
         void rethrowFailure() const;
 
     private:
-        struct ConvertBand
+        // Item i of the run: band i + 1 (the constructor converts band 0).
+        struct LaterBand
         {
             WritingRows* rows = nullptr;
-            void operator()(std::size_t index) const;
+            void operator()(std::size_t item) const;
         };
 
+        void convertBand(std::size_t band);
         void describe(const Image::Container::StorageVariant& converted);
 
         const Image::Container::StorageVariant* m_source = nullptr;
@@ -112,7 +114,7 @@ namespace TarvoCore::Foundation::FileFormat::Detail
         Image::Container::StorageVariant m_whole;
         std::vector<Image::Container::StorageVariant> m_bands;
         std::exception_ptr m_failure;
-        ConvertBand m_convert;
+        LaterBand m_laterBand;
         // Last, so that it goes first: its destructor waits for the bands
         // being converted into m_bands.
         std::unique_ptr<Concurrency::Detail::OrderedParallelRun> m_run;
