@@ -149,7 +149,15 @@ private:
     void partnersOf();
     void orderAlong();
     [[nodiscard]] bool joinClusters();
-    void placeClusters(std::vector<std::uint32_t>& parent, std::vector<Point>& position) const;
+    // A node that joined something: the root of its cluster and where the cluster lies.
+    struct Place {
+        std::uint32_t node;
+        std::uint32_t cluster;
+        Point at;
+    };
+    void placeClusters(std::vector<std::uint32_t>& parent, std::vector<std::uint32_t>& touched,
+                       std::vector<Place>& places) const;
+    void linesAt(std::uint32_t node, std::vector<std::uint32_t>& out) const;
     [[nodiscard]] bool clustersClear() const;
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
     [[nodiscard]] bool crossingsClear() const;
@@ -513,13 +521,17 @@ bool Tracer::joinClusters() {
     auto const root = [&parent](std::uint32_t v) { return rootOf(parent, v); };
     // A vertex's rank: the number of the first line end at it. Vertices
     // root their clusters, the one of the smaller rank first, where the
-    // arrangement places them; crossings come after.
+    // arrangement places them; crossings come after. Every node that joins
+    // something is listed.
     auto const rank = [this](std::uint32_t vertex) {
         Line const& l = lines_[vertex];
         return l.previous > vertex ? 2 * static_cast<std::uint64_t>(vertex) : 2 * static_cast<std::uint64_t>(l.previous) + 1;
     };
+    std::vector<std::uint32_t> touched;
     bool any = false;
     auto const join = [&](std::uint32_t a, std::uint32_t b) {
+        touched.push_back(a);
+        touched.push_back(b);
         a = root(a);
         b = root(b);
         if (a == b) {
@@ -540,9 +552,19 @@ bool Tracer::joinClusters() {
     // The merge. A pair whose distance lies within a millionth of the
     // tolerance is declined: on a line, points in order then keep the
     // order of their distances, so that neighbours decide every pair.
+    // Neighbours along a line farther apart than 4 tolerances in x or in y
+    // neither merge nor make a short edge; the others are kept for the
+    // first pass.
     Arrangement::Detail::Reach const reach(tol_);
     double const doubt = tol_ * (1.0 + 1e-6);
-    auto const merge = [&](std::uint32_t a, std::uint32_t b) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> near;
+    auto const merge = [&](std::uint32_t a, std::uint32_t b, bool neighbours) {
+        if (extentBetween(nodes_[a], nodes_[b]) > shortEdge) {
+            return true;
+        }
+        if (neighbours) {
+            near.emplace_back(a, b);
+        }
         if (reach.within(nodes_[a], nodes_[b])) {
             if (a < n && b < n) {
                 return false;
@@ -558,7 +580,7 @@ bool Tracer::joinClusters() {
         bool fine = true;
         alongLine(line, [&](std::uint32_t node) {
             if (before != none && fine) {
-                fine = merge(before, node);
+                fine = merge(before, node, true);
             }
             before = node;
         });
@@ -576,32 +598,59 @@ bool Tracer::joinClusters() {
                 }
                 closeTo_.emplace_back(c, p);
                 bool fine = true;
-                alongLine(p, [&](std::uint32_t node) { fine = fine && (node == k.node || merge(k.node, node)); });
+                alongLine(p, [&](std::uint32_t node) { fine = fine && (node == k.node || merge(k.node, node, false)); });
                 if (!fine) {
                     return false;
                 }
             }
         }
     }
+    nodeOf_.resize(total);
+    for (std::uint32_t v = 0; v < total; ++v) {
+        nodeOf_[v] = v;
+    }
+    if (near.empty() && closeTo_.empty()) {
+        return candidates();
+    }
     // The passes: the clusters and places of a pass are those it began
-    // with.
-    bool joined = any;
-    std::vector<Point> position(nodes_.begin(), nodes_.end());
-    std::vector<std::uint32_t> cluster(total);
+    // with. Only the lines through clusters move; the others' short edges
+    // are those found above, which the first pass joins.
+    std::vector<Place> places;
+    std::vector<std::uint32_t> lines;
+    auto const where = [&places](std::uint32_t v) -> Place const* {
+        auto const p = std::lower_bound(places.begin(), places.end(), v,
+                                        [](Place const& x, std::uint32_t y) { return x.node < y; });
+        return p != places.end() && p->node == v ? &*p : nullptr;
+    };
     for (int pass = 0;; ++pass) {
-        if (joined) {
-            placeClusters(parent, position);
+        placeClusters(parent, touched, places);
+        auto const check = [&](std::uint32_t a, std::uint32_t b) {
+            Place const* const pa = where(a);
+            Place const* const pb = where(b);
+            std::uint32_t const ca = pa != nullptr ? pa->cluster : a;
+            std::uint32_t const cb = pb != nullptr ? pb->cluster : b;
+            if (ca != cb && !(extentBetween(pa != nullptr ? pa->at : nodes_[a], pb != nullptr ? pb->at : nodes_[b]) >
+                              shortEdge)) {
+                join(a, b);
+            }
+        };
+        lines.clear();
+        for (Place const& p : places) {
+            linesAt(p.node, lines);
         }
-        for (std::uint32_t v = 0; v < total; ++v) {
-            cluster[v] = root(v);
-        }
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
         any = false;
-        for (std::uint32_t line = 0; line < n; ++line) {
+        if (pass == 0) {
+            for (auto const& [a, b] : near) {
+                check(a, b);
+            }
+        }
+        for (std::uint32_t const line : lines) {
             std::uint32_t before = none;
             alongLine(line, [&](std::uint32_t node) {
-                if (before != none && cluster[before] != cluster[node] &&
-                    !(extentBetween(position[before], position[node]) > shortEdge)) {
-                    join(before, node);
+                if (before != none) {
+                    check(before, node);
                 }
                 before = node;
             });
@@ -609,37 +658,30 @@ bool Tracer::joinClusters() {
         if (!any) {
             break;
         }
-        joined = true;
         if (pass == 3) {
             return false;
         }
     }
-    nodeOf_.resize(total);
-    if (!joined && closeTo_.empty()) {
-        for (std::uint32_t v = 0; v < total; ++v) {
-            nodeOf_[v] = v;
-        }
+    if (places.empty()) {
         return candidates();
     }
-    for (std::uint32_t v = 0; v < total; ++v) {
-        nodeOf_[v] = root(v);
+    for (Place const& p : places) {
+        nodeOf_[p.node] = p.cluster;
     }
     // A line meets a cluster once.
-    std::vector<std::uint32_t> members(total, 0);
-    std::vector<std::uint32_t> crossingsIn(total, 0);
-    for (std::uint32_t v = 0; v < total; ++v) {
-        ++members[nodeOf_[v]];
-        crossingsIn[nodeOf_[v]] += v >= n ? 1 : 0;
-    }
-    std::vector<std::uint32_t> lastLine(total, none);
-    for (std::uint32_t line = 0; line < n; ++line) {
+    for (std::uint32_t const line : lines) {
         std::uint32_t before = none;
+        std::size_t seen = 0;
+        std::array<std::uint32_t, 64> met{};
         bool fine = true;
         alongLine(line, [&](std::uint32_t node) {
-            std::uint32_t const r = nodeOf_[node];
-            if (r != before) {
-                fine = fine && lastLine[r] != line;
-                lastLine[r] = line;
+            Place const* const p = where(node);
+            std::uint32_t const r = p != nullptr ? p->cluster : node;
+            if (r != before && p != nullptr) {
+                fine = fine && seen < met.size() && std::find(met.begin(), met.begin() + seen, r) == met.begin() + seen;
+                if (seen < met.size()) {
+                    met[seen++] = r;
+                }
             }
             before = r;
         });
@@ -650,21 +692,33 @@ bool Tracer::joinClusters() {
     for (Crossing& x : crossings_) {
         x.node = nodeOf_[x.node];
     }
-    for (std::uint32_t v = 0; v < total; ++v) {
-        if (nodeOf_[v] == v && members[v] > 1) {
-            joined_.push_back(v);
-            nodes_[v] = position[v];
-            if (crossingsIn[v] > 1) {
-                crowded_.resize(total, 0);
-                crowded_[v] = 1;
-            }
+    // The clusters: their nodes at their places, and those of more than
+    // one crossing.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byCluster; // (cluster, node)
+    for (Place const& p : places) {
+        byCluster.emplace_back(p.cluster, p.node);
+        nodes_[p.cluster] = p.at;
+    }
+    std::sort(byCluster.begin(), byCluster.end());
+    for (std::size_t i = 0; i < byCluster.size();) {
+        std::uint32_t const r = byCluster[i].first;
+        std::size_t crossingsIn = 0;
+        std::size_t j = i;
+        for (; j < byCluster.size() && byCluster[j].first == r; ++j) {
+            crossingsIn += byCluster[j].second >= n ? 1 : 0;
         }
+        joined_.push_back(r);
+        if (crossingsIn > 1) {
+            crowded_.resize(total, 0);
+            crowded_[r] = 1;
+        }
+        i = j;
     }
     if (!candidates()) {
         return false;
     }
     // How far each line's splits moved.
-    for (std::uint32_t line = 0; line < n; ++line) {
+    for (std::uint32_t const line : lines) {
         Line const& l = lines_[line];
         double worst = std::max(std::hypot(l.p0[0] - nodes_[startOf(line)][0], l.p0[1] - nodes_[startOf(line)][1]),
                                 std::hypot(l.p1[0] - nodes_[endOf(line)][0], l.p1[1] - nodes_[endOf(line)][1]));
@@ -677,37 +731,62 @@ bool Tracer::joinClusters() {
     return clustersClear();
 }
 
-// Every cluster at its vertex, or at the mean of its crossings' points
-// summed in the order the arrangement's sweep found them: by the rank of
-// the line met later, then of the line met first.
-void Tracer::placeClusters(std::vector<std::uint32_t>& parent, std::vector<Point>& position) const {
+// The lines through a node: a vertex's two, a crossing's two.
+void Tracer::linesAt(std::uint32_t node, std::vector<std::uint32_t>& out) const {
     std::size_t const n = lines_.size();
-    auto const root = [&parent](std::uint32_t v) { return rootOf(parent, v); };
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> pending;
-    for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
-        position[v] = nodes_[v];
-        std::uint32_t const r = root(v);
-        if (v >= n && r >= n) {
+    if (node < n) {
+        out.push_back(node);
+        out.push_back(lines_[node].previous);
+    } else {
+        out.push_back(crossings_[node - n].first);
+        out.push_back(crossings_[node - n].second);
+    }
+}
+
+// The places of the nodes that joined something, by node: every cluster at
+// its vertex, or at the mean of its crossings' points summed in the order
+// the arrangement's sweep found them (by the rank of the line met later,
+// then of the line met first). The list is sorted and freed of repeats.
+void Tracer::placeClusters(std::vector<std::uint32_t>& parent, std::vector<std::uint32_t>& touched,
+                           std::vector<Place>& places) const {
+    std::size_t const n = lines_.size();
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    // By cluster, then in the order of the sweep.
+    struct Member {
+        std::uint32_t cluster;
+        std::uint64_t order;
+        std::uint32_t node;
+    };
+    std::vector<Member> members;
+    members.reserve(touched.size());
+    for (std::uint32_t const v : touched) {
+        std::uint32_t const r = rootOf(parent, v);
+        std::uint64_t order = 0;
+        if (v >= n) {
             Crossing const& k = crossings_[v - n];
-            pending.emplace_back((static_cast<std::uint64_t>(rank_[k.second]) << 32) | rank_[k.first], v);
+            order = (static_cast<std::uint64_t>(rank_[k.second]) << 32) | rank_[k.first];
         }
+        members.push_back(Member{r, order, v});
     }
-    std::sort(pending.begin(), pending.end());
-    std::vector<Point> sum(nodes_.size(), Point{0.0, 0.0});
-    std::vector<std::uint32_t> count(nodes_.size(), 0);
-    for (auto const& [key, v] : pending) {
-        std::uint32_t const r = root(v);
-        sum[r] += nodes_[v];
-        ++count[r];
-    }
-    for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
-        std::uint32_t const r = root(v);
-        if (r < n) {
-            position[v] = nodes_[r];
-        } else if (count[r] > 1) {
-            position[v] = sum[r] / static_cast<double>(count[r]);
+    std::sort(members.begin(), members.end(), [](Member const& a, Member const& b) {
+        return a.cluster < b.cluster || (a.cluster == b.cluster && a.order < b.order);
+    });
+    places.clear();
+    for (std::size_t i = 0; i < members.size();) {
+        std::uint32_t const r = members[i].cluster;
+        std::size_t j = i;
+        Point sum{0.0, 0.0};
+        for (; j < members.size() && members[j].cluster == r; ++j) {
+            sum += nodes_[members[j].node];
         }
+        Point const at = r < n ? nodes_[r] : (j - i > 1 ? sum / static_cast<double>(j - i) : nodes_[r]);
+        for (std::size_t k = i; k < j; ++k) {
+            places.push_back(Place{members[k].node, r, at});
+        }
+        i = j;
     }
+    std::sort(places.begin(), places.end(), [](Place const& a, Place const& b) { return a.node < b.node; });
 }
 
 // Every cluster keeps clear of the lines near its lines that do not pass
@@ -993,11 +1072,17 @@ void Tracer::findCoincident() {
     if (junctions_.empty() && joined_.empty()) {
         return;
     }
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds(edges_.size());
+    // Only lines through a node something joined or split at can share
+    // two nodes: two lines cross once, and a contour's neighbours meet only
+    // at their vertex.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds;
     for (std::uint32_t e = 0; e < edges_.size(); ++e) {
+        if (special_[edges_[e].from] == 0 && special_[edges_[e].to] == 0) {
+            continue;
+        }
         std::uint64_t const lo = std::min(edges_[e].from, edges_[e].to);
         std::uint64_t const hi = std::max(edges_[e].from, edges_[e].to);
-        byEnds[e] = {(lo << 32) | hi, e};
+        byEnds.emplace_back((lo << 32) | hi, e);
     }
     std::sort(byEnds.begin(), byEnds.end());
     for (std::size_t k = 0; k + 1 < byEnds.size(); ++k) {
