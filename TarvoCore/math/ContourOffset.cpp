@@ -586,10 +586,15 @@ void cutCollapsedRuns(Path::Contour& result, Path::Contour const& contour, std::
     }
     edges = std::move(kept);
 }
-} // namespace
+// How inner corners are joined: trimmed where their pieces cross (else
+// routed through the vertex), with collapsed runs cut or not; or always by
+// the chord between the pieces' ends.
+enum class InnerCorners { Trim, CutFolds, Chord };
 
-Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& width, Join join, double miterLimit,
-                            double tolerance, std::vector<Path::Contour>* extra, bool cutFolds) {
+Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction const& width, Join join,
+                                double miterLimit, double tolerance, std::vector<Path::Contour>* extra,
+                                InnerCorners inner, std::vector<TrimmedCorner>* trimmed) {
+    bool const cutFolds = inner == InnerCorners::CutFolds;
     Path::Contour result;
     result.closed = contour.closed;
     std::size_t const n = contour.edges.size();
@@ -749,6 +754,14 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
                 first = first.trim(hb, 1.0);
                 first.points[0] = last.end();
             }
+            if (trimmed != nullptr) {
+                Point const X = last.end();
+                trimmed->push_back(TrimmedCorner{i, V, V + t * dot(X - V, t), V + u * dot(X - V, u)});
+            }
+            continue;
+        }
+        if (inner == InnerCorners::Chord) {
+            joins[i].push_back(Curve::line(A, B));
             continue;
         }
         joins[i].push_back(Curve::line(A, V));
@@ -821,6 +834,20 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
                          extra);
     }
     return result;
+}
+
+} // namespace
+
+Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& width, Join join, double miterLimit,
+                            double tolerance, std::vector<Path::Contour>* extra, bool cutFolds) {
+    return offsetContourWith(contour, width, join, miterLimit, tolerance, extra,
+                             cutFolds ? InnerCorners::CutFolds : InnerCorners::Trim, nullptr);
+}
+
+Path::Contour rawOffsetContour(Path::Contour const& contour, double distance, Join join, double miterLimit,
+                               double tolerance, std::vector<TrimmedCorner>* trimmed) {
+    WidthFunction const width = [distance](double) { return distance; };
+    return offsetContourWith(contour, width, join, miterLimit, tolerance, nullptr, InnerCorners::Chord, trimmed);
 }
 
 } // namespace TarvoCore::Foundation::Offset

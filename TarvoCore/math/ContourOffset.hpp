@@ -39,6 +39,7 @@
 
 #include "TarvoCore/math/Offset.hpp"
 
+#include <cstddef>
 #include <vector>
 
 namespace TarvoCore::Foundation::Offset {
@@ -46,5 +47,25 @@ namespace TarvoCore::Foundation::Offset {
 [[nodiscard]] Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& width, Join join,
                                           double miterLimit, double tolerance, std::vector<Path::Contour>* extra,
                                           bool cutFolds = false);
+
+// An inner corner whose two offset pieces were trimmed where they cross: the
+// corner's vertex (where edge `edge` starts) and the feet of the crossing on
+// the lines of the edge before and the edge after it.
+struct TrimmedCorner {
+    std::size_t edge = 0;
+    Path::Point vertex;
+    Path::Point before;
+    Path::Point after;
+};
+
+// The offset of a contour by a constant distance as offsetContour gives it
+// with no `extra`, except at inner corners whose pieces do not cross: those
+// are joined by the line between the pieces' ends, not routed through the
+// vertex, and folded runs are never cut. The corners trimmed where their
+// pieces cross go to `trimmed` when given. Failure contract as
+// offsetContour's.
+[[nodiscard]] Path::Contour rawOffsetContour(Path::Contour const& contour, double distance, Join join,
+                                             double miterLimit, double tolerance,
+                                             std::vector<TrimmedCorner>* trimmed);
 
 } // namespace TarvoCore::Foundation::Offset

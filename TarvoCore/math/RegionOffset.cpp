@@ -2,10 +2,14 @@
 
 #include "TarvoCore/math/ContourOffset.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
+#include "TarvoCore/math/OffsetCurve.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 #include "TarvoCore/math/Stroke.hpp"
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -57,15 +61,35 @@ struct KeptBand {
     std::vector<char> covering; // per band contour: a covering triangle of an inner corner
 };
 
-KeptBand keptSideBand(std::vector<Path::Subpath> const& merged, StrokeStyle const& style, bool grow,
-                      Options const& options) {
-    KeptBand out;
-    std::vector<Contour>& band = out.band;
+// The style of the outline stroke an offset by the distance unites with (or
+// subtracts from) the region.
+StrokeStyle outlineStyle(double distance, Join join) {
+    StrokeStyle style;
+    style.width = 2.0 * std::fabs(distance);
+    style.cap = Cap::Butt;
+    style.join = join;
+    style.miterLimit = 10.0;
+    style.dashes.clear();
+    style.dashOffset = 0.0;
+    style.dashAlignment = 0;
+    style.cornerAngle = 30.0;
+    style.profile = WidthProfile{};
+    return style;
+}
+
+// The contours of a merged outline, open ones left open.
+std::vector<Contour> outlineContours(std::vector<Path::Subpath> const& merged) {
     Path::ResolveOptions resolveOptions;
     resolveOptions.tolerance = Path::defaultRelativeTolerance;
     resolveOptions.closeOpen = false;
     resolveOptions.splitLoops = true;
-    out.region = Path::resolve(Path::PathInput(merged), 0, resolveOptions).first;
+    return Path::resolve(Path::PathInput(merged), 0, resolveOptions).first;
+}
+
+KeptBand keptSideBand(std::vector<Contour> region, StrokeStyle const& style, bool grow, Options const& options) {
+    KeptBand out;
+    std::vector<Contour>& band = out.band;
+    out.region = std::move(region);
     std::vector<Contour> const& contours = out.region;
     Path::Box box;
     for (auto const& c : contours) {
@@ -110,6 +134,291 @@ KeptBand keptSideBand(std::vector<Path::Subpath> const& merged, StrokeStyle cons
         out.covering.push_back(0);
     }
     return out;
+}
+
+// Whether a point set and a triangle (or segment) are strictly apart along
+// some axis: the normals of the triangle's sides and of the other's.
+bool separated(std::span<Point const> a, std::span<Point const> b) noexcept {
+    auto const apartAlong = [&](Point const& axis) {
+        double aLow = std::numeric_limits<double>::infinity();
+        double aHigh = -aLow;
+        double bLow = aLow;
+        double bHigh = -aLow;
+        for (Point const& q : a) {
+            double const v = axis[0] * q[0] + axis[1] * q[1];
+            aLow = std::min(aLow, v);
+            aHigh = std::max(aHigh, v);
+        }
+        for (Point const& q : b) {
+            double const v = axis[0] * q[0] + axis[1] * q[1];
+            bLow = std::min(bLow, v);
+            bHigh = std::max(bHigh, v);
+        }
+        return aHigh < bLow || bHigh < aLow;
+    };
+    for (std::span<Point const> const shape : {a, b}) {
+        for (std::size_t k = 0; k < shape.size(); ++k) {
+            Point const e = shape[(k + 1) % shape.size()] - shape[k];
+            if ((e[0] != 0.0 || e[1] != 0.0) && apartAlong(Point{-e[1], e[0]})) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The corners of a merged outline trimmed where their offset pieces cross,
+// as filled corners: the triangle of the vertex and the crossing's feet,
+// grown a little from the vertex. Whether each keeps clear of every edge of
+// the kept contours (its own corner's two edges aside) and of every other
+// such triangle, found through a uniform grid over the triangles within a
+// work budget; false when that cannot be shown.
+bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const& kept,
+                  std::vector<std::vector<TrimmedCorner>> const& trimmed) {
+    struct Fillet {
+        std::array<Point, 3> corners;
+        Path::Box box;
+        std::size_t contour = 0;
+        std::size_t edge = 0; // the edge that starts at the vertex
+    };
+    std::vector<Fillet> fillets;
+    Path::Box area;
+    std::size_t edges = 0;
+    for (std::size_t c = 0; c < contours.size(); ++c) {
+        if (kept[c] == 0) {
+            continue;
+        }
+        edges += contours[c].edges.size();
+        for (TrimmedCorner const& t : trimmed[c]) {
+            double const grow = 1.0 + 0x1p-10;
+            Fillet f{{t.vertex, t.vertex + (t.before - t.vertex) * grow, t.vertex + (t.after - t.vertex) * grow},
+                     {},
+                     c,
+                     t.edge};
+            for (Point const& q : f.corners) {
+                f.box.add(q);
+            }
+            area.unite(f.box);
+            fillets.push_back(f);
+        }
+    }
+    if (fillets.empty()) {
+        return true;
+    }
+    if (!std::isfinite(area.min[0]) || !std::isfinite(area.min[1]) || !std::isfinite(area.max[0]) ||
+        !std::isfinite(area.max[1])) {
+        return false;
+    }
+    std::size_t work = 64 * (edges + fillets.size()) + 4096;
+    auto const spend = [&](std::size_t amount) {
+        if (amount > work) {
+            work = 0;
+            return false;
+        }
+        work -= amount;
+        return true;
+    };
+    auto const side = static_cast<std::size_t>(
+        std::clamp(std::ceil(std::sqrt(static_cast<double>(fillets.size()))), 1.0, 1024.0));
+    double const sx = area.width() > 0.0 ? static_cast<double>(side) / area.width() : 0.0;
+    double const sy = area.height() > 0.0 ? static_cast<double>(side) / area.height() : 0.0;
+    // Cells a little wider than their share, so that rounding loses none.
+    auto const cellRange = [&](double low, double high, double origin, double scale) {
+        double const a = std::floor((low - origin) * scale - 1e-6);
+        double const b = std::floor((high - origin) * scale + 1e-6);
+        double const last = static_cast<double>(side - 1);
+        return std::pair<std::size_t, std::size_t>{static_cast<std::size_t>(std::clamp(a, 0.0, last)),
+                                                   static_cast<std::size_t>(std::clamp(b, 0.0, last))};
+    };
+    std::vector<std::vector<std::uint32_t>> cells(side * side);
+    for (std::size_t k = 0; k < fillets.size(); ++k) {
+        auto const [x0, x1] = cellRange(fillets[k].box.min[0], fillets[k].box.max[0], area.min[0], sx);
+        auto const [y0, y1] = cellRange(fillets[k].box.min[1], fillets[k].box.max[1], area.min[1], sy);
+        if (!spend((x1 - x0 + 1) * (y1 - y0 + 1))) {
+            return false;
+        }
+        for (std::size_t y = y0; y <= y1; ++y) {
+            for (std::size_t x = x0; x <= x1; ++x) {
+                std::vector<std::uint32_t>& cell = cells[y * side + x];
+                for (std::uint32_t const other : cell) {
+                    if (!spend(1)) {
+                        return false;
+                    }
+                    // Neighbouring corners' triangles lie on either side of
+                    // where the crossings' feet on their common edge fall,
+                    // in the order trimming keeps.
+                    Fillet const& o = fillets[other];
+                    std::size_t const n = contours[o.contour].edges.size();
+                    if (o.contour == fillets[k].contour &&
+                        ((o.edge + 1) % n == fillets[k].edge || (fillets[k].edge + 1) % n == o.edge)) {
+                        continue;
+                    }
+                    if (fillets[other].box.overlaps(fillets[k].box, 0.0) &&
+                        !separated(fillets[other].corners, fillets[k].corners)) {
+                        return false;
+                    }
+                }
+                cell.push_back(static_cast<std::uint32_t>(k));
+            }
+        }
+    }
+    // Each edge visits the cells its line crosses, column by column.
+    for (std::size_t c = 0; c < contours.size(); ++c) {
+        if (kept[c] == 0) {
+            continue;
+        }
+        std::size_t const n = contours[c].edges.size();
+        for (std::size_t e = 0; e < n; ++e) {
+            Path::Curve const& line = contours[c].edges[e].curve;
+            std::array<Point, 2> const segment{line.points[0], line.points[1]};
+            Path::Box const box = line.controlBox();
+            if (!box.overlaps(area, 0.0)) {
+                continue;
+            }
+            auto const [x0, x1] = cellRange(box.min[0], box.max[0], area.min[0], sx);
+            Point const d = segment[1] - segment[0];
+            for (std::size_t x = x0; x <= x1; ++x) {
+                double low = box.min[1];
+                double high = box.max[1];
+                if (sx > 0.0 && d[0] != 0.0) {
+                    double const u0 = std::max(box.min[0], area.min[0] + static_cast<double>(x) / sx);
+                    double const u1 = std::min(box.max[0], area.min[0] + static_cast<double>(x + 1) / sx);
+                    double const ya = segment[0][1] + d[1] * ((u0 - segment[0][0]) / d[0]);
+                    double const yb = segment[0][1] + d[1] * ((u1 - segment[0][0]) / d[0]);
+                    low = std::max(low, std::min(ya, yb));
+                    high = std::min(high, std::max(ya, yb));
+                }
+                if (high < area.min[1] || low > area.max[1]) {
+                    continue;
+                }
+                auto const [y0, y1] = cellRange(std::min(low, high), std::max(low, high), area.min[1], sy);
+                for (std::size_t y = y0; y <= y1; ++y) {
+                    std::vector<std::uint32_t> const& cell = cells[y * side + x];
+                    if (!spend(1 + cell.size())) {
+                        return false;
+                    }
+                    for (std::uint32_t const k : cell) {
+                        Fillet const& f = fillets[k];
+                        // A corner's own two edges run along its triangle's sides.
+                        if (f.contour == c && (f.edge == e || (e + 1) % n == f.edge)) {
+                            continue;
+                        }
+                        if (f.box.overlaps(box, 0.0) && !separated(f.corners, segment)) {
+                            return false;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The raw offset band of a region grown with round joins, when it alone
+// fills the grown region under the positive rule; nothing otherwise.
+//
+// Take a closed contour of lines and join each of its inner corners by the
+// arc around its vertex that the offset of a slightly rounded corner takes
+// (backwards, by the corner's turn). For a point p off that raw offset at
+// distance d, the winding number starts, at distance 0, as the contour's own
+// and changes by one as the offset at distance t sweeps over p: up where
+// the swept point of the contour is locally a nearest one to p, down where
+// it is a farthest one. Those are the critical points of the distance to p
+// along the contour on the side the offset runs to, so by Morse theory the
+// winding number is the Euler characteristic of the contour's filled side
+// within the disk of radius d around p, less 1 for a clockwise contour,
+// whose filled side is unbounded. A counter-clockwise contour's disc meets
+// that disk in simply connected pieces, and gives their count; a clockwise
+// one gives -1 where the disk misses its filled side or holds its whole
+// hole, else one less than the count of pieces. Summed over disjoint
+// contours nested as a merged outline's are, and with no hole that fits in
+// such a disk, the sum is positive exactly where p lies within d of the
+// region: the grown region, which is also the region united with its full
+// round stroke.
+//
+// Three changes keep that set:
+//  - Joining an inner corner by the chord between its pieces' ends in place
+//    of that arc raises the winding number by one between chord and arc,
+//    within d of the vertex.
+//  - Trimming an inner corner's two pieces where they cross gives the raw
+//    offset of the region with that corner filled by an arc of radius d
+//    about the crossing. The filled corner lies within the region's closing
+//    by the disk, so it grows to the same set, as long as the filled corners
+//    keep clear of the rest of the outline and of each other, so that the
+//    contours stay disjoint and simple.
+//  - A hole narrower than 2d lies within d of its outline, so it is filled
+//    by dropping its contour; the others must stay too wide to fit in the
+//    disk with their filled corners.
+//
+// So this holds for closed outlines of lines whose contours do not touch
+// themselves; shrinking offsets, other joins, curves and holes of about 2d
+// keep the union with the region.
+std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> const& contours, double distance,
+                                                          StrokeStyle const& style, Options const& options) {
+    if (style.join != Join::Round || !(distance > 0.0) || !std::isfinite(distance) || contours.empty()) {
+        return std::nullopt;
+    }
+    Path::Box box;
+    std::vector<Point> vertices;
+    std::vector<char> kept(contours.size(), 1);
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        Contour const& c = contours[k];
+        if (!c.closed || c.edges.empty()) {
+            return std::nullopt;
+        }
+        vertices.clear();
+        for (Path::Edge const& e : c.edges) {
+            if (e.curve.degree != 1) {
+                return std::nullopt;
+            }
+            vertices.push_back(e.curve.points[0]);
+        }
+        Path::Box const bounds = c.bounds();
+        box.unite(bounds);
+        if (c.area() < 0.0 && std::min(bounds.width(), bounds.height()) < 2.0 * distance * (1.0 - 0x1p-20)) {
+            kept[k] = 0;
+            continue;
+        }
+        std::sort(vertices.begin(), vertices.end(),
+                  [](Point const& a, Point const& b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; });
+        if (std::adjacent_find(vertices.begin(), vertices.end()) != vertices.end()) {
+            return std::nullopt;
+        }
+    }
+    double const tolerance = Detail::strokeTolerance(options, style.width, box.extent());
+    std::vector<Contour> band;
+    band.reserve(contours.size());
+    std::vector<std::vector<TrimmedCorner>> trimmed(contours.size());
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        if (kept[k] == 0) {
+            continue;
+        }
+        Contour const& c = contours[k];
+        band.push_back(rawOffsetContour(c, distance, style.join, style.miterLimit, tolerance, &trimmed[k]));
+        if (c.area() >= 0.0) {
+            continue;
+        }
+        // The hole with its corners filled reaches its untrimmed vertices
+        // and the feet of its trimmed corners.
+        Path::Box reach;
+        std::size_t next = 0;
+        for (std::size_t e = 0; e < c.edges.size(); ++e) {
+            if (next < trimmed[k].size() && trimmed[k][next].edge == e) {
+                reach.add(trimmed[k][next].before);
+                reach.add(trimmed[k][next].after);
+                ++next;
+            } else {
+                reach.add(c.edges[e].curve.points[0]);
+            }
+        }
+        if (!(next == trimmed[k].size() && reach.extent() > 2.0 * distance * (1.0 + 0x1p-20))) {
+            return std::nullopt;
+        }
+    }
+    if (!filletsClear(contours, kept, trimmed)) {
+        return std::nullopt;
+    }
+    return Path::restore(band, {});
 }
 
 // Where the band of a grown region may not cover the region itself: outside
@@ -680,6 +989,16 @@ bool insideTheBandsBox(std::vector<Contour> const& region, Path::Box const& band
 
 namespace Detail {
 
+std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance,
+                                                     Options const& options) {
+    auto const raw = positiveRawBand(outlineContours(merged), distance, outlineStyle(distance, Join::Round), options);
+    if (!raw) {
+        return std::nullopt;
+    }
+    return Boolean::merge(Boolean::Operand{Path::PathInput(*raw), Path::FillRule::Positive},
+                          booleanOptions(options));
+}
+
 void joinCollinearLines(Path::Contour& contour, double tolerance) {
     auto& edges = contour.edges;
     std::size_t count = edges.size();
@@ -756,26 +1075,11 @@ void joinCollinearLines(Path::Contour& contour, double tolerance) {
 
 namespace {
 
-// The offset of a region that is already merged, at a finite distance.
-Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance, Join join,
-                                   Options const& options) {
+// The region united with its kept-side band (or minus it).
+Path::Boolean::Result unitedWithBand(Path::Boolean::Result const& merged, std::vector<Contour> outline,
+                                     StrokeStyle const& style, bool grow, Options const& options) {
     Boolean::Options const booleanOptions = Detail::booleanOptions(options);
-    if (distance == 0.0 || merged.subpaths.empty()) {
-        return merged;
-    }
-    StrokeStyle style;
-    style.width = 2.0 * std::fabs(distance);
-    style.cap = Cap::Butt;
-    style.join = join;
-    style.miterLimit = 10.0;
-    style.dashes.clear();
-    style.dashOffset = 0.0;
-    style.dashAlignment = 0;
-    style.cornerAngle = 30.0;
-    style.profile = WidthProfile{};
-
-    bool const grow = distance > 0.0;
-    KeptBand const kept = keptSideBand(merged.subpaths, style, grow, options);
+    KeptBand const kept = keptSideBand(std::move(outline), style, grow, options);
     std::vector<Path::Subpath> const band = Path::restore(kept.band, {});
     // A band that covers the region already is the grown region: the union
     // would only trace the same outline with the region's edges inside it.
@@ -801,18 +1105,20 @@ Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance
             patches.reset();
         }
     }
-    Boolean::Result result;
     if (patches && patches->empty()) {
-        result = Boolean::merge(nonZero(band), booleanOptions);
-    } else if (patches) {
-        // Only the region's part where the band may not cover it.
-        result = Boolean::apply(nonZero(regionInside(kept.region, *patches)), nonZero(band),
-                                Boolean::Operation::Unite, booleanOptions);
-    } else {
-        result = Boolean::apply(nonZero(merged.subpaths), nonZero(band),
-                                grow ? Boolean::Operation::Unite : Boolean::Operation::Subtract, booleanOptions);
+        return Boolean::merge(nonZero(band), booleanOptions);
     }
+    if (patches) {
+        // Only the region's part where the band may not cover it.
+        return Boolean::apply(nonZero(regionInside(kept.region, *patches)), nonZero(band), Boolean::Operation::Unite,
+                              booleanOptions);
+    }
+    return Boolean::apply(nonZero(merged.subpaths), nonZero(band),
+                          grow ? Boolean::Operation::Unite : Boolean::Operation::Subtract, booleanOptions);
+}
 
+// The offset's outline with collinear lines joined.
+Path::Boolean::Result tidied(Path::Boolean::Result result, double distance, Options const& options) {
     std::vector<Contour> contours = Path::contoursOf(result.subpaths);
     double tolerance = options.tolerance;
     if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
@@ -830,6 +1136,25 @@ Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance
     result.subpaths = Path::restore(contours, {});
     result.outputSegments = drawingLetters(result.subpaths);
     return result;
+}
+
+// The offset of a region that is already merged, at a finite distance.
+Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance, Join join,
+                                   Options const& options) {
+    Boolean::Options const booleanOptions = Detail::booleanOptions(options);
+    if (distance == 0.0 || merged.subpaths.empty()) {
+        return merged;
+    }
+    StrokeStyle const style = outlineStyle(distance, join);
+    bool const grow = distance > 0.0;
+    Boolean::Result result;
+    std::vector<Contour> outline = outlineContours(merged.subpaths);
+    if (auto const raw = positiveRawBand(outline, distance, style, options)) {
+        result = Boolean::merge(Boolean::Operand{Path::PathInput(*raw), Path::FillRule::Positive}, booleanOptions);
+    } else {
+        result = unitedWithBand(merged, std::move(outline), style, grow, options);
+    }
+    return tidied(std::move(result), distance, options);
 }
 
 } // namespace

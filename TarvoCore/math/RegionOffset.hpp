@@ -11,7 +11,11 @@
 // `offset` strokes the region's merged outline with twice the distance (butt
 // caps, the join, miter limit 10) and unites the stroke with the region for a
 // positive distance or subtracts it for a negative one; straight lines left
-// collinear by the boolean operation are joined into one. `inset` is the
+// collinear by the boolean operation are joined into one. A region of lines
+// grown with round joins is, where that is shown to be the same set, the
+// positive fill of its outline's raw offset alone (Detail::grownByRawOffset),
+// which hands the boolean operation no copy of the region and no covering
+// pieces; its statistics then count that operation. `inset` is the
 // region minus its shrunk self, `outset` its grown self minus the region.
 //
 // Nothing is thrown for geometric reasons: an operand without subpaths, a
@@ -21,6 +25,9 @@
 
 #include "TarvoCore/math/Boolean.hpp"
 #include "TarvoCore/math/Offset.hpp"
+
+#include <optional>
+#include <vector>
 
 namespace TarvoCore::Foundation::Offset {
 
@@ -40,6 +47,16 @@ namespace Detail {
 // above, so runs of many nearly collinear lines stop joining before they
 // drift); joined edges have no source.
 void joinCollinearLines(Path::Contour& contour, double tolerance);
+
+// The merged region grown by the distance with round joins as the positive
+// fill of its outline's raw offset alone, where that is shown to be the same
+// set (closed outlines of lines whose contours do not touch themselves,
+// whose holes are too wide to close or narrow enough to close whole, and
+// whose corners filled by trimming keep clear of the rest); nothing
+// otherwise. `offset` takes it where it answers, before joining
+// collinear lines.
+[[nodiscard]] std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged,
+                                                                    double distance, Options const& options);
 
 } // namespace Detail
 

@@ -684,3 +684,155 @@ TEST(RegionOffset, CutFoldsFillLikeRoutedCorners) {
 }
 
 } // namespace
+
+namespace {
+
+// `count` star-shaped 64-gons, centres in a `side` × `side` square, radii 1.5
+// to 4 with every vertex's radius jittered by up to 20 %.
+std::vector<Subpath> random64Gons(int count, double side, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> centre(0.0, side);
+    std::uniform_real_distribution<double> radius(1.5, 4.0);
+    std::uniform_real_distribution<double> jitter(0.8, 1.0);
+    std::vector<Subpath> out;
+    for (int i = 0; i < count; ++i) {
+        Point const c{centre(random), centre(random)};
+        double const r = radius(random);
+        std::vector<Point> points;
+        for (int k = 0; k < 64; ++k) {
+            double const a = 2.0 * std::numbers::pi * k / 64.0;
+            double const rk = r * jitter(random);
+            points.push_back(c + Point{rk * std::cos(a), rk * std::sin(a)});
+        }
+        out.push_back(polygon(points));
+    }
+    return out;
+}
+
+struct GrownCase {
+    char const* label;
+    std::vector<Subpath> region;
+    double d;
+    Join join;
+    bool raw; // with round joins: whether the raw offset answers alone
+};
+
+// The grown region fills, point by point away from boundaries, the same set
+// as the region united with its full stroke, with the same area; where the
+// raw round offset answers, it is what `offset` gives.
+void expectGrownLikeTheFullStroke(GrownCase const& c, std::uint64_t seed) {
+    Boolean::Options const options = Offset::Detail::booleanOptions(Offset::Options{});
+    Boolean::Operand const operand{Path::PathInput(c.region), Path::FillRule::NonZero};
+    auto const grown = Offset::offset(operand, c.d, c.join, Offset::Options{}).subpaths;
+    if (c.join == Join::Round) {
+        auto const raw =
+            Offset::Detail::grownByRawOffset(Boolean::merge(operand, options).subpaths, c.d, Offset::Options{});
+        EXPECT_EQ(raw.has_value(), c.raw) << c.label;
+    }
+    auto const full = offsetByFullStroke(c.region, c.d, c.join);
+    double const fullArea = areaOf(full);
+    EXPECT_GT(fullArea, 10.0) << c.label;
+    EXPECT_NEAR(areaOf(grown), fullArea, 1e-8 * fullArea) << c.label;
+    auto const grownContours = Path::contoursOf(grown);
+    auto const fullContours = Path::contoursOf(full);
+    Path::Box const box = Path::bounds(full);
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> x(box.min[0], box.max[0]);
+    std::uniform_real_distribution<double> y(box.min[1], box.max[1]);
+    for (int i = 0; i < 1000; ++i) {
+        Point const p{x(random), y(random)};
+        if ((Path::windingNumber(grownContours, p) != 0) == (Path::windingNumber(fullContours, p) != 0)) {
+            continue;
+        }
+        ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(grownContours, p)), 1e-6)
+            << c.label << " point (" << p[0] << ", " << p[1] << ")";
+    }
+}
+
+// Finely divided wavy regions of thousands of vertices grown with each join:
+// round joins take the raw offset alone.
+TEST(RegionOffset, GrownWavyRegionsFillLikeTheirFullStrokes) {
+    std::vector<Subpath> const wavy{polygon(wavyRing(2000, 10.0, 1.5, 37.0, false))};
+    GrownCase const cases[] = {
+        {"wavy, round", wavy, 0.5, Join::Round, true},
+        {"wavy, miter", wavy, 0.5, Join::Miter, false},
+        {"wavy, bevel", wavy, 0.5, Join::Bevel, false},
+    };
+    std::uint64_t seed = 90;
+    for (GrownCase const& c : cases) {
+        expectGrownLikeTheFullStroke(c, ++seed);
+    }
+}
+
+// Spiky stars grown with each join, whose inner corners crowd near the
+// centre: round joins take the raw offset alone.
+TEST(RegionOffset, GrownDenseSpikyStarsFillLikeTheirFullStrokes) {
+    std::vector<Subpath> const star{randomStar(400, 17)};
+    GrownCase const cases[] = {
+        {"700 spikes, round", {randomStar(700, 18)}, 0.3, Join::Round, true},
+        {"star, miter", star, 0.3, Join::Miter, false},
+        {"star, bevel", star, 0.3, Join::Bevel, false},
+    };
+    std::uint64_t seed = 80;
+    for (GrownCase const& c : cases) {
+        expectGrownLikeTheFullStroke(c, ++seed);
+    }
+}
+
+// Unions of random 64-gons, some leaving holes, grown with each join: round
+// joins take the raw offset alone unless a hole is too small for it, or
+// touches the outline.
+TEST(RegionOffset, GrownPolygonSetsFillLikeTheirFullStrokes) {
+    std::vector<Subpath> const loose = random64Gons(30, 60.0, 5);
+    std::vector<Subpath> const dense = random64Gons(30, 25.0, 8);
+    GrownCase const cases[] = {
+        {"loose, round", loose, 0.4, Join::Round, true},
+        {"loose, bevel", loose, 0.4, Join::Bevel, false},
+        {"dense, round, small holes filled", dense, 1.0, Join::Round, true},
+        {"dense, miter", dense, 0.25, Join::Miter, false},
+    };
+    std::uint64_t seed = 70;
+    for (GrownCase const& c : cases) {
+        expectGrownLikeTheFullStroke(c, ++seed);
+    }
+}
+
+// The raw offset answers only for grown outlines of lines with round joins
+// whose holes are too wide to close, or so narrow that they close whole; a
+// square hole of side 4 grown by 1.9 leaves a hole of side 0.2 at (5, 5).
+TEST(RegionOffset, RawOffsetAnswersOnlyWhereItIsTheGrownRegion) {
+    Boolean::Options const options = Offset::Detail::booleanOptions(Offset::Options{});
+    std::vector<Subpath> const frame{square(0, 0, 10), polygon({{3, 3}, {3, 7}, {7, 7}, {7, 3}})};
+    struct Case {
+        char const* label;
+        std::vector<Subpath> region;
+        double d;
+        bool answers;
+        double area;     // 0: not checked
+        int centre = -1; // whether (5, 5) is inside; -1: not checked
+    };
+    double const pi = std::numbers::pi;
+    Case const cases[] = {
+        {"square", {square(0, 0, 10)}, 1.0, true, 100.0 + 40.0 + pi, 1},
+        {"hole of 4 at 1.9", frame, 1.9, true, 100.0 + 40.0 * 1.9 + pi * 1.9 * 1.9 - 0.2 * 0.2, 0},
+        {"hole of 4 at 2", frame, 2.0, false, 100.0 + 40.0 * 2.0 + pi * 4.0},
+        {"hole of 4 at 2.1", frame, 2.1, true, 100.0 + 40.0 * 2.1 + pi * 2.1 * 2.1, 1},
+        {"shrunk", {square(0, 0, 10)}, -1.0, false, 64.0, 1},
+        {"curves", {PathTest::circle(Point{0, 0}, 1.0)}, 1.0, false, 0.0},
+    };
+    for (Case const& c : cases) {
+        Boolean::Operand const operand{Path::PathInput(c.region), Path::FillRule::NonZero};
+        auto const raw = Offset::Detail::grownByRawOffset(Boolean::merge(operand, options).subpaths, c.d,
+                                                          Offset::Options{});
+        EXPECT_EQ(raw.has_value(), c.answers) << c.label;
+        auto const grown = Offset::offset(operand, c.d, Join::Round, Offset::Options{}).subpaths;
+        if (c.area > 0.0) {
+            EXPECT_NEAR(areaOf(grown), c.area, 1e-4 * c.area) << c.label;
+        }
+        if (c.centre >= 0) {
+            EXPECT_EQ(Path::windingNumber(Path::contoursOf(grown), Point{5, 5}) != 0, c.centre == 1) << c.label;
+        }
+    }
+}
+
+} // namespace
