@@ -20,6 +20,9 @@ namespace Software = Foundation::GPU::Software;
 using Floats = float __attribute__((vector_size(16)));
 using Masks = std::int32_t __attribute__((vector_size(16)));
 
+constexpr std::size_t texelBytes = sizeof(Software::Float4);
+constexpr std::size_t lanes = 4;
+
 [[nodiscard]] bool holdsFourFloats(const Software::TextureView& view) noexcept {
     return view && view.format->kind == Software::ComponentKind::Float && view.format->components == 4 &&
            view.format->bytesPerTexel == sizeof(Software::Float4);
@@ -37,7 +40,6 @@ using Masks = std::int32_t __attribute__((vector_size(16)));
 // step, so aligned rows are streamed past them: the lines are written
 // whole, never first read in.
 void writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t count) noexcept {
-    constexpr std::size_t texelBytes = sizeof(Software::Float4);
 #if defined(__SSE2__)
     if (reinterpret_cast<std::uintptr_t>(out) % alignof(__m128) == 0) {
         for (std::size_t i = 0; i < count; ++i)
@@ -58,6 +60,221 @@ void finishRows() noexcept {
 #if defined(__SSE2__)
     _mm_sfence();
 #endif
+}
+
+// The texels a tile's step writes, [xBegin, xEnd) x [yBegin, yEnd), and
+// those it may read, [readX0, readX1) x [readY0, readY1).
+struct Bounds {
+    std::int64_t xBegin = 0, xEnd = 0, yBegin = 0, yEnd = 0;
+    std::int64_t readX0 = 0, readX1 = 0, readY0 = 0, readY1 = 0;
+};
+
+// Four texels of four floats as their four channels.
+inline void channelsOf(const Floats (&v)[lanes], Floats (&channel)[4]) noexcept {
+    const Floats rg01 = __builtin_shuffle(v[0], v[1], Masks{0, 4, 1, 5});
+    const Floats rg23 = __builtin_shuffle(v[2], v[3], Masks{0, 4, 1, 5});
+    const Floats ba01 = __builtin_shuffle(v[0], v[1], Masks{2, 6, 3, 7});
+    const Floats ba23 = __builtin_shuffle(v[2], v[3], Masks{2, 6, 3, 7});
+    channel[0] = __builtin_shuffle(rg01, rg23, Masks{0, 1, 4, 5});
+    channel[1] = __builtin_shuffle(rg01, rg23, Masks{2, 3, 6, 7});
+    channel[2] = __builtin_shuffle(ba01, ba23, Masks{0, 1, 4, 5});
+    channel[3] = __builtin_shuffle(ba01, ba23, Masks{2, 3, 6, 7});
+}
+
+[[nodiscard]] bool anyLane(const Masks& m) noexcept { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+
+// The step for other steps, where neighbouring texels share few
+// candidates: row by row, each neighbour read from the source four texels
+// at a time, the best seeds so far kept by channel.
+void floodDirect(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
+                 const Software::TextureView& target, std::int64_t step) noexcept {
+    const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
+    // The texels' job x centres, and the best seeds so far by channel.
+    alignas(16) float jx[floodTileSize];
+    alignas(16) float best[5][floodTileSize]; // x, y, d, a, squared distance
+    for (std::size_t i = 0; i < count; ++i)
+        jx[i] = static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f;
+    for (std::int64_t y = b.yBegin; y < b.yEnd; ++y) {
+        for (std::size_t c = 0; c < 4; ++c)
+            std::fill(std::begin(best[c]), std::end(best[c]), 0.0f);
+        std::fill(std::begin(best[4]), std::end(best[4]), std::numeric_limits<float>::infinity());
+        const float jy = static_cast<float>(y - tile.originY) + 0.5f;
+        // Neighbour by neighbour in the general order: every texel meets its
+        // nine candidates in the same sequence, so ties resolve alike.
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+            const std::int64_t qy = y + dy * step;
+            if (qy < b.readY0 || qy >= b.readY1)
+                continue;
+            const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch;
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                const std::int64_t offset = dx * step;
+                const std::int64_t from = std::max(b.xBegin, b.readX0 - offset);
+                const std::int64_t to = std::min(b.xEnd, b.readX1 - offset);
+                if (from >= to)
+                    continue;
+                // texels[k] is the neighbour of texel i = first + k.
+                const std::byte* const texels = row + static_cast<std::uint64_t>(from + offset) * texelBytes;
+                const auto first = static_cast<std::size_t>(from - b.xBegin);
+                const auto end = static_cast<std::size_t>(to - b.xBegin);
+                std::size_t i = first;
+                for (; i + lanes <= end; i += lanes) {
+                    Floats v[lanes];
+                    std::memcpy(v, texels + (i - first) * texelBytes, sizeof v);
+                    // Most candidates of most groups are empty: lane 3 (alpha)
+                    // of none is above 0.
+                    const Masks seeded = (v[0] > 0.0f) | (v[1] > 0.0f) | (v[2] > 0.0f) | (v[3] > 0.0f);
+                    if (seeded[3] == 0)
+                        continue;
+                    Floats channel[4];
+                    channelsOf(v, channel);
+                    Floats centre;
+                    std::memcpy(&centre, jx + i, sizeof centre);
+                    const Floats ex = channel[0] - centre;
+                    const Floats ey = channel[1] - jy;
+                    const Floats d = ex * ex + ey * ey;
+                    Floats nearest;
+                    std::memcpy(&nearest, best[4] + i, sizeof nearest);
+                    const Masks taken = (channel[3] > 0.0f) & (d < nearest);
+                    for (std::size_t c = 0; c < 4; ++c) {
+                        Floats kept;
+                        std::memcpy(&kept, best[c] + i, sizeof kept);
+                        kept = taken ? channel[c] : kept;
+                        std::memcpy(best[c] + i, &kept, sizeof kept);
+                    }
+                    nearest = taken ? d : nearest;
+                    std::memcpy(best[4] + i, &nearest, sizeof nearest);
+                }
+                for (; i < end; ++i) {
+                    Software::Float4 v;
+                    std::memcpy(&v, texels + (i - first) * texelBytes, texelBytes);
+                    if (!(v.a > 0.0f))
+                        continue;
+                    const float ex = v.r - jx[i];
+                    const float ey = v.g - jy;
+                    const float d = ex * ex + ey * ey;
+                    if (d < best[4][i]) {
+                        best[4][i] = d;
+                        best[0][i] = v.r;
+                        best[1][i] = v.g;
+                        best[2][i] = v.b;
+                        best[3][i] = v.a;
+                    }
+                }
+            }
+        }
+        std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
+                               static_cast<std::uint64_t>(b.xBegin) * texelBytes;
+        writeRow(out, best, count);
+    }
+}
+
+// Columns and rows of the span of neighbours a short step reads.
+constexpr std::size_t spanLimit = 3 * floodTileSize;
+
+// The step for 1 <= step < the tile's size, where the candidates of
+// neighbouring texels overlap: the span of neighbours, from step texels
+// before the written ones to step texels after them, is taken apart by
+// channel once, and each texel keeps its best in registers as it meets its
+// nine candidates in the general order (dy, then dx), so ties resolve
+// alike. A neighbour outside the cell or the source gets alpha 0, which no
+// texel takes, as the general step skips it.
+void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
+                const Software::TextureView& target, std::int64_t step) noexcept {
+    const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
+    const auto rows = static_cast<std::size_t>(b.yEnd - b.yBegin);
+    const auto reach = static_cast<std::size_t>(step);
+    // Column c of span row r is source texel (xBegin - step + c, yBegin - step + r).
+    const std::size_t rowSpan = rows + 2 * reach;
+    const std::size_t columnSpan = floodTileSize + 2 * reach;
+    alignas(16) float seeds[4][spanLimit][spanLimit];
+    bool seededRow[spanLimit];
+    const std::int64_t x0 = b.xBegin - step;
+    const std::size_t inFrom = static_cast<std::size_t>(std::clamp<std::int64_t>(b.readX0 - x0, 0, std::int64_t(columnSpan)));
+    const std::size_t inTo =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(b.readX1 - x0, std::int64_t(inFrom), std::int64_t(columnSpan)));
+    for (std::size_t r = 0; r < rowSpan; ++r) {
+        const std::int64_t qy = b.yBegin - step + static_cast<std::int64_t>(r);
+        const bool inside = qy >= b.readY0 && qy < b.readY1;
+        const std::size_t from = inside ? inFrom : columnSpan;
+        const std::size_t to = inside ? inTo : columnSpan;
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::fill(seeds[k][r], seeds[k][r] + from, 0.0f);
+            std::fill(seeds[k][r] + to, seeds[k][r] + columnSpan, 0.0f);
+        }
+        bool any = false;
+        if (from < to) {
+            const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch;
+            const auto texel = [&](std::size_t c) {
+                return row + static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(c)) * texelBytes;
+            };
+            std::size_t c = from;
+            for (; c + lanes <= to; c += lanes) {
+                Floats v[lanes];
+                std::memcpy(v, texel(c), sizeof v);
+                Floats channel[4];
+                channelsOf(v, channel);
+                for (std::size_t k = 0; k < 4; ++k)
+                    std::memcpy(&seeds[k][r][c], &channel[k], sizeof(Floats));
+                any = any || anyLane(channel[3] > 0.0f);
+            }
+            for (; c < to; ++c) {
+                float v[4];
+                std::memcpy(v, texel(c), sizeof v);
+                for (std::size_t k = 0; k < 4; ++k)
+                    seeds[k][r][c] = v[k];
+                any = any || v[3] > 0.0f;
+            }
+        }
+        seededRow[r] = any;
+    }
+
+    alignas(16) float jx[floodTileSize];
+    for (std::size_t i = 0; i < floodTileSize; ++i)
+        jx[i] = static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f;
+    alignas(16) float best[5][floodTileSize]; // x, y, d, a (the fifth unused)
+    for (std::size_t j = 0; j < rows; ++j) {
+        const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
+        const float jy = static_cast<float>(y - tile.originY) + 0.5f;
+        // The span rows of the candidates at dy = -1, 0, 1 that hold a seed.
+        std::size_t candidateRows[3];
+        std::size_t rowCount = 0;
+        for (std::size_t dy = 0; dy < 3; ++dy)
+            if (seededRow[j + dy * reach])
+                candidateRows[rowCount++] = j + dy * reach;
+        for (std::size_t i = 0; i < count; i += lanes) {
+            Floats kept[4] = {};
+            Floats nearest = Floats{} + std::numeric_limits<float>::infinity();
+            Floats centre;
+            std::memcpy(&centre, jx + i, sizeof centre);
+            for (std::size_t n = 0; n < rowCount; ++n) {
+                const std::size_t r = candidateRows[n];
+                for (std::size_t dx = 0; dx < 3; ++dx) {
+                    const std::size_t c = i + dx * reach;
+                    Floats alpha;
+                    std::memcpy(&alpha, &seeds[3][r][c], sizeof alpha);
+                    const Masks seeded = alpha > 0.0f;
+                    if (!anyLane(seeded))
+                        continue;
+                    Floats channel[3];
+                    for (std::size_t k = 0; k < 3; ++k)
+                        std::memcpy(&channel[k], &seeds[k][r][c], sizeof(Floats));
+                    const Floats ex = channel[0] - centre;
+                    const Floats ey = channel[1] - jy;
+                    const Floats d = ex * ex + ey * ey;
+                    const Masks taken = seeded & (d < nearest);
+                    for (std::size_t k = 0; k < 3; ++k)
+                        kept[k] = taken ? channel[k] : kept[k];
+                    kept[3] = taken ? alpha : kept[3];
+                    nearest = taken ? d : nearest;
+                }
+            }
+            for (std::size_t k = 0; k < 4; ++k)
+                std::memcpy(best[k] + i, &kept[k], sizeof(Floats));
+        }
+        std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
+                               static_cast<std::uint64_t>(b.xBegin) * texelBytes;
+        writeRow(out, best, count);
+    }
 }
 
 } // namespace
@@ -102,103 +319,20 @@ bool floodRows(const FloodTile& tile, const Software::TextureView& source, const
                std::int64_t step) noexcept {
     if (!holdsFourFloats(source) || !holdsFourFloats(target) || overlap(source, target))
         return false;
-    // The texels written, and the neighbours that may be read.
-    const std::int64_t xBegin = std::max({tile.x0, tile.cellX0, std::int64_t{0}});
-    const std::int64_t xEnd = std::min({tile.x0 + floodTileSize, tile.cellX1, std::int64_t{target.width}});
-    const std::int64_t yBegin = std::max({tile.y0, tile.cellY0, std::int64_t{0}});
-    const std::int64_t yEnd = std::min({tile.y0 + floodTileSize, tile.cellY1, std::int64_t{target.height}});
-    const std::int64_t readX0 = std::max(tile.cellX0, std::int64_t{0});
-    const std::int64_t readX1 = std::min(tile.cellX1, std::int64_t{source.width});
-    const std::int64_t readY0 = std::max(tile.cellY0, std::int64_t{0});
-    const std::int64_t readY1 = std::min(tile.cellY1, std::int64_t{source.height});
-    if (xBegin >= xEnd)
+    const Bounds b{std::max({tile.x0, tile.cellX0, std::int64_t{0}}),
+                   std::min({tile.x0 + floodTileSize, tile.cellX1, std::int64_t{target.width}}),
+                   std::max({tile.y0, tile.cellY0, std::int64_t{0}}),
+                   std::min({tile.y0 + floodTileSize, tile.cellY1, std::int64_t{target.height}}),
+                   std::max(tile.cellX0, std::int64_t{0}),
+                   std::min(tile.cellX1, std::int64_t{source.width}),
+                   std::max(tile.cellY0, std::int64_t{0}),
+                   std::min(tile.cellY1, std::int64_t{source.height})};
+    if (b.xBegin >= b.xEnd || b.yBegin >= b.yEnd)
         return true;
-    constexpr std::size_t texelBytes = sizeof(Software::Float4);
-    constexpr std::size_t lanes = 4;
-    const auto count = static_cast<std::size_t>(xEnd - xBegin);
-    // The texels' job x centres, and the best seeds so far by channel.
-    alignas(16) float jx[floodTileSize];
-    alignas(16) float best[5][floodTileSize]; // x, y, d, a, squared distance
-    for (std::size_t i = 0; i < count; ++i)
-        jx[i] = static_cast<float>(xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f;
-    for (std::int64_t y = yBegin; y < yEnd; ++y) {
-        for (std::size_t c = 0; c < 4; ++c)
-            std::fill(std::begin(best[c]), std::end(best[c]), 0.0f);
-        std::fill(std::begin(best[4]), std::end(best[4]), std::numeric_limits<float>::infinity());
-        const float jy = static_cast<float>(y - tile.originY) + 0.5f;
-        // Neighbour by neighbour in the general order: every texel meets its
-        // nine candidates in the same sequence, so ties resolve alike.
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const std::int64_t qy = y + dy * step;
-            if (qy < readY0 || qy >= readY1)
-                continue;
-            const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch;
-            for (std::int64_t dx = -1; dx <= 1; ++dx) {
-                const std::int64_t offset = dx * step;
-                const std::int64_t from = std::max(xBegin, readX0 - offset);
-                const std::int64_t to = std::min(xEnd, readX1 - offset);
-                if (from >= to)
-                    continue;
-                // texels[k] is the neighbour of texel i = first + k.
-                const std::byte* const texels = row + static_cast<std::uint64_t>(from + offset) * texelBytes;
-                const auto first = static_cast<std::size_t>(from - xBegin);
-                const auto end = static_cast<std::size_t>(to - xBegin);
-                std::size_t i = first;
-                for (; i + lanes <= end; i += lanes) {
-                    Floats v[lanes];
-                    std::memcpy(v, texels + (i - first) * texelBytes, sizeof v);
-                    // Most candidates of most groups are empty: lane 3 (alpha)
-                    // of none is above 0.
-                    const Masks seeded = (v[0] > 0.0f) | (v[1] > 0.0f) | (v[2] > 0.0f) | (v[3] > 0.0f);
-                    if (seeded[3] == 0)
-                        continue;
-                    const Floats rg01 = __builtin_shuffle(v[0], v[1], Masks{0, 4, 1, 5});
-                    const Floats rg23 = __builtin_shuffle(v[2], v[3], Masks{0, 4, 1, 5});
-                    const Floats ba01 = __builtin_shuffle(v[0], v[1], Masks{2, 6, 3, 7});
-                    const Floats ba23 = __builtin_shuffle(v[2], v[3], Masks{2, 6, 3, 7});
-                    const Floats channel[4] = {__builtin_shuffle(rg01, rg23, Masks{0, 1, 4, 5}),
-                                               __builtin_shuffle(rg01, rg23, Masks{2, 3, 6, 7}),
-                                               __builtin_shuffle(ba01, ba23, Masks{0, 1, 4, 5}),
-                                               __builtin_shuffle(ba01, ba23, Masks{2, 3, 6, 7})};
-                    Floats centre;
-                    std::memcpy(&centre, jx + i, sizeof centre);
-                    const Floats ex = channel[0] - centre;
-                    const Floats ey = channel[1] - jy;
-                    const Floats d = ex * ex + ey * ey;
-                    Floats nearest;
-                    std::memcpy(&nearest, best[4] + i, sizeof nearest);
-                    const Masks taken = (channel[3] > 0.0f) & (d < nearest);
-                    for (std::size_t c = 0; c < 4; ++c) {
-                        Floats kept;
-                        std::memcpy(&kept, best[c] + i, sizeof kept);
-                        kept = taken ? channel[c] : kept;
-                        std::memcpy(best[c] + i, &kept, sizeof kept);
-                    }
-                    nearest = taken ? d : nearest;
-                    std::memcpy(best[4] + i, &nearest, sizeof nearest);
-                }
-                for (; i < end; ++i) {
-                    Software::Float4 v;
-                    std::memcpy(&v, texels + (i - first) * texelBytes, texelBytes);
-                    if (!(v.a > 0.0f))
-                        continue;
-                    const float ex = v.r - jx[i];
-                    const float ey = v.g - jy;
-                    const float d = ex * ex + ey * ey;
-                    if (d < best[4][i]) {
-                        best[4][i] = d;
-                        best[0][i] = v.r;
-                        best[1][i] = v.g;
-                        best[2][i] = v.b;
-                        best[3][i] = v.a;
-                    }
-                }
-            }
-        }
-        std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
-                               static_cast<std::uint64_t>(xBegin) * texelBytes;
-        writeRow(out, best, count);
-    }
+    if (step >= 1 && step < floodTileSize)
+        floodSpans(tile, b, source, target, step);
+    else
+        floodDirect(tile, b, source, target, step);
     finishRows();
     return true;
 }

@@ -101,6 +101,40 @@ TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStep) {
         }
 }
 
+// Every step from 1 to past the tile's size (short steps read one span of
+// neighbours, longer ones each neighbour row apart), on random cells and
+// tiles that reach past the cell or the page on any side.
+TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStepOnEveryStep) {
+    std::mt19937 random(4403);
+    const auto between = [&](std::int64_t low, std::int64_t high) {
+        return low + static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(high - low + 1));
+    };
+    for (std::int64_t step = 1; step <= 20; ++step)
+        for (int trial = 0; trial < 6; ++trial) {
+            const auto width = static_cast<std::uint32_t>(between(8, 60));
+            const auto height = static_cast<std::uint32_t>(between(8, 60));
+            FloodTile tile;
+            tile.cellX0 = between(-4, static_cast<std::int64_t>(width) / 2);
+            tile.cellY0 = between(-4, static_cast<std::int64_t>(height) / 2);
+            tile.cellX1 = between(tile.cellX0 + 1, static_cast<std::int64_t>(width) + 4);
+            tile.cellY1 = between(tile.cellY0 + 1, static_cast<std::int64_t>(height) + 4);
+            tile.x0 = between(tile.cellX0 - 8, tile.cellX1);
+            tile.y0 = between(tile.cellY0 - 8, tile.cellY1);
+            tile.originX = tile.cellX0 + 1;
+            tile.originY = tile.cellY0 + 1;
+            Page source(width, height, Software::FormatCode::RGBA32Float);
+            fillSeeds(source, random);
+            Page general(width, height, Software::FormatCode::RGBA32Float);
+            Page rows = general;
+            rows.view.data = rows.bytes.data();
+            TarvoCore::Shader::Detail::floodTexels(tile, source.view, general.view, step);
+            ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, rows.view, step));
+            EXPECT_EQ(std::memcmp(general.bytes.data(), rows.bytes.data(), general.bytes.size()), 0)
+                << width << " x " << height << " cell " << tile.cellX0 << ", " << tile.cellY0 << " to "
+                << tile.cellX1 << ", " << tile.cellY1 << " tile at " << tile.x0 << ", " << tile.y0 << " step " << step;
+        }
+}
+
 TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
     Page single(20, 20, Software::FormatCode::RGBA32Float);
     Page half(20, 20, Software::FormatCode::RGBA16Float);
