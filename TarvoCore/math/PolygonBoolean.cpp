@@ -1506,13 +1506,23 @@ bool Tracer::windings() {
     for (std::size_t r = 1; r <= rowCount; ++r) {
         rowStart[r] += rowStart[r - 1];
     }
-    std::vector<std::uint32_t> rows(rowStart[rowCount]);
+    // Each row holds its edges' ends and inputs, so that a ray reads it
+    // in order.
+    struct RowEdge {
+        Point q0;
+        Point q1;
+        std::uint32_t edge;
+        std::uint32_t input;
+    };
+    std::vector<RowEdge> rows(rowStart[rowCount]);
     {
         std::vector<std::uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
         for (std::uint32_t i = 0; i < edgeCount; ++i) {
-            auto const [a, b] = rowsOf(edges_[i]);
+            GraphEdge const& e = edges_[i];
+            RowEdge const entry{nodes_[e.from], nodes_[e.to], i, lines_[e.line].input};
+            auto const [a, b] = rowsOf(e);
             for (std::size_t r = a; r <= b; ++r) {
-                rows[fill[r]++] = i;
+                rows[fill[r]++] = entry;
             }
         }
     }
@@ -1556,11 +1566,10 @@ bool Tracer::windings() {
         std::fill(w.begin(), w.end(), 0);
         std::size_t const row = rowOf(y);
         for (std::uint32_t k = rowStart[row]; k < rowStart[row + 1]; ++k) {
-            std::uint32_t const i = rows[k];
-            GraphEdge const& e = edges_[i];
-            Point const& q0 = nodes_[e.from];
-            Point const& q1 = nodes_[e.to];
-            if (i == first || (q0[1] > y) == (q1[1] > y)) {
+            RowEdge const& entry = rows[k];
+            Point const& q0 = entry.q0;
+            Point const& q1 = entry.q1;
+            if (entry.edge == first || (q0[1] > y) == (q1[1] > y)) {
                 continue;
             }
             Point const d = q1 - q0;
@@ -1570,9 +1579,9 @@ bool Tracer::windings() {
                 return false;
             }
             if (q1[1] > q0[1] && o > 0.0) {
-                ++w[lines_[e.line].input];
+                ++w[entry.input];
             } else if (q1[1] < q0[1] && o < 0.0) {
-                --w[lines_[e.line].input];
+                --w[entry.input];
             }
         }
         // The probe edge itself: upward, it has the ray's count on its
