@@ -5,6 +5,7 @@
 #include "TarvoCore/math/Scalar.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -45,16 +46,78 @@ namespace {
     return std::signbit(v) ? -std::fabs(y) : std::fabs(y);
 }
 
-// One colour through a chain.
-void convert(const Detail::MatrixShaperChain& chain, const float in[3], float out[3]) noexcept
+// One colour through a chain's input curves and matrix: the linear output.
+void linearOf(const Detail::MatrixShaperChain& chain, const float in[3], float linear[3]) noexcept
 {
     const float r = decoded(chain.input[0], in[0]);
     const float g = decoded(chain.input[1], in[1]);
     const float b = decoded(chain.input[2], in[2]);
     const auto& m = chain.matrix;
-    out[0] = encoded(chain.output[0], m[0] * r + m[1] * g + m[2] * b);
-    out[1] = encoded(chain.output[1], m[3] * r + m[4] * g + m[5] * b);
-    out[2] = encoded(chain.output[2], m[6] * r + m[7] * g + m[8] * b);
+    linear[0] = m[0] * r + m[1] * g + m[2] * b;
+    linear[1] = m[3] * r + m[4] * g + m[5] * b;
+    linear[2] = m[6] * r + m[7] * g + m[8] * b;
+}
+
+// One colour through a chain.
+void convert(const Detail::MatrixShaperChain& chain, const float in[3], float out[3]) noexcept
+{
+    float linear[3];
+    linearOf(chain, in, linear);
+    out[0] = encoded(chain.output[0], linear[0]);
+    out[1] = encoded(chain.output[1], linear[1]);
+    out[2] = encoded(chain.output[2], linear[2]);
+}
+
+// The byte of a linear value: the number of thresholds at or below it.
+// NaN, negative values and zeros lie below every (positive) threshold.
+[[nodiscard]] std::uint8_t byteOf(const Detail::ByteThresholds& table, float linear) noexcept
+{
+    std::uint32_t at = 0;
+    for (std::uint32_t step = 128; step != 0; step >>= 1)
+        at += linear >= table.thresholds[at + step] ? step : 0;
+    return static_cast<std::uint8_t>(at);
+}
+
+// The thresholds of an output curve, or none when they would not give the
+// curve's bytes: each found by bisection over the positive bit patterns,
+// then every pattern within 64 steps of each compared with the curve (the
+// curve's rounding wobbles by an ulp or two; 64 steps of the input move a
+// power curve's output by over twenty).
+[[nodiscard]] std::optional<Detail::ByteThresholds> byteThresholds(const Curve& curve)
+{
+    if (!isIdentity(curve) && curve.type.identifier != 4)
+        return std::nullopt;
+    const auto byte = [&curve](std::uint32_t bits) {
+        return Detail::quantised8(encoded(curve, std::bit_cast<float>(bits)));
+    };
+    constexpr std::uint32_t infinity = 0x7f800000u;
+    if (byte(0) != 0 || byte(infinity) != 255)
+        return std::nullopt;
+    Detail::ByteThresholds table;
+    std::array<std::uint32_t, 256> bits{};
+    for (std::uint32_t k = 1; k < 256; ++k) {
+        std::uint32_t low = bits[k - 1]; // byte(low) < k, unless the step skips k - 1
+        std::uint32_t high = infinity;   // byte(high) >= k
+        if (k > 1 && byte(low) >= k)
+            high = low;
+        while (high - low > 1) {
+            const std::uint32_t middle = low + (high - low) / 2;
+            (byte(middle) >= k ? high : low) = middle;
+        }
+        if (high == infinity)
+            return std::nullopt;
+        bits[k] = high;
+        table.thresholds[k] = std::bit_cast<float>(high);
+    }
+    constexpr std::uint32_t window = 64;
+    for (std::uint32_t k = 1; k < 256; ++k) {
+        const std::uint32_t first = bits[k] > window ? bits[k] - window : 0;
+        const std::uint32_t last = std::min(bits[k] + window, infinity);
+        for (std::uint32_t b = first; b <= last; ++b)
+            if (byteOf(table, std::bit_cast<float>(b)) != byte(b))
+                return std::nullopt;
+    }
+    return table;
 }
 
 // The chain of a descriptor, when the library's own chain (`parameters`,
@@ -169,6 +232,18 @@ void convertPixels(const Detail::MatrixShaperChain& chain, const void* source, v
 
 } // namespace
 
+std::uint8_t Detail::quantised8(float value) noexcept
+{
+    constexpr std::int32_t one = std::bit_cast<std::int32_t>(1.0f);
+    constexpr std::int32_t infinity = std::bit_cast<std::int32_t>(std::numeric_limits<float>::infinity());
+    std::int32_t bits = std::bit_cast<std::int32_t>(value);
+    bits = bits > infinity ? 0 : bits;
+    bits = bits > one ? one : bits;
+    bits = bits < 0 ? 0 : bits;
+    const float v = std::bit_cast<float>(bits) * 255.0f + 0.5f;
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(v));
+}
+
 void Detail::MatrixShaperChain::apply(const void* source, void* destination, std::uint64_t count) const noexcept
 {
     if (valueType == ValueType::Half)
@@ -274,6 +349,47 @@ void Transform::apply(const void* source, void* destination, std::uint64_t count
         out += n * record_->outputBytesPerPixel;
         count -= n;
     }
+}
+
+bool Transform::applyQuantised8(const float* source, std::uint8_t* destination, std::uint64_t count) const noexcept
+{
+    if (!record_ || !record_->chain || record_->chain->valueType != ValueType::Float)
+        return false;
+    const Detail::MatrixShaperChain& chain = *record_->chain;
+    try {
+        std::call_once(record_->thresholdsMade, [&] {
+            std::array<Detail::ByteThresholds, 3> tables{};
+            for (std::size_t c = 0; c < 3; ++c) {
+                const Curve& curve = chain.output[c];
+                if (c > 0 && curve.type.identifier == chain.output[c - 1].type.identifier &&
+                    curve.parameters == chain.output[c - 1].parameters) {
+                    tables[c] = tables[c - 1];
+                    continue;
+                }
+                auto table = byteThresholds(curve);
+                if (!table)
+                    return;
+                tables[c] = *table;
+            }
+            record_->thresholds = tables;
+        });
+    } catch (...) {
+        return false; // no thread for call_once: the caller converts the long way
+    }
+    if (!record_->thresholds)
+        return false;
+    const auto& tables = *record_->thresholds;
+    const std::uint64_t stride = 3 + chain.extraChannels;
+    for (std::uint64_t i = 0; i < count; ++i, source += stride, destination += stride) {
+        float linear[3];
+        linearOf(chain, source, linear);
+        destination[0] = byteOf(tables[0], linear[0]);
+        destination[1] = byteOf(tables[1], linear[1]);
+        destination[2] = byteOf(tables[2], linear[2]);
+        for (std::uint64_t e = 3; e < stride; ++e)
+            destination[e] = Detail::quantised8(source[e]);
+    }
+    return true;
 }
 
 std::expected<Transform, std::string> makeTransform(const TransformDescriptor& descriptor)

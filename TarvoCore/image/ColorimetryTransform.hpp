@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,20 @@ struct MatrixShaperChain {
     void apply(const void* source, void* destination, std::uint64_t count) const noexcept;
 };
 
+// The bytes of one output curve's values after the normalised conversion
+// to UInt8, as thresholds on the linear value: byte k from thresholds[k]
+// on (k = 1 to 255, all positive and finite). Made only where every bit
+// pattern within 256 steps of a threshold gives the byte the curve and the
+// conversion give, and where zero gives 0.
+struct ByteThresholds {
+    std::array<float, 256> thresholds{};
+};
+
+// The normalised conversion of one float to UInt8: NaN and values at or
+// below zero give 0, values at or above one 255, the rest v * 255 + 0.5
+// truncated, in single precision.
+[[nodiscard]] std::uint8_t quantised8(float value) noexcept;
+
 } // namespace Detail
 
 class Transform {
@@ -102,12 +117,24 @@ public:
     // which case both sides must have the same pixel size).
     void apply(const void* source, void* destination, std::uint64_t count) const noexcept;
 
+    // apply() on float pixels of 3 + extra channels followed by the
+    // normalised conversion of every value to UInt8 (quantised8), byte for
+    // byte, into `destination` (count pixels of the same channel count), by
+    // thresholds instead of the output curves. False, with nothing written,
+    // when the transform has no float matrix-shaper chain or its curves
+    // have no thresholds (made on the first call).
+    [[nodiscard]] bool applyQuantised8(const float* source, std::uint8_t* destination,
+                                       std::uint64_t count) const noexcept;
+
 private:
     struct Record {
         cmsHTRANSFORM handle = nullptr;
         std::uint64_t inputBytesPerPixel = 0;
         std::uint64_t outputBytesPerPixel = 0;
         std::optional<Detail::MatrixShaperChain> chain{};
+        // The chain's output curves as byte thresholds, made once on demand.
+        mutable std::once_flag thresholdsMade;
+        mutable std::optional<std::array<Detail::ByteThresholds, 3>> thresholds;
         ~Record();
     };
     std::shared_ptr<const Record> record_;

@@ -6,7 +6,10 @@
 //   build-*/bin/tarvo_image_bench --benchmark_filter=Codec
 //
 // Ours run with colour conversion off, as a build writes an image already in
-// its target profile. The JPEG writer premultiplies and drops alpha; its peer
+// its target profile; CodecPNGEncodeFromLinear writes the same pixels from
+// a linear float image, as a build's read-back hands it over (converted by
+// bands while libpng compresses), beside the whole conversion followed by
+// libpng (what the writer did before). The JPEG writer premultiplies and drops alpha; its peer
 // hands the library RGBA rows (JCS_EXT_RGBA), the same bytes in.
 
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
@@ -17,6 +20,7 @@
 #include "TarvoCore/image/codec/PNGEncoder.hpp"
 #include "TarvoCore/image/codec/WebPDecoder.hpp"
 #include "TarvoCore/image/codec/WebPEncoder.hpp"
+#include "TarvoCore/image/codec/CodecSteps.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -141,6 +145,71 @@ namespace
         std::size_t size = 0;
         for (auto _ : state)
             size = peerPNG().size();
+        report(state, size);
+    }
+
+    // The test image's values as linear-light floats.
+    const Container::StorageVariant& linearImage()
+    {
+        static const Container::StorageVariant image = [] {
+            auto made = Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
+                                               Channel::Encoding::Normalised, {side, side, 1});
+            auto& storage = std::get<Container::Storage<float, 4>>(made.base());
+            const auto& source = std::get<Image>(testImage().base());
+            for (std::size_t i = 0; i < storage.data.size(); ++i)
+                for (std::size_t c = 0; c < 4; ++c)
+                    storage.data[i].elements[c] = static_cast<float>(source.data[i].elements[c]) / 255.0f;
+            return made;
+        }();
+        return image;
+    }
+
+    FileFormat::PNG::Encoder::EncoderOptions linearOptions()
+    {
+        FileFormat::PNG::Encoder::EncoderOptions options;
+        options.colorimetry.sourceProfile = Foundation::Colorimetry::Profile::LinearSRGB();
+        options.colorimetry.targetProfile = Foundation::Colorimetry::Profile::sRGB();
+        options.processing.channelType = Channel::Type::UInt8;
+        return options;
+    }
+
+    void CodecPNGEncodeFromLinear(benchmark::State& state)
+    {
+        const auto options = linearOptions();
+        std::size_t size = 0;
+        for (auto _ : state)
+            size = written([&](std::streambuf& out) {
+                       FileFormat::PNG::Encoder::Detail::ProcessImage(linearImage(), options, out);
+                   }).size();
+        report(state, size);
+    }
+
+    void CodecPNGEncodeFromLinearWhole(benchmark::State& state)
+    {
+        const auto validated = FileFormat::PNG::Encoder::Detail::validateOptions(linearImage(), linearOptions());
+        std::size_t size = 0;
+        for (auto _ : state)
+        {
+            const Container::StorageVariant converted =
+                FileFormat::Detail::ConvertForWriting(linearImage(), validated.processing, validated.colorimetry);
+            Bytes out;
+            out.reserve(static_cast<std::size_t>(pixelBytes));
+            png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+            png_infop info = png_create_info_struct(png);
+            if (setjmp(png_jmpbuf(png)) != 0)
+                std::abort();
+            png_set_write_fn(png, &out, sink, nullptr);
+            png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+            png_set_sRGB_gAMA_and_cHRM(png, info, 0);
+            png_write_info(png, info);
+            const auto* rows = static_cast<const std::uint8_t*>(converted.pointer());
+            for (int y = 0; y < side; ++y)
+                png_write_row(png, rows + std::size_t(y) * side * 4);
+            png_write_end(png, info);
+            png_destroy_write_struct(&png, &info);
+            size = out.size();
+        }
         report(state, size);
     }
 
@@ -344,6 +413,8 @@ namespace
 
 BENCHMARK(CodecPNGEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(CodecPNGEncodePeer)->Unit(benchmark::kMillisecond);
+BENCHMARK(CodecPNGEncodeFromLinear)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CodecPNGEncodeFromLinearWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CodecPNGDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(CodecPNGDecodePeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(CodecJPEGEncode)->Unit(benchmark::kMillisecond);

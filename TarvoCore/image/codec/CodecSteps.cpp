@@ -126,6 +126,13 @@ namespace TarvoCore::Foundation::FileFormat::Detail
         if (band.format() != format)
             if (const auto map = Processing::Detail::formatTransformMap(band.format(), format))
                 band = Processing::Detail::runChannelMap(band, format, *map, one);
+        // Colour straight to bytes when nothing lies between the two steps.
+        const auto dither = static_cast<std::uint32_t>(processing.ditherMode);
+        const auto alpha = static_cast<std::uint32_t>(processing.alphaMode);
+        if (processing.channelType == Type::UInt8 && (dither < 1 || dither > 7) && (alpha < 1 || alpha > 3))
+            if (auto bytes = Processing::Detail::ColorimetryTransformToUInt8(
+                    band, Common::Detail::transformOptions(colorimetry)))
+                return std::move(*bytes);
         band = Processing::Detail::ColorimetryTransform(std::move(band), Common::Detail::transformOptions(colorimetry),
                                                         1);
         band = Processing::DitherTransform(std::move(band), processing.ditherMode, processing.channelType, one);

@@ -207,6 +207,32 @@ namespace TarvoCore::Foundation::Image::Processing
             return layout;
         }
 
+        std::optional<Container::StorageVariant> ColorimetryTransformToUInt8(
+            const Container::StorageVariant& image, const ColorimetryTransformOptions& options)
+        {
+            if (!options.enabled || options.source.isIdentityWith(options.target) ||
+                image.valueless_by_exception())
+                return std::nullopt;
+            const Type type = image.type();
+            if (type != Type::Float || image.encoding() != Channel::Encoding::Normalised)
+                return std::nullopt;
+            const Type working = options.optimise ? OptimalChannelType(type, options) : fixedWorkingType(type);
+            const Colorimetry::PixelLayout layout = pixelLayoutOf(working, image.format());
+            if (working != Type::Float || layout.channels != 3 ||
+                layout.channels + layout.extraChannels != static_cast<std::uint64_t>(image.countPerElement()))
+                return std::nullopt;
+            const Colorimetry::Transform transform = Colorimetry::sharedTransform(
+                {options.source, options.target, layout, layout, -1.0, options.blackPointCompensation,
+                 options.clampNegatives, options.proofing});
+            Container::StorageVariant result =
+                Container::MakeStorage(Type::UInt8, image.format(), image.encoding(), image.size());
+            const std::uint64_t pixels = image.countPerVolume();
+            if (!transform.applyQuantised8(static_cast<const float*>(image.pointer()),
+                                           static_cast<std::uint8_t*>(result.pointer()), pixels))
+                return std::nullopt;
+            return result;
+        }
+
         Container::StorageVariant ColorimetryTransform(Container::StorageVariant&& image,
                                                        const ColorimetryTransformOptions& options,
                                                        std::size_t threads)

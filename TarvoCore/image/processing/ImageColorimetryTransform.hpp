@@ -31,6 +31,7 @@
 #include "TarvoCore/image/Storage.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace TarvoCore::Foundation::Image::Processing
@@ -81,6 +82,15 @@ namespace TarvoCore::Foundation::Image::Processing
         /// type `type` and channel format `format` (pixel size 0 for formats
         /// without one).
         [[nodiscard]] Colorimetry::PixelLayout pixelLayoutOf(Channel::Type type, Channel::Format format) noexcept;
+
+        /// ColorimetryTransform followed by the normalised conversion to
+        /// UInt8 (ChannelTypeTransform), in one pass on the calling thread,
+        /// byte for byte; no value when that pass does not apply: not a
+        /// normalised Float image of three colour channels, a colour step
+        /// that converts nothing or works in another type, or curves the
+        /// pass cannot follow.
+        [[nodiscard]] std::optional<Container::StorageVariant> ColorimetryTransformToUInt8(
+            const Container::StorageVariant& image, const ColorimetryTransformOptions& options);
 
         /// ColorimetryTransform with at most `threads` participants.
         [[nodiscard]] Container::StorageVariant ColorimetryTransform(Container::StorageVariant&& image,

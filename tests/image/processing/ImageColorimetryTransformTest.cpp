@@ -1,10 +1,14 @@
 #include "TarvoCore/image/processing/ImageColorimetryTransform.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -240,6 +244,72 @@ TEST(ImageColorimetryTransform, AFailureLeavesTheCallersImageInPlace)
         EXPECT_EQ(image.pointer(), pixels);
         EXPECT_EQ(bytesOf(image), before);
     }
+}
+
+// The one-pass conversion to bytes gives the colour step's floats converted
+// to UInt8 exactly: every value near a byte's edge on the sRGB and the
+// Display P3 curves, a sweep of the unit range's bit patterns, values
+// beyond it, negative values, zeros, infinities and NaN.
+TEST(ImageColorimetryTransform, ColourStraightToBytesGivesTheTwoStepsBytes)
+{
+    std::vector<float> values;
+    for (std::uint32_t bits = 0; bits <= 0x3f810000u; bits += 997)
+        values.push_back(std::bit_cast<float>(bits));
+    for (int k = 0; k <= 255; ++k)
+        for (const double edge : {(k - 0.5) / 255.0, k / 255.0})
+        {
+            // Linear values whose encoded value lies at the edge.
+            const double linear = edge <= 0.04045 ? edge / 12.92 : std::pow((edge + 0.055) / 1.055, 2.4);
+            const std::uint32_t centre = std::bit_cast<std::uint32_t>(static_cast<float>(linear));
+            for (std::uint32_t d = 0; d < 400; ++d)
+                values.push_back(std::bit_cast<float>(centre - 200 + d));
+        }
+    for (const float special : {-0.0f, -1.0f, -1e-30f, 2.0f, 1e30f, std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                                -std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()})
+        values.push_back(special);
+    const auto pixels = static_cast<int>((values.size() + 3) / 4);
+
+    struct Case
+    {
+        const char* name;
+        Format format;
+        const Profile* target;
+    };
+    const Case cases[] = {{"sRGB with alpha", Format::RGBA, &Profile::sRGB()},
+                          {"sRGB", Format::RGB, &Profile::sRGB()},
+                          {"Display P3", Format::RGBA, &Profile::ExtendedDisplayP3()}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StorageVariant image = MakeStorage(Type::Float, c.format, Encoding::Normalised, {pixels, 1, 1});
+        auto* floats = static_cast<float*>(image.pointer());
+        const std::uint64_t count = image.countPerVolume() * image.countPerElement();
+        for (std::uint64_t i = 0; i < count; ++i)
+            floats[i] = values[(i * 7) % values.size()]; // every channel sees every value
+        const auto o = options(Profile::LinearSRGB(), *c.target, true);
+        const auto bytes = Image::Processing::Detail::ColorimetryTransformToUInt8(image, o);
+        ASSERT_TRUE(bytes.has_value());
+        const StorageVariant expected = Image::Processing::Detail::ChannelTypeTransform(
+            Image::Processing::ColorimetryTransform(StorageVariant(image), o), Type::UInt8);
+        ASSERT_EQ(bytes->type(), Type::UInt8);
+        ASSERT_EQ(bytes->format(), c.format);
+        const auto* got = static_cast<const std::uint8_t*>(bytes->pointer());
+        const auto* want = static_cast<const std::uint8_t*>(expected.pointer());
+        for (std::uint64_t i = 0; i < count; ++i)
+            ASSERT_EQ(int(got[i]), int(want[i])) << "value " << floats[i] << " (bits " << std::hex
+                                                 << std::bit_cast<std::uint32_t>(floats[i]) << ")";
+    }
+
+    // Other types, an identity and a grey image take the two steps.
+    const auto o = options(Profile::LinearSRGB(), Profile::sRGB(), true);
+    EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformToUInt8(
+        MakeStorage(Type::Half, Format::RGBA, Encoding::Normalised, {4, 4, 1}), o));
+    EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformToUInt8(
+        MakeStorage(Type::Float, Format::YA, Encoding::Normalised, {4, 4, 1}), o));
+    EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformToUInt8(
+        MakeStorage(Type::Float, Format::RGBA, Encoding::Normalised, {4, 4, 1}),
+        options(Profile::sRGB(), Profile::sRGB(), true)));
 }
 
 } // namespace
