@@ -110,7 +110,9 @@ namespace
         out->insert(out->end(), data, data + length);
     }
 
-    Bytes peerPNG()
+    // libpng called directly on side x side RGBA rows; `sRGB` adds the
+    // sRGB chunks a build writes.
+    Bytes peerPNG(const std::uint8_t* rows, bool sRGB)
     {
         Bytes out;
         out.reserve(static_cast<std::size_t>(pixelBytes));
@@ -124,12 +126,19 @@ namespace
         png_set_compression_level(png, -1);
         png_set_compression_strategy(png, 0);
         png_set_compression_window_bits(png, 15);
+        if (sRGB)
+            png_set_sRGB_gAMA_and_cHRM(png, info, 0);
         png_write_info(png, info);
         for (int y = 0; y < side; ++y)
-            png_write_row(png, pixels() + std::size_t(y) * side * 4);
+            png_write_row(png, rows + std::size_t(y) * side * 4);
         png_write_end(png, info);
         png_destroy_write_struct(&png, &info);
         return out;
+    }
+
+    Bytes peerPNG()
+    {
+        return peerPNG(pixels(), false);
     }
 
     void CodecPNGEncode(benchmark::State& state)
@@ -192,23 +201,7 @@ namespace
         {
             const Container::StorageVariant converted =
                 FileFormat::Detail::ConvertForWriting(linearImage(), validated.processing, validated.colorimetry);
-            Bytes out;
-            out.reserve(static_cast<std::size_t>(pixelBytes));
-            png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-            png_infop info = png_create_info_struct(png);
-            if (setjmp(png_jmpbuf(png)) != 0)
-                std::abort();
-            png_set_write_fn(png, &out, sink, nullptr);
-            png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-            png_set_sRGB_gAMA_and_cHRM(png, info, 0);
-            png_write_info(png, info);
-            const auto* rows = static_cast<const std::uint8_t*>(converted.pointer());
-            for (int y = 0; y < side; ++y)
-                png_write_row(png, rows + std::size_t(y) * side * 4);
-            png_write_end(png, info);
-            png_destroy_write_struct(&png, &info);
-            size = out.size();
+            size = peerPNG(static_cast<const std::uint8_t*>(converted.pointer()), true).size();
         }
         report(state, size);
     }
