@@ -175,23 +175,143 @@ struct AnswerSize {
     return size;
 }
 
+// What the answers so far tell of the layers of one kind of part (scale and
+// cropping): how many paths they answered and the largest image among them.
+struct AnswerEvidence {
+    double scale = 1.0;
+    bool cropToDocument = false;
+    std::size_t paths = 0;
+    std::uint64_t largestImage = 0;
+};
+
+// The paths an answer must have shown before its sizes are trusted over the
+// document's area, the most a part grows to on them, and how much larger
+// than the part before it a part may be.
+constexpr std::size_t kEvidencePaths = 16;
+constexpr std::size_t kMostPathsPerGrownPart = 64;
+constexpr std::size_t kPartGrowth = 2;
+
+// Cuts the batches into parts one at a time, in order. Each part holds as
+// many paths as fit in the bound by the document's area (splitRenderBatches
+// cuts the same), or, once answers of its kind showed kEvidencePaths paths,
+// by twice the largest image they held where that lets more in: icons drawn
+// at their own bounds are far smaller than the document, and fewer parts
+// cost fewer frames. A part grown so holds at most kMostPathsPerGrownPart
+// paths and at most kPartGrowth times those of the part before it.
+class PartCutter {
+public:
+    PartCutter(const BuildPlan& plan, std::vector<RenderBatch> batches,
+               Foundation::Math::Vector::vec<double, 2> documentSize)
+        : plan_(plan), batches_(std::move(batches)), documentSize_(documentSize) {}
+
+    // The next part, or nothing after the last.
+    [[nodiscard]] std::optional<RenderBatch> next() {
+        while (batch_ < batches_.size() && first_ >= batches_[batch_].paths.size()) {
+            ++batch_;
+            first_ = 0;
+            previous_ = 0;
+        }
+        if (batch_ >= batches_.size()) {
+            return std::nullopt;
+        }
+        const RenderBatch& batch = batches_[batch_];
+        const std::size_t count = pathsPerPart(batch);
+        undo_ = Position{batch_, first_, previous_};
+        RenderBatch part = renderBatchPart(plan_, batch, first_, count);
+        first_ += part.paths.size();
+        previous_ = part.paths.size();
+        return part;
+    }
+
+    // Cuts the part that next() gave last again at the next call (with what
+    // the answers in between showed).
+    void giveBack() noexcept {
+        batch_ = undo_.batch;
+        first_ = undo_.first;
+        previous_ = undo_.previous;
+    }
+
+    void observe(const RenderBatch& part, const RenderedImages& images) {
+        AnswerEvidence& evidence = evidenceOf(part);
+        evidence.paths += part.paths.size();
+        for (const auto& image : images.images) {
+            if (image.isValid()) {
+                evidence.largestImage = std::max<std::uint64_t>(evidence.largestImage, image.bytesPerVolume());
+            }
+        }
+    }
+
+    // The bytes a path of this kind of part is taken to answer.
+    [[nodiscard]] std::uint64_t bytesPerPath(const RenderBatch& part) const noexcept {
+        const std::uint64_t byArea = std::max<std::uint64_t>(batchAnswerBytesPerPath(documentSize_, part.scale), 1);
+        for (const AnswerEvidence& evidence : evidence_) {
+            if (evidence.scale == part.scale && evidence.cropToDocument == part.cropToDocument &&
+                evidence.paths >= kEvidencePaths) {
+                return std::min(byArea, saturatingMultiply(evidence.largestImage + 1, 2));
+            }
+        }
+        return byArea;
+    }
+
+private:
+    struct Position {
+        std::size_t batch = 0;
+        std::size_t first = 0;
+        std::size_t previous = 0;
+    };
+
+    [[nodiscard]] std::size_t pathsPerPart(const RenderBatch& batch) const noexcept {
+        const std::uint64_t byArea = std::max<std::uint64_t>(batchAnswerBytesPerPath(documentSize_, batch.scale), 1);
+        const auto fitting = [](std::uint64_t perPath) {
+            return static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::max<std::uint64_t>(kMaximumBatchAnswerBytes / perPath, 1),
+                                        std::numeric_limits<std::size_t>::max()));
+        };
+        const std::size_t asCut = fitting(byArea);
+        const std::uint64_t perPath = bytesPerPath(batch);
+        if (perPath >= byArea || previous_ == 0) {
+            return asCut;
+        }
+        const std::size_t grown =
+            std::min({fitting(perPath), kMostPathsPerGrownPart, saturatingMultiply(previous_, kPartGrowth)});
+        return std::max(asCut, grown);
+    }
+
+    [[nodiscard]] AnswerEvidence& evidenceOf(const RenderBatch& part) {
+        for (AnswerEvidence& evidence : evidence_) {
+            if (evidence.scale == part.scale && evidence.cropToDocument == part.cropToDocument) {
+                return evidence;
+            }
+        }
+        return evidence_.emplace_back(AnswerEvidence{part.scale, part.cropToDocument, 0, 0});
+    }
+
+    const BuildPlan& plan_;
+    const std::vector<RenderBatch> batches_;
+    const Foundation::Math::Vector::vec<double, 2> documentSize_;
+    std::vector<AnswerEvidence> evidence_{};
+    std::size_t batch_ = 0;
+    std::size_t first_ = 0;
+    std::size_t previous_ = 0;
+    Position undo_{};
+};
+
 // Whether the part after `held` may be asked for while `held`'s answer is
 // still being cut: when the two answers fit in the bound together. Held
 // answers are estimated by the document's area (splitRenderBatches), or,
 // after an answer of a part of the same scale and cropping, by twice its
 // bytes per path where that is less: layers drawn at their own bounds
-// are often far smaller than the document.
+// are often far smaller than the document. The next part is estimated as
+// the cutter sized it.
 [[nodiscard]] bool aheadFits(const RenderBatch& held, const RenderBatch& next, const std::optional<AnswerSize>& last,
-                             Foundation::Math::Vector::vec<double, 2> documentSize) noexcept {
-    const auto estimate = [&documentSize](const RenderBatch& part) {
-        return saturatingMultiply(batchAnswerBytesPerPath(documentSize, part.scale), part.paths.size());
-    };
-    std::uint64_t heldBytes = estimate(held);
+                             Foundation::Math::Vector::vec<double, 2> documentSize, const PartCutter& cutter) noexcept {
+    std::uint64_t heldBytes = saturatingMultiply(batchAnswerBytesPerPath(documentSize, held.scale), held.paths.size());
     if (last && last->scale == held.scale && last->cropToDocument == held.cropToDocument && last->paths > 0) {
         const std::uint64_t perPath = saturatingMultiply(last->bytes / last->paths + 1, 2);
         heldBytes = std::min(heldBytes, saturatingMultiply(perPath, held.paths.size()));
     }
-    return saturatingAdd(heldBytes, estimate(next)) <= kMaximumBatchAnswerBytes;
+    const std::uint64_t nextBytes = saturatingMultiply(cutter.bytesPerPath(next), next.paths.size());
+    return saturatingAdd(heldBytes, nextBytes) <= kMaximumBatchAnswerBytes;
 }
 
 [[nodiscard]] bool cancelRequested(const BuildControl& control) noexcept {
@@ -241,11 +361,10 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
     EncodePool pool(encodePoolLimit(threads));
     MeasuredBounds measured;
 
-    // In parts whose answers stay within a bound: a batch holds one image of
-    // the document per layer. The next part renders while one is cut and
-    // handed to the encoders when the two stay within the bound together
-    // (see aheadFits).
-    const std::vector<RenderBatch> batches = splitRenderBatches(plan, makeRenderBatches(plan), document.size);
+    // In parts whose answers stay within a bound (see PartCutter). The next
+    // part renders while one is cut and handed to the encoders when the two
+    // stay within the bound together (see aheadFits).
+    PartCutter cutter(plan, makeRenderBatches(plan), document.size);
     const auto request = [&canvas](const RenderBatch& batch) {
         PendingRender pending;
         try {
@@ -256,9 +375,15 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
         return pending;
     };
     std::optional<PendingRender> ahead;
+    std::optional<RenderBatch> aheadPart;
     std::optional<AnswerSize> lastAnswer;
-    for (std::size_t b = 0; b < batches.size(); ++b) {
-        const RenderBatch& batch = batches[b];
+    for (;;) {
+        std::optional<RenderBatch> cut = aheadPart ? std::move(aheadPart) : cutter.next();
+        aheadPart.reset();
+        if (!cut) {
+            break;
+        }
+        const RenderBatch& batch = *cut;
         if (cancelRequested(control)) {
             result.cancelled = true;
         }
@@ -267,8 +392,13 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
         }
         PendingRender current = ahead ? std::move(*ahead) : request(batch);
         ahead.reset();
-        if (b + 1 < batches.size() && aheadFits(batch, batches[b + 1], lastAnswer, document.size)) {
-            ahead = request(batches[b + 1]);
+        if (std::optional<RenderBatch> following = cutter.next()) {
+            if (aheadFits(batch, *following, lastAnswer, document.size, cutter)) {
+                ahead = request(*following);
+                aheadPart = std::move(following);
+            } else {
+                cutter.giveBack();
+            }
         }
         std::shared_ptr<const RenderedImages> images;
         try {
@@ -286,6 +416,7 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
             continue;
         }
         lastAnswer = answerSizeOf(batch, *images);
+        cutter.observe(batch, *images);
         if (batch.measure) {
             for (auto& [path, box] : measure(batch, *images)) {
                 measured.insert_or_assign(path, box);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <future>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -134,6 +135,46 @@ std::vector<RenderBatch> splitRenderBatches(const BuildPlan& plan, std::vector<R
         }
     }
     return parts;
+}
+
+RenderBatch renderBatchPart(const BuildPlan& plan, const RenderBatch& batch, std::size_t first, std::size_t count) {
+    first = std::min(first, batch.paths.size());
+    count = std::min(count, batch.paths.size() - first);
+    if (first == 0 && count == batch.paths.size()) {
+        return batch;
+    }
+    RenderBatch part{.scale = batch.scale, .measure = batch.measure, .cropToDocument = batch.cropToDocument};
+    part.paths.assign(batch.paths.begin() + static_cast<std::ptrdiff_t>(first),
+                      batch.paths.begin() + static_cast<std::ptrdiff_t>(first + count));
+    const bool positioned = batch.jobPaths.size() == batch.jobIndices.size();
+    std::unordered_map<IndexPath, std::size_t> pathOf;
+    if (!positioned) {
+        for (std::size_t p = 0; p < batch.paths.size(); ++p) {
+            pathOf.emplace(batch.paths[p], p);
+        }
+    }
+    for (std::size_t i = 0; i < batch.jobIndices.size(); ++i) {
+        const std::size_t k = batch.jobIndices[i];
+        std::optional<std::size_t> position;
+        if (positioned && batch.jobPaths[i] < batch.paths.size()) {
+            position = batch.jobPaths[i];
+        } else if (const auto path = k < plan.jobs.size() ? pathOf.find(plan.jobs[k].indexPath) : pathOf.end();
+                   path != pathOf.end()) {
+            position = path->second;
+        }
+        const bool here = position ? *position >= first && *position < first + count : first == 0;
+        if (!here) {
+            continue;
+        }
+        part.jobIndices.push_back(k);
+        if (positioned && position) {
+            part.jobPaths.push_back(*position - first);
+        }
+    }
+    if (part.jobPaths.size() != part.jobIndices.size()) {
+        part.jobPaths.clear();
+    }
+    return part;
 }
 
 RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch) {

@@ -77,6 +77,14 @@ inline constexpr std::uint64_t kMaximumBatchAnswerBytes = std::uint64_t{1} << 30
                                                           Foundation::Math::Vector::vec<double, 2> documentSize,
                                                           std::uint64_t maximumBytes = kMaximumBatchAnswerBytes);
 
+// The part of `batch` of its paths [first, first + count) (clamped to the
+// batch), of the same scale, crop and measuring, serving the batch's jobs on
+// those paths in the batch's order; positions stay whole or absent, as in
+// splitRenderBatches, and a job on no path of the batch goes to the part
+// that starts at 0. The whole batch, unchanged, when the part holds it all.
+[[nodiscard]] RenderBatch renderBatchPart(const BuildPlan& plan, const RenderBatch& batch, std::size_t first,
+                                          std::size_t count);
+
 [[nodiscard]] RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch);
 
 // Asks the canvas for the batch's images without waiting: the future holds

@@ -154,6 +154,39 @@ TEST(BuildExecutor, ThePartsOfALargeDocumentServeTheirOwnLayers) {
     }
 }
 
+// Once the answers showed sixteen layers far smaller than the document,
+// parts grow past the document's area, doubling: fewer parts, and each
+// file still gets its own layer's pixels, in the plan's order.
+TEST(BuildExecutor, PartsGrowOnceAnswersShowSmallLayers) {
+    BuildFixture f;
+    f.document.size = {4096.0, 4096.0};
+    f.addImageTask("png");
+    std::vector<std::string> expected;
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        const std::string name = "layer" + std::to_string(i);
+        f.addLayer(name, {.rect = {0, 0, 1.0 + i % 7, 2}, .color = {i, 200, static_cast<std::uint8_t>(5 * i), 255}});
+        expected.push_back(f.out(name + ".png"));
+    }
+    const BuildResult result = f.build();
+    EXPECT_TRUE(result.issues.empty()) << ::testing::PrintToString(messagesOf(result));
+    EXPECT_EQ(pathsOf(result), expected);
+    std::vector<std::size_t> sizes;
+    std::size_t next = 0;
+    for (const auto& call : f.canvas->calls) {
+        sizes.push_back(call.paths.size());
+        for (const IndexPath& path : call.paths) {
+            EXPECT_EQ(path, (IndexPath{0, next})) << "call " << sizes.size();
+            ++next;
+        }
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{4, 4, 4, 4, 8, 16}));
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        const auto image = load(f.out("layer" + std::to_string(i) + ".png"));
+        ASSERT_EQ(image.size()[0], 1 + i % 7);
+        EXPECT_EQ(pixelAt(image, i % 7, 1), (RGBA{i, 200, static_cast<std::uint8_t>(5 * i), 255})) << int{i};
+    }
+}
+
 TEST(BuildExecutor, DryRunWritesNothingAndListsEveryFile) {
     BuildFixture f;
     f.control.dryRun = true;
