@@ -45,16 +45,21 @@ Boolean::Operand nonZero(std::vector<Path::Subpath> const& subpaths) {
 
 // The band the distance sweeps on the side of the merged outline that the
 // result keeps: outside it for a growing distance, inside for a shrinking
-// one. The other side of a full stroke only covers points that the union
-// already holds or the subtraction leaves out, so only its own folds and
-// covering triangles would reach the arrangement. Each closed contour gives
+// one. With round joins the other side of a full stroke lies within the
+// distance of the outline, so it only covers points that the union already
+// holds or the subtraction leaves out, and only its own folds and covering
+// triangles would reach the arrangement. Miter and bevel joins on the other
+// side reach farther from the outline than the kept side's pieces: where
+// the region is thin they poke through it (a miter at an inner corner out
+// of the far side of a thin part), so with those joins every contour is
+// stroked on both sides, as the definition does. Each closed contour gives
 // its offset on the kept side and its covering triangles; for a shrinking
 // distance also itself, whose winding cancels the inner offset's inside it,
 // so that the band is the strip the subtraction takes away. A growing band
 // needs no such copy: without it the band's winding differs only inside the
 // region, which the union holds anyway, and the copy's edges would only
 // meet the region's own, one for one. An open contour, which a merge does
-// not give, is stroked on both sides.
+// not give, is stroked on both sides too.
 struct KeptBand {
     std::vector<Contour> region; // the merged outline's contours
     std::vector<Contour> band;
@@ -98,12 +103,13 @@ KeptBand keptSideBand(std::vector<Contour> region, StrokeStyle const& style, boo
     double const tolerance = Detail::strokeTolerance(options, style.width, box.extent());
     double const h = style.width / 2.0;
     WidthFunction const width = [h](double) { return h; };
+    bool const fullStroke = style.join != Join::Round;
     band.reserve(2 * contours.size());
     for (auto const& contour : contours) {
         if (contour.edges.empty()) {
             continue;
         }
-        if (!contour.closed) {
+        if (!contour.closed || fullStroke) {
             double length = 0.0;
             for (auto const& e : contour.edges) {
                 length += e.curve.length(0.0, 1.0);
@@ -1085,7 +1091,7 @@ Path::Boolean::Result unitedWithBand(Path::Boolean::Result const& merged, std::v
     // would only trace the same outline with the region's edges inside it.
     // Those keep several times the union's own tolerance off the band.
     std::optional<std::vector<Path::Box>> patches;
-    if (grow) {
+    if (grow && style.join == Join::Round) {
         Path::Box bandBox;
         for (auto const& c : kept.band) {
             bandBox.unite(c.bounds());

@@ -779,19 +779,29 @@ TEST(RegionOffset, GrownDenseSpikyStarsFillLikeTheirFullStrokes) {
     }
 }
 
-// Unions of random 64-gons, some leaving holes, grown with each join: round
-// joins take the raw offset alone unless a hole is too small for it, or
-// touches the outline.
-TEST(RegionOffset, GrownPolygonSetsFillLikeTheirFullStrokes) {
-    std::vector<Subpath> const loose = random64Gons(30, 60.0, 5);
-    std::vector<Subpath> const dense = random64Gons(30, 25.0, 8);
+// Unions of random 64-gons, some leaving holes, grown with round joins,
+// which take the raw offset alone: holes narrower than twice the distance
+// fill whole.
+TEST(RegionOffset, RoundGrownPolygonSetsFillLikeTheirFullStrokes) {
     GrownCase const cases[] = {
-        {"loose, round", loose, 0.4, Join::Round, true},
-        {"loose, bevel", loose, 0.4, Join::Bevel, false},
-        {"dense, round, small holes filled", dense, 1.0, Join::Round, true},
-        {"dense, miter", dense, 0.25, Join::Miter, false},
+        {"loose", random64Gons(30, 60.0, 5), 0.4, Join::Round, true},
+        {"dense, small holes filled", random64Gons(30, 25.0, 8), 1.0, Join::Round, true},
     };
     std::uint64_t seed = 70;
+    for (GrownCase const& c : cases) {
+        expectGrownLikeTheFullStroke(c, ++seed);
+    }
+}
+
+// The same with miter and bevel joins, whose miters poke through thin parts
+// between the polygons as the full stroke's do.
+TEST(RegionOffset, MiterAndBevelGrownPolygonSetsFillLikeTheirFullStrokes) {
+    std::vector<Subpath> const loose = random64Gons(30, 60.0, 5);
+    GrownCase const cases[] = {
+        {"loose, miter", loose, 0.4, Join::Miter, false},
+        {"loose, bevel", loose, 0.4, Join::Bevel, false},
+    };
+    std::uint64_t seed = 75;
     for (GrownCase const& c : cases) {
         expectGrownLikeTheFullStroke(c, ++seed);
     }
@@ -832,6 +842,30 @@ TEST(RegionOffset, RawOffsetAnswersOnlyWhereItIsTheGrownRegion) {
         if (c.centre >= 0) {
             EXPECT_EQ(Path::windingNumber(Path::contoursOf(grown), Point{5, 5}) != 0, c.centre == 1) << c.label;
         }
+    }
+}
+
+// A strip 1 thick with a notch cut from its top down to 0.1 above its
+// bottom: grown by 0.5, the miter at the notch's foot (inside the strip,
+// 0.5 / sin 10° ≈ 2.88 long) pokes out of the bottom down to y ≈ -2.78, as
+// the full stroke's does; bevel and round joins stay within 0.5 of it.
+TEST(RegionOffset, MitersPokeThroughThinPartsAsTheFullStrokeDoes) {
+    double const half = 0.9 * std::tan(10.0 * std::numbers::pi / 180.0);
+    std::vector<Subpath> const strip{
+        polygon({{-10, 0}, {10, 0}, {10, 1}, {half, 1}, {0, 0.1}, {-half, 1}, {-10, 1}})};
+    Boolean::Operand const operand{Path::PathInput(strip), Path::FillRule::NonZero};
+    struct Case {
+        Join join;
+        bool poked;
+    };
+    for (Case const c : {Case{Join::Miter, true}, Case{Join::Bevel, false}, Case{Join::Round, false}}) {
+        auto const grown = Path::contoursOf(Offset::offset(operand, 0.5, c.join, Offset::Options{}).subpaths);
+        auto const full = Path::contoursOf(offsetByFullStroke(strip, 0.5, c.join));
+        for (Point const p : {Point{0, -1.0}, Point{0, -2.5}}) {
+            EXPECT_EQ(Path::windingNumber(full, p) != 0, c.poked) << static_cast<int>(c.join) << " " << p[1];
+            EXPECT_EQ(Path::windingNumber(grown, p) != 0, c.poked) << static_cast<int>(c.join) << " " << p[1];
+        }
+        EXPECT_EQ(Path::windingNumber(grown, Point{0, -3.0}) != 0, false);
     }
 }
 
