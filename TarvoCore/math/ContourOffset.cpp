@@ -755,8 +755,11 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
                 first.points[0] = last.end();
             }
             if (trimmed != nullptr) {
-                Point const X = last.end();
-                trimmed->push_back(TrimmedCorner{i, V, V + t * dot(X - V, t), V + u * dot(X - V, u)});
+                // The crossing found is placed only within the tolerance
+                // along nearly parallel pieces; the exact one lies d tan(φ/2)
+                // off the vertex along both edges, φ being the turn.
+                double const along = std::fabs(w) * std::fabs(c) / (1.0 + dot(t, u));
+                trimmed->push_back(TrimmedCorner{i, V, V - t * along, V + u * along});
             }
             continue;
         }

@@ -49,8 +49,9 @@ namespace TarvoCore::Foundation::Offset {
                                           bool cutFolds = false);
 
 // An inner corner whose two offset pieces were trimmed where they cross: the
-// corner's vertex (where edge `edge` starts) and the feet of the crossing on
-// the lines of the edge before and the edge after it.
+// corner's vertex (where edge `edge` starts) and the feet on the edge before
+// and the edge after it of the exact crossing of the pieces' lines, where an
+// arc of radius |distance| about it touches both.
 struct TrimmedCorner {
     std::size_t edge = 0;
     Path::Point vertex;

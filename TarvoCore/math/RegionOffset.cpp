@@ -174,8 +174,8 @@ bool separated(std::span<Point const> a, std::span<Point const> b) noexcept {
 }
 
 // The corners of a merged outline trimmed where their offset pieces cross,
-// as filled corners: the triangle of the vertex and the crossing's feet,
-// grown a little from the vertex. Whether each keeps clear of every edge of
+// as filled corners: the triangle of the vertex and the exact crossing's
+// feet, grown a little from the vertex for rounding. Whether each keeps clear of every edge of
 // the kept contours (its own corner's two edges aside) and of every other
 // such triangle, found through a uniform grid over the triangles within a
 // work budget; false when that cannot be shown.
@@ -196,7 +196,10 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
         }
         edges += contours[c].edges.size();
         for (TrimmedCorner const& t : trimmed[c]) {
-            double const grow = 1.0 + 0x1p-10;
+            if (t.before == t.vertex && t.after == t.vertex) {
+                continue; // a straight corner fills nothing
+            }
+            double const grow = 1.0 + 0x1p-20;
             Fillet f{{t.vertex, t.vertex + (t.before - t.vertex) * grow, t.vertex + (t.after - t.vertex) * grow},
                      {},
                      c,
@@ -346,9 +349,10 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
 //  - Joining an inner corner by the chord between its pieces' ends in place
 //    of that arc raises the winding number by one between chord and arc,
 //    within d of the vertex.
-//  - Trimming an inner corner's two pieces where they cross gives the raw
-//    offset of the region with that corner filled by an arc of radius d
-//    about the crossing. The filled corner lies within the region's closing
+//  - Trimming an inner corner's two pieces where they cross gives (to
+//    within the tolerance the crossing is placed in) the raw offset of the
+//    region with that corner filled by an arc of radius d about the
+//    crossing. The filled corner lies within the region's closing
 //    by the disk, so it grows to the same set, as long as the filled corners
 //    keep clear of the rest of the outline and of each other, so that the
 //    contours stay disjoint and simple.

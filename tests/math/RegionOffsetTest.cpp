@@ -845,6 +845,19 @@ TEST(RegionOffset, RawOffsetAnswersOnlyWhereItIsTheGrownRegion) {
     }
 }
 
+// Finely divided wavy regions whose nearly straight inner corners have
+// crossings placed only within the tolerance along their pieces, and whose
+// filled corners reach almost to the far ends of their edges: the raw
+// offset still answers.
+TEST(RegionOffset, RawOffsetAnswersForFinelyDividedWavyRegions) {
+    Boolean::Options const options = Offset::Detail::booleanOptions(Offset::Options{});
+    for (int const n : {8000, 12000}) {
+        std::vector<Subpath> const wavy{polygon(wavyRing(n, 10.0, 1.5, 37.0, false))};
+        auto const merged = Boolean::merge(Boolean::Operand{Path::PathInput(wavy), Path::FillRule::NonZero}, options);
+        EXPECT_TRUE(Offset::Detail::grownByRawOffset(merged.subpaths, 0.5, Offset::Options{}).has_value()) << n;
+    }
+}
+
 // A strip 1 thick with a notch cut from its top down to 0.1 above its
 // bottom: grown by 0.5, the miter at the notch's foot (inside the strip,
 // 0.5 / sin 10° ≈ 2.88 long) pokes out of the bottom down to y ≈ -2.78, as
