@@ -162,6 +162,7 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
                 grid[gy][gx] = inside(gridX0 + gx, gridY0 + gy);
     const auto insideOfGrid = [&](std::int64_t jx, std::int64_t jy) { return grid[jy - gridY0][jx - gridX0]; };
     constexpr std::int64_t neighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const TexelWriter write(target);
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
         const std::int64_t jx = x - t.job.position.x;
         const std::int64_t jy = y - t.job.position.y;
@@ -197,7 +198,7 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
             for (std::size_t i = 0; i < lines.size() && !(value.a > 0.0f); ++i)
                 if (segmentDistance(cx, cy, lines[i]) <= 0.5f)
                     value = {cx, cy, 0.0f, 1.0f};
-        target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), value);
+        write(x, y, value);
     });
 }
 
@@ -225,6 +226,7 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
     if (!t.valid || !seeds || !target)
         return;
     const float range = t.job.range > 0 ? static_cast<float>(t.job.range) : std::numeric_limits<float>::infinity();
+    const TexelWriter write(target);
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
         float distance = range;
         if (texelInside(seeds, x, y)) {
@@ -233,7 +235,7 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
                 distance = std::min(range, std::hypot(v.r - (static_cast<float>(x - t.job.position.x) + 0.5f),
                                                       v.g - (static_cast<float>(y - t.job.position.y) + 0.5f)));
         }
-        target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), {distance, 0.0f, 0.0f, 1.0f});
+        write(x, y, {distance, 0.0f, 0.0f, 1.0f});
     });
 }
 

@@ -3,7 +3,8 @@
 // Checked reads of what a kernel was given: argument records copied out of
 // their bytes (missing or short bytes read as the record's zero state),
 // typed record spans clamped to whole records, and texel indices tested
-// against a view. None of these throws or reads outside a binding.
+// against a view. None of these throws or reads outside a binding. And a
+// writer of texels that stores float formats in place.
 
 #include "TarvoCore/gpu/software/Kernel.hpp"
 
@@ -61,5 +62,37 @@ sliceView(const Foundation::GPU::Software::ThreadgroupCall& call, std::size_t in
         return {};
     return call.texture(index).view(static_cast<std::uint32_t>(slice), 0);
 }
+
+// Writes texels of a view as view.write does, the bits of the format's
+// writer: four-float and one-float texels in place, others through the
+// format. The view must outlive the writer; positions are not checked.
+class TexelWriter {
+public:
+    explicit TexelWriter(const Foundation::GPU::Software::TextureView& view) noexcept
+        : view(view), floats(inPlace(view)) {}
+
+    void operator()(std::int64_t x, std::int64_t y, const Foundation::GPU::Software::Float4& value) const noexcept {
+        const auto ux = static_cast<std::uint32_t>(x);
+        const auto uy = static_cast<std::uint32_t>(y);
+        if (floats == 4)
+            std::memcpy(view.texel(ux, uy), &value, sizeof value);
+        else if (floats == 1)
+            std::memcpy(view.texel(ux, uy), &value.r, sizeof value.r);
+        else
+            view.write(ux, uy, value);
+    }
+
+private:
+    // The floats a texel holds when they are written in place, else 0.
+    [[nodiscard]] static std::uint32_t inPlace(const Foundation::GPU::Software::TextureView& view) noexcept {
+        if (!view || view.format->kind != Foundation::GPU::Software::ComponentKind::Float)
+            return 0;
+        const std::uint32_t n = view.format->components;
+        return (n == 1 || n == 4) && view.format->bytesPerTexel == 4 * n ? n : 0;
+    }
+
+    const Foundation::GPU::Software::TextureView& view;
+    std::uint32_t floats;
+};
 
 } // namespace TarvoCore::Shader

@@ -31,6 +31,12 @@
                         out[c][k] = static_cast<float>(bytes[k * stride + c]) / 255.0f;
             break;
         }
+        case ComponentKind::UNorm16:
+            // k / 65535 by division, as readFloat gives it.
+            for (std::uint32_t c = 0; c < n; ++c)
+                for (std::uint32_t k = 0; k < count; ++k)
+                    out[c][k] = static_cast<float>(Texel::load<std::uint16_t>(texels + k * stride + 2 * c)) / 65535.0f;
+            break;
         case ComponentKind::Half:
 #if TARVO_SPAN_F16C
             if (n == 4)
@@ -107,6 +113,16 @@
                 for (std::uint32_t c = 0; c < n; ++c)
                     for (std::uint32_t k = 0; k < count; ++k)
                         bytes[k * stride + c] = quantise(values[c][k]);
+            return;
+        }
+        case ComponentKind::UNorm16:
+        {
+            // The quantisation of writeFloat, branch-free, as for bytes.
+            const auto quantise = [](float v) noexcept
+            { return static_cast<std::uint16_t>(static_cast<std::int32_t>(std::min(std::max(0.0f, v), 1.0f) * 65535.0f + 0.5f)); };
+            for (std::uint32_t c = 0; c < n; ++c)
+                for (std::uint32_t k = 0; k < count; ++k)
+                    Texel::store(texels + k * stride + 2 * c, quantise(values[c][k]));
             return;
         }
         case ComponentKind::Float:

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -37,7 +39,7 @@ namespace
             GTEST_SKIP() << "The processor has no AVX2.";
         std::uint32_t seed = 1;
         for (const Code code : {Code::RGBA8Unorm, Code::RGBA16Float, Code::R32Float, Code::RG16Unorm, Code::R8Unorm,
-                                Code::RGBA32Float})
+                                Code::RGBA32Float, Code::RGBA16Unorm, Code::R16Unorm, Code::R16Float})
         {
             const Software::FormatRow& format = *Software::formatRow(code);
             for (std::uint32_t operation = 0; operation < 5; ++operation)
@@ -59,6 +61,65 @@ namespace
                         << "format " << static_cast<int>(code) << " operation " << operation << " factor " << factor;
                     ++seed;
                 }
+        }
+    }
+    // The span blending of the build the processor runs against the pixel by
+    // pixel blending (Detail::blend, Detail::writeMasked), on spans that hold
+    // the values quantisation decides on: NaN, signed zeros, infinities,
+    // values outside [0, 1] and the halves between 16-bit and 8-bit levels.
+    TEST(SpanBlendingTest, SpansGiveTheBitsOfPixelByPixelBlending)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        const float special[] = {nan,  -0.0f, 0.0f, inf,  -inf, 1.0f,  -0.25f, 1.25f, 0.5f / 65535.0f,
+                                 1.5f / 65535.0f, 32767.5f / 65535.0f, 0.5f / 255.0f, 127.5f / 255.0f, 1.0f - 1e-7f};
+        std::mt19937 random(44);
+        std::uniform_real_distribution<float> value(-0.25f, 1.25f);
+        const auto pick = [&] { return random() % 3 == 0 ? special[random() % std::size(special)] : value(random); };
+        const Kernels::BlendSpanFunction build = Kernels::selectedBlendSpan();
+        for (const Code code : {Code::RGBA16Unorm, Code::R16Unorm, Code::RG16Unorm, Code::RGBA8Unorm, Code::R8Unorm,
+                                Code::RGBA16Float, Code::R16Float, Code::RGBA32Float, Code::R32Float})
+        {
+            const Software::FormatRow& format = *Software::formatRow(code);
+            for (std::uint32_t trial = 0; trial < 48; ++trial)
+            {
+                Software::BlendState state;
+                state.format = code;
+                state.blendingEnabled = trial % 3 != 0;
+                state.writeMask = trial % 8 == 5 ? 0x9u : 0xfu;
+                state.rgbOperation = state.alphaOperation = static_cast<Software::BlendOperation>(trial % 5);
+                state.sourceRGBFactor = state.sourceAlphaFactor = Software::BlendFactor::One;
+                state.destinationRGBFactor = state.destinationAlphaFactor = Software::BlendFactor::OneMinusSourceAlpha;
+                const std::uint32_t count = 1 + (trial * 7) % Software::spanCapacity;
+                const std::uint32_t skipped = trial % 4 == 1 ? 0x15u : 0u;
+                // Normalised texels hold every code, float ones written values.
+                std::vector<std::byte> spans(std::size_t{Software::spanCapacity} * format.bytesPerTexel);
+                const bool normalised = format.kind == Software::ComponentKind::UNorm8 ||
+                                        format.kind == Software::ComponentKind::UNorm16;
+                for (std::uint32_t k = 0; k < Software::spanCapacity; ++k)
+                    Software::writeFloat(format, spans.data() + k * format.bytesPerTexel, {pick(), pick(), pick(), pick()});
+                if (normalised)
+                    for (std::byte& b : spans)
+                        b = static_cast<std::byte>(random());
+                std::vector<std::byte> pixels = spans;
+                Kernels::ChannelSpans source;
+                for (auto& channel : source)
+                    for (float& v : channel)
+                        v = pick();
+                build(state, format, spans.data(), count, source, skipped);
+                for (std::uint32_t k = 0; k < count; ++k)
+                {
+                    if (((skipped >> k) & 1u) != 0)
+                        continue;
+                    std::byte* const texel = pixels.data() + k * format.bytesPerTexel;
+                    const Software::Float4 colour{source[0][k], source[1][k], source[2][k], source[3][k]};
+                    const Software::Float4 blended =
+                        state.blendingEnabled ? Software::Detail::blend(state, colour, Software::readFloat(format, texel))
+                                              : colour;
+                    Software::Detail::writeMasked(format, texel, blended, state.writeMask);
+                }
+                EXPECT_EQ(spans, pixels) << "format " << static_cast<int>(code) << " trial " << trial;
+            }
         }
     }
 } // namespace
