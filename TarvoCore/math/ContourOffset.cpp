@@ -690,8 +690,11 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
     // run is known to be cut out.
     std::vector<std::vector<Path::Contour>> pending(runs.collapsed.size());
 
-    // Joins between neighbouring pieces.
+    // Joins between neighbouring pieces, and for the raw offset how far along
+    // each edge from either end its trimmed corners' exact crossings lie.
     std::vector<std::vector<Curve>> joins(n);
+    std::vector<double> filletAtStart(inner == InnerCorners::Chord ? n : 0, 0.0);
+    std::vector<double> filletAtEnd(inner == InnerCorners::Chord ? n : 0, 0.0);
     for (std::size_t i = contour.closed ? 0 : 1; i < n; ++i) {
         std::size_t const p = i == 0 ? n - 1 : i - 1;
         if (pieces[p].empty() || pieces[i].empty()) {
@@ -744,6 +747,23 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
             }
         }
         bool const same = &last == &first;
+        // The raw offset trims only corners whose exact crossing lies on
+        // both edges, clear of the one trimmed at the edges' other ends: the
+        // crossing found is placed only within the tolerance along nearly
+        // parallel or very short pieces. The exact crossing lies d tan(φ/2)
+        // off the vertex along both edges, φ being the turn.
+        double along = 0.0;
+        if (inner == InnerCorners::Chord && best != nullptr) {
+            Curve const& before = contour.edges[p].curve;
+            Curve const& after = contour.edges[i].curve;
+            along = std::fabs(w) * std::fabs(c) / (1.0 + dot(t, u));
+            double const reach = along * (1.0 + 0x1p-20);
+            if (same || before.degree != 1 || after.degree != 1 ||
+                !(reach < norm(before.points[1] - before.points[0]) - filletAtStart[p]) ||
+                !(reach < norm(after.points[1] - after.points[0]) - filletAtEnd[i])) {
+                best = nullptr;
+            }
+        }
         if (best != nullptr && best->a > 1e-9 && best->b < 0.999999999 && (!same || best->b < best->a)) {
             double const ha = best->a;
             double const hb = best->b;
@@ -754,12 +774,12 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
                 first = first.trim(hb, 1.0);
                 first.points[0] = last.end();
             }
-            if (trimmed != nullptr) {
-                // The crossing found is placed only within the tolerance
-                // along nearly parallel pieces; the exact one lies d tan(φ/2)
-                // off the vertex along both edges, φ being the turn.
-                double const along = std::fabs(w) * std::fabs(c) / (1.0 + dot(t, u));
-                trimmed->push_back(TrimmedCorner{i, V, V - t * along, V + u * along});
+            if (inner == InnerCorners::Chord) {
+                filletAtEnd[p] = along;
+                filletAtStart[i] = along;
+                if (trimmed != nullptr) {
+                    trimmed->push_back(TrimmedCorner{i, V, V - t * along, V + u * along});
+                }
             }
             continue;
         }

@@ -60,10 +60,12 @@ struct TrimmedCorner {
 };
 
 // The offset of a contour by a constant distance as offsetContour gives it
-// with no `extra`, except at inner corners whose pieces do not cross: those
-// are joined by the line between the pieces' ends, not routed through the
-// vertex, and folded runs are never cut. The corners trimmed where their
-// pieces cross go to `trimmed` when given. Failure contract as
+// with no `extra`, except at inner corners: only a corner between two lines
+// whose pieces cross, and whose pieces' lines cross exactly within both
+// edges, clear of the crossings of the corners at the edges' other ends, is
+// trimmed; every other inner corner is joined by the line between its
+// pieces' ends, not routed through the vertex, and folded runs are never
+// cut. The corners trimmed go to `trimmed` when given. Failure contract as
 // offsetContour's.
 [[nodiscard]] Path::Contour rawOffsetContour(Path::Contour const& contour, double distance, Join join,
                                              double miterLimit, double tolerance,

@@ -255,7 +255,7 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
                     }
                     // Neighbouring corners' triangles lie on either side of
                     // where the crossings' feet on their common edge fall,
-                    // in the order trimming keeps.
+                    // which the raw offset keeps apart.
                     Fillet const& o = fillets[other];
                     std::size_t const n = contours[o.contour].edges.size();
                     if (o.contour == fillets[k].contour &&

@@ -715,6 +715,10 @@ struct GrownCase {
     double d;
     Join join;
     bool raw; // with round joins: whether the raw offset answers alone
+    // Relative; the full stroke trims corners between edges shorter than its
+    // tolerance where their offsets come within it, the raw offset where
+    // they cross.
+    double areaTolerance = 1e-8;
 };
 
 // The grown region fills, point by point away from boundaries, the same set
@@ -732,7 +736,7 @@ void expectGrownLikeTheFullStroke(GrownCase const& c, std::uint64_t seed) {
     auto const full = offsetByFullStroke(c.region, c.d, c.join);
     double const fullArea = areaOf(full);
     EXPECT_GT(fullArea, 10.0) << c.label;
-    EXPECT_NEAR(areaOf(grown), fullArea, 1e-8 * fullArea) << c.label;
+    EXPECT_NEAR(areaOf(grown), fullArea, c.areaTolerance * fullArea) << c.label;
     auto const grownContours = Path::contoursOf(grown);
     auto const fullContours = Path::contoursOf(full);
     Path::Box const box = Path::bounds(full);
@@ -784,8 +788,8 @@ TEST(RegionOffset, GrownDenseSpikyStarsFillLikeTheirFullStrokes) {
 // fill whole.
 TEST(RegionOffset, RoundGrownPolygonSetsFillLikeTheirFullStrokes) {
     GrownCase const cases[] = {
-        {"loose", random64Gons(30, 60.0, 5), 0.4, Join::Round, true},
-        {"dense, small holes filled", random64Gons(30, 25.0, 8), 1.0, Join::Round, true},
+        {"loose", random64Gons(30, 60.0, 5), 0.4, Join::Round, true, 1e-6},
+        {"dense, small holes filled", random64Gons(30, 25.0, 8), 1.0, Join::Round, true, 1e-6},
     };
     std::uint64_t seed = 70;
     for (GrownCase const& c : cases) {
