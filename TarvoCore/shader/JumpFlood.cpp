@@ -81,7 +81,14 @@ inline void channelsOf(const Floats (&v)[lanes], Floats (&channel)[4]) noexcept 
     channel[3] = __builtin_shuffle(ba01, ba23, Masks{2, 3, 6, 7});
 }
 
-[[nodiscard]] bool anyLane(const Masks& m) noexcept { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+// Whether any lane of a comparison holds.
+[[nodiscard]] bool anyLane(const Masks& m) noexcept {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))) != 0;
+#else
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
 
 // The step for other steps, where neighbouring texels share few
 // candidates: row by row, each neighbour read from the source four texels
