@@ -1,6 +1,7 @@
 #include "TarvoCLI/cli/CommandLine.hpp"
 
 #include "TarvoCLI/cli/DocumentBuilder.hpp"
+#include "TarvoCore/action/BuildCanvas.hpp"
 #include "TarvoCore/api/TarvoCoreURL.hpp"
 #include "TarvoCore/foundation/MemoryPressureSource.hpp"
 
@@ -162,8 +163,12 @@ int runCommandLine(int argc, const char* const* argv)
         // could report a stall, and closing its triggers would hold up the
         // exit by tens of milliseconds: a longer build opens them after it.
         TarvoCore::Foundation::Concurrency::MemoryPressureSource::delayKernelTriggers(std::chrono::seconds(2));
-        return runBuildCommand(commands.document, commands.outputOption->count() > 0 ? &commands.outputFolder : nullptr,
-                               std::cout);
+        // The build's canvas is made while the document loads.
+        TarvoCore::Action::prepareOffscreenBuildCanvas();
+        const int status = runBuildCommand(
+            commands.document, commands.outputOption->count() > 0 ? &commands.outputFolder : nullptr, std::cout);
+        TarvoCore::Action::discardPreparedBuildCanvas();
+        return status;
     }
     if (commands.mcp->parsed()) {
         writeToStandardError("The mcp command is not available yet.");

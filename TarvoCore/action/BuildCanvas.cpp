@@ -1,7 +1,11 @@
 #include "TarvoCore/action/BuildCanvas.hpp"
 
 #include "TarvoCore/action/OffscreenCanvas.hpp"
+#include "TarvoCore/foundation/Async.hpp"
 
+#include <exception>
+#include <future>
+#include <mutex>
 #include <utility>
 
 namespace TarvoCore::Action {
@@ -46,12 +50,67 @@ private:
     OffscreenCanvas canvas;
 };
 
-} // namespace
-
-std::shared_ptr<BuildCanvas> makeOffscreenBuildCanvas() {
+[[nodiscard]] std::shared_ptr<BuildCanvas> makeCanvas() {
     Graphics::Renderer::PixelFormatOptions options;
     options.colorSurfaceType = Foundation::Image::Channel::Type::UInt16;
     return std::make_shared<OffscreenBuildCanvas>(OffscreenCanvas(CanvasImpl::Backend::makeDevice(), options));
+}
+
+// The canvas being made ahead, if any.
+struct PreparedCanvas {
+    std::mutex mutex;
+    std::future<std::shared_ptr<BuildCanvas>> canvas;
+};
+
+[[nodiscard]] PreparedCanvas& prepared() {
+    // Never destroyed: a canvas still held at exit is released by
+    // discardPreparedBuildCanvas, not by a static destructor.
+    static auto* const made = new PreparedCanvas();
+    return *made;
+}
+
+[[nodiscard]] std::future<std::shared_ptr<BuildCanvas>> takePrepared() {
+    PreparedCanvas& slot = prepared();
+    const std::lock_guard lock(slot.mutex);
+    return std::move(slot.canvas);
+}
+
+} // namespace
+
+std::shared_ptr<BuildCanvas> makeOffscreenBuildCanvas() {
+    if (std::future<std::shared_ptr<BuildCanvas>> ahead = takePrepared(); ahead.valid()) {
+        try {
+            if (std::shared_ptr<BuildCanvas> canvas = Foundation::Concurrency::await(ahead)) {
+                return canvas;
+            }
+        } catch (const std::exception&) {
+            // Made again below, which fails (or not) as it would have.
+        }
+    }
+    return makeCanvas();
+}
+
+void prepareOffscreenBuildCanvas() noexcept {
+    try {
+        PreparedCanvas& slot = prepared();
+        const std::lock_guard lock(slot.mutex);
+        if (!slot.canvas.valid()) {
+            slot.canvas = Foundation::Concurrency::Async(&makeCanvas);
+        }
+    } catch (...) {
+        // Nothing prepared: the build makes its own.
+    }
+}
+
+void discardPreparedBuildCanvas() noexcept {
+    try {
+        std::future<std::shared_ptr<BuildCanvas>> ahead = takePrepared();
+        if (ahead.valid()) {
+            static_cast<void>(Foundation::Concurrency::await(ahead));
+        }
+    } catch (...) {
+        // A canvas that could not be made holds nothing.
+    }
 }
 
 } // namespace TarvoCore::Action

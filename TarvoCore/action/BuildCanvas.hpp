@@ -87,7 +87,20 @@ using BuildCanvasFactory = std::function<std::shared_ptr<BuildCanvas>()>;
 
 // The headless offscreen canvas on the system's default GPU device, with
 // UInt16 surfaces: the canvas every build uses unless it is given another.
-// Throws std::runtime_error when no GPU device can be made.
+// Throws std::runtime_error when no GPU device can be made. Takes the canvas
+// prepareOffscreenBuildCanvas made ahead, when there is one.
 [[nodiscard]] std::shared_ptr<BuildCanvas> makeOffscreenBuildCanvas();
+
+// Starts making that canvas on the shared pool, for the next
+// makeOffscreenBuildCanvas to take: a command about to open a document and
+// build it lets the canvas's set-up (its renderer's assets) overlap the
+// load. One is prepared at a time; a canvas that could not be made ahead is
+// made (or fails) at the taking as without preparing. Never throws: without
+// memory nothing is prepared.
+void prepareOffscreenBuildCanvas() noexcept;
+
+// Waits for a prepared canvas that no build took and releases it; call it
+// before the process exits. Never throws.
+void discardPreparedBuildCanvas() noexcept;
 
 } // namespace TarvoCore::Action

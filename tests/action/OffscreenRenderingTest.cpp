@@ -380,7 +380,8 @@ TEST(OffscreenRenderingTest, TheLiveCanvasShowsAnIncludeImageOnceItLoadedInTheBa
     EXPECT_EQ(pixel(shown[0], 4, 4), (RGBA{255, 0, 0, 255}));
 }
 
-TEST(OffscreenRenderingTest, ABuildThroughTheOffscreenCanvasWritesTheFixture) {
+// Builds the fixture through the offscreen canvas and checks the files.
+void expectTheFixtureBuilt() {
     const TarvoTest::TemporaryFolder folder;
     const Data::Document document = fixture();
     const auto uri = TarvoCore::Foundation::Locator::URIFromFileSystemPath(folder / "fixture.tarvo");
@@ -414,6 +415,23 @@ TEST(OffscreenRenderingTest, ABuildThroughTheOffscreenCanvasWritesTheFixture) {
     EXPECT_EQ(layer2.size()[0], 8);
     EXPECT_EQ(layer2.size()[1], 8);
     EXPECT_EQ(result.writtenURLs.size(), 4u);
+}
+
+TEST(OffscreenRenderingTest, ABuildThroughTheOffscreenCanvasWritesTheFixture) {
+    expectTheFixtureBuilt();
+}
+
+// A canvas made ahead serves the next build as one made for it; one that no
+// build took is released by the discard (the sanitizer build sees a leak
+// otherwise), and a discard with nothing prepared returns.
+TEST(OffscreenRenderingTest, ABuildTakesTheCanvasMadeAheadAndAnUntakenOneIsReleased) {
+    Action::prepareOffscreenBuildCanvas();
+    expectTheFixtureBuilt();
+    Action::prepareOffscreenBuildCanvas();
+    Action::prepareOffscreenBuildCanvas();
+    Action::discardPreparedBuildCanvas();
+    Action::discardPreparedBuildCanvas();
+    expectTheFixtureBuilt();
 }
 
 } // namespace
