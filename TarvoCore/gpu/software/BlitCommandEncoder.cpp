@@ -4,6 +4,7 @@
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -51,6 +52,28 @@ namespace TarvoCore::Foundation::GPU::Software
                 throw PassFault{message, nullptr};
             }
 
+            /// Copies of at least this many bytes run by bands on the workers.
+            constexpr std::size_t parallelCopyBytes = std::size_t{4} << 20;
+
+            struct ByteSpan
+            {
+                const std::byte* first = nullptr;
+                const std::byte* last = nullptr; ///< One past the region's last byte.
+            };
+
+            /// The bytes from the region's first texel to one past its last.
+            [[nodiscard]] ByteSpan byteSpan(const TextureView& view, UInt3 origin, UInt3 size, std::size_t rowBytes) noexcept
+            {
+                const std::byte* first = view.texel(origin.x, origin.y, origin.z);
+                const std::byte* last = view.texel(origin.x, origin.y + size.y - 1, origin.z + size.z - 1) + rowBytes;
+                return {first, last};
+            }
+
+            [[nodiscard]] bool overlaps(ByteSpan a, ByteSpan b) noexcept
+            {
+                return std::less<>{}(a.first, b.last) && std::less<>{}(b.first, a.last);
+            }
+
             void copyRegion(const TextureObject& source, UInt3 sourceOrigin, UInt3 size, std::uint32_t sourceSlice,
                             std::uint32_t sourceLevel, const TextureObject& destination, UInt3 destinationOrigin,
                             std::uint32_t destinationSlice, std::uint32_t destinationLevel)
@@ -70,10 +93,35 @@ namespace TarvoCore::Foundation::GPU::Software
                 if (!inside(from, sourceOrigin) || !inside(to, destinationOrigin))
                     fail("A texture copy reaches outside its texture.");
                 const std::size_t rowBytes = std::size_t{size.x} * from.format->bytesPerTexel;
-                for (std::uint32_t z = 0; z < size.z; ++z)
-                    for (std::uint32_t y = 0; y < size.y; ++y)
-                        std::memmove(to.texel(destinationOrigin.x, destinationOrigin.y + y, destinationOrigin.z + z),
-                                     from.texel(sourceOrigin.x, sourceOrigin.y + y, sourceOrigin.z + z), rowBytes);
+                const std::size_t rows = std::size_t{size.y} * size.z;
+                const auto copyRow = [&](std::size_t row)
+                {
+                    const auto y = static_cast<std::uint32_t>(row % size.y);
+                    const auto z = static_cast<std::uint32_t>(row / size.y);
+                    std::memmove(to.texel(destinationOrigin.x, destinationOrigin.y + y, destinationOrigin.z + z),
+                                 from.texel(sourceOrigin.x, sourceOrigin.y + y, sourceOrigin.z + z), rowBytes);
+                };
+                if (rows == 0 || rowBytes == 0)
+                    return;
+                if (rows * rowBytes >= parallelCopyBytes && workerCount() > 1 &&
+                    !overlaps(byteSpan(from, sourceOrigin, size, rowBytes), byteSpan(to, destinationOrigin, size, rowBytes)))
+                {
+                    // A page-sized copy (the read-back of a drawn layer) goes by
+                    // bands of rows on the workers; rows of textures that do not
+                    // share memory are independent, so the bytes are the same.
+                    const std::size_t rowsPerBand = std::max<std::size_t>(1, parallelCopyBytes / 4 / rowBytes);
+                    const std::size_t bands = (rows + rowsPerBand - 1) / rowsPerBand;
+                    auto copyBand = [&](std::size_t band)
+                    {
+                        const std::size_t end = std::min(rows, (band + 1) * rowsPerBand);
+                        for (std::size_t row = band * rowsPerBand; row < end; ++row)
+                            copyRow(row);
+                    };
+                    Concurrency::Detail::runParallel(bands, workerCount(), copyBand);
+                    return;
+                }
+                for (std::size_t row = 0; row < rows; ++row)
+                    copyRow(row);
             }
 
             template <typename T, typename Wide>

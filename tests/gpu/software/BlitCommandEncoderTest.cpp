@@ -1,10 +1,14 @@
 #include "TarvoCore/gpu/software/BlitCommandEncoder.hpp"
 
 #include "TarvoCore/gpu/software/Backend.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
 
 #include "gpu/TextureDescriptors.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -104,5 +108,61 @@ namespace
         // Level 1 of 3 x 2 is 1 x 1: the 2 x 2 box at the origin, rounded half up.
         EXPECT_EQ(byteAt(bytes, 0, 0, 0, 1), (10 + 21 + 30 + 40 + 2) / 4);
         EXPECT_EQ(halves.view(0, 1).read(0, 0), (Software::Float4{0.25f, 0.25f, 0.4375f, 0.75f}));
+    }
+    [[nodiscard]] std::vector<std::byte> bytesOf(const Software::Texture& texture)
+    {
+        const Software::TextureView view = texture.view();
+        const std::size_t count = std::size_t{view.width} * view.height * view.format->bytesPerTexel;
+        return {view.texel(0, 0), view.texel(0, 0) + count};
+    }
+
+    /// Copies of several MiB go by bands on the workers; every worker count
+    /// gives the bytes the row-by-row copy gives, and copies within one
+    /// texture whose rows overlap keep the row-by-row order.
+    TEST(BlitCommandEncoderTest, LargeCopiesByBandsMatchTheRowByRowCopy)
+    {
+        constexpr std::int32_t width = 1100;
+        constexpr std::int32_t height = 700;
+        const Software::Texture source = make(rgba16f, width, height);
+        {
+            const Software::TextureView view = source.view();
+            for (std::uint32_t y = 0; y < view.height; ++y)
+                for (std::uint32_t x = 0; x < view.width; ++x)
+                    for (std::uint32_t b = 0; b < 8; ++b)
+                        view.texel(x, y)[b] = static_cast<std::byte>((x * 7 + y * 13 + b * 31) & 0xff);
+        }
+        const std::vector<std::byte> from = bytesOf(source);
+        // The reference: the region (3, 5) 1090 x 690 at (7, 2), row by row.
+        std::vector<std::byte> expected(from.size(), std::byte{0});
+        for (std::size_t y = 0; y < 690; ++y)
+            std::memcpy(&expected[((y + 2) * width + 7) * 8], &from[((y + 5) * width + 3) * 8], 1090 * 8);
+        const Software::CommandQueue queue = Software::makeDevice().makeCommandQueue({"Blit", 4});
+        for (const std::size_t workers : {1u, 3u, 16u})
+        {
+            Software::setWorkerCount(workers);
+            const Software::Texture destination = make(rgba16f, width, height);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
+            blit.copyTexture(source, {3, 5, 0}, {1090, 690, 1}, 0, 0, destination, {7, 2, 0}, 0, 0);
+            blit.endEncoding();
+            run(buffer, Software::CommandBufferStatus::Completed);
+            EXPECT_TRUE(bytesOf(destination) == expected) << workers << " workers";
+
+            // Rows shifted down by one within the texture: copied in row
+            // order, every row becomes the first.
+            const Software::Texture shifted = make(rgba16f, width, height);
+            std::memcpy(shifted.view().texel(0, 0), from.data(), from.size());
+            const Software::CommandBuffer within = queue.makeCommandBuffer();
+            const Software::BlitCommandEncoder again = within.makeBlitCommandEncoder();
+            again.copyTexture(shifted, {0, 0, 0}, {width, height - 1, 1}, 0, 0, shifted, {0, 1, 0}, 0, 0);
+            again.endEncoding();
+            run(within, Software::CommandBufferStatus::Completed);
+            const std::vector<std::byte> rows = bytesOf(shifted);
+            bool same = true;
+            for (std::size_t y = 0; y < height; ++y)
+                same = same && std::memcmp(&rows[y * width * 8], from.data(), width * 8) == 0;
+            EXPECT_TRUE(same) << workers << " workers";
+        }
+        Software::setWorkerCount(0);
     }
 } // namespace
