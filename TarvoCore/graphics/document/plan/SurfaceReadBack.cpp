@@ -199,6 +199,50 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
             outputs[i] = std::move(destination);
         }
     }
+    // The size each output is resampled to; none keeps it as it is.
+    auto const resampledSize = [&options](std::array<std::int32_t, 3> const& size)
+        -> std::optional<Foundation::Math::Vector::vec<double, 2>> {
+        if (options.outputSize) {
+            auto const wanted = *options.outputSize;
+            if (double(size[0]) == wanted[0] && double(size[1]) == wanted[1]) {
+                return std::nullopt;
+            }
+            return wanted;
+        }
+        if (options.scale && *options.scale != 1.0) {
+            double const k = *options.scale;
+            return Foundation::Math::Vector::vec<double, 2>{double(std::max(1, rounded(k * size[0]))),
+                                                            double(std::max(1, rounded(k * size[1])))};
+        }
+        return std::nullopt;
+    };
+
+    // A copy that would only duplicate the top-left corner of its surface
+    // into a whole single-level texture which is unpremultiplied next, and
+    // nothing else, is left out: the unpremultiply reads the surface in its
+    // place, over the copy's size, and writes the same texels. That saves a
+    // page-sized copy and the first touch of its memory.
+    auto const& unpremultiply = context.pipelines.unpremultiplyTexture;
+    std::vector<std::pair<Texture, Texture>> direct;
+    if (unpremultiply) {
+        std::erase_if(copies, [&](Copy const& copy) {
+            auto const size = copy.destination.size();
+            bool const corner = copy.sourceOrigin.x == 0 && copy.sourceOrigin.y == 0 && copy.sourceOrigin.z == 0 &&
+                                copy.destinationOrigin.x == 0 && copy.destinationOrigin.y == 0 &&
+                                copy.destinationOrigin.z == 0;
+            bool const whole = std::int64_t{copy.size.x} == size[0] && std::int64_t{copy.size.y} == size[1] &&
+                               copy.size.z == 1 && size[2] == 1;
+            bool const plain = copy.destination.mipmapLevelCount() == 1 &&
+                               copy.source.textureType() == Foundation::GPU::Software::TextureKind::TwoDimensional &&
+                               copy.source.arrayLength() == 1;
+            if (!corner || !whole || !plain || resampledSize(size)) {
+                return false;
+            }
+            direct.emplace_back(copy.destination, copy.source);
+            return true;
+        });
+    }
+
     if (!copies.empty()) {
         std::string label = options.cropSize ? "Crop Textures" : "Copy Textures";
         dispatcher.postprocess.addBlit([copies = std::move(copies), label = std::move(label)](
@@ -215,26 +259,8 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
         });
     }
 
-    if (options.outputSize) {
-        auto const wanted = *options.outputSize;
-        resample<Backend>(context, outputs, options.fit,
-                          [wanted](std::array<std::int32_t, 3> const& size)
-                              -> std::optional<Foundation::Math::Vector::vec<double, 2>> {
-                              if (double(size[0]) == wanted[0] && double(size[1]) == wanted[1]) {
-                                  return std::nullopt;
-                              }
-                              return wanted;
-                          },
-                          dispatcher);
-    } else if (options.scale && *options.scale != 1.0) {
-        double const k = *options.scale;
-        resample<Backend>(context, outputs, options.fit,
-                          [k](std::array<std::int32_t, 3> const& size)
-                              -> std::optional<Foundation::Math::Vector::vec<double, 2>> {
-                              return Foundation::Math::Vector::vec<double, 2>{
-                                  double(std::max(1, rounded(k * size[0]))), double(std::max(1, rounded(k * size[1])))};
-                          },
-                          dispatcher);
+    if (options.outputSize || (options.scale && *options.scale != 1.0)) {
+        resample<Backend>(context, outputs, options.fit, resampledSize, dispatcher);
     }
 
     // Unpremultiply into shared float textures (the device has unified memory).
@@ -256,11 +282,13 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
         d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
         Texture final = context.device.makeTexture(d);
         if (final) {
-            finals.emplace_back(output, final);
+            auto const left = std::find_if(direct.begin(), direct.end(),
+                                           [&output](auto const& pair) { return pair.first.object() == output.object(); });
+            finals.emplace_back(left != direct.end() ? left->second : output, final);
         }
         output = std::move(final);
     }
-    auto const& pipeline = context.pipelines.unpremultiplyTexture;
+    auto const& pipeline = unpremultiply;
     if (!finals.empty() && pipeline) {
         if (!dispatcher.postprocess.barrierSuppressed) {
             dispatcher.postprocess.computeBarrier = true;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -98,6 +99,73 @@ TEST_F(SurfaceReadBackTest, ScalesAndOutputSizesResample) {
     ASSERT_TRUE(boxed[0]);
     EXPECT_EQ(texelAt(boxed[0], 0, 1), (Texel{0, 0, 0, 0}));
     EXPECT_EQ(texelAt(boxed[0], 3, 1), (Texel{0.5f, 0.5f, 0.5f, 0.5f}));
+}
+
+// Premultiplied texels of every kind of alpha (zero, tiny, half, whole),
+// the texel at (x, y) taken from the pattern's point (x - skip, y - skip).
+[[nodiscard]] Backend::Texture patterned(Backend::Device const& device, std::uint32_t width, std::uint32_t height,
+                                         std::uint32_t skip) {
+    Backend::Texture texture = filled(device, width, height, {0, 0, 0, 0});
+    std::vector<Texel> texels(std::size_t{width} * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            auto const u = static_cast<float>(x - skip);
+            auto const v = static_cast<float>(y - skip);
+            float const alphas[4] = {0.0f, 1e-9f, 0.5f, 1.0f};
+            float const a = alphas[(x + 3 * y - 4 * skip) % 4];
+            texels[std::size_t{y} * width + x] = {a * u / 64.0f, a * v / 64.0f, a * 0.25f, a};
+        }
+    }
+    EXPECT_TRUE(texture.replaceRegion({{0, 0, 0}, {width, height, 1}}, 0, 0, texels.data(), width * sizeof(Texel), 0));
+    return texture;
+}
+
+[[nodiscard]] std::vector<Texel> texelsOf(Backend::Texture const& texture) {
+    auto const size = texture.size();
+    std::vector<Texel> texels(static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]));
+    EXPECT_TRUE(texture.getBytes(texels.data(), size[0] * sizeof(Texel), 0,
+                                 {{0, 0, 0}, {static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]), 1}},
+                                 0, 0));
+    return texels;
+}
+
+// A surface whose crop starts at its corner is unpremultiplied in place of
+// a copy; the same texels reached through a copy (a surface with a margin,
+// or a crop larger than the surface) must come out bit for bit the same.
+TEST_F(SurfaceReadBackTest, CornerReadBacksWithoutACopyMatchCopiedOnes) {
+    constexpr std::uint32_t width = 37;
+    constexpr std::uint32_t height = 23;
+    std::vector<Document::LayerSurface<Backend>> surfaces(3);
+    surfaces[0] = {node(), patterned(context->device, width, height, 0), {0, 0}, 1.0};
+    surfaces[1] = {node(), patterned(context->device, width + 3, height + 2, 1), {-1, -1}, 1.0};
+    surfaces[2] = {node(), patterned(context->device, width, height, 0), {0, 0}, 1.0};
+    D::SurfaceReadBackOptions options;
+    options.cropSize = TarvoCore::Foundation::Math::Vector::vec<double, 2>{width, height};
+    std::vector<Backend::Texture> const cropped = run(surfaces, options);
+    ASSERT_EQ(cropped.size(), 3u);
+    for (auto const& texture : cropped) {
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture.size(), (std::array<std::int32_t, 3>{width, height, 1}));
+    }
+    std::vector<Texel> const direct = texelsOf(cropped[0]);
+    EXPECT_EQ(std::memcmp(direct.data(), texelsOf(cropped[1]).data(), direct.size() * sizeof(Texel)), 0);
+    EXPECT_EQ(direct[2], (Texel{2.0f / 64, 0, 0.25f, 0.5f}));
+    EXPECT_EQ(direct[3], (Texel{3.0f / 64, 0, 0.25f, 1.0f}));
+
+    // Whole surfaces, and a crop reaching past the surface (a copy into a
+    // cleared texture): the same texels, transparent beyond.
+    std::vector<Backend::Texture> const whole = run({surfaces[0]}, {});
+    ASSERT_TRUE(whole[0]);
+    EXPECT_EQ(std::memcmp(direct.data(), texelsOf(whole[0]).data(), direct.size() * sizeof(Texel)), 0);
+    D::SurfaceReadBackOptions wider;
+    wider.cropSize = TarvoCore::Foundation::Math::Vector::vec<double, 2>{width + 1, height};
+    std::vector<Backend::Texture> const past = run({surfaces[2]}, wider);
+    ASSERT_TRUE(past[0]);
+    std::vector<Texel> const padded = texelsOf(past[0]);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        EXPECT_EQ(std::memcmp(&padded[y * (width + 1)], &direct[y * width], width * sizeof(Texel)), 0) << y;
+        EXPECT_EQ(padded[y * (width + 1) + width], (Texel{0, 0, 0, 0}));
+    }
 }
 
 } // namespace
