@@ -5,6 +5,7 @@
 #include "TarvoCore/gpu/software/Kernel.hpp"
 #include "TarvoCore/gpu/software/Texture.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -39,6 +40,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             PassGraph graph;
             std::vector<std::uint32_t> stamps; ///< per pass: the last pass that waits for it
             std::vector<Region> regions;
+            /// Indices into regions by (begin, end), so that a pass's
+            /// accesses find their overlaps without visiting every region.
+            std::vector<std::uint32_t> byStart;
+            std::uintptr_t longest = 0;                ///< the largest region's size in bytes
             std::uint32_t barrier = none;              ///< the last opaque pass
             std::vector<std::uint32_t> sinceBarrier; ///< the passes after it
 
@@ -61,32 +66,67 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 barrier = pass;
                 sinceBarrier.clear();
                 regions.clear();
+                byStart.clear();
+                longest = 0;
+            }
+
+            [[nodiscard]] static std::uintptr_t address(const std::byte* pointer) noexcept
+            {
+                return reinterpret_cast<std::uintptr_t>(pointer);
+            }
+
+            /// The first index in byStart whose region begins at or after
+            /// `begin`, and at or after `end` among those beginning there.
+            [[nodiscard]] std::size_t lowerBound(std::uintptr_t begin, std::uintptr_t end) const noexcept
+            {
+                const auto found = std::lower_bound(byStart.begin(), byStart.end(), std::pair{begin, end},
+                                                    [this](std::uint32_t index, const std::pair<std::uintptr_t, std::uintptr_t>& key)
+                                                    {
+                                                        const Region& region = regions[index];
+                                                        return std::pair{address(region.begin), address(region.end)} < key;
+                                                    });
+                return static_cast<std::size_t>(found - byStart.begin());
             }
 
             void add(std::uint32_t pass, std::span<const MemoryAccess> accesses)
             {
                 depend(pass, barrier);
                 for (const MemoryAccess& access : accesses)
-                    for (const Region& region : regions)
+                {
+                    // A region overlapping the access begins before its end
+                    // and no more than the longest region before its begin.
+                    const std::uintptr_t begin = address(access.begin);
+                    const std::uintptr_t end = address(access.end);
+                    const std::uintptr_t earliest = begin > longest ? begin - longest : 0;
+                    for (std::size_t i = lowerBound(earliest, 0); i < byStart.size(); ++i)
                     {
-                        if (!(region.begin < access.end && access.begin < region.end))
+                        const Region& region = regions[byStart[i]];
+                        if (address(region.begin) >= end)
+                            break;
+                        if (address(region.end) <= begin)
                             continue;
                         depend(pass, region.lastWriter);
                         if (access.writes)
                             for (const std::uint32_t reader : region.readers)
                                 depend(pass, reader);
                     }
+                }
                 for (const MemoryAccess& access : accesses)
                 {
+                    const std::uintptr_t begin = address(access.begin);
+                    const std::uintptr_t end = address(access.end);
+                    const std::size_t at = lowerBound(begin, end);
                     Region* region = nullptr;
-                    for (Region& candidate : regions)
-                        if (candidate.begin == access.begin && candidate.end == access.end)
-                        {
-                            region = &candidate;
-                            break;
-                        }
-                    if (region == nullptr)
+                    if (at < byStart.size() && regions[byStart[at]].begin == access.begin &&
+                        regions[byStart[at]].end == access.end)
+                        region = &regions[byStart[at]];
+                    else
+                    {
                         region = &regions.emplace_back(Region{access.begin, access.end, none, {}});
+                        byStart.insert(byStart.begin() + static_cast<std::ptrdiff_t>(at),
+                                       static_cast<std::uint32_t>(regions.size() - 1));
+                        longest = std::max(longest, end - begin);
+                    }
                     if (access.writes)
                     {
                         region->lastWriter = pass;

@@ -79,6 +79,15 @@ namespace
              {footprint({{0, 100, true}}), footprint({{0, 100, false}, {0, 100, true}, {10, 20, false}})},
              {0, 1},
              {{1}, {}}},
+            {"a short span deep inside a long earlier one",
+             {footprint({{0, 1000, true}}), footprint({{10, 20, true}}), footprint({{900, 950, false}})},
+             {0, 1, 1},
+             {{1, 2}, {}, {}}},
+            {"spans starting at one address",
+             {footprint({{0, 100, true}}), footprint({{0, 50, true}}), footprint({{0, 100, false}}),
+              footprint({{50, 100, true}})},
+             {0, 1, 2, 2},
+             {{1, 2, 3}, {2}, {3}, {}}},
         };
         for (const Case& c : cases)
         {
