@@ -200,8 +200,9 @@ namespace TarvoCore::Foundation::GPU::Software
             object->buffer = held;
             object->dispatchType = type == Common::DispatchType::Concurrent ? type : Common::DispatchType::Serial;
             object->pass = static_cast<Detail::ComputePass*>(&held->addPass(std::make_unique<Detail::ComputePass>()));
-            held->traceLine(std::string("\tCompute Encoder (") +
-                            (object->dispatchType == Common::DispatchType::Concurrent ? "concurrent" : "serial") + ")");
+            if (held->tracing)
+                held->traceLine(std::string("\tCompute Encoder (") +
+                                (object->dispatchType == Common::DispatchType::Concurrent ? "concurrent" : "serial") + ")");
             return ComputeCommandEncoder(std::move(object));
         }
         catch (...)
@@ -215,7 +216,8 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held))
             return;
         held->pass->label = label;
-        held->buffer->traceLine("\t\tLabel '" + label + "'");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tLabel '" + label + "'");
     }
 
     std::string ComputeCommandEncoder::label() const
@@ -233,7 +235,8 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held))
             return;
         held->pipeline = pipeline.shared();
-        held->buffer->traceLine("\t\tSet Compute Pipeline '" + pipeline.label() + "'");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Compute Pipeline '" + pipeline.label() + "'");
     }
 
     void ComputeCommandEncoder::setBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
@@ -241,8 +244,9 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held) || index >= bufferBindingCount)
             return;
         held->bindings.buffers[index] = {buffer.shared(), offset, nullptr};
-        held->buffer->traceLine("\t\tSet Buffer " + std::to_string(index) + ": " + std::to_string(buffer.length()) +
-                                " bytes at offset " + std::to_string(offset) + " '" + buffer.label() + "'");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Buffer " + std::to_string(index) + ": " + std::to_string(buffer.length()) +
+                                    " bytes at offset " + std::to_string(offset) + " '" + buffer.label() + "'");
     }
 
     void ComputeCommandEncoder::setBytes(const void* bytes, std::size_t length, std::size_t index) const
@@ -252,7 +256,8 @@ namespace TarvoCore::Foundation::GPU::Software
         const auto* begin = static_cast<const std::byte*>(bytes);
         auto copy = std::make_shared<const std::vector<std::byte>>(begin, begin + (bytes == nullptr ? 0 : length));
         held->bindings.buffers[index] = {nullptr, 0, std::move(copy)};
-        held->buffer->traceLine("\t\tSet Bytes " + std::to_string(index) + ": " + std::to_string(length) + " bytes");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Bytes " + std::to_string(index) + ": " + std::to_string(length) + " bytes");
     }
 
     void ComputeCommandEncoder::setTexture(const Texture& texture, std::size_t index) const
@@ -261,10 +266,11 @@ namespace TarvoCore::Foundation::GPU::Software
             return;
         held->bindings.textures[index] = texture.shared();
         const auto size = texture.size();
-        held->buffer->traceLine("\t\tSet Texture " + std::to_string(index) + ": " + std::to_string(size[0]) + "x" +
-                                std::to_string(size[1]) + "x" + std::to_string(size[2]) + " format " +
-                                std::to_string(static_cast<std::uint32_t>(texture.pixelFormat())) + " '" +
-                                texture.label() + "'");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Texture " + std::to_string(index) + ": " + std::to_string(size[0]) + "x" +
+                                    std::to_string(size[1]) + "x" + std::to_string(size[2]) + " format " +
+                                    std::to_string(static_cast<std::uint32_t>(texture.pixelFormat())) + " '" +
+                                    texture.label() + "'");
     }
 
     void ComputeCommandEncoder::setSamplerState(const Sampler& sampler, std::size_t index) const
@@ -272,7 +278,8 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held) || index >= samplerBindingCount)
             return;
         held->bindings.samplers[index] = sampler.shared();
-        held->buffer->traceLine("\t\tSet Sampler " + std::to_string(index));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Sampler " + std::to_string(index));
     }
 
     void ComputeCommandEncoder::setThreadgroupMemoryLength(std::uint32_t length, std::size_t index) const
@@ -280,16 +287,18 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held) || index >= threadgroupMemoryBindingCount)
             return;
         held->bindings.threadgroupMemoryLengths[index] = length;
-        held->buffer->traceLine("\t\tSet Threadgroup Memory " + std::to_string(index) + ": " + std::to_string(length) +
-                                " bytes");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Threadgroup Memory " + std::to_string(index) + ": " + std::to_string(length) +
+                                    " bytes");
     }
 
     void ComputeCommandEncoder::dispatchThreads(UInt3 threadsPerGrid, UInt3 threadsPerThreadgroup) const
     {
         if (!recording(held))
             return;
-        held->buffer->traceLine("\t\tDispatch Threads " + sizeText(threadsPerGrid) + " in groups of " +
-                                sizeText(threadsPerThreadgroup));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tDispatch Threads " + sizeText(threadsPerGrid) + " in groups of " +
+                                    sizeText(threadsPerThreadgroup));
         if (!held->pipeline)
             return;
         held->pass->dispatches.push_back({held->pipeline, held->bindings, threadsPerGrid, threadsPerThreadgroup});
@@ -299,8 +308,9 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!recording(held))
             return;
-        held->buffer->traceLine("\t\tDispatch Threadgroups " + sizeText(threadgroupsPerGrid) + " of " +
-                                sizeText(threadsPerThreadgroup));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tDispatch Threadgroups " + sizeText(threadgroupsPerGrid) + " of " +
+                                    sizeText(threadsPerThreadgroup));
         if (!held->pipeline)
             return;
         const auto multiply = [](std::uint32_t a, std::uint32_t b)
@@ -317,7 +327,8 @@ namespace TarvoCore::Foundation::GPU::Software
     void ComputeCommandEncoder::pushDebugGroup(const std::string& name) const
     {
         if (recording(held))
-            held->buffer->traceLine("\t\tPush Debug Group '" + name + "'");
+            if (held->buffer->tracing)
+                held->buffer->traceLine("\t\tPush Debug Group '" + name + "'");
     }
 
     void ComputeCommandEncoder::popDebugGroup() const

@@ -73,8 +73,9 @@ namespace TarvoCore::Foundation::GPU::Software
             for (const auto& [stage, function] : stages)
                 if (function && function->constants)
                     for (const FunctionConstant& constant : *function->constants)
-                        buffer.traceLine(std::string("\t\t\t") + stage + " Constant " +
-                                         std::to_string(constant.index) + ": " + constantText(constant));
+                        if (buffer.tracing)
+                            buffer.traceLine(std::string("\t\t\t") + stage + " Constant " +
+                                             std::to_string(constant.index) + ": " + constantText(constant));
         }
 
         /// Checks one colour attachment and fills its pass record; a reason
@@ -247,8 +248,9 @@ namespace TarvoCore::Foundation::GPU::Software
             const std::uint32_t height = pass->height;
             const std::size_t attachmentCount = pass->attachments.size();
             object->pass = static_cast<Detail::RenderPass*>(&held->addPass(std::move(pass)));
-            held->traceLine("\tRender Encoder " + std::to_string(width) + "x" + std::to_string(height) + ", " +
-                            std::to_string(attachmentCount) + " colour attachments");
+            if (held->tracing)
+                held->traceLine("\tRender Encoder " + std::to_string(width) + "x" + std::to_string(height) + ", " +
+                                std::to_string(attachmentCount) + " colour attachments");
             return RenderCommandEncoder(std::move(object));
         }
         catch (const std::exception& caught)
@@ -267,7 +269,8 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held))
             return;
         held->pass->label = label;
-        held->buffer->traceLine("\t\tLabel '" + label + "'");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tLabel '" + label + "'");
     }
 
     std::string RenderCommandEncoder::label() const
@@ -280,7 +283,8 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held))
             return;
         held->pipeline = pipeline.shared();
-        held->buffer->traceLine("\t\tSet Render Pipeline '" + pipeline.label() + "'");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Render Pipeline '" + pipeline.label() + "'");
         if (held->pipeline && held->buffer->tracing)
             traceConstants(*held->buffer, *held->pipeline);
     }
@@ -293,9 +297,10 @@ namespace TarvoCore::Foundation::GPU::Software
             if (index >= bufferBindingCount)
                 return;
             bindings.buffers[index] = {buffer.shared(), offset, nullptr};
-            encoder.buffer->traceLine(std::string("\t\tSet ") + stage + " Buffer " + std::to_string(index) + ": " +
-                                      std::to_string(buffer.length()) + " bytes at offset " + std::to_string(offset) +
-                                      " '" + buffer.label() + "'");
+            if (encoder.buffer->tracing)
+                encoder.buffer->traceLine(std::string("\t\tSet ") + stage + " Buffer " + std::to_string(index) + ": " +
+                                          std::to_string(buffer.length()) + " bytes at offset " + std::to_string(offset) +
+                                          " '" + buffer.label() + "'");
         }
 
         void bindBytes(Detail::RenderEncoderObject& encoder, Detail::ComputeBindings& bindings, const char* stage,
@@ -304,8 +309,9 @@ namespace TarvoCore::Foundation::GPU::Software
             if (index >= bufferBindingCount)
                 return;
             bindings.buffers[index] = {nullptr, 0, copyBytes(bytes, length)};
-            encoder.buffer->traceLine(std::string("\t\tSet ") + stage + " Bytes " + std::to_string(index) + ": " +
-                                      std::to_string(length) + " bytes");
+            if (encoder.buffer->tracing)
+                encoder.buffer->traceLine(std::string("\t\tSet ") + stage + " Bytes " + std::to_string(index) + ": " +
+                                          std::to_string(length) + " bytes");
         }
     } // namespace
 
@@ -339,10 +345,11 @@ namespace TarvoCore::Foundation::GPU::Software
             return;
         held->bindings.fragment.textures[index] = texture.shared();
         const auto size = texture.size();
-        held->buffer->traceLine("\t\tSet Fragment Texture " + std::to_string(index) + ": " + std::to_string(size[0]) +
-                                "x" + std::to_string(size[1]) + "x" + std::to_string(size[2]) + " format " +
-                                std::to_string(static_cast<std::uint32_t>(texture.pixelFormat())) + " '" +
-                                texture.label() + "'");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Fragment Texture " + std::to_string(index) + ": " + std::to_string(size[0]) +
+                                    "x" + std::to_string(size[1]) + "x" + std::to_string(size[2]) + " format " +
+                                    std::to_string(static_cast<std::uint32_t>(texture.pixelFormat())) + " '" +
+                                    texture.label() + "'");
     }
 
     void RenderCommandEncoder::setFragmentSamplerState(const Sampler& sampler, std::size_t index) const
@@ -350,7 +357,8 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held) || index >= samplerBindingCount)
             return;
         held->bindings.fragment.samplers[index] = sampler.shared();
-        held->buffer->traceLine("\t\tSet Fragment Sampler " + std::to_string(index));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Fragment Sampler " + std::to_string(index));
     }
 
     void RenderCommandEncoder::setObjectBytes(const void* bytes, std::size_t length, std::size_t index) const
@@ -382,9 +390,10 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held))
             return;
         held->viewport = viewport;
-        held->buffer->traceLine("\t\tSet Viewport " + std::to_string(viewport.originX) + " " +
-                                std::to_string(viewport.originY) + " " + std::to_string(viewport.width) + "x" +
-                                std::to_string(viewport.height));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Viewport " + std::to_string(viewport.originX) + " " +
+                                    std::to_string(viewport.originY) + " " + std::to_string(viewport.width) + "x" +
+                                    std::to_string(viewport.height));
     }
 
     void RenderCommandEncoder::setScissorRect(const Common::ScissorRect& rect) const
@@ -392,8 +401,9 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held))
             return;
         held->scissor = rect;
-        held->buffer->traceLine("\t\tSet Scissor " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " +
-                                std::to_string(rect.width) + "x" + std::to_string(rect.height));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tSet Scissor " + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " +
+                                    std::to_string(rect.width) + "x" + std::to_string(rect.height));
     }
 
     void RenderCommandEncoder::drawPrimitives(PrimitiveType type, std::uint64_t vertexStart,
@@ -401,8 +411,9 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!recording(held))
             return;
-        held->buffer->traceLine("\t\tDraw Primitives " + std::to_string(static_cast<std::uint32_t>(type)) + " from " +
-                                std::to_string(vertexStart) + ", " + std::to_string(vertexCount) + " vertices");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tDraw Primitives " + std::to_string(static_cast<std::uint32_t>(type)) + " from " +
+                                    std::to_string(vertexStart) + ", " + std::to_string(vertexCount) + " vertices");
         if (!held->pipeline || held->pipeline->mesh || vertexCount == 0 || vertexStart > 0xffffffffu ||
             vertexCount > 0xffffffffu)
             return;
@@ -422,9 +433,10 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!recording(held))
             return;
-        held->buffer->traceLine("\t\tDraw Mesh Threads " + sizeText(threadsPerGrid) + ", object groups of " +
-                                sizeText(threadsPerObjectThreadgroup) + ", mesh groups of " +
-                                sizeText(threadsPerMeshThreadgroup));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tDraw Mesh Threads " + sizeText(threadsPerGrid) + ", object groups of " +
+                                    sizeText(threadsPerObjectThreadgroup) + ", mesh groups of " +
+                                    sizeText(threadsPerMeshThreadgroup));
         if (!held->pipeline || !held->pipeline->mesh || threadsPerGrid.product() == 0)
             return;
         Detail::RenderDraw draw;
@@ -442,7 +454,8 @@ namespace TarvoCore::Foundation::GPU::Software
     void RenderCommandEncoder::pushDebugGroup(const std::string& name) const
     {
         if (recording(held))
-            held->buffer->traceLine("\t\tPush Debug Group '" + name + "'");
+            if (held->buffer->tracing)
+                held->buffer->traceLine("\t\tPush Debug Group '" + name + "'");
     }
 
     void RenderCommandEncoder::popDebugGroup() const
