@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,7 +88,14 @@ TEST(EncodePool, SmallJobsQueueBehindTheRunningOnesAndStartInOrder) {
                 },
                 10);
         }
-        // Every submit returned while the first two jobs still wait.
+        // Every submit returned while the first two jobs still wait. Let
+        // them reach the gate before opening it: a worker that wakes late
+        // would otherwise record its job after a later one had started.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (running.load() < 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(running.load(), 2);
         gate.set_value();
         pool.wait();
     }
