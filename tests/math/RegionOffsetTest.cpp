@@ -274,6 +274,21 @@ double distanceToBoundary(std::vector<Path::Contour> const& contours, Point cons
     return best;
 }
 
+// Takes `samples` points from `sample`: wherever one of the two fills holds
+// a point the other does not, the point lies within 1e-6 of a boundary.
+template <class Sample>
+void expectSameFillAwayFromBoundaries(std::vector<Path::Contour> const& a, std::vector<Path::Contour> const& b,
+                                      int samples, Sample&& sample, char const* label) {
+    for (int i = 0; i < samples; ++i) {
+        Point const p = sample();
+        if ((Path::windingNumber(a, p) != 0) == (Path::windingNumber(b, p) != 0)) {
+            continue;
+        }
+        ASSERT_LT(std::min(distanceToBoundary(b, p), distanceToBoundary(a, p)), 1e-6)
+            << label << " point (" << p[0] << ", " << p[1] << ")";
+    }
+}
+
 // Random star-shaped polygons grown and shrunk with round joins: the result
 // covers exactly the points of the region dilated (or eroded) by the
 // distance, tested away from the boundary.
@@ -461,18 +476,10 @@ TEST(RegionOffset, KeptSideBandFillsLikeTheFullStroke) {
         auto const fastContours = Path::contoursOf(fast);
         auto const fullContours = Path::contoursOf(full);
         // Points where the two disagree may only lie on a boundary.
-        for (int i = 0; i < 400; ++i) {
-            Point const p{coordinate(random), coordinate(random)};
-            if ((Path::windingNumber(fastContours, p) != 0) == (Path::windingNumber(fullContours, p) != 0)) {
-                continue;
-            }
-            ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(fastContours, p)), 1e-6)
-                << c.label << " point (" << p[0] << ", " << p[1] << ")";
-        }
+        expectSameFillAwayFromBoundaries(fastContours, fullContours, 400,
+                                         [&] { return Point{coordinate(random), coordinate(random)}; }, c.label);
     }
 }
-
-
 
 // The band of a region's outline built as the region offset builds it, with
 // the folded runs of inner corners cut out or routed through their vertices
@@ -590,14 +597,8 @@ TEST(RegionOffset, GrownRegionsHoldTheRegionWhetherTheirBandsCoverItOrNot) {
         double const fullArea = areaOf(full);
         EXPECT_NEAR(areaOf(grown), fullArea, 1e-9 * fullArea) << c.label;
         auto const fullContours = Path::contoursOf(full);
-        for (int i = 0; i < 1000; ++i) {
-            Point const p{coordinate(random), coordinate(random)};
-            if ((Path::windingNumber(grownContours, p) != 0) == (Path::windingNumber(fullContours, p) != 0)) {
-                continue;
-            }
-            ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(grownContours, p)), 1e-6)
-                << c.label << " point (" << p[0] << ", " << p[1] << ")";
-        }
+        expectSameFillAwayFromBoundaries(grownContours, fullContours, 1000,
+                                         [&] { return Point{coordinate(random), coordinate(random)}; }, c.label);
     }
 }
 
@@ -629,14 +630,8 @@ TEST(RegionOffset, GrownSpikyStarsFillLikeTheirFullStrokes) {
         EXPECT_NEAR(areaOf(grown), fullArea, 1e-8 * fullArea) << c.label;
         auto const grownContours = Path::contoursOf(grown);
         auto const fullContours = Path::contoursOf(full);
-        for (int i = 0; i < 3000; ++i) {
-            Point const p{coordinate(random), coordinate(random)};
-            if ((Path::windingNumber(grownContours, p) != 0) == (Path::windingNumber(fullContours, p) != 0)) {
-                continue;
-            }
-            ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(grownContours, p)), 1e-6)
-                << c.label << " point (" << p[0] << ", " << p[1] << ")";
-        }
+        expectSameFillAwayFromBoundaries(grownContours, fullContours, 3000,
+                                         [&] { return Point{coordinate(random), coordinate(random)}; }, c.label);
     }
 }
 
@@ -672,14 +667,8 @@ TEST(RegionOffset, CutFoldsFillLikeRoutedCorners) {
         EXPECT_NEAR(areaOf(cut.filled), area, 1e-8 * area) << c.label;
         auto const cutContours = Path::contoursOf(cut.filled);
         auto const routedContours = Path::contoursOf(routed.filled);
-        for (int i = 0; i < 1000; ++i) {
-            Point const p{coordinate(random), coordinate(random)};
-            if ((Path::windingNumber(cutContours, p) != 0) == (Path::windingNumber(routedContours, p) != 0)) {
-                continue;
-            }
-            ASSERT_LT(std::min(distanceToBoundary(routedContours, p), distanceToBoundary(cutContours, p)), 1e-6)
-                << c.label << " point (" << p[0] << ", " << p[1] << ")";
-        }
+        expectSameFillAwayFromBoundaries(cutContours, routedContours, 1000,
+                                         [&] { return Point{coordinate(random), coordinate(random)}; }, c.label);
     }
 }
 
@@ -743,14 +732,8 @@ void expectGrownLikeTheFullStroke(GrownCase const& c, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> x(box.min[0], box.max[0]);
     std::uniform_real_distribution<double> y(box.min[1], box.max[1]);
-    for (int i = 0; i < 1000; ++i) {
-        Point const p{x(random), y(random)};
-        if ((Path::windingNumber(grownContours, p) != 0) == (Path::windingNumber(fullContours, p) != 0)) {
-            continue;
-        }
-        ASSERT_LT(std::min(distanceToBoundary(fullContours, p), distanceToBoundary(grownContours, p)), 1e-6)
-            << c.label << " point (" << p[0] << ", " << p[1] << ")";
-    }
+    expectSameFillAwayFromBoundaries(grownContours, fullContours, 1000,
+                                     [&] { return Point{x(random), y(random)}; }, c.label);
 }
 
 // Finely divided wavy regions of thousands of vertices grown with each join:
