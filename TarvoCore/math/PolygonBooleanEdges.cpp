@@ -1,0 +1,527 @@
+// The polygon path's nodes and edges: the edges as the arrangement's edge
+// pass makes them, split at junctions, coincident pairs and their windings.
+#include "TarvoCore/math/PolygonTracer.hpp"
+
+namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath {
+
+// Nodes and edges ---------------------------------------------------------------
+
+// The edges as the arrangement's edge pass makes them: per line, from split
+// to split in order, a split at the node before it dropped (the dropped
+// split at the line's end takes the kept one's parameter to 1).
+bool Tracer::makeEdges() {
+    std::size_t const n = lines_.size();
+    double const shortEdge = 4.0 * tol_;
+    edgeStart_.resize(n + 1);
+    edges_.clear();
+    edges_.reserve(n + 2 * crossings_.size() + junctions_.size());
+    std::vector<Along> splits;
+    std::size_t nextJunction = 0;
+    struct Entry {
+        double t;
+        std::uint32_t node;
+    };
+    std::vector<Entry> entries;
+    for (std::uint32_t line = 0; line < n; ++line) {
+        edgeStart_[line] = static_cast<std::uint32_t>(edges_.size());
+        entries.clear();
+        entries.push_back(Entry{0.0, startOf(line)});
+        auto const add = [&entries](double t, std::uint32_t node) {
+            if (entries.back().node == node) {
+                if (t == 1.0) {
+                    entries.back().t = 1.0;
+                }
+                return;
+            }
+            entries.push_back(Entry{t, node});
+        };
+        splits.assign(alongOf(line).begin(), alongOf(line).end());
+        std::size_t const crossingCount = splits.size();
+        for (; nextJunction < junctions_.size() && junctions_[nextJunction].line == line; ++nextJunction) {
+            if (junctions_[nextJunction].t > 0.0) {
+                splits.push_back(
+                    Along{junctions_[nextJunction].t, static_cast<std::uint32_t>(crossings_.size() + nextJunction)});
+            }
+        }
+        if (splits.size() > crossingCount) {
+            std::sort(splits.begin(), splits.end(), [](Along const& x, Along const& y) { return x.t < y.t; });
+        }
+        for (Along const& split : splits) {
+            add(split.t, split.crossing >= crossings_.size() ? junctions_[split.crossing - crossings_.size()].node
+                                                              : crossings_[split.crossing].node);
+        }
+        add(1.0, endOf(line));
+        entries.front().t = 0.0;
+        entries.back().t = 1.0;
+        for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
+            if (!(entries[k].t < entries[k + 1].t) ||
+                !(extentBetween(nodes_[entries[k].node], nodes_[entries[k + 1].node]) > shortEdge)) {
+                return false;
+            }
+            edges_.push_back(GraphEdge{line, entries[k].node, entries[k + 1].node, entries[k].t, entries[k + 1].t});
+        }
+    }
+    edgeStart_[n] = static_cast<std::uint32_t>(edges_.size());
+    return true;
+}
+
+bool Tracer::leavingLists() {
+    leavingStart_.assign(nodes_.size() + 1, 0);
+    for (GraphEdge const& e : edges_) {
+        ++leavingStart_[e.from + 1];
+        ++leavingStart_[e.to + 1];
+    }
+    for (std::size_t v = 1; v <= nodes_.size(); ++v) {
+        leavingStart_[v] += leavingStart_[v - 1];
+    }
+    leaving_.resize(leavingStart_.back());
+    std::vector<std::uint32_t> fill(leavingStart_.begin(), leavingStart_.end() - 1);
+    for (std::uint32_t e = 0; e < edges_.size(); ++e) {
+        leaving_[fill[edges_[e].from]++] = 2 * e;
+        leaving_[fill[edges_[e].to]++] = 2 * e + 1;
+    }
+    for (std::size_t v = 0; v < nodes_.size(); ++v) {
+        std::uint32_t const degree = leavingStart_[v + 1] - leavingStart_[v];
+        if (degree == 1 || degree > maximumDegree) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A vertex split at: the line it lies on, found where the arrangement's
+// edge pass finds it (within 2 tolerances of an edge, inside it), at the
+// edge's parameter. Then the edges again, and what the next pass checks.
+bool Tracer::splitAtJunctions() {
+    double const margin = 2.0 * tol_;
+    bool any = false;
+    for (Junction& j : junctions_) {
+        Point const& p = nodes_[j.node];
+        int found = 0;
+        for (std::uint32_t e = edgeStart_[j.line]; e < edgeStart_[j.line + 1]; ++e) {
+            GraphEdge const& edge = edges_[e];
+            Edge const piece = edgeOf(2 * e);
+            Box box = piece.curve.controlBox();
+            if (p[0] < box.min[0] - margin || p[0] > box.max[0] + margin || p[1] < box.min[1] - margin ||
+                p[1] > box.max[1] + margin) {
+                continue;
+            }
+            auto const [t, d] = piece.curve.nearest(p);
+            if (d <= margin && t > parameterEpsilon && t < parameterUpper) {
+                j.t = edge.t0 + t * (edge.t1 - edge.t0);
+                ++found;
+            }
+        }
+        if (found > 1 || (found == 1 && !(j.t > 0.0 && j.t < 1.0))) {
+            return false;
+        }
+        any = any || found == 1;
+    }
+    special_.assign(nodes_.size(), 0);
+    for (std::uint32_t const v : joined_) {
+        special_[v] = 1;
+    }
+    for (Junction const& j : junctions_) {
+        if (j.t > 0.0) {
+            special_[j.node] = 1;
+        }
+    }
+    return !any || makeEdges();
+}
+
+// Two edges on the same two nodes (an edge of one line from a crossing to
+// the vertex a junction moved the other line to, or two lines that cross
+// and meet again at a cluster): the arrangement keeps the first, with both
+// owners (and three on the same ends are declined).
+void Tracer::findCoincident() {
+    if (junctions_.empty() && joined_.empty()) {
+        return;
+    }
+    // Only lines through a node something joined or split at can share
+    // two nodes: two lines cross once, and a contour's neighbours meet only
+    // at their vertex.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds;
+    for (std::uint32_t e = 0; e < edges_.size(); ++e) {
+        if (special_[edges_[e].from] == 0 && special_[edges_[e].to] == 0) {
+            continue;
+        }
+        std::uint64_t const lo = std::min(edges_[e].from, edges_[e].to);
+        std::uint64_t const hi = std::max(edges_[e].from, edges_[e].to);
+        byEnds.emplace_back((lo << 32) | hi, e);
+    }
+    std::sort(byEnds.begin(), byEnds.end());
+    for (std::size_t k = 0; k + 1 < byEnds.size(); ++k) {
+        if (byEnds[k].first == byEnds[k + 1].first) {
+            crowdedCoincidence_ = crowdedCoincidence_ || (k + 2 < byEnds.size() && byEnds[k + 2].first == byEnds[k].first);
+            coincident_.emplace_back(byEnds[k].second, byEnds[k + 1].second);
+        }
+    }
+}
+
+// The removed edges dropped, the others closing up in order.
+void Tracer::closeUp() {
+    if (coincident_.empty()) {
+        return;
+    }
+    std::vector<std::uint8_t> removed(edges_.size(), 0);
+    std::vector<std::uint32_t> carries(edges_.size(), none);
+    for (std::size_t i = 0; i < coincident_.size(); ++i) {
+        auto const [kept, gone] = coincident_[i];
+        removed[gone] = 1;
+        if (removedLeft_[i] != 2) {
+            carries[kept] = static_cast<std::uint32_t>(removedEdges_.size());
+            removedEdges_.push_back(edges_[gone]);
+            carriedLeft_.push_back(removedLeft_[i]);
+        }
+    }
+    carried_.assign(edges_.size() - coincident_.size(), none);
+    std::size_t out = 0;
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+        if (removed[e] == 0) {
+            edges_[out] = edges_[e];
+            selected_[out] = selected_[e];
+            carried_[out] = carries[e];
+            ++out;
+        }
+    }
+    edges_.resize(out);
+    selected_.resize(out);
+}
+
+// The rays leaving the nodes things joined or split at, and the far ends
+// of their edges, lie clearly apart and keep the order the traced windings
+// assume. At such a node every boundary passes through once: a line through
+// it, or a contour at its vertex (in along the line before, out along the
+// next). The windings change along one of them by the crossings at the node
+// with each other; so the other must cross it there, from its right to its
+// left where that change is -1 and from its left to its right where it is
+// +1, and stay on one side where it is 0.
+bool Tracer::nodesCrossAsAssumed() const {
+    std::size_t const n = lines_.size();
+    std::vector<std::uint8_t> check(special_);
+    for (std::uint32_t i = 0; i < edges_.size(); ++i) {
+        GraphEdge const& e = edges_[i];
+        if (special_[e.from] != 0 || special_[e.to] != 0 || (!carried_.empty() && carried_[i] != none)) {
+            check[e.from] = check[e.from] == 0 ? 2 : check[e.from];
+            check[e.to] = check[e.to] == 0 ? 2 : check[e.to];
+        }
+    }
+    // The boundary a line follows at a node: the line, or the contour at a
+    // vertex of it there (numbered after the lines).
+    auto const passOf = [&](std::uint32_t line, std::uint32_t node) {
+        if (startOf(line) == node) {
+            return static_cast<std::uint32_t>(n + startNode(line));
+        }
+        if (endOf(line) == node) {
+            return static_cast<std::uint32_t>(n + endNode(line));
+        }
+        return line;
+    };
+    struct Ray {
+        double angle;
+        std::uint32_t pass;
+        bool out;
+        std::uint32_t halfEdge;
+    };
+    // The pass of an edge's ray at a node.
+    auto const rayOf = [&](GraphEdge const& e, std::uint32_t v, double angle, std::uint32_t halfEdge) {
+        bool const out = e.from == v;
+        std::uint32_t const pass = out ? (e.t0 == 0.0 ? static_cast<std::uint32_t>(n + startNode(e.line)) : e.line)
+                                       : (e.t1 == 1.0 ? static_cast<std::uint32_t>(n + endNode(e.line)) : e.line);
+        return Ray{angle, pass, out, halfEdge};
+    };
+    std::vector<Ray> rays;
+    std::vector<std::uint32_t> passes;
+    std::vector<std::array<std::size_t, 2>> at; // per pass, the places of its rays in and out
+    std::vector<std::int32_t> change;         // per pair of passes
+    for (std::uint32_t v = 0; v < nodes_.size(); ++v) {
+        std::uint32_t const degree = leavingStart_[v + 1] - leavingStart_[v];
+        if (check[v] == 0 || degree < 3) {
+            continue;
+        }
+        rays.clear();
+        passes.clear();
+        for (std::uint32_t i = leavingStart_[v]; i < leavingStart_[v + 1]; ++i) {
+            std::uint32_t const h = leaving_[i];
+            GraphEdge const& e = edges_[h / 2];
+            bool const out = (h & 1u) == 0;
+            // A line's first edge leaves its start vertex, its last one
+            // comes in at its end vertex.
+            Point const d = nodes_[out ? e.to : e.from] - nodes_[v];
+            double const angle = std::atan2(d[1], d[0]);
+            rays.push_back(rayOf(e, v, angle, h));
+            passes.push_back(rays.back().pass);
+            // The removed edge an edge carries leaves along it, just to
+            // the side of it where it lay.
+            if (!carried_.empty() && carried_[h / 2] != none) {
+                std::uint32_t const c = carried_[h / 2];
+                double const turn = (carriedLeft_[c] != 0) == out ? 1e-6 : -1e-6;
+                rays.push_back(rayOf(removedEdges_[c], v, angle + turn, h));
+                passes.push_back(rays.back().pass);
+            }
+        }
+        if (rays.size() < 4) {
+            continue;
+        }
+        std::sort(rays.begin(), rays.end(), [](Ray const& a, Ray const& b) { return a.angle < b.angle; });
+        std::sort(passes.begin(), passes.end());
+        passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
+        std::size_t const count = passes.size();
+        std::size_t const rayCount = rays.size();
+        if (2 * count != rayCount) {
+            return false;
+        }
+        auto const indexOf = [&](std::uint32_t pass) {
+            return static_cast<std::size_t>(std::lower_bound(passes.begin(), passes.end(), pass) - passes.begin());
+        };
+        at.assign(count, {rayCount, rayCount});
+        for (std::size_t i = 0; i < rayCount; ++i) {
+            Ray const& next = rays[(i + 1) % rayCount];
+            double const gap = i + 1 == rayCount ? next.angle + 2.0 * std::numbers::pi - rays[i].angle
+                                                 : next.angle - rays[i].angle;
+            if (!(gap > smallestGap) && !(next.halfEdge == rays[i].halfEdge && gap > 0.0)) {
+                return false;
+            }
+            std::size_t& place = at[indexOf(rays[i].pass)][rays[i].out ? 1 : 0];
+            if (place != rayCount) {
+                return false;
+            }
+            place = i;
+        }
+        // The changes the walk applies along each boundary for the others.
+        change.assign(count * count, 0);
+        for (std::uint32_t const pass : passes) {
+            std::size_t const p = indexOf(pass);
+            std::array<std::uint32_t, 2> const own =
+                pass < n ? std::array<std::uint32_t, 2>{pass, none}
+                         : std::array<std::uint32_t, 2>{lines_[pass - n].previous, static_cast<std::uint32_t>(pass - n)};
+            for (std::uint32_t const line : own) {
+                if (line == none) {
+                    continue;
+                }
+                Point const d = lines_[line].p1 - lines_[line].p0;
+                for (Along const& along : alongOf(line)) {
+                    Crossing const& k = crossings_[along.crossing];
+                    if (k.node != v) {
+                        continue;
+                    }
+                    std::uint32_t const other = k.first == line ? k.second : k.first;
+                    auto const q = std::lower_bound(passes.begin(), passes.end(), passOf(other, v));
+                    if (q == passes.end() || *q != passOf(other, v)) {
+                        return false;
+                    }
+                    Line const& o = lines_[other];
+                    change[p * count + static_cast<std::size_t>(q - passes.begin())] +=
+                        Vector::cross(o.p1 - o.p0, d) > 0.0 ? 1 : -1;
+                }
+            }
+        }
+        for (std::size_t p = 0; p < count; ++p) {
+            // On the left of p: from its ray out counter-clockwise to its ray in.
+            std::size_t const width = (at[p][0] + rayCount - at[p][1]) % rayCount;
+            auto const left = [&](std::size_t place) { return (place + rayCount - at[p][1]) % rayCount < width; };
+            for (std::size_t q = 0; q < count; ++q) {
+                if (q == p) {
+                    continue;
+                }
+                bool const outLeft = left(at[q][1]);
+                bool const inLeft = left(at[q][0]);
+                std::int32_t const expected = outLeft == inLeft ? 0 : (outLeft ? -1 : 1);
+                if (change[p * count + q] != expected) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Whether a junction made the pair: one edge ends at its line's vertex,
+// where a junction split the other's line.
+bool Tracer::junctionMade(std::uint32_t kept, std::uint32_t gone) const {
+    auto const split = [this](std::uint32_t line, std::uint32_t node) {
+        auto const j = std::lower_bound(junctions_.begin(), junctions_.end(), Junction{line, node, 0.0},
+                                        [](Junction const& x, Junction const& y) {
+                                            return x.line < y.line || (x.line == y.line && x.node < y.node);
+                                        });
+        return j != junctions_.end() && j->line == line && j->node == node && j->t > 0.0;
+    };
+    auto const made = [&](GraphEdge const& a, GraphEdge const& b) {
+        return (a.to == endOf(a.line) && split(b.line, endNode(a.line))) ||
+               (a.from == startOf(a.line) && split(b.line, startNode(a.line)));
+    };
+    return made(edges_[kept], edges_[gone]) || made(edges_[gone], edges_[kept]);
+}
+
+// Two lines a (the kept edge's) and b that both pass through the same two
+// nodes, next to each other on both, where a cluster joined their points:
+// the thin piece between them is gone. Where the two lines reach the end at
+// which they lie farther apart tells on which side of a's edge b's lay; the
+// merged edge has the numbers beside b's on that side, beside a's on the
+// other, and the two sides must differ by both owners.
+bool Tracer::windingsOfMet(std::size_t pair) {
+    auto const [kept, gone] = coincident_[pair];
+    GraphEdge const& ea = edges_[kept];
+    GraphEdge const& eb = edges_[gone];
+    Line const& la = lines_[ea.line];
+    Line const& lb = lines_[eb.line];
+    // Where a line reaches a node: at its own vertex, or at its first crossing there.
+    auto const reaches = [this](std::uint32_t line, std::uint32_t node) -> Point {
+        if (startOf(line) == node) {
+            return lines_[line].p0;
+        }
+        if (endOf(line) == node) {
+            return lines_[line].p1;
+        }
+        for (Along const& along : alongOf(line)) {
+            if (crossings_[along.crossing].node == node) {
+                return crossings_[along.crossing].point;
+            }
+        }
+        return nodes_[node];
+    };
+    Point const a0 = reaches(ea.line, ea.from);
+    Point const b0 = reaches(eb.line, ea.from);
+    Point const a1 = reaches(ea.line, ea.to);
+    Point const b1 = reaches(eb.line, ea.to);
+    double const gap0 = std::hypot(b0[0] - a0[0], b0[1] - a0[1]);
+    double const gap1 = std::hypot(b1[0] - a1[0], b1[1] - a1[1]);
+    Point const d = nodes_[ea.to] - nodes_[ea.from];
+    Point const apart = gap0 >= gap1 ? b0 - a0 : b1 - a1;
+    double const side = Vector::cross(d, apart);
+    if (!(std::fabs(side) > 1e-3 * std::hypot(d[0], d[1]) * std::max(gap0, gap1))) {
+        return false;
+    }
+    bool const bLeft = side > 0.0;
+    std::size_t const inputs = contours_.size();
+    bool const sameWay = eb.from == ea.from;
+    std::vector<std::int32_t> left(edgeWindings_.begin() + static_cast<std::ptrdiff_t>(kept * inputs),
+                                   edgeWindings_.begin() + static_cast<std::ptrdiff_t>((kept + 1) * inputs));
+    std::vector<std::int32_t> right(left);
+    --right[la.input];
+    // b's sides in a's direction.
+    std::vector<std::int32_t> bLeftSide(edgeWindings_.begin() + static_cast<std::ptrdiff_t>(gone * inputs),
+                                        edgeWindings_.begin() + static_cast<std::ptrdiff_t>((gone + 1) * inputs));
+    std::vector<std::int32_t> bRightSide(bLeftSide);
+    --bRightSide[lb.input];
+    if (!sameWay) {
+        std::swap(bLeftSide, bRightSide);
+    }
+    // The thin piece: beside both.
+    if (bLeft ? left != bRightSide : right != bLeftSide) {
+        return false;
+    }
+    if (bLeft) {
+        left = bLeftSide;
+    } else {
+        right = bRightSide;
+    }
+    std::int32_t const bOwner = sameWay ? 1 : -1;
+    for (std::size_t i = 0; i < inputs; ++i) {
+        std::int32_t const owners = (i == la.input ? 1 : 0) + (i == lb.input ? bOwner : 0);
+        if (left[i] - right[i] != owners) {
+            return false;
+        }
+    }
+    bool const inLeft = covered(left);
+    bool const inRight = covered(right);
+    selected_[kept] = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+    removedLeft_[pair] = bLeft ? 1 : 0;
+    return true;
+}
+
+// An edge of a line a from the crossing X with a line b to a's end V
+// (or from V to X), which a junction at V moved b onto: the thin piece
+// between a and b beyond X is gone, so on its side the edge borders what
+// lay across b from it. The traced numbers beside a's edge are those on
+// the crossing's far side from V (before X or after it): on the thin
+// piece's side the other side of b's crossing counts. The other side
+// keeps a's own, and the two must differ by both owners.
+bool Tracer::windingsOfCoincident() {
+    std::size_t const inputs = contours_.size();
+    std::vector<std::int32_t> left(inputs);
+    std::vector<std::int32_t> right(inputs);
+    removedLeft_.assign(coincident_.size(), 2);
+    for (std::size_t pair = 0; pair < coincident_.size(); ++pair) {
+        auto const [kept, gone] = coincident_[pair];
+        if (!junctionMade(kept, gone)) {
+            if (!windingsOfMet(pair)) {
+                return false;
+            }
+            continue;
+        }
+        if (!crowded_.empty() && (crowded_[edges_[kept].from] != 0 || crowded_[edges_[kept].to] != 0)) {
+            return false;
+        }
+        GraphEdge const& first = edges_[kept];
+        GraphEdge const& second = edges_[gone];
+        // a's edge: the one whose line ends at the junction's vertex.
+        auto const endsAtVertex = [this](GraphEdge const& e) {
+            return (e.to == endOf(e.line) && special_[e.to] != 0) || (e.from == startOf(e.line) && special_[e.from] != 0);
+        };
+        bool const aFirst = endsAtVertex(first);
+        if (aFirst == endsAtVertex(second)) {
+            return false;
+        }
+        GraphEdge const& ea = aFirst ? first : second;
+        GraphEdge const& eb = aFirst ? second : first;
+        std::uint32_t const eaIndex = aFirst ? kept : gone;
+        Line const& la = lines_[ea.line];
+        Line const& lb = lines_[eb.line];
+        bool const vertexAtEnd = ea.to == endOf(ea.line);
+        std::uint32_t const x = vertexAtEnd ? ea.from : ea.to;
+        std::uint32_t const v = vertexAtEnd ? ea.to : ea.from;
+        // The crossing at x must be of a and b.
+        if (x < lines_.size()) {
+            return false;
+        }
+        Crossing const& k = crossings_[x - lines_.size()];
+        if (!((k.first == ea.line && k.second == eb.line) || (k.first == eb.line && k.second == ea.line))) {
+            return false;
+        }
+        // The numbers the walk traced beside a's edge, and the change at b's
+        // crossing.
+        std::copy(edgeWindings_.begin() + static_cast<std::ptrdiff_t>(eaIndex * inputs),
+                  edgeWindings_.begin() + static_cast<std::ptrdiff_t>((eaIndex + 1) * inputs), left.begin());
+        Point const da = la.p1 - la.p0;
+        Point db = lb.p1 - lb.p0;
+        std::int32_t const change = Vector::cross(db, da) > 0.0 ? 1 : -1;
+        if (Vector::dot(db, nodes_[v] - nodes_[x]) < 0.0) {
+            db = Point{-db[0], -db[1]};
+        }
+        bool const thinOnLeft = Vector::cross(da, db) > 0.0;
+        // The other side of b's crossing: before X when the edge follows it,
+        // after X when it precedes it.
+        std::vector<std::int32_t> other(left);
+        other[lb.input] += vertexAtEnd ? -change : change;
+        std::vector<std::int32_t> plainRight(left);
+        --plainRight[la.input];
+        std::vector<std::int32_t> otherRight(other);
+        --otherRight[la.input];
+        // b's owner along a's edge.
+        bool const sameWay = eb.from == ea.from;
+        std::int32_t const bOwner = sameWay ? 1 : -1;
+        if (thinOnLeft) {
+            left = other;
+            right = plainRight;
+        } else {
+            right = otherRight;
+        }
+        // Both owners between the two sides.
+        for (std::size_t i = 0; i < inputs; ++i) {
+            std::int32_t const owners = (i == la.input ? 1 : 0) + (i == lb.input ? bOwner : 0);
+            if (left[i] - right[i] != owners) {
+                return false;
+            }
+        }
+        bool const inLeft = covered(left);
+        bool const inRight = covered(right);
+        auto const flags = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+        // In the kept edge's direction.
+        bool const keptAlongA = edges_[kept].from == ea.from;
+        selected_[kept] = keptAlongA ? flags : static_cast<std::uint8_t>(((flags & 1) << 1) | ((flags & 2) >> 1));
+    }
+    return true;
+}
+
+} // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

@@ -1,0 +1,224 @@
+// Private to the polygon path of the boolean operations: the tracer that
+// sweeps plain polygons and builds the arrangement's graph of them, whose
+// passes are split over PolygonBoolean.cpp (the lines, the sweep and its
+// checks, winding numbers, the chains) and PolygonBooleanEdges.cpp (nodes
+// and edges).
+#pragma once
+
+#include "TarvoCore/math/PolygonBoolean.hpp"
+
+#include "TarvoCore/math/ArrangementReach.hpp"
+#include "TarvoCore/math/CurveIntersection.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath {
+
+namespace Vector = Math::Vector;
+using Arrangement::CurveHit;
+using Arrangement::CurveIntersection;
+
+inline constexpr double parameterEpsilon = 1e-9;
+inline constexpr double parameterUpper = 0.999999999;
+inline constexpr std::uint32_t none = 0xFFFFFFFFu;
+// In tolerances: how near the sweep looks (beyond the farthest a joined
+// vertex moves a line, 8√2); how far every vertex and crossing keeps from
+// every line not through it (the graph splits edges at vertices within 2),
+// and farther by its move from a line whose splits moved.
+inline constexpr double sweepReach = 16.0;
+inline constexpr double clear = 2.5;
+// Crossing lines meet at a larger sine than this.
+inline constexpr double smallestSine = 1e-3;
+// Rays leaving a node lie farther apart than this (in radians): just above
+// the gap below which the arrangement orders them by where they lead, so
+// that both put them in the order of their directions (which the two read
+// alike to far less than the margin).
+inline constexpr double smallestGap = 1.01e-3;
+// The most edges at a node: eight boundaries through a cluster.
+inline constexpr std::uint32_t maximumDegree = 16;
+
+struct Line {
+    Point p0;
+    Point p1;
+    std::uint32_t input = 0;
+    std::uint32_t previous = 0; // the line before it in its contour
+    std::uint32_t next = 0;     // the line after it
+};
+
+struct Crossing {
+    std::uint32_t first = 0; // the line met first by the sweep
+    std::uint32_t second = 0;
+    double a = 0.0; // parameters on the first and the second line
+    double b = 0.0;
+    Point point;
+    std::uint32_t node = none; // its own node, or the vertex it joins
+};
+
+// One crossing along a line.
+struct Along {
+    double t = 0.0;
+    std::uint32_t crossing = 0;
+};
+
+// A vertex that splits a line it lies within 2 tolerances of, at t (0
+// until it is known to split it).
+struct Junction {
+    std::uint32_t line = 0;
+    std::uint32_t node = 0;
+    double t = 0.0;
+};
+
+struct GraphEdge {
+    std::uint32_t line = 0;
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    double t0 = 0.0;
+    double t1 = 1.0;
+};
+
+inline double squaredDistanceToLine(Point const& p, Line const& line) noexcept {
+    Point const d = line.p1 - line.p0;
+    double const t = std::clamp(Vector::dot(p - line.p0, d) / Vector::dot(d, d), 0.0, 1.0);
+    Point const q = line.p0 + d * t;
+    return Vector::dot(p - q, p - q);
+}
+
+// The band of `count` bands `height` high from `lowest` that holds y, the
+// first or the last beyond them (and the first for a NaN).
+inline std::size_t bandOf(double y, double lowest, double height, std::size_t count) noexcept {
+    double const q = (y - lowest) / height;
+    if (!(q > 0.0)) {
+        return 0;
+    }
+    return q >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(q);
+}
+
+// The root of a node's cluster, halving the path to it.
+inline std::uint32_t rootOf(std::vector<std::uint32_t>& parent, std::uint32_t v) noexcept {
+    while (parent[v] != v) {
+        parent[v] = parent[parent[v]];
+        v = parent[v];
+    }
+    return v;
+}
+
+// max(|dx|, |dy|), as the extent of the line between two points.
+inline double extentBetween(Point const& a, Point const& b) noexcept {
+    return std::max(std::fabs(a[0] - b[0]), std::fabs(a[1] - b[1]));
+}
+
+class Tracer {
+public:
+    Tracer(std::span<std::vector<Contour> const> contours, std::span<FillRule const> fillRules,
+           std::span<Mode const> modes, double tolerance)
+        : contours_(contours), fillRules_(fillRules), modes_(modes), tol_(tolerance) {}
+
+    [[nodiscard]] std::optional<Traced> run();
+
+private:
+    [[nodiscard]] bool collect();
+    [[nodiscard]] bool sweep();
+    [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
+    void partnersOf();
+    void orderAlong();
+    [[nodiscard]] bool joinClusters();
+    // A node that joined something: the root of its cluster and where the cluster lies.
+    struct Place {
+        std::uint32_t node;
+        std::uint32_t cluster;
+        Point at;
+    };
+    void placeClusters(std::vector<std::uint32_t>& parent, std::vector<std::uint32_t>& touched,
+                       std::vector<Place>& places) const;
+    void linesAt(std::uint32_t node, std::vector<std::uint32_t>& out) const;
+    [[nodiscard]] bool clustersClear() const;
+    [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
+    [[nodiscard]] bool crossingsClear() const;
+    [[nodiscard]] bool candidates();
+    [[nodiscard]] bool makeEdges();
+    [[nodiscard]] bool splitAtJunctions();
+    [[nodiscard]] bool bentEdgesClear() const;
+    void findCoincident();
+    [[nodiscard]] bool windingsOfCoincident();
+    [[nodiscard]] bool junctionMade(std::uint32_t kept, std::uint32_t gone) const;
+    [[nodiscard]] bool windingsOfMet(std::size_t pair);
+    void closeUp();
+    [[nodiscard]] bool leavingLists();
+    [[nodiscard]] bool nodesCrossAsAssumed() const;
+    [[nodiscard]] bool windings();
+    [[nodiscard]] bool covered(std::span<std::int32_t const> w) const noexcept;
+    [[nodiscard]] bool chains(Traced& out) const;
+    [[nodiscard]] std::uint32_t successor(std::uint32_t halfEdge) const noexcept;
+    [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
+    [[nodiscard]] bool beyond(Point const& p, std::uint32_t line, double tolerances) const noexcept {
+        double const reach = tolerances * tol_;
+        return squaredDistanceToLine(p, lines_[line]) > reach * reach;
+    }
+    [[nodiscard]] std::span<Along const> alongOf(std::uint32_t line) const noexcept {
+        return std::span<Along const>(along_).subspan(alongStart_[line], alongStart_[line + 1] - alongStart_[line]);
+    }
+    [[nodiscard]] std::span<std::uint32_t const> partners(std::uint32_t line) const noexcept {
+        return std::span<std::uint32_t const>(partners_).subspan(partnerStart_[line],
+                                                                 partnerStart_[line + 1] - partnerStart_[line]);
+    }
+    // The node at the start of a line: its polygon vertex.
+    [[nodiscard]] static std::uint32_t startNode(std::uint32_t line) noexcept { return line; }
+    [[nodiscard]] std::uint32_t endNode(std::uint32_t line) const noexcept { return lines_[line].next; }
+    // The nodes at its ends once crossings joined vertices.
+    [[nodiscard]] std::uint32_t startOf(std::uint32_t line) const noexcept { return nodeOf_[startNode(line)]; }
+    [[nodiscard]] std::uint32_t endOf(std::uint32_t line) const noexcept { return nodeOf_[endNode(line)]; }
+    [[nodiscard]] bool selected(std::uint32_t halfEdge) const noexcept {
+        return (selected_[halfEdge / 2] & (1u << (halfEdge & 1u))) != 0;
+    }
+
+    std::span<std::vector<Contour> const> contours_;
+    std::span<FillRule const> fillRules_;
+    std::span<Mode const> modes_;
+    double tol_;
+    std::vector<Line> lines_;
+    std::vector<Edge const*> sources_;
+    std::vector<std::uint32_t> contourStart_; // first line of every contour, and the end
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> near_; // pairs apart in their contours whose boxes meet
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> nearEnds_; // (vertex, line) within `clear` of each other
+    std::vector<std::uint32_t> partnerStart_;
+    std::vector<std::uint32_t> partners_;
+    std::vector<Crossing> crossings_;
+    std::vector<std::uint32_t> rank_; // per line, its place in the sweep's order
+    std::vector<std::uint32_t> alongStart_; // per line, its crossings in order in `along_`
+    std::vector<Along> along_;
+    std::vector<Point> nodes_; // the polygon vertices (one per line, at its start), then the crossings
+    std::vector<std::uint32_t> nodeOf_; // per node, the node of its cluster
+    std::vector<std::uint32_t> joined_; // the nodes of clusters of more than one point
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> closeTo_; // (crossing, line) within `clear`, apart
+    std::vector<std::uint8_t> crowded_; // per node, whether it joins crossings of more than two lines (or empty)
+    std::vector<double> bend_;          // per line, how far its splits moved
+    std::vector<Junction> junctions_;   // by line, then node
+    std::vector<std::uint8_t> special_; // per node: joined or split at
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> coincident_; // (kept, removed) edges on the same ends
+    // Per coincident pair: the removed edge lies left of the kept one (in
+    // its direction), where two lines met again at a cluster; 2 for a pair
+    // a junction made.
+    std::vector<std::uint8_t> removedLeft_;
+    // Per edge after the close-up: the removed edge it carries (where two
+    // lines met again), or none.
+    std::vector<std::uint32_t> carried_;
+    std::vector<GraphEdge> removedEdges_;
+    std::vector<std::uint8_t> carriedLeft_;
+    bool crowdedCoincidence_ = false; // three edges or more on the same ends
+    std::vector<std::int32_t> edgeWindings_; // per edge and input, the walk's numbers on its left, where kept
+    std::vector<GraphEdge> edges_;
+    std::vector<std::uint32_t> edgeStart_; // per line, its first edge; the edge count at the end
+    std::vector<std::uint32_t> leavingStart_; // per node, the half-edges leaving it
+    std::vector<std::uint32_t> leaving_;
+    std::vector<std::uint8_t> selected_; // per edge: bit 0 forward, bit 1 backward
+};
+
+} // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath
