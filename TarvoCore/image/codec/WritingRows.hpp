@@ -24,7 +24,7 @@
 // the option records must outlive the rows; the destructor waits for the
 // bands still being converted.
 
-#include "TarvoCore/image/OrderedParallelRun.hpp"
+#include "TarvoCore/foundation/OrderedParallelRun.hpp"
 #include "TarvoCore/image/codec/CodecOptions.hpp"
 
 #include <cstddef>

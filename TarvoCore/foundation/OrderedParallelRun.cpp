@@ -1,4 +1,4 @@
-#include "TarvoCore/image/OrderedParallelRun.hpp"
+#include "TarvoCore/foundation/OrderedParallelRun.hpp"
 
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
