@@ -211,6 +211,15 @@ function(tarvo_test_pch target)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
+# A test program holds its units' objects, so it runs the library's code as
+# the build compiled it without loading the shared library. Under the
+# sanitizers every such copy of the library is a few hundred megabytes, and
+# twenty programs fill a CI machine's disk: there the programs link the
+# shared library instead, which exports every symbol the tests reach.
+if(NOT DEFINED TARVO_TESTS_LINK_LIBRARY)
+  set(TARVO_TESTS_LINK_LIBRARY ${TARVO_SANITIZE})
+endif()
+
 # tarvo_unit_tests(<unit> [EXTRA <units...>])
 # Builds tests/<unit>/**.cpp into bin/tarvo_<unit>_tests and registers its
 # tests with CTest.
@@ -222,7 +231,11 @@ function(tarvo_unit_tests unit)
   endif()
   set(target tarvo_${unit}_tests)
   add_executable(${target} ${sources})
-  tarvo_link_units(${target} PRIVATE ${unit} ${ARG_EXTRA})
+  if(TARVO_TESTS_LINK_LIBRARY)
+    target_link_libraries(${target} PRIVATE TarvoCore)
+  else()
+    tarvo_link_units(${target} PRIVATE ${unit} ${ARG_EXTRA})
+  endif()
   tarvo_test_settings(${target})
   tarvo_test_pch(${target} ${unit} ${ARG_EXTRA})
   target_link_libraries(${target} PRIVATE GTest::gtest_main ${ARG_DEPS})
