@@ -42,8 +42,15 @@ report() {
     total=$((total + stage_seconds[i]))
   done
   printf 'test:   %-18s %5d s\n' "total" "$total" >&2
+  # The build folders take several gigabytes: when a step fails for want of
+  # space, this line says so.
+  echo "test: disk space free at the start $disk_at_start, at the end $(free_disk)" >&2
   return $status
 }
+free_disk() {
+  df -Ph "$root" 2>/dev/null | awk 'NR == 2 { print $4 }'
+}
+disk_at_start=$(free_disk)
 trap report EXIT
 
 bash "$root/scripts/setup.sh"
