@@ -3,8 +3,8 @@
 // Checked reads of what a kernel was given: argument records copied out of
 // their bytes (missing or short bytes read as the record's zero state),
 // typed record spans clamped to whole records, and texel indices tested
-// against a view. None of these throws or reads outside a binding. And a
-// writer of texels that stores float formats in place.
+// against a view. None of these throws or reads outside a binding. And
+// writers of texels that store float (and coverage) formats in place.
 
 #include "TarvoCore/gpu/software/Kernel.hpp"
 
@@ -93,6 +93,61 @@ private:
 
     const Foundation::GPU::Software::TextureView& view;
     std::uint32_t floats;
+};
+
+// Writes rows of coverage texels (c, 0, 0, 1) with the bits of the view's
+// write: one-channel 16-bit and 8-bit normalised and float texels in place,
+// the others through the format. The view must outlive the writer;
+// positions are not checked.
+class CoverageRowWriter {
+public:
+    explicit CoverageRowWriter(const Foundation::GPU::Software::TextureView& view) noexcept
+        : view(view), mode(modeOf(view)) {}
+
+    // Texels x .. x + count - 1 of row y.
+    void operator()(std::uint32_t x, std::uint32_t y, const float* values, std::uint32_t count) const noexcept {
+        using Foundation::GPU::Software::Texel::quantiseUnsigned;
+        using Foundation::GPU::Software::Texel::store;
+        std::byte* const at = view.texel(x, y);
+        switch (mode) {
+        case Mode::UNorm16:
+            for (std::uint32_t k = 0; k < count; ++k)
+                store(at + 2 * k, static_cast<std::uint16_t>(quantiseUnsigned(values[k], 65535.0f)));
+            return;
+        case Mode::UNorm8:
+            for (std::uint32_t k = 0; k < count; ++k)
+                store(at + k, static_cast<std::uint8_t>(quantiseUnsigned(values[k], 255.0f)));
+            return;
+        case Mode::Float:
+            std::memcpy(at, values, std::size_t{count} * sizeof(float));
+            return;
+        case Mode::General:
+            for (std::uint32_t k = 0; k < count; ++k)
+                view.write(x + k, y, {values[k], 0.0f, 0.0f, 1.0f});
+            return;
+        }
+    }
+
+private:
+    enum class Mode { General, UNorm16, UNorm8, Float };
+
+    [[nodiscard]] static Mode modeOf(const Foundation::GPU::Software::TextureView& view) noexcept {
+        using Foundation::GPU::Software::ComponentKind;
+        if (!view || view.format->components != 1)
+            return Mode::General;
+        const ComponentKind kind = view.format->kind;
+        const std::uint32_t bytes = view.format->bytesPerTexel;
+        if (kind == ComponentKind::UNorm16 && bytes == 2)
+            return Mode::UNorm16;
+        if (kind == ComponentKind::UNorm8 && bytes == 1)
+            return Mode::UNorm8;
+        if (kind == ComponentKind::Float && bytes == 4)
+            return Mode::Float;
+        return Mode::General;
+    }
+
+    const Foundation::GPU::Software::TextureView& view;
+    Mode mode;
 };
 
 } // namespace TarvoCore::Shader

@@ -553,6 +553,102 @@ float ShapeField::coverageAt(Point raster) const noexcept {
     return 1.0f;
 }
 
+void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count, float* out) const noexcept {
+    const auto rasterX = [x](std::uint32_t k) noexcept { return static_cast<float>(x + k) + 0.5f; };
+    const float ry = static_cast<float>(y) + 0.5f;
+    if (!hasCoverage) {
+        for (std::uint32_t k = 0; k < count; ++k)
+            out[k] = coverageAt({rasterX(k), ry});
+        return;
+    }
+    // The tests of coverageAt that depend on the row alone.
+    const float fy = std::floor(ry - coverageOrigin.y);
+    if (!coverage || (windowed && !(ry >= coverageWindow.y && ry < coverageWindow.w)) || !(fy >= 0.0f) ||
+        fy >= static_cast<float>(coverage.height)) {
+        std::fill(out, out + count, 0.0f);
+        return;
+    }
+    // Along the row the position only grows, so the tests at the left (the
+    // window's start, column 0) pass from some pixel on and those at the
+    // right (the window's end, the last column) up to some pixel: the pixels
+    // read are one run, found by bisection with the tests themselves.
+    const auto leftPasses = [&](std::uint32_t k) noexcept {
+        const float rx = rasterX(k);
+        return (!windowed || rx >= coverageWindow.x) && std::floor(rx - coverageOrigin.x) >= 0.0f;
+    };
+    const auto rightPasses = [&](std::uint32_t k) noexcept {
+        const float rx = rasterX(k);
+        return (!windowed || rx < coverageWindow.z) &&
+               std::floor(rx - coverageOrigin.x) < static_cast<float>(coverage.width);
+    };
+    // The first pixel in [low, count) for which `passes` is `value`.
+    const auto firstWhere = [count](std::uint32_t low, bool value, const auto& passes) noexcept {
+        std::uint32_t high = count;
+        while (low < high) {
+            const std::uint32_t middle = low + (high - low) / 2;
+            if (passes(middle) == value)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const std::uint32_t begin = firstWhere(0, true, leftPasses);
+    const std::uint32_t end = firstWhere(begin, false, rightPasses);
+    std::fill(out, out + begin, 0.0f);
+    std::fill(out + end, out + count, 0.0f);
+    if (begin >= end)
+        return;
+    // Columns step by one with the pixels where positions and their
+    // differences to the origin are exact in float.
+    constexpr float exact = 0x1p22f;
+    const float ox = coverageOrigin.x;
+    const bool stepwise = std::floor(ox) == ox && std::fabs(ox) <= exact &&
+                          std::fabs(static_cast<float>(x)) <= exact &&
+                          std::fabs(static_cast<float>(x + count)) <= exact && coverage.format->components != 0;
+    const auto row = static_cast<std::uint32_t>(fy);
+    if (!stepwise) {
+        for (std::uint32_t k = begin; k < end; ++k) {
+            const auto column = static_cast<std::uint32_t>(std::floor(rasterX(k) - ox));
+            out[k] = clamp01(coverage.readFirst(column, row));
+        }
+        return;
+    }
+    const auto column = static_cast<std::uint32_t>(std::floor(rasterX(begin) - ox));
+    const std::uint32_t stride = coverage.format->bytesPerTexel;
+    const std::byte* at = coverage.texel(column, row);
+    if (row + 1 < coverage.height) {
+        __builtin_prefetch(coverage.texel(column, row + 1));
+        __builtin_prefetch(coverage.texel(column + (end - begin - 1), row + 1));
+    }
+    float* values = out + begin;
+    const std::uint32_t n = end - begin;
+    using Software::ComponentKind;
+    using Software::Texel::load;
+    switch (coverage.format->kind) {
+    case ComponentKind::UNorm16:
+        for (std::uint32_t k = 0; k < n; ++k)
+            values[k] = clamp01(static_cast<float>(load<std::uint16_t>(at + k * stride)) / 65535.0f);
+        return;
+    case ComponentKind::UNorm8:
+        for (std::uint32_t k = 0; k < n; ++k)
+            values[k] = clamp01(Software::Texel::unorm8Table()[load<std::uint8_t>(at + k * stride)]);
+        return;
+    case ComponentKind::Half:
+        for (std::uint32_t k = 0; k < n; ++k)
+            values[k] = clamp01(Software::Texel::halfToFloat(load<std::uint16_t>(at + k * stride)));
+        return;
+    case ComponentKind::Float:
+        for (std::uint32_t k = 0; k < n; ++k)
+            values[k] = clamp01(load<float>(at + k * stride));
+        return;
+    default:
+        for (std::uint32_t k = 0; k < n; ++k)
+            values[k] = clamp01(Software::readFirst(*coverage.format, at + k * stride));
+        return;
+    }
+}
+
 float ShapeField::signedDistance(Point raster) const noexcept {
     const float c = coverageAt(raster);
     if (boundary) {

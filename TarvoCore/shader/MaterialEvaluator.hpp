@@ -97,6 +97,11 @@ struct ShapeField {
     // coverage texture); without one the analytic rectangle's coverage at
     // the position, or 1.
     [[nodiscard]] float coverageAt(Point raster) const noexcept;
+    // The coverage of `count` raster pixels of one row, pixel k centred at
+    // (float(x + k) + 0.5, float(y) + 0.5): coverageAt of each, bit for bit,
+    // with the window and the texture's edges found once for the row and
+    // the texels read along it; the next row's texels are fetched ahead.
+    void coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count, float* out) const noexcept;
     // The signed distance to the outline in pixels: from the boundary field
     // (its sign from the coverage, the coverage itself next to the edge), the
     // analytic shape, or the coverage alone (0.5 - c).

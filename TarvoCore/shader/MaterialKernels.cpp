@@ -263,10 +263,6 @@ struct MaterialSpan {
                 static_cast<float>(std::int64_t{y} - arguments.pixelOriginNegated.y) + 0.5f};
     }
 
-    [[nodiscard]] float coverageAt(std::uint32_t x, std::uint32_t y) const noexcept {
-        return shape.coverageAt(rasterOf(x, y));
-    }
-
     // The stack over the canvas at a field pixel (the first segment).
     [[nodiscard]] LayerStack stackOver(std::uint32_t x, std::uint32_t y) const noexcept {
         LayerStack s = stack;
@@ -287,10 +283,14 @@ struct MaterialSpan {
         return evaluateStack(stack, first, end, position, rx, ry);
     }
 
-    [[nodiscard]] Colour at(std::uint32_t x, std::uint32_t y) const noexcept {
-        if (stack.absoluteMasks)
-            return stackAt(x, y);
-        const float c = coverageAt(x, y);
+    // The coverage of target pixels x .. x + count - 1 of row y.
+    void coverageRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, float* out) const noexcept {
+        shape.coverageRow(std::int64_t{x} - arguments.pixelOriginNegated.x,
+                          std::int64_t{y} - arguments.pixelOriginNegated.y, count, out);
+    }
+
+    // The colour at a target pixel whose coverage is c (without edge layers).
+    [[nodiscard]] Colour covered(std::uint32_t x, std::uint32_t y, float c) const noexcept {
         if (!(c > 0.0f))
             return {};
         if (uniform)
@@ -302,15 +302,37 @@ struct MaterialSpan {
     }
 };
 
+// Calls visit(k, c) for the pixels k of a call's span with their coverage c
+// (without edge layers) or with 0 (with them, where it is not used).
+template <typename Visit>
+void forEachCovered(const MaterialSpan& span, const Software::FragmentCall& call, Visit&& visit) {
+    constexpr std::uint32_t chunk = Software::spanCapacity;
+    float coverage[chunk];
+    for (std::uint32_t first = 0; first < call.count; first += chunk) {
+        const std::uint32_t n = std::min(chunk, call.count - first);
+        if (span.stack.absoluteMasks)
+            std::fill(coverage, coverage + n, 0.0f);
+        else
+            span.coverageRow(call.x + first, call.y, n, coverage);
+        for (std::uint32_t k = 0; k < n; ++k)
+            visit(first + k, coverage[k]);
+    }
+}
+
 void materialSourceFragment(Software::FragmentCall& call) {
     const MaterialSpan& span = call.drawState<MaterialSpan>();
-    for (std::uint32_t k = 0; k < call.count; ++k) {
-        const Colour c = span.at(call.x + k, call.y);
-        call.color(0, 0)[k] = c.r;
-        call.color(0, 1)[k] = c.g;
-        call.color(0, 2)[k] = c.b;
-        call.color(0, 3)[k] = c.a;
-    }
+    float* const r = call.color(0, 0);
+    float* const g = call.color(0, 1);
+    float* const b = call.color(0, 2);
+    float* const a = call.color(0, 3);
+    forEachCovered(span, call, [&](std::uint32_t k, float coverage) {
+        const std::uint32_t x = call.x + k;
+        const Colour c = span.stack.absoluteMasks ? span.stackAt(x, call.y) : span.covered(x, call.y, coverage);
+        r[k] = c.r;
+        g[k] = c.g;
+        b[k] = c.b;
+        a[k] = c.a;
+    });
 }
 
 void materialGeneralFragment(Software::FragmentCall& call) {
@@ -319,18 +341,24 @@ void materialGeneralFragment(Software::FragmentCall& call) {
     if (target.data == nullptr)
         return;
     const MaterialArguments& a = span.arguments;
-    for (std::uint32_t k = 0; k < call.count; ++k) {
+    forEachCovered(span, call, [&](std::uint32_t k, float coverage) {
+        const std::uint32_t x = call.x + k;
+        const Colour s = span.stack.absoluteMasks ? span.stackAt(x, call.y) : span.covered(x, call.y, coverage);
         const Software::Float4 t = target.read(k);
         const Colour d{t.r, t.g, t.b, t.a};
-        const Colour o = Maths::compose(a.alpha, a.colorMode, (a.legacy & 1u) != 0, span.at(call.x + k, call.y), d);
+        const Colour o = Maths::compose(a.alpha, a.colorMode, (a.legacy & 1u) != 0, s, d);
         target.write(k, {o.r, o.g, o.b, o.a});
-    }
+    });
 }
 
 void materialSegmentFragment(Software::FragmentCall& call) {
     const MaterialSpan& span = call.drawState<MaterialSpan>();
+    constexpr std::uint32_t chunk = Software::spanCapacity;
+    float coverage[chunk];
     for (std::uint32_t k = 0; k < call.count; ++k) {
-        const float c = span.coverageAt(call.x + k, call.y);
+        if (k % chunk == 0)
+            span.coverageRow(call.x + k, call.y, std::min(chunk, call.count - k), coverage);
+        const float c = coverage[k % chunk];
         const Colour s = span.stackAt(call.x + k, call.y);
         const Colour inside = Maths::scaled(s, c);
         const Colour outside = Maths::scaled(s, 1.0f - c);

@@ -55,6 +55,8 @@ void drawShapes(Software::ThreadgroupCall const& call) {
     if (first >= end) {
         return;
     }
+    CoverageRowWriter const write(target);
+    float values[shapeBlockSide];
     for (std::int64_t y = y0; y < y1; ++y) {
         std::int64_t const ty = y + group.placementY;
         if (ty < 0 || ty >= std::int64_t{target.height}) {
@@ -63,11 +65,11 @@ void drawShapes(Software::ThreadgroupCall const& call) {
         auto const [coveredFirst, coveredEnd] = shape.frame.columns(y);
         std::int64_t const a = std::clamp(coveredFirst, first, end);
         std::int64_t const b = std::clamp(coveredEnd, a, end);
-        auto const row = static_cast<std::uint32_t>(ty);
         for (std::int64_t x = first; x < end; ++x) {
-            float const c = x >= a && x < b ? shape.at(x, y) : 0.0f;
-            target.write(static_cast<std::uint32_t>(x + group.placementX), row, {c, 0.0f, 0.0f, 1.0f});
+            values[x - first] = x >= a && x < b ? shape.at(x, y) : 0.0f;
         }
+        write(static_cast<std::uint32_t>(first + group.placementX), static_cast<std::uint32_t>(ty), values,
+              static_cast<std::uint32_t>(end - first));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "TarvoCore/shader/KernelAccess.hpp"
 
-#include "TarvoCore/gpu/software/FormatTable.hpp"
+#include "shader/TexelPage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +13,7 @@ namespace {
 namespace Software = TarvoCore::Foundation::GPU::Software;
 using Code = Software::FormatCode;
 
-// A texture view over bytes of its own.
-struct Page {
-    Page(std::uint32_t width, std::uint32_t height, Code code)
-        : bytes(std::size_t{width} * height * Software::bytesPerTexel(code)) {
-        view.data = bytes.data();
-        view.format = Software::formatRow(code);
-        view.width = width;
-        view.height = height;
-        view.depth = 1;
-        view.rowPitch = std::uint64_t{width} * view.format->bytesPerTexel;
-        view.planePitch = view.rowPitch * height;
-    }
-
-    std::vector<std::byte> bytes;
-    Software::TextureView view;
-};
+using Page = TarvoCore::Tests::Shader::TexelPage;
 
 // The writer stores what the view's own write stores, in place or not:
 // NaNs with their payloads, signed zeros, infinities and values past any
@@ -49,6 +34,28 @@ TEST(KernelAccessTest, TexelWriterStoresTheBitsOfTheFormatsWriter) {
             general.view.write(k % 3, k / 3, values[k % 4]);
             write(k % 3, k / 3, values[k % 4]);
         }
+        EXPECT_EQ(general.bytes, written.bytes) << "format " << static_cast<int>(code);
+    }
+}
+
+// Rows of coverage store what the view's own write of (c, 0, 0, 1) stores:
+// values past [0, 1], halves of a step, NaN, signed zeros and infinities.
+TEST(KernelAccessTest, CoverageRowWriterStoresTheBitsOfTheFormatsWriter) {
+    float payload = 0.0f;
+    const std::uint32_t bits = 0x7fa01234u;
+    std::memcpy(&payload, &bits, sizeof payload);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {payload, -0.0f, inf,  -inf,         0.25f,          1.5f,   -2.0f,          1.0f,
+                            1e-40f,  0.5f,  0.0f, 0.5f / 255.0f, 0.5f / 65535.0f, 0.999f, 32767.5f / 65535.0f};
+    constexpr std::uint32_t count = sizeof values / sizeof values[0];
+    for (const Code code : {Code::R16Unorm, Code::R8Unorm, Code::R32Float, Code::R16Float, Code::RG16Unorm,
+                            Code::RGBA8Unorm, Code::RGBA32Float}) {
+        Page general(count + 2, 2, code);
+        Page written(count + 2, 2, code);
+        const TarvoCore::Shader::CoverageRowWriter write(written.view);
+        for (std::uint32_t k = 0; k < count; ++k)
+            general.view.write(k + 1, 1, {values[k], 0.0f, 0.0f, 1.0f});
+        write(1, 1, values, count);
         EXPECT_EQ(general.bytes, written.bytes) << "format " << static_cast<int>(code);
     }
 }
