@@ -3,10 +3,13 @@
 // Seeds are RGBA float texels (x, y, d, 1): the nearest seed point known so
 // far, in the job's own pixels (texel (px, py) of a page covers the job's
 // pixel (px - position.x, py - position.y), whose centre is 1/2 further), as
-// the outline-seed drawers write them; alpha 0 where none is known. The seed
-// kernels write a seed texel's centre. Every kernel runs one 16 x 16 threadgroup per tile record and
-// touches only the texels of its job's padded cell (the job plus one texel
-// on every side), so jobs never see each other.
+// the outline-seed drawers write them; alpha 0 where none is known. Pages
+// that nothing draws into hold them as two floats (x, y), (+inf, +inf)
+// where none is known (see JumpFlood.hpp); every kernel here reads and
+// writes either form. The seed kernels write a seed texel's centre. Every
+// kernel runs one 16 x 16 threadgroup per tile record and touches only the
+// texels of its job's padded cell (the job plus one texel on every side), so
+// jobs never see each other.
 //
 // - Seed: jobs of kind 0 (bits 4 and 5 of the kernel flag) seed from their
 //   source (texture 3 + slot): job pixel j reads source texel
@@ -163,6 +166,7 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     const auto insideOfGrid = [&](std::int64_t jx, std::int64_t jy) { return grid[jy - gridY0][jx - gridX0]; };
     constexpr std::int64_t neighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const TexelWriter write(target);
+    const bool twoFloats = Detail::holdsTwoFloatSeeds(target);
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
         const std::int64_t jx = x - t.job.position.x;
         const std::int64_t jy = y - t.job.position.y;
@@ -198,7 +202,11 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
             for (std::size_t i = 0; i < lines.size() && !(value.a > 0.0f); ++i)
                 if (segmentDistance(cx, cy, lines[i]) <= 0.5f)
                     value = {cx, cy, 0.0f, 1.0f};
-        write(x, y, value);
+        if (twoFloats) {
+            const Software::Float4 seed = Detail::seedInFormOf(target, value);
+            std::memcpy(target.texel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), &seed, 2 * sizeof(float));
+        } else
+            write(x, y, value);
     });
 }
 
@@ -255,13 +263,13 @@ void seedCacheCopyKernel(const Software::ThreadgroupCall& call) {
             const std::int64_t dy = a.destinationOrigin.y + y;
             if (!texelInside(cache, sx, sy) || !texelInside(target, dx, dy))
                 continue;
-            Software::Float4 v = cache.read(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
+            Software::Float4 v = Detail::seedAt(cache, sx, sy);
             if (v.a > 0.0f) {
                 v.r += a.offset.x;
                 v.g += a.offset.y;
             } else
                 v = {};
-            target.write(static_cast<std::uint32_t>(dx), static_cast<std::uint32_t>(dy), v);
+            target.write(static_cast<std::uint32_t>(dx), static_cast<std::uint32_t>(dy), Detail::seedInFormOf(target, v));
         }
 }
 

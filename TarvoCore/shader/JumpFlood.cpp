@@ -20,8 +20,56 @@ namespace Software = Foundation::GPU::Software;
 using Floats = float __attribute__((vector_size(16)));
 using Masks = std::int32_t __attribute__((vector_size(16)));
 
-constexpr std::size_t texelBytes = sizeof(Software::Float4);
 constexpr std::size_t lanes = 4;
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// The two forms of seed texels the rows take: N floats a texel, four (x, y,
+// d, a) with alpha above 0 where a seed is known, or two (x, y) with x
+// below +infinity where one is. Where none is known a four-float texel
+// reads all zero and a two-float one (+inf, +inf): `empty` fills what lies
+// outside the cell or the source, and no texel takes it.
+template <std::size_t N>
+struct Form {
+    static_assert(N == 4 || N == 2);
+    static constexpr std::size_t texelBytes = N * sizeof(float);
+    static constexpr float empty = N == 4 ? 0.0f : infinity;
+
+    // Lanes of known seeds among four texels taken apart by channel.
+    [[nodiscard]] static Masks seeded(const Floats (&channel)[N]) noexcept {
+        if constexpr (N == 4)
+            return channel[3] > 0.0f;
+        else
+            return channel[0] < infinity;
+    }
+
+    [[nodiscard]] static bool seeded(const float (&texel)[N]) noexcept {
+        if constexpr (N == 4)
+            return texel[3] > 0.0f;
+        else
+            return texel[0] < infinity;
+    }
+
+    // Four texels from `at` by channel.
+    static void load(const std::byte* at, Floats (&channel)[N]) noexcept {
+        if constexpr (N == 4) {
+            Floats v[lanes];
+            std::memcpy(v, at, sizeof v);
+            const Floats rg01 = __builtin_shuffle(v[0], v[1], Masks{0, 4, 1, 5});
+            const Floats rg23 = __builtin_shuffle(v[2], v[3], Masks{0, 4, 1, 5});
+            const Floats ba01 = __builtin_shuffle(v[0], v[1], Masks{2, 6, 3, 7});
+            const Floats ba23 = __builtin_shuffle(v[2], v[3], Masks{2, 6, 3, 7});
+            channel[0] = __builtin_shuffle(rg01, rg23, Masks{0, 1, 4, 5});
+            channel[1] = __builtin_shuffle(rg01, rg23, Masks{2, 3, 6, 7});
+            channel[2] = __builtin_shuffle(ba01, ba23, Masks{0, 1, 4, 5});
+            channel[3] = __builtin_shuffle(ba01, ba23, Masks{2, 3, 6, 7});
+        } else {
+            Floats v[2];
+            std::memcpy(v, at, sizeof v);
+            channel[0] = __builtin_shuffle(v[0], v[1], Masks{0, 2, 4, 6});
+            channel[1] = __builtin_shuffle(v[0], v[1], Masks{1, 3, 5, 7});
+        }
+    }
+};
 
 [[nodiscard]] bool holdsFourFloats(const Software::TextureView& view) noexcept {
     return view && view.format->kind == Software::ComponentKind::Float && view.format->components == 4 &&
@@ -39,17 +87,34 @@ constexpr std::size_t lanes = 4;
 // targets do not fit in the caches and are read again only by the next
 // step, so aligned rows are streamed past them: the lines are written
 // whole, never first read in.
+template <std::size_t N>
 void writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t count) noexcept {
+    constexpr std::size_t texelBytes = Form<N>::texelBytes;
+    std::size_t i = 0;
 #if defined(__SSE2__)
-    if (reinterpret_cast<std::uintptr_t>(out) % alignof(__m128) == 0) {
-        for (std::size_t i = 0; i < count; ++i)
+    if constexpr (N == 4) {
+        if (reinterpret_cast<std::uintptr_t>(out) % alignof(__m128) == 0) {
+            for (; i < count; ++i)
+                _mm_stream_ps(reinterpret_cast<float*>(out + i * texelBytes),
+                              _mm_setr_ps(best[0][i], best[1][i], best[2][i], best[3][i]));
+            return;
+        }
+    } else if (reinterpret_cast<std::uintptr_t>(out) % texelBytes == 0) {
+        // Two texels a store, after a first texel that ends at a 16-byte line.
+        if (reinterpret_cast<std::uintptr_t>(out) % alignof(__m128) != 0 && count > 0) {
+            const float texel[2] = {best[0][0], best[1][0]};
+            std::memcpy(out, texel, texelBytes);
+            i = 1;
+        }
+        for (; i + 2 <= count; i += 2)
             _mm_stream_ps(reinterpret_cast<float*>(out + i * texelBytes),
-                          _mm_setr_ps(best[0][i], best[1][i], best[2][i], best[3][i]));
-        return;
+                          _mm_setr_ps(best[0][i], best[1][i], best[0][i + 1], best[1][i + 1]));
     }
 #endif
-    for (std::size_t i = 0; i < count; ++i) {
-        const float texel[4] = {best[0][i], best[1][i], best[2][i], best[3][i]};
+    for (; i < count; ++i) {
+        float texel[N];
+        for (std::size_t k = 0; k < N; ++k)
+            texel[k] = best[k][i];
         std::memcpy(out + i * texelBytes, texel, texelBytes);
     }
 }
@@ -69,18 +134,6 @@ struct Bounds {
     std::int64_t readX0 = 0, readX1 = 0, readY0 = 0, readY1 = 0;
 };
 
-// Four texels of four floats as their four channels.
-inline void channelsOf(const Floats (&v)[lanes], Floats (&channel)[4]) noexcept {
-    const Floats rg01 = __builtin_shuffle(v[0], v[1], Masks{0, 4, 1, 5});
-    const Floats rg23 = __builtin_shuffle(v[2], v[3], Masks{0, 4, 1, 5});
-    const Floats ba01 = __builtin_shuffle(v[0], v[1], Masks{2, 6, 3, 7});
-    const Floats ba23 = __builtin_shuffle(v[2], v[3], Masks{2, 6, 3, 7});
-    channel[0] = __builtin_shuffle(rg01, rg23, Masks{0, 1, 4, 5});
-    channel[1] = __builtin_shuffle(rg01, rg23, Masks{2, 3, 6, 7});
-    channel[2] = __builtin_shuffle(ba01, ba23, Masks{0, 1, 4, 5});
-    channel[3] = __builtin_shuffle(ba01, ba23, Masks{2, 3, 6, 7});
-}
-
 // Whether any lane of a comparison holds.
 [[nodiscard]] bool anyLane(const Masks& m) noexcept {
 #if defined(__SSE2__)
@@ -93,18 +146,21 @@ inline void channelsOf(const Floats (&v)[lanes], Floats (&channel)[4]) noexcept 
 // The step for other steps, where neighbouring texels share few
 // candidates: row by row, each neighbour read from the source four texels
 // at a time, the best seeds so far kept by channel.
+template <std::size_t N>
 void floodDirect(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                  const Software::TextureView& target, std::int64_t step) noexcept {
+    using F = Form<N>;
+    constexpr std::size_t texelBytes = F::texelBytes;
     const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
     // The texels' job x centres, and the best seeds so far by channel.
     alignas(16) float jx[floodTileSize];
-    alignas(16) float best[5][floodTileSize]; // x, y, d, a, squared distance
+    alignas(16) float best[5][floodTileSize]; // the N channels, then the squared distance
     for (std::size_t i = 0; i < count; ++i)
         jx[i] = static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f;
     for (std::int64_t y = b.yBegin; y < b.yEnd; ++y) {
-        for (std::size_t c = 0; c < 4; ++c)
-            std::fill(std::begin(best[c]), std::end(best[c]), 0.0f);
-        std::fill(std::begin(best[4]), std::end(best[4]), std::numeric_limits<float>::infinity());
+        for (std::size_t c = 0; c < N; ++c)
+            std::fill(std::begin(best[c]), std::end(best[c]), F::empty);
+        std::fill(std::begin(best[N]), std::end(best[N]), infinity);
         const float jy = static_cast<float>(y - tile.originY) + 0.5f;
         // Neighbour by neighbour in the general order: every texel meets its
         // nine candidates in the same sequence, so ties resolve alike.
@@ -125,53 +181,58 @@ void floodDirect(const FloodTile& tile, const Bounds& b, const Software::Texture
                 const auto end = static_cast<std::size_t>(to - b.xBegin);
                 std::size_t i = first;
                 for (; i + lanes <= end; i += lanes) {
-                    Floats v[lanes];
-                    std::memcpy(v, texels + (i - first) * texelBytes, sizeof v);
-                    // Most candidates of most groups are empty: lane 3 (alpha)
-                    // of none is above 0.
-                    const Masks seeded = (v[0] > 0.0f) | (v[1] > 0.0f) | (v[2] > 0.0f) | (v[3] > 0.0f);
-                    if (seeded[3] == 0)
-                        continue;
-                    Floats channel[4];
-                    channelsOf(v, channel);
+                    const std::byte* const at = texels + (i - first) * texelBytes;
+                    if constexpr (N == 4) {
+                        // Most candidates of most groups are empty: lane 3
+                        // (alpha) of none is above 0.
+                        Floats v[lanes];
+                        std::memcpy(v, at, sizeof v);
+                        const Masks any = (v[0] > 0.0f) | (v[1] > 0.0f) | (v[2] > 0.0f) | (v[3] > 0.0f);
+                        if (any[3] == 0)
+                            continue;
+                    }
+                    Floats channel[N];
+                    F::load(at, channel);
+                    const Masks seeded = F::seeded(channel);
+                    if constexpr (N == 2)
+                        if (!anyLane(seeded))
+                            continue;
                     Floats centre;
                     std::memcpy(&centre, jx + i, sizeof centre);
                     const Floats ex = channel[0] - centre;
                     const Floats ey = channel[1] - jy;
                     const Floats d = ex * ex + ey * ey;
                     Floats nearest;
-                    std::memcpy(&nearest, best[4] + i, sizeof nearest);
-                    const Masks taken = (channel[3] > 0.0f) & (d < nearest);
-                    for (std::size_t c = 0; c < 4; ++c) {
+                    std::memcpy(&nearest, best[N] + i, sizeof nearest);
+                    const Masks taken = seeded & (d < nearest);
+                    for (std::size_t c = 0; c < N; ++c) {
                         Floats kept;
                         std::memcpy(&kept, best[c] + i, sizeof kept);
                         kept = taken ? channel[c] : kept;
                         std::memcpy(best[c] + i, &kept, sizeof kept);
                     }
                     nearest = taken ? d : nearest;
-                    std::memcpy(best[4] + i, &nearest, sizeof nearest);
+                    std::memcpy(best[N] + i, &nearest, sizeof nearest);
                 }
                 for (; i < end; ++i) {
-                    Software::Float4 v;
-                    std::memcpy(&v, texels + (i - first) * texelBytes, texelBytes);
-                    if (!(v.a > 0.0f))
+                    float v[N];
+                    std::memcpy(v, texels + (i - first) * texelBytes, texelBytes);
+                    if (!F::seeded(v))
                         continue;
-                    const float ex = v.r - jx[i];
-                    const float ey = v.g - jy;
+                    const float ex = v[0] - jx[i];
+                    const float ey = v[1] - jy;
                     const float d = ex * ex + ey * ey;
-                    if (d < best[4][i]) {
-                        best[4][i] = d;
-                        best[0][i] = v.r;
-                        best[1][i] = v.g;
-                        best[2][i] = v.b;
-                        best[3][i] = v.a;
+                    if (d < best[N][i]) {
+                        best[N][i] = d;
+                        for (std::size_t c = 0; c < N; ++c)
+                            best[c][i] = v[c];
                     }
                 }
             }
         }
         std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                                static_cast<std::uint64_t>(b.xBegin) * texelBytes;
-        writeRow(out, best, count);
+        writeRow<N>(out, best, count);
     }
 }
 
@@ -183,17 +244,20 @@ constexpr std::size_t spanLimit = 3 * floodTileSize;
 // before the written ones to step texels after them, is taken apart by
 // channel once, and each texel keeps its best in registers as it meets its
 // nine candidates in the general order (dy, then dx), so ties resolve
-// alike. A neighbour outside the cell or the source gets alpha 0, which no
-// texel takes, as the general step skips it.
+// alike. A neighbour outside the cell or the source reads as no seed,
+// which no texel takes, as the general step skips it.
+template <std::size_t N>
 void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                 const Software::TextureView& target, std::int64_t step) noexcept {
+    using F = Form<N>;
+    constexpr std::size_t texelBytes = F::texelBytes;
     const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
     const auto rows = static_cast<std::size_t>(b.yEnd - b.yBegin);
     const auto reach = static_cast<std::size_t>(step);
     // Column c of span row r is source texel (xBegin - step + c, yBegin - step + r).
     const std::size_t rowSpan = rows + 2 * reach;
     const std::size_t columnSpan = floodTileSize + 2 * reach;
-    alignas(16) float seeds[4][spanLimit][spanLimit];
+    alignas(16) float seeds[N][spanLimit][spanLimit];
     bool seededRow[spanLimit];
     const std::int64_t x0 = b.xBegin - step;
     const std::size_t inFrom = static_cast<std::size_t>(std::clamp<std::int64_t>(b.readX0 - x0, 0, std::int64_t(columnSpan)));
@@ -204,9 +268,9 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
         const bool inside = qy >= b.readY0 && qy < b.readY1;
         const std::size_t from = inside ? inFrom : columnSpan;
         const std::size_t to = inside ? inTo : columnSpan;
-        for (std::size_t k = 0; k < 4; ++k) {
-            std::fill(seeds[k][r], seeds[k][r] + from, 0.0f);
-            std::fill(seeds[k][r] + to, seeds[k][r] + columnSpan, 0.0f);
+        for (std::size_t k = 0; k < N; ++k) {
+            std::fill(seeds[k][r], seeds[k][r] + from, F::empty);
+            std::fill(seeds[k][r] + to, seeds[k][r] + columnSpan, F::empty);
         }
         bool any = false;
         if (from < to) {
@@ -216,20 +280,18 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
             };
             std::size_t c = from;
             for (; c + lanes <= to; c += lanes) {
-                Floats v[lanes];
-                std::memcpy(v, texel(c), sizeof v);
-                Floats channel[4];
-                channelsOf(v, channel);
-                for (std::size_t k = 0; k < 4; ++k)
+                Floats channel[N];
+                F::load(texel(c), channel);
+                for (std::size_t k = 0; k < N; ++k)
                     std::memcpy(&seeds[k][r][c], &channel[k], sizeof(Floats));
-                any = any || anyLane(channel[3] > 0.0f);
+                any = any || anyLane(F::seeded(channel));
             }
             for (; c < to; ++c) {
-                float v[4];
+                float v[N];
                 std::memcpy(v, texel(c), sizeof v);
-                for (std::size_t k = 0; k < 4; ++k)
+                for (std::size_t k = 0; k < N; ++k)
                     seeds[k][r][c] = v[k];
-                any = any || v[3] > 0.0f;
+                any = any || F::seeded(v);
             }
         }
         seededRow[r] = any;
@@ -238,7 +300,7 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
     alignas(16) float jx[floodTileSize];
     for (std::size_t i = 0; i < floodTileSize; ++i)
         jx[i] = static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f;
-    alignas(16) float best[5][floodTileSize]; // x, y, d, a (the fifth unused)
+    alignas(16) float best[5][floodTileSize]; // the N channels (the rest unused)
     for (std::size_t j = 0; j < rows; ++j) {
         const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
         const float jy = static_cast<float>(y - tile.originY) + 0.5f;
@@ -249,39 +311,51 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
             if (seededRow[j + dy * reach])
                 candidateRows[rowCount++] = j + dy * reach;
         for (std::size_t i = 0; i < count; i += lanes) {
-            Floats kept[4] = {};
-            Floats nearest = Floats{} + std::numeric_limits<float>::infinity();
+            Floats kept[N];
+            for (std::size_t k = 0; k < N; ++k)
+                kept[k] = Floats{} + F::empty;
+            Floats nearest = Floats{} + infinity;
             Floats centre;
             std::memcpy(&centre, jx + i, sizeof centre);
             for (std::size_t n = 0; n < rowCount; ++n) {
                 const std::size_t r = candidateRows[n];
                 for (std::size_t dx = 0; dx < 3; ++dx) {
                     const std::size_t c = i + dx * reach;
-                    Floats alpha;
-                    std::memcpy(&alpha, &seeds[3][r][c], sizeof alpha);
-                    const Masks seeded = alpha > 0.0f;
+                    Floats channel[N];
+                    if constexpr (N == 4)
+                        std::memcpy(&channel[3], &seeds[3][r][c], sizeof(Floats));
+                    else
+                        std::memcpy(&channel[0], &seeds[0][r][c], sizeof(Floats));
+                    const Masks seeded = F::seeded(channel);
                     if (!anyLane(seeded))
                         continue;
-                    Floats channel[3];
-                    for (std::size_t k = 0; k < 3; ++k)
+                    for (std::size_t k = N == 4 ? 0 : 1; k < std::min<std::size_t>(N, 3); ++k)
                         std::memcpy(&channel[k], &seeds[k][r][c], sizeof(Floats));
                     const Floats ex = channel[0] - centre;
                     const Floats ey = channel[1] - jy;
                     const Floats d = ex * ex + ey * ey;
                     const Masks taken = seeded & (d < nearest);
-                    for (std::size_t k = 0; k < 3; ++k)
+                    for (std::size_t k = 0; k < N; ++k)
                         kept[k] = taken ? channel[k] : kept[k];
-                    kept[3] = taken ? alpha : kept[3];
                     nearest = taken ? d : nearest;
                 }
             }
-            for (std::size_t k = 0; k < 4; ++k)
+            for (std::size_t k = 0; k < N; ++k)
                 std::memcpy(best[k] + i, &kept[k], sizeof(Floats));
         }
         std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                                static_cast<std::uint64_t>(b.xBegin) * texelBytes;
-        writeRow(out, best, count);
+        writeRow<N>(out, best, count);
     }
+}
+
+template <std::size_t N>
+void floodBounded(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
+                  const Software::TextureView& target, std::int64_t step) noexcept {
+    if (step >= 1 && step < floodTileSize)
+        floodSpans<N>(tile, b, source, target, step);
+    else
+        floodDirect<N>(tile, b, source, target, step);
 }
 
 } // namespace
@@ -299,7 +373,7 @@ void floodTexels(const FloodTile& tile, const Software::TextureView& source, con
                 continue;
             const float jx = static_cast<float>(x - tile.originX) + 0.5f;
             const float jy = static_cast<float>(y - tile.originY) + 0.5f;
-            Software::Float4 best{};
+            Software::Float4 best = noSeed(target);
             float bestDistance = std::numeric_limits<float>::infinity();
             for (std::int64_t dy = -1; dy <= 1; ++dy)
                 for (std::int64_t dx = -1; dx <= 1; ++dx) {
@@ -324,7 +398,9 @@ void floodTexels(const FloodTile& tile, const Software::TextureView& source, con
 
 bool floodRows(const FloodTile& tile, const Software::TextureView& source, const Software::TextureView& target,
                std::int64_t step) noexcept {
-    if (!holdsFourFloats(source) || !holdsFourFloats(target) || overlap(source, target))
+    const bool fourFloats = holdsFourFloats(source) && holdsFourFloats(target);
+    const bool twoFloats = holdsTwoFloatSeeds(source) && holdsTwoFloatSeeds(target);
+    if ((!fourFloats && !twoFloats) || overlap(source, target))
         return false;
     const Bounds b{std::max({tile.x0, tile.cellX0, std::int64_t{0}}),
                    std::min({tile.x0 + floodTileSize, tile.cellX1, std::int64_t{target.width}}),
@@ -336,10 +412,10 @@ bool floodRows(const FloodTile& tile, const Software::TextureView& source, const
                    std::min(tile.cellY1, std::int64_t{source.height})};
     if (b.xBegin >= b.xEnd || b.yBegin >= b.yEnd)
         return true;
-    if (step >= 1 && step < floodTileSize)
-        floodSpans(tile, b, source, target, step);
+    if (fourFloats)
+        floodBounded<4>(tile, b, source, target, step);
     else
-        floodDirect(tile, b, source, target, step);
+        floodBounded<2>(tile, b, source, target, step);
     finishRows();
     return true;
 }

@@ -8,16 +8,25 @@
 // above 0 where one is known; the nearest is by the squared distance from
 // the texel centre, (x - jx)^2 + (y - jy)^2 in float.
 //
+// Pages whose seeds only the kernels write hold them in two floats (x, y),
+// with x = +infinity where none is known: a seed of (x, y, d, a) with a
+// above 0 is (x, y), any other (+inf, +inf). No candidate the four-float
+// step skips can be taken in two floats (its squared distance is never
+// below another's), so the two forms pick the same seeds and the resolve
+// gives the same distances from half the bytes.
+//
 // floodTexels is the general form, texel by texel through the format
-// readers; floodRows the same step by rows of raw texels for four-float
-// sources and targets, storing 16-byte aligned target rows past the caches
-// (a page's seeds are read again only by the next step). The two write the
-// same bits; the kernel takes floodRows where it applies.
+// readers; floodRows the same step by rows of raw texels for sources and
+// targets of four floats or of two floats, storing 16-byte aligned target
+// rows past the caches (a page's seeds are read again only by the next
+// step). The two write the same bits; the kernel takes floodRows where it
+// applies.
 
 #include "TarvoCore/gpu/software/Texture.hpp"
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace TarvoCore::Shader::Detail {
 
@@ -32,7 +41,24 @@ struct FloodTile {
 
 inline constexpr std::int64_t floodTileSize = 16;
 
-// A seed texel of a view (inside it), read in place for four-float formats.
+// Whether a view holds two-float seeds (x, y) rather than four-float ones.
+[[nodiscard]] inline bool holdsTwoFloatSeeds(const Foundation::GPU::Software::TextureView& view) noexcept {
+    return view && view.format->kind == Foundation::GPU::Software::ComponentKind::Float &&
+           view.format->components == 2 && view.format->bytesPerTexel == 2 * sizeof(float);
+}
+
+// The texel of no seed in a view's form: all zero, or (+inf, +inf) in two floats.
+[[nodiscard]] inline Foundation::GPU::Software::Float4
+noSeed(const Foundation::GPU::Software::TextureView& view) noexcept {
+    if (!holdsTwoFloatSeeds(view))
+        return {};
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    return {infinity, infinity, 0.0f, 0.0f};
+}
+
+// A seed texel of a view (inside it) as (x, y, d, a), read in place for
+// four-float and two-float formats; two-float seeds read as (x, y, 0, 1),
+// or alpha 0 where x is not below +infinity.
 [[nodiscard]] inline Foundation::GPU::Software::Float4 seedAt(const Foundation::GPU::Software::TextureView& view,
                                                               std::int64_t x, std::int64_t y) noexcept {
     namespace Software = Foundation::GPU::Software;
@@ -43,7 +69,21 @@ inline constexpr std::int64_t floodTileSize = 16;
         std::memcpy(&v, view.texel(ux, uy), sizeof v);
         return v;
     }
+    if (holdsTwoFloatSeeds(view)) {
+        float v[2];
+        std::memcpy(v, view.texel(ux, uy), sizeof v);
+        return {v[0], v[1], 0.0f, v[0] < std::numeric_limits<float>::infinity() ? 1.0f : 0.0f};
+    }
     return view.read(ux, uy);
+}
+
+// A seed (x, y, d, a) in a view's form: as it is in four floats, (x, y) or
+// no seed in two.
+[[nodiscard]] inline Foundation::GPU::Software::Float4
+seedInFormOf(const Foundation::GPU::Software::TextureView& view, const Foundation::GPU::Software::Float4& seed) noexcept {
+    if (!holdsTwoFloatSeeds(view))
+        return seed;
+    return seed.a > 0.0f ? Foundation::GPU::Software::Float4{seed.r, seed.g, 0.0f, 0.0f} : noSeed(view);
 }
 
 // The general step: reads each neighbour through the source's format and
@@ -51,8 +91,8 @@ inline constexpr std::int64_t floodTileSize = 16;
 void floodTexels(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,
                  const Foundation::GPU::Software::TextureView& target, std::int64_t step) noexcept;
 
-// The step by rows when both views hold four floats a texel in distinct
-// memory; false (and nothing written) otherwise.
+// The step by rows when both views hold four floats a texel, or both two,
+// in distinct memory; false (and nothing written) otherwise.
 [[nodiscard]] bool floodRows(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,
                              const Foundation::GPU::Software::TextureView& target, std::int64_t step) noexcept;
 

@@ -62,6 +62,32 @@ void fillSeeds(Page& page, std::mt19937& random) {
         }
 }
 
+// A page of 8 to 60 texels a side with a random cell and a tile that may
+// reach past the cell or the page on any side.
+struct RandomCell {
+    std::uint32_t width = 0, height = 0;
+    FloodTile tile;
+};
+
+[[nodiscard]] RandomCell randomCell(std::mt19937& random) {
+    const auto between = [&](std::int64_t low, std::int64_t high) {
+        return low + static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(high - low + 1));
+    };
+    RandomCell c;
+    c.width = static_cast<std::uint32_t>(between(8, 60));
+    c.height = static_cast<std::uint32_t>(between(8, 60));
+    FloodTile& tile = c.tile;
+    tile.cellX0 = between(-4, static_cast<std::int64_t>(c.width) / 2);
+    tile.cellY0 = between(-4, static_cast<std::int64_t>(c.height) / 2);
+    tile.cellX1 = between(tile.cellX0 + 1, static_cast<std::int64_t>(c.width) + 4);
+    tile.cellY1 = between(tile.cellY0 + 1, static_cast<std::int64_t>(c.height) + 4);
+    tile.x0 = between(tile.cellX0 - 8, tile.cellX1);
+    tile.y0 = between(tile.cellY0 - 8, tile.cellY1);
+    tile.originX = tile.cellX0 + 1;
+    tile.originY = tile.cellY0 + 1;
+    return c;
+}
+
 TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStep) {
     std::mt19937 random(4402);
     struct Case {
@@ -106,22 +132,9 @@ TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStep) {
 // tiles that reach past the cell or the page on any side.
 TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStepOnEveryStep) {
     std::mt19937 random(4403);
-    const auto between = [&](std::int64_t low, std::int64_t high) {
-        return low + static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(high - low + 1));
-    };
     for (std::int64_t step = 1; step <= 20; ++step)
         for (int trial = 0; trial < 6; ++trial) {
-            const auto width = static_cast<std::uint32_t>(between(8, 60));
-            const auto height = static_cast<std::uint32_t>(between(8, 60));
-            FloodTile tile;
-            tile.cellX0 = between(-4, static_cast<std::int64_t>(width) / 2);
-            tile.cellY0 = between(-4, static_cast<std::int64_t>(height) / 2);
-            tile.cellX1 = between(tile.cellX0 + 1, static_cast<std::int64_t>(width) + 4);
-            tile.cellY1 = between(tile.cellY0 + 1, static_cast<std::int64_t>(height) + 4);
-            tile.x0 = between(tile.cellX0 - 8, tile.cellX1);
-            tile.y0 = between(tile.cellY0 - 8, tile.cellY1);
-            tile.originX = tile.cellX0 + 1;
-            tile.originY = tile.cellY0 + 1;
+            const auto [width, height, tile] = randomCell(random);
             Page source(width, height, Software::FormatCode::RGBA32Float);
             fillSeeds(source, random);
             Page general(width, height, Software::FormatCode::RGBA32Float);
@@ -135,6 +148,53 @@ TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStepOnEveryStep) {
         }
 }
 
+// A four-float page's seeds in two floats: (x, y) where alpha is above 0,
+// (+inf, +inf) elsewhere.
+[[nodiscard]] Page twoFloatSeeds(const Page& four, std::uint32_t padding = 3, std::size_t shift = 0) {
+    Page two(four.view.width, four.view.height, Software::FormatCode::RG32Float, padding, shift);
+    for (std::uint32_t y = 0; y < four.view.height; ++y)
+        for (std::uint32_t x = 0; x < four.view.width; ++x) {
+            Software::Float4 v;
+            std::memcpy(&v, four.view.texel(x, y), sizeof v);
+            const Software::Float4 seed = TarvoCore::Shader::Detail::seedInFormOf(two.view, v);
+            std::memcpy(two.view.texel(x, y), &seed, 2 * sizeof(float));
+        }
+    return two;
+}
+
+// Two-float seeds flood to the seeds of the four-float step, by rows and
+// texel by texel, on every step from 1 to past the tile's size, aligned and
+// unaligned target rows, cells clipped by the page on any side.
+TEST(JumpFloodTest, TwoFloatSeedsFloodToTheSeedsOfFourFloats) {
+    std::mt19937 random(4404);
+    for (std::int64_t step = 1; step <= 20; ++step)
+        for (int trial = 0; trial < 6; ++trial) {
+            const auto [width, height, tile] = randomCell(random);
+            Page four(width, height, Software::FormatCode::RGBA32Float);
+            fillSeeds(four, random);
+            Page fourFlooded(width, height, Software::FormatCode::RGBA32Float);
+            TarvoCore::Shader::Detail::floodTexels(tile, four.view, fourFlooded.view, step);
+            // The target starts as the four-float target does (all zero) in
+            // two floats, so texels the step leaves alone agree too.
+            const Page expected = twoFloatSeeds(fourFlooded);
+            const Page source = twoFloatSeeds(four);
+            for (const std::size_t shift : {std::size_t{0}, std::size_t{8}, std::size_t{4}}) {
+                Page general = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
+                Page rows = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
+                TarvoCore::Shader::Detail::floodTexels(tile, source.view, general.view, step);
+                ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, rows.view, step));
+                for (std::uint32_t y = 0; y < height; ++y)
+                    for (std::uint32_t x = 0; x < width; ++x) {
+                        const auto* want = expected.view.texel(x, y);
+                        ASSERT_EQ(std::memcmp(general.view.texel(x, y), want, 8), 0)
+                            << "texel " << x << ", " << y << " step " << step << " shift " << shift;
+                        ASSERT_EQ(std::memcmp(rows.view.texel(x, y), want, 8), 0)
+                            << "texel " << x << ", " << y << " step " << step << " shift " << shift;
+                    }
+            }
+        }
+}
+
 TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
     Page single(20, 20, Software::FormatCode::RGBA32Float);
     Page half(20, 20, Software::FormatCode::RGBA16Float);
@@ -144,6 +204,13 @@ TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
     EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, single.view, half.view, 1));
     EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, single.view, single.view, 1));
     EXPECT_EQ(half.bytes, before);
+    // Two-float seeds flood by rows only into two floats.
+    Page two(20, 20, Software::FormatCode::RG32Float);
+    Page otherTwo(20, 20, Software::FormatCode::RG32Float);
+    EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, two.view, single.view, 1));
+    EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, single.view, two.view, 1));
+    EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, two.view, two.view, 1));
+    EXPECT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, two.view, otherTwo.view, 1));
 }
 
 } // namespace

@@ -50,6 +50,15 @@ namespace TarvoCore::Graphics::Renderer
             std::memcpy(values.data(), p, sizeof p);
         }
 
+        /// Whether a job of the page has a seed drawer, which draws its seeds
+        /// as four floats.
+        template <typename Job, typename Page>
+        [[nodiscard]] bool drawsIntoSeeds(const std::vector<Job>& jobs, const Page& page) noexcept
+        {
+            return std::ranges::any_of(page.jobs,
+                                       [&](std::size_t j) { return j < jobs.size() && static_cast<bool>(jobs[j].seedDrawer); });
+        }
+
         [[nodiscard]] std::string withLabel(const char* name, const std::string& label)
         {
             return label.empty() ? std::string(name) : std::string(name) + " " + label;
@@ -170,14 +179,20 @@ namespace TarvoCore::Graphics::Renderer
     {
         const Common::PixelFormat rgba{Foundation::Image::Channel::Type::Float, Foundation::Image::Channel::Format::RGBA,
                                        Foundation::Image::Channel::Encoding::Normalised};
+        const Common::PixelFormat rg{Foundation::Image::Channel::Type::Float, Foundation::Image::Channel::Format::RG,
+                                     Foundation::Image::Channel::Encoding::Normalised};
         const Common::PixelFormat r{Foundation::Image::Channel::Type::Float, Foundation::Image::Channel::Format::R,
                                     Foundation::Image::Channel::Encoding::Normalised};
         for (std::size_t n = 0; n < pages.size(); ++n)
         {
             Page& page = pages[n];
             const std::string number = std::to_string(n);
-            page.seedsA = allocator.declare(pageTexture(label + " Field Seeds A " + number, page.size, rgba, true));
-            page.seedsB = allocator.declare(pageTexture(label + " Field Seeds B " + number, page.size, rgba, true));
+            // Drawn seeds are four floats. Pages whose seeds only the seed
+            // kernel writes hold them in two, which the kernels flood to the
+            // same fields from half the bytes (Shader/JumpFlood.hpp).
+            const Common::PixelFormat seeds = drawsIntoSeeds(jobs, page) ? rgba : rg;
+            page.seedsA = allocator.declare(pageTexture(label + " Field Seeds A " + number, page.size, seeds, true));
+            page.seedsB = allocator.declare(pageTexture(label + " Field Seeds B " + number, page.size, seeds, true));
             page.fields = allocator.declare(pageTexture(label + " Fields " + number, page.size, r, false));
             allocator.use(page.seedsA);
             allocator.use(page.seedsB);

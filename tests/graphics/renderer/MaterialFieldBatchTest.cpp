@@ -321,6 +321,58 @@ TEST_F(FieldBatchKernelTest, ACachedJobWithoutSeedDrawerIsFilledAndCopied)
     EXPECT_EQ(cache[(9 * 32 + 9) * 4 + 0], 9.5f);
 }
 
+TEST_F(FieldBatchKernelTest, TwoFloatSeedPagesGiveTheFieldsOfFourFloatPages)
+{
+    // Pages without seed drawers hold two-float seeds; the same jobs with
+    // drawers that draw nothing keep four-float pages, the reference. Jobs
+    // of every kind, inside and boundary seeds, windows, closing lines, a
+    // seed-cache copy, short ranges and ranges whose steps pass a tile.
+    using Software = TarvoCore::Foundation::GPU::Software::FormatCode;
+    std::mt19937 random(4405);
+    for (int round = 0; round < 3; ++round) {
+        const auto once = [&](bool drawers, std::uint32_t seed) {
+            std::mt19937 jobsRandom(seed);
+            Batch batch;
+            for (std::uint64_t s = 0; s < 5; ++s) {
+                const std::int32_t w = 8 + static_cast<std::int32_t>(jobsRandom() % 40);
+                const std::int32_t h = 8 + static_cast<std::int32_t>(jobsRandom() % 40);
+                std::vector<float> values(static_cast<std::size_t>(w) * h, 0.0f);
+                for (float& v : values)
+                    v = jobsRandom() % 7 == 0 ? 1.0f : 0.0f;
+                Batch::Job j = job(w, h, s);
+                j.sourceTexture = mask(w, h, values);
+                const std::uint8_t flags[] = {0x00, 0x40, 0x41, 0x10, 0x20, 0x32};
+                j.kernelFlag = flags[jobsRandom() % std::size(flags)];
+                j.kind = (j.kernelFlag >> 4) & 3;
+                const std::int32_t window[6] = {1, 0, 0, 0, w - 3, jobsRandom() % 2 == 0 ? h : 0};
+                std::memcpy(j.kernelValues.data(), window, sizeof window);
+                for (std::uint32_t l = jobsRandom() % 3; l > 0; --l)
+                    j.closingLines.push_back({{static_cast<float>(jobsRandom() % 40), static_cast<float>(jobsRandom() % 40) * 0.5f},
+                                              {static_cast<float>(jobsRandom() % 40) * 0.25f, static_cast<float>(jobsRandom() % 40)}});
+                j.range = std::int32_t{1} << (jobsRandom() % 7);
+                if (s == 4) {
+                    j.cached = true;
+                    j.cacheTexture = Testing::floatTexture(context->device, 64, 64, true);
+                    j.cacheOrigin = {-3, -2};
+                    j.cacheSize = {w, h};
+                    j.cachePosition = {1, 1};
+                }
+                if (drawers)
+                    j.seedDrawer = [](const auto&, int2, int2, const auto&) {};
+                batch.jobs.push_back(std::move(j));
+            }
+            auto fields = run(batch);
+            EXPECT_EQ(batch.pages.at(0).seedsATexture.pixelFormat(), drawers ? Software::RGBA32Float : Software::RG32Float);
+            return fields;
+        };
+        const std::uint32_t seed = random();
+        const auto two = once(false, seed);
+        const auto four = once(true, seed);
+        ASSERT_EQ(two.size(), four.size());
+        EXPECT_EQ(std::memcmp(two.data(), four.data(), two.size() * sizeof(float)), 0) << "round " << round;
+    }
+}
+
 } // namespace
 
 namespace {
