@@ -20,7 +20,8 @@ namespace TarvoCore::Foundation::GPU::Software::Kernels
 
     /// Blends `source` into `count` packed texels of one attachment through
     /// the blend state and its write mask; bit k of `skipped` leaves pixel k
-    /// alone. Never fails.
+    /// alone. Every lane of `source` is read (those past `count` are
+    /// computed with and dropped), so all must hold values. Never fails.
     using BlendSpanFunction = void (*)(const BlendState& state, const FormatRow& format, std::byte* texels,
                                        std::uint32_t count, const ChannelSpans& source, std::uint32_t skipped);
 

@@ -7,6 +7,78 @@
 //
 // Needs: SpanBlending.hpp; immintrin.h for TARVO_SPAN_F16C.
 
+    /// Lanes of a span computed with at once, a register's width of the
+    /// build (four in the baseline, eight with AVX2): each lane's arithmetic
+    /// is that of one float, so lanes give the bits of a loop.
+#if TARVO_SPAN_F16C
+    using Lanes = float __attribute__((vector_size(32)));
+#else
+    using Lanes = float __attribute__((vector_size(16)));
+#endif
+    constexpr std::uint32_t laneCount = sizeof(Lanes) / sizeof(float);
+    static_assert(spanCapacity % laneCount == 0);
+
+    [[gnu::always_inline]] inline Lanes loadLanes(const float* at) noexcept
+    {
+        Lanes v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+
+    /// std::min and std::max lane by lane: the second operand where it
+    /// compares below (above) the first, else the first.
+    [[gnu::always_inline]] inline Lanes minLanes(Lanes a, Lanes b) noexcept { return b < a ? b : a; }
+    [[gnu::always_inline]] inline Lanes maxLanes(Lanes a, Lanes b) noexcept { return a < b ? b : a; }
+
+    /// Normalised texels of `Word`s through lanes: moved apart by channel
+    /// (and back) word by word, converted eight or four at a time, with the
+    /// arithmetic of readFloat and writeFloat.
+    using ByteLanes = std::uint8_t __attribute__((vector_size(laneCount)));
+    using WordLanes = std::uint16_t __attribute__((vector_size(laneCount * 2)));
+    using IntLanes = std::int32_t __attribute__((vector_size(laneCount * sizeof(std::int32_t))));
+
+    /// k / maximum by division, for channels [0, n); lanes past `count` read 0.
+    template <typename Word, typename Vector>
+    [[gnu::always_inline]] inline void readNormalisedSpan(const std::byte* texels, std::uint32_t n, std::uint32_t stride,
+                                                          std::uint32_t count, float maximum, ChannelSpans& out) noexcept
+    {
+        Word words[4][spanCapacity] = {};
+        for (std::uint32_t k = 0; k < count; ++k)
+            for (std::uint32_t c = 0; c < n; ++c)
+                words[c][k] = Texel::load<Word>(texels + k * stride + sizeof(Word) * c);
+        for (std::uint32_t c = 0; c < n; ++c)
+            for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
+            {
+                Vector w;
+                std::memcpy(&w, words[c] + first, sizeof w);
+                const Lanes v = __builtin_convertvector(w, Lanes) / maximum;
+                std::memcpy(out[c] + first, &v, sizeof v);
+            }
+    }
+
+    /// The quantisation of writeFloat, branch-free: NaN and values below 0
+    /// give 0, values above 1 the maximum, halves round up.
+    template <typename Word, typename Vector>
+    [[gnu::always_inline]] inline void writeNormalisedSpan(std::byte* texels, std::uint32_t n, std::uint32_t stride,
+                                                           std::uint32_t count, float maximum,
+                                                           const ChannelSpans& values) noexcept
+    {
+        Word words[4][spanCapacity];
+        const Lanes zero = Lanes{};
+        const Lanes one = zero + 1.0f;
+        for (std::uint32_t c = 0; c < n; ++c)
+            for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
+            {
+                const Lanes clamped = minLanes(maxLanes(zero, loadLanes(values[c] + first)), one);
+                const IntLanes steps = __builtin_convertvector(clamped * maximum + 0.5f, IntLanes);
+                const Vector w = __builtin_convertvector(steps, Vector);
+                std::memcpy(words[c] + first, &w, sizeof w);
+            }
+        for (std::uint32_t k = 0; k < count; ++k)
+            for (std::uint32_t c = 0; c < n; ++c)
+                Texel::store(texels + k * stride + sizeof(Word) * c, words[c][k]);
+    }
+
     /// Reads `count` packed texels into channel arrays (missing channels
     /// read 0, alpha 1): the formats of render targets in tight loops, the
     /// others texel by texel.
@@ -18,24 +90,12 @@
         switch (format.kind)
         {
         case ComponentKind::UNorm8:
-        {
-            // k / 255 by division: the values of the table, in vector form.
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(texels);
-            if (n == 4)
-                for (std::uint32_t k = 0; k < count; ++k)
-                    for (std::uint32_t c = 0; c < 4; ++c)
-                        out[c][k] = static_cast<float>(bytes[k * 4 + c]) / 255.0f;
-            else
-                for (std::uint32_t c = 0; c < n; ++c)
-                    for (std::uint32_t k = 0; k < count; ++k)
-                        out[c][k] = static_cast<float>(bytes[k * stride + c]) / 255.0f;
+            // k / 255 by division: the values of the table.
+            readNormalisedSpan<std::uint8_t, ByteLanes>(texels, n, stride, count, 255.0f, out);
             break;
-        }
         case ComponentKind::UNorm16:
             // k / 65535 by division, as readFloat gives it.
-            for (std::uint32_t c = 0; c < n; ++c)
-                for (std::uint32_t k = 0; k < count; ++k)
-                    out[c][k] = static_cast<float>(Texel::load<std::uint16_t>(texels + k * stride + 2 * c)) / 65535.0f;
+            readNormalisedSpan<std::uint16_t, WordLanes>(texels, n, stride, count, 65535.0f, out);
             break;
         case ComponentKind::Half:
 #if TARVO_SPAN_F16C
@@ -99,32 +159,11 @@
         switch (format.kind)
         {
         case ComponentKind::UNorm8:
-        {
-            // The quantisation of writeFloat, branch-free: NaN and values
-            // below 0 give 0, values above 1 give 255, halves round up.
-            const auto quantise = [](float v) noexcept
-            { return static_cast<std::uint8_t>(static_cast<std::int32_t>(std::min(std::max(0.0f, v), 1.0f) * 255.0f + 0.5f)); };
-            auto* bytes = reinterpret_cast<std::uint8_t*>(texels);
-            if (n == 4)
-                for (std::uint32_t k = 0; k < count; ++k)
-                    for (std::uint32_t c = 0; c < 4; ++c)
-                        bytes[k * 4 + c] = quantise(values[c][k]);
-            else
-                for (std::uint32_t c = 0; c < n; ++c)
-                    for (std::uint32_t k = 0; k < count; ++k)
-                        bytes[k * stride + c] = quantise(values[c][k]);
+            writeNormalisedSpan<std::uint8_t, ByteLanes>(texels, n, stride, count, 255.0f, values);
             return;
-        }
         case ComponentKind::UNorm16:
-        {
-            // The quantisation of writeFloat, branch-free, as for bytes.
-            const auto quantise = [](float v) noexcept
-            { return static_cast<std::uint16_t>(static_cast<std::int32_t>(std::min(std::max(0.0f, v), 1.0f) * 65535.0f + 0.5f)); };
-            for (std::uint32_t c = 0; c < n; ++c)
-                for (std::uint32_t k = 0; k < count; ++k)
-                    Texel::store(texels + k * stride + 2 * c, quantise(values[c][k]));
+            writeNormalisedSpan<std::uint16_t, WordLanes>(texels, n, stride, count, 65535.0f, values);
             return;
-        }
         case ComponentKind::Float:
             for (std::uint32_t c = 0; c < n; ++c)
                 for (std::uint32_t k = 0; k < count; ++k)
@@ -170,102 +209,79 @@
         }
     }
 
-    /// The weights of a factor for channel c over a span.
-    [[gnu::always_inline]] inline void weightSpan(BlendFactor factor, std::uint32_t c, const ChannelSpans& s,
-                    const ChannelSpans& d, std::uint32_t count, float* w) noexcept
+    /// The weights of a factor for channel c at the lanes from `first`.
+    [[gnu::always_inline]] inline Lanes weightLanes(BlendFactor factor, std::uint32_t c, const ChannelSpans& s,
+                                                    const ChannelSpans& d, std::uint32_t first) noexcept
     {
+        const Lanes one = Lanes{} + 1.0f;
         switch (factor)
         {
         case BlendFactor::One:
-            for (std::uint32_t k = 0; k < count; ++k)
-                w[k] = 1.0f;
-            return;
+            return one;
         case BlendFactor::SourceColor:
+            return loadLanes(s[c] + first);
         case BlendFactor::SourceAlpha:
-        {
-            const float* from = factor == BlendFactor::SourceColor ? s[c] : s[3];
-            for (std::uint32_t k = 0; k < count; ++k)
-                w[k] = from[k];
-            return;
-        }
+            return loadLanes(s[3] + first);
         case BlendFactor::OneMinusSourceColor:
+            return one - loadLanes(s[c] + first);
         case BlendFactor::OneMinusSourceAlpha:
-        {
-            const float* from = factor == BlendFactor::OneMinusSourceColor ? s[c] : s[3];
-            for (std::uint32_t k = 0; k < count; ++k)
-                w[k] = 1.0f - from[k];
-            return;
-        }
+            return one - loadLanes(s[3] + first);
         case BlendFactor::DestinationColor:
+            return loadLanes(d[c] + first);
         case BlendFactor::DestinationAlpha:
-        {
-            const float* from = factor == BlendFactor::DestinationColor ? d[c] : d[3];
-            for (std::uint32_t k = 0; k < count; ++k)
-                w[k] = from[k];
-            return;
-        }
+            return loadLanes(d[3] + first);
         case BlendFactor::OneMinusDestinationColor:
+            return one - loadLanes(d[c] + first);
         case BlendFactor::OneMinusDestinationAlpha:
-        {
-            const float* from = factor == BlendFactor::OneMinusDestinationColor ? d[c] : d[3];
-            for (std::uint32_t k = 0; k < count; ++k)
-                w[k] = 1.0f - from[k];
-            return;
-        }
+            return one - loadLanes(d[3] + first);
         case BlendFactor::SourceAlphaSaturated:
-            for (std::uint32_t k = 0; k < count; ++k)
-                w[k] = c == 3 ? 1.0f : std::min(s[3][k], 1.0f - d[3][k]);
-            return;
+            return c == 3 ? one : minLanes(loadLanes(s[3] + first), one - loadLanes(d[3] + first));
         default:
-            for (std::uint32_t k = 0; k < count; ++k)
-                w[k] = 0.0f;
-            return;
+            return Lanes{};
         }
     }
 
     void blendSpan(const BlendState& state, const FormatRow& format, std::byte* texels, std::uint32_t count,
                    const ChannelSpans& source, std::uint32_t skipped) noexcept
     {
+        // The arithmetic runs over every lane of the spans; lanes past
+        // `count` (the source's as the caller left them, the destination's
+        // zeros) are computed with and never written.
         ChannelSpans destination;
         ChannelSpans result;
         if (state.blendingEnabled)
         {
             readSpan(format, texels, count, destination);
-            float sw[spanCapacity];
-            float dw[spanCapacity];
+            for (auto& channel : destination)
+                std::fill(channel + count, channel + spanCapacity, 0.0f);
             for (std::uint32_t c = 0; c < 4; ++c)
             {
                 const bool alpha = c == 3;
                 const BlendOperation operation = alpha ? state.alphaOperation : state.rgbOperation;
-                const float* s = source[c];
-                const float* d = destination[c];
-                float* out = result[c];
-                switch (operation)
+                const BlendFactor sourceFactor = alpha ? state.sourceAlphaFactor : state.sourceRGBFactor;
+                const BlendFactor destinationFactor = alpha ? state.destinationAlphaFactor : state.destinationRGBFactor;
+                for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
                 {
-                case BlendOperation::Min:
-                    for (std::uint32_t k = 0; k < count; ++k)
-                        out[k] = std::min(s[k], d[k]);
-                    continue;
-                case BlendOperation::Max:
-                    for (std::uint32_t k = 0; k < count; ++k)
-                        out[k] = std::max(s[k], d[k]);
-                    continue;
-                default:
-                    break;
+                    const Lanes s = loadLanes(source[c] + first);
+                    const Lanes d = loadLanes(destination[c] + first);
+                    Lanes out;
+                    if (operation == BlendOperation::Min)
+                        out = minLanes(s, d);
+                    else if (operation == BlendOperation::Max)
+                        out = maxLanes(s, d);
+                    else
+                    {
+                        const Lanes sw = weightLanes(sourceFactor, c, source, destination, first);
+                        const Lanes dw = weightLanes(destinationFactor, c, source, destination, first);
+                        if (operation == BlendOperation::Subtract)
+                            out = s * sw - d * dw;
+                        else if (operation == BlendOperation::ReverseSubtract)
+                            out = d * dw - s * sw;
+                        else
+                            out = s * sw + d * dw;
+                    }
+                    std::memcpy(result[c] + first, &out, sizeof out);
                 }
-                weightSpan(alpha ? state.sourceAlphaFactor : state.sourceRGBFactor, c, source, destination,
-                                  count, sw);
-                weightSpan(alpha ? state.destinationAlphaFactor : state.destinationRGBFactor, c, source,
-                                  destination, count, dw);
-                if (operation == BlendOperation::Subtract)
-                    for (std::uint32_t k = 0; k < count; ++k)
-                        out[k] = s[k] * sw[k] - d[k] * dw[k];
-                else if (operation == BlendOperation::ReverseSubtract)
-                    for (std::uint32_t k = 0; k < count; ++k)
-                        out[k] = d[k] * dw[k] - s[k] * sw[k];
-                else
-                    for (std::uint32_t k = 0; k < count; ++k)
-                        out[k] = s[k] * sw[k] + d[k] * dw[k];
             }
         }
         const ChannelSpans& values = state.blendingEnabled ? result : source;

@@ -122,4 +122,59 @@ namespace
             }
         }
     }
+
+    // Both builds against the pixel by pixel blending for every factor and
+    // operation, in a float and a normalised format, with spans of every
+    // length: the lanes past a span's end are computed with but never land.
+    TEST(SpanBlendingTest, EveryFactorAndOperationGivesTheBitsOfPixelByPixelBlending)
+    {
+        std::vector<Kernels::BlendSpanFunction> builds{&Kernels::Baseline::blendSpan};
+        if (Kernels::hasAVX2() && Kernels::hasF16C())
+            builds.push_back(&Kernels::AVX2::blendSpan);
+        std::mt19937 random(4400);
+        std::uniform_real_distribution<float> value(-0.25f, 1.25f);
+        for (const Code code : {Code::RGBA32Float, Code::RGBA16Float, Code::RGBA8Unorm})
+        {
+            const Software::FormatRow& format = *Software::formatRow(code);
+            for (std::uint32_t operation = 0; operation < 5; ++operation)
+                for (std::uint32_t factor = 0; factor < 11; ++factor)
+                {
+                    Software::BlendState state;
+                    state.format = code;
+                    state.blendingEnabled = true;
+                    state.writeMask = 0xfu;
+                    state.rgbOperation = static_cast<Software::BlendOperation>(operation);
+                    state.alphaOperation = static_cast<Software::BlendOperation>((operation + 2) % 5);
+                    state.sourceRGBFactor = static_cast<Software::BlendFactor>(factor);
+                    state.sourceAlphaFactor = static_cast<Software::BlendFactor>((factor + 4) % 11);
+                    state.destinationRGBFactor = static_cast<Software::BlendFactor>((factor + 7) % 11);
+                    state.destinationAlphaFactor = static_cast<Software::BlendFactor>(10 - factor);
+                    const std::uint32_t count = 1 + (operation * 11 + factor) % Software::spanCapacity;
+                    std::vector<std::byte> spans(std::size_t{Software::spanCapacity} * format.bytesPerTexel);
+                    for (std::uint32_t k = 0; k < Software::spanCapacity; ++k)
+                        Software::writeFloat(format, spans.data() + k * format.bytesPerTexel,
+                                             {value(random), value(random), value(random), value(random)});
+                    Kernels::ChannelSpans source;
+                    for (auto& channel : source)
+                        for (float& v : channel)
+                            v = value(random);
+                    std::vector<std::byte> pixels = spans;
+                    for (std::uint32_t k = 0; k < count; ++k)
+                    {
+                        std::byte* const texel = pixels.data() + k * format.bytesPerTexel;
+                        const Software::Float4 colour{source[0][k], source[1][k], source[2][k], source[3][k]};
+                        Software::Detail::writeMasked(
+                            format, texel, Software::Detail::blend(state, colour, Software::readFloat(format, texel)),
+                            state.writeMask);
+                    }
+                    for (const Kernels::BlendSpanFunction build : builds)
+                    {
+                        std::vector<std::byte> blended = spans;
+                        build(state, format, blended.data(), count, source, 0);
+                        EXPECT_EQ(blended, pixels) << "format " << static_cast<int>(code) << " operation " << operation
+                                                   << " factor " << factor;
+                    }
+                }
+        }
+    }
 } // namespace
