@@ -235,16 +235,23 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
         return;
     const float range = t.job.range > 0 ? static_cast<float>(t.job.range) : std::numeric_limits<float>::infinity();
     const TexelWriter write(target);
-    forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
-        float distance = range;
-        if (texelInside(seeds, x, y)) {
-            const Software::Float4 v = Detail::seedAt(seeds, x, y);
-            if (v.a > 0.0f)
-                distance = std::min(range, std::hypot(v.r - (static_cast<float>(x - t.job.position.x) + 0.5f),
-                                                      v.g - (static_cast<float>(y - t.job.position.y) + 0.5f)));
-        }
-        write(x, y, {distance, 0.0f, 0.0f, 1.0f});
-    });
+    // The seeds' form is chosen once a tile, so the reads inline.
+    const auto resolve = [&](auto seedAt) {
+        forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
+            float distance = range;
+            if (texelInside(seeds, x, y)) {
+                const Software::Float4 v = seedAt(x, y);
+                if (v.a > 0.0f)
+                    distance = std::min(range, std::hypot(v.r - (static_cast<float>(x - t.job.position.x) + 0.5f),
+                                                          v.g - (static_cast<float>(y - t.job.position.y) + 0.5f)));
+            }
+            write(x, y, {distance, 0.0f, 0.0f, 1.0f});
+        });
+    };
+    if (Detail::holdsTwoFloatSeeds(seeds))
+        resolve([&](std::int64_t x, std::int64_t y) { return Detail::twoFloatSeedAt(seeds, x, y); });
+    else
+        resolve([&](std::int64_t x, std::int64_t y) { return Detail::seedAt(seeds, x, y); });
 }
 
 void seedCacheCopyKernel(const Software::ThreadgroupCall& call) {

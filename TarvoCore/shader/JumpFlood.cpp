@@ -1,5 +1,6 @@
 #include "TarvoCore/shader/JumpFlood.hpp"
 
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
 
 #include <algorithm>
@@ -21,6 +22,14 @@ using Floats = float __attribute__((vector_size(16)));
 using Masks = std::int32_t __attribute__((vector_size(16)));
 
 constexpr std::size_t lanes = 4;
+
+// Vectors of W floats and of their comparison masks.
+template <std::size_t W>
+struct Lanes {
+    typedef float Floats __attribute__((vector_size(W * sizeof(float))));
+    typedef std::int32_t Masks __attribute__((vector_size(W * sizeof(float))));
+};
+
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
 // The two forms of seed texels the rows take: N floats a texel, four (x, y,
@@ -34,12 +43,14 @@ struct Form {
     static constexpr std::size_t texelBytes = N * sizeof(float);
     static constexpr float empty = N == 4 ? 0.0f : infinity;
 
-    // Lanes of known seeds among four texels taken apart by channel.
-    [[nodiscard]] static Masks seeded(const Floats (&channel)[N]) noexcept {
+    // Lanes of known seeds among texels taken apart by channel (written
+    // out, so no wide vector is returned from code built without AVX).
+    template <typename V, typename M>
+    static void seeded(const V (&channel)[N], M& lanes) noexcept {
         if constexpr (N == 4)
-            return channel[3] > 0.0f;
+            lanes = channel[3] > 0.0f;
         else
-            return channel[0] < infinity;
+            lanes = channel[0] < infinity;
     }
 
     [[nodiscard]] static bool seeded(const float (&texel)[N]) noexcept {
@@ -49,9 +60,17 @@ struct Form {
             return texel[0] < infinity;
     }
 
-    // Four texels from `at` by channel.
-    static void load(const std::byte* at, Floats (&channel)[N]) noexcept {
-        if constexpr (N == 4) {
+    // Four texels from `at` by channel, or eight two-float ones.
+    template <typename V>
+    static void load(const std::byte* at, V (&channel)[N]) noexcept {
+        using M = decltype(V{} < V{});
+        if constexpr (sizeof(V) == 32) {
+            static_assert(N == 2);
+            V v[2];
+            std::memcpy(v, at, sizeof v);
+            channel[0] = __builtin_shuffle(v[0], v[1], M{0, 2, 4, 6, 8, 10, 12, 14});
+            channel[1] = __builtin_shuffle(v[0], v[1], M{1, 3, 5, 7, 9, 11, 13, 15});
+        } else if constexpr (N == 4) {
             Floats v[lanes];
             std::memcpy(v, at, sizeof v);
             const Floats rg01 = __builtin_shuffle(v[0], v[1], Masks{0, 4, 1, 5});
@@ -135,12 +154,18 @@ struct Bounds {
 };
 
 // Whether any lane of a comparison holds.
-[[nodiscard]] bool anyLane(const Masks& m) noexcept {
+[[nodiscard]] inline bool anyLane(const Masks& m) noexcept {
 #if defined(__SSE2__)
     return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))) != 0;
 #else
     return (m[0] | m[1] | m[2] | m[3]) != 0;
 #endif
+}
+
+[[nodiscard]] inline bool anyLane(const Lanes<8>::Masks& m) noexcept {
+    Masks halves[2];
+    std::memcpy(halves, &m, sizeof halves);
+    return anyLane(halves[0] | halves[1]);
 }
 
 // The step for other steps, where neighbouring texels share few
@@ -193,7 +218,8 @@ void floodDirect(const FloodTile& tile, const Bounds& b, const Software::Texture
                     }
                     Floats channel[N];
                     F::load(at, channel);
-                    const Masks seeded = F::seeded(channel);
+                    Masks seeded;
+                    F::seeded(channel, seeded);
                     if constexpr (N == 2)
                         if (!anyLane(seeded))
                             continue;
@@ -246,10 +272,13 @@ constexpr std::size_t spanLimit = 3 * floodTileSize;
 // nine candidates in the general order (dy, then dx), so ties resolve
 // alike. A neighbour outside the cell or the source reads as no seed,
 // which no texel takes, as the general step skips it.
-template <std::size_t N>
+template <std::size_t N, std::size_t W>
 void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                 const Software::TextureView& target, std::int64_t step) noexcept {
     using F = Form<N>;
+    using Floats = typename Lanes<W>::Floats;
+    using Masks = typename Lanes<W>::Masks;
+    constexpr std::size_t lanes = W;
     constexpr std::size_t texelBytes = F::texelBytes;
     const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
     const auto rows = static_cast<std::size_t>(b.yEnd - b.yBegin);
@@ -284,7 +313,9 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
                 F::load(texel(c), channel);
                 for (std::size_t k = 0; k < N; ++k)
                     std::memcpy(&seeds[k][r][c], &channel[k], sizeof(Floats));
-                any = any || anyLane(F::seeded(channel));
+                Masks seeded;
+                F::seeded(channel, seeded);
+                any = any || anyLane(seeded);
             }
             for (; c < to; ++c) {
                 float v[N];
@@ -326,7 +357,8 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
                         std::memcpy(&channel[3], &seeds[3][r][c], sizeof(Floats));
                     else
                         std::memcpy(&channel[0], &seeds[0][r][c], sizeof(Floats));
-                    const Masks seeded = F::seeded(channel);
+                    Masks seeded;
+                    F::seeded(channel, seeded);
                     if (!anyLane(seeded))
                         continue;
                     for (std::size_t k = N == 4 ? 0 : 1; k < std::min<std::size_t>(N, 3); ++k)
@@ -334,7 +366,7 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
                     const Floats ex = channel[0] - centre;
                     const Floats ey = channel[1] - jy;
                     const Floats d = ex * ex + ey * ey;
-                    const Masks taken = seeded & (d < nearest);
+                    const auto taken = seeded & (d < nearest);
                     for (std::size_t k = 0; k < N; ++k)
                         kept[k] = taken ? channel[k] : kept[k];
                     nearest = taken ? d : nearest;
@@ -349,12 +381,31 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
     }
 }
 
+// The two-float span step eight texels a vector, for processors with AVX2:
+// the same operations lane by lane, so the same bits.
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) void floodTwoFloatSpansAVX2(const FloodTile& tile, const Bounds& b,
+                                                                      const Software::TextureView& source,
+                                                                      const Software::TextureView& target,
+                                                                      std::int64_t step) noexcept {
+    floodSpans<2, 8>(tile, b, source, target, step);
+}
+#endif
+
 template <std::size_t N>
 void floodBounded(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
-                  const Software::TextureView& target, std::int64_t step) noexcept {
-    if (step >= 1 && step < floodTileSize)
-        floodSpans<N>(tile, b, source, target, step);
-    else
+                  const Software::TextureView& target, std::int64_t step, FloodLanes width) noexcept {
+    if (step >= 1 && step < floodTileSize) {
+#if defined(__x86_64__)
+        static const bool avx2 = Software::Kernels::hasAVX2();
+        if constexpr (N == 2)
+            if (avx2 && width == FloodLanes::Widest) {
+                floodTwoFloatSpansAVX2(tile, b, source, target, step);
+                return;
+            }
+#endif
+        floodSpans<N, lanes>(tile, b, source, target, step);
+    } else
         floodDirect<N>(tile, b, source, target, step);
 }
 
@@ -397,7 +448,7 @@ void floodTexels(const FloodTile& tile, const Software::TextureView& source, con
 }
 
 bool floodRows(const FloodTile& tile, const Software::TextureView& source, const Software::TextureView& target,
-               std::int64_t step) noexcept {
+               std::int64_t step, FloodLanes width) noexcept {
     const bool fourFloats = holdsFourFloats(source) && holdsFourFloats(target);
     const bool twoFloats = holdsTwoFloatSeeds(source) && holdsTwoFloatSeeds(target);
     if ((!fourFloats && !twoFloats) || overlap(source, target))
@@ -413,9 +464,9 @@ bool floodRows(const FloodTile& tile, const Software::TextureView& source, const
     if (b.xBegin >= b.xEnd || b.yBegin >= b.yEnd)
         return true;
     if (fourFloats)
-        floodBounded<4>(tile, b, source, target, step);
+        floodBounded<4>(tile, b, source, target, step, width);
     else
-        floodBounded<2>(tile, b, source, target, step);
+        floodBounded<2>(tile, b, source, target, step, width);
     finishRows();
     return true;
 }

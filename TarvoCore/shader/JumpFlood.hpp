@@ -56,6 +56,15 @@ noSeed(const Foundation::GPU::Software::TextureView& view) noexcept {
     return {infinity, infinity, 0.0f, 0.0f};
 }
 
+// A seed texel of a two-float view (inside it) as (x, y, 0, 1), or alpha 0
+// where x is not below +infinity.
+[[nodiscard]] inline Foundation::GPU::Software::Float4
+twoFloatSeedAt(const Foundation::GPU::Software::TextureView& view, std::int64_t x, std::int64_t y) noexcept {
+    float v[2];
+    std::memcpy(v, view.texel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), sizeof v);
+    return {v[0], v[1], 0.0f, v[0] < std::numeric_limits<float>::infinity() ? 1.0f : 0.0f};
+}
+
 // A seed texel of a view (inside it) as (x, y, d, a), read in place for
 // four-float and two-float formats; two-float seeds read as (x, y, 0, 1),
 // or alpha 0 where x is not below +infinity.
@@ -69,11 +78,8 @@ noSeed(const Foundation::GPU::Software::TextureView& view) noexcept {
         std::memcpy(&v, view.texel(ux, uy), sizeof v);
         return v;
     }
-    if (holdsTwoFloatSeeds(view)) {
-        float v[2];
-        std::memcpy(v, view.texel(ux, uy), sizeof v);
-        return {v[0], v[1], 0.0f, v[0] < std::numeric_limits<float>::infinity() ? 1.0f : 0.0f};
-    }
+    if (holdsTwoFloatSeeds(view))
+        return twoFloatSeedAt(view, x, y);
     return view.read(ux, uy);
 }
 
@@ -91,9 +97,15 @@ seedInFormOf(const Foundation::GPU::Software::TextureView& view, const Foundatio
 void floodTexels(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,
                  const Foundation::GPU::Software::TextureView& target, std::int64_t step) noexcept;
 
+// How wide floodRows computes: the widest vectors the processor runs (eight
+// two-float texels with AVX2), or four lanes everywhere. Both write the same
+// bits.
+enum class FloodLanes { Widest, Four };
+
 // The step by rows when both views hold four floats a texel, or both two,
 // in distinct memory; false (and nothing written) otherwise.
 [[nodiscard]] bool floodRows(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,
-                             const Foundation::GPU::Software::TextureView& target, std::int64_t step) noexcept;
+                             const Foundation::GPU::Software::TextureView& target, std::int64_t step,
+                             FloodLanes width = FloodLanes::Widest) noexcept;
 
 } // namespace TarvoCore::Shader::Detail

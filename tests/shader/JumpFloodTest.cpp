@@ -162,8 +162,8 @@ TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStepOnEveryStep) {
     return two;
 }
 
-// Two-float seeds flood to the seeds of the four-float step, by rows and
-// texel by texel, on every step from 1 to past the tile's size, aligned and
+// Two-float seeds flood to the seeds of the four-float step, by rows (in
+// the widest vectors and in four lanes) and texel by texel, on every step from 1 to past the tile's size, aligned and
 // unaligned target rows, cells clipped by the page on any side.
 TEST(JumpFloodTest, TwoFloatSeedsFloodToTheSeedsOfFourFloats) {
     std::mt19937 random(4404);
@@ -178,18 +178,21 @@ TEST(JumpFloodTest, TwoFloatSeedsFloodToTheSeedsOfFourFloats) {
             // two floats, so texels the step leaves alone agree too.
             const Page expected = twoFloatSeeds(fourFlooded);
             const Page source = twoFloatSeeds(four);
+            using TarvoCore::Shader::Detail::FloodLanes;
             for (const std::size_t shift : {std::size_t{0}, std::size_t{8}, std::size_t{4}}) {
                 Page general = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
-                Page rows = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
+                Page widest = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
+                Page fourLanes = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
                 TarvoCore::Shader::Detail::floodTexels(tile, source.view, general.view, step);
-                ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, rows.view, step));
+                ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, widest.view, step, FloodLanes::Widest));
+                ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, fourLanes.view, step, FloodLanes::Four));
                 for (std::uint32_t y = 0; y < height; ++y)
                     for (std::uint32_t x = 0; x < width; ++x) {
                         const auto* want = expected.view.texel(x, y);
-                        ASSERT_EQ(std::memcmp(general.view.texel(x, y), want, 8), 0)
-                            << "texel " << x << ", " << y << " step " << step << " shift " << shift;
-                        ASSERT_EQ(std::memcmp(rows.view.texel(x, y), want, 8), 0)
-                            << "texel " << x << ", " << y << " step " << step << " shift " << shift;
+                        for (const Page* got : {&general, &widest, &fourLanes})
+                            ASSERT_EQ(std::memcmp(got->view.texel(x, y), want, 8), 0)
+                                << "texel " << x << ", " << y << " step " << step << " shift " << shift << " form "
+                                << (got == &general ? "texels" : got == &widest ? "widest rows" : "four-lane rows");
                     }
             }
         }
