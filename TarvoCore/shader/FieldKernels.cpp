@@ -5,8 +5,9 @@
 // pixel (px - position.x, py - position.y), whose centre is 1/2 further), as
 // the outline-seed drawers write them; alpha 0 where none is known. Pages
 // that nothing draws into hold them as two floats (x, y), (+inf, +inf)
-// where none is known (see JumpFlood.hpp); every kernel here reads and
-// writes either form. The seed kernels write a seed texel's centre. Every
+// where none is known, or packed into two 16-bit codes where every seed
+// lies on a multiple of 1/2 (see JumpFlood.hpp); every kernel here reads
+// and writes each form. The seed kernels write a seed texel's centre. Every
 // kernel runs one 16 x 16 threadgroup per tile record and touches only the
 // texels of its job's padded cell (the job plus one texel on every side), so
 // jobs never see each other.
@@ -166,7 +167,7 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     const auto insideOfGrid = [&](std::int64_t jx, std::int64_t jy) { return grid[jy - gridY0][jx - gridX0]; };
     constexpr std::int64_t neighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const TexelWriter write(target);
-    const bool twoFloats = Detail::holdsTwoFloatSeeds(target);
+    const bool compact = Detail::holdsTwoFloatSeeds(target) || Detail::holdsPackedSeeds(target);
     forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
         const std::int64_t jx = x - t.job.position.x;
         const std::int64_t jy = y - t.job.position.y;
@@ -202,10 +203,9 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
             for (std::size_t i = 0; i < lines.size() && !(value.a > 0.0f); ++i)
                 if (segmentDistance(cx, cy, lines[i]) <= 0.5f)
                     value = {cx, cy, 0.0f, 1.0f};
-        if (twoFloats) {
-            const Software::Float4 seed = Detail::seedInFormOf(target, value);
-            std::memcpy(target.texel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), &seed, 2 * sizeof(float));
-        } else
+        if (compact)
+            Detail::writeSeed(target, x, y, value);
+        else
             write(x, y, value);
     });
 }
@@ -250,6 +250,8 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
     };
     if (Detail::holdsTwoFloatSeeds(seeds))
         resolve([&](std::int64_t x, std::int64_t y) { return Detail::twoFloatSeedAt(seeds, x, y); });
+    else if (Detail::holdsPackedSeeds(seeds))
+        resolve([&](std::int64_t x, std::int64_t y) { return Detail::packedSeedAt(seeds, x, y); });
     else
         resolve([&](std::int64_t x, std::int64_t y) { return Detail::seedAt(seeds, x, y); });
 }
@@ -276,7 +278,7 @@ void seedCacheCopyKernel(const Software::ThreadgroupCall& call) {
                 v.g += a.offset.y;
             } else
                 v = {};
-            target.write(static_cast<std::uint32_t>(dx), static_cast<std::uint32_t>(dy), Detail::seedInFormOf(target, v));
+            Detail::writeSeed(target, dx, dy, v);
         }
 }
 

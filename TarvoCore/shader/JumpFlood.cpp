@@ -32,16 +32,41 @@ struct Lanes {
 
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-// The two forms of seed texels the rows take: N floats a texel, four (x, y,
+// The forms of seed texels the rows take, as N floats a texel: four (x, y,
 // d, a) with alpha above 0 where a seed is known, or two (x, y) with x
-// below +infinity where one is. Where none is known a four-float texel
-// reads all zero and a two-float one (+inf, +inf): `empty` fills what lies
-// outside the cell or the source, and no texel takes it.
-template <std::size_t N>
+// below +infinity where one is, stored as floats or packed into two 16-bit
+// codes. Where none is known a four-float texel reads all zero and a
+// two-float one (+inf, +inf): `empty` fills what lies outside the cell or
+// the source, and no texel takes it.
+template <std::size_t N, bool Packed = false>
 struct Form {
     static_assert(N == 4 || N == 2);
-    static constexpr std::size_t texelBytes = N * sizeof(float);
+    static_assert(!Packed || N == 2);
+    static constexpr std::size_t texelBytes = Packed ? 2 * sizeof(std::uint16_t) : N * sizeof(float);
     static constexpr float empty = N == 4 ? 0.0f : infinity;
+
+    // Packed rows work in the codes' units, 2 v + 4: the texel centres are
+    // moved the same way, and every difference, square and sum is then
+    // exactly 2 or 4 times that of the coordinates, so the comparisons and
+    // their ties come out as they do in floats.
+    [[nodiscard]] static float units(float v) noexcept {
+        if constexpr (Packed)
+            return v * 2.0f + 4.0f;
+        else
+            return v;
+    }
+
+    // One texel's floats (in the form's units).
+    static void read(const std::byte* at, float (&texel)[N]) noexcept {
+        if constexpr (Packed) {
+            std::uint16_t code[2];
+            std::memcpy(code, at, sizeof code);
+            const bool none = code[0] == noPackedSeed;
+            texel[0] = none ? infinity : static_cast<float>(code[0]);
+            texel[1] = none ? infinity : static_cast<float>(code[1]);
+        } else
+            std::memcpy(texel, at, sizeof texel);
+    }
 
     // Lanes of known seeds among texels taken apart by channel (written
     // out, so no wide vector is returned from code built without AVX).
@@ -64,7 +89,17 @@ struct Form {
     template <typename V>
     static void load(const std::byte* at, V (&channel)[N]) noexcept {
         using M = decltype(V{} < V{});
-        if constexpr (sizeof(V) == 32) {
+        if constexpr (Packed) {
+            // The codes of a texel are the low and high halves of a 32-bit lane.
+            M codes;
+            std::memcpy(&codes, at, sizeof codes);
+            const M xs = codes & 0xffff;
+            const M ys = (codes >> 16) & 0xffff;
+            const M none = xs == noPackedSeed;
+            const V infinite = V{} + infinity;
+            channel[0] = none ? infinite : __builtin_convertvector(xs, V);
+            channel[1] = none ? infinite : __builtin_convertvector(ys, V);
+        } else if constexpr (sizeof(V) == 32) {
             static_assert(N == 2);
             V v[2];
             std::memcpy(v, at, sizeof v);
@@ -106,10 +141,20 @@ struct Form {
 // targets do not fit in the caches and are read again only by the next
 // step, so aligned rows are streamed past them: the lines are written
 // whole, never first read in.
-template <std::size_t N>
+template <std::size_t N, bool Packed>
 void writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t count) noexcept {
-    constexpr std::size_t texelBytes = Form<N>::texelBytes;
+    constexpr std::size_t texelBytes = Form<N, Packed>::texelBytes;
     std::size_t i = 0;
+    if constexpr (Packed) {
+        // The seeds a packed page floods are its own codes read back.
+        std::uint32_t codes[floodTileSize];
+        for (std::size_t k = 0; k < count; ++k)
+            codes[k] = best[0][k] < infinity ? static_cast<std::uint32_t>(best[0][k]) |
+                                                   static_cast<std::uint32_t>(best[1][k]) << 16
+                                             : 0xffffffffu;
+        std::memcpy(out, codes, count * texelBytes);
+        return;
+    }
 #if defined(__SSE2__)
     if constexpr (N == 4) {
         if (reinterpret_cast<std::uintptr_t>(out) % alignof(__m128) == 0) {
@@ -171,22 +216,22 @@ struct Bounds {
 // The step for other steps, where neighbouring texels share few
 // candidates: row by row, each neighbour read from the source four texels
 // at a time, the best seeds so far kept by channel.
-template <std::size_t N>
+template <std::size_t N, bool Packed>
 void floodDirect(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                  const Software::TextureView& target, std::int64_t step) noexcept {
-    using F = Form<N>;
+    using F = Form<N, Packed>;
     constexpr std::size_t texelBytes = F::texelBytes;
     const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
     // The texels' job x centres, and the best seeds so far by channel.
     alignas(16) float jx[floodTileSize];
     alignas(16) float best[5][floodTileSize]; // the N channels, then the squared distance
     for (std::size_t i = 0; i < count; ++i)
-        jx[i] = static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f;
+        jx[i] = F::units(static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f);
     for (std::int64_t y = b.yBegin; y < b.yEnd; ++y) {
         for (std::size_t c = 0; c < N; ++c)
             std::fill(std::begin(best[c]), std::end(best[c]), F::empty);
         std::fill(std::begin(best[N]), std::end(best[N]), infinity);
-        const float jy = static_cast<float>(y - tile.originY) + 0.5f;
+        const float jy = F::units(static_cast<float>(y - tile.originY) + 0.5f);
         // Neighbour by neighbour in the general order: every texel meets its
         // nine candidates in the same sequence, so ties resolve alike.
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
@@ -207,13 +252,19 @@ void floodDirect(const FloodTile& tile, const Bounds& b, const Software::Texture
                 std::size_t i = first;
                 for (; i + lanes <= end; i += lanes) {
                     const std::byte* const at = texels + (i - first) * texelBytes;
-                    if constexpr (N == 4) {
+                    if constexpr (N == 4 && !Packed) {
                         // Most candidates of most groups are empty: lane 3
                         // (alpha) of none is above 0.
                         Floats v[lanes];
                         std::memcpy(v, at, sizeof v);
                         const Masks any = (v[0] > 0.0f) | (v[1] > 0.0f) | (v[2] > 0.0f) | (v[3] > 0.0f);
                         if (any[3] == 0)
+                            continue;
+                    } else if constexpr (Packed) {
+                        // The same for packed codes, before they are decoded.
+                        Masks codes;
+                        std::memcpy(&codes, at, sizeof codes);
+                        if (!anyLane((codes & 0xffff) != noPackedSeed))
                             continue;
                     }
                     Floats channel[N];
@@ -242,7 +293,7 @@ void floodDirect(const FloodTile& tile, const Bounds& b, const Software::Texture
                 }
                 for (; i < end; ++i) {
                     float v[N];
-                    std::memcpy(v, texels + (i - first) * texelBytes, texelBytes);
+                    F::read(texels + (i - first) * texelBytes, v);
                     if (!F::seeded(v))
                         continue;
                     const float ex = v[0] - jx[i];
@@ -258,7 +309,7 @@ void floodDirect(const FloodTile& tile, const Bounds& b, const Software::Texture
         }
         std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                                static_cast<std::uint64_t>(b.xBegin) * texelBytes;
-        writeRow<N>(out, best, count);
+        writeRow<N, Packed>(out, best, count);
     }
 }
 
@@ -272,10 +323,10 @@ constexpr std::size_t spanLimit = 3 * floodTileSize;
 // nine candidates in the general order (dy, then dx), so ties resolve
 // alike. A neighbour outside the cell or the source reads as no seed,
 // which no texel takes, as the general step skips it.
-template <std::size_t N, std::size_t W>
+template <std::size_t N, std::size_t W, bool Packed>
 void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                 const Software::TextureView& target, std::int64_t step) noexcept {
-    using F = Form<N>;
+    using F = Form<N, Packed>;
     using Floats = typename Lanes<W>::Floats;
     using Masks = typename Lanes<W>::Masks;
     constexpr std::size_t lanes = W;
@@ -319,7 +370,7 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
             }
             for (; c < to; ++c) {
                 float v[N];
-                std::memcpy(v, texel(c), sizeof v);
+                F::read(texel(c), v);
                 for (std::size_t k = 0; k < N; ++k)
                     seeds[k][r][c] = v[k];
                 any = any || F::seeded(v);
@@ -330,11 +381,11 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
 
     alignas(16) float jx[floodTileSize];
     for (std::size_t i = 0; i < floodTileSize; ++i)
-        jx[i] = static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f;
+        jx[i] = F::units(static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f);
     alignas(16) float best[5][floodTileSize]; // the N channels (the rest unused)
     for (std::size_t j = 0; j < rows; ++j) {
         const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
-        const float jy = static_cast<float>(y - tile.originY) + 0.5f;
+        const float jy = F::units(static_cast<float>(y - tile.originY) + 0.5f);
         // The span rows of the candidates at dy = -1, 0, 1 that hold a seed.
         std::size_t candidateRows[3];
         std::size_t rowCount = 0;
@@ -377,7 +428,7 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
         }
         std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                                static_cast<std::uint64_t>(b.xBegin) * texelBytes;
-        writeRow<N>(out, best, count);
+        writeRow<N, Packed>(out, best, count);
     }
 }
 
@@ -388,11 +439,18 @@ __attribute__((target("avx2"), flatten)) void floodTwoFloatSpansAVX2(const Flood
                                                                       const Software::TextureView& source,
                                                                       const Software::TextureView& target,
                                                                       std::int64_t step) noexcept {
-    floodSpans<2, 8>(tile, b, source, target, step);
+    floodSpans<2, 8, false>(tile, b, source, target, step);
+}
+
+__attribute__((target("avx2"), flatten)) void floodPackedSpansAVX2(const FloodTile& tile, const Bounds& b,
+                                                                    const Software::TextureView& source,
+                                                                    const Software::TextureView& target,
+                                                                    std::int64_t step) noexcept {
+    floodSpans<2, 8, true>(tile, b, source, target, step);
 }
 #endif
 
-template <std::size_t N>
+template <std::size_t N, bool Packed>
 void floodBounded(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                   const Software::TextureView& target, std::int64_t step, FloodLanes width) noexcept {
     if (step >= 1 && step < floodTileSize) {
@@ -400,13 +458,13 @@ void floodBounded(const FloodTile& tile, const Bounds& b, const Software::Textur
         static const bool avx2 = Software::Kernels::hasAVX2();
         if constexpr (N == 2)
             if (avx2 && width == FloodLanes::Widest) {
-                floodTwoFloatSpansAVX2(tile, b, source, target, step);
+                (Packed ? floodPackedSpansAVX2 : floodTwoFloatSpansAVX2)(tile, b, source, target, step);
                 return;
             }
 #endif
-        floodSpans<N, lanes>(tile, b, source, target, step);
+        floodSpans<N, lanes, Packed>(tile, b, source, target, step);
     } else
-        floodDirect<N>(tile, b, source, target, step);
+        floodDirect<N, Packed>(tile, b, source, target, step);
 }
 
 } // namespace
@@ -424,7 +482,7 @@ void floodTexels(const FloodTile& tile, const Software::TextureView& source, con
                 continue;
             const float jx = static_cast<float>(x - tile.originX) + 0.5f;
             const float jy = static_cast<float>(y - tile.originY) + 0.5f;
-            Software::Float4 best = noSeed(target);
+            Software::Float4 best{};
             float bestDistance = std::numeric_limits<float>::infinity();
             for (std::int64_t dy = -1; dy <= 1; ++dy)
                 for (std::int64_t dx = -1; dx <= 1; ++dx) {
@@ -443,7 +501,7 @@ void floodTexels(const FloodTile& tile, const Software::TextureView& source, con
                         best = v;
                     }
                 }
-            target.write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), best);
+            writeSeed(target, x, y, best);
         }
 }
 
@@ -451,7 +509,8 @@ bool floodRows(const FloodTile& tile, const Software::TextureView& source, const
                std::int64_t step, FloodLanes width) noexcept {
     const bool fourFloats = holdsFourFloats(source) && holdsFourFloats(target);
     const bool twoFloats = holdsTwoFloatSeeds(source) && holdsTwoFloatSeeds(target);
-    if ((!fourFloats && !twoFloats) || overlap(source, target))
+    const bool packed = holdsPackedSeeds(source) && holdsPackedSeeds(target);
+    if ((!fourFloats && !twoFloats && !packed) || overlap(source, target))
         return false;
     const Bounds b{std::max({tile.x0, tile.cellX0, std::int64_t{0}}),
                    std::min({tile.x0 + floodTileSize, tile.cellX1, std::int64_t{target.width}}),
@@ -464,9 +523,11 @@ bool floodRows(const FloodTile& tile, const Software::TextureView& source, const
     if (b.xBegin >= b.xEnd || b.yBegin >= b.yEnd)
         return true;
     if (fourFloats)
-        floodBounded<4>(tile, b, source, target, step, width);
+        floodBounded<4, false>(tile, b, source, target, step, width);
+    else if (twoFloats)
+        floodBounded<2, false>(tile, b, source, target, step, width);
     else
-        floodBounded<2>(tile, b, source, target, step, width);
+        floodBounded<2, true>(tile, b, source, target, step, width);
     finishRows();
     return true;
 }

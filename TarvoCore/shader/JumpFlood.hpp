@@ -13,17 +13,21 @@
 // above 0 is (x, y), any other (+inf, +inf). No candidate the four-float
 // step skips can be taken in two floats (its squared distance is never
 // below another's), so the two forms pick the same seeds and the resolve
-// gives the same distances from half the bytes.
+// gives the same distances from half the bytes. Pages whose seeds all lie
+// on multiples of 1/2 (texel centres, edges and corners) pack them further
+// into two 16-bit codes, which read back as the same floats: a quarter of
+// the bytes.
 //
 // floodTexels is the general form, texel by texel through the format
 // readers; floodRows the same step by rows of raw texels for sources and
-// targets of four floats or of two floats, storing 16-byte aligned target
-// rows past the caches (a page's seeds are read again only by the next
-// step). The two write the same bits; the kernel takes floodRows where it
-// applies.
+// targets of one form (four floats, two floats or packed), storing
+// 16-byte aligned target rows past the caches (a page's seeds are read
+// again only by the next step). The two write the same bits; the kernel
+// takes floodRows where it applies.
 
 #include "TarvoCore/gpu/software/Texture.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -47,13 +51,26 @@ inline constexpr std::int64_t floodTileSize = 16;
            view.format->components == 2 && view.format->bytesPerTexel == 2 * sizeof(float);
 }
 
-// The texel of no seed in a view's form: all zero, or (+inf, +inf) in two floats.
-[[nodiscard]] inline Foundation::GPU::Software::Float4
-noSeed(const Foundation::GPU::Software::TextureView& view) noexcept {
-    if (!holdsTwoFloatSeeds(view))
-        return {};
-    constexpr float infinity = std::numeric_limits<float>::infinity();
-    return {infinity, infinity, 0.0f, 0.0f};
+// Whether a view holds packed seeds: two 16-bit codes 2 v + 4 of
+// coordinates v that are multiples of 1/2 in [-2, 32765], 0xffff for none.
+[[nodiscard]] inline bool holdsPackedSeeds(const Foundation::GPU::Software::TextureView& view) noexcept {
+    return view && view.format->kind == Foundation::GPU::Software::ComponentKind::UInt16 &&
+           view.format->components == 2 && view.format->bytesPerTexel == 2 * sizeof(std::uint16_t);
+}
+
+inline constexpr std::uint16_t noPackedSeed = 0xffff;
+
+// The coordinate of a packed code other than noPackedSeed (exact).
+[[nodiscard]] inline float packedSeedCoordinate(std::uint16_t code) noexcept {
+    return static_cast<float>(code) * 0.5f - 2.0f;
+}
+
+// The code of a coordinate, or noPackedSeed outside [-2, 32765] and for
+// NaN; coordinates between multiples of 1/2 go to the nearest.
+[[nodiscard]] inline std::uint16_t packedSeedCode(float v) noexcept {
+    if (!(v >= -2.0f && v <= 32765.0f))
+        return noPackedSeed;
+    return static_cast<std::uint16_t>(std::nearbyint(v * 2.0f + 4.0f));
 }
 
 // A seed texel of a two-float view (inside it) as (x, y, 0, 1), or alpha 0
@@ -65,9 +82,22 @@ twoFloatSeedAt(const Foundation::GPU::Software::TextureView& view, std::int64_t 
     return {v[0], v[1], 0.0f, v[0] < std::numeric_limits<float>::infinity() ? 1.0f : 0.0f};
 }
 
+// A seed texel of a packed view (inside it) as (x, y, 0, 1), or (+inf,
+// +inf, 0, 0) where none is known.
+[[nodiscard]] inline Foundation::GPU::Software::Float4
+packedSeedAt(const Foundation::GPU::Software::TextureView& view, std::int64_t x, std::int64_t y) noexcept {
+    std::uint16_t code[2];
+    std::memcpy(code, view.texel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), sizeof code);
+    if (code[0] == noPackedSeed) {
+        constexpr float infinity = std::numeric_limits<float>::infinity();
+        return {infinity, infinity, 0.0f, 0.0f};
+    }
+    return {packedSeedCoordinate(code[0]), packedSeedCoordinate(code[1]), 0.0f, 1.0f};
+}
+
 // A seed texel of a view (inside it) as (x, y, d, a), read in place for
-// four-float and two-float formats; two-float seeds read as (x, y, 0, 1),
-// or alpha 0 where x is not below +infinity.
+// four-float, two-float and packed formats; the compact forms read as
+// (x, y, 0, 1), or alpha 0 where none is known.
 [[nodiscard]] inline Foundation::GPU::Software::Float4 seedAt(const Foundation::GPU::Software::TextureView& view,
                                                               std::int64_t x, std::int64_t y) noexcept {
     namespace Software = Foundation::GPU::Software;
@@ -80,16 +110,31 @@ twoFloatSeedAt(const Foundation::GPU::Software::TextureView& view, std::int64_t 
     }
     if (holdsTwoFloatSeeds(view))
         return twoFloatSeedAt(view, x, y);
+    if (holdsPackedSeeds(view))
+        return packedSeedAt(view, x, y);
     return view.read(ux, uy);
 }
 
-// A seed (x, y, d, a) in a view's form: as it is in four floats, (x, y) or
-// no seed in two.
-[[nodiscard]] inline Foundation::GPU::Software::Float4
-seedInFormOf(const Foundation::GPU::Software::TextureView& view, const Foundation::GPU::Software::Float4& seed) noexcept {
-    if (!holdsTwoFloatSeeds(view))
-        return seed;
-    return seed.a > 0.0f ? Foundation::GPU::Software::Float4{seed.r, seed.g, 0.0f, 0.0f} : noSeed(view);
+// Writes a seed (x, y, d, a) into a view (inside it) in the view's form: as
+// it is through the format, or in the compact forms (x, y) where alpha is
+// above 0 and no seed elsewhere (a packed view also where a coordinate
+// lies outside the codes' range).
+inline void writeSeed(const Foundation::GPU::Software::TextureView& view, std::int64_t x, std::int64_t y,
+                      const Foundation::GPU::Software::Float4& seed) noexcept {
+    const auto ux = static_cast<std::uint32_t>(x);
+    const auto uy = static_cast<std::uint32_t>(y);
+    const bool known = seed.a > 0.0f;
+    if (holdsTwoFloatSeeds(view)) {
+        constexpr float infinity = std::numeric_limits<float>::infinity();
+        const float v[2] = {known ? seed.r : infinity, known ? seed.g : infinity};
+        std::memcpy(view.texel(ux, uy), v, sizeof v);
+    } else if (holdsPackedSeeds(view)) {
+        std::uint16_t code[2] = {noPackedSeed, noPackedSeed};
+        if (known && packedSeedCode(seed.r) != noPackedSeed && packedSeedCode(seed.g) != noPackedSeed)
+            code[0] = packedSeedCode(seed.r), code[1] = packedSeedCode(seed.g);
+        std::memcpy(view.texel(ux, uy), code, sizeof code);
+    } else
+        view.write(ux, uy, seed);
 }
 
 // The general step: reads each neighbour through the source's format and
@@ -102,8 +147,9 @@ void floodTexels(const FloodTile& tile, const Foundation::GPU::Software::Texture
 // bits.
 enum class FloodLanes { Widest, Four };
 
-// The step by rows when both views hold four floats a texel, or both two,
-// in distinct memory; false (and nothing written) otherwise.
+// The step by rows when both views hold seeds of one form (four floats, two
+// floats or packed) in distinct memory; false (and nothing written)
+// otherwise.
 [[nodiscard]] bool floodRows(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,
                              const Foundation::GPU::Software::TextureView& target, std::int64_t step,
                              FloodLanes width = FloodLanes::Widest) noexcept;

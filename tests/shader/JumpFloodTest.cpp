@@ -148,54 +148,71 @@ TEST(JumpFloodTest, RowsWriteTheBitsOfTheTexelByTexelStepOnEveryStep) {
         }
 }
 
-// A four-float page's seeds in two floats: (x, y) where alpha is above 0,
-// (+inf, +inf) elsewhere.
-[[nodiscard]] Page twoFloatSeeds(const Page& four, std::uint32_t padding = 3, std::size_t shift = 0) {
-    Page two(four.view.width, four.view.height, Software::FormatCode::RG32Float, padding, shift);
+// A four-float page's seeds in a compact form (two floats or packed codes).
+[[nodiscard]] Page compactSeeds(const Page& four, Software::FormatCode code, std::uint32_t padding = 3,
+                                std::size_t shift = 0) {
+    Page compact(four.view.width, four.view.height, code, padding, shift);
     for (std::uint32_t y = 0; y < four.view.height; ++y)
         for (std::uint32_t x = 0; x < four.view.width; ++x) {
             Software::Float4 v;
             std::memcpy(&v, four.view.texel(x, y), sizeof v);
-            const Software::Float4 seed = TarvoCore::Shader::Detail::seedInFormOf(two.view, v);
-            std::memcpy(two.view.texel(x, y), &seed, 2 * sizeof(float));
+            TarvoCore::Shader::Detail::writeSeed(compact.view, x, y, v);
         }
-    return two;
+    return compact;
 }
 
-// Two-float seeds flood to the seeds of the four-float step, by rows (in
-// the widest vectors and in four lanes) and texel by texel, on every step from 1 to past the tile's size, aligned and
-// unaligned target rows, cells clipped by the page on any side.
-TEST(JumpFloodTest, TwoFloatSeedsFloodToTheSeedsOfFourFloats) {
+// Two-float and packed seeds (the fill's positions are multiples of 1/2)
+// flood to the seeds of the four-float step, by rows (in the widest
+// vectors and in four lanes) and texel by texel, on every step from 1 to
+// past the tile's size, aligned and unaligned target rows, cells clipped by
+// the page on any side.
+TEST(JumpFloodTest, CompactSeedsFloodToTheSeedsOfFourFloats) {
+    using TarvoCore::Shader::Detail::FloodLanes;
     std::mt19937 random(4404);
-    for (std::int64_t step = 1; step <= 20; ++step)
-        for (int trial = 0; trial < 6; ++trial) {
-            const auto [width, height, tile] = randomCell(random);
-            Page four(width, height, Software::FormatCode::RGBA32Float);
-            fillSeeds(four, random);
-            Page fourFlooded(width, height, Software::FormatCode::RGBA32Float);
-            TarvoCore::Shader::Detail::floodTexels(tile, four.view, fourFlooded.view, step);
-            // The target starts as the four-float target does (all zero) in
-            // two floats, so texels the step leaves alone agree too.
-            const Page expected = twoFloatSeeds(fourFlooded);
-            const Page source = twoFloatSeeds(four);
-            using TarvoCore::Shader::Detail::FloodLanes;
-            for (const std::size_t shift : {std::size_t{0}, std::size_t{8}, std::size_t{4}}) {
-                Page general = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
-                Page widest = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
-                Page fourLanes = twoFloatSeeds(Page(width, height, Software::FormatCode::RGBA32Float), 3, shift);
-                TarvoCore::Shader::Detail::floodTexels(tile, source.view, general.view, step);
-                ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, widest.view, step, FloodLanes::Widest));
-                ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, fourLanes.view, step, FloodLanes::Four));
-                for (std::uint32_t y = 0; y < height; ++y)
-                    for (std::uint32_t x = 0; x < width; ++x) {
-                        const auto* want = expected.view.texel(x, y);
-                        for (const Page* got : {&general, &widest, &fourLanes})
-                            ASSERT_EQ(std::memcmp(got->view.texel(x, y), want, 8), 0)
-                                << "texel " << x << ", " << y << " step " << step << " shift " << shift << " form "
-                                << (got == &general ? "texels" : got == &widest ? "widest rows" : "four-lane rows");
-                    }
+    for (const Software::FormatCode code : {Software::FormatCode::RG32Float, Software::FormatCode::RG16Uint})
+        for (std::int64_t step = 1; step <= 20; ++step)
+            for (int trial = 0; trial < 6; ++trial) {
+                const auto [width, height, tile] = randomCell(random);
+                Page four(width, height, Software::FormatCode::RGBA32Float);
+                fillSeeds(four, random);
+                Page fourFlooded(width, height, Software::FormatCode::RGBA32Float);
+                TarvoCore::Shader::Detail::floodTexels(tile, four.view, fourFlooded.view, step);
+                // The target starts as the four-float target does (no seeds)
+                // in the compact form, so texels the step leaves alone agree too.
+                const Page expected = compactSeeds(fourFlooded, code);
+                const Page source = compactSeeds(four, code);
+                const std::size_t bytes = expected.view.format->bytesPerTexel;
+                const Page none(width, height, Software::FormatCode::RGBA32Float);
+                for (const std::size_t shift : {std::size_t{0}, bytes, std::size_t{2}}) {
+                    Page general = compactSeeds(none, code, 3, shift);
+                    Page widest = compactSeeds(none, code, 3, shift);
+                    Page fourLanes = compactSeeds(none, code, 3, shift);
+                    TarvoCore::Shader::Detail::floodTexels(tile, source.view, general.view, step);
+                    ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, widest.view, step, FloodLanes::Widest));
+                    ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, fourLanes.view, step, FloodLanes::Four));
+                    for (std::uint32_t y = 0; y < height; ++y)
+                        for (std::uint32_t x = 0; x < width; ++x) {
+                            const auto* want = expected.view.texel(x, y);
+                            for (const Page* got : {&general, &widest, &fourLanes})
+                                ASSERT_EQ(std::memcmp(got->view.texel(x, y), want, bytes), 0)
+                                    << "texel " << x << ", " << y << " step " << step << " shift " << shift << " bytes "
+                                    << bytes << " form "
+                                    << (got == &general ? "texels" : got == &widest ? "widest rows" : "four-lane rows");
+                        }
+                }
             }
-        }
+}
+
+// Every code of a packed seed reads back as the coordinate it was made from.
+TEST(JumpFloodTest, PackedSeedCodesHoldEveryHalfTexelCoordinate) {
+    for (std::uint32_t code = 0; code < TarvoCore::Shader::Detail::noPackedSeed; ++code) {
+        const float v = TarvoCore::Shader::Detail::packedSeedCoordinate(static_cast<std::uint16_t>(code));
+        ASSERT_EQ(v * 2.0f, std::floor(v * 2.0f)) << code;
+        ASSERT_EQ(TarvoCore::Shader::Detail::packedSeedCode(v), code) << v;
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float v : {nan, -2.5f, 32765.5f, std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(TarvoCore::Shader::Detail::packedSeedCode(v), TarvoCore::Shader::Detail::noPackedSeed) << v;
 }
 
 TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
@@ -207,13 +224,18 @@ TEST(JumpFloodTest, RowsLeaveOtherFormatsAndSharedMemoryToTheGeneralStep) {
     EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, single.view, half.view, 1));
     EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, single.view, single.view, 1));
     EXPECT_EQ(half.bytes, before);
-    // Two-float seeds flood by rows only into two floats.
+    // Compact seeds flood by rows only into their own form.
     Page two(20, 20, Software::FormatCode::RG32Float);
     Page otherTwo(20, 20, Software::FormatCode::RG32Float);
+    Page packed(20, 20, Software::FormatCode::RG16Uint);
+    Page otherPacked(20, 20, Software::FormatCode::RG16Uint);
     EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, two.view, single.view, 1));
     EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, single.view, two.view, 1));
     EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, two.view, two.view, 1));
+    EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, packed.view, two.view, 1));
+    EXPECT_FALSE(TarvoCore::Shader::Detail::floodRows(tile, two.view, packed.view, 1));
     EXPECT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, two.view, otherTwo.view, 1));
+    EXPECT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, packed.view, otherPacked.view, 1));
 }
 
 } // namespace

@@ -50,13 +50,25 @@ namespace TarvoCore::Graphics::Renderer
             std::memcpy(values.data(), p, sizeof p);
         }
 
-        /// Whether a job of the page has a seed drawer, which draws its seeds
-        /// as four floats.
+        /// The format of a page's seeds: float RGBA when a job has a seed
+        /// drawer, which draws its seeds as four floats; packed 16-bit codes
+        /// when every seed is a texel centre, edge or corner (no job of kind
+        /// 2 or 3 in the kernel flag's bits 4 and 5, none cached); float RG
+        /// otherwise.
         template <typename Job, typename Page>
-        [[nodiscard]] bool drawsIntoSeeds(const std::vector<Job>& jobs, const Page& page) noexcept
+        [[nodiscard]] Common::PixelFormat seedFormat(const std::vector<Job>& jobs, const Page& page) noexcept
         {
-            return std::ranges::any_of(page.jobs,
-                                       [&](std::size_t j) { return j < jobs.size() && static_cast<bool>(jobs[j].seedDrawer); });
+            using Channel = Foundation::Image::Channel::Type;
+            using Format = Foundation::Image::Channel::Format;
+            using Encoding = Foundation::Image::Channel::Encoding;
+            const auto has = [&](auto&& test) {
+                return std::ranges::any_of(page.jobs, [&](std::size_t j) { return j < jobs.size() && test(jobs[j]); });
+            };
+            if (has([](const Job& j) { return static_cast<bool>(j.seedDrawer); }))
+                return {Channel::Float, Format::RGBA, Encoding::Normalised};
+            if (has([](const Job& j) { return j.cached || ((j.kernelFlag >> 4) & 0x3u) >= 2; }))
+                return {Channel::Float, Format::RG, Encoding::Normalised};
+            return {Channel::UInt16, Format::RG, Encoding::Literal};
         }
 
         [[nodiscard]] std::string withLabel(const char* name, const std::string& label)
@@ -177,10 +189,6 @@ namespace TarvoCore::Graphics::Renderer
     template <typename Backend>
     void MaterialFieldBatch<Backend>::declareTextures(TransientAllocator<Backend>& allocator, const std::string& label)
     {
-        const Common::PixelFormat rgba{Foundation::Image::Channel::Type::Float, Foundation::Image::Channel::Format::RGBA,
-                                       Foundation::Image::Channel::Encoding::Normalised};
-        const Common::PixelFormat rg{Foundation::Image::Channel::Type::Float, Foundation::Image::Channel::Format::RG,
-                                     Foundation::Image::Channel::Encoding::Normalised};
         const Common::PixelFormat r{Foundation::Image::Channel::Type::Float, Foundation::Image::Channel::Format::R,
                                     Foundation::Image::Channel::Encoding::Normalised};
         for (std::size_t n = 0; n < pages.size(); ++n)
@@ -188,9 +196,10 @@ namespace TarvoCore::Graphics::Renderer
             Page& page = pages[n];
             const std::string number = std::to_string(n);
             // Drawn seeds are four floats. Pages whose seeds only the seed
-            // kernel writes hold them in two, which the kernels flood to the
-            // same fields from half the bytes (Shader/JumpFlood.hpp).
-            const Common::PixelFormat seeds = drawsIntoSeeds(jobs, page) ? rgba : rg;
+            // kernel writes hold them in two, or in two 16-bit codes, which
+            // the kernels flood to the same fields from a half or a quarter
+            // of the bytes (Shader/JumpFlood.hpp).
+            const Common::PixelFormat seeds = seedFormat(jobs, page);
             page.seedsA = allocator.declare(pageTexture(label + " Field Seeds A " + number, page.size, seeds, true));
             page.seedsB = allocator.declare(pageTexture(label + " Field Seeds B " + number, page.size, seeds, true));
             page.fields = allocator.declare(pageTexture(label + " Fields " + number, page.size, r, false));

@@ -321,15 +321,18 @@ TEST_F(FieldBatchKernelTest, ACachedJobWithoutSeedDrawerIsFilledAndCopied)
     EXPECT_EQ(cache[(9 * 32 + 9) * 4 + 0], 9.5f);
 }
 
-TEST_F(FieldBatchKernelTest, TwoFloatSeedPagesGiveTheFieldsOfFourFloatPages)
+TEST_F(FieldBatchKernelTest, CompactSeedPagesGiveTheFieldsOfFourFloatPages)
 {
-    // Pages without seed drawers hold two-float seeds; the same jobs with
-    // drawers that draw nothing keep four-float pages, the reference. Jobs
-    // of every kind, inside and boundary seeds, windows, closing lines, a
-    // seed-cache copy, short ranges and ranges whose steps pass a tile.
+    // Pages without seed drawers hold two-float seeds, or packed ones when
+    // every job seeds on texel centres and edges (kinds 0 and 1, none
+    // cached); the same jobs with drawers that draw nothing keep four-float
+    // pages, the reference. Jobs of every kind, inside and boundary seeds,
+    // windows, closing lines, a seed-cache copy, short ranges and ranges
+    // whose steps pass a tile.
     using Software = TarvoCore::Foundation::GPU::Software::FormatCode;
     std::mt19937 random(4405);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 6; ++round) {
+        const bool packed = round >= 3;
         const auto once = [&](bool drawers, std::uint32_t seed) {
             std::mt19937 jobsRandom(seed);
             Batch batch;
@@ -342,7 +345,7 @@ TEST_F(FieldBatchKernelTest, TwoFloatSeedPagesGiveTheFieldsOfFourFloatPages)
                 Batch::Job j = job(w, h, s);
                 j.sourceTexture = mask(w, h, values);
                 const std::uint8_t flags[] = {0x00, 0x40, 0x41, 0x10, 0x20, 0x32};
-                j.kernelFlag = flags[jobsRandom() % std::size(flags)];
+                j.kernelFlag = flags[jobsRandom() % (packed ? 4 : std::size(flags))];
                 j.kind = (j.kernelFlag >> 4) & 3;
                 const std::int32_t window[6] = {1, 0, 0, 0, w - 3, jobsRandom() % 2 == 0 ? h : 0};
                 std::memcpy(j.kernelValues.data(), window, sizeof window);
@@ -350,7 +353,7 @@ TEST_F(FieldBatchKernelTest, TwoFloatSeedPagesGiveTheFieldsOfFourFloatPages)
                     j.closingLines.push_back({{static_cast<float>(jobsRandom() % 40), static_cast<float>(jobsRandom() % 40) * 0.5f},
                                               {static_cast<float>(jobsRandom() % 40) * 0.25f, static_cast<float>(jobsRandom() % 40)}});
                 j.range = std::int32_t{1} << (jobsRandom() % 7);
-                if (s == 4) {
+                if (s == 4 && !packed) {
                     j.cached = true;
                     j.cacheTexture = Testing::floatTexture(context->device, 64, 64, true);
                     j.cacheOrigin = {-3, -2};
@@ -362,7 +365,8 @@ TEST_F(FieldBatchKernelTest, TwoFloatSeedPagesGiveTheFieldsOfFourFloatPages)
                 batch.jobs.push_back(std::move(j));
             }
             auto fields = run(batch);
-            EXPECT_EQ(batch.pages.at(0).seedsATexture.pixelFormat(), drawers ? Software::RGBA32Float : Software::RG32Float);
+            EXPECT_EQ(batch.pages.at(0).seedsATexture.pixelFormat(),
+                      drawers ? Software::RGBA32Float : packed ? Software::RG16Uint : Software::RG32Float);
             return fields;
         };
         const std::uint32_t seed = random();
