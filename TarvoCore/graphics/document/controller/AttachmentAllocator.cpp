@@ -48,9 +48,19 @@ auto AttachmentAllocatorVisitor<Backend>::operator()(Content<Data::PageVectorGro
     if (material == nullptr) {
         return nullptr;
     }
+    std::shared_ptr<const Data::Material> copy;
+    if (controller.sharesMaterialCopies) {
+        std::shared_ptr<const Data::Material>& shared = controller.materialCopies[material];
+        if (!shared) {
+            shared = std::make_shared<const Data::Material>(*material);
+        }
+        copy = shared;
+    } else {
+        copy = std::make_shared<const Data::Material>(*material);
+    }
     DocumentController<Backend>* owner = &controller;
     return std::make_unique<Attachments::AttachmentMaterial<Backend>>(
-        context.weak(), solverController.weak(), *material,
+        context.weak(), solverController.weak(), std::move(copy),
         [owner](Hash::Key key) { return owner->imageTextureForKey(key); }, node, upload);
 }
 

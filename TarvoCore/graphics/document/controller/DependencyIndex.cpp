@@ -126,6 +126,24 @@ void DependencyIndex::rebuild(const Data::Document& document) {
     pageLayersByConstant.clear();
     materialsByConstant.clear();
     pageLayersByInclude.clear();
+    // Sized once for every page and layer, so indexing never rehashes.
+    std::size_t entries = 0;
+    const auto countLayers = [&entries](const auto& self, const auto& list) -> void {
+        for (const auto& layer : list) {
+            if (layer) {
+                ++entries;
+                self(self, layer->layerList);
+            }
+        }
+    };
+    for (const auto& page : document.pageList) {
+        if (page) {
+            ++entries;
+            countLayers(countLayers, page->layerList);
+        }
+    }
+    pageLayers.reserve(entries);
+    materials.reserve(document.materialList.size());
     for (const auto& material : document.materialList) {
         if (material) {
             addMaterial(*material);

@@ -51,6 +51,26 @@ template <typename Backend>
     return layer == nullptr ? nullptr : std::get_if<Data::PageTarvoInclude>(&layer->content);
 }
 
+// Lets the material attachments made in its lifetime share one copy of
+// each material; the copies are released when it ends, even by an
+// exception.
+template <typename Backend>
+class MaterialCopySharing {
+public:
+    explicit MaterialCopySharing(DocumentController<Backend>& controller) noexcept : controller_(controller) {
+        controller_.sharesMaterialCopies = true;
+    }
+    ~MaterialCopySharing() {
+        controller_.sharesMaterialCopies = false;
+        controller_.materialCopies.clear();
+    }
+    MaterialCopySharing(const MaterialCopySharing&) = delete;
+    MaterialCopySharing& operator=(const MaterialCopySharing&) = delete;
+
+private:
+    DocumentController<Backend>& controller_;
+};
+
 // Every tile of the page: its slot released, then its entry erased.
 template <typename Backend>
 void dropPageTiles(Plan::TileCache<Backend>& cache, Hash::Key page) {
@@ -135,17 +155,20 @@ void DocumentController<Backend>::setDocument(Data::Document&& newDocument) {
     bus->documentSizeChanged(document.size);
     bus->constantsChanged(document.constantList);
 
-    if (canBuildNodes) {
-        materialTree.insertNodes(document.materialList, Matrix::identity());
-        pageTree.insertNodes(document.pageList, Matrix::identity());
-    }
-    dependencyIndex.rebuild(document);
-    surfaceStore.entries.clear();
-    dropTiles();
-    pageCaptures.clear();
-    pageTree.changes.clear();
-    if (canBuildNodes) {
-        pageTree.reshapeDrawableSubtrees(shownPagePaths);
+    {
+        const MaterialCopySharing sharing(*this);
+        if (canBuildNodes) {
+            materialTree.insertNodes(document.materialList, Matrix::identity());
+            pageTree.insertNodes(document.pageList, Matrix::identity());
+        }
+        dependencyIndex.rebuild(document);
+        surfaceStore.entries.clear();
+        dropTiles();
+        pageCaptures.clear();
+        pageTree.changes.clear();
+        if (canBuildNodes) {
+            pageTree.reshapeDrawableSubtrees(shownPagePaths);
+        }
     }
     gatherDeferredPageLayerPaths();
     bus->documentChanged(document);

@@ -159,6 +159,11 @@ public:
     std::uint64_t includeDepth = 0;
     Tree materialTree{};
     Tree pageTree{};
+    // While setDocument makes the nodes: one copy of each material, shared
+    // by the material attachments made meanwhile (nothing changes the
+    // document then); empty otherwise.
+    std::unordered_map<const Data::Material*, std::shared_ptr<const Data::Material>> materialCopies{};
+    bool sharesMaterialCopies = false;
     DependencyIndex dependencyIndex{};
     // Its queries refresh its cache, so const searches may use it.
     mutable Data::DocumentKeyIndex keyIndex{};

@@ -56,7 +56,7 @@ struct AttachmentMaterial<Backend>::Impl {
 
     std::weak_ptr<Renderer::Context<Backend>> context;
     std::weak_ptr<Solver::SolverController> solvers;
-    Data::Material material;
+    std::shared_ptr<Data::Material const> material;
     ImageTexture imageTexture;
     std::vector<Variant> variants;
     Node const* node = nullptr;
@@ -66,9 +66,9 @@ struct AttachmentMaterial<Backend>::Impl {
 
     [[nodiscard]] std::vector<Renderer::MaterialLayerInput> inputs(Solver::SolverController& controller) const {
         std::vector<Renderer::MaterialLayerInput> list;
-        list.reserve(material.layerList.size());
-        for (std::size_t i = material.layerList.size(); i-- > 0;) {
-            Data::MaterialLayer const* layer = material.layerList[i].get();
+        list.reserve(material->layerList.size());
+        for (std::size_t i = material->layerList.size(); i-- > 0;) {
+            Data::MaterialLayer const* layer = material->layerList[i].get();
             if (layer == nullptr)
                 continue;
             Data::LayerCompositing const& c = layer->compositing;
@@ -145,7 +145,7 @@ struct AttachmentMaterial<Backend>::Impl {
         std::shared_ptr<Renderer::Context<Backend>> const lockedContext = context.lock();
         if (!lockedContext)
             return;
-        variant.resources = Renderer::makeMaterialResources<Backend>(*lockedContext, variant.compiled, material.name);
+        variant.resources = Renderer::makeMaterialResources<Backend>(*lockedContext, variant.compiled, material->name);
         variant.needsUpload = false;
     }
 
@@ -175,10 +175,18 @@ AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<
                                                 std::weak_ptr<Solver::SolverController> solvers,
                                                 Data::Material const& material, ImageTexture imageTexture, Node& node,
                                                 bool drawable)
+    : AttachmentMaterial(std::move(context), std::move(solvers), std::make_shared<Data::Material const>(material),
+                         std::move(imageTexture), node, drawable) {}
+
+template <typename Backend>
+AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<Backend>> context,
+                                                std::weak_ptr<Solver::SolverController> solvers,
+                                                std::shared_ptr<Data::Material const> material,
+                                                ImageTexture imageTexture, Node& node, bool drawable)
     : impl(std::make_unique<Impl>()) {
     impl->context = std::move(context);
     impl->solvers = std::move(solvers);
-    impl->material = material;
+    impl->material = material ? std::move(material) : std::make_shared<Data::Material const>();
     impl->imageTexture = std::move(imageTexture);
     impl->node = &node;
     impl->variants.push_back(typename Impl::Variant{1.0});
@@ -216,7 +224,7 @@ void AttachmentMaterial<Backend>::cleanupDrawable(Node& node) {
 template <typename Backend>
 bool AttachmentMaterial<Backend>::reusableFor(Node const& node) const {
     Data::PageVectorGroup const* group = node.template contentAs<Data::PageVectorGroup>();
-    return group != nullptr && group->materialKey == impl->material.key;
+    return group != nullptr && group->materialKey == impl->material->key;
 }
 
 template <typename Backend>

@@ -44,6 +44,12 @@ public:
     AttachmentMaterial(std::weak_ptr<Renderer::Context<Backend>> context,
                        std::weak_ptr<Solver::SolverController> solvers, Data::Material const& material,
                        ImageTexture imageTexture, Node& node, bool drawable);
+    // The same with a copy of the material that several attachments may
+    // share (no one changes it); a null copy stands for an empty material.
+    AttachmentMaterial(std::weak_ptr<Renderer::Context<Backend>> context,
+                       std::weak_ptr<Solver::SolverController> solvers,
+                       std::shared_ptr<Data::Material const> material, ImageTexture imageTexture, Node& node,
+                       bool drawable);
     ~AttachmentMaterial() override;
 
     void reshapeDrawable(Node& node) override;

@@ -145,6 +145,33 @@ TEST_F(AllocatorFixture, CompilesTheMaterialsOfHiddenPagesWithoutUploading) {
     EXPECT_EQ(hidden->material(), nullptr);
 }
 
+TEST_F(AllocatorFixture, SharesMaterialCopiesOnlyWhileADocumentIsSet) {
+    controller.setDocument(vectorAndImageDocument());
+    EXPECT_FALSE(controller.sharesMaterialCopies);
+    EXPECT_TRUE(controller.materialCopies.empty());
+
+    // The material changes afterwards: an attachment made now reads the
+    // change, not a copy kept from the document's setting.
+    controller.document.materialList[0]->layerList[0]->compositing.alpha =
+        TarvoCore::Enum::AlphaCompositing::AboveInside;
+    Node* node = controller.pageTree.nodeAt(IndexPath{0, 0});
+    ASSERT_NE(node, nullptr);
+    const auto made = controller.pageTree.attachmentAllocator(*node, {.shown = true});
+    auto* remade = dynamic_cast<Attachments::AttachmentMaterial<Backend>*>(made.get());
+    ASSERT_NE(remade, nullptr);
+    ASSERT_TRUE(remade->materialReach(*node, 1.0));
+    EXPECT_TRUE(remade->materialReach(*node, 1.0)->unbounded);
+    // Those made while the document was set keep the copy they share.
+    for (const IndexPath& path : {IndexPath{0, 0}, IndexPath{1, 0}}) {
+        Node* own = controller.pageTree.nodeAt(path);
+        ASSERT_NE(own, nullptr);
+        auto* kept = dynamic_cast<Attachments::AttachmentMaterial<Backend>*>(own->attachment.get());
+        ASSERT_NE(kept, nullptr);
+        ASSERT_TRUE(kept->materialReach(*own, 1.0));
+        EXPECT_FALSE(kept->materialReach(*own, 1.0)->unbounded);
+    }
+}
+
 TEST_F(AllocatorFixture, GivesDocumentIncludesNoAttachmentWithoutAScenePool) {
     // A new controller's scenes come from its own pool.
     EXPECT_NE(controller.includeScenes, nullptr);

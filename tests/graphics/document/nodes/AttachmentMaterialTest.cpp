@@ -112,6 +112,26 @@ TEST_F(AttachmentMaterialTest, IsReusableForGroupsOfTheSameMaterial) {
     EXPECT_FALSE(attachment->reusableFor(build(otherLayer)));
 }
 
+TEST_F(AttachmentMaterialTest, AttachmentsOfOneSharedCopyKeepItWhenTheMaterialChanges) {
+    Node node = build(layer);
+    auto const copy = std::make_shared<Data::Material const>(material);
+    Material first(context, solvers, copy, {}, node, true);
+    Material second(context, solvers, copy, {}, node, true);
+    EXPECT_EQ(copy.use_count(), 3);
+    // The source changes after the copy: both compile, now and again, from the copy.
+    material.layerList[0]->compositing.alpha = TarvoCore::Enum::AlphaCompositing::AboveInside;
+    second.reshapeDrawable(node);
+    for (Material* attachment : {&first, &second}) {
+        EXPECT_TRUE(attachment->reusableFor(node));
+        ASSERT_TRUE(attachment->materialReach());
+        EXPECT_FALSE(attachment->materialReach()->unbounded);
+    }
+    // No copy stands for an empty material: it compiles, and serves no group.
+    Material empty(context, solvers, std::shared_ptr<Data::Material const>{}, {}, node, true);
+    EXPECT_EQ(empty.compileCount(), 1u);
+    EXPECT_FALSE(empty.reusableFor(node));
+}
+
 TEST_F(AttachmentMaterialTest, DiscardingLayersMakeTheReachUnbounded) {
     material.layerList[0]->compositing.alpha = TarvoCore::Enum::AlphaCompositing::AboveInside;
     Node node = build(layer);
