@@ -5,7 +5,8 @@
 // document has, one entry per key also under a pixel), and a build through
 // it writes the page and the rectangle's layer as PNG files that decode to
 // them. A live canvas shows an include image once its background load has
-// arrived, answering frames and queries meanwhile.
+// arrived, answering frames and queries meanwhile. Layer queries restore
+// their layers without waiting for their command buffers.
 
 #include "TarvoCore/action/Build.hpp"
 #include "TarvoCore/action/BuildCanvas.hpp"
@@ -13,6 +14,7 @@
 #include "TarvoCore/action/Canvas.hpp"
 #include "TarvoCore/action/OffscreenCanvas.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/image/codec/BitmapLoad.hpp"
 
 #include "ActionTestSupport.hpp"
@@ -274,9 +276,10 @@ TEST(OffscreenRenderingTest, AGradientQueryUnderAPixelAnswersAnImagePerKeyFound)
     }
 }
 
-// Runs `check` on the canvas task queue and hands back what it returns.
-template <typename Check>
-[[nodiscard]] auto onCanvasQueue(const Action::Canvas& canvas, Check check) {
+// Runs `check` on the task queue of a canvas (live or offscreen) and hands
+// back what it returns.
+template <typename AnyCanvas, typename Check>
+[[nodiscard]] auto onCanvasQueue(const AnyCanvas& canvas, Check check) {
     using Result = decltype(check(canvas.impl->controller));
     Awaited<Result> result;
     canvas.impl->queue.post([impl = canvas.impl, check = std::move(check), promise = result.promise] {
@@ -432,6 +435,53 @@ TEST(OffscreenRenderingTest, ABuildTakesTheCanvasMadeAheadAndAnUntakenOneIsRelea
     Action::discardPreparedBuildCanvas();
     Action::discardPreparedBuildCanvas();
     expectTheFixtureBuilt();
+}
+
+// A layer query's layers are restored once its command buffer is committed,
+// not once it has run, so the next query is encoded meanwhile: with the GPU
+// timeline held, two queries that force the hidden rectangle's layer
+// visible are both encoded and the layer is hidden again before either
+// buffer runs; each then answers the rectangle as it was encoded.
+TEST(OffscreenRenderingTest, LayerQueriesRestoreTheirLayersWithoutWaitingForTheirBuffers) {
+    std::string text = kFixture;
+    const std::string named = R"(<layer id="C2"><name>Red</name>)";
+    text.replace(text.find(named), named.size(), named + "<hidden>true</hidden>");
+    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
+        std::as_bytes(std::span(text.data(), text.size())));
+    ASSERT_TRUE(document.has_value()) << document.error();
+    const Action::OffscreenCanvas canvas(Action::CanvasImpl::Backend::makeDevice(), {});
+    canvas.setDocument(*document);
+    // A shown page keeps its nodes after a restore.
+    (void)Action::CanvasImpl::call(canvas.impl, &Controller::showPages, IndexPathList{{0}});
+    canvas.flush();
+
+    // Holds the timeline until opened; a frame that waits for its query's
+    // buffer waits out the time limit instead of hanging.
+    auto gate = std::make_shared<std::promise<void>>();
+    TarvoCore::Foundation::GPU::Software::Detail::timeline().post(
+        [opened = gate->get_future().share()] { static_cast<void>(opened.wait_for(std::chrono::seconds(5))); });
+    Events::ImageForPageLayersOptions forced = sRGB8();
+    forced.forceVisible = true;
+    std::array<Awaited<Container::StorageVariant>, 2> answers;
+    for (auto& answer : answers) {
+        canvas.imageForPageLayersAt({{0, 0}}, forced, [promise = answer.promise](const Colorimetry::Profile&, auto&& images) {
+            promise->set_value(images.empty() ? Container::StorageVariant{} : std::move(images[0]));
+        });
+    }
+    const bool hiddenAgain = onCanvasQueue(canvas, [](Controller& controller) {
+        const auto* node = controller.document->pageTree.nodeAt(TarvoCore::Foundation::Locator::IndexPath{0, 0});
+        return node != nullptr && !node->compositing.visible;
+    });
+    EXPECT_TRUE(hiddenAgain);
+    EXPECT_EQ(answers[0].future.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the frame waited for the query's buffer";
+    gate->set_value();
+
+    for (auto& answer : answers) {
+        const Container::StorageVariant image = answer.get();
+        EXPECT_EQ(pixel(image, 3, 3), (RGBA{255, 0, 0, 255}));
+        EXPECT_EQ(pixel(image, 0, 0), (RGBA{0, 0, 0, 0}));
+    }
 }
 
 } // namespace

@@ -646,7 +646,6 @@ void CanvasController<Backend>::takeStatistics() noexcept {
 
 template <typename Backend>
 CanvasController<Backend>::RestoringLayerQueries::~RestoringLayerQueries() {
-    buffer.waitUntilCompleted();
     try {
         document.restoreLayerQueries();
     } catch (const std::exception& error) {
@@ -658,7 +657,7 @@ template <typename Backend>
 void CanvasController<Backend>::answerQuery(Events::QueryEvent& query, std::size_t number) {
     Renderer::Dispatcher<Backend> dispatcher(
         queue.makeCommandBuffer({"Draw Assets " + std::to_string(number), false, commandBufferErrorOptions}));
-    const RestoringLayerQueries restoring{*document, dispatcher.commandBuffer};
+    const RestoringLayerQueries restoring{*document};
     document->frameCounters.render = {};
     Events::BuildEventVisitor<Backend> visitor(document, dispatcher);
     std::visit(visitor, query);

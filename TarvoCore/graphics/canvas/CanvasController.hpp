@@ -330,15 +330,20 @@ private:
     [[nodiscard]] bool publishExportAreas(bool appliedUpdates);
     // Copies the document controller's counters into the frame statistics.
     void takeStatistics() noexcept;
-    // Query `number` of the frame on a command buffer of its own, waited for.
+    // Query `number` of the frame on a command buffer of its own, committed
+    // and not waited for: the next query is encoded while it runs.
     void answerQuery(Events::QueryEvent& query, std::size_t number);
 
-    // Waits for a layer query's command buffer when it goes (at once for one
-    // never committed) and then undoes the queries' temporary layer
-    // configuration, also after a throw; a failure to restore is logged.
+    // Undoes the queries' temporary layer configuration when it goes (once
+    // their command buffer is committed, or dropped after a throw); a failure
+    // to restore is logged. The restore runs on the canvas queue, in the
+    // order the queries were encoded, without waiting for the buffer: its
+    // passes hold every texture and buffer they use, and no memory they read
+    // is written again by the processor (buffers are filled when made, text
+    // rasters go into textures made for the frame), so the trees may change
+    // while the buffer runs and the buffers after it see them as they do now.
     struct RestoringLayerQueries {
         DocumentController& document;
-        typename Backend::CommandBuffer buffer;
         ~RestoringLayerQueries();
     };
 };

@@ -93,7 +93,7 @@ std::vector<View::ExportArea> CanvasController<Backend>::measureExportAreas(cons
     {
         Renderer::Dispatcher<Backend> dispatcher(
             queue.makeCommandBuffer({"Measure Export Areas", false, commandBufferErrorOptions}));
-        const RestoringLayerQueries restoring{*document, dispatcher.commandBuffer};
+        const RestoringLayerQueries restoring{*document};
         document->frameCounters.render = {};
         Document::ImageForPageLayersOptions options;
         options.scale = 1.0;

@@ -427,7 +427,7 @@ public:
     // PlacedImages.hpp); the completion is registered on the dispatcher's
     // command buffer and called once from a worker after it completed. The
     // temporary configuration is undone by restoreLayerQueries, which the
-    // caller runs on this queue after waiting for the command buffer.
+    // caller runs on this queue once the command buffer is committed.
     void placedImageForPageLayersAt(const IndexPathList& paths, const ImageForPageLayersOptions& options,
                                     const PlacedImagesCompletion& completion,
                                     Renderer::Dispatcher<Backend>& dispatcher);
@@ -452,8 +452,9 @@ public:
                                   const LayerImagesCompletion& completion, Renderer::Dispatcher<Backend>& dispatcher);
     // Undoes the temporary configurations of the queries encoded so far,
     // reshapes what they touched and releases the drawables they shaped
-    // outside the shown pages. Call after the queries' command buffer has
-    // completed (its wait returns after every completion handler).
+    // outside the shown pages. Call once the queries' command buffer is
+    // committed (or dropped): it holds what its passes read, so it may still
+    // be running.
     void restoreLayerQueries();
 
     // ---- Edit reports ----------------------------------------------------------
