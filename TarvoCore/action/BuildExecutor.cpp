@@ -10,6 +10,7 @@
 #include "TarvoCore/image/processing/ImageRegions.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -296,22 +297,39 @@ private:
     Position undo_{};
 };
 
-// Whether the part after `held` may be asked for while `held`'s answer is
-// still being cut: when the two answers fit in the bound together. Held
-// answers are estimated by the document's area (splitRenderBatches), or,
-// after an answer of a part of the same scale and cropping, by twice its
-// bytes per path where that is less: layers drawn at their own bounds
-// are often far smaller than the document. The next part is estimated as
-// the cutter sized it.
-[[nodiscard]] bool aheadFits(const RenderBatch& held, const RenderBatch& next, const std::optional<AnswerSize>& last,
+// A part asked for: the part and its render as asked for.
+struct AskedPart {
+    RenderBatch batch;
+    PendingRender render;
+};
+
+// The most parts asked for whose answers have not been taken yet.
+constexpr std::size_t kMostPartsAsked = 2;
+
+// Whether the part after those asked for may be asked for too: when its
+// answer fits in the bound with theirs and with the answer still being cut
+// (`held`, its bytes as answered; none between parts). Asked parts are
+// estimated by the document's area (splitRenderBatches), or, after an
+// answer of a part of the same scale and cropping, by twice its bytes per
+// path where that is less: layers drawn at their own bounds are often far
+// smaller than the document. The next part is estimated as the cutter sized
+// it.
+[[nodiscard]] bool aheadFits(const std::deque<AskedPart>& asked, const std::optional<AnswerSize>& held,
+                             const RenderBatch& next, const std::optional<AnswerSize>& last,
                              Foundation::Math::Vector::vec<double, 2> documentSize, const PartCutter& cutter) noexcept {
-    std::uint64_t heldBytes = saturatingMultiply(batchAnswerBytesPerPath(documentSize, held.scale), held.paths.size());
-    if (last && last->scale == held.scale && last->cropToDocument == held.cropToDocument && last->paths > 0) {
-        const std::uint64_t perPath = saturatingMultiply(last->bytes / last->paths + 1, 2);
-        heldBytes = std::min(heldBytes, saturatingMultiply(perPath, held.paths.size()));
+    std::uint64_t total = held ? held->bytes : 0;
+    for (const AskedPart& part : asked) {
+        std::uint64_t bytes =
+            saturatingMultiply(batchAnswerBytesPerPath(documentSize, part.batch.scale), part.batch.paths.size());
+        if (last && last->scale == part.batch.scale && last->cropToDocument == part.batch.cropToDocument &&
+            last->paths > 0) {
+            const std::uint64_t perPath = saturatingMultiply(last->bytes / last->paths + 1, 2);
+            bytes = std::min(bytes, saturatingMultiply(perPath, part.batch.paths.size()));
+        }
+        total = saturatingAdd(total, bytes);
     }
     const std::uint64_t nextBytes = saturatingMultiply(cutter.bytesPerPath(next), next.paths.size());
-    return saturatingAdd(heldBytes, nextBytes) <= kMaximumBatchAnswerBytes;
+    return saturatingAdd(total, nextBytes) <= kMaximumBatchAnswerBytes;
 }
 
 [[nodiscard]] bool cancelRequested(const BuildControl& control) noexcept {
@@ -361,9 +379,12 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
     EncodePool pool(encodePoolLimit(threads));
     MeasuredBounds measured;
 
-    // In parts whose answers stay within a bound (see PartCutter). The next
-    // part renders while one is cut and handed to the encoders when the two
-    // stay within the bound together (see aheadFits).
+    // In parts whose answers stay within a bound (see PartCutter). Up to
+    // kMostPartsAsked later parts render while one is cut and handed to the
+    // encoders, asked for as soon as the answers fit in the bound together
+    // (see aheadFits): the next is asked for when an answer arrives, before
+    // it is cut, so the canvas has a part to encode while the one before
+    // runs.
     PartCutter cutter(plan, makeRenderBatches(plan), document.size);
     const auto request = [&canvas](const RenderBatch& batch) {
         PendingRender pending;
@@ -374,38 +395,54 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
         }
         return pending;
     };
-    std::optional<PendingRender> ahead;
-    std::optional<RenderBatch> aheadPart;
+    std::deque<AskedPart> asked;
     std::optional<AnswerSize> lastAnswer;
-    for (;;) {
-        std::optional<RenderBatch> cut = aheadPart ? std::move(aheadPart) : cutter.next();
-        aheadPart.reset();
-        if (!cut) {
-            break;
-        }
-        const RenderBatch& batch = *cut;
-        if (cancelRequested(control)) {
-            result.cancelled = true;
-        }
-        if (result.cancelled) {
-            break;
-        }
-        PendingRender current = ahead ? std::move(*ahead) : request(batch);
-        ahead.reset();
-        if (std::optional<RenderBatch> following = cutter.next()) {
-            if (aheadFits(batch, *following, lastAnswer, document.size, cutter)) {
-                ahead = request(*following);
-                aheadPart = std::move(following);
-            } else {
+    const auto askAhead = [&](const std::optional<AnswerSize>& held) {
+        while (asked.size() < kMostPartsAsked) {
+            std::optional<RenderBatch> following = cutter.next();
+            if (!following) {
+                return;
+            }
+            if (!aheadFits(asked, held, *following, lastAnswer, document.size, cutter)) {
                 cutter.giveBack();
+                return;
+            }
+            PendingRender render = request(*following);
+            asked.push_back(AskedPart{std::move(*following), std::move(render)});
+        }
+    };
+    for (;;) {
+        if (asked.empty()) {
+            std::optional<RenderBatch> cut = cutter.next();
+            if (!cut) {
+                break;
+            }
+            if (cancelRequested(control)) {
+                result.cancelled = true;
+            }
+            if (result.cancelled) {
+                break;
+            }
+            PendingRender render = request(*cut);
+            asked.push_back(AskedPart{std::move(*cut), std::move(render)});
+        } else {
+            if (cancelRequested(control)) {
+                result.cancelled = true;
+            }
+            if (result.cancelled) {
+                break;
             }
         }
+        askAhead(std::nullopt);
+        AskedPart part = std::move(asked.front());
+        asked.pop_front();
+        const RenderBatch& batch = part.batch;
         std::shared_ptr<const RenderedImages> images;
         try {
-            if (current.failure) {
-                std::rethrow_exception(current.failure);
+            if (part.render.failure) {
+                std::rethrow_exception(part.render.failure);
             }
-            images = std::make_shared<const RenderedImages>(Foundation::Concurrency::await(current.answer));
+            images = std::make_shared<const RenderedImages>(Foundation::Concurrency::await(part.render.answer));
         } catch (const std::exception& error) {
             for (std::size_t k : batch.jobIndices) {
                 processedJobs.push_back(k);
@@ -417,6 +454,7 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
         }
         lastAnswer = answerSizeOf(batch, *images);
         cutter.observe(batch, *images);
+        askAhead(lastAnswer);
         if (batch.measure) {
             for (auto& [path, box] : measure(batch, *images)) {
                 measured.insert_or_assign(path, box);
@@ -454,12 +492,14 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
             }
         }
     }
-    // A part asked for before a cancellation is answered before the canvas goes.
-    if (ahead && ahead->answer.valid()) {
-        try {
-            static_cast<void>(Foundation::Concurrency::await(ahead->answer));
-        } catch (const std::exception&) {
-            // Its jobs were never started: nothing to report.
+    // Parts asked for before a cancellation are answered before the canvas goes.
+    for (AskedPart& part : asked) {
+        if (part.render.answer.valid()) {
+            try {
+                static_cast<void>(Foundation::Concurrency::await(part.render.answer));
+            } catch (const std::exception&) {
+                // Their jobs were never started: nothing to report.
+            }
         }
     }
     pool.wait();

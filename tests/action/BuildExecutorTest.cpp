@@ -187,6 +187,42 @@ TEST(BuildExecutor, PartsGrowOnceAnswersShowSmallLayers) {
     }
 }
 
+// While a part's answer is cut, the two parts after it are already asked
+// for once their answers fit in the bound together, so the canvas has the
+// next part to draw while one runs. A dry run reports progress as each job
+// is cut: the calls made by then, at the first job of each part.
+TEST(BuildExecutor, TwoLaterPartsAreAskedForWhileOneIsCut) {
+    BuildFixture f;
+    f.control.dryRun = true;
+    f.document.size = {4096.0, 4096.0};
+    f.addImageTask("png");
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        f.addLayer("layer" + std::to_string(i), {.rect = {0, 0, 1.0 + i % 7, 2}});
+    }
+    std::vector<std::size_t> callsByJob;
+    f.control.progress = [&f, &callsByJob](std::size_t done, std::size_t) {
+        if (done == 0) {
+            return;
+        }
+        const std::lock_guard lock(f.canvas->mutex);
+        callsByJob.push_back(f.canvas->calls.size());
+    };
+    const BuildResult result = f.build();
+    EXPECT_TRUE(result.issues.empty()) << ::testing::PrintToString(messagesOf(result));
+    ASSERT_EQ(callsByJob.size(), 40u);
+    std::vector<std::size_t> firstJobs;
+    std::size_t job = 0;
+    for (const auto& call : f.canvas->calls) {
+        firstJobs.push_back(callsByJob[job]);
+        job += call.paths.size();
+    }
+    // The first four parts, estimated by the document's area, each fill the
+    // bound alone. Once part 3's answer showed sixteen small layers, parts 4
+    // and 5 are asked for before part 3 is cut; one part ahead at a time
+    // would give {1, 2, 3, 4, 5, 6}.
+    EXPECT_EQ(firstJobs, (std::vector<std::size_t>{1, 2, 3, 6, 6, 6}));
+}
+
 TEST(BuildExecutor, DryRunWritesNothingAndListsEveryFile) {
     BuildFixture f;
     f.control.dryRun = true;
