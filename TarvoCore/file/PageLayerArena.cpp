@@ -221,7 +221,15 @@ void PageLayerArena::requestBlocks() {
 PageLayerArena::Block* PageLayerArena::takeBlock() {
     Block* block = nullptr;
     if (prefetch_) {
-        const std::lock_guard lock(prefetch_->mutex);
+        std::unique_lock lock(prefetch_->mutex);
+        // A block being made ahead is nearer done than one begun now: it is
+        // waited for instead of backing a second one beside it.
+        if (prefetch_->ready.empty() && prefetch_->running > prefetch_->late) {
+            Foundation::Concurrency::BlockingScope blocked;
+            prefetch_->finished.wait(lock, [this] {
+                return !prefetch_->ready.empty() || prefetch_->running <= prefetch_->late;
+            });
+        }
         if (!prefetch_->ready.empty()) {
             block = prefetch_->ready.back();
             prefetch_->ready.pop_back();
