@@ -8,8 +8,12 @@
 // the buffer's records, write nothing; without a texture the samples stay.
 //
 // unpremultiplyTexture: texture 0: premultiplied RGBA; texture 1: the
-// straight RGBA result of the same size. An alpha too small to divide by
+// straight RGBA result; bytes 2, optional: an UnpremultiplyRegion (see
+// ReadBackKernels.hpp), without which texel (x, y) of the source goes to
+// (x, y) of the target. An alpha too small to divide by
 // (|a| < |a| 2^-21 + 2^-23) leaves the colour as it is.
+
+#include "TarvoCore/shader/ReadBackKernels.hpp"
 
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/gpu/software/ShaderLibrary.hpp"
@@ -80,49 +84,35 @@ void unpremultiplyTexture(Software::ThreadgroupCall const& call) {
     if (!source || !target) {
         return;
     }
-    // UNorm16, half or float RGBA into float RGBA, the read-back's cases, go
-    // by rows of raw texels; they read and write what the general texel path
-    // does.
+    UnpremultiplyRegion const region =
+        call.hasBuffer(2) ? readRecord<UnpremultiplyRegion>(call, 2)
+                          : UnpremultiplyRegion{0, 0, 0, 0, UINT32_MAX, UINT32_MAX};
+    // Float RGBA targets, the read-back's, go by rows of raw texels.
     bool const floatTarget = fourOf(*target.format, Software::ComponentKind::Float);
-    bool const unorm16Source = floatTarget && fourOf(*source.format, Software::ComponentKind::UNorm16);
-    bool const halfSource = floatTarget && fourOf(*source.format, Software::ComponentKind::Half);
-    bool const floatSource = floatTarget && fourOf(*source.format, Software::ComponentKind::Float);
     call.forEachRow([&](std::uint32_t y, std::uint32_t, std::uint32_t x0, std::uint32_t count) {
-        if (y >= source.height || y >= target.height) {
+        std::uint64_t const sy = std::uint64_t{region.sourceY} + y;
+        std::uint64_t const ty = std::uint64_t{region.targetY} + y;
+        if (y >= region.height || sy >= source.height || ty >= target.height) {
             return;
         }
-        std::uint32_t const end = std::min({x0 + count, source.width, target.width});
+        // Threads [x0, end) of the row, clipped to the region and both textures.
+        std::uint64_t const end = std::min({std::uint64_t{x0} + count, std::uint64_t{region.width},
+                                            std::uint64_t{source.width} - std::min<std::uint64_t>(region.sourceX, source.width),
+                                            std::uint64_t{target.width} - std::min<std::uint64_t>(region.targetX, target.width)});
         if (x0 >= end) {
             return;
         }
-        if (unorm16Source || halfSource || floatSource) {
-            std::byte const* from = source.texel(x0, y);
-            std::byte* to = target.texel(x0, y);
-            for (std::uint32_t x = x0; x < end; ++x, to += 16) {
-                Software::Float4 p;
-                if (unorm16Source) {
-                    std::uint16_t u[4];
-                    std::memcpy(u, from, sizeof u);
-                    p = {static_cast<float>(u[0]) / 65535.0f, static_cast<float>(u[1]) / 65535.0f,
-                         static_cast<float>(u[2]) / 65535.0f, static_cast<float>(u[3]) / 65535.0f};
-                    from += 8;
-                } else if (halfSource) {
-                    std::uint16_t h[4];
-                    std::memcpy(h, from, sizeof h);
-                    p = {Software::Texel::halfToFloat(h[0]), Software::Texel::halfToFloat(h[1]),
-                         Software::Texel::halfToFloat(h[2]), Software::Texel::halfToFloat(h[3])};
-                    from += 8;
-                } else {
-                    std::memcpy(&p, from, 16);
-                    from += 16;
-                }
-                p = unpremultiplied(p);
-                std::memcpy(to, &p, 16);
-            }
+        auto const sx = static_cast<std::uint32_t>(region.sourceX + x0);
+        auto const tx = static_cast<std::uint32_t>(region.targetX + x0);
+        auto const n = static_cast<std::uint32_t>(end - x0);
+        if (floatTarget) {
+            unpremultiplyTexels(*source.format, source.texel(sx, static_cast<std::uint32_t>(sy)),
+                                target.texel(tx, static_cast<std::uint32_t>(ty)), n);
             return;
         }
-        for (std::uint32_t x = x0; x < end; ++x) {
-            target.write(x, y, unpremultiplied(source.read(x, y)));
+        for (std::uint32_t i = 0; i < n; ++i) {
+            target.write(tx + i, static_cast<std::uint32_t>(ty),
+                         unpremultiplied(source.read(sx + i, static_cast<std::uint32_t>(sy))));
         }
     });
 }
@@ -131,5 +121,35 @@ Software::ShaderRegistration const colorPick("TarvoCore::Shader::colorPickTextur
 Software::ShaderRegistration const unpremultiply("TarvoCore::Shader::unpremultiplyTexture", &unpremultiplyTexture);
 
 } // namespace
+
+void unpremultiplyTexels(Software::FormatRow const& format, std::byte const* from, std::byte* to,
+                         std::uint32_t count) noexcept {
+    // UNorm16, half and float RGBA, the surfaces' formats, read their raw
+    // texels as the general texel reader does.
+    bool const unorm16 = fourOf(format, Software::ComponentKind::UNorm16);
+    bool const half = fourOf(format, Software::ComponentKind::Half);
+    bool const single = fourOf(format, Software::ComponentKind::Float);
+    for (std::uint32_t i = 0; i < count; ++i, to += 16) {
+        Software::Float4 p;
+        if (unorm16) {
+            std::uint16_t u[4];
+            std::memcpy(u, from, sizeof u);
+            p = {static_cast<float>(u[0]) / 65535.0f, static_cast<float>(u[1]) / 65535.0f,
+                 static_cast<float>(u[2]) / 65535.0f, static_cast<float>(u[3]) / 65535.0f};
+        } else if (half) {
+            std::uint16_t h[4];
+            std::memcpy(h, from, sizeof h);
+            p = {Software::Texel::halfToFloat(h[0]), Software::Texel::halfToFloat(h[1]),
+                 Software::Texel::halfToFloat(h[2]), Software::Texel::halfToFloat(h[3])};
+        } else if (single) {
+            std::memcpy(&p, from, 16);
+        } else {
+            p = Software::readFloat(format, from);
+        }
+        from += format.bytesPerTexel;
+        p = unpremultiplied(p);
+        std::memcpy(to, &p, 16);
+    }
+}
 
 } // namespace TarvoCore::Shader

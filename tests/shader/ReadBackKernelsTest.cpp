@@ -1,5 +1,6 @@
 // The colour-pick and unpremultiply kernels run on the software device.
 #include "TarvoCore/gpu/DefaultBackend.hpp"
+#include "TarvoCore/shader/ReadBackKernels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 namespace {
 
 namespace GPU = TarvoCore::Foundation::GPU;
+namespace Shader = TarvoCore::Shader;
 namespace Software = GPU::Software;
 namespace Channel = TarvoCore::Foundation::Image::Channel;
 using Backend = GPU::DefaultBackend;
@@ -184,6 +186,90 @@ TEST_F(ReadBackKernelsTest, UnpremultiplyOfUNorm16HalfAndFloatSourcesGivesEachTe
             EXPECT_EQ(std::memcmp(out.data(), c.expected.data(), count * sizeof(Texel)), 0)
                 << c.name << " source, groups of " << group.x << " x " << group.y;
         }
+    }
+}
+
+// A region moves the source's texels to another place in the target and
+// leaves the rest of it as it was; the kernel clips the region to both
+// textures. The CPU conversion writes the kernel's bits for every source
+// format, the raw-texel ones and those read through the format.
+TEST_F(ReadBackKernelsTest, UnpremultiplyRegionsMoveTexelsAndTheCPUConversionWritesTheKernelsBits) {
+    constexpr std::uint32_t width = 23;
+    constexpr std::uint32_t height = 9;
+    std::vector<Texel> texels(std::size_t{width} * height);
+    float const alphas[5] = {0.0f, 1e-9f, 0.5f, 1.0f, -0.25f};
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        float const a = alphas[i % 5];
+        texels[i] = {a * static_cast<float>(i % 7) / 7.0f, a * 0.125f, a * static_cast<float>(i) / 256.0f, a};
+    }
+    struct Region {
+        Shader::UnpremultiplyRegion region;
+        std::uint32_t targetWidth;
+        std::uint32_t targetHeight;
+    };
+    // A margin cropped off, a move into a larger target, and a region that
+    // runs past the source and the target.
+    std::vector<Region> const regions = {{{2, 0, 0, 0, 21, 7}, 21, 7},
+                                         {{0, 0, 3, 4, width, height}, 30, 14},
+                                         {{20, 5, 1, 2, 40, 40}, 6, 8}};
+    Software::Texture const source = texture(width, height, texels);
+    for (Region const& r : regions) {
+        Software::Texture const target = texture(r.targetWidth, r.targetHeight);
+        Software::CommandBuffer const buffer = queue.makeCommandBuffer();
+        Software::ComputeCommandEncoder const encoder = buffer.makeComputeCommandEncoder();
+        encoder.setComputePipeline(pipeline("TarvoCore::Shader::unpremultiplyTexture"));
+        encoder.setTexture(source, 0);
+        encoder.setTexture(target, 1);
+        encoder.setBytes(&r.region, sizeof r.region, 2);
+        encoder.dispatchThreads({r.region.width, r.region.height, 1}, {4, 3, 1});
+        encoder.endEncoding();
+        run(buffer);
+        std::vector<Texel> out(std::size_t{r.targetWidth} * r.targetHeight);
+        ASSERT_TRUE(target.getBytes(out.data(), std::uint64_t{r.targetWidth} * 16, 0,
+                                    {{0, 0, 0}, {r.targetWidth, r.targetHeight, 1}}, 0, 0));
+        for (std::uint32_t y = 0; y < r.targetHeight; ++y) {
+            for (std::uint32_t x = 0; x < r.targetWidth; ++x) {
+                Texel expected{0, 0, 0, 0};
+                std::int64_t const u = std::int64_t{x} - r.region.targetX;
+                std::int64_t const v = std::int64_t{y} - r.region.targetY;
+                if (u >= 0 && v >= 0 && u < r.region.width && v < r.region.height && r.region.sourceX + u < width &&
+                    r.region.sourceY + v < height) {
+                    Texel p = texels[static_cast<std::size_t>((r.region.sourceY + v) * width + r.region.sourceX + u)];
+                    if (!(std::fabs(p[3]) < std::fabs(p[3]) * 0x1p-21f + 0x1p-23f)) {
+                        p = {p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
+                    }
+                    expected = p;
+                }
+                Texel const& got = out[std::size_t{y} * r.targetWidth + x];
+                ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                    << "at " << x << ", " << y << " of the region from " << r.region.sourceX << ", "
+                    << r.region.sourceY;
+            }
+        }
+    }
+
+    // The kernel's float target against the CPU conversion, per format.
+    for (Channel::Type const type : {Channel::Type::Float, Channel::Type::Half, Channel::Type::UInt16,
+                                     Channel::Type::UInt8, Channel::Type::Int16}) {
+        Software::Texture const typed = texture(width, height, {}, type);
+        Software::Texture const staging = texture(width, height, texels);
+        // Texels of the type through the format's writer.
+        Software::TextureView const view = typed.view();
+        Software::TextureView const from = staging.view();
+        ASSERT_TRUE(view && from);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                view.write(x, y, from.read(x, y));
+            }
+        }
+        std::vector<Texel> const kernel = unpremultiply(typed, width, height, {8, 2, 1});
+        std::vector<Texel> cpu(std::size_t{width} * height);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            Shader::unpremultiplyTexels(*view.format, view.texel(0, y),
+                                        reinterpret_cast<std::byte*>(&cpu[std::size_t{y} * width]), width);
+        }
+        EXPECT_EQ(std::memcmp(kernel.data(), cpu.data(), cpu.size() * sizeof(Texel)), 0)
+            << "type " << static_cast<int>(type);
     }
 }
 

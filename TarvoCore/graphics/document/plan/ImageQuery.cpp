@@ -4,6 +4,7 @@
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/document/plan/ColorReadBack.hpp"
 #include "TarvoCore/graphics/document/plan/ImageReadBack.hpp"
+#include "TarvoCore/graphics/document/plan/UnpremultiplyHandOff.hpp"
 #include "TarvoCore/gpu/software/FormatTable.hpp"
 #include "TarvoCore/image/ParallelTransform.hpp"
 
@@ -20,21 +21,18 @@ namespace Channel = Foundation::Image::Channel;
 
 namespace {
 
-// Copies the texture's first width x height texels of level 0, slice 0 to
-// `first` (rows bytesPerRow apart), by bands of rows on several threads when
-// there are many: a page-sized read-back is the first touch of its image's
-// memory, and one thread faulting it in holds up the build.
-template <typename Texture>
-void copyRows(Texture const& texture, std::byte* first, std::size_t bytesPerRow, std::size_t bytesPerPlane,
-              std::uint32_t width, std::uint32_t height) {
+// Calls write(y, rows) over [0, height) by bands of rows of about 1 MiB,
+// on several threads when there are many: a page-sized read-back is the
+// first touch of its image's memory, and one thread faulting it in holds up
+// the build.
+template <typename Write>
+void byBands(std::size_t bytesPerRow, std::uint32_t height, Write const& write) {
     constexpr std::size_t bandBytes = std::size_t{1} << 20;
     std::size_t const rowsPerBand = std::max<std::size_t>(1, bandBytes / std::max<std::size_t>(bytesPerRow, 1));
     std::size_t const bands = (std::size_t{height} + rowsPerBand - 1) / rowsPerBand;
     auto band = [&](std::size_t index) {
         auto const y = static_cast<std::uint32_t>(index * rowsPerBand);
-        auto const rows = static_cast<std::uint32_t>(std::min<std::size_t>(rowsPerBand, height - y));
-        static_cast<void>(texture.getBytes(first + std::size_t{y} * bytesPerRow, bytesPerRow, bytesPerPlane,
-                                           {{0, y, 0}, {width, rows, 1}}, 0, 0));
+        write(y, static_cast<std::uint32_t>(std::min<std::size_t>(rowsPerBand, height - y)));
     };
     if (bands <= 1) {
         band(0);
@@ -43,14 +41,46 @@ void copyRows(Texture const& texture, std::byte* first, std::size_t bytesPerRow,
     Foundation::Concurrency::Detail::runParallel(bands, Foundation::Concurrency::Detail::hardwareThreadCount(), band);
 }
 
-// The texture's texels at the placement's offset in a transparent image of
-// the placement's size (the texture's own format).
-template <typename Texture>
-[[nodiscard]] Container::StorageVariant placedStorage(Texture const& texture, ImagePlacement const& placement) {
-    auto const format = Foundation::GPU::Software::toEnum(texture.pixelFormat());
-    Container::StorageVariant image = Container::MakeStorage(
-        format.type, format.format, format.encoding, {placement.imageSize[0], placement.imageSize[1], 1});
-    auto const size = texture.size();
+// What an image is read from: the straight float texture, or the job that
+// fills it, taken over from the GPU.
+template <typename Backend>
+struct ReadBackSource {
+    typename Backend::Texture texture;
+    std::shared_ptr<UnpremultiplyJob<Backend>> job;
+
+    [[nodiscard]] explicit operator bool() const noexcept { return job || texture; }
+    [[nodiscard]] Foundation::GPU::Common::PixelFormat format() const noexcept {
+        return job ? Foundation::GPU::Common::PixelFormat{Channel::Type::Float, Channel::Format::RGBA,
+                                                          Channel::Encoding::Normalised}
+                   : Foundation::GPU::Software::toEnum(texture.pixelFormat());
+    }
+    [[nodiscard]] std::array<std::int32_t, 3> size() const noexcept {
+        return job ? std::array<std::int32_t, 3>{job->targetSize()[0], job->targetSize()[1], 1} : texture.size();
+    }
+    // Writes the texture's first width x height texels of level 0, slice 0
+    // to `first`, rows bytesPerRow apart, by bands.
+    void writeRows(std::byte* first, std::size_t bytesPerRow, std::size_t bytesPerPlane, std::uint32_t width,
+                   std::uint32_t height) const {
+        byBands(bytesPerRow, height, [&](std::uint32_t y, std::uint32_t rows) {
+            if (job) {
+                job->writeRows(first, bytesPerRow, y, rows, width);
+            } else {
+                static_cast<void>(texture.getBytes(first + std::size_t{y} * bytesPerRow, bytesPerRow, bytesPerPlane,
+                                                   {{0, y, 0}, {width, rows, 1}}, 0, 0));
+            }
+        });
+    }
+};
+
+// The source's texels at the placement's offset in a transparent image of
+// the placement's size (the texture's own format: float RGBA for a job).
+template <typename Backend>
+[[nodiscard]] Container::StorageVariant placedStorage(ReadBackSource<Backend> const& source,
+                                                      ImagePlacement const& placement) {
+    auto const format = source.format();
+    Container::StorageVariant image = Container::MakeStorage(format.type, format.format, format.encoding,
+                                                             {placement.imageSize[0], placement.imageSize[1], 1});
+    auto const size = source.size();
     std::int64_t const width = std::min<std::int64_t>(size[0], std::int64_t{placement.imageSize[0]} - placement.offset[0]);
     std::int64_t const height = std::min<std::int64_t>(size[1], std::int64_t{placement.imageSize[1]} - placement.offset[1]);
     if (placement.offset[0] < 0 || placement.offset[1] < 0 || width <= 0 || height <= 0) {
@@ -59,16 +89,25 @@ template <typename Texture>
     auto* const first = static_cast<std::byte*>(image.pointer()) +
                         static_cast<std::size_t>(placement.offset[1]) * image.bytesPerRow() +
                         static_cast<std::size_t>(placement.offset[0]) * image.bytesPerElement();
-    copyRows(texture, first, image.bytesPerRow(), image.bytesPerPlane(), static_cast<std::uint32_t>(width),
-             static_cast<std::uint32_t>(height));
+    source.writeRows(first, image.bytesPerRow(), image.bytesPerPlane(), static_cast<std::uint32_t>(width),
+                     static_cast<std::uint32_t>(height));
     return image;
 }
 
-// The texture as an image of its own format and size, as makeImageStorage
-// gives it; two-dimensional textures are copied by bands (copyRows).
-template <typename Texture>
-[[nodiscard]] Container::StorageVariant wholeStorage(Texture const& texture) {
-    auto const size = texture.size();
+// The source as an image of its own format and size, as makeImageStorage
+// gives it; two-dimensional textures and jobs are written by bands.
+template <typename Backend>
+[[nodiscard]] Container::StorageVariant wholeStorage(ReadBackSource<Backend> const& source) {
+    auto const size = source.size();
+    if (source.job) {
+        auto const format = source.format();
+        Container::StorageVariant image =
+            Container::MakeStorage(format.type, format.format, format.encoding, {size[0], size[1], 1});
+        source.writeRows(static_cast<std::byte*>(image.pointer()), image.bytesPerRow(), image.bytesPerPlane(),
+                         static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]));
+        return image;
+    }
+    auto const& texture = source.texture;
     if (texture.textureType() != Foundation::GPU::Software::TextureKind::TwoDimensional || size[0] <= 0 ||
         size[1] <= 0 || texture.mipmapLevelCount() < 1) {
         return texture.makeImageStorage();
@@ -79,8 +118,8 @@ template <typename Texture>
     // Texels never outgrow the storage's elements (the packed depth-stencil
     // ones are narrower): the copy stays inside the image's rows.
     if (Foundation::GPU::Software::bytesPerTexel(texture.pixelFormat()) <= image.bytesPerElement()) {
-        copyRows(texture, static_cast<std::byte*>(image.pointer()), image.bytesPerRow(), image.bytesPerPlane(),
-                 static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]));
+        source.writeRows(static_cast<std::byte*>(image.pointer()), image.bytesPerRow(), image.bytesPerPlane(),
+                         static_cast<std::uint32_t>(size[0]), static_cast<std::uint32_t>(size[1]));
     }
     return image;
 }
@@ -93,7 +132,7 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
                      Renderer::Dispatcher<Backend>& dispatcher, ImagePlacements placements) {
     Foundation::Colorimetry::Profile const working = context.pixelFormats.profile;
     struct Closure {
-        std::vector<typename Backend::Texture> textures;
+        std::vector<ReadBackSource<Backend>> sources;
         std::array<std::int32_t, 3> blankSize;
         Foundation::Colorimetry::Profile output;
         Foundation::Functional::CallSequence postprocess;
@@ -101,8 +140,19 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
         ImagePlacements placements;
     };
     placements.resize(placements.empty() ? 0 : textures.size());
+    // Unpremultiplies not encoded yet are taken from the GPU: the conversion
+    // then writes them straight into the images.
+    std::vector<ReadBackSource<Backend>> sources(textures.size());
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        if (dispatcher.commandBuffer) {
+            sources[i].job = takeUnpremultiply<Backend>(textures[i]);
+        }
+        if (!sources[i].job) {
+            sources[i].texture = std::move(textures[i]);
+        }
+    }
     auto closure = std::make_shared<Closure>(
-        Closure{std::move(textures), request.blankSize, validateOutputProfile(working, request.profile),
+        Closure{std::move(sources), request.blankSize, validateOutputProfile(working, request.profile),
                 makeImagePostprocessingTransform(working, request.profile, request.type, request.dither),
                 std::move(completion), std::move(placements)});
     if (!dispatcher.commandBuffer) {
@@ -111,8 +161,8 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
     dispatcher.commandBuffer.addCompletedHandler([closure] {
         // The handler only posts the conversion; nobody waits for it.
         static_cast<void>(Foundation::Concurrency::Async([closure] {
-            std::vector<Container::StorageVariant> images(closure->textures.size());
-            std::vector<std::size_t> indexes(closure->textures.size());
+            std::vector<Container::StorageVariant> images(closure->sources.size());
+            std::vector<std::size_t> indexes(closure->sources.size());
             for (std::size_t i = 0; i < indexes.size(); ++i) {
                 indexes[i] = i;
             }
@@ -121,16 +171,16 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
                 [&closure](std::size_t i) -> Container::StorageVariant {
                     try {
                         auto const& size = closure->blankSize;
-                        auto const& texture = closure->textures[i];
+                        auto const& source = closure->sources[i];
                         bool const placed = i < closure->placements.size() && closure->placements[i];
                         Container::StorageVariant image =
-                            !texture ? Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
+                            !source ? Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
                                                               Channel::Encoding::Normalised,
                                                               {size[0], size[1], size[2]})
-                            : placed ? placedStorage(texture, *closure->placements[i])
-                                     : wholeStorage(texture);
+                            : placed ? placedStorage(source, *closure->placements[i])
+                                     : wholeStorage(source);
                         // The texture is not read again: its memory goes now.
-                        closure->textures[i] = {};
+                        closure->sources[i] = {};
                         return closure->postprocess(std::move(image));
                     } catch (std::exception const& error) {
                         Foundation::Debug::Error(TARVO_DEBUG_ERROR,

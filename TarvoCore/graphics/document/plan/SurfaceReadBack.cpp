@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/document/plan/SurfaceReadBack.hpp"
 
 #include "TarvoCore/graphics/document/plan/ImageReadBack.hpp"
+#include "TarvoCore/graphics/document/plan/UnpremultiplyHandOff.hpp"
 #include "TarvoCore/gpu/software/FormatTable.hpp"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -217,28 +219,33 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
         return std::nullopt;
     };
 
-    // A copy that would only duplicate the top-left corner of its surface
-    // into a whole single-level texture which is unpremultiplied next, and
-    // nothing else, is left out: the unpremultiply reads the surface in its
-    // place, over the copy's size, and writes the same texels. That saves a
-    // page-sized copy and the first touch of its memory.
+    // A copy into a single-level texture which is unpremultiplied next, and
+    // nothing else, is left out: the unpremultiply reads the copy's region
+    // of the surface in its place and writes it where the copy would have
+    // put it, into a fresh (transparent black) float texture, so every texel
+    // comes out the same. That saves a page-sized copy and the first touch
+    // of its memory.
     auto const& unpremultiply = context.pipelines.unpremultiplyTexture;
-    std::vector<std::pair<Texture, Texture>> direct;
+    struct Direct {
+        Texture destination;
+        Texture source;
+        Shader::UnpremultiplyRegion region;
+    };
+    std::vector<Direct> direct;
     if (unpremultiply) {
         std::erase_if(copies, [&](Copy const& copy) {
             auto const size = copy.destination.size();
-            bool const corner = copy.sourceOrigin.x == 0 && copy.sourceOrigin.y == 0 && copy.sourceOrigin.z == 0 &&
-                                copy.destinationOrigin.x == 0 && copy.destinationOrigin.y == 0 &&
-                                copy.destinationOrigin.z == 0;
-            bool const whole = std::int64_t{copy.size.x} == size[0] && std::int64_t{copy.size.y} == size[1] &&
-                               copy.size.z == 1 && size[2] == 1;
+            bool const flat = copy.sourceOrigin.z == 0 && copy.destinationOrigin.z == 0 && copy.size.z == 1 &&
+                              size[2] == 1;
             bool const plain = copy.destination.mipmapLevelCount() == 1 &&
                                copy.source.textureType() == Foundation::GPU::Software::TextureKind::TwoDimensional &&
                                copy.source.arrayLength() == 1;
-            if (!corner || !whole || !plain || resampledSize(size)) {
+            if (!flat || !plain || resampledSize(size)) {
                 return false;
             }
-            direct.emplace_back(copy.destination, copy.source);
+            direct.push_back({copy.destination, copy.source,
+                              {copy.sourceOrigin.x, copy.sourceOrigin.y, copy.destinationOrigin.x,
+                               copy.destinationOrigin.y, copy.size.x, copy.size.y}});
             return true;
         });
     }
@@ -263,8 +270,11 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
         resample<Backend>(context, outputs, options.fit, resampledSize, dispatcher);
     }
 
-    // Unpremultiply into shared float textures (the device has unified memory).
-    std::vector<std::pair<Texture, Texture>> finals;
+    // Unpremultiply into shared float textures (the device has unified
+    // memory). Each job is offered to imageCompletion, which may take it
+    // over and unpremultiply straight into its image storage instead.
+    using Job = UnpremultiplyJob<Backend>;
+    std::vector<std::shared_ptr<Job>> jobs;
     for (Texture& output : outputs) {
         if (!output) {
             continue;
@@ -282,26 +292,40 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
         d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
         Texture final = context.device.makeTexture(d);
         if (final) {
-            auto const left = std::find_if(direct.begin(), direct.end(),
-                                           [&output](auto const& pair) { return pair.first.object() == output.object(); });
-            finals.emplace_back(left != direct.end() ? left->second : output, final);
+            auto const left = std::find_if(direct.begin(), direct.end(), [&output](Direct const& entry) {
+                return entry.destination.object() == output.object();
+            });
+            Shader::UnpremultiplyRegion const whole{0, 0, 0, 0, static_cast<std::uint32_t>(size[0]),
+                                                    static_cast<std::uint32_t>(size[1])};
+            jobs.push_back(left != direct.end() ? std::make_shared<Job>(left->source, left->region, final)
+                                                : std::make_shared<Job>(output, whole, final));
         }
         output = std::move(final);
     }
     auto const& pipeline = unpremultiply;
-    if (!finals.empty() && pipeline) {
+    if (!jobs.empty() && pipeline) {
+        for (auto const& job : jobs) {
+            offerUnpremultiply(job);
+        }
         if (!dispatcher.postprocess.barrierSuppressed) {
             dispatcher.postprocess.computeBarrier = true;
         }
-        dispatcher.postprocess.addCompute([pipeline, finals = std::move(finals)](
+        dispatcher.postprocess.addCompute([pipeline, jobs = std::move(jobs)](
                                               typename Backend::ComputeCommandEncoder const& encoder) {
             std::string const name = pipeline.label();
             encoder.pushDebugGroup(name.empty() ? std::string("Unpremultiply Textures") : name);
             encoder.setComputePipeline(pipeline);
-            for (auto const& [source, final] : finals) {
-                encoder.setTexture(source, 0);
-                encoder.setTexture(final, 1);
-                dispatchOver<Backend>(encoder, pipeline, final);
+            std::uint32_t const width = std::max<std::uint32_t>(pipeline.threadExecutionWidth(), 1);
+            std::uint32_t const height = std::max<std::uint32_t>(pipeline.maximumTotalThreadsPerThreadgroup() / width, 1);
+            for (auto const& job : jobs) {
+                if (!job->claimForGPU()) {
+                    continue;  // imageCompletion writes it
+                }
+                Shader::UnpremultiplyRegion const& region = job->region();
+                encoder.setTexture(job->source(), 0);
+                encoder.setTexture(job->target(), 1);
+                encoder.setBytes(&region, sizeof region, 2);
+                encoder.dispatchThreads({region.width, region.height, 1}, {width, height, 1});
             }
             encoder.popDebugGroup();
         });

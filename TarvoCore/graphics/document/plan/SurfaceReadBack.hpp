@@ -12,8 +12,11 @@
 // One entry per surface, in order; null for a surface without a texture, a
 // crop that misses it or a texture that cannot be made. Crop destinations
 // start transparent black (the device zero-fills new textures), so pixels
-// outside the drawing are defined. Runs on the dispatcher's thread; fails
-// only for exhausted memory.
+// outside the drawing are defined. An imageCompletion of the textures
+// registered before the commit takes their unpremultiply jobs over and
+// reads the surfaces on the CPU once the command buffer has completed
+// (UnpremultiplyHandOff.hpp): later command buffers must not write them.
+// Runs on the dispatcher's thread; fails only for exhausted memory.
 #pragma once
 
 #include "TarvoCore/data/Enumerations.hpp"
