@@ -189,8 +189,11 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
         // More work waits than the unblocked threads now running items (this
         // one included) will come back for: make sure someone else comes.
         // Work left behind by a thread that then blocks without saying so is
-        // found by the monitor within a tick.
+        // found by the monitor within a tick, so the monitor must be awake
+        // while any is left: nobody else may post again to wake it.
         signal = pending() + blocked > runningItems + 1 && wakeOrGrow();
+        if (!signal && monitorSleeping && pending() > 0)
+            monitorWake.notify_one();
         return work;
     }
 

@@ -89,12 +89,18 @@ TEST(EncodePool, SmallJobsQueueBehindTheRunningOnesAndStartInOrder) {
                 10);
         }
         // Every submit returned while the first two jobs still wait. Let
-        // them reach the gate before opening it: a worker that wakes late
-        // would otherwise record its job after a later one had started.
+        // both record their start before opening the gate: a worker that
+        // is preempted between counting itself and recording its job would
+        // otherwise record it after a later one had started.
+        const auto recorded = [&] {
+            const std::lock_guard lock(mutex);
+            return started.size();
+        };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (running.load() < 2 && std::chrono::steady_clock::now() < deadline) {
+        while (recorded() < 2 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
         }
+        EXPECT_EQ(recorded(), 2u);
         EXPECT_EQ(running.load(), 2);
         gate.set_value();
         pool.wait();

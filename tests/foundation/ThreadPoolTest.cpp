@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -53,6 +54,29 @@ TEST(ThreadPoolTest, UnmarkedWaitsAreCoveredByTheMonitor) {
         [](const std::shared_future<void>& f) { f.wait(); });
     EXPECT_GE(pool.statistics().peakThreads, 64u);
     EXPECT_LE(pool.statistics().peakThreads, 128u);
+}
+
+// A worker that finds two items queued takes the first and counts on coming
+// back for the second. When the first blocks without saying so, the second
+// must still start on the pool's other, idle thread. The race is set up many
+// times: the items are posted while the worker that just finished is still
+// looking for work, so nobody is woken for them.
+TEST(ThreadPoolTest, WorkLeftBehindAnUnmarkedWaitStartsOnAnIdleThread) {
+    Concurrency::ThreadPool pool(Concurrency::ThreadPool::Options{.baseThreads = 2, .maximumThreads = 2});
+    for (int round = 0; round < 300; ++round) {
+        std::promise<void> warmed;
+        pool.post([&] { warmed.set_value(); });
+        warmed.get_future().wait();
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        std::promise<void> second;
+        std::future<void> secondRan = second.get_future();
+        pool.post([opened] { opened.wait(); });
+        pool.post([&] { second.set_value(); });
+        const bool started = secondRan.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        gate.set_value();
+        ASSERT_TRUE(started) << "round " << round;
+    }
 }
 
 TEST(ThreadPoolTest, NeverExceedsItsCap) {
