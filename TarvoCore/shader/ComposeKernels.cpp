@@ -19,6 +19,7 @@
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 #include "TarvoCore/shader/MaterialRecords.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace TarvoCore::Shader {
@@ -117,17 +118,31 @@ struct ComposeSpan {
         return c;
     }
 
-    // at(x, y).r of a draw without coverage: untransformed sources read
-    // their red channel alone.
-    [[nodiscard]] float redAt(std::uint32_t x, std::uint32_t y) const noexcept {
-        if (arguments.transformed != 0 || coverage)
-            return at(x, y).r;
+    // at(x, y).r of pixels x .. x + count - 1 of row y: untransformed
+    // sources without coverage read their red channel alone, a row at once.
+    void redRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, float* out) const noexcept {
+        if (arguments.transformed != 0 || coverage) {
+            for (std::uint32_t k = 0; k < count; ++k)
+                out[k] = at(x + k, y).r;
+            return;
+        }
         const std::int64_t tx = std::int64_t{x} + arguments.shapeBoxNegated.x;
         const std::int64_t ty = std::int64_t{y} + arguments.shapeBoxNegated.y;
-        float r = 0.0f;
-        if (texelInside(source, tx, ty))
-            r = source.readFirst(static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty));
-        return tinted ? r * tint.r : r;
+        std::int64_t begin = count;
+        std::int64_t end = count;
+        if (source && ty >= 0 && ty < std::int64_t{source.height}) {
+            begin = std::clamp<std::int64_t>(-tx, 0, count);
+            end = std::clamp<std::int64_t>(std::int64_t{source.width} - tx, begin, count);
+        }
+        std::fill(out, out + begin, 0.0f);
+        std::fill(out + end, out + count, 0.0f);
+        if (begin < end)
+            Software::readFirstRow(*source.format,
+                                   source.texel(static_cast<std::uint32_t>(tx + begin), static_cast<std::uint32_t>(ty)),
+                                   source.format->bytesPerTexel, static_cast<std::uint32_t>(end - begin), out + begin);
+        if (tinted)
+            for (std::uint32_t k = 0; k < count; ++k)
+                out[k] *= tint.r;
     }
 };
 
@@ -180,9 +195,13 @@ void composeColorFragment(Software::FragmentCall& call) {
 // Fixed mask: the source's red channel in every channel.
 void composeMaskSourceFragment(Software::FragmentCall& call) {
     const ComposeSpan& span = call.drawState<MaskSpan>();
-    for (std::uint32_t k = 0; k < call.count; ++k) {
-        const float m = span.redAt(call.x + k, call.y);
-        writeOutput(call, k, {m, m, m, m});
+    constexpr std::uint32_t chunk = Software::spanCapacity;
+    float m[chunk];
+    for (std::uint32_t first = 0; first < call.count; first += chunk) {
+        const std::uint32_t n = std::min(chunk, call.count - first);
+        span.redRow(call.x + first, call.y, n, m);
+        for (std::uint32_t k = 0; k < n; ++k)
+            writeOutput(call, first + k, {m[k], m[k], m[k], m[k]});
     }
 }
 

@@ -605,7 +605,7 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
     const float ox = coverageOrigin.x;
     const bool stepwise = std::floor(ox) == ox && std::fabs(ox) <= exact &&
                           std::fabs(static_cast<float>(x)) <= exact &&
-                          std::fabs(static_cast<float>(x + count)) <= exact && coverage.format->components != 0;
+                          std::fabs(static_cast<float>(x + count)) <= exact;
     const auto row = static_cast<std::uint32_t>(fy);
     if (!stepwise) {
         for (std::uint32_t k = begin; k < end; ++k) {
@@ -623,30 +623,9 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
     }
     float* values = out + begin;
     const std::uint32_t n = end - begin;
-    using Software::ComponentKind;
-    using Software::Texel::load;
-    switch (coverage.format->kind) {
-    case ComponentKind::UNorm16:
-        for (std::uint32_t k = 0; k < n; ++k)
-            values[k] = clamp01(static_cast<float>(load<std::uint16_t>(at + k * stride)) / 65535.0f);
-        return;
-    case ComponentKind::UNorm8:
-        for (std::uint32_t k = 0; k < n; ++k)
-            values[k] = clamp01(Software::Texel::unorm8Table()[load<std::uint8_t>(at + k * stride)]);
-        return;
-    case ComponentKind::Half:
-        for (std::uint32_t k = 0; k < n; ++k)
-            values[k] = clamp01(Software::Texel::halfToFloat(load<std::uint16_t>(at + k * stride)));
-        return;
-    case ComponentKind::Float:
-        for (std::uint32_t k = 0; k < n; ++k)
-            values[k] = clamp01(load<float>(at + k * stride));
-        return;
-    default:
-        for (std::uint32_t k = 0; k < n; ++k)
-            values[k] = clamp01(Software::readFirst(*coverage.format, at + k * stride));
-        return;
-    }
+    Software::readFirstRow(*coverage.format, at, stride, n, values);
+    for (std::uint32_t k = 0; k < n; ++k)
+        values[k] = clamp01(values[k]);
 }
 
 float ShapeField::signedDistance(Point raster) const noexcept {

@@ -237,6 +237,37 @@ namespace TarvoCore::Foundation::GPU::Software
         return readFloat(row, at).r;
     }
 
+    /// readFirst of `count` texels from `at`, `stride` bytes apart, into
+    /// `out`: the format looked at once for the row.
+    inline void readFirstRow(const FormatRow& row, const std::byte* at, std::uint64_t stride, std::uint32_t count,
+                             float* out) noexcept
+    {
+        using namespace Texel;
+        switch (row.components != 0 ? row.kind : ComponentKind::SInt32)
+        {
+        case ComponentKind::UNorm8:
+            for (std::uint32_t k = 0; k < count; ++k)
+                out[k] = unorm8Table()[load<std::uint8_t>(at + k * stride)];
+            return;
+        case ComponentKind::UNorm16:
+            for (std::uint32_t k = 0; k < count; ++k)
+                out[k] = static_cast<float>(load<std::uint16_t>(at + k * stride)) / 65535.0f;
+            return;
+        case ComponentKind::Half:
+            for (std::uint32_t k = 0; k < count; ++k)
+                out[k] = halfToFloat(load<std::uint16_t>(at + k * stride));
+            return;
+        case ComponentKind::Float:
+            for (std::uint32_t k = 0; k < count; ++k)
+                out[k] = load<float>(at + k * stride);
+            return;
+        default:
+            for (std::uint32_t k = 0; k < count; ++k)
+                out[k] = readFirst(row, at + k * stride);
+            return;
+        }
+    }
+
     /// Writes floats into the texel at `at`.
     inline void writeFloat(const FormatRow& row, std::byte* at, const Float4& value) noexcept
     {

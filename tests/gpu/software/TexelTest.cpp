@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -72,6 +73,34 @@ namespace
                 ASSERT_EQ(std::bit_cast<std::uint32_t>(Software::readFirst(format, texel)),
                           std::bit_cast<std::uint32_t>(Software::readFloat(format, texel).r))
                     << "format " << static_cast<int>(code) << std::hex << " bits " << bytes[0];
+            }
+        }
+    }
+
+    // A row of first channels reads what readFirst reads texel by texel, at
+    // the format's stride and at wider ones, NaN and subnormal bit patterns
+    // included.
+    TEST(TexelTest, RowsOfFirstChannelsReadAsEachTexel)
+    {
+        using Code = Software::FormatCode;
+        std::mt19937 random(17);
+        for (const Code code : {Code::R8Unorm, Code::RGBA8Unorm, Code::R16Float, Code::RGBA16Float, Code::R32Float,
+                                Code::RGBA32Float, Code::R16Unorm, Code::RG16Unorm, Code::R8Uint, Code::R16Snorm,
+                                Code::Depth32FloatStencil8})
+        {
+            const Software::FormatRow& format = *Software::formatRow(code);
+            for (const std::uint64_t stride : {std::uint64_t{format.bytesPerTexel}, std::uint64_t{format.bytesPerTexel} + 4})
+            {
+                std::vector<std::byte> bytes(40 * stride);
+                for (std::byte& b : bytes)
+                    b = static_cast<std::byte>(random());
+                std::vector<float> row(41, 5.0f);
+                Software::readFirstRow(format, bytes.data(), stride, 40, row.data());
+                for (std::uint32_t k = 0; k < 40; ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(row[k]),
+                              std::bit_cast<std::uint32_t>(Software::readFirst(format, bytes.data() + k * stride)))
+                        << "format " << static_cast<int>(code) << " texel " << k;
+                EXPECT_EQ(row[40], 5.0f);
             }
         }
     }
