@@ -104,6 +104,9 @@ constexpr const char* kFixture = R"(<?xml version="1.0" encoding="utf-8"?>
         [&](const auto& storage) {
             using Storage = std::decay_t<decltype(storage)>;
             if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, std::uint8_t>) {
+                if (x < 0 || y < 0 || x >= storage.width() || y >= storage.height() || storage.depth() < 1) {
+                    return;
+                }
                 const auto& p = storage.data[storage.indexOf(x, y)];
                 result = {p[0], p[1], p[2], p[3]};
             }
@@ -481,6 +484,57 @@ TEST(OffscreenRenderingTest, LayerQueriesRestoreTheirLayersWithoutWaitingForThei
         const Container::StorageVariant image = answer.get();
         EXPECT_EQ(pixel(image, 3, 3), (RGBA{255, 0, 0, 255}));
         EXPECT_EQ(pixel(image, 0, 0), (RGBA{0, 0, 0, 0}));
+    }
+}
+
+
+// A hidden layer asked for as it is draws nothing: its answer is the blank
+// image, one transparent black pixel (no size was asked for), whether the
+// frame waits for the query's buffer or not, and after a forced query of it
+// in the same frame has drawn it.
+TEST(OffscreenRenderingTest, HiddenLayerQueriesAnswerBlankImages) {
+    std::string text = kFixture;
+    const std::string named = R"(<layer id="C2"><name>Red</name>)";
+    text.replace(text.find(named), named.size(), named + "<hidden>true</hidden>");
+    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
+        std::as_bytes(std::span(text.data(), text.size())));
+    ASSERT_TRUE(document.has_value()) << document.error();
+    const Action::OffscreenCanvas canvas(Action::CanvasImpl::Backend::makeDevice(), {});
+    canvas.setDocument(*document);
+    (void)Action::CanvasImpl::call(canvas.impl, &Controller::showPages, IndexPathList{{0}});
+    canvas.flush();
+
+    Events::ImageForPageLayersOptions forced = sRGB8();
+    forced.forceVisible = true;
+    for (const bool held : {true, false}) {
+        auto gate = std::make_shared<std::promise<void>>();
+        if (held) {
+            TarvoCore::Foundation::GPU::Software::Detail::timeline().post(
+                [opened = gate->get_future().share()] { static_cast<void>(opened.wait_for(std::chrono::seconds(5))); });
+        }
+        std::array<Awaited<Container::StorageVariant>, 3> answers;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            canvas.imageForPageLayersAt({{0, 0}}, i == 1 ? forced : sRGB8(),
+                                        [promise = answers[i].promise](const Colorimetry::Profile&, auto&& images) {
+                                            promise->set_value(images.empty() ? Container::StorageVariant{}
+                                                                              : std::move(images[0]));
+                                        });
+        }
+        gate->set_value();
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << (held ? "held" : "free") << " timeline, query " << i);
+            const Container::StorageVariant image = answers[i].get();
+            if (i == 1) {
+                ASSERT_EQ(image.size(), (Container::Size{8, 8, 1}));
+                EXPECT_EQ(pixel(image, 3, 3), (RGBA{255, 0, 0, 255}));
+                EXPECT_EQ(pixel(image, 0, 0), (RGBA{0, 0, 0, 0}));
+                continue;
+            }
+            ASSERT_EQ(image.size(), (Container::Size{1, 1, 1}));
+            EXPECT_EQ(pixel(image, 0, 0), (RGBA{0, 0, 0, 0}));
+            // Outside the image there is nothing to read.
+            EXPECT_EQ(pixel(image, 3, 3), (RGBA{-1, -1, -1, -1}));
+        }
     }
 }
 
