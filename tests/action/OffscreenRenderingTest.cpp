@@ -440,20 +440,27 @@ TEST(OffscreenRenderingTest, ABuildTakesTheCanvasMadeAheadAndAnUntakenOneIsRelea
     expectTheFixtureBuilt();
 }
 
+// The fixture with the rectangle's layer hidden.
+[[nodiscard]] Data::Document hiddenFixture() {
+    std::string text = kFixture;
+    const std::string named = R"(<layer id="C2"><name>Red</name>)";
+    text.replace(text.find(named), named.size(), named + "<hidden>true</hidden>");
+    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
+        std::as_bytes(std::span(text.data(), text.size())));
+    if (!document) {
+        throw std::runtime_error(document.error());
+    }
+    return std::move(*document);
+}
+
 // A layer query's layers are restored once its command buffer is committed,
 // not once it has run, so the next query is encoded meanwhile: with the GPU
 // timeline held, two queries that force the hidden rectangle's layer
 // visible are both encoded and the layer is hidden again before either
 // buffer runs; each then answers the rectangle as it was encoded.
 TEST(OffscreenRenderingTest, LayerQueriesRestoreTheirLayersWithoutWaitingForTheirBuffers) {
-    std::string text = kFixture;
-    const std::string named = R"(<layer id="C2"><name>Red</name>)";
-    text.replace(text.find(named), named.size(), named + "<hidden>true</hidden>");
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(text.data(), text.size())));
-    ASSERT_TRUE(document.has_value()) << document.error();
     const Action::OffscreenCanvas canvas(Action::CanvasImpl::Backend::makeDevice(), {});
-    canvas.setDocument(*document);
+    canvas.setDocument(hiddenFixture());
     // A shown page keeps its nodes after a restore.
     (void)Action::CanvasImpl::call(canvas.impl, &Controller::showPages, IndexPathList{{0}});
     canvas.flush();
@@ -487,20 +494,13 @@ TEST(OffscreenRenderingTest, LayerQueriesRestoreTheirLayersWithoutWaitingForThei
     }
 }
 
-
 // A hidden layer asked for as it is draws nothing: its answer is the blank
 // image, one transparent black pixel (no size was asked for), whether the
 // frame waits for the query's buffer or not, and after a forced query of it
 // in the same frame has drawn it.
 TEST(OffscreenRenderingTest, HiddenLayerQueriesAnswerBlankImages) {
-    std::string text = kFixture;
-    const std::string named = R"(<layer id="C2"><name>Red</name>)";
-    text.replace(text.find(named), named.size(), named + "<hidden>true</hidden>");
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(text.data(), text.size())));
-    ASSERT_TRUE(document.has_value()) << document.error();
     const Action::OffscreenCanvas canvas(Action::CanvasImpl::Backend::makeDevice(), {});
-    canvas.setDocument(*document);
+    canvas.setDocument(hiddenFixture());
     (void)Action::CanvasImpl::call(canvas.impl, &Controller::showPages, IndexPathList{{0}});
     canvas.flush();
 
