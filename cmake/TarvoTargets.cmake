@@ -125,8 +125,9 @@ endfunction()
 # place of -O3 it compiles in about a sixth less time. With the precompiled
 # headers (TARVO_TEST_PCH) a cold build's test sources take a third less
 # time in release and, at -O0 in place of -O1, two fifths less under the
-# sanitizers. The library's objects come first on a test program's link line,
-# so the inline functions both instantiate keep the library's code. Set
+# sanitizers. Where a test program links the units' objects, they come first
+# on its link line, so the inline functions both instantiate keep the
+# library's code (a program linked to the shared library keeps its own). Set
 # TARVO_TEST_OPTIMISATION on the command line to choose another flag; empty
 # keeps the build's own level.
 if(NOT DEFINED TARVO_TEST_OPTIMISATION)
