@@ -871,9 +871,7 @@ bool Tracer::windings() {
             GraphEdge const& edge = edges_[e];
             std::copy(w.begin(), w.end(), right.begin());
             --right[lines_[line].input];
-            bool const inLeft = covered(w);
-            bool const inRight = covered(right);
-            selected_[e] = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+            selected_[e] = selection(w, right);
             if (!edgeWindings_.empty()) {
                 std::copy(w.begin(), w.end(), edgeWindings_.begin() + static_cast<std::ptrdiff_t>(e * inputs));
             }

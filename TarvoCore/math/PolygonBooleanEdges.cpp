@@ -416,16 +416,10 @@ bool Tracer::windingsOfMet(std::size_t pair) {
     } else {
         right = bRightSide;
     }
-    std::int32_t const bOwner = sameWay ? 1 : -1;
-    for (std::size_t i = 0; i < inputs; ++i) {
-        std::int32_t const owners = (i == la.input ? 1 : 0) + (i == lb.input ? bOwner : 0);
-        if (left[i] - right[i] != owners) {
-            return false;
-        }
+    if (!ownersBetween(left, right, la.input, lb.input, sameWay ? 1 : -1)) {
+        return false;
     }
-    bool const inLeft = covered(left);
-    bool const inRight = covered(right);
-    selected_[kept] = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+    selected_[kept] = selection(left, right);
     removedLeft_[pair] = bLeft ? 1 : 0;
     return true;
 }
@@ -508,15 +502,10 @@ bool Tracer::windingsOfCoincident() {
             right = otherRight;
         }
         // Both owners between the two sides.
-        for (std::size_t i = 0; i < inputs; ++i) {
-            std::int32_t const owners = (i == la.input ? 1 : 0) + (i == lb.input ? bOwner : 0);
-            if (left[i] - right[i] != owners) {
-                return false;
-            }
+        if (!ownersBetween(left, right, la.input, lb.input, bOwner)) {
+            return false;
         }
-        bool const inLeft = covered(left);
-        bool const inRight = covered(right);
-        auto const flags = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+        std::uint8_t const flags = selection(left, right);
         // In the kept edge's direction.
         bool const keptAlongA = edges_[kept].from == ea.from;
         selected_[kept] = keptAlongA ? flags : static_cast<std::uint8_t>(((flags & 1) << 1) | ((flags & 2) >> 1));

@@ -155,6 +155,26 @@ private:
     [[nodiscard]] bool nodesCrossAsAssumed() const;
     [[nodiscard]] bool windings();
     [[nodiscard]] bool covered(std::span<std::int32_t const> w) const noexcept;
+    // The selection bits of an edge with windings `left` and `right` beside
+    // it: 1 when only its left is covered, 2 when only its right is.
+    [[nodiscard]] std::uint8_t selection(std::span<std::int32_t const> left,
+                                         std::span<std::int32_t const> right) const noexcept {
+        bool const inLeft = covered(left);
+        bool const inRight = covered(right);
+        return static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+    }
+    // Whether the windings across an edge that lines of inputs a and b both
+    // run along (b with owner bOwner, +1 or -1) change by exactly their owners.
+    [[nodiscard]] static bool ownersBetween(std::span<std::int32_t const> left, std::span<std::int32_t const> right,
+                                            std::size_t a, std::size_t b, std::int32_t bOwner) noexcept {
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            std::int32_t const owners = (i == a ? 1 : 0) + (i == b ? bOwner : 0);
+            if (left[i] - right[i] != owners) {
+                return false;
+            }
+        }
+        return true;
+    }
     [[nodiscard]] bool chains(Traced& out) const;
     [[nodiscard]] std::uint32_t successor(std::uint32_t halfEdge) const noexcept;
     [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
