@@ -412,26 +412,20 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
         }
     };
     for (;;) {
-        if (asked.empty()) {
-            std::optional<RenderBatch> cut = cutter.next();
-            if (!cut) {
-                break;
-            }
-            if (cancelRequested(control)) {
-                result.cancelled = true;
-            }
-            if (result.cancelled) {
-                break;
-            }
+        // The next part, when none was asked for ahead.
+        std::optional<RenderBatch> cut;
+        if (asked.empty() && !(cut = cutter.next())) {
+            break;
+        }
+        if (cancelRequested(control)) {
+            result.cancelled = true;
+        }
+        if (result.cancelled) {
+            break;
+        }
+        if (cut) {
             PendingRender render = request(*cut);
             asked.push_back(AskedPart{std::move(*cut), std::move(render)});
-        } else {
-            if (cancelRequested(control)) {
-                result.cancelled = true;
-            }
-            if (result.cancelled) {
-                break;
-            }
         }
         askAhead(std::nullopt);
         AskedPart part = std::move(asked.front());
