@@ -3,7 +3,8 @@
 of 1,000 icons (48 x 48 rounded rectangles and five-pointed stars, each a
 layer with its own PNG export), the 1,000 equivalent SVG files under svg/,
 and page.tarvo / page.svg, one 2048 x 2048 page of 400 rounded rectangles
-and 200 stroked circles exported as one PNG.
+and 200 stroked circles exported as one PNG; page-speed.tarvo is the same
+page exported with the fastest PNG compression.
 
     python3 make-icons.py <folder>
 """
@@ -25,12 +26,12 @@ def colour_material(key, name, rgba):
             f'</content></layer></layerList></material>\n')
 
 
-def png_task(name, path):
+def png_task(name, path, compression='Default'):
     return (f'<task><name>{name}</name><path>{path}</path>'
             '<exportOptions xsi:type="Data.BuildExportImage"><outputList><output><scale>1</scale>'
             '</output></outputList></exportOptions><formatOptions xsi:type="Data.BuildFormatPNG">'
             '<colorType>UInt8</colorType><colorFormat>RGBA</colorFormat>'
-            '<ditherFilter>Unspecified</ditherFilter><compression>Default</compression>'
+            f'<ditherFilter>Unspecified</ditherFilter><compression>{compression}</compression>'
             '</formatOptions></task>')
 
 
@@ -107,17 +108,18 @@ def page(folder):
               '<content xsi:type="Data.MaterialColorGenerator"><color xsi:type="Data.Color">'
               '<components>0.125 0.25 0.875 1</components></color><noiseType>Uniform</noiseType>'
               '</content></layer></layerList></material>\n')
-    with open(os.path.join(folder, 'page.tarvo'), 'w') as f:
-        f.write(HEAD + '<size>2048 2048</size>\n<materialList>\n'
-                + colour_material('A1', 'Fill', '0.875 0.25 0.125 1') + stroke + '</materialList>\n'
-                + '<buildGroupList><group id="B1"><name>Page</name><taskList>' + png_task('page', 'page/')
-                + '</taskList></group></buildGroupList>\n<pageList><page><name>Page</name>'
-                + '<building><buildGroupKey>B1</buildGroupKey></building><layerList>\n'
-                + '<layer><name>Boxes</name><content xsi:type="Data.PageVectorGroup"><materialKey>A1'
-                + '</materialKey></content><layerList>' + ''.join(layers) + '</layerList></layer>\n'
-                + '<layer><name>Rings</name><content xsi:type="Data.PageVectorGroup"><materialKey>A2'
-                + '</materialKey></content><layerList>' + ''.join(circles) + '</layerList></layer>\n'
-                + '</layerList></page></pageList>\n</document>\n</tarvo>\n')
+    for name, compression in (('page.tarvo', 'Default'), ('page-speed.tarvo', 'Speed')):
+        with open(os.path.join(folder, name), 'w') as f:
+            f.write(HEAD + '<size>2048 2048</size>\n<materialList>\n'
+                    + colour_material('A1', 'Fill', '0.875 0.25 0.125 1') + stroke + '</materialList>\n'
+                    + '<buildGroupList><group id="B1"><name>Page</name><taskList>' + png_task('page', 'page/', compression)
+                    + '</taskList></group></buildGroupList>\n<pageList><page><name>Page</name>'
+                    + '<building><buildGroupKey>B1</buildGroupKey></building><layerList>\n'
+                    + '<layer><name>Boxes</name><content xsi:type="Data.PageVectorGroup"><materialKey>A1'
+                    + '</materialKey></content><layerList>' + ''.join(layers) + '</layerList></layer>\n'
+                    + '<layer><name>Rings</name><content xsi:type="Data.PageVectorGroup"><materialKey>A2'
+                    + '</materialKey></content><layerList>' + ''.join(circles) + '</layerList></layer>\n'
+                    + '</layerList></page></pageList>\n</document>\n</tarvo>\n')
     with open(os.path.join(folder, 'page.svg'), 'w') as f:
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="2048" height="2048">\n'
                 + '\n'.join(svg) + '\n</svg>\n')
