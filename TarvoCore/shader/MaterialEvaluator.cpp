@@ -11,7 +11,8 @@
 #include <numbers>
 
 // Sections: noise, tiling and gradient parameters, interpolation along a
-// parameter, interpolation in the plane, filters, the stack.
+// parameter, interpolation in the plane, filters, field textures, shapes and
+// layer masks, the stack, the stack along a row.
 
 namespace TarvoCore::Shader {
 
@@ -377,6 +378,95 @@ float Detail::gradientParameter(const LayerStack& stack, std::uint32_t topology,
 
 // Interpolation along a parameter.
 
+namespace {
+
+// The colour of sorted vertices over the run of parameters [low, high) in
+// which interpolateAlong takes the same vertices, with what does not depend
+// on the parameter found once: a gradient evaluated along a row looks its
+// interval up again only when the parameter leaves the run.
+struct AlongInterval {
+    float low = 0.0f;
+    float high = 0.0f;
+    // Before the first vertex or from the last one on: one colour.
+    bool fixed = true;
+    Colour colour;
+    // Between vertices i and i + 1.
+    std::uint32_t interpolation = 0;
+    bool legacy = false;
+    bool rising = false; // x1 > x0
+    float x0 = 0.0f;
+    float width = 0.0f;  // x1 - x0
+    Colour c0, c1, c2, c3;
+    Colour rise;         // c2 - c1
+
+    [[nodiscard]] bool holds(float t) const noexcept { return t >= low && t < high; }
+
+    [[nodiscard]] Colour at(float t) const noexcept {
+        if (fixed)
+            return colour;
+        const float f = rising ? (t - x0) / width : 0.0f;
+        if (interpolation == CatmullRom)
+            return finish({catmullRom(c0.r, c1.r, c2.r, c3.r, f), catmullRom(c0.g, c1.g, c2.g, c3.g, f),
+                           catmullRom(c0.b, c1.b, c2.b, c3.b, f), catmullRom(c0.a, c1.a, c2.a, c3.a, f)},
+                          legacy);
+        const float g = shaped(interpolation, f);
+        return finish({c1.r + rise.r * g, c1.g + rise.g * g, c1.b + rise.b * g, c1.a + rise.a * g}, legacy);
+    }
+};
+
+// Whether an interpolation takes the two vertices around the parameter.
+[[nodiscard]] bool betweenVertices(std::uint32_t interpolation) noexcept {
+    return interpolation != Voronoi && !(interpolation >= Sibson && interpolation <= Blobs);
+}
+
+// The interval of finite t among vertices (at least one) for an
+// interpolation between two vertices. Its run holds t unless a vertex
+// position is NaN (then it holds nothing, and every t looks it up anew).
+[[nodiscard]] AlongInterval intervalAt(std::span<const GradientVertex> vertices, std::uint32_t interpolation,
+                                       bool legacy, float t) noexcept {
+    const std::size_t n = vertices.size();
+    AlongInterval interval;
+    if (t < vertices[0].position.x) {
+        interval.low = -std::numeric_limits<float>::infinity();
+        interval.high = vertices[0].position.x;
+        interval.colour = finish(vertexColour(vertices[0], legacy), legacy);
+        return interval;
+    }
+    // The last vertex at or before t, scanning from the first: the run starts
+    // at the highest position passed.
+    std::size_t i = 0;
+    float low = vertices[0].position.x;
+    while (i + 1 < n && vertices[i + 1].position.x <= t) {
+        ++i;
+        low = std::max(low, vertices[i].position.x);
+    }
+    interval.low = low;
+    if (i + 1 >= n) {
+        interval.high = std::numeric_limits<float>::infinity();
+        interval.colour = finish(vertexColour(vertices[n - 1], legacy), legacy);
+        return interval;
+    }
+    interval.high = vertices[i + 1].position.x;
+    interval.fixed = false;
+    interval.interpolation = interpolation;
+    interval.legacy = legacy;
+    interval.x0 = vertices[i].position.x;
+    const float x1 = vertices[i + 1].position.x;
+    interval.rising = x1 > interval.x0;
+    interval.width = x1 - interval.x0;
+    interval.c1 = vertexColour(vertices[i], legacy);
+    interval.c2 = vertexColour(vertices[i + 1], legacy);
+    interval.rise = {interval.c2.r - interval.c1.r, interval.c2.g - interval.c1.g, interval.c2.b - interval.c1.b,
+                     interval.c2.a - interval.c1.a};
+    if (interpolation == CatmullRom) {
+        interval.c0 = vertexColour(vertices[i > 0 ? i - 1 : 0], legacy);
+        interval.c3 = vertexColour(vertices[i + 2 < n ? i + 2 : n - 1], legacy);
+    }
+    return interval;
+}
+
+} // namespace
+
 Colour Detail::interpolateAlong(std::span<const GradientVertex> vertices, std::uint32_t interpolation, bool legacy,
                                 float t) noexcept {
     const std::size_t n = vertices.size();
@@ -392,27 +482,7 @@ Colour Detail::interpolateAlong(std::span<const GradientVertex> vertices, std::u
                 best = k;
         return finish(vertexColour(vertices[best], legacy), legacy);
     }
-    if (t < vertices[0].position.x)
-        return finish(vertexColour(vertices[0], legacy), legacy);
-    // The last vertex at or before t.
-    std::size_t i = 0;
-    while (i + 1 < n && vertices[i + 1].position.x <= t)
-        ++i;
-    if (i + 1 >= n)
-        return finish(vertexColour(vertices[n - 1], legacy), legacy);
-    const float x0 = vertices[i].position.x;
-    const float x1 = vertices[i + 1].position.x;
-    const float f = x1 > x0 ? (t - x0) / (x1 - x0) : 0.0f;
-    const Colour c1 = vertexColour(vertices[i], legacy);
-    const Colour c2 = vertexColour(vertices[i + 1], legacy);
-    if (interpolation == CatmullRom) {
-        const Colour c0 = vertexColour(vertices[i > 0 ? i - 1 : 0], legacy);
-        const Colour c3 = vertexColour(vertices[i + 2 < n ? i + 2 : n - 1], legacy);
-        return finish({catmullRom(c0.r, c1.r, c2.r, c3.r, f), catmullRom(c0.g, c1.g, c2.g, c3.g, f),
-                       catmullRom(c0.b, c1.b, c2.b, c3.b, f), catmullRom(c0.a, c1.a, c2.a, c3.a, f)},
-                      legacy);
-    }
-    return finish(mix(c1, c2, shaped(interpolation, f)), legacy);
+    return intervalAt(vertices, interpolation, legacy, t).at(t);
 }
 
 // Interpolation in the plane.
@@ -867,6 +937,198 @@ Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end
         acc = Maths::compose(layer.alpha, layer.colorMode, legacy, Maths::scaled(g, k), acc);
     }
     return acc;
+}
+
+
+// The stack along a row.
+
+namespace {
+
+// Pixels a row is evaluated in at once.
+constexpr std::uint32_t rowChunk = 64;
+
+// Colours of up to rowChunk pixels, one array per channel.
+struct ChannelRows {
+    float r[rowChunk];
+    float g[rowChunk];
+    float b[rowChunk];
+    float a[rowChunk];
+
+    [[nodiscard]] Colour at(std::uint32_t k) const noexcept { return {r[k], g[k], b[k], a[k]}; }
+    void set(std::uint32_t k, const Colour& c) noexcept {
+        r[k] = c.r;
+        g[k] = c.g;
+        b[k] = c.b;
+        a[k] = c.a;
+    }
+};
+
+// The raster position of pixel k of a row from pixel x on.
+[[nodiscard]] float rowPosition(std::int64_t x, std::uint32_t k) noexcept {
+    return static_cast<float>(x + static_cast<std::int64_t>(k)) + 0.5f;
+}
+
+// A gradient layer's colours (generate) along n pixels of row y from pixel
+// x on: the content position of each pixel from its raster position as
+// transformPoint gives it, through the parameter and the tiling, its colour
+// from the interval of the last pixel while the parameter stays in its run.
+void gradientRow(const LayerStack& stack, const MaterialLayer& layer, std::span<const GradientVertex> vertices,
+                 std::int64_t x, std::int64_t y, std::uint32_t n, ChannelRows& out) noexcept {
+    const bool legacy = layer.legacyGradient != 0;
+    const std::uint32_t topology = layer.topology;
+    const std::uint32_t tiling = layer.tiling.x;
+    const std::uint32_t interpolation = layer.interpolation;
+    const Float4x4& m = layer.contentMatrix;
+    const float ry = static_cast<float>(y) + 0.5f;
+    // The products of the row's y, the same at every pixel.
+    const float yx = ry * m.columns[1].x;
+    const float yy = ry * m.columns[1].y;
+    const bool interval = !vertices.empty() && betweenVertices(interpolation);
+    AlongInterval run;
+    run.low = std::numeric_limits<float>::infinity(); // holds nothing yet
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const float rx = rowPosition(x, k);
+        float t = rx * m.columns[0].x + yx + m.columns[3].x;
+        if (topology != 0) {
+            const Point p{t, rx * m.columns[0].y + yy + m.columns[3].y};
+            t = Detail::gradientParameter(stack, topology, p, {rx, ry});
+        }
+        if (!Detail::tile(tiling, t)) {
+            out.set(k, {});
+            continue;
+        }
+        if (!interval) {
+            out.set(k, Detail::interpolateAlong(vertices, interpolation, legacy, t));
+            continue;
+        }
+        if (!run.holds(t)) {
+            if (!std::isfinite(t)) {
+                out.set(k, {});
+                continue;
+            }
+            run = intervalAt(vertices, interpolation, legacy, t);
+        }
+        out.set(k, run.at(t));
+    }
+}
+
+// Whether a colour layer adds noise.
+[[nodiscard]] bool noisy(const MaterialLayer& layer) noexcept {
+    return layer.noiseKind >= 1 && layer.noiseKind <= 7 && layer.noiseAmplitude != 0.0f;
+}
+
+// A generator layer's colours along n pixels of row y from pixel x on.
+void generateRow(const LayerStack& stack, const MaterialLayer& layer, std::int64_t x, std::int64_t y, std::uint32_t n,
+                 ChannelRows& out) noexcept {
+    if (layer.kind == ColorKind && !noisy(layer)) {
+        const Colour c = generate(stack, layer, {rowPosition(x, 0), static_cast<float>(y) + 0.5f}, x, y);
+        std::fill(out.r, out.r + n, c.r);
+        std::fill(out.g, out.g + n, c.g);
+        std::fill(out.b, out.b + n, c.b);
+        std::fill(out.a, out.a + n, c.a);
+        return;
+    }
+    if (layer.kind == GradientKind && layer.topology <= 3) {
+        const std::size_t first = clampedIndex(layer.firstVertex, stack.vertices.size());
+        const std::size_t count = std::min<std::size_t>(layer.vertexCount, stack.vertices.size() - first);
+        gradientRow(stack, layer, stack.vertices.subspan(first, count), x, y, n, out);
+        return;
+    }
+    const float ry = static_cast<float>(y) + 0.5f;
+    for (std::uint32_t k = 0; k < n; ++k)
+        out.set(k, generate(stack, layer, {rowPosition(x, k), ry}, x + static_cast<std::int64_t>(k), y));
+}
+
+// Layers [first, end) (end within the stack) along n <= rowChunk pixels of
+// row y from pixel x on, over `acc` (the colours below, replaced).
+void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
+                std::uint32_t n, ChannelRows& acc) noexcept {
+    std::uint32_t maskIndex = 0;
+    if (stack.masks != nullptr)
+        for (std::size_t i = 0; i < first && i < end; ++i)
+            if (stack.layers[i].maskThicknessBlur.y > 0.0f)
+                ++maskIndex;
+    const float ry = static_cast<float>(y) + 0.5f;
+    float weights[rowChunk];
+    ChannelRows g;
+    for (std::size_t i = first; i < end; ++i) {
+        const MaterialLayer& layer = stack.layers[i];
+        const float opacity = layer.opacity > 0.0f ? std::min(layer.opacity, 1.0f) : 0.0f;
+        // The layer's weight k of each pixel, as evaluateStack finds it.
+        const bool blurred = stack.masks != nullptr && layer.maskThicknessBlur.y > 0.0f;
+        const bool masked = stack.shape != nullptr && (stack.absoluteMasks || !plainMask(layer));
+        if (!blurred && !masked) {
+            const LayerMask mask;
+            std::fill(weights, weights + n, Maths::sharpen(mask.base * mask.restriction, layer.sharpness) * opacity);
+        } else {
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const Point position{rowPosition(x, k), ry};
+                LayerMask mask;
+                if (stack.shape != nullptr)
+                    mask = layerMask(layer, *stack.shape, position, !stack.absoluteMasks);
+                float w = Maths::sharpen(mask.base * mask.restriction, layer.sharpness) * opacity;
+                if (blurred) {
+                    Software::Float4 m;
+                    w = Detail::fieldTexel(stack.masks, maskIndex, stack.maskOrigin, position, m)
+                            ? Maths::sharpen(Maths::clamp01(m.r) * mask.restriction, layer.sharpness) * opacity
+                            : 0.0f;
+                }
+                weights[k] = w;
+            }
+        }
+        if (blurred)
+            ++maskIndex;
+        const bool legacy = layer.legacy != 0;
+        const bool over = layer.alpha == AboveOver && layer.colorMode == 0;
+        if (layer.isFilter != 0) {
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const Colour below = acc.at(k);
+                const Colour f = layer.kind == BlurKind ? blurredBelow(stack, {rowPosition(x, k), ry}, below)
+                                                        : filter(stack, layer, below);
+                if (over)
+                    acc.set(k, add(below, Maths::scaled({f.r - below.r, f.g - below.g, f.b - below.b, f.a - below.a},
+                                                        weights[k])));
+                else
+                    acc.set(k, Maths::compose(layer.alpha, layer.colorMode, legacy, Maths::scaled(f, weights[k]), below));
+            }
+            continue;
+        }
+        generateRow(stack, layer, x, y, n, g);
+        if (over) {
+            // compose's above-over in the default colour mode: s * 1 + d * (1 - s.a).
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const float w = weights[k];
+                const float sr = g.r[k] * w, sg = g.g[k] * w, sb = g.b[k] * w, sa = g.a[k] * w;
+                const float below = 1.0f - sa;
+                acc.r[k] = sr * 1.0f + acc.r[k] * below;
+                acc.g[k] = sg * 1.0f + acc.g[k] * below;
+                acc.b[k] = sb * 1.0f + acc.b[k] * below;
+                acc.a[k] = sa * 1.0f + acc.a[k] * below;
+            }
+        } else {
+            for (std::uint32_t k = 0; k < n; ++k)
+                acc.set(k, Maths::compose(layer.alpha, layer.colorMode, legacy, Maths::scaled(g.at(k), weights[k]),
+                                          acc.at(k)));
+        }
+    }
+}
+
+} // namespace
+
+void evaluateStackRow(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
+                      std::uint32_t count, const Colour* below, ColourRow out) noexcept {
+    end = std::min(end, stack.layers.size());
+    ChannelRows acc;
+    for (std::uint32_t done = 0; done < count; done += rowChunk) {
+        const std::uint32_t n = std::min(rowChunk, count - done);
+        for (std::uint32_t k = 0; k < n; ++k)
+            acc.set(k, below != nullptr ? below[done + k] : stack.below);
+        stackChunk(stack, first, end, x + static_cast<std::int64_t>(done), y, n, acc);
+        std::copy(acc.r, acc.r + n, out.r + done);
+        std::copy(acc.g, acc.g + n, out.g + done);
+        std::copy(acc.b, acc.b + n, out.b + done);
+        std::copy(acc.a, acc.a + n, out.a + done);
+    }
 }
 
 } // namespace TarvoCore::Shader

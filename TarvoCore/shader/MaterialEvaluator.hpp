@@ -197,6 +197,24 @@ struct LayerStack {
 [[nodiscard]] Maths::Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end, Point position,
                                           std::int64_t ix, std::int64_t iy) noexcept;
 
+// Colours as channel arrays of one length.
+struct ColourRow {
+    float* r = nullptr;
+    float* g = nullptr;
+    float* b = nullptr;
+    float* a = nullptr;
+};
+
+// The colours of layers [first, end) along `count` pixels of one raster
+// row: evaluateStack at position (float(x + k) + 0.5, float(y) + 0.5) and
+// pixel (x + k, y) for k = 0 .. count - 1, bit for bit, over below[k]
+// instead of stack.below when `below` is given. Per-row work (the weights
+// of layers whose masks do not vary, the row's share of each content
+// position, the gradient interval around the parameter) is done once for
+// the pixels that share it. Writes count values to each array of `out`.
+void evaluateStackRow(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
+                      std::uint32_t count, const Maths::Colour* below, ColourRow out) noexcept;
+
 // The building blocks, for the tests and the field stage.
 namespace Detail {
 

@@ -263,24 +263,25 @@ struct MaterialSpan {
                 static_cast<float>(std::int64_t{y} - arguments.pixelOriginNegated.y) + 0.5f};
     }
 
-    // The stack over the canvas at a field pixel (the first segment).
-    [[nodiscard]] LayerStack stackOver(std::uint32_t x, std::uint32_t y) const noexcept {
-        LayerStack s = stack;
-        if (texelInside(canvasView, x, y)) {
-            const Software::Float4 c = canvasView.read(x, y);
-            s.below = {c.r, c.g, c.b, c.a};
-        }
-        return s;
-    }
-
-    // The stack alone, before the coverage.
-    [[nodiscard]] Colour stackAt(std::uint32_t x, std::uint32_t y) const noexcept {
+    // The stack alone, before the coverage, at target pixels x .. x + count
+    // - 1 of row y (count at most spanCapacity): over the canvas in the
+    // first segment.
+    void stackRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, ColourRow out) const noexcept {
         const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
         const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
-        const Point position{static_cast<float>(rx) + 0.5f, static_cast<float>(ry) + 0.5f};
-        if (canvasView)
-            return evaluateStack(stackOver(x, y), first, end, position, rx, ry);
-        return evaluateStack(stack, first, end, position, rx, ry);
+        if (!canvasView) {
+            evaluateStackRow(stack, first, end, rx, ry, count, nullptr, out);
+            return;
+        }
+        Colour below[Software::spanCapacity];
+        for (std::uint32_t k = 0; k < count; ++k) {
+            below[k] = stack.below;
+            if (texelInside(canvasView, x + k, y)) {
+                const Software::Float4 c = canvasView.read(x + k, y);
+                below[k] = {c.r, c.g, c.b, c.a};
+            }
+        }
+        evaluateStackRow(stack, first, end, rx, ry, count, below, out);
     }
 
     // The coverage of target pixels x .. x + count - 1 of row y.
@@ -289,34 +290,68 @@ struct MaterialSpan {
                           std::int64_t{y} - arguments.pixelOriginNegated.y, count, out);
     }
 
-    // The colour at a target pixel whose coverage is c (without edge layers).
-    [[nodiscard]] Colour covered(std::uint32_t x, std::uint32_t y, float c) const noexcept {
-        if (!(c > 0.0f))
-            return {};
-        if (uniform)
-            return Maths::scaled(*uniform, c);
-        const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
-        const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
-        const Point position{static_cast<float>(rx) + 0.5f, static_cast<float>(ry) + 0.5f};
-        return Maths::scaled(evaluateStack(stack, first, end, position, rx, ry), c);
+    // The colours at target pixels x .. x + count - 1 of row y (count at
+    // most spanCapacity) whose coverages are `coverage` (without edge
+    // layers): the stack scaled by the coverage, transparent where nothing
+    // covers; the stack is evaluated only from the first covered pixel to
+    // the last.
+    void coveredRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, const float* coverage,
+                    ColourRow out) const noexcept {
+        if (uniform) {
+            const Colour u = *uniform;
+            for (std::uint32_t k = 0; k < count; ++k) {
+                const float c = coverage[k];
+                const Colour o = c > 0.0f ? Maths::scaled(u, c) : Colour{};
+                out.r[k] = o.r;
+                out.g[k] = o.g;
+                out.b[k] = o.b;
+                out.a[k] = o.a;
+            }
+            return;
+        }
+        std::uint32_t begin = 0;
+        while (begin < count && !(coverage[begin] > 0.0f))
+            ++begin;
+        std::uint32_t last = count;
+        while (last > begin && !(coverage[last - 1] > 0.0f))
+            --last;
+        if (begin < last) {
+            const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
+            const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
+            evaluateStackRow(stack, first, end, rx + begin, ry, last - begin, nullptr,
+                             {out.r + begin, out.g + begin, out.b + begin, out.a + begin});
+        }
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const float c = coverage[k];
+            const bool covers = k >= begin && k < last && c > 0.0f;
+            out.r[k] = covers ? out.r[k] * c : 0.0f;
+            out.g[k] = covers ? out.g[k] * c : 0.0f;
+            out.b[k] = covers ? out.b[k] * c : 0.0f;
+            out.a[k] = covers ? out.a[k] * c : 0.0f;
+        }
+    }
+
+    // The colours of target pixels x .. x + count - 1 of row y (count at
+    // most spanCapacity) the source and general fragments compose: the
+    // stack alone with edge layers, else scaled by the draw's coverage.
+    void sourceRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, ColourRow out) const noexcept {
+        if (stack.absoluteMasks) {
+            stackRow(x, y, count, out);
+            return;
+        }
+        float coverage[Software::spanCapacity];
+        coverageRow(x, y, count, coverage);
+        coveredRow(x, y, count, coverage, out);
     }
 };
 
-// Calls visit(k, c) for the pixels k of a call's span with their coverage c
-// (without edge layers) or with 0 (with them, where it is not used).
+// Calls visit(first, n) for the pieces [first, first + n) of a call's span,
+// each at most spanCapacity pixels.
 template <typename Visit>
-void forEachCovered(const MaterialSpan& span, const Software::FragmentCall& call, Visit&& visit) {
+void forEachPiece(const Software::FragmentCall& call, Visit&& visit) {
     constexpr std::uint32_t chunk = Software::spanCapacity;
-    float coverage[chunk];
-    for (std::uint32_t first = 0; first < call.count; first += chunk) {
-        const std::uint32_t n = std::min(chunk, call.count - first);
-        if (span.stack.absoluteMasks)
-            std::fill(coverage, coverage + n, 0.0f);
-        else
-            span.coverageRow(call.x + first, call.y, n, coverage);
-        for (std::uint32_t k = 0; k < n; ++k)
-            visit(first + k, coverage[k]);
-    }
+    for (std::uint32_t first = 0; first < call.count; first += chunk)
+        visit(first, std::min(chunk, call.count - first));
 }
 
 void materialSourceFragment(Software::FragmentCall& call) {
@@ -325,13 +360,8 @@ void materialSourceFragment(Software::FragmentCall& call) {
     float* const g = call.color(0, 1);
     float* const b = call.color(0, 2);
     float* const a = call.color(0, 3);
-    forEachCovered(span, call, [&](std::uint32_t k, float coverage) {
-        const std::uint32_t x = call.x + k;
-        const Colour c = span.stack.absoluteMasks ? span.stackAt(x, call.y) : span.covered(x, call.y, coverage);
-        r[k] = c.r;
-        g[k] = c.g;
-        b[k] = c.b;
-        a[k] = c.a;
+    forEachPiece(call, [&](std::uint32_t first, std::uint32_t n) {
+        span.sourceRow(call.x + first, call.y, n, {r + first, g + first, b + first, a + first});
     });
 }
 
@@ -341,13 +371,16 @@ void materialGeneralFragment(Software::FragmentCall& call) {
     if (target.data == nullptr)
         return;
     const MaterialArguments& a = span.arguments;
-    forEachCovered(span, call, [&](std::uint32_t k, float coverage) {
-        const std::uint32_t x = call.x + k;
-        const Colour s = span.stack.absoluteMasks ? span.stackAt(x, call.y) : span.covered(x, call.y, coverage);
-        const Software::Float4 t = target.read(k);
-        const Colour d{t.r, t.g, t.b, t.a};
-        const Colour o = Maths::compose(a.alpha, a.colorMode, (a.legacy & 1u) != 0, s, d);
-        target.write(k, {o.r, o.g, o.b, o.a});
+    constexpr std::uint32_t chunk = Software::spanCapacity;
+    float sr[chunk], sg[chunk], sb[chunk], sa[chunk];
+    forEachPiece(call, [&](std::uint32_t first, std::uint32_t n) {
+        span.sourceRow(call.x + first, call.y, n, {sr, sg, sb, sa});
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const Software::Float4 t = target.read(first + k);
+            const Colour d{t.r, t.g, t.b, t.a};
+            const Colour o = Maths::compose(a.alpha, a.colorMode, (a.legacy & 1u) != 0, {sr[k], sg[k], sb[k], sa[k]}, d);
+            target.write(first + k, {o.r, o.g, o.b, o.a});
+        }
     });
 }
 
@@ -355,20 +388,21 @@ void materialSegmentFragment(Software::FragmentCall& call) {
     const MaterialSpan& span = call.drawState<MaterialSpan>();
     constexpr std::uint32_t chunk = Software::spanCapacity;
     float coverage[chunk];
-    for (std::uint32_t k = 0; k < call.count; ++k) {
-        if (k % chunk == 0)
-            span.coverageRow(call.x + k, call.y, std::min(chunk, call.count - k), coverage);
-        const float c = coverage[k % chunk];
-        const Colour s = span.stackAt(call.x + k, call.y);
-        const Colour inside = Maths::scaled(s, c);
-        const Colour outside = Maths::scaled(s, 1.0f - c);
-        const float in[4] = {inside.r, inside.g, inside.b, inside.a};
-        const float out[4] = {outside.r, outside.g, outside.b, outside.a};
+    float sr[chunk], sg[chunk], sb[chunk], sa[chunk];
+    forEachPiece(call, [&](std::uint32_t first, std::uint32_t n) {
+        span.coverageRow(call.x + first, call.y, n, coverage);
+        span.stackRow(call.x + first, call.y, n, {sr, sg, sb, sa});
+        const float* const s[4] = {sr, sg, sb, sa};
         for (std::uint32_t channel = 0; channel < 4; ++channel) {
-            call.color(0, channel)[k] = in[channel];
-            call.color(1, channel)[k] = out[channel];
+            float* const inside = call.color(0, channel) + first;
+            float* const outside = call.color(1, channel) + first;
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const float c = coverage[k];
+                inside[k] = s[channel][k] * c;
+                outside[k] = s[channel][k] * (1.0f - c);
+            }
         }
-    }
+    });
 }
 
 void materialMaskKernel(const Software::ThreadgroupCall& call) {

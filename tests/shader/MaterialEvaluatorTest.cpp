@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -316,6 +318,203 @@ TEST(MaterialEvaluator, UniformStacksAreTheSameAtEveryPixel)
     stack.layers = layers;
     EXPECT_TRUE(uniformStack(stack, 1, 2));
     EXPECT_FALSE(uniformStack(stack, 0, 2));
+}
+
+
+// A stack along a row gives each pixel's colour bit for bit.
+[[nodiscard]] bool sameBits(const Colour& a, const Colour& b)
+{
+    return std::bit_cast<std::uint32_t>(a.r) == std::bit_cast<std::uint32_t>(b.r) &&
+           std::bit_cast<std::uint32_t>(a.g) == std::bit_cast<std::uint32_t>(b.g) &&
+           std::bit_cast<std::uint32_t>(a.b) == std::bit_cast<std::uint32_t>(b.b) &&
+           std::bit_cast<std::uint32_t>(a.a) == std::bit_cast<std::uint32_t>(b.a);
+}
+
+/// A gradient layer of a topology over a unit square of `width` pixels
+/// turned by `angle` radians about raster (ox, oy).
+[[nodiscard]] MaterialLayer turnedGradient(std::uint32_t topology, std::uint32_t interpolation, std::uint32_t tiling,
+                                           std::uint32_t first, std::uint32_t count, float width, float angle,
+                                           float ox, float oy)
+{
+    MaterialLayer layer = axialGradient(interpolation, first, count, width);
+    layer.topology = topology;
+    layer.tiling = {tiling, tiling};
+    const float c = std::cos(angle) / width;
+    const float s = std::sin(angle) / width;
+    layer.contentMatrix.columns[0].x = c;
+    layer.contentMatrix.columns[1].x = s;
+    layer.contentMatrix.columns[0].y = -s;
+    layer.contentMatrix.columns[1].y = c;
+    layer.contentMatrix.columns[3].x = -(ox * c + oy * s);
+    layer.contentMatrix.columns[3].y = ox * s - oy * c;
+    return layer;
+}
+
+TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
+{
+    // Vertex sets: two stops; many; one; coincident; transparent; unsorted;
+    // a NaN position; a narrow band.
+    std::vector<GradientVertex> vertices{vertex(0.0f, 1, 0, 0), vertex(1.0f, 0, 0, 1)};
+    const std::uint32_t manyFirst = 2;
+    for (int k = 0; k < 17; ++k)
+        vertices.push_back(vertex(static_cast<float>(k) / 16.0f, k % 3 == 0, k % 2, k % 5 == 0 ? 1.0f : 0.25f,
+                                  0.5f + static_cast<float>(k % 4) / 8.0f));
+    const std::uint32_t oneFirst = 19;
+    vertices.push_back(vertex(0.4f, 0.2f, 0.6f, 0.9f, 0.7f));
+    const std::uint32_t coincidentFirst = 20;
+    for (const float x : {0.0f, 0.3f, 0.3f, 0.3f, 0.7f, 1.0f})
+        vertices.push_back(vertex(x, x, 1.0f - x, 0.5f, x > 0.5f ? 1.0f : 0.0f));
+    vertices[coincidentFirst + 2].color[1] = 0.0f;
+    const std::uint32_t transparentFirst = 26;
+    vertices.push_back(vertex(0.1f, 1, 1, 0, 0));
+    vertices.push_back(vertex(0.5f, 0, 1, 1, 1));
+    vertices.push_back(vertex(0.9f, 1, 0, 1, 0));
+    const std::uint32_t unsortedFirst = 29;
+    for (const float x : {0.5f, 0.2f, 0.8f, 0.6f, 0.1f})
+        vertices.push_back(vertex(x, x, 0.5f, 1.0f - x));
+    const std::uint32_t nanFirst = 34;
+    for (const float x : {0.0f, 0.5f, NAN, 1.0f})
+        vertices.push_back(vertex(x, 1, x > 0.25f, 0));
+    const std::uint32_t bandFirst = 38;
+    for (const float x : {0.49f, 0.5f, 0.51f})
+        vertices.push_back(vertex(x, x, 0, 1, 0.5f));
+
+    MaterialLayer colour = baseLayer(0);
+    colour.color = {0.8f, 0.4f, 0.2f, 0.5f};
+    MaterialLayer noise = colour;
+    noise.noiseKind = 2;
+    noise.noiseAmplitude = 0.2f;
+    noise.noiseSeed = 77;
+    MaterialLayer adjust = baseLayer(3);
+    adjust.isFilter = 1;
+    adjust.hue = 40.0f;
+    adjust.contrast = 0.3f;
+    MaterialLayer map = baseLayer(5);
+    map.isFilter = 1;
+    map.interpolation = 1;
+    map.firstVertex = manyFirst;
+    map.vertexCount = 17;
+    MaterialLayer blur = baseLayer(6);
+    blur.isFilter = 1;
+    MaterialLayer cellular = turnedGradient(4, 1, 3, transparentFirst, 3, 50.0f, 0.3f, 10.0f, 5.0f);
+    cellular.interpolation = 8;
+    MaterialLayer offsetMask = colour;
+    offsetMask.maskOffset = {2.0f, -1.0f};
+    offsetMask.pixelMatrix.columns[0] = {1.0f, 0.0f};
+    offsetMask.pixelMatrix.columns[1] = {0.0f, 1.0f};
+    MaterialLayer strokeMask = offsetMask;
+    strokeMask.maskType = 2;
+    strokeMask.maskThicknessBlur = {3.0f, 0.0f};
+    MaterialLayer blurredMask = colour;
+    blurredMask.maskThicknessBlur = {0.0f, 2.0f};
+
+    const auto gradient = [](std::uint32_t topology, std::uint32_t interpolation, std::uint32_t tiling,
+                             std::uint32_t first, std::uint32_t count, float width, float angle) {
+        return turnedGradient(topology, interpolation, tiling, first, count, width, angle, 7.0f, -3.0f);
+    };
+    const float quarter = std::numbers::pi_v<float> / 4.0f;
+    const auto faded = [](MaterialLayer layer, std::uint32_t alpha, std::uint32_t colorMode, float opacity,
+                          float sharpness) {
+        layer.alpha = alpha;
+        layer.colorMode = colorMode;
+        layer.opacity = opacity;
+        layer.sharpness = sharpness;
+        return layer;
+    };
+    MaterialLayer legacy = gradient(0, 1, 0, 0, 2, 30.0f, 0.0f);
+    legacy.legacyGradient = 1;
+    legacy.legacy = 1;
+    MaterialLayer flat = gradient(0, 1, 1, 0, 2, 0.0f, 0.0f); // an infinite matrix: no parameter
+
+    struct Case {
+        const char* name;
+        std::vector<MaterialLayer> layers;
+        bool shape = false;
+        bool absolute = false;
+        bool masks = false;
+    };
+    std::vector<Case> cases = {
+        {"colour", {colour}},
+        {"noise", {noise}},
+        {"cellular", {cellular}},
+        {"legacy", {legacy}},
+        {"no parameter", {flat}},
+        {"filters", {gradient(2, 5, 3, manyFirst, 17, 40.0f, 0.0f), adjust, map, blur}},
+        {"faded layers", {faded(gradient(0, 1, 0, 0, 2, 13.0f, 0.2f), 1, 0, 0.6f, 0.0f),
+                          faded(gradient(1, 3, 3, unsortedFirst, 5, 20.0f, 0.0f), 3, 13, 0.5f, 0.4f),
+                          faded(colour, 9, 20, 2.0f, 1.0f)}},
+        {"masks from a shape", {offsetMask, strokeMask, gradient(0, 1, 1, 0, 2, 25.0f, quarter)}, true},
+        {"absolute masks", {gradient(0, 1, 2, bandFirst, 3, 30.0f, 0.0f), colour}, true, true},
+        {"blurred masks", {blurredMask, gradient(0, 1, 0, 0, 2, 9.0f, 0.0f)}, false, false, true},
+    };
+    // Every gradient kind along a parameter, with every tiling, through each
+    // set of vertices and interpolation, straight and turned.
+    struct Vertices {
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+    const Vertices sets[] = {{0, 2},           {manyFirst, 17}, {oneFirst, 1},    {coincidentFirst, 6},
+                             {transparentFirst, 3}, {unsortedFirst, 5}, {nanFirst, 4}, {bandFirst, 3}, {0, 0}};
+    for (std::uint32_t topology = 0; topology < 4; ++topology)
+        for (std::uint32_t tiling = 0; tiling < 7; ++tiling)
+            for (const Vertices& set : sets)
+                for (const std::uint32_t interpolation : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 9u, 12u})
+                    cases.push_back({"gradient",
+                                     {gradient(topology, interpolation, tiling, set.first, set.count,
+                                               topology == 0 ? 37.0f : 150.0f, tiling % 2 == 0 ? 0.0f : 0.7f)}});
+
+    const ShapeField square = [] {
+        ShapeField shape;
+        shape.rectangle = true;
+        shape.unitMatrix = Float4x4::identity();
+        shape.unitMatrix.columns[0].x = 0.1f;
+        shape.unitMatrix.columns[1].y = 0.1f;
+        shape.unitMatrix.columns[3].x = -1.0f;
+        shape.unitMatrix.columns[3].y = -1.0f;
+        shape.unitBox = {0.0f, 0.0f, 1.0f, 1.0f};
+        return shape;
+    }();
+    const TarvoCore::Foundation::GPU::Software::Texture masks;
+    // Rows: their first pixel, their length (within a chunk, across one,
+    // far out) and each with a stack below or the pixels' own.
+    struct Row {
+        std::int64_t x;
+        std::int64_t y;
+        std::uint32_t count;
+    };
+    const Row rows[] = {{0, 0, 1}, {-20, 3, 16}, {5, 11, 64}, {-70, 14, 150}, {100000, -7, 40}, {-3000000, 9, 20}};
+    for (const Case& c : cases) {
+        LayerStack stack;
+        stack.layers = c.layers;
+        stack.vertices = vertices;
+        stack.shape = c.shape || c.absolute ? &square : nullptr;
+        stack.absoluteMasks = c.absolute;
+        stack.masks = c.masks ? &masks : nullptr;
+        stack.below = {0.1f, 0.2f, 0.0f, 0.3f};
+        const std::size_t end = c.layers.size();
+        for (const Row& row : rows) {
+            std::vector<float> r(row.count), g(row.count), b(row.count), a(row.count);
+            std::vector<Colour> below(row.count);
+            for (std::uint32_t k = 0; k < row.count; ++k)
+                below[k] = {0.0f, 0.01f * static_cast<float>(k % 50), 0.5f, 0.5f + 0.01f * static_cast<float>(k % 50)};
+            for (const bool ownBelow : {false, true}) {
+                evaluateStackRow(stack, 0, end, row.x, row.y, row.count, ownBelow ? below.data() : nullptr,
+                                 {r.data(), g.data(), b.data(), a.data()});
+                for (std::uint32_t k = 0; k < row.count; ++k) {
+                    const std::int64_t x = row.x + k;
+                    LayerStack pixel = stack;
+                    if (ownBelow)
+                        pixel.below = below[k];
+                    const Colour expected = evaluateStack(
+                        pixel, 0, end, {static_cast<float>(x) + 0.5f, static_cast<float>(row.y) + 0.5f}, x, row.y);
+                    ASSERT_TRUE(sameBits({r[k], g[k], b[k], a[k]}, expected))
+                        << c.name << " (layer 0: topology " << c.layers[0].topology << ", interpolation "
+                        << c.layers[0].interpolation << ", tiling " << c.layers[0].tiling.x << ", vertices "
+                        << c.layers[0].firstVertex << ") at " << x << ", " << row.y << (ownBelow ? " over its own" : "");
+                }
+            }
+        }
+    }
 }
 
 } // namespace
