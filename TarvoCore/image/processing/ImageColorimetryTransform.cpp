@@ -208,7 +208,7 @@ namespace TarvoCore::Foundation::Image::Processing
         }
 
         std::optional<Container::StorageVariant> ColorimetryTransformToUInt8(
-            const Container::StorageVariant& image, const ColorimetryTransformOptions& options)
+            const Container::StorageVariant& image, const ColorimetryTransformOptions& options, std::size_t threads)
         {
             if (!options.enabled || options.source.isIdentityWith(options.target) ||
                 image.valueless_by_exception())
@@ -226,10 +226,23 @@ namespace TarvoCore::Foundation::Image::Processing
                  options.clampNegatives, options.proofing});
             Container::StorageVariant result =
                 Container::MakeStorage(Type::UInt8, image.format(), image.encoding(), image.size());
-            const std::uint64_t pixels = image.countPerVolume();
-            if (!transform.applyQuantised8(static_cast<const float*>(image.pointer()),
-                                           static_cast<std::uint8_t*>(result.pointer()), pixels))
+            const auto* const source = static_cast<const float*>(image.pointer());
+            auto* const destination = static_cast<std::uint8_t*>(result.pointer());
+            // Whether the transform converts this way at all (no pixels yet).
+            if (!transform.applyQuantised8(source, destination, 0))
                 return std::nullopt;
+            const std::uint64_t pixels = image.countPerVolume();
+            const std::uint64_t values = layout.channels + layout.extraChannels;
+            const std::uint64_t pieces = std::clamp<std::uint64_t>(pixels / kMinimumPixelsPerPiece, 1,
+                                                                   std::max<std::size_t>(threads, 1) * 4);
+            const std::uint64_t perPiece = (pixels + pieces - 1) / pieces;
+            auto work = [&](std::size_t piece) {
+                const std::uint64_t begin = std::min(pixels, piece * perPiece);
+                const std::uint64_t count = std::min(perPiece, pixels - begin);
+                static_cast<void>(transform.applyQuantised8(source + begin * values, destination + begin * values,
+                                                            count));
+            };
+            Concurrency::Detail::runParallel(static_cast<std::size_t>(pieces), threads, work);
             return result;
         }
 

@@ -84,13 +84,15 @@ namespace TarvoCore::Foundation::Image::Processing
         [[nodiscard]] Colorimetry::PixelLayout pixelLayoutOf(Channel::Type type, Channel::Format format) noexcept;
 
         /// ColorimetryTransform followed by the normalised conversion to
-        /// UInt8 (ChannelTypeTransform), in one pass on the calling thread,
-        /// byte for byte; no value when that pass does not apply: not a
-        /// normalised Float image of three colour channels, a colour step
-        /// that converts nothing or works in another type, or curves the
-        /// pass cannot follow.
+        /// UInt8 (ChannelTypeTransform), in one pass with at most `threads`
+        /// participants (the calling thread alone by default), byte for
+        /// byte; no value when that pass does not apply: not a normalised
+        /// Float image of three colour channels, a colour step that
+        /// converts nothing or works in another type, or curves the pass
+        /// cannot follow.
         [[nodiscard]] std::optional<Container::StorageVariant> ColorimetryTransformToUInt8(
-            const Container::StorageVariant& image, const ColorimetryTransformOptions& options);
+            const Container::StorageVariant& image, const ColorimetryTransformOptions& options,
+            std::size_t threads = 1);
 
         /// ColorimetryTransform with at most `threads` participants.
         [[nodiscard]] Container::StorageVariant ColorimetryTransform(Container::StorageVariant&& image,

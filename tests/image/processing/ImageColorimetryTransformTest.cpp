@@ -288,17 +288,22 @@ TEST(ImageColorimetryTransform, ColourStraightToBytesGivesTheTwoStepsBytes)
         for (std::uint64_t i = 0; i < count; ++i)
             floats[i] = values[(i * 7) % values.size()]; // every channel sees every value
         const auto o = options(Profile::LinearSRGB(), *c.target, true);
-        const auto bytes = Image::Processing::Detail::ColorimetryTransformToUInt8(image, o);
-        ASSERT_TRUE(bytes.has_value());
         const StorageVariant expected = Image::Processing::Detail::ChannelTypeTransform(
             Image::Processing::ColorimetryTransform(StorageVariant(image), o), Type::UInt8);
-        ASSERT_EQ(bytes->type(), Type::UInt8);
-        ASSERT_EQ(bytes->format(), c.format);
-        const auto* got = static_cast<const std::uint8_t*>(bytes->pointer());
-        const auto* want = static_cast<const std::uint8_t*>(expected.pointer());
-        for (std::uint64_t i = 0; i < count; ++i)
-            ASSERT_EQ(int(got[i]), int(want[i])) << "value " << floats[i] << " (bits " << std::hex
-                                                 << std::bit_cast<std::uint32_t>(floats[i]) << ")";
+        // On one thread and in pieces on several.
+        for (const std::size_t threads : {1u, 4u})
+        {
+            const auto bytes = Image::Processing::Detail::ColorimetryTransformToUInt8(image, o, threads);
+            ASSERT_TRUE(bytes.has_value());
+            ASSERT_EQ(bytes->type(), Type::UInt8);
+            ASSERT_EQ(bytes->format(), c.format);
+            const auto* got = static_cast<const std::uint8_t*>(bytes->pointer());
+            const auto* want = static_cast<const std::uint8_t*>(expected.pointer());
+            for (std::uint64_t i = 0; i < count; ++i)
+                ASSERT_EQ(int(got[i]), int(want[i])) << "value " << floats[i] << " (bits " << std::hex
+                                                     << std::bit_cast<std::uint32_t>(floats[i]) << ") on " << threads
+                                                     << " threads";
+        }
     }
 
     // Other types, an identity and a grey image take the two steps.

@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/document/plan/ImageReadBack.hpp"
 
 #include "TarvoCore/graphics/document/plan/ColorReadBack.hpp"
+#include "TarvoCore/image/ParallelRunner.hpp"
 #include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
 #include "TarvoCore/image/processing/DitherTransform.hpp"
 #include "TarvoCore/image/processing/ImageColorimetryTransform.hpp"
@@ -12,6 +13,7 @@ namespace TarvoCore::Graphics::Document::Detail {
 
 namespace Processing = Foundation::Image::Processing;
 namespace Channel = Foundation::Image::Channel;
+namespace Container = Foundation::Image::Container;
 
 Foundation::Math::float4x4 FitTransform::matrix() const noexcept {
     Foundation::Math::float4x4 m = Foundation::Math::float4x4::identity();
@@ -73,9 +75,23 @@ Foundation::Functional::CallSequence makeImagePostprocessingTransform(Foundation
     Processing::DitherMode const mode = ditherValue >= 1 && ditherValue <= 7
                                             ? static_cast<Processing::DitherMode>(ditherValue)
                                             : Processing::DitherMode::Unspecified;
-    return Foundation::Functional::CallSequence(Processing::MakeColorimetryTransform(std::move(options)),
-                                                Processing::MakeDitherTransform(mode, target),
-                                                Processing::MakeChannelTypeTransform(target));
+    Foundation::Functional::CallSequence steps(Processing::MakeColorimetryTransform(options),
+                                               Processing::MakeDitherTransform(mode, target),
+                                               Processing::MakeChannelTypeTransform(target));
+    if (target != Channel::Type::UInt8 || (ditherValue >= 1 && ditherValue <= 7)) {
+        return steps;
+    }
+    // Bytes without dither: the colour straight to bytes where the
+    // conversion has a pass of its own for that (the same bytes), the three
+    // steps otherwise.
+    return Foundation::Functional::CallSequence(
+        [options = std::move(options), steps = std::move(steps)](Container::StorageVariant&& image) {
+            if (auto bytes = Processing::Detail::ColorimetryTransformToUInt8(
+                    image, options, Foundation::Concurrency::Detail::hardwareThreadCount())) {
+                return std::move(*bytes);
+            }
+            return steps(std::move(image));
+        });
 }
 
 } // namespace TarvoCore::Graphics::Document::Detail

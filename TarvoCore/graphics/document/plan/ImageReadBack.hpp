@@ -44,7 +44,9 @@ struct FitTransform {
 // the input profile to validateOutputProfile(input, output) (optimised
 // working type, black-point compensation, negatives kept); ordered or
 // diffused dithering for ColorDither 1 to 7 towards the element type; the
-// element type for ColorType 1 to 12 (any other value keeps the type).
+// element type for ColorType 1 to 12 (any other value keeps the type). Bytes
+// without dither come from the colour in one pass where the conversion has
+// one, with the same result.
 [[nodiscard]] Foundation::Functional::CallSequence makeImagePostprocessingTransform(
     Foundation::Colorimetry::Profile const& input, Foundation::Colorimetry::Profile const& output, Enum::ColorType type,
     Enum::ColorDither dither);
