@@ -46,8 +46,21 @@ namespace {
     return std::signbit(v) ? -std::fabs(y) : std::fabs(y);
 }
 
+// Detail::quantised8, inlined into the loops over pixels.
+[[gnu::always_inline]] inline std::uint8_t quantisedByte(float value) noexcept
+{
+    constexpr std::int32_t one = std::bit_cast<std::int32_t>(1.0f);
+    constexpr std::int32_t infinity = std::bit_cast<std::int32_t>(std::numeric_limits<float>::infinity());
+    std::int32_t bits = std::bit_cast<std::int32_t>(value);
+    bits = bits > infinity ? 0 : bits;
+    bits = bits > one ? one : bits;
+    bits = bits < 0 ? 0 : bits;
+    const float v = std::bit_cast<float>(bits) * 255.0f + 0.5f;
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(v));
+}
+
 // One colour through a chain's input curves and matrix: the linear output.
-void linearOf(const Detail::MatrixShaperChain& chain, const float in[3], float linear[3]) noexcept
+[[gnu::always_inline]] inline void linearOf(const Detail::MatrixShaperChain& chain, const float in[3], float linear[3]) noexcept
 {
     const float r = decoded(chain.input[0], in[0]);
     const float g = decoded(chain.input[1], in[1]);
@@ -76,6 +89,33 @@ void convert(const Detail::MatrixShaperChain& chain, const float in[3], float ou
     for (std::uint32_t step = 128; step != 0; step >>= 1)
         at += linear >= table.thresholds[at + step] ? step : 0;
     return static_cast<std::uint8_t>(at);
+}
+
+// byteOf, starting from `guess`: the thresholds rise (bisection finds each
+// from the one before), so the byte is the b with thresholds[b] <= linear <
+// thresholds[b + 1] (byte 0 without the lower bound, 255 without the upper
+// one), reached from a neighbouring guess in a step or two; farther ones
+// are searched for. NaN fails every comparison and walks down to 0, as in
+// byteOf.
+[[nodiscard]] std::uint8_t byteNear(const Detail::ByteThresholds& table, float linear, std::uint8_t guess) noexcept
+{
+    constexpr std::uint32_t steps = 2;
+    const auto& t = table.thresholds;
+    std::uint32_t b = guess;
+    if (b > 0 && !(linear >= t[b])) {
+        for (std::uint32_t k = 0; k < steps; ++k) {
+            --b;
+            if (b == 0 || linear >= t[b])
+                return static_cast<std::uint8_t>(b);
+        }
+        return byteOf(table, linear);
+    }
+    for (std::uint32_t k = 0; k <= steps; ++k) {
+        if (b == 255 || !(linear >= t[b + 1]))
+            return static_cast<std::uint8_t>(b);
+        ++b;
+    }
+    return byteOf(table, linear);
 }
 
 // The thresholds of an output curve, or none when they would not give the
@@ -234,14 +274,7 @@ void convertPixels(const Detail::MatrixShaperChain& chain, const void* source, v
 
 std::uint8_t Detail::quantised8(float value) noexcept
 {
-    constexpr std::int32_t one = std::bit_cast<std::int32_t>(1.0f);
-    constexpr std::int32_t infinity = std::bit_cast<std::int32_t>(std::numeric_limits<float>::infinity());
-    std::int32_t bits = std::bit_cast<std::int32_t>(value);
-    bits = bits > infinity ? 0 : bits;
-    bits = bits > one ? one : bits;
-    bits = bits < 0 ? 0 : bits;
-    const float v = std::bit_cast<float>(bits) * 255.0f + 0.5f;
-    return static_cast<std::uint8_t>(static_cast<std::int32_t>(v));
+    return quantisedByte(value);
 }
 
 void Detail::MatrixShaperChain::apply(const void* source, void* destination, std::uint64_t count) const noexcept
@@ -380,14 +413,18 @@ bool Transform::applyQuantised8(const float* source, std::uint8_t* destination, 
         return false;
     const auto& tables = *record_->thresholds;
     const std::uint64_t stride = 3 + chain.extraChannels;
+    // Neighbouring pixels mostly share their bytes or lie a byte apart: each
+    // channel starts from its last byte.
+    std::uint8_t last[3] = {};
     for (std::uint64_t i = 0; i < count; ++i, source += stride, destination += stride) {
         float linear[3];
         linearOf(chain, source, linear);
-        destination[0] = byteOf(tables[0], linear[0]);
-        destination[1] = byteOf(tables[1], linear[1]);
-        destination[2] = byteOf(tables[2], linear[2]);
+        for (std::size_t c = 0; c < 3; ++c) {
+            last[c] = byteNear(tables[c], linear[c], last[c]);
+            destination[c] = last[c];
+        }
         for (std::uint64_t e = 3; e < stride; ++e)
-            destination[e] = Detail::quantised8(source[e]);
+            destination[e] = quantisedByte(source[e]);
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -279,30 +280,36 @@ TEST(ImageColorimetryTransform, ColourStraightToBytesGivesTheTwoStepsBytes)
     const Case cases[] = {{"sRGB with alpha", Format::RGBA, &Profile::sRGB()},
                           {"sRGB", Format::RGB, &Profile::sRGB()},
                           {"Display P3", Format::RGBA, &Profile::ExtendedDisplayP3()}};
+    // Every channel sees every value; in order, a channel's neighbouring
+    // pixels take the same byte or the next across each edge, scattered,
+    // bytes far apart.
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        StorageVariant image = MakeStorage(Type::Float, c.format, Encoding::Normalised, {pixels, 1, 1});
-        auto* floats = static_cast<float*>(image.pointer());
-        const std::uint64_t count = image.countPerVolume() * image.countPerElement();
-        for (std::uint64_t i = 0; i < count; ++i)
-            floats[i] = values[(i * 7) % values.size()]; // every channel sees every value
-        const auto o = options(Profile::LinearSRGB(), *c.target, true);
-        const StorageVariant expected = Image::Processing::Detail::ChannelTypeTransform(
-            Image::Processing::ColorimetryTransform(StorageVariant(image), o), Type::UInt8);
-        // On one thread and in pieces on several.
-        for (const std::size_t threads : {1u, 4u})
+        for (const std::uint64_t step : {7u, 1u})
         {
-            const auto bytes = Image::Processing::Detail::ColorimetryTransformToUInt8(image, o, threads);
-            ASSERT_TRUE(bytes.has_value());
-            ASSERT_EQ(bytes->type(), Type::UInt8);
-            ASSERT_EQ(bytes->format(), c.format);
-            const auto* got = static_cast<const std::uint8_t*>(bytes->pointer());
-            const auto* want = static_cast<const std::uint8_t*>(expected.pointer());
+            SCOPED_TRACE(std::string(c.name) + (step == 1 ? " in order" : " scattered"));
+            StorageVariant image = MakeStorage(Type::Float, c.format, Encoding::Normalised, {pixels, 1, 1});
+            auto* floats = static_cast<float*>(image.pointer());
+            const std::uint64_t count = image.countPerVolume() * image.countPerElement();
             for (std::uint64_t i = 0; i < count; ++i)
-                ASSERT_EQ(int(got[i]), int(want[i])) << "value " << floats[i] << " (bits " << std::hex
-                                                     << std::bit_cast<std::uint32_t>(floats[i]) << ") on " << threads
-                                                     << " threads";
+                floats[i] = values[(i * step) % values.size()];
+            const auto o = options(Profile::LinearSRGB(), *c.target, true);
+            const StorageVariant expected = Image::Processing::Detail::ChannelTypeTransform(
+                Image::Processing::ColorimetryTransform(StorageVariant(image), o), Type::UInt8);
+            // On one thread and in pieces on several.
+            for (const std::size_t threads : {1u, 4u})
+            {
+                const auto bytes = Image::Processing::Detail::ColorimetryTransformToUInt8(image, o, threads);
+                ASSERT_TRUE(bytes.has_value());
+                ASSERT_EQ(bytes->type(), Type::UInt8);
+                ASSERT_EQ(bytes->format(), c.format);
+                const auto* got = static_cast<const std::uint8_t*>(bytes->pointer());
+                const auto* want = static_cast<const std::uint8_t*>(expected.pointer());
+                for (std::uint64_t i = 0; i < count; ++i)
+                    ASSERT_EQ(int(got[i]), int(want[i])) << "value " << floats[i] << " (bits " << std::hex
+                                                         << std::bit_cast<std::uint32_t>(floats[i]) << ") on " << threads
+                                                         << " threads";
+            }
         }
     }
 
