@@ -319,7 +319,10 @@ float Detail::thresholdAt(const LayerStack& stack, std::uint32_t matrix, std::in
 
 // Tiling and gradient parameters.
 
-bool Detail::tile(std::uint32_t tiling, float& t) noexcept {
+namespace {
+
+// Detail::tile, inlined into the loops along rows.
+[[gnu::always_inline]] inline bool tiled(std::uint32_t tiling, float& t) noexcept {
     if (!std::isfinite(t))
         return false;
     switch (tiling) {
@@ -347,6 +350,10 @@ bool Detail::tile(std::uint32_t tiling, float& t) noexcept {
         return true;
     }
 }
+
+} // namespace
+
+bool Detail::tile(std::uint32_t tiling, float& t) noexcept { return tiled(tiling, t); }
 
 float Detail::gradientParameter(const LayerStack& stack, std::uint32_t topology, Point p, Point raster) noexcept {
     switch (topology) {
@@ -663,8 +670,11 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
         }
         return low;
     };
-    const std::uint32_t begin = firstWhere(0, true, leftPasses);
-    const std::uint32_t end = firstWhere(begin, false, rightPasses);
+    // Rows mostly lie inside the window and the texture: the first and last
+    // pixels decide that without a search.
+    const std::uint32_t begin = count > 0 && leftPasses(0) ? 0 : firstWhere(0, true, leftPasses);
+    const std::uint32_t end =
+        begin < count && rightPasses(count - 1) ? count : firstWhere(begin, false, rightPasses);
     std::fill(out, out + begin, 0.0f);
     std::fill(out + end, out + count, 0.0f);
     if (begin >= end)
@@ -968,47 +978,112 @@ struct ChannelRows {
     return static_cast<float>(x + static_cast<std::int64_t>(k)) + 0.5f;
 }
 
-// A gradient layer's colours (generate) along n pixels of row y from pixel
-// x on: the content position of each pixel from its raster position as
-// transformPoint gives it, through the parameter and the tiling, its colour
-// from the interval of the last pixel while the parameter stays in its run.
-void gradientRow(const LayerStack& stack, const MaterialLayer& layer, std::span<const GradientVertex> vertices,
-                 std::int64_t x, std::int64_t y, std::uint32_t n, ChannelRows& out) noexcept {
-    const bool legacy = layer.legacyGradient != 0;
+// The parameters of a gradient layer along n pixels of row y from pixel x
+// on, through a tiling known at compile time: the content position of each
+// pixel from its raster position as transformPoint gives it, then
+// gradientParameter and tile; `drawn[k]` false where the tiling leaves
+// pixel k transparent.
+template <std::uint32_t Tiling>
+void gradientParameters(const LayerStack& stack, const MaterialLayer& layer, std::int64_t x, std::int64_t y,
+                        std::uint32_t n, float* t, bool* drawn) noexcept {
     const std::uint32_t topology = layer.topology;
-    const std::uint32_t tiling = layer.tiling.x;
-    const std::uint32_t interpolation = layer.interpolation;
     const Float4x4& m = layer.contentMatrix;
     const float ry = static_cast<float>(y) + 0.5f;
     // The products of the row's y, the same at every pixel.
     const float yx = ry * m.columns[1].x;
     const float yy = ry * m.columns[1].y;
-    const bool interval = !vertices.empty() && betweenVertices(interpolation);
-    AlongInterval run;
-    run.low = std::numeric_limits<float>::infinity(); // holds nothing yet
     for (std::uint32_t k = 0; k < n; ++k) {
         const float rx = rowPosition(x, k);
-        float t = rx * m.columns[0].x + yx + m.columns[3].x;
+        float u = rx * m.columns[0].x + yx + m.columns[3].x;
         if (topology != 0) {
-            const Point p{t, rx * m.columns[0].y + yy + m.columns[3].y};
-            t = Detail::gradientParameter(stack, topology, p, {rx, ry});
+            const Point p{u, rx * m.columns[0].y + yy + m.columns[3].y};
+            u = Detail::gradientParameter(stack, topology, p, {rx, ry});
         }
-        if (!Detail::tile(tiling, t)) {
+        drawn[k] = tiled(Tiling, u);
+        t[k] = u;
+    }
+}
+
+// A gradient layer's colours (generate) along n pixels of row y from pixel
+// x on: each pixel's colour from the interval of the pixel before while the
+// parameter stays in its run; when every pixel's parameter lies in the first
+// pixel's run, the interpolation between its two vertices channel by
+// channel over the row.
+void gradientRow(const LayerStack& stack, const MaterialLayer& layer, std::span<const GradientVertex> vertices,
+                 std::int64_t x, std::int64_t y, std::uint32_t n, ChannelRows& out) noexcept {
+    const bool legacy = layer.legacyGradient != 0;
+    const std::uint32_t interpolation = layer.interpolation;
+    float t[rowChunk];
+    bool drawn[rowChunk];
+    switch (layer.tiling.x) {
+    case 0: gradientParameters<0>(stack, layer, x, y, n, t, drawn); break;
+    case 1: gradientParameters<1>(stack, layer, x, y, n, t, drawn); break;
+    case 2: gradientParameters<2>(stack, layer, x, y, n, t, drawn); break;
+    case 3: gradientParameters<3>(stack, layer, x, y, n, t, drawn); break;
+    case 4: gradientParameters<4>(stack, layer, x, y, n, t, drawn); break;
+    case 5: gradientParameters<5>(stack, layer, x, y, n, t, drawn); break;
+    default: gradientParameters<6>(stack, layer, x, y, n, t, drawn); break;
+    }
+    if (vertices.empty() || !betweenVertices(interpolation)) {
+        for (std::uint32_t k = 0; k < n; ++k)
+            out.set(k, drawn[k] ? Detail::interpolateAlong(vertices, interpolation, legacy, t[k]) : Colour{});
+        return;
+    }
+    AlongInterval run;
+    run.low = std::numeric_limits<float>::infinity(); // holds nothing yet
+    if (n > 0 && drawn[0] && std::isfinite(t[0])) {
+        run = intervalAt(vertices, interpolation, legacy, t[0]);
+        bool all = true;
+        for (std::uint32_t k = 0; k < n; ++k)
+            all = all && drawn[k] && run.holds(t[k]);
+        if (all && run.fixed) {
+            std::fill(out.r, out.r + n, run.colour.r);
+            std::fill(out.g, out.g + n, run.colour.g);
+            std::fill(out.b, out.b + n, run.colour.b);
+            std::fill(out.a, out.a + n, run.colour.a);
+            return;
+        }
+        if (all && interpolation == Linear) {
+            // AlongInterval::at for a linear interpolation, a channel at a time.
+            float f[rowChunk];
+            const float x0 = run.x0;
+            const float width = run.width;
+            if (run.rising)
+                for (std::uint32_t k = 0; k < n; ++k)
+                    f[k] = (t[k] - x0) / width;
+            else
+                std::fill(f, f + n, 0.0f);
+            const Colour c1 = run.c1;
+            const Colour rise = run.rise;
+            for (std::uint32_t k = 0; k < n; ++k) {
+                out.r[k] = c1.r + rise.r * f[k];
+                out.g[k] = c1.g + rise.g * f[k];
+                out.b[k] = c1.b + rise.b * f[k];
+                out.a[k] = c1.a + rise.a * f[k];
+            }
+            if (legacy)
+                for (std::uint32_t k = 0; k < n; ++k) {
+                    const float alpha = out.a[k];
+                    out.r[k] = out.r[k] * alpha;
+                    out.g[k] = out.g[k] * alpha;
+                    out.b[k] = out.b[k] * alpha;
+                }
+            return;
+        }
+    }
+    for (std::uint32_t k = 0; k < n; ++k) {
+        if (!drawn[k]) {
             out.set(k, {});
             continue;
         }
-        if (!interval) {
-            out.set(k, Detail::interpolateAlong(vertices, interpolation, legacy, t));
-            continue;
-        }
-        if (!run.holds(t)) {
-            if (!std::isfinite(t)) {
+        if (!run.holds(t[k])) {
+            if (!std::isfinite(t[k])) {
                 out.set(k, {});
                 continue;
             }
-            run = intervalAt(vertices, interpolation, legacy, t);
+            run = intervalAt(vertices, interpolation, legacy, t[k]);
         }
-        out.set(k, run.at(t));
+        out.set(k, run.at(t[k]));
     }
 }
 
