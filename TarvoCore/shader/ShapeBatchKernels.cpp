@@ -57,6 +57,8 @@ void drawShapes(Software::ThreadgroupCall const& call) {
     }
     CoverageRowWriter const write(target);
     float values[shapeBlockSide];
+    // A block the shape covers whole is 1 wherever its rows may be covered.
+    bool const covered = shape.covers(first, y0, end, y1);
     for (std::int64_t y = y0; y < y1; ++y) {
         std::int64_t const ty = y + group.placementY;
         if (ty < 0 || ty >= std::int64_t{target.height}) {
@@ -65,9 +67,13 @@ void drawShapes(Software::ThreadgroupCall const& call) {
         auto const [coveredFirst, coveredEnd] = shape.frame.columns(y);
         std::int64_t const a = std::clamp(coveredFirst, first, end);
         std::int64_t const b = std::clamp(coveredEnd, a, end);
-        for (std::int64_t x = first; x < end; ++x) {
-            values[x - first] = x >= a && x < b ? shape.at(x, y) : 0.0f;
+        std::fill(values, values + (a - first), 0.0f);
+        if (covered) {
+            std::fill(values + (a - first), values + (b - first), 1.0f);
+        } else {
+            shape.row(y, a, b, values + (a - first));
         }
+        std::fill(values + (b - first), values + (end - first), 0.0f);
         write(static_cast<std::uint32_t>(first + group.placementX), static_cast<std::uint32_t>(ty), values,
               static_cast<std::uint32_t>(end - first));
     }

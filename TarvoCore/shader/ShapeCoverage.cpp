@@ -1,9 +1,10 @@
-// Sections: pixel frames and pies; rectangles; superellipses; polygrams.
+// Sections: pixel frames and pies; rectangles; superellipses; polygrams; rows.
 #include "TarvoCore/shader/ShapeCoverage.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -91,6 +92,29 @@ template <typename Test>
         }
     }
     return static_cast<float>(inside) / sampleCount;
+}
+
+// sampleFraction of the test x^2 + y^2 <= 1, four samples at a time with
+// the scalar arithmetic lane by lane.
+[[nodiscard]] float unitCircleFraction(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
+    using Floats = float __attribute__((vector_size(16)));
+    using Masks = std::int32_t __attribute__((vector_size(16)));
+    constexpr int lanes = 4;
+    SampleOffsets const o(f, px, py);
+    Masks inside{};
+    for (int j = 0; j < down; ++j) {
+        float const rx = o.y[j] * f.l10;
+        float const ry = o.y[j] * f.l11;
+        for (int i = 0; i < across; i += lanes) {
+            Floats ox;
+            std::memcpy(&ox, o.x + i, sizeof ox);
+            Floats const ux = ox * f.l00 + rx;
+            Floats const uy = ox * f.l01 + ry;
+            // A true lane is -1.
+            inside -= ux * ux + uy * uy <= 1.0f;
+        }
+    }
+    return static_cast<float>(inside[0] + inside[1] + inside[2] + inside[3]) / sampleCount;
 }
 
 [[nodiscard]] PieTest makePieTest(ShapePie const& pie) noexcept {
@@ -396,6 +420,16 @@ float SuperellipseCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounde
             return 1.0f;
         }
     }
+    if (n == 2.0f && pie.kind == ShapePieKind::Full) {
+        return unitCircleFraction(frame, x, y);
+    }
+    return sampleFraction(frame, x, y, [this](Float2 u) { return contains(u) && pie.contains(u); });
+}
+
+float SuperellipseCoverage::eachSampled(std::int64_t x, std::int64_t y) const noexcept {
+    if (!valid || pie.kind == ShapePieKind::Empty) {
+        return 0.0f;
+    }
     return sampleFraction(frame, x, y, [this](Float2 u) { return contains(u) && pie.contains(u); });
 }
 
@@ -574,6 +608,466 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
 
 float PolygramCoverage::eachSampled(std::int64_t x, std::int64_t y) const noexcept {
     return evaluate(x, y, false, false);
+}
+
+// ---- Rows ----------------------------------------------------------------------------
+//
+// A row's pixels are settled together where their exact positions (worked
+// out in double) keep a margin from every bound of the shape that is far
+// above the rounding of the float path: the margin is 1e-4 of the largest
+// coordinate magnitudes involved, the float path rounds to 2^-24 of them a
+// step and widens its pixel boxes by 1e-5 of them. A pixel whose box lies
+// that far inside the part of the shape where contains() passes without an
+// arc test (or inside the inner radius) takes 1 on every path of evaluate;
+// one whose box lies that far outside every sample that could pass, and
+// whose centre lies that far outside the inner radius, takes 0.
+
+namespace {
+
+// Pixel offsets from the shape's centre beyond which rows are evaluated
+// pixel by pixel.
+constexpr std::int64_t rowReach = std::int64_t{1} << 22;
+constexpr double unbounded = std::numeric_limits<double>::infinity();
+// The relative slack of a level bound in double: far above powf's error.
+constexpr double rowLevelSlack = 1e-4;
+
+// The pixels [first, end) of a row.
+struct Run {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+
+    [[nodiscard]] bool empty() const noexcept { return first >= end; }
+};
+
+// The values of a row's parameter t in [lo, hi]; empty unless lo <= hi.
+struct Interval {
+    double lo = -unbounded;
+    double hi = unbounded;
+};
+
+constexpr Interval nothing{1.0, 0.0};
+
+[[nodiscard]] Interval meet(Interval a, Interval b) noexcept {
+    return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+}
+
+// The exact shape-space centre of a row's pixel x: (px + t dx, py + t dy)
+// with t = (x - kx) + 0.5 - fx, as PixelFrame::at computes it in float.
+struct RowLine {
+    double px = 0.0, py = 0.0, dx = 0.0, dy = 0.0;
+    double fx = 0.0;
+    std::int64_t kx = 0;
+    Run pixels;
+    // Half the extents of a pixel's box and the distance of its corners
+    // from its centre.
+    double hx = 0.0, hy = 0.0, diagonal = 0.0;
+    double margin = 0.0;
+    bool usable = false;
+
+    [[nodiscard]] double t(std::int64_t x) const noexcept { return static_cast<double>(x - kx) + (0.5 - fx); }
+
+    // lo <= a + b t <= hi.
+    [[nodiscard]] static Interval between(double a, double b, double lo, double hi) noexcept {
+        if (!(lo <= hi)) {
+            return nothing;
+        }
+        if (b > 0.0) {
+            return {(lo - a) / b, (hi - a) / b};
+        }
+        if (b < 0.0) {
+            return {(hi - a) / b, (lo - a) / b};
+        }
+        return a >= lo && a <= hi ? Interval{} : nothing;
+    }
+
+    // |centre| <= radius.
+    [[nodiscard]] Interval within(double radius) const noexcept {
+        if (!(radius > 0.0)) {
+            return nothing;
+        }
+        double const a = dx * dx + dy * dy;
+        double const b = px * dx + py * dy;
+        double const c = px * px + py * py - radius * radius;
+        double const disc = b * b - a * c;
+        if (!(a > 0.0) || !(disc >= 0.0)) {
+            return nothing;
+        }
+        double const q = -(b + std::copysign(std::sqrt(disc), b));
+        if (q == 0.0) {
+            return {0.0, 0.0};
+        }
+        double const t1 = q / a;
+        double const t2 = c / q;
+        return {std::min(t1, t2), std::max(t1, t2)};
+    }
+
+    // The row's pixels whose t lies in the interval.
+    [[nodiscard]] Run run(Interval i) const noexcept {
+        if (!(i.lo <= i.hi)) {
+            return {pixels.first, pixels.first};
+        }
+        double const base = 0.5 - fx;
+        double const lo = std::max(std::ceil(i.lo - base), static_cast<double>(pixels.first - kx));
+        double const hi = std::min(std::floor(i.hi - base), static_cast<double>(pixels.end - 1 - kx));
+        if (!(lo <= hi)) {
+            return {pixels.first, pixels.first};
+        }
+        return {kx + static_cast<std::int64_t>(lo), kx + static_cast<std::int64_t>(hi) + 1};
+    }
+};
+
+[[nodiscard]] RowLine rowLine(PixelFrame const& f, std::int64_t y, Run pixels) noexcept {
+    RowLine line;
+    line.pixels = pixels;
+    if (pixels.empty() || f.reachX < 0.0f || pixels.first - f.kx < -rowReach || pixels.end - f.kx > rowReach ||
+        y - f.ky < -rowReach || y - f.ky > rowReach) {
+        return line;
+    }
+    double const l00 = f.l00, l01 = f.l01, l10 = f.l10, l11 = f.l11;
+    double const oy = static_cast<double>(y - f.ky) + (0.5 - static_cast<double>(f.fy));
+    line.px = oy * l10;
+    line.py = oy * l11;
+    line.dx = l00;
+    line.dy = l01;
+    line.fx = f.fx;
+    line.kx = f.kx;
+    line.hx = 0.5 * (std::fabs(l00) + std::fabs(l10));
+    line.hy = 0.5 * (std::fabs(l01) + std::fabs(l11));
+    line.diagonal = std::sqrt(line.hx * line.hx + line.hy * line.hy);
+    double const reach = std::max(std::fabs(line.t(pixels.first)), std::fabs(line.t(pixels.end - 1)));
+    double const magnitude =
+        reach * (std::fabs(l00) + std::fabs(l01)) + std::fabs(oy) * (std::fabs(l10) + std::fabs(l11));
+    line.margin = 1e-4 * (1.0 + magnitude + line.hx + line.hy);
+    line.usable = std::isfinite(line.margin) && std::isfinite(line.diagonal);
+    return line;
+}
+
+} // namespace
+
+// A convex part of shape space that a pixel's centre is tested against:
+// bounds on its coordinates and on its distance from the origin.
+struct Detail::Piece {
+    double xLo = -unbounded, xHi = unbounded, yLo = -unbounded, yHi = unbounded;
+    double radius = unbounded;
+
+    // The parameters of the centres that keep `margin` from every bound
+    // (a negative margin widens them).
+    [[nodiscard]] Interval along(RowLine const& line, double margin) const noexcept {
+        Interval i = meet(RowLine::between(line.px, line.dx, xLo + margin, xHi - margin),
+                          RowLine::between(line.py, line.dy, yLo + margin, yHi - margin));
+        if (radius != unbounded) {
+            i = meet(i, line.within(radius - margin));
+        }
+        return i;
+    }
+
+    [[nodiscard]] bool holds(double ux, double uy, double margin) const noexcept {
+        double const r = radius - margin;
+        return ux >= xLo + margin && ux <= xHi - margin && uy >= yLo + margin && uy <= yHi - margin &&
+               (radius == unbounded || (r >= 0.0 && ux * ux + uy * uy <= r * r));
+    }
+
+    [[nodiscard]] bool holds(RowLine const& line, std::int64_t x, double margin) const noexcept {
+        double const t = line.t(x);
+        return holds(line.px + t * line.dx, line.py + t * line.dy, margin);
+    }
+
+    // The pixels whose centres keep the line's margin from every bound,
+    // their two ends checked again at half the margin: the piece is convex,
+    // so the pixels between hold too.
+    [[nodiscard]] Run inside(RowLine const& line) const noexcept {
+        Run r = line.run(along(line, line.margin));
+        double const half = 0.5 * line.margin;
+        for (int step = 0; step < 2 && !r.empty() && !holds(line, r.first, half); ++step) {
+            ++r.first;
+        }
+        for (int step = 0; step < 2 && !r.empty() && !holds(line, r.end - 1, half); ++step) {
+            --r.end;
+        }
+        if (r.empty() || !holds(line, r.first, half) || !holds(line, r.end - 1, half)) {
+            return {line.pixels.first, line.pixels.first};
+        }
+        return r;
+    }
+
+    // The pixels whose centres lie within the line's margin of the piece:
+    // every other pixel is that far outside it.
+    [[nodiscard]] Run near(RowLine const& line) const noexcept { return line.run(along(line, -line.margin)); }
+};
+
+namespace {
+
+using Detail::Piece;
+
+// What a row's pixels are known to be: 1 on the runs `inside`, 0 outside
+// the run `near`; the rest is evaluated.
+struct RowRuns {
+    Run near;
+    Run inside[3];
+    int count = 0;
+
+    void add(Run r) noexcept {
+        if (!r.empty() && count < 3) {
+            inside[count++] = r;
+        }
+    }
+
+    void widen(Run r) noexcept {
+        if (r.empty()) {
+            return;
+        }
+        near = near.empty() ? r : Run{std::min(near.first, r.first), std::max(near.end, r.end)};
+    }
+
+    template <typename At>
+    void write(Run all, float* out, At&& at) noexcept {
+        // By their first pixels (at most three).
+        for (int k = 1; k < count; ++k) {
+            for (int j = k; j > 0 && inside[j].first < inside[j - 1].first; --j) {
+                std::swap(inside[j], inside[j - 1]);
+            }
+        }
+        std::int64_t x = all.first;
+        auto const evaluate = [&](std::int64_t to) {
+            for (; x < to; ++x) {
+                out[x - all.first] = x >= near.first && x < near.end ? at(x) : 0.0f;
+            }
+        };
+        for (int k = 0; k < count; ++k) {
+            evaluate(inside[k].first);
+            for (; x < inside[k].end; ++x) {
+                out[x - all.first] = 1.0f;
+            }
+        }
+        evaluate(all.end);
+    }
+};
+
+// Centres inside the inner radius take 1 when it does not exceed the outer
+// one; a pixel whose centre lies outside it is not taken as 1 by the band
+// rule.
+void widenByInnerRadius(RowLine const& line, float innerSquared, RowRuns& runs) noexcept {
+    if (innerSquared > 0.0f) {
+        Piece inner;
+        inner.radius = std::sqrt(static_cast<double>(innerSquared));
+        runs.widen(inner.near(line));
+    }
+}
+
+int innerRadiusPiece(float innerSquared, float outerSquared, double margin, Piece* out) noexcept {
+    if (!(innerSquared > 0.0f) || !(innerSquared <= outerSquared)) {
+        return 0;
+    }
+    out->radius = std::sqrt(static_cast<double>(innerSquared));
+    return out->radius > 2.0 * margin ? 1 : 0;
+}
+
+// The exact centre of pixel (x, y) and the margin of a box of pixels, as
+// for a row.
+struct BoxCentres {
+    double ux[4], uy[4];
+    double hx = 0.0, hy = 0.0, diagonal = 0.0, margin = 0.0, farY = 0.0;
+    bool usable = false;
+
+    BoxCentres(PixelFrame const& f, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) noexcept {
+        if (x0 >= x1 || y0 >= y1 || f.reachX < 0.0f || x0 - f.kx < -rowReach || x1 - f.kx > rowReach ||
+            y0 - f.ky < -rowReach || y1 - f.ky > rowReach) {
+            return;
+        }
+        double const l00 = f.l00, l01 = f.l01, l10 = f.l10, l11 = f.l11;
+        hx = 0.5 * (std::fabs(l00) + std::fabs(l10));
+        hy = 0.5 * (std::fabs(l01) + std::fabs(l11));
+        diagonal = std::sqrt(hx * hx + hy * hy);
+        double magnitude = 0.0;
+        std::int64_t const xs[2] = {x0, x1 - 1};
+        std::int64_t const ys[2] = {y0, y1 - 1};
+        for (int k = 0; k < 4; ++k) {
+            double const ox = static_cast<double>(xs[k & 1] - f.kx) + (0.5 - static_cast<double>(f.fx));
+            double const oy = static_cast<double>(ys[k >> 1] - f.ky) + (0.5 - static_cast<double>(f.fy));
+            ux[k] = ox * l00 + oy * l10;
+            uy[k] = ox * l01 + oy * l11;
+            magnitude = std::max(magnitude, std::fabs(ox) * (std::fabs(l00) + std::fabs(l01)) +
+                                                std::fabs(oy) * (std::fabs(l10) + std::fabs(l11)));
+            farY = std::max(farY, std::fabs(uy[k]));
+        }
+        margin = 1e-4 * (1.0 + magnitude + hx + hy);
+        usable = std::isfinite(margin) && std::isfinite(diagonal);
+    }
+
+    // Whether all four centres, and so every centre between, keep half the
+    // margin from the bounds of one of the pieces.
+    [[nodiscard]] bool inside(Piece const* pieces, int count) const noexcept {
+        for (int p = 0; p < count; ++p) {
+            bool all = true;
+            for (int k = 0; k < 4 && all; ++k) {
+                all = pieces[p].holds(ux[k], uy[k], 0.5 * margin);
+            }
+            if (all) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The parts of the box whose samples no round corner's quadrant holds pass
+// contains() without an arc test: a bar across the box between the
+// corners' centres for each axis; and the inner radius.
+int RectangleCoverage::interior(double hx, double hy, double, double margin, double, Piece* out) const noexcept {
+    double xLo = -1.0, xHi = 1.0, yLo = -1.0, yHi = 1.0;
+    for (Corner const& c : corners) {
+        if (!c.round) {
+            continue;
+        }
+        if (c.sx > 0.0f) {
+            xHi = std::min<double>(xHi, c.cx);
+        } else {
+            xLo = std::max<double>(xLo, c.cx);
+        }
+        if (c.sy > 0.0f) {
+            yHi = std::min<double>(yHi, c.cy);
+        } else {
+            yLo = std::max<double>(yLo, c.cy);
+        }
+    }
+    double const outer = std::sqrt(static_cast<double>(outerSquared));
+    out[0] = {-1.0 + hx, 1.0 - hx, yLo + hy, yHi - hy, outer};
+    out[1] = {xLo + hx, xHi - hx, -1.0 + hy, 1.0 - hy, outer};
+    return 2 + innerRadiusPiece(innerSquared, outerSquared, margin, out + 2);
+}
+
+// The inner radius, and where the pixels' boxes lie inside the curve less
+// the slack: on axis-aligned frames within a reach along x of centres at
+// most farY from the x axis, else for n = 2 within a radius.
+int SuperellipseCoverage::interior(double hx, double, double diagonal, double margin, double farY,
+                                   Piece* out) const noexcept {
+    int count = innerRadiusPiece(innerSquared, outerSquared, margin, out);
+    double const outer = std::sqrt(static_cast<double>(outerSquared));
+    double const exponent = n;
+    bool const square = exponent == 2.0;
+    if (frame.l01 == 0.0f && frame.l10 == 0.0f && exponent >= 1.0) {
+        double const far = farY + margin;
+        double const rest = 1.0 - rowLevelSlack - (square ? far * far : std::pow(far, exponent));
+        if (rest > 0.0) {
+            double const reach = (square ? std::sqrt(rest) : std::pow(rest, 1.0 / exponent)) - hx;
+            out[count++] = {-reach, reach, -unbounded, unbounded, outer};
+        }
+    } else if (square) {
+        out[count] = Piece{};
+        out[count++].radius = std::min(std::sqrt(1.0 - rowLevelSlack) - diagonal, outer);
+    }
+    return count;
+}
+
+int PolygramCoverage::interior(double, double, double, double margin, double, Piece* out) const noexcept {
+    return fullInside ? innerRadiusPiece(s.innerRadiusSquared, s.outerRadiusSquared, margin, out) : 0;
+}
+
+bool RectangleCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept {
+    if (!valid || pie.kind != ShapePieKind::Full) {
+        return false;
+    }
+    BoxCentres const box(frame, x0, y0, x1, y1);
+    Piece pieces[3];
+    return box.usable && box.inside(pieces, interior(box.hx, box.hy, box.diagonal, box.margin, box.farY, pieces));
+}
+
+bool SuperellipseCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept {
+    if (!valid || pie.kind != ShapePieKind::Full) {
+        return false;
+    }
+    BoxCentres const box(frame, x0, y0, x1, y1);
+    Piece pieces[3];
+    return box.usable && box.inside(pieces, interior(box.hx, box.hy, box.diagonal, box.margin,
+                                                     box.farY + box.hy, pieces));
+}
+
+bool PolygramCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept {
+    if (!valid || pie.kind != ShapePieKind::Full) {
+        return false;
+    }
+    BoxCentres const box(frame, x0, y0, x1, y1);
+    Piece pieces[3];
+    return box.usable && box.inside(pieces, interior(box.hx, box.hy, box.diagonal, box.margin, box.farY, pieces));
+}
+
+void RectangleCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end, float* out) const noexcept {
+    Run const all{first, end};
+    if (all.empty()) {
+        return;
+    }
+    RowRuns runs;
+    runs.near = all;
+    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, y, all) : RowLine{};
+    if (line.usable) {
+        // The box [-1, 1]^2 and the inner radius bound whatever can be covered.
+        runs.near = {};
+        runs.widen(Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}.near(line));
+        widenByInnerRadius(line, innerSquared, runs);
+        Piece pieces[3];
+        int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
+        for (int k = 0; k < count; ++k) {
+            runs.add(pieces[k].inside(line));
+        }
+    }
+    runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
+}
+
+void SuperellipseCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end, float* out) const noexcept {
+    Run const all{first, end};
+    if (all.empty()) {
+        return;
+    }
+    RowRuns runs;
+    runs.near = all;
+    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, y, all) : RowLine{};
+    if (line.usable) {
+        // Up to n = 2 the curve lies inside the unit circle, from n = 2 on
+        // inside the box [-1, 1]^2.
+        runs.near = {};
+        Piece bound;
+        if (n <= 2.0f) {
+            bound.radius = 1.0 + line.diagonal;
+        } else {
+            bound = {-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy};
+        }
+        runs.widen(bound.near(line));
+        widenByInnerRadius(line, innerSquared, runs);
+        // Along an axis-aligned row y is fixed.
+        Piece pieces[3];
+        int const count = interior(line.hx, line.hy, line.diagonal, line.margin,
+                                   std::fabs(line.py) + line.hy, pieces);
+        for (int k = 0; k < count; ++k) {
+            runs.add(pieces[k].inside(line));
+        }
+    }
+    runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
+}
+
+void PolygramCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end, float* out) const noexcept {
+    Run const all{first, end};
+    if (all.empty()) {
+        return;
+    }
+    RowRuns runs;
+    runs.near = all;
+    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, y, all) : RowLine{};
+    if (line.usable && s.outerRadiusSquared >= 0.0f) {
+        // Beyond the outer radius nothing is covered.
+        runs.near = {};
+        Piece outer;
+        outer.radius = std::sqrt(static_cast<double>(s.outerRadiusSquared));
+        runs.widen(outer.near(line));
+        widenByInnerRadius(line, s.innerRadiusSquared, runs);
+        Piece pieces[3];
+        int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
+        for (int k = 0; k < count; ++k) {
+            runs.add(pieces[k].inside(line));
+        }
+    }
+    runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
 }
 
 } // namespace TarvoCore::Shader::Coverage

@@ -22,6 +22,13 @@
 // and a fractional part, so a shape moved by whole pixels gives the same
 // pixels. All arithmetic is 32-bit float, never contracted. Pure; never
 // throws; degenerate records (NaN, infinite matrices) give 0.
+//
+// `row` gives what `at` gives along a span of a row, bit for bit, without
+// looking at every pixel: with a full pie, the pixels whose samples all lie
+// well inside the shape (and well outside it) are found for the whole span
+// at once, by reasoning about the exact positions (in double) with a margin
+// far above the rounding of the float path, and only the pixels between
+// are evaluated one by one.
 
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
@@ -29,6 +36,10 @@
 #include <utility>
 
 namespace TarvoCore::Shader::Coverage {
+
+namespace Detail {
+struct Piece;
+} // namespace Detail
 
 // The map from region pixels to a shape space: u = (p - centre) * L, with
 // the centre split as k + f.
@@ -91,12 +102,23 @@ public:
     // The fraction of the pixel's samples that contains() and the pie take,
     // each sample tested on its own: what the other two give, the slow way.
     [[nodiscard]] float eachSampled(std::int64_t x, std::int64_t y) const noexcept;
+    // at(x, y) for x in [first, end), into out[x - first].
+    void row(std::int64_t y, std::int64_t first, std::int64_t end, float* out) const noexcept;
+    // Whether at(x, y) is 1 for every pixel of [x0, x1) x [y0, y1), found
+    // from the box's corners alone; false when that is not known.
+    [[nodiscard]] bool covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept;
     // Whether the shape contains a shape-space point (pie not tested).
     [[nodiscard]] bool contains(Float2 u) const noexcept;
 
     PixelFrame frame;
 
 private:
+    // The convex parts of shape space (at most three, into out) in which
+    // every pixel centre that keeps `margin` from their bounds takes 1, for
+    // pixel boxes of half extents (hx, hy) and of corners `diagonal` from
+    // their centres, that reach at most farY from the x axis.
+    [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
+                               Detail::Piece* out) const noexcept;
     struct Corner {
         float cx = 0.0f, cy = 0.0f, irx = 0.0f, iry = 0.0f, n = 2.0f, sx = 1.0f, sy = 1.0f;
         bool round = false;
@@ -122,10 +144,24 @@ public:
     [[nodiscard]] float at(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, true); }
     [[nodiscard]] float sampled(std::int64_t x, std::int64_t y) const noexcept { return evaluate(x, y, false); }
     [[nodiscard]] bool contains(Float2 u) const noexcept { return level(u.x, u.y) <= 1.0f; }
+    // The fraction of the pixel's samples that contains() and the pie take,
+    // each sample tested on its own: what sampled gives, the slow way.
+    [[nodiscard]] float eachSampled(std::int64_t x, std::int64_t y) const noexcept;
+    // at(x, y) for x in [first, end), into out[x - first].
+    void row(std::int64_t y, std::int64_t first, std::int64_t end, float* out) const noexcept;
+    // Whether at(x, y) is 1 for every pixel of [x0, x1) x [y0, y1), found
+    // from the box's corners alone; false when that is not known.
+    [[nodiscard]] bool covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept;
 
     PixelFrame frame;
 
 private:
+    // The convex parts of shape space (at most three, into out) in which
+    // every pixel centre that keeps `margin` from their bounds takes 1, for
+    // pixel boxes of half extents (hx, hy) and of corners `diagonal` from
+    // their centres, that reach at most farY from the x axis.
+    [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
+                               Detail::Piece* out) const noexcept;
     [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept;
     [[nodiscard]] float level(float x, float y) const noexcept;
 
@@ -146,10 +182,21 @@ public:
     [[nodiscard]] float distance(Float2 q) const noexcept;
     // What sampled gives, each sample tested on its own: the slow way.
     [[nodiscard]] float eachSampled(std::int64_t x, std::int64_t y) const noexcept;
+    // at(x, y) for x in [first, end), into out[x - first].
+    void row(std::int64_t y, std::int64_t first, std::int64_t end, float* out) const noexcept;
+    // Whether at(x, y) is 1 for every pixel of [x0, x1) x [y0, y1), found
+    // from the box's corners alone; false when that is not known.
+    [[nodiscard]] bool covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept;
 
     PixelFrame frame;
 
 private:
+    // The convex parts of shape space (at most three, into out) in which
+    // every pixel centre that keeps `margin` from their bounds takes 1, for
+    // pixel boxes of half extents (hx, hy) and of corners `diagonal` from
+    // their centres, that reach at most farY from the x axis.
+    [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
+                               Detail::Piece* out) const noexcept;
     [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows = true) const noexcept;
     // Whether a sample is covered, taken into the first sector by the
     // rotation (c, sn) when that lands it there, else folded.

@@ -58,6 +58,7 @@ void drawShape(Software::ThreadgroupCall const& call) {
     }
     Int2 const origin = readRecord<Int2>(call, 2);
     ZeroTexel const zero(target);
+    CoverageRowWriter const write(target);
     call.forEachRow([&](std::uint32_t y, std::uint32_t, std::uint32_t x0, std::uint32_t count) {
         std::int64_t const ty = std::int64_t{y} + origin.y;
         if (ty < 0 || ty >= std::int64_t{target.height}) {
@@ -75,8 +76,12 @@ void drawShape(Software::ThreadgroupCall const& call) {
         std::int64_t const b = std::clamp(coveredEnd, a, end);
         auto const row = static_cast<std::uint32_t>(ty);
         zero.fill(target, static_cast<std::uint32_t>(first + origin.x), row, static_cast<std::uint32_t>(a - first));
-        for (std::int64_t x = a; x < b; ++x) {
-            target.write(static_cast<std::uint32_t>(x + origin.x), row, {shape.at(x, y), 0.0f, 0.0f, 1.0f});
+        constexpr std::int64_t chunk = 256;
+        float values[chunk];
+        for (std::int64_t x = a; x < b; x += chunk) {
+            std::int64_t const n = std::min(chunk, b - x);
+            shape.row(y, x, x + n, values);
+            write(static_cast<std::uint32_t>(x + origin.x), row, values, static_cast<std::uint32_t>(n));
         }
         zero.fill(target, static_cast<std::uint32_t>(b + origin.x), row, static_cast<std::uint32_t>(end - b));
     });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -237,6 +238,29 @@ TEST(ShapeCoverage, AxisAlignedRectanglesCountTheSamplesEverySampleGives) {
     }
 }
 
+// Circles with a full pie count their samples four at a time: the same
+// fractions as testing every sample on its own.
+TEST(ShapeCoverage, CirclesCountTheSamplesEverySampleGives) {
+    std::mt19937 random(53);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 24; ++trial) {
+        double const r = trial % 4 == 0 ? 0.4 + unit(random) : 2 + 20 * unit(random);
+        Placement p = place(24 + 4 * unit(random), 24 + 4 * unit(random), r, r * (0.5 + unit(random)),
+                            trial % 3 == 0 ? 0.0 : 2 * pi * unit(random));
+        if (trial % 5 == 2) {
+            p = place(24.0 + trial % 2 * 0.5, 24.5, 8.0, 8.0);
+        }
+        SuperellipseCoverage const s(superellipse(p, 2.0));
+        for (int y = 0; y < 52; ++y) {
+            for (int x = 0; x < 52; ++x) {
+                float const each = s.eachSampled(x, y);
+                ASSERT_EQ(s.sampled(x, y), each) << "trial " << trial << " at " << x << ", " << y;
+                ASSERT_EQ(s.at(x, y), each) << "trial " << trial << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(ShapeCoverage, WholePixelMovesKeepThePixelsAndMirroringKeepsTheArea) {
     // Dyadic placements: every position is exact in float.
     Placement const here = place(20.25, 17.5, 9.75, 6.5, 0.0);
@@ -252,6 +276,153 @@ TEST(ShapeCoverage, WholePixelMovesKeepThePixelsAndMirroringKeepsTheArea) {
     mirrored.inverse.columns[0].x = -mirrored.inverse.columns[0].x;
     EXPECT_EQ(summed(RectangleCoverage(rectangle(here, 0.5, 3.0)), 64),
               summed(RectangleCoverage(rectangle(mirrored, 0.5, 3.0)), 64));
+}
+
+// The row paths settle the pixels well inside and well outside a shape at
+// once; every pixel must still be what at() gives. Rows are cut as the
+// kernels cut them (blocks of 16 at any offset, and whole rows) across
+// shapes of every size, placement and kind, and across records whose inner
+// and outer radii are not safe bounds.
+template <typename Shape>
+void expectRowsAsPixels(Shape const& shape, int x0, int y0, int width, int height, char const* name, int trial,
+                        int* coveredBlocks = nullptr) {
+    // Boxes of pixels (16 x 16 and smaller) that covers() claims are 1 throughout.
+    for (int side : {16, 5}) {
+        for (int by = y0 - side / 2; by < y0 + height; by += side) {
+            for (int bx = x0 - side / 3; bx < x0 + width; bx += side) {
+                if (!shape.covers(bx, by, bx + side, by + side)) {
+                    continue;
+                }
+                if (coveredBlocks != nullptr) {
+                    ++*coveredBlocks;
+                }
+                for (int y = by; y < by + side; ++y) {
+                    for (int x = bx; x < bx + side; ++x) {
+                        ASSERT_EQ(shape.at(x, y), 1.0f) << name << " trial " << trial << " block " << bx << ", " << by
+                                                        << " at " << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
+    std::vector<float> row(static_cast<std::size_t>(width) + 16);
+    for (int y = y0; y < y0 + height; ++y) {
+        for (int block : {16, width}) {
+            int const start = x0 - (y * 7) % 16;
+            for (int first = start; first < x0 + width; first += block) {
+                int const end = std::min(first + block, x0 + width);
+                shape.row(y, first, end, row.data());
+                for (int x = first; x < end; ++x) {
+                    ASSERT_EQ(row[static_cast<std::size_t>(x - first)], shape.at(x, y))
+                        << name << " trial " << trial << " at " << x << ", " << y << " in [" << first << ", " << end
+                        << ")";
+                }
+            }
+        }
+    }
+}
+
+TEST(ShapeCoverage, RowsGiveWhatEveryPixelGives) {
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    struct Size {
+        double hx, hy;
+    };
+    // Half sizes in pixels: below a pixel, a few pixels, the benchmark's
+    // boxes, long and thin, and far larger than the rows looked at.
+    Size const sizes[] = {{0.3, 0.4}, {1.5, 2.0}, {6.0, 5.5}, {40.0, 25.0}, {90.0, 12.0}, {200.0, 0.8}, {3e5, 2e5}, {5e6, 4e6}};
+    int trial = 0;
+    int coveredBlocks = 0;
+    for (Size const& size : sizes) {
+        for (int variant = 0; variant < 12; ++variant, ++trial) {
+            // Sub-pixel centres, whole and half pixels, rotations (some tiny)
+            // and mirrored frames.
+            double const cx = variant % 4 == 0 ? 64.0 : (variant % 4 == 1 ? 64.5 : 60 + 8 * unit(random));
+            double const cy = variant % 3 == 0 ? 48.0 : 44 + 8 * unit(random);
+            double const angle = variant < 6 ? 0.0 : (variant == 6 ? 1e-6 : 2 * pi * unit(random));
+            Placement p = place(cx, cy, size.hx, size.hy, angle);
+            if (variant % 5 == 3) {
+                p.unit.columns[0].x = -p.unit.columns[0].x;
+                p.unit.columns[3].x = -p.unit.columns[3].x;
+                p.inverse.columns[0].x = -p.inverse.columns[0].x;
+            }
+            double const radius = variant % 3 == 0 ? 0.0 : (variant % 3 == 1 ? 12.0 / std::max(size.hx, 12.0) : unit(random));
+            double const exponents[] = {2.0, 2.0, 1.0, 0.5, 4.0, 2.0 + 6 * unit(random)};
+            double const n = exponents[variant % 6];
+            RectangleShape r = rectangle(p, radius, n);
+            if (variant == 5) {
+                r.corners[1].radius = {0.0f, 0.0f};
+                r.corners[2].radius = {0.7f, 0.2f};
+                r.corners[2].centre = {-0.3f, -0.8f};
+            }
+            SuperellipseShape e = superellipse(p, n);
+            if (variant == 9) {
+                // Radii that are no bounds at all: the band rule decides
+                // pixels the samples would not, and rows must follow it.
+                r.innerOuterRadii = {1.6f, 0.5f};
+                e.innerOuterRadii = {0.9f, 0.6f};
+            } else if (variant == 10) {
+                r.innerOuterRadii.x = 1.9f;
+                e.innerOuterRadii.x = 1.5f;
+            }
+            // The rows around the shape, or, for the huge ones, those across
+            // one side and one corner.
+            bool const huge = size.hx > 1000.0;
+            int const x0 = huge ? static_cast<int>(cx + size.hx) - 40 : static_cast<int>(cx - size.hx * 1.5) - 3;
+            int const width = huge ? 80 : static_cast<int>(size.hx * 3.0) + 8;
+            int const y0 = huge ? static_cast<int>(cy) - 8 : static_cast<int>(cy - size.hy * 1.5) - 3;
+            int const height = huge ? 16 : static_cast<int>(size.hy * 3.0) + 8;
+            expectRowsAsPixels(RectangleCoverage(r), x0, y0, width, height, "rectangle", trial, &coveredBlocks);
+            expectRowsAsPixels(SuperellipseCoverage(e), x0, y0, width, height, "superellipse", trial, &coveredBlocks);
+            if (huge && angle == 0.0) {
+                int const top = static_cast<int>(cy - size.hy) - 8;
+                expectRowsAsPixels(RectangleCoverage(r), x0, top, width, 16, "rectangle corner", trial);
+                expectRowsAsPixels(SuperellipseCoverage(e), x0, top, width, 16, "superellipse corner", trial);
+            }
+            // Pies are evaluated pixel by pixel; rows still give the same.
+            if (variant == 11) {
+                expectRowsAsPixels(RectangleCoverage(rectangle(p, radius, n, pieOf(30, 200))), x0, y0, width,
+                                   height, "rectangle pie", trial);
+            }
+        }
+    }
+    // The large shapes hold whole blocks.
+    EXPECT_GT(coveredBlocks, 100);
+}
+
+TEST(ShapeCoverage, PolygramRowsGiveWhatEveryPixelGives) {
+    // A rounded square's half sector, 2 units per pixel, so the inner
+    // radius is a safe bound, then one whose radii are no bounds.
+    float const k = std::numbers::sqrt2_v<float>;
+    PolygramShape record;
+    record.sectorAngle = std::numbers::pi_v<float> / 2.0f;
+    record.outer = record.cornerCentre = record.cornerStart = record.cornerEnd = {k, 0.0f};
+    record.inner = record.wedgeCentre = record.wedgeStart = record.wedgeEnd = {k / 2.0f, k / 2.0f};
+    record.outerConvex = true;
+    record.minRadius = 1.0f;
+    record.maxRadius = k;
+    struct Case {
+        double scale, cx, cy, inner, outer;
+    };
+    Case const cases[] = {{0.05, 40.0, 40.0, 0.81, 2.2}, {0.05, 40.3, 39.8, 0.81, 2.2}, {0.4, 8.5, 8.0, 0.5, 2.5},
+                          {0.05, 40.3, 39.8, 1.9, 1.2}};
+    int trial = 0;
+    for (Case const& c : cases) {
+        record.matrix = Float4x4::identity();
+        record.matrix.columns[0].x = static_cast<float>(c.scale);
+        record.matrix.columns[1].y = static_cast<float>(c.scale);
+        record.matrix.columns[3].x = static_cast<float>(-c.cx * c.scale);
+        record.matrix.columns[3].y = static_cast<float>(-c.cy * c.scale);
+        record.inverse = Float4x4::identity();
+        record.inverse.columns[0].x = static_cast<float>(1.0 / c.scale);
+        record.inverse.columns[1].y = static_cast<float>(1.0 / c.scale);
+        record.inverse.columns[3].x = static_cast<float>(c.cx);
+        record.inverse.columns[3].y = static_cast<float>(c.cy);
+        record.innerRadiusSquared = static_cast<float>(c.inner);
+        record.outerRadiusSquared = static_cast<float>(c.outer);
+        expectRowsAsPixels(Coverage::PolygramCoverage(record), 0, 0, static_cast<int>(2.0 * c.cx) + 2,
+                           static_cast<int>(2.0 * c.cy) + 2, "polygram", trial++);
+    }
 }
 
 } // namespace
