@@ -1,6 +1,7 @@
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 
 #include "TarvoCore/gpu/software/Sampler.hpp"
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 #include "TarvoCore/image/processing/ThresholdMatrix.hpp"
 #include "TarvoCore/shader/ShapeDistance.hpp"
 
@@ -984,8 +985,9 @@ struct ChannelRows {
 // gradientParameter and tile; `drawn[k]` false where the tiling leaves
 // pixel k transparent.
 template <std::uint32_t Tiling>
-void gradientParameters(const LayerStack& stack, const MaterialLayer& layer, std::int64_t x, std::int64_t y,
-                        std::uint32_t n, float* t, bool* drawn) noexcept {
+[[gnu::always_inline]] inline void parametersTiled(const LayerStack& stack, const MaterialLayer& layer,
+                                                   std::int64_t x, std::int64_t y, std::uint32_t n, float* t,
+                                                   bool* drawn) noexcept {
     const std::uint32_t topology = layer.topology;
     const Float4x4& m = layer.contentMatrix;
     const float ry = static_cast<float>(y) + 0.5f;
@@ -1004,6 +1006,33 @@ void gradientParameters(const LayerStack& stack, const MaterialLayer& layer, std
     }
 }
 
+#define TARVO_GRADIENT_PARAMETERS(tiling)                                                                           \
+    switch (tiling) {                                                                                                  \
+    case 0: parametersTiled<0>(stack, layer, x, y, n, t, drawn); break;                                               \
+    case 1: parametersTiled<1>(stack, layer, x, y, n, t, drawn); break;                                               \
+    case 2: parametersTiled<2>(stack, layer, x, y, n, t, drawn); break;                                               \
+    case 3: parametersTiled<3>(stack, layer, x, y, n, t, drawn); break;                                               \
+    case 4: parametersTiled<4>(stack, layer, x, y, n, t, drawn); break;                                               \
+    case 5: parametersTiled<5>(stack, layer, x, y, n, t, drawn); break;                                               \
+    default: parametersTiled<6>(stack, layer, x, y, n, t, drawn); break;                                             \
+    }
+
+// The parameters through the layer's tiling, compiled for the baseline and
+// for AVX2 (no FMA), with the same operations: AVX2 rounds down in one
+// instruction where the baseline takes several.
+void gradientParameters(const LayerStack& stack, const MaterialLayer& layer, std::int64_t x, std::int64_t y,
+                        std::uint32_t n, float* t, bool* drawn) noexcept {
+    TARVO_GRADIENT_PARAMETERS(layer.tiling.x)
+}
+
+[[gnu::target("avx2")]] void gradientParametersAVX2(const LayerStack& stack, const MaterialLayer& layer,
+                                                    std::int64_t x, std::int64_t y, std::uint32_t n, float* t,
+                                                    bool* drawn) noexcept {
+    TARVO_GRADIENT_PARAMETERS(layer.tiling.x)
+}
+
+#undef TARVO_GRADIENT_PARAMETERS
+
 // A gradient layer's colours (generate) along n pixels of row y from pixel
 // x on: each pixel's colour from the interval of the pixel before while the
 // parameter stays in its run; when every pixel's parameter lies in the first
@@ -1015,15 +1044,10 @@ void gradientRow(const LayerStack& stack, const MaterialLayer& layer, std::span<
     const std::uint32_t interpolation = layer.interpolation;
     float t[rowChunk];
     bool drawn[rowChunk];
-    switch (layer.tiling.x) {
-    case 0: gradientParameters<0>(stack, layer, x, y, n, t, drawn); break;
-    case 1: gradientParameters<1>(stack, layer, x, y, n, t, drawn); break;
-    case 2: gradientParameters<2>(stack, layer, x, y, n, t, drawn); break;
-    case 3: gradientParameters<3>(stack, layer, x, y, n, t, drawn); break;
-    case 4: gradientParameters<4>(stack, layer, x, y, n, t, drawn); break;
-    case 5: gradientParameters<5>(stack, layer, x, y, n, t, drawn); break;
-    default: gradientParameters<6>(stack, layer, x, y, n, t, drawn); break;
-    }
+    if (Foundation::GPU::Software::Kernels::hasAVX2())
+        gradientParametersAVX2(stack, layer, x, y, n, t, drawn);
+    else
+        gradientParameters(stack, layer, x, y, n, t, drawn);
     if (vertices.empty() || !betweenVertices(interpolation)) {
         for (std::uint32_t k = 0; k < n; ++k)
             out.set(k, drawn[k] ? Detail::interpolateAlong(vertices, interpolation, legacy, t[k]) : Colour{});
