@@ -960,10 +960,10 @@ constexpr std::uint32_t rowChunk = 64;
 
 // Colours of up to rowChunk pixels, one array per channel.
 struct ChannelRows {
-    float r[rowChunk];
-    float g[rowChunk];
-    float b[rowChunk];
-    float a[rowChunk];
+    float* r = nullptr;
+    float* g = nullptr;
+    float* b = nullptr;
+    float* a = nullptr;
 
     [[nodiscard]] Colour at(std::uint32_t k) const noexcept { return {r[k], g[k], b[k], a[k]}; }
     void set(std::uint32_t k, const Colour& c) noexcept {
@@ -972,6 +972,16 @@ struct ChannelRows {
         b[k] = c.b;
         a[k] = c.a;
     }
+};
+
+// The arrays of a ChannelRows of the caller's own.
+struct ChannelArrays {
+    float r[rowChunk];
+    float g[rowChunk];
+    float b[rowChunk];
+    float a[rowChunk];
+
+    [[nodiscard]] ChannelRows rows() noexcept { return {r, g, b, a}; }
 };
 
 // The raster position of pixel k of a row from pixel x on.
@@ -1149,7 +1159,8 @@ void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std
                 ++maskIndex;
     const float ry = static_cast<float>(y) + 0.5f;
     float weights[rowChunk];
-    ChannelRows g;
+    ChannelArrays generated;
+    ChannelRows g = generated.rows();
     for (std::size_t i = first; i < end; ++i) {
         const MaterialLayer& layer = stack.layers[i];
         const float opacity = layer.opacity > 0.0f ? std::min(layer.opacity, 1.0f) : 0.0f;
@@ -1217,16 +1228,13 @@ void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std
 void evaluateStackRow(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
                       std::uint32_t count, const Colour* below, ColourRow out) noexcept {
     end = std::min(end, stack.layers.size());
-    ChannelRows acc;
+    // The layers compose into `out` itself.
     for (std::uint32_t done = 0; done < count; done += rowChunk) {
         const std::uint32_t n = std::min(rowChunk, count - done);
+        ChannelRows acc{out.r + done, out.g + done, out.b + done, out.a + done};
         for (std::uint32_t k = 0; k < n; ++k)
             acc.set(k, below != nullptr ? below[done + k] : stack.below);
         stackChunk(stack, first, end, x + static_cast<std::int64_t>(done), y, n, acc);
-        std::copy(acc.r, acc.r + n, out.r + done);
-        std::copy(acc.g, acc.g + n, out.g + done);
-        std::copy(acc.b, acc.b + n, out.b + done);
-        std::copy(acc.a, acc.a + n, out.a + done);
     }
 }
 

@@ -211,7 +211,8 @@ struct ColourRow {
 // instead of stack.below when `below` is given. Per-row work (the weights
 // of layers whose masks do not vary, the row's share of each content
 // position, the gradient interval around the parameter) is done once for
-// the pixels that share it. Writes count values to each array of `out`.
+// the pixels that share it. Writes count values to each array of `out`
+// (which `below` must not overlap).
 void evaluateStackRow(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
                       std::uint32_t count, const Maths::Colour* below, ColourRow out) noexcept;
 
