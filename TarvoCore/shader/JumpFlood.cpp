@@ -450,20 +450,281 @@ __attribute__((target("avx2"), flatten)) void floodPackedSpansAVX2(const FloodTi
 }
 #endif
 
+// Packed seeds compared by their codes, eight texels a vector, for
+// processors with AVX2. In the codes' units every seed coordinate and texel
+// centre is an integer, so while no difference between a seed the step
+// reads and the centre of a texel it writes exceeds codeReach, every
+// difference, square and sum of the float step is exact (2 * 2896^2 is
+// below 2^24): the integer sums of squares, one multiply-add of the 16-bit
+// differences, order the candidates as the floats do, ties alike, and the
+// winner's code is written as it was read. Where the reads reach further
+// the step returns false, writing nothing, and the float step runs.
+#if defined(__x86_64__)
+constexpr std::int64_t codeReach = 2896;
+static_assert(2 * codeReach * codeReach < (std::int64_t{1} << 24));
+
+constexpr std::uint32_t noCode = 0xffffffffu;
+
+// The centre of texel v (a column or row, less the job's origin) in code units.
+[[nodiscard]] constexpr std::int64_t centreCode(std::int64_t v) noexcept { return 2 * v + 5; }
+
+// The smallest and largest x and y codes of the known seeds met.
+struct CodeExtremes {
+    std::uint32_t lowX = 0xffff, lowY = 0xffff, highX = 0, highY = 0;
+
+    void add(std::uint32_t code) noexcept {
+        lowX = std::min(lowX, code & 0xffffu);
+        highX = std::max(highX, code & 0xffffu);
+        lowY = std::min(lowY, code >> 16);
+        highY = std::max(highY, code >> 16);
+    }
+
+    // Whether every seed met lies within codeReach of every centre of
+    // [x0, x1] x [y0, y1] (code units) on both axes.
+    [[nodiscard]] bool within(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1) const noexcept {
+        if (lowX > highX)
+            return true;
+        return std::int64_t{highX} - x0 <= codeReach && x1 - std::int64_t{lowX} <= codeReach &&
+               std::int64_t{highY} - y0 <= codeReach && y1 - std::int64_t{lowY} <= codeReach;
+    }
+};
+
+// Lanes whose x code is noPackedSeed, all ones.
+__attribute__((target("avx2"), always_inline)) inline __m256i unknownCodes(__m256i codes) noexcept {
+    return _mm256_cmpeq_epi32(_mm256_or_si256(codes, _mm256_set1_epi32(static_cast<int>(0xffff0000u))),
+                              _mm256_set1_epi32(-1));
+}
+
+// Folds lane extremes (lowest and highest 16-bit halves, x in the even
+// halves and y in the odd ones) into `e`.
+__attribute__((target("avx2"), always_inline)) inline void addLanes(CodeExtremes& e, __m256i low, __m256i high) noexcept {
+    alignas(32) std::uint16_t lows[16], highs[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lows), low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(highs), high);
+    for (std::size_t k = 0; k < 16; k += 2) {
+        e.lowX = std::min<std::uint32_t>(e.lowX, lows[k]);
+        e.lowY = std::min<std::uint32_t>(e.lowY, lows[k + 1]);
+        e.highX = std::max<std::uint32_t>(e.highX, highs[k]);
+        e.highY = std::max<std::uint32_t>(e.highY, highs[k + 1]);
+    }
+}
+
+// One candidate for eight texels whose centres are `centre` (x code low, y
+// high): taken where its squared distance is below the best so far. Unknown
+// candidates (all ones) have the largest distance, which none is below.
+__attribute__((target("avx2"), always_inline)) inline void meetCode(__m256i candidate, __m256i centre, __m256i& best,
+                                                                    __m256i& code) noexcept {
+    const __m256i unknown = _mm256_cmpeq_epi32(candidate, _mm256_set1_epi32(-1));
+    const __m256i difference = _mm256_sub_epi16(candidate, centre);
+    const __m256i distance = _mm256_or_si256(_mm256_madd_epi16(difference, difference), unknown);
+    const __m256i nearest = _mm256_min_epu32(best, distance);
+    const __m256i kept = _mm256_cmpeq_epi32(nearest, best);
+    code = _mm256_blendv_epi8(candidate, code, kept);
+    best = nearest;
+}
+
+// The codes of centres x0 + i (i < 16, x code low) of a row at y.
+void centreCodes(std::int64_t x0, std::int64_t y, std::uint32_t (&out)[floodTileSize]) noexcept {
+    for (std::size_t i = 0; i < floodTileSize; ++i)
+        out[i] = (static_cast<std::uint32_t>(centreCode(x0 + static_cast<std::int64_t>(i))) & 0xffffu) |
+                 static_cast<std::uint32_t>(centreCode(y)) << 16;
+}
+
+// The span step (1 <= step < the tile's size) by codes.
+__attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile, const Bounds& b,
+                                                         const Software::TextureView& source,
+                                                         const Software::TextureView& target,
+                                                         std::int64_t step) noexcept {
+    const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
+    const auto rows = static_cast<std::size_t>(b.yEnd - b.yBegin);
+    const auto reach = static_cast<std::size_t>(step);
+    const std::size_t rowSpan = rows + 2 * reach;
+    const std::size_t columnSpan = floodTileSize + 2 * reach;
+    // Column c of span row r is source texel (xBegin - step + c, yBegin - step + r).
+    alignas(32) std::uint32_t codes[spanLimit][spanLimit];
+    bool seededRow[spanLimit];
+    const std::int64_t x0 = b.xBegin - step;
+    const std::size_t inFrom = static_cast<std::size_t>(std::clamp<std::int64_t>(b.readX0 - x0, 0, std::int64_t(columnSpan)));
+    const std::size_t inTo =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(b.readX1 - x0, std::int64_t(inFrom), std::int64_t(columnSpan)));
+    const __m256i ones = _mm256_set1_epi32(-1);
+    __m256i low = ones, high = _mm256_setzero_si256();
+    CodeExtremes extremes;
+    bool anySeed = false;
+    for (std::size_t r = 0; r < rowSpan; ++r) {
+        const std::int64_t qy = b.yBegin - step + static_cast<std::int64_t>(r);
+        const bool inside = qy >= b.readY0 && qy < b.readY1;
+        const std::size_t from = inside ? inFrom : columnSpan;
+        const std::size_t to = inside ? inTo : columnSpan;
+        std::fill(codes[r], codes[r] + from, noCode);
+        std::fill(codes[r] + to, codes[r] + columnSpan, noCode);
+        bool any = false;
+        if (from < to) {
+            const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
+                                         static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(from)) * sizeof(std::uint32_t);
+            __m256i known = _mm256_setzero_si256();
+            std::size_t c = from;
+            for (; c + 8 <= to; c += 8) {
+                __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (c - from) * sizeof(std::uint32_t)));
+                const __m256i unknown = unknownCodes(v);
+                v = _mm256_or_si256(v, unknown);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(&codes[r][c]), v);
+                known = _mm256_or_si256(known, _mm256_andnot_si256(unknown, ones));
+                low = _mm256_min_epu16(low, v);
+                high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
+            }
+            any = _mm256_testz_si256(known, known) == 0;
+            for (; c < to; ++c) {
+                std::uint32_t v;
+                std::memcpy(&v, row + (c - from) * sizeof v, sizeof v);
+                if ((v & 0xffffu) == noPackedSeed)
+                    v = noCode;
+                else {
+                    extremes.add(v);
+                    any = true;
+                }
+                codes[r][c] = v;
+            }
+        }
+        seededRow[r] = any;
+        anySeed = anySeed || any;
+    }
+
+    alignas(32) std::uint32_t out[floodTileSize];
+    if (!anySeed) {
+        std::fill(std::begin(out), std::end(out), noCode);
+        for (std::int64_t y = b.yBegin; y < b.yEnd; ++y)
+            std::memcpy(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
+                            static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
+                        out, count * sizeof(std::uint32_t));
+        return true;
+    }
+    addLanes(extremes, low, high);
+    const std::int64_t firstX = b.xBegin - tile.originX;
+    const std::int64_t firstY = b.yBegin - tile.originY;
+    if (!extremes.within(centreCode(firstX), centreCode(firstX + static_cast<std::int64_t>(count) - 1),
+                         centreCode(firstY), centreCode(firstY + static_cast<std::int64_t>(rows) - 1)))
+        return false;
+
+    for (std::size_t j = 0; j < rows; ++j) {
+        const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
+        alignas(32) std::uint32_t centres[floodTileSize];
+        centreCodes(firstX, y - tile.originY, centres);
+        std::size_t candidateRows[3];
+        std::size_t rowCount = 0;
+        for (std::size_t dy = 0; dy < 3; ++dy)
+            if (seededRow[j + dy * reach])
+                candidateRows[rowCount++] = j + dy * reach;
+        for (std::size_t i = 0; i < count; i += 8) {
+            const __m256i centre = _mm256_load_si256(reinterpret_cast<const __m256i*>(centres + i));
+            __m256i best = ones, code = ones;
+            for (std::size_t n = 0; n < rowCount; ++n)
+                for (std::size_t dx = 0; dx < 3; ++dx)
+                    meetCode(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&codes[candidateRows[n]][i + dx * reach])),
+                             centre, best, code);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), code);
+        }
+        std::memcpy(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
+                        static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
+                    out, count * sizeof(std::uint32_t));
+    }
+    return true;
+}
+
+// The step for other steps by codes: each neighbour read from the source
+// eight texels at a time, the tile's codes kept until every read is known
+// to lie within codeReach.
+__attribute__((target("avx2"))) bool floodPackedCodeDirect(const FloodTile& tile, const Bounds& b,
+                                                          const Software::TextureView& source,
+                                                          const Software::TextureView& target,
+                                                          std::int64_t step) noexcept {
+    const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
+    const auto rows = static_cast<std::size_t>(b.yEnd - b.yBegin);
+    const __m256i ones = _mm256_set1_epi32(-1);
+    __m256i low = ones, high = _mm256_setzero_si256();
+    alignas(32) std::uint32_t out[floodTileSize][floodTileSize];
+    const std::int64_t firstX = b.xBegin - tile.originX;
+    const std::int64_t firstY = b.yBegin - tile.originY;
+    for (std::size_t j = 0; j < rows; ++j) {
+        const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
+        alignas(32) std::uint32_t centres[floodTileSize];
+        centreCodes(firstX, y - tile.originY, centres);
+        __m256i best[2] = {ones, ones}, code[2] = {ones, ones};
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+            const std::int64_t qy = y + dy * step;
+            if (qy < b.readY0 || qy >= b.readY1)
+                continue;
+            const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch;
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                const std::int64_t offset = dx * step;
+                // Texels [from, to) of the row have their neighbour inside.
+                const std::int64_t from = std::max(b.xBegin, b.readX0 - offset);
+                const std::int64_t to = std::min(b.xEnd, b.readX1 - offset);
+                for (std::size_t g = 0; g < count; g += 8) {
+                    const std::int64_t groupX = b.xBegin + static_cast<std::int64_t>(g);
+                    const std::int64_t first = std::max<std::int64_t>(from - groupX, 0);
+                    const std::int64_t end = std::min<std::int64_t>(to - groupX, 8);
+                    if (first >= end)
+                        continue;
+                    const std::byte* const at =
+                        row + static_cast<std::uint64_t>(groupX + first + offset) * sizeof(std::uint32_t);
+                    __m256i v;
+                    if (first == 0 && end == 8)
+                        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+                    else {
+                        std::uint32_t part[8];
+                        std::fill(std::begin(part), std::end(part), noCode);
+                        std::memcpy(part + first, at, static_cast<std::size_t>(end - first) * sizeof(std::uint32_t));
+                        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(part));
+                    }
+                    const __m256i unknown = unknownCodes(v);
+                    // Most candidates of most groups are unknown.
+                    if (_mm256_testc_si256(unknown, ones))
+                        continue;
+                    v = _mm256_or_si256(v, unknown);
+                    low = _mm256_min_epu16(low, v);
+                    high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
+                    meetCode(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(centres + g)), best[g / 8], code[g / 8]);
+                }
+            }
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out[j]), code[0]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out[j] + 8), code[1]);
+    }
+    CodeExtremes extremes;
+    addLanes(extremes, low, high);
+    if (!extremes.within(centreCode(firstX), centreCode(firstX + static_cast<std::int64_t>(count) - 1),
+                         centreCode(firstY), centreCode(firstY + static_cast<std::int64_t>(rows) - 1)))
+        return false;
+    for (std::size_t j = 0; j < rows; ++j)
+        std::memcpy(target.data + static_cast<std::uint64_t>(b.yBegin + static_cast<std::int64_t>(j)) * target.rowPitch +
+                        static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
+                    out[j], count * sizeof(std::uint32_t));
+    return true;
+}
+#endif
+
 template <std::size_t N, bool Packed>
 void floodBounded(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                   const Software::TextureView& target, std::int64_t step, FloodLanes width) noexcept {
-    if (step >= 1 && step < floodTileSize) {
+    const bool spans = step >= 1 && step < floodTileSize;
 #if defined(__x86_64__)
-        static const bool avx2 = Software::Kernels::hasAVX2();
-        if constexpr (N == 2)
-            if (avx2 && width == FloodLanes::Widest) {
+    static const bool avx2 = Software::Kernels::hasAVX2();
+    if constexpr (N == 2)
+        if (avx2 && width == FloodLanes::Widest) {
+            if constexpr (Packed)
+                if (spans ? floodPackedCodeSpans(tile, b, source, target, step)
+                          : floodPackedCodeDirect(tile, b, source, target, step))
+                    return;
+            if (spans) {
                 (Packed ? floodPackedSpansAVX2 : floodTwoFloatSpansAVX2)(tile, b, source, target, step);
                 return;
             }
+        }
 #endif
+    if (spans)
         floodSpans<N, lanes, Packed>(tile, b, source, target, step);
-    } else
+    else
         floodDirect<N, Packed>(tile, b, source, target, step);
 }
 

@@ -22,8 +22,10 @@
 // readers; floodRows the same step by rows of raw texels for sources and
 // targets of one form (four floats, two floats or packed), storing
 // 16-byte aligned target rows past the caches (a page's seeds are read
-// again only by the next step). The two write the same bits; the kernel
-// takes floodRows where it applies.
+// again only by the next step); with AVX2, packed rows compare the codes
+// themselves as integers wherever that orders the candidates as the floats
+// do. The two write the same bits; the kernel takes floodRows where it
+// applies.
 
 #include "TarvoCore/gpu/software/Texture.hpp"
 

@@ -203,6 +203,75 @@ TEST(JumpFloodTest, CompactSeedsFloodToTheSeedsOfFourFloats) {
             }
 }
 
+// Packed seeds near their texels and far from them: the rows compare the
+// codes as integers where every seed they read lies within reach of the
+// centres they write, and as floats elsewhere; both write the bits of the
+// texel-by-texel step, on short (span) and long steps, cells clipped by
+// the page on any side.
+TEST(JumpFloodTest, PackedSeedsNearAndFarFromTheirTexelsFloodAsTheGeneralStep) {
+    struct Case {
+        float spread; // the largest distance of a seed from its texel, in pixels
+        std::int64_t steps[6];
+    };
+    const Case cases[] = {
+        {2.0f, {1, 2, 5, 15, 16, 33}},
+        {1400.0f, {1, 3, 8, 14, 16, 20}},
+        {1500.0f, {1, 4, 7, 15, 17, 32}},
+        {30000.0f, {2, 3, 6, 11, 16, 40}},
+    };
+    std::mt19937 random(4405);
+    for (const Case& c : cases)
+        for (const std::int64_t step : c.steps)
+            for (int trial = 0; trial < 4; ++trial) {
+                const auto [width, height, tile] = randomCell(random);
+                Page source(width, height, Software::FormatCode::RG16Uint);
+                std::uniform_real_distribution<float> offset(-c.spread, c.spread);
+                for (std::uint32_t y = 0; y < height; ++y)
+                    for (std::uint32_t x = 0; x < width; ++x) {
+                        const bool known = random() % 3 != 0;
+                        const float sx = std::round((static_cast<float>(x - tile.originX) + offset(random)) * 2.0f) * 0.5f;
+                        const float sy = std::round((static_cast<float>(y - tile.originY) + offset(random)) * 2.0f) * 0.5f;
+                        TarvoCore::Shader::Detail::writeSeed(source.view, x, y, {sx, sy, 0.0f, known ? 1.0f : 0.0f});
+                    }
+                Page general(width, height, Software::FormatCode::RG16Uint);
+                Page rows = general;
+                rows.view.data = rows.bytes.data();
+                TarvoCore::Shader::Detail::floodTexels(tile, source.view, general.view, step);
+                ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, rows.view, step));
+                EXPECT_EQ(std::memcmp(general.bytes.data(), rows.bytes.data(), general.bytes.size()), 0)
+                    << "spread " << c.spread << " step " << step << " cell " << tile.cellX0 << ", " << tile.cellY0
+                    << " to " << tile.cellX1 << ", " << tile.cellY1 << " tile at " << tile.x0 << ", " << tile.y0;
+            }
+}
+
+// Squared distances past 2^24 round in float: a seed 2048 texels across
+// and 1/2 down and one 2048 across tie there, and the first in row order
+// wins, though the second is nearer. The rows take the first as the
+// general step does, on short and long steps.
+TEST(JumpFloodTest, PackedSeedsWhoseSquaredDistancesRoundTieAsInFloat) {
+    using TarvoCore::Shader::Detail::FloodLanes;
+    for (const std::int64_t step : {1, 5, 15, 16, 24}) {
+        const std::uint32_t side = 60;
+        const FloodTile tile{16, 16, 0, 0, side, side, 0, 0};
+        Page source(side, side, Software::FormatCode::RG16Uint);
+        for (std::uint32_t y = 0; y < side; ++y)
+            for (std::uint32_t x = 0; x < side; ++x)
+                TarvoCore::Shader::Detail::writeSeed(source.view, x, y, {});
+        // Texel (30, 30), centre (30.5, 30.5): its neighbour up and left holds
+        // the first seed, the texel itself the second.
+        const auto at = static_cast<std::uint32_t>(30 - step);
+        TarvoCore::Shader::Detail::writeSeed(source.view, at, at, {2078.5f, 31.0f, 0.0f, 1.0f});
+        TarvoCore::Shader::Detail::writeSeed(source.view, 30, 30, {2078.5f, 30.5f, 0.0f, 1.0f});
+        for (const FloodLanes lanes : {FloodLanes::Widest, FloodLanes::Four}) {
+            Page target(side, side, Software::FormatCode::RG16Uint);
+            ASSERT_TRUE(TarvoCore::Shader::Detail::floodRows(tile, source.view, target.view, step, lanes));
+            const Software::Float4 seed = TarvoCore::Shader::Detail::packedSeedAt(target.view, 30, 30);
+            EXPECT_EQ(seed.r, 2078.5f) << "step " << step;
+            EXPECT_EQ(seed.g, 31.0f) << "step " << step << (lanes == FloodLanes::Widest ? " widest" : " four lanes");
+        }
+    }
+}
+
 // Every code of a packed seed reads back as the coordinate it was made from.
 TEST(JumpFloodTest, PackedSeedCodesHoldEveryHalfTexelCoordinate) {
     for (std::uint32_t code = 0; code < TarvoCore::Shader::Detail::noPackedSeed; ++code) {
