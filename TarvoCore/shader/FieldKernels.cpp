@@ -46,6 +46,7 @@
 #include "TarvoCore/shader/KernelAccess.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -94,13 +95,17 @@ struct Tile {
     return t;
 }
 
-// Calls f(x, y) for the texels of the tile inside its cell and the view.
-template <typename F>
-void forEachTexel(const Tile& t, const Software::TextureView& view, F&& f) {
-    for (std::int64_t y = t.y0; y < t.y0 + tileSize; ++y)
-        for (std::int64_t x = t.x0; x < t.x0 + tileSize; ++x)
-            if (t.inCell(x, y) && texelInside(view, x, y))
-                f(x, y);
+// The texels of a tile inside its cell and a view: [x0, x1) x [y0, y1),
+// none where x0 >= x1 or y0 >= y1.
+struct TexelBounds {
+    std::int64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+[[nodiscard]] TexelBounds texelsOf(const Tile& t, const Software::TextureView& view) noexcept {
+    return {std::max({t.x0, t.cellX0, std::int64_t{0}}),
+            std::min({t.x0 + std::int64_t{tileSize}, t.cellX1, std::int64_t{view.width}}),
+            std::max({t.y0, t.cellY0, std::int64_t{0}}),
+            std::min({t.y0 + std::int64_t{tileSize}, t.cellY1, std::int64_t{view.height}})};
 }
 
 // Half a texel's diagonal: every point of the plane is this near a texel centre.
@@ -144,49 +149,67 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     const bool pointSeeds = ((flag >> 4) & 0x3u) >= 2;
     const bool boundary = (flag & boundarySeeds) != 0;
     const bool windowed = values[4] != 0 || values[5] != 0;
-    // Whether job pixel (jx, jy) lies inside the source's shape.
-    auto inside = [&](std::int64_t jx, std::int64_t jy) {
-        const std::int64_t sx = jx + values[0];
-        const std::int64_t sy = jy + values[1];
-        if (windowed && (sx < values[2] || sy < values[3] || sx >= std::int64_t{values[2]} + values[4] ||
-                         sy >= std::int64_t{values[3]} + values[5]))
-            return false;
-        return texelInside(source, sx, sy) &&
-               source.readFirst(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy)) > 0.5f;
-    };
-    // Boundary seeds test each job pixel of the tile and its 4-neighbours:
-    // every test once, from a grid one pixel wider on each side.
+    // Which job pixels of the tile, one pixel wider on each side, lie
+    // inside the source's shape (red above 1/2 inside the window): read by
+    // rows, every test once. Boundary seeds test each pixel and its
+    // 4-neighbours, plain ones each pixel.
     constexpr std::int64_t gridSize = tileSize + 2;
     const std::int64_t gridX0 = t.x0 - t.job.position.x - 1;
     const std::int64_t gridY0 = t.y0 - t.job.position.y - 1;
     bool grid[gridSize][gridSize] = {};
-    if (fromCoverage && source && boundary)
-        for (std::int64_t gy = 0; gy < gridSize; ++gy)
-            for (std::int64_t gx = 0; gx < gridSize; ++gx)
-                grid[gy][gx] = inside(gridX0 + gx, gridY0 + gy);
+    if (fromCoverage && source) {
+        constexpr std::int64_t none = std::numeric_limits<std::int64_t>::max();
+        const std::int64_t sx0 = gridX0 + values[0];
+        const std::int64_t columnsFrom = std::max({sx0, std::int64_t{0}, windowed ? std::int64_t{values[2]} : -none});
+        const std::int64_t columnsTo = std::min({sx0 + gridSize, std::int64_t{source.width},
+                                                 windowed ? std::int64_t{values[2]} + values[4] : none});
+        for (std::int64_t gy = 0; gy < gridSize && columnsFrom < columnsTo; ++gy) {
+            const std::int64_t sy = gridY0 + gy + values[1];
+            if ((windowed && (sy < values[3] || sy >= std::int64_t{values[3]} + values[5])) || !texelInside(source, 0, sy))
+                continue;
+            float red[gridSize];
+            const auto n = static_cast<std::uint32_t>(columnsTo - columnsFrom);
+            Software::readFirstRow(*source.format,
+                                   source.texel(static_cast<std::uint32_t>(columnsFrom), static_cast<std::uint32_t>(sy)),
+                                   source.format->bytesPerTexel, n, red);
+            for (std::uint32_t k = 0; k < n; ++k)
+                grid[gy][columnsFrom - sx0 + k] = red[k] > 0.5f;
+        }
+    }
     const auto insideOfGrid = [&](std::int64_t jx, std::int64_t jy) { return grid[jy - gridY0][jx - gridX0]; };
+    // Boundary seeds lie only where the grid changes, plain ones where it
+    // holds inside pixels: without closing lines a tile whose grid holds
+    // no change (or no inside pixel) has no seed.
+    bool seedless = false;
+    if (fromCoverage && source && lines.empty()) {
+        bool anyInside = false, anyOutside = false;
+        for (const auto& gridRow : grid)
+            for (const bool in : gridRow)
+                (in ? anyInside : anyOutside) = true;
+        seedless = !anyInside || (boundary && !anyOutside);
+    }
     constexpr std::int64_t neighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const TexelWriter write(target);
     const bool compact = Detail::holdsTwoFloatSeeds(target) || Detail::holdsPackedSeeds(target);
-    forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
+    // The seed of a texel.
+    const auto seedOf = [&](std::int64_t x, std::int64_t y) {
         const std::int64_t jx = x - t.job.position.x;
         const std::int64_t jy = y - t.job.position.y;
         const float cx = static_cast<float>(jx) + 0.5f;
         const float cy = static_cast<float>(jy) + 0.5f;
         Software::Float4 value{};
         if (fromCoverage && source) {
+            const bool in = insideOfGrid(jx, jy);
             if (!boundary) {
-                if (inside(jx, jy))
+                if (in)
                     value = {cx, cy, 0.0f, 1.0f};
-            } else {
-                const bool in = insideOfGrid(jx, jy);
+            } else
                 for (const auto& n : neighbours)
                     if (insideOfGrid(jx + n[0], jy + n[1]) != in) {
                         value = {cx + 0.5f * static_cast<float>(n[0]), cy + 0.5f * static_cast<float>(n[1]), 0.0f,
                                  1.0f};
                         break;
                     }
-            }
         }
         if (pointSeeds) {
             // The line's own points: the nearest within the texel's reach.
@@ -203,11 +226,21 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
             for (std::size_t i = 0; i < lines.size() && !(value.a > 0.0f); ++i)
                 if (segmentDistance(cx, cy, lines[i]) <= 0.5f)
                     value = {cx, cy, 0.0f, 1.0f};
+        return value;
+    };
+    // Row by row, texels of the tile inside the cell and the target.
+    const TexelBounds b = texelsOf(t, target);
+    for (std::int64_t y = b.y0; y < b.y1 && b.x0 < b.x1; ++y) {
+        Software::Float4 row[tileSize];
+        if (!seedless)
+            for (std::int64_t x = b.x0; x < b.x1; ++x)
+                row[x - b.x0] = seedOf(x, y);
         if (compact)
-            Detail::writeSeed(target, x, y, value);
+            Detail::writeSeedRow(target, b.x0, y, row, static_cast<std::size_t>(b.x1 - b.x0));
         else
-            write(x, y, value);
-    });
+            for (std::int64_t x = b.x0; x < b.x1; ++x)
+                write(x, y, row[x - b.x0]);
+    }
 }
 
 void seedKernel(const Software::ThreadgroupCall& call) { seeds(call, true); }
@@ -226,6 +259,23 @@ void floodKernel(const Software::ThreadgroupCall& call) {
         Detail::floodTexels(tile, source, target, step);
 }
 
+// std::hypot of half-texel multiples (i / 2, j / 2) for i, j below
+// halfStepLimit: every distance between a packed seed and a texel centre
+// nearer than that on both axes, looked up rather than computed, with the
+// same bits.
+constexpr std::size_t halfStepLimit = 128;
+
+[[nodiscard]] const std::array<float, halfStepLimit * halfStepLimit>& halfStepDistances() {
+    static const auto table = [] {
+        std::array<float, halfStepLimit * halfStepLimit> t{};
+        for (std::size_t i = 0; i < halfStepLimit; ++i)
+            for (std::size_t j = 0; j < halfStepLimit; ++j)
+                t[i * halfStepLimit + j] = std::hypot(static_cast<float>(i) * 0.5f, static_cast<float>(j) * 0.5f);
+        return t;
+    }();
+    return table;
+}
+
 void resolveKernel(const Software::ThreadgroupCall& call) {
     const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
     const Tile t = tileOf(call, jobs);
@@ -234,26 +284,54 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
     if (!t.valid || !seeds || !target)
         return;
     const float range = t.job.range > 0 ? static_cast<float>(t.job.range) : std::numeric_limits<float>::infinity();
-    const TexelWriter write(target);
+    const TexelBounds b = texelsOf(t, target);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1)
+        return;
+    const CoverageRowWriter write(target);
+    // The distance from texel (x, y)'s centre to the seed it holds, at most
+    // the range; the range where it holds none or lies outside the seeds.
     // The seeds' form is chosen once a tile, so the reads inline.
-    const auto resolve = [&](auto seedAt) {
-        forEachTexel(t, target, [&](std::int64_t x, std::int64_t y) {
-            float distance = range;
-            if (texelInside(seeds, x, y)) {
-                const Software::Float4 v = seedAt(x, y);
-                if (v.a > 0.0f)
-                    distance = std::min(range, std::hypot(v.r - (static_cast<float>(x - t.job.position.x) + 0.5f),
-                                                          v.g - (static_cast<float>(y - t.job.position.y) + 0.5f)));
-            }
-            write(x, y, {distance, 0.0f, 0.0f, 1.0f});
-        });
+    const std::int64_t seedsEnd = std::min(b.x1, std::int64_t{seeds.width});
+    const auto resolve = [&](auto distanceAt) {
+        for (std::int64_t y = b.y0; y < b.y1; ++y) {
+            float row[tileSize];
+            std::fill(std::begin(row), std::end(row), range);
+            if (y < std::int64_t{seeds.height})
+                for (std::int64_t x = b.x0; x < seedsEnd; ++x)
+                    row[x - b.x0] = distanceAt(x, y);
+            write(static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(y), row,
+                  static_cast<std::uint32_t>(b.x1 - b.x0));
+        }
+    };
+    const auto fromSeed = [&](std::int64_t x, std::int64_t y, const Software::Float4& v) {
+        if (!(v.a > 0.0f))
+            return range;
+        return std::min(range, std::hypot(v.r - (static_cast<float>(x - t.job.position.x) + 0.5f),
+                                          v.g - (static_cast<float>(y - t.job.position.y) + 0.5f)));
     };
     if (Detail::holdsTwoFloatSeeds(seeds))
-        resolve([&](std::int64_t x, std::int64_t y) { return Detail::twoFloatSeedAt(seeds, x, y); });
-    else if (Detail::holdsPackedSeeds(seeds))
-        resolve([&](std::int64_t x, std::int64_t y) { return Detail::packedSeedAt(seeds, x, y); });
-    else
-        resolve([&](std::int64_t x, std::int64_t y) { return Detail::seedAt(seeds, x, y); });
+        resolve([&](std::int64_t x, std::int64_t y) { return fromSeed(x, y, Detail::twoFloatSeedAt(seeds, x, y)); });
+    else if (Detail::holdsPackedSeeds(seeds)) {
+        // Packed seeds and texel centres lie on multiples of 1/2, coded as
+        // 2 v + 4 and 2 v + 5 of the job pixel v: twice a difference (an
+        // exact float) is the difference of the codes, and most distances
+        // are in the table.
+        const auto& table = halfStepDistances();
+        resolve([&](std::int64_t x, std::int64_t y) {
+            std::uint16_t code[2];
+            std::memcpy(code, seeds.texel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), sizeof code);
+            if (code[0] == Detail::noPackedSeed)
+                return range;
+            const std::int64_t i = std::int64_t{code[0]} - (2 * (x - t.job.position.x) + 5);
+            const std::int64_t j = std::int64_t{code[1]} - (2 * (y - t.job.position.y) + 5);
+            const auto limit = static_cast<std::int64_t>(halfStepLimit);
+            if (i > -limit && i < limit && j > -limit && j < limit)
+                return std::min(range, table[static_cast<std::size_t>(std::abs(i)) * halfStepLimit +
+                                             static_cast<std::size_t>(std::abs(j))]);
+            return fromSeed(x, y, Detail::packedSeedAt(seeds, x, y));
+        });
+    } else
+        resolve([&](std::int64_t x, std::int64_t y) { return fromSeed(x, y, Detail::seedAt(seeds, x, y)); });
 }
 
 void seedCacheCopyKernel(const Software::ThreadgroupCall& call) {

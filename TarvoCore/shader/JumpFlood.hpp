@@ -139,6 +139,37 @@ inline void writeSeed(const Foundation::GPU::Software::TextureView& view, std::i
         view.write(ux, uy, seed);
 }
 
+// writeSeed of seeds[0 .. count - 1] into texels x .. x + count - 1 of row
+// y (inside the view), the view's form found once for the row.
+inline void writeSeedRow(const Foundation::GPU::Software::TextureView& view, std::int64_t x, std::int64_t y,
+                         const Foundation::GPU::Software::Float4* seeds, std::size_t count) noexcept {
+    const auto ux = static_cast<std::uint32_t>(x);
+    const auto uy = static_cast<std::uint32_t>(y);
+    if (holdsPackedSeeds(view)) {
+        std::byte* const at = view.texel(ux, uy);
+        for (std::size_t k = 0; k < count; ++k) {
+            std::uint16_t code[2] = {noPackedSeed, noPackedSeed};
+            if (seeds[k].a > 0.0f) {
+                const std::uint16_t cx = packedSeedCode(seeds[k].r);
+                const std::uint16_t cy = packedSeedCode(seeds[k].g);
+                if (cx != noPackedSeed && cy != noPackedSeed)
+                    code[0] = cx, code[1] = cy;
+            }
+            std::memcpy(at + k * sizeof code, code, sizeof code);
+        }
+    } else if (holdsTwoFloatSeeds(view)) {
+        constexpr float infinity = std::numeric_limits<float>::infinity();
+        std::byte* const at = view.texel(ux, uy);
+        for (std::size_t k = 0; k < count; ++k) {
+            const bool known = seeds[k].a > 0.0f;
+            const float v[2] = {known ? seeds[k].r : infinity, known ? seeds[k].g : infinity};
+            std::memcpy(at + k * sizeof v, v, sizeof v);
+        }
+    } else
+        for (std::size_t k = 0; k < count; ++k)
+            view.write(ux + static_cast<std::uint32_t>(k), uy, seeds[k]);
+}
+
 // The general step: reads each neighbour through the source's format and
 // writes through the target's. Never fails; empty views write nothing.
 void floodTexels(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,

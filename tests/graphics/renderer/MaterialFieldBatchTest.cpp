@@ -377,6 +377,41 @@ TEST_F(FieldBatchKernelTest, CompactSeedPagesGiveTheFieldsOfFourFloatPages)
     }
 }
 
+TEST_F(FieldBatchKernelTest, PackedPagesFarFromTheirSeedsGiveTheFieldsOfFourFloatPages)
+{
+    // Long jobs with a few inside and boundary seeds at one end and a range
+    // past the job: most texels lie further from their seed than 64 texels
+    // on an axis, where the packed resolve computes what it otherwise looks up.
+    const auto once = [&](bool drawers) {
+        Batch batch;
+        for (const std::uint8_t flag : {std::uint8_t{0x00}, std::uint8_t{0x40}}) {
+            const std::int32_t w = 200, h = 90;
+            std::vector<float> values(static_cast<std::size_t>(w) * h, 0.0f);
+            for (int y = 3; y < 6; ++y)
+                for (int x = 2; x < 4; ++x)
+                    values[static_cast<std::size_t>(y) * w + x] = 1.0f;
+            Batch::Job j = job(w, h, flag);
+            j.sourceTexture = mask(w, h, values);
+            j.kernelFlag = flag;
+            j.range = 300;
+            if (drawers)
+                j.seedDrawer = [](const auto&, int2, int2, const auto&) {};
+            batch.jobs.push_back(std::move(j));
+        }
+        auto fields = run(batch);
+        EXPECT_EQ(batch.pages.at(0).seedsATexture.pixelFormat(),
+                  drawers ? TarvoCore::Foundation::GPU::Software::FormatCode::RGBA32Float
+                          : TarvoCore::Foundation::GPU::Software::FormatCode::RG16Uint);
+        // The far corner of the first job, from the seeds at job points (2..3, 3..5).
+        EXPECT_NEAR(fieldAt(fields, batch, 0, 199, 89), std::hypot(196.0f, 84.0f), 1.0f);
+        return fields;
+    };
+    const auto packed = once(false);
+    const auto four = once(true);
+    ASSERT_EQ(packed.size(), four.size());
+    EXPECT_EQ(std::memcmp(packed.data(), four.data(), packed.size() * sizeof(float)), 0);
+}
+
 } // namespace
 
 namespace {
