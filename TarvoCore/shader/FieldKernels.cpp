@@ -30,7 +30,9 @@
 //   themselves.
 // - Flood (step s): each texel keeps the nearest of its own seed and those
 //   of the eight texels s away (inside the cell), ties to the first in
-//   row order.
+//   row order. Given the step's number in `pass` and a state buffer at
+//   index 4 (FloodStates), it leaves alone the tiles that read no seed and
+//   hold none already.
 // - Resolve: the distance from the texel centre to its seed's, at most the
 //   job's range (when above 0); the range where no seed was found.
 // - Seed cache copy: copies a rectangle of a cache texture into the page,
@@ -246,6 +248,93 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
 void seedKernel(const Software::ThreadgroupCall& call) { seeds(call, true); }
 void closingSeedKernel(const Software::ThreadgroupCall& call) { seeds(call, false); }
 
+// Which tiles of a page's two seed textures are known to hold no seed, for
+// its flood steps: buffer 4, two bytes a tile record, byte k 1 where every
+// texel of the tile (inside its cell and the texture) holds none in the
+// bits the rows write, in the texture that the steps of parity k write, 0
+// where nothing is known. Step 0 reads "Field Seeds A" (which the odd
+// steps write) and sets both bytes of its tile; later steps read the bytes
+// of the tiles around for the texture they read, and their own for the
+// texture they write, and write only their own: no tile reads what another
+// writes in the same step.
+class FloodStates {
+public:
+    FloodStates(const Software::ThreadgroupCall& call, const Tile& t, std::int32_t pass) noexcept : t(t) {
+        if (!call.hasBuffer(4) || pass < 0)
+            return;
+        tiles = recordSpan<FieldBatchTile>(call, 2);
+        const std::span<std::byte> all = call.buffer(4);
+        index = call.groupPosition.x;
+        if (!t.valid || index >= tiles.size() || all.size() / 2 < tiles.size())
+            return;
+        bytes = all.first(2 * tiles.size());
+        const FieldBatchTile& record = tiles[index];
+        job = record.job;
+        column = record.tile & 0xffffu;
+        row = record.tile >> 16;
+        columns = std::max<std::int64_t>(1, (std::int64_t{std::max(t.job.size.x, 0)} + 17) / 16);
+        rows = (std::int64_t{std::max(t.job.size.y, 0)} + 17) / 16;
+        written = static_cast<std::size_t>(pass % 2);
+        valid = true;
+    }
+
+    [[nodiscard]] explicit operator bool() const noexcept { return valid; }
+
+    // Whether every texel the step reads for the written texels (those step
+    // texels away inside the cell and the source) holds no seed.
+    [[nodiscard]] bool noSeedsRead(const TexelBounds& texels, std::int64_t step,
+                                   const Software::TextureView& source) const noexcept {
+        const auto [x0, x1, y0, y1] = texels;
+        const std::int64_t readX0 = std::max(t.cellX0, std::int64_t{0});
+        const std::int64_t readX1 = std::min(t.cellX1, std::int64_t{source.width});
+        const std::int64_t readY0 = std::max(t.cellY0, std::int64_t{0});
+        const std::int64_t readY1 = std::min(t.cellY1, std::int64_t{source.height});
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+            const std::int64_t from = std::max(y0 + dy * step, readY0);
+            const std::int64_t to = std::min(y1 + dy * step, readY1);
+            for (std::int64_t r = from < to ? (from - t.cellY0) / 16 : 0, last = (to - 1 - t.cellY0) / 16;
+                 from < to && r <= last; ++r)
+                for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                    const std::int64_t left = std::max(x0 + dx * step, readX0);
+                    const std::int64_t right = std::min(x1 + dx * step, readX1);
+                    for (std::int64_t c = left < right ? (left - t.cellX0) / 16 : 0, end = (right - 1 - t.cellX0) / 16;
+                         left < right && c <= end; ++c)
+                        if (!holdsNone(c, r, 1 - written))
+                            return false;
+                }
+        }
+        return true;
+    }
+
+    // The tile's own byte for the texture the step writes, or reads.
+    [[nodiscard]] bool writtenHoldsNone() const noexcept { return bytes[2 * index + written] == std::byte{1}; }
+    void setWritten(bool none) const noexcept { bytes[2 * index + written] = static_cast<std::byte>(none ? 1 : 0); }
+    void setRead(bool none) const noexcept { bytes[2 * index + 1 - written] = static_cast<std::byte>(none ? 1 : 0); }
+
+private:
+    // Whether tile (c, r) of the job is known to hold no seed in texture k:
+    // its record must lie where the job's row-major tiles put it.
+    [[nodiscard]] bool holdsNone(std::int64_t c, std::int64_t r, std::size_t k) const noexcept {
+        if (c < 0 || r < 0 || c >= columns || r >= rows)
+            return false;
+        const std::int64_t at = std::int64_t{index} + (r - row) * columns + (c - column);
+        if (at < 0 || at >= static_cast<std::int64_t>(tiles.size()))
+            return false;
+        const FieldBatchTile& record = tiles[static_cast<std::size_t>(at)];
+        return record.job == job && record.tile == (static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(c)) &&
+               bytes[2 * static_cast<std::size_t>(at) + k] == std::byte{1};
+    }
+
+    const Tile& t;
+    std::span<const FieldBatchTile> tiles;
+    std::span<std::byte> bytes;
+    std::uint32_t index = 0;
+    std::uint32_t job = 0;
+    std::int64_t column = 0, row = 0, columns = 0, rows = 0;
+    std::size_t written = 0;
+    bool valid = false;
+};
+
 void floodKernel(const Software::ThreadgroupCall& call) {
     const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
     const Tile t = tileOf(call, jobs);
@@ -253,10 +342,32 @@ void floodKernel(const Software::ThreadgroupCall& call) {
     const Software::TextureView target = sliceView(call, 1, 0);
     if (!t.valid || !source || !target)
         return;
-    const std::int64_t step = std::max(readRecord<FieldBatchArguments>(call, 0).step, 1);
+    const auto arguments = readRecord<FieldBatchArguments>(call, 0);
+    const std::int64_t step = std::max(arguments.step, 1);
     const Detail::FloodTile tile{t.x0, t.y0, t.cellX0, t.cellY0, t.cellX1, t.cellY1, t.job.position.x, t.job.position.y};
-    if (!Detail::floodRows(tile, source, target, step))
+    const TexelBounds texels = texelsOf(t, target);
+    const FloodStates states(call, t, arguments.pass);
+    // Where every texel the step reads holds no seed, neither does any it
+    // writes: nothing to write where the target's texels hold none already.
+    if (states && arguments.pass > 0 && states.noSeedsRead(texels, step, source)) {
+        if (states.writtenHoldsNone())
+            return;
+        if (Detail::writeNoSeeds(target, texels.x0, texels.x1, texels.y0, texels.y1)) {
+            states.setWritten(true);
+            return;
+        }
+    }
+    bool wroteSeed = true;
+    const bool rows = Detail::floodRows(tile, source, target, step, Detail::FloodLanes::Widest, &wroteSeed);
+    if (!rows)
         Detail::floodTexels(tile, source, target, step);
+    if (states) {
+        states.setWritten(rows && !wroteSeed);
+        if (arguments.pass == 0) {
+            const TexelBounds read = texelsOf(t, source);
+            states.setRead(rows && Detail::holdsNoSeeds(source, read.x0, read.x1, read.y0, read.y1));
+        }
+    }
 }
 
 // std::hypot of half-texel multiples (i / 2, j / 2) for i, j below

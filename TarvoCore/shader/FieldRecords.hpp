@@ -53,17 +53,21 @@ static_assert(sizeof(ClosingLine) == 16 && alignof(ClosingLine) == 4);
 static_assert(offsetof(ClosingLine, start) == 0);
 static_assert(offsetof(ClosingLine, end) == 8);
 
-// Buffer 0 of the seed, flood and resolve kernels.
+// Buffer 0 of the seed, flood and resolve kernels. `pass` numbers a page's
+// flood steps from 0: step 0 reads "Field Seeds A", and each step reads
+// what the one before wrote.
 struct FieldBatchArguments {
     std::int32_t step = 0;
     std::int32_t tileCount = 0;
-    std::uint8_t reserved[8] = {};
+    std::int32_t pass = 0;
+    std::uint8_t reserved[4] = {};
 };
 
 static_assert(sizeof(FieldBatchArguments) == 16 && alignof(FieldBatchArguments) == 4);
 static_assert(offsetof(FieldBatchArguments, step) == 0);
 static_assert(offsetof(FieldBatchArguments, tileCount) == 4);
-static_assert(offsetof(FieldBatchArguments, reserved) == 8);
+static_assert(offsetof(FieldBatchArguments, pass) == 8);
+static_assert(offsetof(FieldBatchArguments, reserved) == 12);
 
 // Buffer 0 of the seed cache copy kernel.
 struct SeedCacheCopyArguments {

@@ -4,6 +4,7 @@
 #include "TarvoCore/shader/KernelAccess.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -137,13 +138,16 @@ struct Form {
     return a.data < bEnd && b.data < aEnd;
 }
 
-// Writes texels 0 to count - 1 of the best seeds into a row. Page-sized
-// targets do not fit in the caches and are read again only by the next
-// step, so aligned rows are streamed past them: the lines are written
-// whole, never first read in.
+// Writes texels 0 to count - 1 of the best seeds into a row, and tells
+// whether one of them is a seed. Page-sized targets do not fit in the
+// caches and are read again only by the next step, so aligned rows are
+// streamed past them: the lines are written whole, never first read in.
 template <std::size_t N, bool Packed>
-void writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t count) noexcept {
+bool writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t count) noexcept {
     constexpr std::size_t texelBytes = Form<N, Packed>::texelBytes;
+    bool seeded = false;
+    for (std::size_t k = 0; k < count; ++k)
+        seeded = seeded || (N == 4 ? best[3][k] > 0.0f : best[0][k] < infinity);
     std::size_t i = 0;
     if constexpr (Packed) {
         // The seeds a packed page floods are its own codes read back.
@@ -153,7 +157,7 @@ void writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t
                                                    static_cast<std::uint32_t>(best[1][k]) << 16
                                              : 0xffffffffu;
         std::memcpy(out, codes, count * texelBytes);
-        return;
+        return seeded;
     }
 #if defined(__SSE2__)
     if constexpr (N == 4) {
@@ -161,7 +165,7 @@ void writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t
             for (; i < count; ++i)
                 _mm_stream_ps(reinterpret_cast<float*>(out + i * texelBytes),
                               _mm_setr_ps(best[0][i], best[1][i], best[2][i], best[3][i]));
-            return;
+            return seeded;
         }
     } else if (reinterpret_cast<std::uintptr_t>(out) % texelBytes == 0) {
         // Two texels a store, after a first texel that ends at a 16-byte line.
@@ -181,6 +185,7 @@ void writeRow(std::byte* out, const float (&best)[5][floodTileSize], std::size_t
             texel[k] = best[k][i];
         std::memcpy(out + i * texelBytes, texel, texelBytes);
     }
+    return seeded;
 }
 
 // Orders the streamed rows before whatever this thread writes next (the
@@ -217,7 +222,7 @@ struct Bounds {
 // candidates: row by row, each neighbour read from the source four texels
 // at a time, the best seeds so far kept by channel.
 template <std::size_t N, bool Packed>
-void floodDirect(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
+bool floodDirect(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                  const Software::TextureView& target, std::int64_t step) noexcept {
     using F = Form<N, Packed>;
     constexpr std::size_t texelBytes = F::texelBytes;
@@ -227,6 +232,7 @@ void floodDirect(const FloodTile& tile, const Bounds& b, const Software::Texture
     alignas(16) float best[5][floodTileSize]; // the N channels, then the squared distance
     for (std::size_t i = 0; i < count; ++i)
         jx[i] = F::units(static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f);
+    bool wroteSeed = false;
     for (std::int64_t y = b.yBegin; y < b.yEnd; ++y) {
         for (std::size_t c = 0; c < N; ++c)
             std::fill(std::begin(best[c]), std::end(best[c]), F::empty);
@@ -309,8 +315,9 @@ void floodDirect(const FloodTile& tile, const Bounds& b, const Software::Texture
         }
         std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                                static_cast<std::uint64_t>(b.xBegin) * texelBytes;
-        writeRow<N, Packed>(out, best, count);
+        wroteSeed = writeRow<N, Packed>(out, best, count) || wroteSeed;
     }
+    return wroteSeed;
 }
 
 // Columns and rows of the span of neighbours a short step reads.
@@ -324,7 +331,7 @@ constexpr std::size_t spanLimit = 3 * floodTileSize;
 // alike. A neighbour outside the cell or the source reads as no seed,
 // which no texel takes, as the general step skips it.
 template <std::size_t N, std::size_t W, bool Packed>
-void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
+bool floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                 const Software::TextureView& target, std::int64_t step) noexcept {
     using F = Form<N, Packed>;
     using Floats = typename Lanes<W>::Floats;
@@ -383,6 +390,7 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
     for (std::size_t i = 0; i < floodTileSize; ++i)
         jx[i] = F::units(static_cast<float>(b.xBegin + static_cast<std::int64_t>(i) - tile.originX) + 0.5f);
     alignas(16) float best[5][floodTileSize]; // the N channels (the rest unused)
+    bool wroteSeed = false;
     for (std::size_t j = 0; j < rows; ++j) {
         const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
         const float jy = F::units(static_cast<float>(y - tile.originY) + 0.5f);
@@ -428,25 +436,26 @@ void floodSpans(const FloodTile& tile, const Bounds& b, const Software::TextureV
         }
         std::byte* const out = target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                                static_cast<std::uint64_t>(b.xBegin) * texelBytes;
-        writeRow<N, Packed>(out, best, count);
+        wroteSeed = writeRow<N, Packed>(out, best, count) || wroteSeed;
     }
+    return wroteSeed;
 }
 
 // The two-float span step eight texels a vector, for processors with AVX2:
 // the same operations lane by lane, so the same bits.
 #if defined(__x86_64__)
-__attribute__((target("avx2"), flatten)) void floodTwoFloatSpansAVX2(const FloodTile& tile, const Bounds& b,
+__attribute__((target("avx2"), flatten)) bool floodTwoFloatSpansAVX2(const FloodTile& tile, const Bounds& b,
                                                                       const Software::TextureView& source,
                                                                       const Software::TextureView& target,
                                                                       std::int64_t step) noexcept {
-    floodSpans<2, 8, false>(tile, b, source, target, step);
+    return floodSpans<2, 8, false>(tile, b, source, target, step);
 }
 
-__attribute__((target("avx2"), flatten)) void floodPackedSpansAVX2(const FloodTile& tile, const Bounds& b,
+__attribute__((target("avx2"), flatten)) bool floodPackedSpansAVX2(const FloodTile& tile, const Bounds& b,
                                                                     const Software::TextureView& source,
                                                                     const Software::TextureView& target,
                                                                     std::int64_t step) noexcept {
-    floodSpans<2, 8, true>(tile, b, source, target, step);
+    return floodSpans<2, 8, true>(tile, b, source, target, step);
 }
 #endif
 
@@ -530,11 +539,17 @@ void centreCodes(std::int64_t x0, std::int64_t y, std::uint32_t (&out)[floodTile
                  static_cast<std::uint32_t>(centreCode(y)) << 16;
 }
 
-// The span step (1 <= step < the tile's size) by codes.
+// Whether a code of a row of count is a seed's.
+[[nodiscard]] bool holdsCode(const std::uint32_t* codes, std::size_t count) noexcept {
+    return std::any_of(codes, codes + count, [](std::uint32_t c) { return c != noCode; });
+}
+
+// The span step (1 <= step < the tile's size) by codes; `wroteSeed` tells
+// whether it wrote a seed.
 __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile, const Bounds& b,
                                                          const Software::TextureView& source,
                                                          const Software::TextureView& target,
-                                                         std::int64_t step) noexcept {
+                                                         std::int64_t step, bool& wroteSeed) noexcept {
     const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
     const auto rows = static_cast<std::size_t>(b.yEnd - b.yBegin);
     const auto reach = static_cast<std::size_t>(step);
@@ -597,6 +612,7 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
             std::memcpy(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                             static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
                         out, count * sizeof(std::uint32_t));
+        wroteSeed = false;
         return true;
     }
     addLanes(extremes, low, high);
@@ -606,6 +622,7 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
                          centreCode(firstY), centreCode(firstY + static_cast<std::int64_t>(rows) - 1)))
         return false;
 
+    wroteSeed = false;
     for (std::size_t j = 0; j < rows; ++j) {
         const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
         alignas(32) std::uint32_t centres[floodTileSize];
@@ -624,6 +641,7 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
                              centre, best, code);
             _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), code);
         }
+        wroteSeed = wroteSeed || holdsCode(out, count);
         std::memcpy(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
                         static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
                     out, count * sizeof(std::uint32_t));
@@ -633,11 +651,11 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
 
 // The step for other steps by codes: each neighbour read from the source
 // eight texels at a time, the tile's codes kept until every read is known
-// to lie within codeReach.
+// to lie within codeReach; `wroteSeed` as for the spans.
 __attribute__((target("avx2"))) bool floodPackedCodeDirect(const FloodTile& tile, const Bounds& b,
                                                           const Software::TextureView& source,
                                                           const Software::TextureView& target,
-                                                          std::int64_t step) noexcept {
+                                                          std::int64_t step, bool& wroteSeed) noexcept {
     const auto count = static_cast<std::size_t>(b.xEnd - b.xBegin);
     const auto rows = static_cast<std::size_t>(b.yEnd - b.yBegin);
     const __m256i ones = _mm256_set1_epi32(-1);
@@ -696,36 +714,38 @@ __attribute__((target("avx2"))) bool floodPackedCodeDirect(const FloodTile& tile
     if (!extremes.within(centreCode(firstX), centreCode(firstX + static_cast<std::int64_t>(count) - 1),
                          centreCode(firstY), centreCode(firstY + static_cast<std::int64_t>(rows) - 1)))
         return false;
-    for (std::size_t j = 0; j < rows; ++j)
+    wroteSeed = false;
+    for (std::size_t j = 0; j < rows; ++j) {
+        wroteSeed = wroteSeed || holdsCode(out[j], count);
         std::memcpy(target.data + static_cast<std::uint64_t>(b.yBegin + static_cast<std::int64_t>(j)) * target.rowPitch +
                         static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
                     out[j], count * sizeof(std::uint32_t));
+    }
     return true;
 }
 #endif
 
+// The step of a tile's bounds; whether it wrote a seed.
 template <std::size_t N, bool Packed>
-void floodBounded(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
+bool floodBounded(const FloodTile& tile, const Bounds& b, const Software::TextureView& source,
                   const Software::TextureView& target, std::int64_t step, FloodLanes width) noexcept {
     const bool spans = step >= 1 && step < floodTileSize;
 #if defined(__x86_64__)
     static const bool avx2 = Software::Kernels::hasAVX2();
     if constexpr (N == 2)
         if (avx2 && width == FloodLanes::Widest) {
+            bool wroteSeed = false;
             if constexpr (Packed)
-                if (spans ? floodPackedCodeSpans(tile, b, source, target, step)
-                          : floodPackedCodeDirect(tile, b, source, target, step))
-                    return;
-            if (spans) {
-                (Packed ? floodPackedSpansAVX2 : floodTwoFloatSpansAVX2)(tile, b, source, target, step);
-                return;
-            }
+                if (spans ? floodPackedCodeSpans(tile, b, source, target, step, wroteSeed)
+                          : floodPackedCodeDirect(tile, b, source, target, step, wroteSeed))
+                    return wroteSeed;
+            if (spans)
+                return (Packed ? floodPackedSpansAVX2 : floodTwoFloatSpansAVX2)(tile, b, source, target, step);
         }
 #endif
     if (spans)
-        floodSpans<N, lanes, Packed>(tile, b, source, target, step);
-    else
-        floodDirect<N, Packed>(tile, b, source, target, step);
+        return floodSpans<N, lanes, Packed>(tile, b, source, target, step);
+    return floodDirect<N, Packed>(tile, b, source, target, step);
 }
 
 } // namespace
@@ -766,8 +786,78 @@ void floodTexels(const FloodTile& tile, const Software::TextureView& source, con
         }
 }
 
+namespace {
+
+// A row of floodTileSize texels without a seed in the view's form, and the
+// bytes of one; null for formats the rows do not take.
+[[nodiscard]] const std::byte* noSeedRow(const Software::TextureView& view, std::size_t& texelBytes) noexcept {
+    using Row = std::array<std::byte, floodTileSize * sizeof(Software::Float4)>;
+    static const Row fourFloats{};
+    static const Row twoFloats = [] {
+        Row row{};
+        const float none[2] = {infinity, infinity};
+        for (std::size_t k = 0; k < floodTileSize; ++k)
+            std::memcpy(row.data() + k * sizeof none, none, sizeof none);
+        return row;
+    }();
+    static const Row packed = [] {
+        Row row{};
+        std::fill(row.begin(), row.end(), std::byte{0xff});
+        return row;
+    }();
+    if (holdsFourFloats(view)) {
+        texelBytes = sizeof(Software::Float4);
+        return fourFloats.data();
+    }
+    if (holdsTwoFloatSeeds(view)) {
+        texelBytes = 2 * sizeof(float);
+        return twoFloats.data();
+    }
+    if (holdsPackedSeeds(view)) {
+        texelBytes = 2 * sizeof(std::uint16_t);
+        return packed.data();
+    }
+    return nullptr;
+}
+
+// Calls f(texel, pattern, bytes) for runs of at most floodTileSize texels
+// covering [x0, x1) x [y0, y1); false when the view's form has no pattern
+// or f returns false.
+template <typename F>
+bool forNoSeedRuns(const Software::TextureView& view, std::int64_t x0, std::int64_t x1, std::int64_t y0,
+                   std::int64_t y1, F&& f) noexcept {
+    std::size_t texelBytes = 0;
+    const std::byte* const pattern = noSeedRow(view, texelBytes);
+    if (pattern == nullptr)
+        return false;
+    for (std::int64_t y = y0; y < y1; ++y)
+        for (std::int64_t x = x0; x < x1; x += floodTileSize) {
+            const auto n = static_cast<std::size_t>(std::min<std::int64_t>(x1 - x, floodTileSize));
+            if (!f(view.texel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), pattern, n * texelBytes))
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+bool holdsNoSeeds(const Software::TextureView& view, std::int64_t x0, std::int64_t x1, std::int64_t y0,
+                  std::int64_t y1) noexcept {
+    return forNoSeedRuns(view, x0, x1, y0, y1, [](const std::byte* at, const std::byte* pattern, std::size_t bytes) {
+        return std::memcmp(at, pattern, bytes) == 0;
+    });
+}
+
+bool writeNoSeeds(const Software::TextureView& view, std::int64_t x0, std::int64_t x1, std::int64_t y0,
+                  std::int64_t y1) noexcept {
+    return forNoSeedRuns(view, x0, x1, y0, y1, [](std::byte* at, const std::byte* pattern, std::size_t bytes) {
+        std::memcpy(at, pattern, bytes);
+        return true;
+    });
+}
+
 bool floodRows(const FloodTile& tile, const Software::TextureView& source, const Software::TextureView& target,
-               std::int64_t step, FloodLanes width) noexcept {
+               std::int64_t step, FloodLanes width, bool* wroteSeed) noexcept {
     const bool fourFloats = holdsFourFloats(source) && holdsFourFloats(target);
     const bool twoFloats = holdsTwoFloatSeeds(source) && holdsTwoFloatSeeds(target);
     const bool packed = holdsPackedSeeds(source) && holdsPackedSeeds(target);
@@ -781,15 +871,18 @@ bool floodRows(const FloodTile& tile, const Software::TextureView& source, const
                    std::min(tile.cellX1, std::int64_t{source.width}),
                    std::max(tile.cellY0, std::int64_t{0}),
                    std::min(tile.cellY1, std::int64_t{source.height})};
-    if (b.xBegin >= b.xEnd || b.yBegin >= b.yEnd)
-        return true;
-    if (fourFloats)
-        floodBounded<4, false>(tile, b, source, target, step, width);
-    else if (twoFloats)
-        floodBounded<2, false>(tile, b, source, target, step, width);
-    else
-        floodBounded<2, true>(tile, b, source, target, step, width);
-    finishRows();
+    bool seeded = false;
+    if (b.xBegin < b.xEnd && b.yBegin < b.yEnd) {
+        if (fourFloats)
+            seeded = floodBounded<4, false>(tile, b, source, target, step, width);
+        else if (twoFloats)
+            seeded = floodBounded<2, false>(tile, b, source, target, step, width);
+        else
+            seeded = floodBounded<2, true>(tile, b, source, target, step, width);
+        finishRows();
+    }
+    if (wroteSeed != nullptr)
+        *wroteSeed = seeded;
     return true;
 }
 

@@ -181,10 +181,22 @@ void floodTexels(const FloodTile& tile, const Foundation::GPU::Software::Texture
 enum class FloodLanes { Widest, Four };
 
 // The step by rows when both views hold seeds of one form (four floats, two
-// floats or packed) in distinct memory; false (and nothing written)
+// floats or packed) in distinct memory, telling in `wroteSeed` (when given)
+// whether a texel it wrote holds a seed; false (and nothing written)
 // otherwise.
 [[nodiscard]] bool floodRows(const FloodTile& tile, const Foundation::GPU::Software::TextureView& source,
                              const Foundation::GPU::Software::TextureView& target, std::int64_t step,
-                             FloodLanes width = FloodLanes::Widest) noexcept;
+                             FloodLanes width = FloodLanes::Widest, bool* wroteSeed = nullptr) noexcept;
+
+// Whether every texel of [x0, x1) x [y0, y1) (inside the view) holds the
+// bits floodRows writes where it knows no seed: four zero floats, two
+// +infinity floats or two noPackedSeed codes; false for other formats.
+[[nodiscard]] bool holdsNoSeeds(const Foundation::GPU::Software::TextureView& view, std::int64_t x0, std::int64_t x1,
+                                std::int64_t y0, std::int64_t y1) noexcept;
+
+// Writes those bits into the texels; false (and nothing written) for other
+// formats.
+[[nodiscard]] bool writeNoSeeds(const Foundation::GPU::Software::TextureView& view, std::int64_t x0, std::int64_t x1,
+                                std::int64_t y0, std::int64_t y1) noexcept;
 
 } // namespace TarvoCore::Shader::Detail

@@ -440,16 +440,27 @@ namespace TarvoCore::Graphics::Renderer
             }
         }
 
+        // The flood steps keep, per tile and seed texture, whether the tile
+        // is known to hold no seed there (two bytes a tile, all unknown at
+        // first), and skip the tiles that read and write none.
+        BufferStorage<Backend, std::uint8_t> stateBuffer(device, 2 * std::size_t{tileCount}, Common::ResourceOptions::Default,
+                                                         "Field Batch Flood States");
+        if (stateBuffer.buffer)
+            std::fill(stateBuffer.elements().begin(), stateBuffer.elements().end(), std::uint8_t{0});
+        const Buffer sb = stateBuffer.buffer;
         Texture from = seedsA;
         Texture to = seedsB;
+        std::int32_t floodPass = 0;
         for (const std::int32_t step : Detail::floodSteps(page.range))
         {
-            const Shader::FieldBatchArguments arguments{step, static_cast<std::int32_t>(tileCount), {}};
+            const Shader::FieldBatchArguments arguments{step, static_cast<std::int32_t>(tileCount), floodPass++, {}};
             Detail::addComputeJob<Backend>(pass, "Field Batch Flood", pipelines.fieldBatchFlood,
                                            [=](const auto& encoder, const auto&) {
                                                encoder.setBytes(&arguments, sizeof arguments, 0);
                                                encoder.setBuffer(jb, 0, 1);
                                                encoder.setBuffer(tb, 0, 2);
+                                               if (sb)
+                                                   encoder.setBuffer(sb, 0, 4);
                                                encoder.setTexture(from, 0);
                                                encoder.setTexture(to, 1);
                                                dispatchTiles<Backend>(encoder, tileCount);

@@ -8,6 +8,10 @@
 #include "TarvoCore/gpu/software/Timeline.hpp"
 
 #include "graphics/renderer/FieldTesting.hpp"
+#include "gpu/TextureDescriptors.hpp"
+
+#include "TarvoCore/gpu/software/FormatTable.hpp"
+#include "TarvoCore/shader/JumpFlood.hpp"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +419,146 @@ TEST_F(FieldBatchKernelTest, PackedPagesFarFromTheirSeedsGiveTheFieldsOfFourFloa
 } // namespace
 
 namespace {
+
+TEST_F(FieldBatchKernelTest, FloodStatesSkipOnlyTilesWhoseTexelsWouldNotChange)
+{
+    // Three jobs on a 150 x 120 page: sparse seeds in two corners of the
+    // first, none in the second, many in the third. The flood passes of a
+    // range of 64 (steps 1, 32, 16, 8, 4, 2, 2), given a state buffer and
+    // their numbers, skip tiles that read and hold no seed: both seed
+    // textures end with the bytes of the passes run without states, in
+    // every seed form, on one and on several workers, from a second texture
+    // holding stray bytes and a first where some texels read as no seed in
+    // other bits than those the flood writes.
+    namespace Common = TarvoCore::Foundation::GPU::Common;
+    namespace Channel = TarvoCore::Foundation::Image::Channel;
+    namespace Software = TarvoCore::Foundation::GPU::Software;
+    const std::int32_t width = 150, height = 120;
+    std::vector<Shader::FieldBatchJob> records(3);
+    records[0].position = {1, 1};
+    records[0].size = {90, 70};
+    records[1].position = {93, 1};
+    records[1].size = {50, 110};
+    records[2].position = {1, 73};
+    records[2].size = {88, 40};
+    std::vector<Shader::FieldBatchTile> tiles;
+    for (std::uint32_t k = 0; k < records.size(); ++k) {
+        const auto own = Renderer::Detail::jobTiles(k, {records[k].size.x, records[k].size.y});
+        tiles.insert(tiles.end(), own.begin(), own.end());
+    }
+    const auto tileCount = static_cast<std::uint32_t>(tiles.size());
+    const auto& device = context->device;
+    const auto jobs = device.makeBuffer(std::as_bytes(std::span(records)), {"Jobs", {}});
+    const auto tileBuffer = device.makeBuffer(std::as_bytes(std::span(tiles)), {"Tiles", {}});
+    // Seeds at job pixels (page texel less the job's position), on texel
+    // centres, edges and corners.
+    std::mt19937 random(4406);
+    std::vector<Software::Float4> seeds(static_cast<std::size_t>(width) * height);
+    const auto seedAt = [&](int x, int y, const Shader::FieldBatchJob& r) {
+        seeds[static_cast<std::size_t>(y) * width + x] = {static_cast<float>(x - r.position.x) + 0.5f * static_cast<float>(random() % 3),
+                                                          static_cast<float>(y - r.position.y) + 0.5f * static_cast<float>(random() % 3),
+                                                          0.0f, 1.0f};
+    };
+    for (const auto& [x, y] : {std::pair{5, 6}, std::pair{8, 5}, std::pair{85, 66}})
+        seedAt(x, y, records[0]);
+    for (int y = 73; y < 113; ++y)
+        for (int x = 1; x < 89; ++x)
+            if (random() % 30 == 0)
+                seedAt(x, y, records[2]);
+    const auto steps = Renderer::Detail::floodSteps(64);
+    struct Form {
+        Common::PixelFormat format;
+        Software::FormatCode code;
+    };
+    const Form forms[] = {
+        {{Channel::Type::Float, Channel::Format::RGBA, Channel::Encoding::Normalised}, Software::FormatCode::RGBA32Float},
+        {{Channel::Type::Float, Channel::Format::RG, Channel::Encoding::Normalised}, Software::FormatCode::RG32Float},
+        {{Channel::Type::UInt16, Channel::Format::RG, Channel::Encoding::Literal}, Software::FormatCode::RG16Uint},
+    };
+    for (const Form& form : forms) {
+        const std::size_t texelBytes = Software::bytesPerTexel(form.code);
+        const std::size_t bytes = texelBytes * static_cast<std::size_t>(width) * height;
+        std::vector<std::byte> initial(bytes);
+        Software::TextureView view;
+        view.data = initial.data();
+        view.format = Software::formatRow(form.code);
+        view.width = width;
+        view.height = height;
+        view.depth = 1;
+        view.rowPitch = texelBytes * static_cast<std::size_t>(width);
+        view.planePitch = bytes;
+        for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(height); ++y)
+            for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(width); ++x)
+                Shader::Detail::writeSeed(view, x, y, seeds[static_cast<std::size_t>(y) * width + x]);
+        // The second job's cell also holds texels that read as no seed in
+        // other bits than the flood writes.
+        for (const auto& [x, y] : {std::pair{100, 10}, std::pair{120, 60}, std::pair{140, 100}}) {
+            std::byte* const at = view.texel(x, y);
+            if (form.code == Software::FormatCode::RGBA32Float) {
+                const float v[4] = {5.0f, 6.0f, 0.0f, 0.0f};
+                std::memcpy(at, v, sizeof v);
+            } else if (form.code == Software::FormatCode::RG32Float) {
+                const float v[2] = {std::numeric_limits<float>::infinity(), 3.0f};
+                std::memcpy(at, v, sizeof v);
+            } else {
+                const std::uint16_t v[2] = {0xffff, 0x1234};
+                std::memcpy(at, v, sizeof v);
+            }
+        }
+        std::vector<std::byte> stray(bytes);
+        for (std::byte& b : stray)
+            b = static_cast<std::byte>(random());
+        const Software::TextureRegion region{{0, 0, 0}, {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1}};
+        // The bytes of both textures after the passes, and the states left.
+        const auto run = [&](bool states, std::size_t workers) {
+            TarvoCore::Foundation::GPU::Software::setWorkerCount(workers);
+            auto d = TarvoCore::Tests::GPU::describeTexture(Common::TextureType::TwoDimensional, {width, height, 1},
+                                                            form.format, 1, 1, "Seeds");
+            d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
+            const auto a = device.makeTexture(d);
+            const auto b = device.makeTexture(d);
+            EXPECT_TRUE(a.replaceRegion(region, 0, 0, initial.data(), 0, 0));
+            EXPECT_TRUE(b.replaceRegion(region, 0, 0, stray.data(), 0, 0));
+            const auto stateBuffer = device.makeBuffer(std::vector<std::byte>(2 * tiles.size()), {"States", {}});
+            Testing::runFrame(device, [&](Renderer::Dispatcher<Backend>& dispatcher) {
+                for (std::size_t p = 0; p < steps.size(); ++p) {
+                    const Shader::FieldBatchArguments arguments{steps[p], static_cast<std::int32_t>(tileCount),
+                                                                states ? static_cast<std::int32_t>(p) : 0, {}};
+                    const bool even = p % 2 == 0;
+                    Renderer::Detail::addComputeJob<Backend>(
+                        dispatcher.leafNodes, "Flood", context->pipelines.fieldBatchFlood, [&, arguments, even](const auto& e, const auto&) {
+                            e.setBytes(&arguments, sizeof arguments, 0);
+                            e.setBuffer(jobs, 0, 1);
+                            e.setBuffer(tileBuffer, 0, 2);
+                            if (states)
+                                e.setBuffer(stateBuffer, 0, 4);
+                            e.setTexture(even ? a : b, 0);
+                            e.setTexture(even ? b : a, 1);
+                            e.dispatchThreadgroups({tileCount, 1, 1}, {16, 16, 1});
+                        });
+                }
+            });
+            std::vector<std::byte> out(2 * bytes);
+            EXPECT_TRUE(a.getBytes(out.data(), 0, 0, region, 0, 0));
+            EXPECT_TRUE(b.getBytes(out.data() + bytes, 0, 0, region, 0, 0));
+            const auto content = stateBuffer.content();
+            return std::pair{out, std::vector<std::byte>(content.begin(), content.end())};
+        };
+        const auto [reference, unused] = run(false, 0);
+        for (const std::size_t workers : {std::size_t{1}, std::size_t{6}}) {
+            const auto [got, states] = run(true, workers);
+            ASSERT_EQ(got.size(), reference.size());
+            EXPECT_EQ(std::memcmp(got.data(), reference.data(), got.size()), 0)
+                << "format " << static_cast<int>(form.code) << ", " << workers << " workers";
+            // The tiles of the second job hold no seed in either texture.
+            for (std::size_t i = 0; i < tiles.size(); ++i)
+                if (tiles[i].job == 1) {
+                    EXPECT_EQ(states[2 * i], std::byte{1}) << "tile " << i;
+                    EXPECT_EQ(states[2 * i + 1], std::byte{1}) << "tile " << i;
+                }
+        }
+    }
+}
 
 TEST_F(FieldBatchKernelTest, TheClosingSeedKernelSeedsFromTheLinesAlone)
 {
