@@ -4,6 +4,7 @@
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/foundation/URIStreambuf.hpp"
 #include "TarvoCore/image/CoverageMaskTable.hpp"
+#include "TarvoCore/image/ParallelRunner.hpp"
 #include "TarvoCore/image/codec/BitmapLoad.hpp"
 #include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
 
@@ -174,16 +175,22 @@ namespace TarvoCore::Graphics::Renderer
 
         // ---- The coverage-mask table -----------------------------------------
 
-        /// The table's bytes from the file, or nothing (after the report)
-        /// when it cannot be opened, read or is not exactly one table long.
-        [[nodiscard]] std::vector<std::byte> readCoverageMaskTable(const URI& uri)
+        /// The table's bytes as read from its file, or what kept them from
+        /// being read; nothing is logged, so that reads may run beside other
+        /// work and be reported in a fixed order.
+        struct TableRead
+        {
+            std::vector<std::byte> bytes; ///< exactly one table, or empty
+            std::string openError;        ///< the stream's text when the file did not open
+        };
+
+        /// Reads the table: bytes only when the file opens, decompresses and
+        /// is exactly one table long. Fails only for exhausted memory.
+        [[nodiscard]] TableRead readCoverageMaskTable(const URI& uri)
         {
             Foundation::Stream::ExpectedFilteringInStreambuf in = Foundation::Stream::MakeURIInStreambuf(uri);
             if (!in)
-            {
-                logError(std::move(in.error()));
-                return {};
-            }
+                return TableRead{{}, std::move(in.error())};
             std::vector<std::byte> bytes;
             bool readable = true;
             try
@@ -217,10 +224,84 @@ namespace TarvoCore::Graphics::Renderer
                 readable = false; // corrupt or truncated: not a table
             }
             if (readable && bytes.size() == Detail::coverageMaskTableBytes)
-                return bytes;
-            Foundation::Debug::Error(TARVO_DEBUG_ERROR,
-                                     "The coverage mask table loaded from file has an incorrect size.");
+                return TableRead{std::move(bytes), {}};
             return {};
+        }
+
+        /// Logs why the table was not read, if it was not.
+        void reportTableRead(const TableRead& read)
+        {
+            if (!read.bytes.empty())
+                return;
+            if (!read.openError.empty())
+                logError(read.openError);
+            else
+                Foundation::Debug::Error(TARVO_DEBUG_ERROR,
+                                         "The coverage mask table loaded from file has an incorrect size.");
+        }
+
+        /// The decoded image made texture-ready (see Detail::loadImage), or
+        /// the decoder's error text; nothing is logged. Fails only for
+        /// exhausted memory.
+        [[nodiscard]] std::expected<StorageVariant, std::string> decodeImage(const URI& uri)
+        {
+            Foundation::FileFormat::Bitmap::DecoderOptions options;
+            Foundation::FileFormat::ExpectedImageVariant loaded = Foundation::FileFormat::Bitmap::Load(uri, options);
+            if (!loaded)
+                return std::unexpected(std::move(loaded.error()));
+            const Channel::Format format = textureFormat(loaded->format());
+            if (format == loaded->format())
+                return std::move(*loaded);
+            try
+            {
+                return Foundation::Image::Processing::ChannelFormatTransform(std::move(*loaded), format);
+            }
+            catch (const std::bad_alloc&)
+            {
+                throw;
+            }
+            catch (const std::exception& caught)
+            {
+                return std::unexpected(std::string(caught.what()));
+            }
+        }
+
+        using DecodedImage = std::expected<StorageVariant, std::string>;
+
+        /// The texture of one decoded file, labelled with the file's name
+        /// without extension; null (after logging the error) when it did not
+        /// decode or upload.
+        template <typename Backend>
+        [[nodiscard]] typename Backend::Texture textureOf(const typename Backend::Device& device, const URI& uri,
+                                                          const DecodedImage& image)
+        {
+            if (!image)
+            {
+                logError(image.error());
+                return {};
+            }
+            return device.makeTexture(*image, managedStorage(uri.fileRootName()));
+        }
+
+        /// One array texture from decoded files in slice order: null when
+        /// one did not decode (the first such error is logged, as a load
+        /// that stops there would) or they differ in size or format.
+        template <typename Backend>
+        [[nodiscard]] typename Backend::Texture textureOf(const typename Backend::Device& device,
+                                                          const std::string& label, std::span<DecodedImage> images)
+        {
+            std::vector<StorageVariant> slices;
+            slices.reserve(images.size());
+            for (DecodedImage& image : images)
+            {
+                if (!image)
+                {
+                    logError(image.error());
+                    return {};
+                }
+                slices.push_back(std::move(*image));
+            }
+            return device.makeTexture(std::span<const StorageVariant>(slices), managedStorage(label));
         }
     } // namespace
 
@@ -274,29 +355,10 @@ namespace TarvoCore::Graphics::Renderer
         {
             // The files' own colour data is kept: no target profile.
             static_cast<void>(profile);
-            Foundation::FileFormat::Bitmap::DecoderOptions options;
-            Foundation::FileFormat::ExpectedImageVariant loaded = Foundation::FileFormat::Bitmap::Load(uri, options);
-            if (!loaded)
-            {
-                logError(loaded.error());
-                return std::unexpected(std::move(loaded.error()));
-            }
-            const Channel::Format format = textureFormat(loaded->format());
-            if (format == loaded->format())
-                return std::move(*loaded);
-            try
-            {
-                return Foundation::Image::Processing::ChannelFormatTransform(std::move(*loaded), format);
-            }
-            catch (const std::bad_alloc&)
-            {
-                throw;
-            }
-            catch (const std::exception& caught)
-            {
-                logError(caught.what());
-                return std::unexpected(std::string(caught.what()));
-            }
+            DecodedImage image = decodeImage(uri);
+            if (!image)
+                logError(image.error());
+            return image;
         }
 
         template <typename Backend>
@@ -402,9 +464,33 @@ namespace TarvoCore::Graphics::Renderer
         { return Foundation::Locator::URIFromEscapedString(locations.images + std::string(name)); };
         const PixelFormat& coverageFormat = pixelFormats.format(PixelFormatSlot::CoverageMask);
 
-        const std::vector<std::byte> table = readCoverageMaskTable(tableURI("CoverageMaskTable.msaa128.xz"));
-        if (!table.empty())
-            coverageMask = Detail::makeCoverageMaskTexture<Backend>(device, coverageFormat, table);
+        const std::span<const Detail::AssetImageEntry> entries = Detail::assetImageEntries();
+
+        // The table and every file are read and decoded at once, each on its
+        // own (the table, the longest, first); the textures are then made and
+        // the errors logged one by one in the fixed order above, so the log
+        // reads as it would for one read after another.
+        std::vector<URI> files{tableURI("NasikThresholdMatrix.png"), tableURI("BayerThresholdMatrix.png"),
+                               tableURI("BlueNoiseThresholdMatrix.png")};
+        for (const Detail::AssetImageEntry& entry : entries)
+            for (const std::string_view file : entry.files)
+                files.push_back(imageURI(file));
+        const URI tableFile = tableURI("CoverageMaskTable.msaa128.xz");
+        TableRead table;
+        std::vector<DecodedImage> decoded(files.size(), std::unexpected(std::string()));
+        auto read = [&](std::size_t index)
+        {
+            if (index == 0)
+                table = readCoverageMaskTable(tableFile);
+            else
+                decoded[index - 1] = decodeImage(files[index - 1]);
+        };
+        Foundation::Concurrency::Detail::runParallel(files.size() + 1,
+                                                     Foundation::Concurrency::Detail::hardwareThreadCount(), read);
+
+        reportTableRead(table);
+        if (!table.bytes.empty())
+            coverageMask = Detail::makeCoverageMaskTexture<Backend>(device, coverageFormat, table.bytes);
         if (!coverageMask)
         {
             Foundation::Debug::Error(TARVO_DEBUG_WARNING, "Generating missing coverage mask texture.");
@@ -412,11 +498,9 @@ namespace TarvoCore::Graphics::Renderer
                 Detail::makeCoverageMaskTexture<Backend>(device, coverageFormat, Detail::generateCoverageMaskTable());
         }
 
-        const Foundation::Colorimetry::Profile& profile = pixelFormats.profile;
-        nasikThresholdMatrix = Detail::loadTexture<Backend>(device, profile, tableURI("NasikThresholdMatrix.png"));
-        bayerThresholdMatrix = Detail::loadTexture<Backend>(device, profile, tableURI("BayerThresholdMatrix.png"));
-        blueNoiseThresholdMatrix =
-            Detail::loadTexture<Backend>(device, profile, tableURI("BlueNoiseThresholdMatrix.png"));
+        nasikThresholdMatrix = textureOf<Backend>(device, files[0], decoded[0]);
+        bayerThresholdMatrix = textureOf<Backend>(device, files[1], decoded[1]);
+        blueNoiseThresholdMatrix = textureOf<Backend>(device, files[2], decoded[2]);
 
         std::vector<Sampler> samplers;
         samplers.reserve(imageSamplerCount);
@@ -424,21 +508,17 @@ namespace TarvoCore::Graphics::Renderer
             samplers.push_back(device.makeSampler(Detail::imageSamplerDescriptor(index)));
         imageSamplers = std::move(samplers);
 
-        const std::span<const Detail::AssetImageEntry> entries = Detail::assetImageEntries();
+        std::size_t next = 3;
         for (std::size_t index = 0; index < entries.size(); ++index)
         {
             const Detail::AssetImageEntry& entry = entries[index];
             AssetImage<Backend>& image = images[index];
             if (entry.arrayLabel.empty())
-                image.texture = Detail::loadTexture<Backend>(device, profile, imageURI(entry.files.front()));
+                image.texture = textureOf<Backend>(device, files[next], decoded[next]);
             else
-            {
-                std::vector<URI> uris;
-                uris.reserve(entry.files.size());
-                for (const std::string_view file : entry.files)
-                    uris.push_back(imageURI(file));
-                image.texture = Detail::loadTexture<Backend>(device, profile, std::string(entry.arrayLabel), uris);
-            }
+                image.texture = textureOf<Backend>(device, std::string(entry.arrayLabel),
+                                                   std::span<DecodedImage>(decoded).subspan(next, entry.files.size()));
+            next += entry.files.size();
             image.scale = 2.0;
         }
 

@@ -288,6 +288,31 @@ namespace
         EXPECT_EQ(entries[2], "error: Unknown image format.");
     }
 
+    // The files are decoded side by side; the log still names only the first
+    // broken slice of an array, after the table's and the matrices' errors.
+    TEST_F(AssetsTest, ErrorsAreLoggedInLoadOrderWhateverFinishesFirst)
+    {
+        fs::remove(folder / "Images" / "path-anchor-curve.png");        // Path Node, slice 2
+        writeFile(folder / "Images" / "path-anchor-straight.png", "x"); // Path Node, slice 0
+        writeFile(folder / "Images" / "gradient-end.png", "not an image");
+        fs::remove(folder / "Tables" / "BlueNoiseThresholdMatrix.png");
+        fs::remove(folder / "Tables" / "CoverageMaskTable.msaa128.xz");
+        TarvoCore::Tests::GPU::ErrorLogCapture log;
+        const Assets<Backend> assets = load();
+        EXPECT_FALSE(assets.images.pathNode.texture);
+        EXPECT_FALSE(assets.images.gradientEnd.texture);
+        EXPECT_FALSE(assets.blueNoiseThresholdMatrix);
+        EXPECT_TRUE(assets.images.pathContinuity.texture);
+        EXPECT_TRUE(assets.coverageMask);
+        const std::vector<std::string> entries = log.entries();
+        ASSERT_EQ(entries.size(), 5u) << log.text();
+        EXPECT_EQ(entries[0], "error: Failed to open file."); // the table
+        EXPECT_EQ(entries[1], "warning: Generating missing coverage mask texture.");
+        EXPECT_EQ(entries[2], "error: Failed to open file."); // the blue-noise matrix
+        EXPECT_EQ(entries[3], "error: Unknown image format."); // the first slice of Path Node only
+        EXPECT_EQ(entries[4], "error: Unknown image format."); // gradient-end.png
+    }
+
     TEST_F(AssetsTest, ImagesBecomeTextureFormatsAndArraysNeedOneShape)
     {
         const auto image = [](Type type, Format format, Container::Size size, std::uint8_t fill)
