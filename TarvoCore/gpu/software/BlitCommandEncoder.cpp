@@ -259,7 +259,8 @@ namespace TarvoCore::Foundation::GPU::Software
             auto object = std::make_shared<Detail::BlitEncoderObject>();
             object->buffer = held;
             object->pass = static_cast<Detail::BlitPass*>(&held->addPass(std::make_unique<Detail::BlitPass>()));
-            held->traceLine("\tBlit Encoder");
+            if (held->tracing)
+                held->traceLine("\tBlit Encoder");
             return BlitCommandEncoder(std::move(object));
         }
         catch (...)
@@ -273,7 +274,8 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!recording(held))
             return;
         held->pass->label = label;
-        held->buffer->traceLine("\t\tLabel '" + label + "'");
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tLabel '" + label + "'");
     }
 
     std::string BlitCommandEncoder::label() const
@@ -288,9 +290,11 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!recording(held))
             return;
-        held->buffer->traceLine("\t\tCopy Texture " + describe(source) + " slice " + std::to_string(sourceSlice) +
-                                " level " + std::to_string(sourceLevel) + " to " + describe(destination) + " slice " +
-                                std::to_string(destinationSlice) + " level " + std::to_string(destinationLevel));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tCopy Texture " + describe(source) + " slice " + std::to_string(sourceSlice) +
+                                    " level " + std::to_string(sourceLevel) + " to " + describe(destination) +
+                                    " slice " + std::to_string(destinationSlice) + " level " +
+                                    std::to_string(destinationLevel));
         held->pass->steps.push_back(
             [from = source.shared(), to = destination.shared(), sourceOrigin, sourceSize, sourceSlice, sourceLevel,
              destinationOrigin, destinationSlice, destinationLevel]
@@ -308,7 +312,8 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!recording(held))
             return;
-        held->buffer->traceLine("\t\tCopy Texture " + describe(source) + " to " + describe(destination));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tCopy Texture " + describe(source) + " to " + describe(destination));
         held->pass->steps.push_back(
             [from = source.shared(), to = destination.shared()]
             {
@@ -335,7 +340,8 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!recording(held))
             return;
-        held->buffer->traceLine("\t\tGenerate Mipmaps " + describe(texture));
+        if (held->buffer->tracing)
+            held->buffer->traceLine("\t\tGenerate Mipmaps " + describe(texture));
         held->pass->steps.push_back(
             [target = texture.shared()]
             {
@@ -347,33 +353,33 @@ namespace TarvoCore::Foundation::GPU::Software
 
     void BlitCommandEncoder::synchronizeResource(const Texture& texture) const
     {
-        if (recording(held))
+        if (recording(held) && held->buffer->tracing)
             held->buffer->traceLine("\t\tSynchronize Texture " + describe(texture));
     }
 
     void BlitCommandEncoder::synchronizeResource(const Buffer& buffer) const
     {
-        if (recording(held))
+        if (recording(held) && held->buffer->tracing)
             held->buffer->traceLine("\t\tSynchronize Buffer " + std::to_string(buffer.length()) + " bytes '" +
                                     buffer.label() + "'");
     }
 
     void BlitCommandEncoder::synchronizeTexture(const Texture& texture, std::uint32_t slice, std::uint32_t level) const
     {
-        if (recording(held))
+        if (recording(held) && held->buffer->tracing)
             held->buffer->traceLine("\t\tSynchronize Texture " + describe(texture) + " slice " + std::to_string(slice) +
                                     " level " + std::to_string(level));
     }
 
     void BlitCommandEncoder::pushDebugGroup(const std::string& name) const
     {
-        if (recording(held))
+        if (recording(held) && held->buffer->tracing)
             held->buffer->traceLine("\t\tPush Debug Group '" + name + "'");
     }
 
     void BlitCommandEncoder::popDebugGroup() const
     {
-        if (recording(held))
+        if (recording(held) && held->buffer->tracing)
             held->buffer->traceLine("\t\tPop Debug Group");
     }
 

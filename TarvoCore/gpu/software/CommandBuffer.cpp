@@ -380,7 +380,8 @@ namespace TarvoCore::Foundation::GPU::Software
             held->acquire();
             object->queue = held;
             object->slotReleased = false;
-            object->traceLine("Command Buffer '" + descriptor.label + "'");
+            if (object->tracing)
+                object->traceLine("Command Buffer '" + descriptor.label + "'");
             return CommandBuffer(std::move(object));
         }
         catch (...)
