@@ -14,14 +14,9 @@ TarvoCoreURL redirectedPath(const TarvoCoreURL& folder, const TarvoCoreURL& path
     return folder.URLByAppendingPathComponent(last, true);
 }
 
-std::shared_ptr<TarvoCoreDataDocument> redirect(const TarvoCoreURL& folder,
-                                                const std::shared_ptr<TarvoCoreDataDocument>& document)
+void redirectInPlace(const TarvoCoreURL& folder, TarvoCoreDataDocument& document)
 {
-    auto copy = document->copy();
-    if (!copy) {
-        return document;
-    }
-    auto groups = copy->buildGroups();
+    auto groups = document.buildGroups();
     for (const auto& group : groups) {
         auto tasks = group->tasks();
         for (const auto& task : tasks) {
@@ -29,7 +24,17 @@ std::shared_ptr<TarvoCoreDataDocument> redirect(const TarvoCoreURL& folder,
         }
         group->setTasks(tasks);
     }
-    copy->setBuildGroups(groups);
+    document.setBuildGroups(groups);
+}
+
+std::shared_ptr<TarvoCoreDataDocument> redirect(const TarvoCoreURL& folder,
+                                                const std::shared_ptr<TarvoCoreDataDocument>& document)
+{
+    auto copy = document->copy();
+    if (!copy) {
+        return document;
+    }
+    redirectInPlace(folder, *copy);
     return copy;
 }
 

@@ -191,7 +191,8 @@ BuildSummary build(const TarvoCoreURL& documentURL, const std::optional<TarvoCor
         throw TarvoCoreErrorException(std::move(error));
     }
     if (outputFolder) {
-        document = BuildOutputFolder::redirect(*outputFolder, document);
+        // The document was just opened and nobody else holds it.
+        BuildOutputFolder::redirectInPlace(*outputFolder, *document);
     }
     return runCancellable(task, [&](Completion completion) {
         return TarvoCoreActionBuild::init()->buildDocument(

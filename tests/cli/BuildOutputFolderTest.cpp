@@ -9,6 +9,7 @@ namespace {
 
 namespace Locator = TarvoCore::Foundation::Locator;
 using TarvoCLI::BuildOutputFolder::redirect;
+using TarvoCLI::BuildOutputFolder::redirectInPlace;
 using TarvoCLI::BuildOutputFolder::redirectedPath;
 
 TEST(BuildOutputFolder, KeepsOnlyTheLastFolderOfRelativePaths) {
@@ -51,6 +52,27 @@ TEST(BuildOutputFolder, RedirectsACopyAndLeavesTheDocument) {
     EXPECT_EQ(tasks[1]->path(), tasks[0]->path());
     EXPECT_EQ(document->buildGroups()[0]->tasks()[0]->path().absoluteString(), "x/icons/");
     EXPECT_TRUE(copy->buildGroups()[1]->tasks().empty());
+}
+
+TEST(BuildOutputFolder, RedirectsInPlaceEveryTaskOfEveryGroup) {
+    TarvoCore::Data::Document core;
+    auto& first = core.buildGroupList.append();
+    first.taskList.append().path = Locator::URIFromEscapedString("x/icons/");
+    first.taskList.append().path = Locator::URIFromEscapedString("/abs/path/");
+    core.buildGroupList.append();
+    core.buildGroupList.append().taskList.append().path = Locator::URIFromEscapedString("pages");
+    const auto document = TarvoCoreWrapValue<TarvoCoreDataDocument>(std::move(core));
+
+    redirectInPlace(TarvoCoreURL::fileURLWithPath("/tmp/out", true), *document);
+    const auto groups = document->buildGroups();
+    ASSERT_EQ(groups.size(), 3u);
+    const auto tasks = groups[0]->tasks();
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_EQ(tasks[0]->path().absoluteString(), "file:///tmp/out/icons/");
+    EXPECT_EQ(tasks[1]->path().absoluteString(), "file:///tmp/out/");
+    EXPECT_TRUE(groups[1]->tasks().empty());
+    ASSERT_EQ(groups[2]->tasks().size(), 1u);
+    EXPECT_EQ(groups[2]->tasks()[0]->path().absoluteString(), "file:///tmp/out/pages/");
 }
 
 } // namespace
