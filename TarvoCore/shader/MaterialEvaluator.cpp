@@ -602,14 +602,25 @@ constexpr float farAway = 1.0e6f;
 
 } // namespace
 
+ShapeField::RectangleScale ShapeField::rectangleScale() const noexcept {
+    // Pixels per unit across each pair of edges: one over the length of the
+    // unit coordinate's gradient.
+    return {std::hypot(unitMatrix.columns[0].x, unitMatrix.columns[1].x),
+            std::hypot(unitMatrix.columns[0].y, unitMatrix.columns[1].y)};
+}
+
 bool ShapeField::rectangleDistance(Point raster, float& distance) const noexcept {
     if (!rectangle)
         return false;
+    return rectangleDistance(raster, rectangleScale(), distance);
+}
+
+bool ShapeField::rectangleDistance(Point raster, RectangleScale scale, float& distance) const noexcept {
+    if (!rectangle)
+        return false;
     const Point u = transformPoint(unitMatrix, raster);
-    // Pixels per unit across each pair of edges: one over the length of the
-    // unit coordinate's gradient.
-    const float gx = std::hypot(unitMatrix.columns[0].x, unitMatrix.columns[1].x);
-    const float gy = std::hypot(unitMatrix.columns[0].y, unitMatrix.columns[1].y);
+    const float gx = scale.x;
+    const float gy = scale.y;
     if (!(gx > 0.0f) || !(gy > 0.0f) || !std::isfinite(gx) || !std::isfinite(gy))
         return false;
     const float dx = std::max(unitBox.x - u.x, u.x - unitBox.z) / gx;
@@ -619,6 +630,12 @@ bool ShapeField::rectangleDistance(Point raster, float& distance) const noexcept
 }
 
 float ShapeField::coverageAt(Point raster) const noexcept {
+    if (!hasCoverage && rectangle)
+        return coverageAt(raster, rectangleScale());
+    return coverageAt(raster, RectangleScale{});
+}
+
+float ShapeField::coverageAt(Point raster, RectangleScale scale) const noexcept {
     float c = 0.0f;
     if (hasCoverage) {
         if (windowed && !(raster.x >= coverageWindow.x && raster.y >= coverageWindow.y &&
@@ -626,7 +643,7 @@ float ShapeField::coverageAt(Point raster) const noexcept {
             return 0.0f;
         return viewTexel(coverage, coverageOrigin, raster, c) ? clamp01(c) : 0.0f;
     }
-    if (rectangleDistance(raster, c))
+    if (rectangleDistance(raster, scale, c))
         return clamp01(0.5f - c);
     return 1.0f;
 }
@@ -635,8 +652,9 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
     const auto rasterX = [x](std::uint32_t k) noexcept { return static_cast<float>(x + k) + 0.5f; };
     const float ry = static_cast<float>(y) + 0.5f;
     if (!hasCoverage) {
+        const RectangleScale scale = rectangle ? rectangleScale() : RectangleScale{};
         for (std::uint32_t k = 0; k < count; ++k)
-            out[k] = coverageAt({rasterX(k), ry});
+            out[k] = coverageAt({rasterX(k), ry}, scale);
         return;
     }
     // The tests of coverageAt that depend on the row alone.
@@ -710,8 +728,8 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
 }
 
 float ShapeField::signedDistance(Point raster) const noexcept {
-    const float c = coverageAt(raster);
     if (boundary) {
+        const float c = coverageAt(raster);
         float d = 0.0f;
         if (!viewTexel(boundary, boundaryOrigin, raster, d) || !(d >= 0.0f))
             d = farAway;
@@ -720,10 +738,11 @@ float ShapeField::signedDistance(Point raster) const noexcept {
             return 0.5f - c;
         return c > 0.5f ? -d : d;
     }
+    // The analytic distance needs no coverage.
     float d = 0.0f;
     if (analyticDistance(raster, d))
         return d;
-    return 0.5f - c;
+    return 0.5f - coverageAt(raster);
 }
 
 bool ShapeField::analyticDistance(Point raster, float& distance) const noexcept {
@@ -839,36 +858,52 @@ namespace {
 
 } // namespace
 
+LayerMaskSetup layerMaskSetup(const MaterialLayer& layer, const ShapeField& shape) noexcept {
+    LayerMaskSetup setup;
+    setup.offsetX = std::isfinite(layer.maskOffset.x) ? layer.maskOffset.x : 0.0f;
+    setup.offsetY = std::isfinite(layer.maskOffset.y) ? layer.maskOffset.y : 0.0f;
+    setup.wholeX = std::round(setup.offsetX);
+    setup.wholeY = std::round(setup.offsetY);
+    if (!shape.hasCoverage && shape.rectangle)
+        setup.scale = shape.rectangleScale();
+    return setup;
+}
+
 LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point raster, bool relative) noexcept {
+    return layerMask(layer, layerMaskSetup(layer, shape), shape, raster, relative);
+}
+
+LayerMask layerMask(const MaterialLayer& layer, const LayerMaskSetup& setup, const ShapeField& shape, Point raster,
+                    bool relative) noexcept {
     constexpr std::uint32_t outset = 0, inset = 1, stroke = 2;
     LayerMask m;
-    const float sx = std::isfinite(layer.maskOffset.x) ? layer.maskOffset.x : 0.0f;
-    const float sy = std::isfinite(layer.maskOffset.y) ? layer.maskOffset.y : 0.0f;
+    const float sx = setup.offsetX;
+    const float sy = setup.offsetY;
     // Relative to the shape a plain layer covers everything.
     if (relative && plainMask(layer))
         return m;
     // The offset moves the covered area: its pixel p shows the shape at p - offset,
     // the coverage read at the whole-pixel offset.
-    const Point moved{raster.x - std::round(sx), raster.y - std::round(sy)};
+    const Point moved{raster.x - setup.wholeX, raster.y - setup.wholeY};
     const Point exact{raster.x - sx, raster.y - sy};
     const bool free = layer.edgeMode == 2 || (sx == 0.0f && sy == 0.0f);
     const float scale = std::abs(layer.pixelMatrix.columns[0].x);
     const float t = std::max(layer.maskThicknessBlur.x, 0.0f) * (scale > 0.0f ? scale : 1.0f);
     const auto distance = [&] { return shape.joinedDistance(exact, shape.signedDistance(exact), layer.strokeJoin); };
     const auto insideBy = [&](float by) {
-        return by <= 0.0f ? shape.coverageAt(moved) : clamp01(0.5f - distance() - by);
+        return by <= 0.0f ? shape.coverageAt(moved, setup.scale) : clamp01(0.5f - distance() - by);
     };
     const auto outsideBy = [&](float by) {
-        return by <= 0.0f ? shape.coverageAt(moved) : clamp01(0.5f - distance() + by);
+        return by <= 0.0f ? shape.coverageAt(moved, setup.scale) : clamp01(0.5f - distance() + by);
     };
     switch (layer.maskType) {
     case outset:
         m.base = outsideBy(t);
-        m.restriction = 1.0f - (free ? shape.coverageAt(moved) : shape.coverageAt(raster));
+        m.restriction = 1.0f - (free ? shape.coverageAt(moved, setup.scale) : shape.coverageAt(raster, setup.scale));
         break;
     case inset:
         m.base = 1.0f - insideBy(t);
-        m.restriction = free ? shape.coverageAt(moved) : shape.coverageAt(raster);
+        m.restriction = free ? shape.coverageAt(moved, setup.scale) : shape.coverageAt(raster, setup.scale);
         break;
     case stroke:
         m.base = t > 0.0f
@@ -878,7 +913,7 @@ LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point r
         break;
     default: // Fill
         m.base = insideBy(t);
-        m.restriction = free ? 1.0f : shape.coverageAt(raster);
+        m.restriction = free ? 1.0f : shape.coverageAt(raster, setup.scale);
         break;
     }
     if (relative)
@@ -1171,11 +1206,12 @@ void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std
             const LayerMask mask;
             std::fill(weights, weights + n, Maths::sharpen(mask.base * mask.restriction, layer.sharpness) * opacity);
         } else {
+            const LayerMaskSetup setup = stack.shape != nullptr ? layerMaskSetup(layer, *stack.shape) : LayerMaskSetup{};
             for (std::uint32_t k = 0; k < n; ++k) {
                 const Point position{rowPosition(x, k), ry};
                 LayerMask mask;
                 if (stack.shape != nullptr)
-                    mask = layerMask(layer, *stack.shape, position, !stack.absoluteMasks);
+                    mask = layerMask(layer, setup, *stack.shape, position, !stack.absoluteMasks);
                 float w = Maths::sharpen(mask.base * mask.restriction, layer.sharpness) * opacity;
                 if (blurred) {
                     Software::Float4 m;

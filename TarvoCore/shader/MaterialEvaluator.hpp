@@ -111,6 +111,17 @@ struct ShapeField {
     // The signed distance to the analytic rectangle's box edges; false
     // without a usable rectangle.
     [[nodiscard]] bool rectangleDistance(Point raster, float& distance) const noexcept;
+    // Pixels per unit across each pair of the rectangle's edges, from the
+    // matrix alone; worked out once for many positions.
+    struct RectangleScale {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    [[nodiscard]] RectangleScale rectangleScale() const noexcept;
+    // rectangleDistance and coverageAt with the scale worked out already:
+    // the same bits as without it.
+    [[nodiscard]] bool rectangleDistance(Point raster, RectangleScale scale, float& distance) const noexcept;
+    [[nodiscard]] float coverageAt(Point raster, RectangleScale scale) const noexcept;
     // The signed distance to the analytic shape (the rectangle with its
     // corner arcs and pie, the superellipse or the polygram); false without one.
     [[nodiscard]] bool analyticDistance(Point raster, float& distance) const noexcept;
@@ -145,6 +156,20 @@ struct LayerMask {
 // coverage scales the finished stack) and plain fills cover everything.
 [[nodiscard]] LayerMask layerMask(const MaterialLayer& layer, const ShapeField& shape, Point raster,
                                   bool relative) noexcept;
+// What layerMask works out from the layer and the shape alone, once for
+// many pixels: the finite mask offset, its whole-pixel part and the
+// rectangle's scale.
+struct LayerMaskSetup {
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    float wholeX = 0.0f;
+    float wholeY = 0.0f;
+    ShapeField::RectangleScale scale;
+};
+[[nodiscard]] LayerMaskSetup layerMaskSetup(const MaterialLayer& layer, const ShapeField& shape) noexcept;
+// layerMask with its set-up for `layer` and `shape`: the same bits.
+[[nodiscard]] LayerMask layerMask(const MaterialLayer& layer, const LayerMaskSetup& setup, const ShapeField& shape,
+                                  Point raster, bool relative) noexcept;
 
 struct LayerStack {
     std::span<const MaterialLayer> layers;

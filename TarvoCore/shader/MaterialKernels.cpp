@@ -440,12 +440,14 @@ void materialMaskKernel(const Software::ThreadgroupCall& call) {
         nearbyCorners(allCorners.corners, allCorners.targetOrigin,
                       {rowX, rowY, rowX + static_cast<float>(count), rowY + 1.0f}, reach, corners);
         shape.corners = corners;
+        const LayerMaskSetup setup =
+            band ? layerMaskSetup(layers[static_cast<std::size_t>(job.layer)], shape) : LayerMaskSetup{};
         for (std::uint32_t x = x0; x < x0 + count && x < target.width; ++x) {
             const std::int64_t tx = originX + x - shiftX;
             const std::int64_t ty = originY + y - shiftY;
             float m = 0.0f;
             if (band)
-                m = layerMask(layers[static_cast<std::size_t>(job.layer)], shape,
+                m = layerMask(layers[static_cast<std::size_t>(job.layer)], setup, shape,
                               {static_cast<float>(originX + x + pixelX) + 0.5f,
                                static_cast<float>(originY + y + pixelY) + 0.5f},
                               false)

@@ -96,6 +96,15 @@ TEST(ShapeField, CoverageRowsWithoutATextureFollowTheRectangleOrCoverEverything)
     shape.unitBox = {0.0f, 0.0f, 1.0f, 1.0f};
     for (std::int64_t y = 0; y < 6; ++y)
         expectRowMatches(shape, 5, y, 16, "rectangle");
+    // A matrix that flattens the rectangle or overflows its scale leaves no
+    // usable rectangle: the row's scale, worked out once, rejects it too.
+    ShapeField flat = shape;
+    flat.unitMatrix.columns[0].x = 0.0f;
+    expectRowMatches(flat, 5, 2, 16, "flat rectangle");
+    ShapeField huge = shape;
+    huge.unitMatrix.columns[1].y = 3.0e38f;
+    huge.unitMatrix.columns[0].y = 3.0e38f;
+    expectRowMatches(huge, 5, 2, 16, "overflowing rectangle");
     // A coverage without a texture reads 0.
     ShapeField empty;
     empty.hasCoverage = true;
