@@ -42,10 +42,19 @@
     [[gnu::always_inline]] inline void readNormalisedSpan(const std::byte* texels, std::uint32_t n, std::uint32_t stride,
                                                           std::uint32_t count, float maximum, ChannelSpans& out) noexcept
     {
-        Word words[4][spanCapacity] = {};
-        for (std::uint32_t k = 0; k < count; ++k)
-            for (std::uint32_t c = 0; c < n; ++c)
-                words[c][k] = Texel::load<Word>(texels + k * stride + sizeof(Word) * c);
+        Word words[4][spanCapacity];
+        if (n == 4)
+            // Four channels, the render targets' case: a loop of known shape.
+            for (std::uint32_t k = 0; k < count; ++k)
+                for (std::uint32_t c = 0; c < 4; ++c)
+                    words[c][k] = Texel::load<Word>(texels + k * stride + sizeof(Word) * c);
+        else
+            for (std::uint32_t k = 0; k < count; ++k)
+                for (std::uint32_t c = 0; c < n; ++c)
+                    words[c][k] = Texel::load<Word>(texels + k * stride + sizeof(Word) * c);
+        for (std::uint32_t c = 0; c < n; ++c)
+            for (std::uint32_t k = count; k < spanCapacity; ++k)
+                words[c][k] = 0;
         for (std::uint32_t c = 0; c < n; ++c)
             for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
             {
@@ -74,9 +83,14 @@
                 const Vector w = __builtin_convertvector(steps, Vector);
                 std::memcpy(words[c] + first, &w, sizeof w);
             }
-        for (std::uint32_t k = 0; k < count; ++k)
-            for (std::uint32_t c = 0; c < n; ++c)
-                Texel::store(texels + k * stride + sizeof(Word) * c, words[c][k]);
+        if (n == 4)
+            for (std::uint32_t k = 0; k < count; ++k)
+                for (std::uint32_t c = 0; c < 4; ++c)
+                    Texel::store(texels + k * stride + sizeof(Word) * c, words[c][k]);
+        else
+            for (std::uint32_t k = 0; k < count; ++k)
+                for (std::uint32_t c = 0; c < n; ++c)
+                    Texel::store(texels + k * stride + sizeof(Word) * c, words[c][k]);
     }
 
     /// Reads `count` packed texels into channel arrays (missing channels
@@ -241,60 +255,144 @@
         }
     }
 
+    /// Whether the state blends premultiplied source over destination,
+    /// s * 1 + d * (1 - sa) on every channel: the state of ordinary drawing.
+    [[nodiscard]] inline bool isSourceOver(const BlendState& state) noexcept
+    {
+        return state.blendingEnabled && state.rgbOperation == BlendOperation::Add &&
+               state.alphaOperation == BlendOperation::Add && state.sourceRGBFactor == BlendFactor::One &&
+               state.sourceAlphaFactor == BlendFactor::One &&
+               state.destinationRGBFactor == BlendFactor::OneMinusSourceAlpha &&
+               state.destinationAlphaFactor == BlendFactor::OneMinusSourceAlpha;
+    }
+
+    /// Whether every source alpha of the first `count` lanes is exactly 1.
+    [[nodiscard]] inline bool isOpaque(const ChannelSpans& source, std::uint32_t count) noexcept
+    {
+        bool opaque = true;
+        for (std::uint32_t k = 0; k < count; ++k)
+            opaque &= source[3][k] == 1.0f;
+        return opaque;
+    }
+
+    /// The general blend of every channel and lane into `result`.
+    [[gnu::always_inline]] inline void blendChannels(const BlendState& state, const ChannelSpans& source,
+                                                     const ChannelSpans& destination, ChannelSpans& result) noexcept
+    {
+        for (std::uint32_t c = 0; c < 4; ++c)
+        {
+            const bool alpha = c == 3;
+            const BlendOperation operation = alpha ? state.alphaOperation : state.rgbOperation;
+            const BlendFactor sourceFactor = alpha ? state.sourceAlphaFactor : state.sourceRGBFactor;
+            const BlendFactor destinationFactor = alpha ? state.destinationAlphaFactor : state.destinationRGBFactor;
+            for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
+            {
+                const Lanes s = loadLanes(source[c] + first);
+                const Lanes d = loadLanes(destination[c] + first);
+                Lanes out;
+                if (operation == BlendOperation::Min)
+                    out = minLanes(s, d);
+                else if (operation == BlendOperation::Max)
+                    out = maxLanes(s, d);
+                else
+                {
+                    const Lanes sw = weightLanes(sourceFactor, c, source, destination, first);
+                    const Lanes dw = weightLanes(destinationFactor, c, source, destination, first);
+                    if (operation == BlendOperation::Subtract)
+                        out = s * sw - d * dw;
+                    else if (operation == BlendOperation::ReverseSubtract)
+                        out = d * dw - s * sw;
+                    else
+                        out = s * sw + d * dw;
+                }
+                std::memcpy(result[c] + first, &out, sizeof out);
+            }
+        }
+    }
+
+    /// Source over destination, the arithmetic of blendChannels for that
+    /// state in one pass over the lanes.
+    [[gnu::always_inline]] inline void blendSourceOver(const ChannelSpans& source, const ChannelSpans& destination,
+                                                       ChannelSpans& result) noexcept
+    {
+        const Lanes one = Lanes{} + 1.0f;
+        for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
+        {
+            const Lanes weight = one - loadLanes(source[3] + first);
+            for (std::uint32_t c = 0; c < 4; ++c)
+            {
+                const Lanes out = loadLanes(source[c] + first) * one + loadLanes(destination[c] + first) * weight;
+                std::memcpy(result[c] + first, &out, sizeof out);
+            }
+        }
+    }
+
     void blendSpan(const BlendState& state, const FormatRow& format, std::byte* texels, std::uint32_t count,
                    const ChannelSpans& source, std::uint32_t skipped) noexcept
     {
+        // The pixels of the span that are written; none: nothing to do.
+        const std::uint32_t live = count >= 32 ? ~0u : (1u << count) - 1u;
+        if ((skipped & live) == live)
+            return;
         // The arithmetic runs over every lane of the spans; lanes past
         // `count` (the source's as the caller left them, the destination's
         // zeros) are computed with and never written.
         ChannelSpans destination;
         ChannelSpans result;
-        if (state.blendingEnabled)
+        const ChannelSpans* values = &source;
+        const bool normalised = format.kind == ComponentKind::UNorm8 || format.kind == ComponentKind::UNorm16;
+        if (isSourceOver(state) && normalised && isOpaque(source, count))
+        {
+            // s * 1 + d * 0 with d finite and not negative is s, or +0 for
+            // s = -0, which quantises as s does: the destination is not read.
+        }
+        else if (state.blendingEnabled)
         {
             readSpan(format, texels, count, destination);
             for (auto& channel : destination)
                 std::fill(channel + count, channel + spanCapacity, 0.0f);
-            for (std::uint32_t c = 0; c < 4; ++c)
-            {
-                const bool alpha = c == 3;
-                const BlendOperation operation = alpha ? state.alphaOperation : state.rgbOperation;
-                const BlendFactor sourceFactor = alpha ? state.sourceAlphaFactor : state.sourceRGBFactor;
-                const BlendFactor destinationFactor = alpha ? state.destinationAlphaFactor : state.destinationRGBFactor;
-                for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
-                {
-                    const Lanes s = loadLanes(source[c] + first);
-                    const Lanes d = loadLanes(destination[c] + first);
-                    Lanes out;
-                    if (operation == BlendOperation::Min)
-                        out = minLanes(s, d);
-                    else if (operation == BlendOperation::Max)
-                        out = maxLanes(s, d);
-                    else
-                    {
-                        const Lanes sw = weightLanes(sourceFactor, c, source, destination, first);
-                        const Lanes dw = weightLanes(destinationFactor, c, source, destination, first);
-                        if (operation == BlendOperation::Subtract)
-                            out = s * sw - d * dw;
-                        else if (operation == BlendOperation::ReverseSubtract)
-                            out = d * dw - s * sw;
-                        else
-                            out = s * sw + d * dw;
-                    }
-                    std::memcpy(result[c] + first, &out, sizeof out);
-                }
-            }
+            if (isSourceOver(state))
+                blendSourceOver(source, destination, result);
+            else
+                blendChannels(state, source, destination, result);
+            values = &result;
         }
-        const ChannelSpans& values = state.blendingEnabled ? result : source;
         constexpr std::uint32_t all = ColorWrite::red | ColorWrite::green | ColorWrite::blue | ColorWrite::alpha;
         const std::uint32_t n = format.components;
         const std::uint32_t present = n >= 4 ? all : n == 2 ? (ColorWrite::red | ColorWrite::green) : ColorWrite::red;
-        if (skipped == 0 && (state.writeMask & present) == present)
+        const bool wholeTexels = (state.writeMask & present) == present;
+        if ((skipped & live) == 0 && wholeTexels)
         {
-            writeSpan(format, texels, count, values);
+            writeSpan(format, texels, count, *values);
             return;
         }
+        // Skipped pixels or masked channels: write the whole span, then put
+        // back the bytes Detail::writeMasked leaves (whole skipped texels,
+        // the channels outside the mask).
+        const std::uint32_t stride = format.bytesPerTexel;
+        std::byte kept[spanCapacity * 16];
+        if (stride > 16)
+        {
+            for (std::uint32_t k = 0; k < count; ++k)
+                if (((skipped >> k) & 1u) == 0)
+                    Detail::writeMasked(format, texels + k * stride,
+                                        {(*values)[0][k], (*values)[1][k], (*values)[2][k], (*values)[3][k]},
+                                        state.writeMask);
+            return;
+        }
+        std::memcpy(kept, texels, std::size_t{count} * stride);
+        writeSpan(format, texels, count, *values);
+        const std::uint32_t width = stride / (n == 0 ? 1 : n);
+        constexpr std::uint32_t bits[4] = {ColorWrite::red, ColorWrite::green, ColorWrite::blue, ColorWrite::alpha};
         for (std::uint32_t k = 0; k < count; ++k)
-            if (((skipped >> k) & 1u) == 0)
-                Detail::writeMasked(format, texels + k * format.bytesPerTexel,
-                            {values[0][k], values[1][k], values[2][k], values[3][k]}, state.writeMask);
+        {
+            std::byte* const texel = texels + k * stride;
+            const std::byte* const old = kept + k * stride;
+            if (((skipped >> k) & 1u) != 0)
+                std::memcpy(texel, old, stride);
+            else if (!wholeTexels)
+                for (std::uint32_t c = 0; c < n && c < 4; ++c)
+                    if ((state.writeMask & bits[c]) == 0)
+                        std::memcpy(texel + c * width, old + c * width, width);
+        }
     }

@@ -177,4 +177,86 @@ namespace
                 }
         }
     }
+    // The shortcuts of the span blending (source over, opaque sources that
+    // need no destination, spans with skipped pixels or masked channels)
+    // against the pixel by pixel blending, on a table of states, formats,
+    // masks, skipped pixels and source values that reach each of them:
+    // NaN, signed zeros, negative values, values above 1, alpha 0 and 1
+    // and the half-float edges (largest, overflowing, smallest normal and
+    // subnormal, ties).
+    TEST(SpanBlendingTest, ShortcutsGiveTheBitsOfPixelByPixelBlending)
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float inf = std::numeric_limits<float>::infinity();
+        const float special[] = {nan, -0.0f, 0.0f, -0.5f, 1.5f, 1.0f, inf, -inf, 65504.0f, 65520.0f,
+                                 6.103515625e-05f, 5.9604645e-08f, 2.9802322e-08f, 1.0f + 1.0f / 2048.0f,
+                                 0.5f / 255.0f, 1.5f / 65535.0f};
+        std::vector<Kernels::BlendSpanFunction> builds{&Kernels::Baseline::blendSpan};
+        if (Kernels::hasAVX2() && Kernels::hasF16C())
+            builds.push_back(&Kernels::AVX2::blendSpan);
+        Software::BlendState sourceOver;
+        sourceOver.blendingEnabled = true;
+        sourceOver.sourceRGBFactor = sourceOver.sourceAlphaFactor = Software::BlendFactor::One;
+        sourceOver.destinationRGBFactor = sourceOver.destinationAlphaFactor = Software::BlendFactor::OneMinusSourceAlpha;
+        Software::BlendState straight = sourceOver;
+        straight.sourceRGBFactor = Software::BlendFactor::SourceAlpha;
+        Software::BlendState replace;
+        replace.blendingEnabled = false;
+        const Software::BlendState states[] = {sourceOver, straight, replace};
+        enum class Alpha { Opaque, Clear, Mixed };
+        struct Span {
+            std::uint32_t count;
+            std::uint32_t skipped;
+        };
+        const Span spans[] = {{16, 0}, {16, 0xffffu}, {7, 0x7fu}, {16, 0x5555u}, {1, 0}, {11, 0x400u}, {9, 0x1feu}};
+        std::mt19937 random(4401);
+        std::uniform_real_distribution<float> value(-0.25f, 1.25f);
+        const auto pick = [&] { return random() % 2 == 0 ? special[random() % std::size(special)] : value(random); };
+        for (const Code code : {Code::RGBA8Unorm, Code::RGBA16Unorm, Code::RG16Unorm, Code::R8Unorm, Code::RGBA16Float,
+                                Code::R16Float, Code::RGBA32Float})
+        {
+            const Software::FormatRow& format = *Software::formatRow(code);
+            for (std::uint32_t s = 0; s < std::size(states); ++s)
+                for (const std::uint32_t mask : {0xfu, 0x9u, 0x1u, 0x6u})
+                    for (const Span span : spans)
+                        for (const Alpha alpha : {Alpha::Opaque, Alpha::Clear, Alpha::Mixed})
+                        {
+                            Software::BlendState state = states[s];
+                            state.format = code;
+                            state.writeMask = mask;
+                            std::vector<std::byte> texels(std::size_t{Software::spanCapacity} * format.bytesPerTexel);
+                            for (std::uint32_t k = 0; k < Software::spanCapacity; ++k)
+                                Software::writeFloat(format, texels.data() + k * format.bytesPerTexel,
+                                                     {pick(), pick(), pick(), pick()});
+                            Kernels::ChannelSpans source;
+                            for (auto& channel : source)
+                                for (float& v : channel)
+                                    v = pick();
+                            for (float& a : source[3])
+                                a = alpha == Alpha::Opaque ? 1.0f : alpha == Alpha::Clear ? 0.0f : a;
+                            std::vector<std::byte> pixels = texels;
+                            for (std::uint32_t k = 0; k < span.count; ++k)
+                            {
+                                if (((span.skipped >> k) & 1u) != 0)
+                                    continue;
+                                std::byte* const texel = pixels.data() + k * format.bytesPerTexel;
+                                const Software::Float4 colour{source[0][k], source[1][k], source[2][k], source[3][k]};
+                                const Software::Float4 blended =
+                                    state.blendingEnabled
+                                        ? Software::Detail::blend(state, colour, Software::readFloat(format, texel))
+                                        : colour;
+                                Software::Detail::writeMasked(format, texel, blended, state.writeMask);
+                            }
+                            for (const Kernels::BlendSpanFunction build : builds)
+                            {
+                                std::vector<std::byte> blended = texels;
+                                build(state, format, blended.data(), span.count, source, span.skipped);
+                                EXPECT_EQ(blended, pixels)
+                                    << "format " << static_cast<int>(code) << " state " << s << " mask " << mask
+                                    << " count " << span.count << " skipped " << span.skipped << " alpha "
+                                    << static_cast<int>(alpha);
+                            }
+                        }
+        }
+    }
 } // namespace
