@@ -146,52 +146,88 @@ namespace TarvoCore::Graphics::Renderer
     template <typename Backend>
     void TransientAllocator<Backend>::place(std::uint64_t& peak, std::uint64_t& placedBytes)
     {
-        std::vector<std::size_t> order(declared.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        // Places the resources one after another in the order given, each at
+        // the lowest offset clear of the bytes of the resources already placed
+        // whose lifetimes overlap its own and of the frame's earlier batches;
+        // gives the offsets (by resource) and the end of the highest.
+        const auto placeInOrder = [this](const std::vector<std::size_t>& order, std::uint64_t start,
+                                         std::vector<std::uint64_t>& offsets) {
+            offsets.assign(declared.size(), 0);
+            std::uint64_t end = start;
+            std::vector<std::size_t> placed;
+            placed.reserve(order.size());
+            std::vector<Interval> intervals;
+            for (const std::size_t index : order)
+            {
+                const Resource& r = declared[index];
+                intervals.assign(frameIntervals.begin(), frameIntervals.end());
+                for (const std::size_t other : placed)
+                {
+                    const Resource& p = declared[other];
+                    if (r.firstUse <= p.lastUse && p.firstUse <= r.lastUse)
+                        intervals.push_back({offsets[other], offsets[other] + p.size});
+                }
+                std::sort(intervals.begin(), intervals.end(), [](const Interval& a, const Interval& b) {
+                    return a.start != b.start ? a.start < b.start : a.end < b.end;
+                });
+                std::uint64_t cursor = 0;
+                bool found = false;
+                for (const Interval& i : intervals)
+                {
+                    const std::uint64_t candidate = roundUp(cursor, r.alignment);
+                    if (candidate + r.size <= i.start)
+                    {
+                        offsets[index] = candidate;
+                        found = true;
+                        break;
+                    }
+                    cursor = std::max(cursor, i.end);
+                }
+                if (!found)
+                    offsets[index] = roundUp(cursor, r.alignment);
+                end = std::max(end, offsets[index] + r.size);
+                placed.push_back(index);
+            }
+            return end;
+        };
+
+        std::uint64_t start = 0;
+        for (const Interval& i : frameIntervals)
+            start = std::max(start, i.end);
+        // Two greedy orders: by first use (the larger first on a tie), and by
+        // size (the earlier first on a tie). Neither always packs tighter: a
+        // large texture that starts late fits under one that ended before it
+        // only when it is placed first. The batch keeps the lower peak, the
+        // first order on a tie; every page of the heap a batch leaves out is
+        // one the system need not zero on first touch.
+        std::vector<std::size_t> byStart(declared.size());
+        std::iota(byStart.begin(), byStart.end(), std::size_t{0});
+        std::vector<std::size_t> bySize = byStart;
+        std::stable_sort(byStart.begin(), byStart.end(), [this](std::size_t a, std::size_t b) {
             const Resource& ra = declared[a];
             const Resource& rb = declared[b];
             if (ra.firstUse != rb.firstUse)
                 return ra.firstUse < rb.firstUse;
             return ra.size > rb.size;
         });
-        std::vector<std::size_t> placed;
-        placed.reserve(order.size());
-        for (const Interval& i : frameIntervals)
-            peak = std::max(peak, i.end);
-        std::vector<Interval> intervals;
-        for (const std::size_t index : order)
+        std::stable_sort(bySize.begin(), bySize.end(), [this](std::size_t a, std::size_t b) {
+            const Resource& ra = declared[a];
+            const Resource& rb = declared[b];
+            if (ra.size != rb.size)
+                return ra.size > rb.size;
+            return ra.firstUse < rb.firstUse;
+        });
+        std::vector<std::uint64_t> startOffsets;
+        std::vector<std::uint64_t> sizeOffsets;
+        const std::uint64_t startEnd = placeInOrder(byStart, start, startOffsets);
+        const std::uint64_t sizeEnd = placeInOrder(bySize, start, sizeOffsets);
+        const std::vector<std::uint64_t>& offsets = sizeEnd < startEnd ? sizeOffsets : startOffsets;
+        for (std::size_t i = 0; i < declared.size(); ++i)
         {
-            Resource& r = declared[index];
-            intervals.assign(frameIntervals.begin(), frameIntervals.end());
-            for (const std::size_t other : placed)
-            {
-                const Resource& p = declared[other];
-                if (r.firstUse <= p.lastUse && p.firstUse <= r.lastUse)
-                    intervals.push_back({p.offset, p.offset + p.size});
-            }
-            std::sort(intervals.begin(), intervals.end(), [](const Interval& a, const Interval& b) {
-                return a.start != b.start ? a.start < b.start : a.end < b.end;
-            });
-            std::uint64_t cursor = 0;
-            bool found = false;
-            for (const Interval& i : intervals)
-            {
-                const std::uint64_t candidate = roundUp(cursor, r.alignment);
-                if (candidate + r.size <= i.start)
-                {
-                    r.offset = candidate;
-                    found = true;
-                    break;
-                }
-                cursor = std::max(cursor, i.end);
-            }
-            if (!found)
-                r.offset = roundUp(cursor, r.alignment);
-            peak = std::max(peak, r.offset + r.size);
-            placedBytes += r.size;
-            placed.push_back(index);
+            declared[i].offset = offsets[i];
+            placedBytes += declared[i].size;
         }
+        peak = std::max(peak, std::min(startEnd, sizeEnd));
 #ifndef NDEBUG
         // Aliasing check: bytes are shared only between disjoint lifetimes of
         // one batch, never with an earlier batch of the frame.

@@ -66,18 +66,29 @@ TEST(TransientAllocatorTest, PlacesByLifetime)
         const char* name;
         std::vector<Item> items;
         std::vector<std::uint64_t> offsets; // 64 floats a column: width w is w x 256 bytes
+        std::uint64_t peak;                 // the end of the highest texture
     };
     const Case cases[] = {
-        {"disjoint lifetimes share an offset", {{64, 0, 0}, {64, 1, 1}}, {0, 0}},
-        {"lifetimes touching at one step overlap", {{64, 0, 1}, {64, 1, 1}}, {0, 16384}},
-        {"the larger goes first on equal first use", {{32, 0, 0}, {64, 0, 0}}, {16384, 0}},
-        {"a gap below a neighbour is taken", {{64, 0, 0}, {32, 0, 2}, {32, 1, 1}, {16, 2, 2}}, {0, 16384, 0, 0}},
-        {"no gap fits: above the highest end", {{64, 0, 0}, {32, 0, 1}, {128, 1, 1}}, {0, 16384, 24576}},
+        {"disjoint lifetimes share an offset", {{64, 0, 0}, {64, 1, 1}}, {0, 0}, 16384},
+        {"lifetimes touching at one step overlap", {{64, 0, 1}, {64, 1, 1}}, {0, 16384}, 32768},
+        {"the larger goes first on equal first use", {{32, 0, 0}, {64, 0, 0}}, {16384, 0}, 24576},
+        {"a gap below a neighbour is taken", {{64, 0, 0}, {32, 0, 2}, {32, 1, 1}, {16, 2, 2}}, {0, 16384, 0, 0}, 24576},
+        {"no gap fits: above the highest end", {{64, 0, 1}, {32, 0, 1}, {128, 1, 1}}, {0, 16384, 24576}, 57344},
+        // By first use the small one would stay at 16384 and push the large
+        // one above it (peak 57344); placed by size first, 40960.
+        {"the order by size when it packs tighter", {{64, 0, 0}, {32, 0, 1}, {128, 1, 1}}, {0, 32768, 0}, 40960},
+        // A page's pattern: rasters end before three field pages start, while
+        // two masks live across both; by first use the peak is 364 columns,
+        // by size 292.
+        {"late large textures under one that ended before them",
+         {{72, 0, 2}, {32, 1, 5}, {32, 2, 5}, {76, 3, 3}, {76, 3, 3}, {76, 3, 5}},
+         {0, 58368, 66560, 0, 19456, 38912}, 74752},
     };
     const Backend::Device device = Backend::makeDevice();
     for (const Case& c : cases) {
         Allocator allocator;
         EXPECT_EQ(placed(allocator, device, c.items), c.offsets) << c.name;
+        EXPECT_EQ(allocator.statistics().peakBytes, c.peak) << c.name;
         const auto& r = allocator.resources();
         for (std::size_t a = 0; a < r.size(); ++a) {
             EXPECT_TRUE(r[a].texture) << c.name;
