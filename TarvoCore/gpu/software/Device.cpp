@@ -305,6 +305,28 @@ namespace TarvoCore::Foundation::GPU::Software
         }
     }
 
+    Heap Device::makeGrowableHeap(std::uint64_t size, std::uint64_t reserve,
+                                  const Common::BufferDescriptor& descriptor) const noexcept
+    {
+        if (!held)
+            return Heap();
+        try
+        {
+            auto memory = Detail::Allocation::makeGrowable(size, reserve);
+            if (!memory)
+                return Heap();
+            auto object = std::make_shared<Detail::HeapObject>();
+            object->memory = std::move(memory);
+            object->resourceOptions = toResourceOptions(descriptor.resourceOptions);
+            object->label.set(descriptor.label);
+            return Heap(std::move(object));
+        }
+        catch (...)
+        {
+            return Heap();
+        }
+    }
+
     SizeAndAlign Device::heapTextureSizeAndAlign(const Common::TextureDescriptor& descriptor) const noexcept
     {
         try

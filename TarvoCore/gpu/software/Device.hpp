@@ -153,6 +153,13 @@ namespace TarvoCore::Foundation::GPU::Software
                                           const Common::TextureStorageDescriptor& descriptor) const noexcept;
 
         [[nodiscard]] Heap makeHeap(std::uint64_t size, const Common::BufferDescriptor& descriptor) const noexcept;
+        /// A heap of `size` bytes that Heap::grow extends in place up to
+        /// `reserve` bytes (in whole 2 MiB pages, at least the size); address
+        /// space alone is reserved, no memory. Where
+        /// no address space can be reserved, an ordinary heap (grow refuses).
+        /// Empty on the conditions of makeHeap. Never throws.
+        [[nodiscard]] Heap makeGrowableHeap(std::uint64_t size, std::uint64_t reserve,
+                                            const Common::BufferDescriptor& descriptor) const noexcept;
         /// Bytes and alignment of a texture of the descriptor in a heap; both
         /// 0 when the descriptor makes no texture. Depends on the descriptor only.
         [[nodiscard]] SizeAndAlign heapTextureSizeAndAlign(const Common::TextureDescriptor& descriptor) const noexcept;

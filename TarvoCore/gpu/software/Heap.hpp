@@ -42,6 +42,17 @@ namespace TarvoCore::Foundation::GPU::Software
         using Wrapper::Wrapper;
 
         [[nodiscard]] std::uint64_t size() const noexcept { return held && held->memory ? held->memory->size() : 0; }
+
+        /// Grows a heap made by Device::makeGrowableHeap in place to `size`
+        /// bytes (the new bytes zero): its address, its bytes and the textures
+        /// made in it stay as they are. False, changing nothing, for the empty
+        /// handle, other heaps, sizes past the heap's reserve or below its
+        /// size, and when the memory cannot be had. Called from one thread at
+        /// a time; kernels may use the heap's textures meanwhile. Never throws.
+        [[nodiscard]] bool grow(std::uint64_t size) const noexcept
+        {
+            return held && held->memory && held->memory->grow(size);
+        }
         [[nodiscard]] std::string label() const { return held ? held->label.get() : std::string(); }
 
         /// A texture of the descriptor at a byte offset of the heap; an empty

@@ -289,13 +289,22 @@ namespace TarvoCore::Graphics::Renderer
                 r.alignment = std::max<std::uint64_t>(found->second.second, 1);
             }
             place(peak, placedBytes);
-            if (!currentHeap || peak > heapBytes)
+            const std::uint64_t requested = Detail::transientHeapSize(heapBytes, peak);
+            // Grown in place, the heap keeps its bytes, so the frame's earlier
+            // batches keep theirs and its cached textures stay valid; and the
+            // pages already touched serve again instead of new ones the system
+            // must zero.
+            if (currentHeap && peak > heapBytes && currentHeap.grow(requested))
+                heapBytes = currentHeap.size();
+            else if (!currentHeap || peak > heapBytes)
             {
-                const std::uint64_t requested = Detail::transientHeapSize(heapBytes, peak);
                 Common::BufferDescriptor descriptor;
                 descriptor.label = "Transient Heap";
                 descriptor.resourceOptions = Common::ResourceOptions::PrivateStorage;
-                currentHeap = device.makeHeap(requested, descriptor);
+                // Address space for growth up to the working set the device
+                // recommends; it costs no memory until used.
+                currentHeap = device.makeGrowableHeap(
+                    requested, std::max(requested, device.recommendedMaxWorkingSetSize()), descriptor);
                 heapBytes = currentHeap ? currentHeap.size() : 0;
                 // The old heap's bytes are no longer ours to reserve: the
                 // textures made in it keep it alive.

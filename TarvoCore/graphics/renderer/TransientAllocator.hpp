@@ -17,8 +17,11 @@
 // textures share bytes only when their step ranges are disjoint (ranges
 // touching at one step overlap). Every batch's work is encoded later into
 // the frame's one command buffer, so the bytes that earlier batches of the
-// frame placed stay reserved until endFrame while the same heap is current;
-// a heap replaced mid-frame stays alive through the textures made in it.
+// frame placed stay reserved until endFrame while the same heap is current.
+// A heap too small grows in place where it can (its bytes, textures and
+// reservations stay, and pages already touched serve again); a heap replaced
+// instead stays alive through the textures made in it. A batch is placed
+// greedily twice, by first use and by size, and keeps the lower peak.
 //
 // Failure contract: nothing throws except for exhausted memory. A heap that
 // cannot be made is logged and the batch makes separate textures; a texture

@@ -69,3 +69,83 @@ namespace
         EXPECT_EQ(texture.view().read(7, 7), (Software::Float4{1, 1, 1, 1}));
     }
 } // namespace
+
+namespace
+{
+    namespace Software = TarvoCore::Foundation::GPU::Software;
+    namespace Common = TarvoCore::Foundation::GPU::Common;
+    using Type = TarvoCore::Foundation::Image::Channel::Type;
+    using Format = TarvoCore::Foundation::Image::Channel::Format;
+    using Encoding = TarvoCore::Foundation::Image::Channel::Encoding;
+
+    constexpr std::uint64_t MiB = 1048576;
+
+    [[nodiscard]] Common::TextureDescriptor rgba8Wide(std::int32_t width, std::int32_t height)
+    {
+        return TarvoCore::Tests::GPU::describeTexture(Common::TextureType::TwoDimensional, {width, height, 1},
+                                                      {Type::UInt8, Format::RGBA, Encoding::Normalised});
+    }
+
+    TEST(HeapTest, AGrowableHeapGrowsInPlaceKeepingItsBytesAndTextures)
+    {
+        struct Case
+        {
+            const char* name;
+            std::uint64_t size;
+            std::uint64_t grown;
+        };
+        // Small blocks grow by system pages, large ones by huge pages.
+        const Case cases[] = {{"a page", 4096, 1 * MiB}, {"huge pages", 5 * MiB, 21 * MiB + 4096}};
+        const Software::Device device = Software::makeDevice();
+        for (const Case& c : cases)
+        {
+            const Software::Heap heap = device.makeGrowableHeap(c.size, 64 * MiB, {"Growing", {}});
+            ASSERT_TRUE(heap) << c.name;
+            EXPECT_EQ(heap.size(), c.size) << c.name;
+            EXPECT_EQ(heap.label(), "Growing") << c.name;
+            const Software::Texture early = heap.makeTexture(rgba8Wide(32, 32), 0);  // 4096 bytes
+            ASSERT_TRUE(early) << c.name;
+            early.view().write(31, 31, {1.0f, 0.0f, 1.0f, 1.0f});
+            EXPECT_FALSE(heap.makeTexture(rgba8Wide(32, 32), c.size)) << c.name;  // past the end, for now
+
+            ASSERT_TRUE(heap.grow(c.grown)) << c.name;
+            EXPECT_EQ(heap.size(), c.grown) << c.name;
+            EXPECT_EQ(early.view().read(31, 31), (Software::Float4{1.0f, 0.0f, 1.0f, 1.0f})) << c.name;
+            EXPECT_EQ(heap.makeTexture(rgba8Wide(32, 32), 0).view().data, early.view().data) << c.name;
+            // The last bytes of the grown heap are there, and zero.
+            const Software::Texture last = heap.makeTexture(rgba8Wide(32, 32), c.grown - 4096);
+            ASSERT_TRUE(last) << c.name;
+            EXPECT_EQ(last.view().read(31, 31), (Software::Float4{0, 0, 0, 0})) << c.name;
+            last.view().write(31, 31, {1.0f, 1.0f, 1.0f, 1.0f});
+            EXPECT_EQ(last.view().read(31, 31), (Software::Float4{1, 1, 1, 1})) << c.name;
+        }
+    }
+
+    TEST(HeapTest, GrowthIsRefusedPastTheReserveBelowTheSizeAndForOrdinaryHeaps)
+    {
+        const Software::Device device = Software::makeDevice();
+        const Software::Heap growing = device.makeGrowableHeap(8192, 3 * MiB, {});
+        ASSERT_TRUE(growing);
+        // The reserve is kept in whole huge pages: 3 MiB reserves 4 MiB.
+        EXPECT_FALSE(growing.grow(4 * MiB + 1));
+        EXPECT_FALSE(growing.grow(4096));
+        EXPECT_EQ(growing.size(), 8192u);
+        EXPECT_TRUE(growing.grow(8192));
+        EXPECT_TRUE(growing.grow(4 * MiB));
+        EXPECT_EQ(growing.size(), 4 * MiB);
+
+        const Software::Heap ordinary = device.makeHeap(8192, {});
+        ASSERT_TRUE(ordinary);
+        EXPECT_FALSE(ordinary.grow(16384));
+        EXPECT_EQ(ordinary.size(), 8192u);
+        EXPECT_FALSE(Software::Heap().grow(4096));
+        EXPECT_FALSE(device.makeGrowableHeap(0, MiB, {}));
+        EXPECT_FALSE(Software::Device().makeGrowableHeap(4096, MiB, {}));
+        // A reserve below the size is the size, in whole huge pages.
+        const Software::Heap exact = device.makeGrowableHeap(8192, 0, {});
+        ASSERT_TRUE(exact);
+        EXPECT_EQ(exact.size(), 8192u);
+        EXPECT_FALSE(exact.grow(2 * MiB + 1));
+        EXPECT_TRUE(exact.grow(2 * MiB));
+    }
+} // namespace

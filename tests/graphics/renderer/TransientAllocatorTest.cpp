@@ -239,6 +239,33 @@ TEST(TransientAllocatorTest, AHeapReplacedMidFrameStaysAliveThroughItsTextures)
     EXPECT_EQ(back, ones);
 }
 
+TEST(TransientAllocatorTest, AHeapGrownMidFrameKeepsItsBytesItsTexturesAndTheFramesEarlierBytes)
+{
+    const Backend::Device device = Backend::makeDevice();
+    Allocator allocator;
+    const auto small = allocator.declare(floats(64, 64));
+    allocator.compile(device);
+    const Backend::Heap heap = allocator.heap();
+    const Backend::Texture early = allocator.texture(small);
+    std::vector<float> ones(64 * 64, 1.0f);
+    ASSERT_TRUE(early.replaceRegion({{0, 0, 0}, {64, 64, 1}}, 0, 0, ones.data(), 0, 0));
+    const auto large = allocator.declare(floats(2048, 1152)); // 9 MiB: the heap grows
+    allocator.compile(device);
+    EXPECT_EQ(allocator.heapSize(), 12 * MiB);
+    EXPECT_TRUE(allocator.heap() == heap);
+    // The earlier batch's bytes stay reserved in the grown heap.
+    EXPECT_GE(allocator.resources()[large].offset, 64u * 64u * 4u);
+    std::vector<float> back(64 * 64);
+    ASSERT_TRUE(early.getBytes(back.data(), 0, 0, {{0, 0, 0}, {64, 64, 1}}, 0, 0));
+    EXPECT_EQ(back, ones);
+    allocator.endFrame();
+    // The next frame finds the first texture where it was.
+    const auto again = allocator.declare(floats(64, 64));
+    allocator.compile(device);
+    EXPECT_EQ(allocator.resources()[again].offset, 0u);
+    EXPECT_EQ(allocator.texture(again), early);
+}
+
 } // namespace
 
 namespace {
