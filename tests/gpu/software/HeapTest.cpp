@@ -14,6 +14,8 @@ namespace
     using Format = TarvoCore::Foundation::Image::Channel::Format;
     using Encoding = TarvoCore::Foundation::Image::Channel::Encoding;
 
+    constexpr std::uint64_t MiB = 1048576;
+
     [[nodiscard]] Common::TextureDescriptor rgba8(std::int32_t width, std::int32_t height)
     {
         return TarvoCore::Tests::GPU::describeTexture(Common::TextureType::TwoDimensional, {width, height, 1},
@@ -68,23 +70,6 @@ namespace
         texture.view().write(7, 7, {1, 1, 1, 1});
         EXPECT_EQ(texture.view().read(7, 7), (Software::Float4{1, 1, 1, 1}));
     }
-} // namespace
-
-namespace
-{
-    namespace Software = TarvoCore::Foundation::GPU::Software;
-    namespace Common = TarvoCore::Foundation::GPU::Common;
-    using Type = TarvoCore::Foundation::Image::Channel::Type;
-    using Format = TarvoCore::Foundation::Image::Channel::Format;
-    using Encoding = TarvoCore::Foundation::Image::Channel::Encoding;
-
-    constexpr std::uint64_t MiB = 1048576;
-
-    [[nodiscard]] Common::TextureDescriptor rgba8Wide(std::int32_t width, std::int32_t height)
-    {
-        return TarvoCore::Tests::GPU::describeTexture(Common::TextureType::TwoDimensional, {width, height, 1},
-                                                      {Type::UInt8, Format::RGBA, Encoding::Normalised});
-    }
 
     TEST(HeapTest, AGrowableHeapGrowsInPlaceKeepingItsBytesAndTextures)
     {
@@ -103,17 +88,17 @@ namespace
             ASSERT_TRUE(heap) << c.name;
             EXPECT_EQ(heap.size(), c.size) << c.name;
             EXPECT_EQ(heap.label(), "Growing") << c.name;
-            const Software::Texture early = heap.makeTexture(rgba8Wide(32, 32), 0);  // 4096 bytes
+            const Software::Texture early = heap.makeTexture(rgba8(32, 32), 0);  // 4096 bytes
             ASSERT_TRUE(early) << c.name;
             early.view().write(31, 31, {1.0f, 0.0f, 1.0f, 1.0f});
-            EXPECT_FALSE(heap.makeTexture(rgba8Wide(32, 32), c.size)) << c.name;  // past the end, for now
+            EXPECT_FALSE(heap.makeTexture(rgba8(32, 32), c.size)) << c.name;  // past the end, for now
 
             ASSERT_TRUE(heap.grow(c.grown)) << c.name;
             EXPECT_EQ(heap.size(), c.grown) << c.name;
             EXPECT_EQ(early.view().read(31, 31), (Software::Float4{1.0f, 0.0f, 1.0f, 1.0f})) << c.name;
-            EXPECT_EQ(heap.makeTexture(rgba8Wide(32, 32), 0).view().data, early.view().data) << c.name;
+            EXPECT_EQ(heap.makeTexture(rgba8(32, 32), 0).view().data, early.view().data) << c.name;
             // The last bytes of the grown heap are there, and zero.
-            const Software::Texture last = heap.makeTexture(rgba8Wide(32, 32), c.grown - 4096);
+            const Software::Texture last = heap.makeTexture(rgba8(32, 32), c.grown - 4096);
             ASSERT_TRUE(last) << c.name;
             EXPECT_EQ(last.view().read(31, 31), (Software::Float4{0, 0, 0, 0})) << c.name;
             last.view().write(31, 31, {1.0f, 1.0f, 1.0f, 1.0f});
