@@ -32,9 +32,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
         /// A zero-filled block of `size` bytes that grow() can extend in place
         /// up to `reserve` bytes, rounded up to whole 2 MiB pages (a reserve
-        /// below the size counts as the size). When the address space cannot be reserved the block is an
-        /// ordinary one, which grow() does not extend. Null on the conditions
-        /// of make(). Never throws.
+        /// below the size counts as the size). When the address space cannot
+        /// be reserved the block is an ordinary one, which grow() does not
+        /// extend. Null on the conditions of make(). Never throws.
         [[nodiscard]] static std::shared_ptr<Allocation> makeGrowable(std::uint64_t size,
                                                                       std::uint64_t reserve) noexcept;
 
