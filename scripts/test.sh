@@ -84,7 +84,14 @@ if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTARVO_EXPRTK_DIR="$build_dir/_deps/exprtk" \
     -DTARVO_BUILD_TESTS=ON -DTARVO_BUILD_BENCH=OFF -DTARVO_SANITIZE=ON -DTARVO_TEST_PCH="$pch" >/dev/null
-  cmake --build "$sanitize_dir" -j "$jobs"
+  # Under the sanitizers the largest units take up to 4 GB each to compile:
+  # as many at once as the memory holds at 3 GB a step (at least two), so
+  # that a few of them meeting cannot exhaust the memory.
+  available_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || echo 0)
+  sanitize_jobs=$(( ${available_kb:-0} / (3 * 1024 * 1024) ))
+  [ "$sanitize_jobs" -lt 2 ] && sanitize_jobs=2
+  [ "$sanitize_jobs" -gt "$jobs" ] && sanitize_jobs=$jobs
+  cmake --build "$sanitize_dir" -j "$sanitize_jobs"
   stage "sanitizer build"
   # Tests that ask for impossible allocations expect std::bad_alloc.
   export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1
