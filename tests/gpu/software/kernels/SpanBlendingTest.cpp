@@ -33,6 +33,36 @@ namespace
         return texels;
     }
 
+    /// Whether two runs of texels hold the same bits, where a NaN matches any
+    /// NaN: which NaN an operation of two NaN operands passes on (and so its
+    /// sign) follows the compiler's order of the operands, which it may swap
+    /// for commutative operations at any optimisation level.
+    [[nodiscard]] bool sameTexels(const Software::FormatRow& format, const std::vector<std::byte>& a,
+                                  const std::vector<std::byte>& b)
+    {
+        if (a == b)
+            return true;
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t at = 0; at + format.bytesPerTexel <= a.size(); at += format.bytesPerTexel)
+        {
+            if (std::memcmp(a.data() + at, b.data() + at, format.bytesPerTexel) == 0)
+                continue;
+            const Software::Float4 x = Software::readFloat(format, a.data() + at);
+            const Software::Float4 y = Software::readFloat(format, b.data() + at);
+            for (std::size_t c = 0; c < 4; ++c)
+            {
+                const float u = x[c];
+                const float v = y[c];
+                if (std::isnan(u) && std::isnan(v))
+                    continue;
+                if (std::memcmp(&u, &v, sizeof u) != 0)
+                    return false;
+            }
+        }
+        return true;
+    }
+
     TEST(SpanBlendingTest, BaselineAndAVX2BuildsGiveTheSameBits)
     {
         if (!Kernels::hasAVX2())
@@ -251,7 +281,7 @@ namespace
                             {
                                 std::vector<std::byte> blended = texels;
                                 build(state, format, blended.data(), span.count, source, span.skipped);
-                                EXPECT_EQ(blended, pixels)
+                                EXPECT_TRUE(sameTexels(format, blended, pixels))
                                     << "format " << static_cast<int>(code) << " state " << s << " mask " << mask
                                     << " count " << span.count << " skipped " << span.skipped << " alpha "
                                     << static_cast<int>(alpha);
