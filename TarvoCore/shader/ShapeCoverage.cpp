@@ -854,6 +854,18 @@ void widenByInnerRadius(RowLine const& line, float innerSquared, RowRuns& runs) 
     }
 }
 
+// The known runs of a usable row line: nothing beyond `bound` or inside
+// the inner radius is taken as 0, and the interior pieces are covered.
+void settleRow(RowLine const& line, Piece const& bound, float innerSquared, Piece const* pieces, int count,
+               RowRuns& runs) noexcept {
+    runs.near = {};
+    runs.widen(bound.near(line));
+    widenByInnerRadius(line, innerSquared, runs);
+    for (int k = 0; k < count; ++k) {
+        runs.add(pieces[k].inside(line));
+    }
+}
+
 int innerRadiusPiece(float innerSquared, float outerSquared, double margin, Piece* out) noexcept {
     if (!(innerSquared > 0.0f) || !(innerSquared <= outerSquared)) {
         return 0;
@@ -1003,14 +1015,10 @@ void RectangleCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end
     RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, y, all) : RowLine{};
     if (line.usable) {
         // The box [-1, 1]^2 and the inner radius bound whatever can be covered.
-        runs.near = {};
-        runs.widen(Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}.near(line));
-        widenByInnerRadius(line, innerSquared, runs);
         Piece pieces[3];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
-        for (int k = 0; k < count; ++k) {
-            runs.add(pieces[k].inside(line));
-        }
+        settleRow(line, Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}, innerSquared, pieces,
+                  count, runs);
     }
     runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
 }
@@ -1026,22 +1034,17 @@ void SuperellipseCoverage::row(std::int64_t y, std::int64_t first, std::int64_t 
     if (line.usable) {
         // Up to n = 2 the curve lies inside the unit circle, from n = 2 on
         // inside the box [-1, 1]^2.
-        runs.near = {};
         Piece bound;
         if (n <= 2.0f) {
             bound.radius = 1.0 + line.diagonal;
         } else {
             bound = {-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy};
         }
-        runs.widen(bound.near(line));
-        widenByInnerRadius(line, innerSquared, runs);
         // Along an axis-aligned row y is fixed.
         Piece pieces[3];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin,
                                    std::fabs(line.py) + line.hy, pieces);
-        for (int k = 0; k < count; ++k) {
-            runs.add(pieces[k].inside(line));
-        }
+        settleRow(line, bound, innerSquared, pieces, count, runs);
     }
     runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
 }
@@ -1056,16 +1059,11 @@ void PolygramCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end,
     RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, y, all) : RowLine{};
     if (line.usable && s.outerRadiusSquared >= 0.0f) {
         // Beyond the outer radius nothing is covered.
-        runs.near = {};
         Piece outer;
         outer.radius = std::sqrt(static_cast<double>(s.outerRadiusSquared));
-        runs.widen(outer.near(line));
-        widenByInnerRadius(line, s.innerRadiusSquared, runs);
         Piece pieces[3];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
-        for (int k = 0; k < count; ++k) {
-            runs.add(pieces[k].inside(line));
-        }
+        settleRow(line, outer, s.innerRadiusSquared, pieces, count, runs);
     }
     runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
 }
