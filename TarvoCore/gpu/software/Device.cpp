@@ -66,6 +66,27 @@ namespace TarvoCore::Foundation::GPU::Software
         {
             return (options & ResourceOption::storageMask) == ResourceOption::storageMemoryless;
         }
+
+        /// A heap over `memory` with the descriptor's options and label; empty
+        /// when there is no memory or the heap object cannot be made.
+        [[nodiscard]] Heap heapOver(std::shared_ptr<Detail::Allocation> memory,
+                                    const Common::BufferDescriptor& descriptor) noexcept
+        {
+            if (!memory)
+                return Heap();
+            try
+            {
+                auto object = std::make_shared<Detail::HeapObject>();
+                object->memory = std::move(memory);
+                object->resourceOptions = toResourceOptions(descriptor.resourceOptions);
+                object->label.set(descriptor.label);
+                return Heap(std::move(object));
+            }
+            catch (...)
+            {
+                return Heap();
+            }
+        }
     } // namespace
 
     TextureLimits limitsOfFamilies(std::span<const GPUFamily> families) noexcept
@@ -288,21 +309,7 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!held)
             return Heap();
-        try
-        {
-            auto memory = Detail::Allocation::make(size);
-            if (!memory)
-                return Heap();
-            auto object = std::make_shared<Detail::HeapObject>();
-            object->memory = std::move(memory);
-            object->resourceOptions = toResourceOptions(descriptor.resourceOptions);
-            object->label.set(descriptor.label);
-            return Heap(std::move(object));
-        }
-        catch (...)
-        {
-            return Heap();
-        }
+        return heapOver(Detail::Allocation::make(size), descriptor);
     }
 
     Heap Device::makeGrowableHeap(std::uint64_t size, std::uint64_t reserve,
@@ -310,21 +317,7 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!held)
             return Heap();
-        try
-        {
-            auto memory = Detail::Allocation::makeGrowable(size, reserve);
-            if (!memory)
-                return Heap();
-            auto object = std::make_shared<Detail::HeapObject>();
-            object->memory = std::move(memory);
-            object->resourceOptions = toResourceOptions(descriptor.resourceOptions);
-            object->label.set(descriptor.label);
-            return Heap(std::move(object));
-        }
-        catch (...)
-        {
-            return Heap();
-        }
+        return heapOver(Detail::Allocation::makeGrowable(size, reserve), descriptor);
     }
 
     SizeAndAlign Device::heapTextureSizeAndAlign(const Common::TextureDescriptor& descriptor) const noexcept
