@@ -4,6 +4,8 @@
 
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 
+#include "shader/SquareField.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,18 +17,7 @@ constexpr std::uint32_t outset = 0, inset = 1, stroke = 2, fill = 3;
 constexpr float tolerance = 1e-5f;
 
 // The rectangle [10, 20) x [10, 20) of raster pixels.
-[[nodiscard]] ShapeField square()
-{
-    ShapeField shape;
-    shape.rectangle = true;
-    shape.unitMatrix = Float4x4::identity();
-    shape.unitMatrix.columns[0].x = 0.1f;
-    shape.unitMatrix.columns[1].y = 0.1f;
-    shape.unitMatrix.columns[3].x = -1.0f;
-    shape.unitMatrix.columns[3].y = -1.0f;
-    shape.unitBox = {0.0f, 0.0f, 1.0f, 1.0f};
-    return shape;
-}
+using TarvoCore::Tests::Shader::squareField;
 
 [[nodiscard]] MaterialLayer masked(std::uint32_t type, float thickness, std::uint32_t edgeMode, Float2 offset = {})
 {
@@ -48,7 +39,7 @@ constexpr float tolerance = 1e-5f;
 
 TEST(LayerMask, BandsLieOutsideInsideAndAcrossTheOutline)
 {
-    const ShapeField shape = square();
+    const ShapeField shape = squareField();
     EXPECT_NEAR(shape.signedDistance({21.5f, 15.5f}), 1.5f, tolerance);
     EXPECT_NEAR(shape.signedDistance({15.5f, 15.5f}), -4.5f, tolerance);
     EXPECT_FLOAT_EQ(shape.coverageAt({12.5f, 12.5f}), 1.0f);
@@ -77,7 +68,7 @@ TEST(LayerMask, BandsLieOutsideInsideAndAcrossTheOutline)
 TEST(LayerMask, AnOffsetOutsetIsTheMovedShapeLessTheShape)
 {
     // A drop shadow: no thickness, moved by (0, 5), not overflowing.
-    const ShapeField shape = square();
+    const ShapeField shape = squareField();
     const MaterialLayer shadow = masked(outset, 0.0f, 1, {0.0f, 5.0f});
     EXPECT_NEAR(maskAt(shadow, shape, 15.0f, 22.0f), 1.0f, tolerance); // under the square, moved down
     EXPECT_NEAR(maskAt(shadow, shape, 15.0f, 16.0f), 0.0f, tolerance); // inside the square itself
@@ -92,7 +83,7 @@ TEST(LayerMask, AnOffsetOutsetIsTheMovedShapeLessTheShape)
 
 TEST(LayerMask, RelativeMasksLeaveTheCoverageToTheDraw)
 {
-    const ShapeField shape = square();
+    const ShapeField shape = squareField();
     MaterialLayer plain = masked(fill, 0.0f, 0);
     plain.plainFill = 1;
     const LayerMask m = layerMask(plain, shape, {5.5f, 5.5f}, true);

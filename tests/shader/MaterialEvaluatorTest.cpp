@@ -2,6 +2,8 @@
 
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 
+#include "shader/SquareField.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -463,17 +465,7 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
                                      {gradient(topology, interpolation, tiling, set.first, set.count,
                                                topology == 0 ? 37.0f : 150.0f, tiling % 2 == 0 ? 0.0f : 0.7f)}});
 
-    const ShapeField square = [] {
-        ShapeField shape;
-        shape.rectangle = true;
-        shape.unitMatrix = Float4x4::identity();
-        shape.unitMatrix.columns[0].x = 0.1f;
-        shape.unitMatrix.columns[1].y = 0.1f;
-        shape.unitMatrix.columns[3].x = -1.0f;
-        shape.unitMatrix.columns[3].y = -1.0f;
-        shape.unitBox = {0.0f, 0.0f, 1.0f, 1.0f};
-        return shape;
-    }();
+    const ShapeField square = TarvoCore::Tests::Shader::squareField();
     const TarvoCore::Foundation::GPU::Software::Texture masks;
     // Rows: their first pixel, their length (within a chunk, across one,
     // far out) and each with a stack below or the pixels' own.
