@@ -18,7 +18,7 @@ packages=(
   gzip bzip2 xz-utils zstd
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev afl++
+  libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev afl++
   libpolyclipping-dev
   python3 imagemagick libvips-tools
 )
