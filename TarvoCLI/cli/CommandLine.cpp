@@ -1,6 +1,9 @@
 #include "TarvoCLI/cli/CommandLine.hpp"
 
 #include "TarvoCLI/cli/DocumentBuilder.hpp"
+#include "TarvoCLI/mcp/StdoutGuard.hpp"
+#include "TarvoCLI/mcp/TarvoMCPServer.hpp"
+#include "TarvoCLI/mcp/protocol/StdioTransport.hpp"
 #include "TarvoCore/action/BuildCanvas.hpp"
 #include "TarvoCore/api/TarvoCoreURL.hpp"
 #include "TarvoCore/foundation/MemoryPressureSource.hpp"
@@ -12,6 +15,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+
+#include <csignal>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -139,6 +144,22 @@ int runBuildCommand(const std::string& document, const std::string* outputFolder
     return 0;
 }
 
+int runMCPCommand()
+{
+    // A closed output is an EPIPE that ends the server, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    int kept = -1;
+    try {
+        kept = MCP::StdoutGuard::redirect();
+    } catch (const MCP::StdoutGuard::GuardError& error) {
+        writeToStandardError(std::string("Error: ") + error.what());
+        return 1;
+    }
+    MCP::StdioTransport transport(STDIN_FILENO, kept);
+    MCP::TarvoMCPServer::run(transport, MCP::emptyToolProvider());
+    return 0;
+}
+
 int runCommandLine(int argc, const char* const* argv)
 {
     CLI::App app{kRootDescription, "TarvoCLI"};
@@ -171,8 +192,7 @@ int runCommandLine(int argc, const char* const* argv)
         return status;
     }
     if (commands.mcp->parsed()) {
-        writeToStandardError("The mcp command is not available yet.");
-        return 1;
+        return runMCPCommand();
     }
     std::cout << app.help() << std::flush;
     return 0;

@@ -37,6 +37,10 @@ void writeToStandardError(std::string_view text);
 // The build command's run; the exit status.
 [[nodiscard]] int runBuildCommand(const std::string& document, const std::string* outputFolder, std::ostream& out);
 
+// The mcp command's run: serves the agent protocol on standard input and a
+// kept copy of standard output until the input ends; the exit status.
+[[nodiscard]] int runMCPCommand();
+
 [[nodiscard]] int runCommandLine(int argc, const char* const* argv);
 
 } // namespace TarvoCLI
