@@ -379,31 +379,35 @@ struct ProtocolServer::State : std::enable_shared_from_this<State> {
     // its work began.
     void ended(const std::shared_ptr<Call>& entry, const std::optional<CallToolResult>& result)
     {
+        bool settle = false;
         bool answer = false;
         {
             std::lock_guard lock(mutex);
-            --running;
-            idle.notify_all();
-            if (entry->settled) {
-                return;
-            }
-            entry->settled = true;
-            inFlight.erase(entry->key);
-            // A call the client cancelled settles without an answer.
-            answer = !entry->cancelledByClient;
-            while (!stopping && !waiting.empty() && running < options.maximumRunningCalls) {
-                std::shared_ptr<Call> next = std::move(waiting.front());
-                waiting.pop_front();
-                start(next);
+            if (!entry->settled) {
+                settle = true;
+                entry->settled = true;
+                inFlight.erase(entry->key);
+                // A call the client cancelled settles without an answer.
+                answer = !entry->cancelledByClient;
             }
         }
-        if (!answer) {
+        // The answer goes out before the call stops counting as running, so
+        // that the end of serve() never cuts it off.
+        if (settle && !answer) {
             deliver(entry->reply, std::nullopt);
-        } else if (!result) {
+        } else if (settle && !result) {
             refuse(entry->reply, entry->id, ErrorCode::shuttingDown, "The call did not start before the input ended");
-        } else {
+        } else if (settle) {
             deliver(entry->reply, resultAnswer(entry->id, callResult(*result)));
         }
+        std::lock_guard lock(mutex);
+        --running;
+        while (!stopping && !waiting.empty() && running < options.maximumRunningCalls) {
+            std::shared_ptr<Call> next = std::move(waiting.front());
+            waiting.pop_front();
+            start(next);
+        }
+        idle.notify_all();
     }
 
     void cancel(const std::string& key)
