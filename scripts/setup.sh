@@ -26,6 +26,7 @@ packages=(
 missing=()
 # Node.js may come with its own npm; Debian's npm would conflict with it.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
@@ -60,4 +61,17 @@ if [ ! -f "$exprtk_dir/exprtk.hpp" ] || [ "$(cat "$exprtk_dir/VERSION" 2>/dev/nu
   cp "$tmp/package/deps/exprtk/exprtk.hpp" "$exprtk_dir/"
   cp "$tmp"/package/deps/exprtk/license* "$tmp"/package/deps/exprtk/LICENSE* "$exprtk_dir/" 2>/dev/null || true
   echo "$exprtk_version" > "$exprtk_dir/VERSION"
+fi
+
+# The agent-protocol clients of the mcp_clients test: npm packages pinned by
+# tests/cli/mcp/clients/package-lock.json, installed into the build tree
+# again whenever the lockfile changes.
+clients_source="$root/tests/cli/mcp/clients"
+clients_dir="$build_dir/_deps/mcp-clients"
+if ! cmp -s "$clients_source/package-lock.json" "$clients_dir/installed-lock.json" 2>/dev/null; then
+  rm -rf "$clients_dir"
+  mkdir -p "$clients_dir"
+  cp "$clients_source/package.json" "$clients_source/package-lock.json" "$clients_dir/"
+  (cd "$clients_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cp "$clients_source/package-lock.json" "$clients_dir/installed-lock.json"
 fi

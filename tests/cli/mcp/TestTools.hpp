@@ -4,6 +4,7 @@
 //   fail          throws, with the message of its "message" argument
 //   slow          runs until cancelled; arguments {"name": text}; answers "<name> cancelled"
 //   wait_running  waits until at least {"count": n} slow calls run; answers their names, sorted
+//   wait_idle     waits until no slow call runs; answers "idle"
 // Slow calls wait on their cancellation, never on a clock.
 
 #include "TarvoCLI/mcp/protocol/ToolProvider.hpp"
@@ -59,6 +60,9 @@ public:
             const auto wanted = static_cast<std::size_t>(count != nullptr && count->numberValue() ? *count->numberValue() : 1);
             return [state = state_, wanted](TarvoCLI::TaskCancellation&) { return state->waitRunning(wanted); };
         }
+        if (name == "wait_idle") {
+            return [state = state_](TarvoCLI::TaskCancellation&) { return state->waitIdle(); };
+        }
         return [name](TarvoCLI::TaskCancellation&) {
             return CallToolResult{{ToolContent::textItem("unknownTool: There is no tool with the name " + name)}, true};
         };
@@ -85,6 +89,7 @@ private:
                 changed.notify_all();
                 changed.wait(lock, [&] { return cancelled; });
                 running.erase(running.find(label));
+                changed.notify_all();
             }
             cancellation.removeHandler(handler);
             return {{TarvoCLI::MCP::ToolContent::textItem(label + " cancelled")}, false};
@@ -100,6 +105,14 @@ private:
                 names += (names.empty() ? "" : ",") + name;
             }
             return {{TarvoCLI::MCP::ToolContent::textItem(names)}, false};
+        }
+
+        TarvoCLI::MCP::CallToolResult waitIdle()
+        {
+            TarvoCore::Foundation::Concurrency::BlockingScope blocked;
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return running.empty(); });
+            return {{TarvoCLI::MCP::ToolContent::textItem("idle")}, false};
         }
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
