@@ -65,9 +65,7 @@ public:
     ~ServerProcess()
     {
         closeInput();
-        if (out_ >= 0) {
-            ::close(out_);
-        }
+        closeOutput();
         if (pid_ > 0 && !waited_) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
@@ -140,6 +138,9 @@ public:
 
     std::vector<std::string> readToEnd()
     {
+        if (out_ < 0) {
+            return {};
+        }
         std::vector<std::string> lines;
         for (std::string line = readLine(); !line.empty() || !ended_ || !buffer_.empty(); line = readLine()) {
             if (!line.empty()) {
@@ -152,7 +153,17 @@ public:
         return lines;
     }
 
-    void terminate() { ::kill(pid_, SIGTERM); }
+    void signal(int number) { ::kill(pid_, number); }
+
+    // As if the client stopped reading: the server's next write fails.
+    void closeOutput()
+    {
+        if (out_ >= 0) {
+            ::close(out_);
+            out_ = -1;
+            ended_ = true;
+        }
+    }
 
     int wait()
     {

@@ -217,6 +217,14 @@ TEST(TarvoMCPServer, SkipsALineOverTheCapAndAnswersTheNextOne) {
     EXPECT_EQ(server.wait(), 0);
 }
 
+TEST(TarvoMCPServer, EndsQuietlyWhenTheClientStopsReading) {
+    TarvoTest::ServerProcess server({TARVO_CLI_PROGRAM, "mcp"});
+    server.closeOutput();
+    server.send(R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
+    EXPECT_EQ(server.wait(), 0);
+    EXPECT_EQ(server.standardError(), "");
+}
+
 TEST(TarvoMCPServer, TakesNoArguments) {
     TarvoTest::ServerProcess server({TARVO_CLI_PROGRAM, "mcp", "extra"});
     server.closeInput();

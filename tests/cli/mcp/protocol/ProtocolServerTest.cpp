@@ -177,13 +177,16 @@ TEST_F(ToolServerTest, ListsToolsWithAnnotationsFrom20250326On) {
     EXPECT_EQ(old.wait(), 0);
 }
 
-TEST_F(ToolServerTest, EndsAtSIGTERMWhileACallRuns) {
-    server.send(callLine("1", "slow", R"({"name":"A"})"));
-    server.send(callLine("2", "wait_running", R"({"count":1})"));
-    EXPECT_EQ(next(), textResult("2", "A"));
-    server.terminate();
-    EXPECT_EQ(server.readToEnd(), std::vector<std::string>{textResult("1", "A cancelled")});
-    EXPECT_EQ(server.wait(), 0);
+TEST(ToolServer, EndsAtSIGTERMOrSIGINTWhileACallRuns) {
+    for (const int number : {SIGTERM, SIGINT}) {
+        TarvoTest::ServerProcess server({TARVO_MCP_TEST_SERVER, "3"});
+        server.send(callLine("1", "slow", R"({"name":"A"})"));
+        server.send(callLine("2", "wait_running", R"({"count":1})"));
+        EXPECT_EQ(server.readLine(), textResult("2", "A"));
+        server.signal(number);
+        EXPECT_EQ(server.readToEnd(), std::vector<std::string>{textResult("1", "A cancelled")}) << number;
+        EXPECT_EQ(server.wait(), 0) << number;
+    }
 }
 
 // A provider whose listing throws: the request gets -32603.
