@@ -14,6 +14,19 @@ void newLine(std::string& output, std::size_t depth)
     output.append(2 * depth, ' ');
 }
 
+// What goes before an element or member: a comma after the first, and in
+// pretty mode a new line indented one level deeper.
+void beginItem(std::string& output, bool& first, bool pretty, std::size_t depth)
+{
+    if (!first) {
+        output += ',';
+    }
+    first = false;
+    if (pretty) {
+        newLine(output, depth + 1);
+    }
+}
+
 // How the reader's events become JSONValues: every number a double.
 struct ValueTraits {
     using Value = JSONValue;
@@ -99,13 +112,7 @@ void JSONValue::write(std::string& output, bool pretty, std::size_t depth) const
         output += '[';
         bool first = true;
         for (const JSONValue& item : items) {
-            if (!first) {
-                output += ',';
-            }
-            first = false;
-            if (pretty) {
-                newLine(output, depth + 1);
-            }
+            beginItem(output, first, pretty, depth);
             item.write(output, pretty, depth + 1);
         }
         if (pretty) {
@@ -123,13 +130,7 @@ void JSONValue::write(std::string& output, bool pretty, std::size_t depth) const
         output += '{';
         bool first = true;
         for (const JSONObject::Entry& entry : object.entries()) {
-            if (!first) {
-                output += ',';
-            }
-            first = false;
-            if (pretty) {
-                newLine(output, depth + 1);
-            }
+            beginItem(output, first, pretty, depth);
             appendQuotedText(output, entry.key);
             output += pretty ? ": " : ":";
             entry.value.write(output, pretty, depth + 1);

@@ -67,6 +67,14 @@ protected:
         seen.push_back(line);
         return line;
     }
+
+    // Slow calls A (id 1) and B (id 2) in progress at once, seen by a third call (id 3).
+    void startTwoSlowCalls() {
+        server.send(callLine("1", "slow", R"({"name":"A"})"));
+        server.send(callLine("2", "slow", R"({"name":"B"})"));
+        server.send(callLine("3", "wait_running", R"({"count":2})"));
+        EXPECT_EQ(next(), textResult("3", "A,B"));
+    }
 };
 
 TEST_F(ToolServerTest, AnswersCallsWithTheirResultsAndToolFailuresAsErrorResults) {
@@ -84,11 +92,7 @@ TEST_F(ToolServerTest, AnswersCallsWithTheirResultsAndToolFailuresAsErrorResults
 }
 
 TEST_F(ToolServerTest, CancelsRunningAndWaitingCallsWithoutAnAnswer) {
-    // Two slow calls in progress at once, seen by a third call.
-    server.send(callLine("1", "slow", R"({"name":"A"})"));
-    server.send(callLine("2", "slow", R"({"name":"B"})"));
-    server.send(callLine("3", "wait_running", R"({"count":2})"));
-    EXPECT_EQ(next(), textResult("3", "A,B"));
+    startTwoSlowCalls();
 
     // C takes the free place; D waits and is cancelled before it starts; A
     // is cancelled while it runs, and the call after them runs in A's place.
@@ -107,6 +111,8 @@ TEST_F(ToolServerTest, CancelsRunningAndWaitingCallsWithoutAnAnswer) {
     server.send(cancelLine("4"));
     server.send(R"({"jsonrpc":"2.0","id":7,"method":"ping"})");
     EXPECT_EQ(next(), R"({"jsonrpc":"2.0","id":7,"result":{}})");
+    server.send(callLine("10", "wait_idle"));
+    EXPECT_EQ(next(), textResult("10", "idle"));
 
     // No progress notification for a call that asks for progress; the end
     // of input while it runs cancels it, and the server exits with status 0.
@@ -123,10 +129,7 @@ TEST_F(ToolServerTest, CancelsRunningAndWaitingCallsWithoutAnAnswer) {
 }
 
 TEST_F(ToolServerTest, RefusesCallsStillWaitingAtTheEndOfInput) {
-    server.send(callLine("1", "slow", R"({"name":"A"})"));
-    server.send(callLine("2", "slow", R"({"name":"B"})"));
-    server.send(callLine("3", "wait_running", R"({"count":2})"));
-    EXPECT_EQ(next(), textResult("3", "A,B"));
+    startTwoSlowCalls();
     // C takes the last place; 5 and 6 wait for one.
     server.send(callLine("4", "slow", R"({"name":"C"})"));
     server.send(callLine("5", "echo"));
