@@ -1,7 +1,8 @@
 // 10,000 words laid out and rasterised into a 2048 x 2048 16-bit grey
 // buffer (glyph outlines through FreeType's anti-aliasing renderer), side by
 // side with the same layout's glyphs rendered by FreeType's own glyph loader
-// and copied in. Reports glyphs per second of ours.
+// and copied in. Reports glyphs per second of ours. Then a megabyte of text
+// in a 32 x 32 box beside its first 1,000 characters alone.
 #include "TarvoCore/text/TextRaster.hpp"
 
 #include "TarvoCore/text/FontDetail.hpp"
@@ -84,5 +85,42 @@ void BM_TextRaster(benchmark::State& state) {
         state.counters["glyphs_per_s"] = double(glyphs) / seconds;
 }
 BENCHMARK(BM_TextRaster)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+namespace {
+
+// A megabyte of words drawn into a 32 x 32 buffer, side by side with its
+// first 1,000 characters alone: what fits in the box is the same, so the
+// ratio shows what the rest of the text costs.
+void BM_TextRasterLargeTextSmallBox(benchmark::State& state) {
+    static char const* const list[] = {"design", "layer", "outline", "glyph", "text", "wraps", "at", "the",
+                                       "width", "of", "its", "box", "quick", "brown", "fox", "jumps"};
+    std::mt19937 rng(5);
+    std::string text;
+    while (text.size() < (std::size_t{1} << 20)) {
+        text += list[rng() % std::size(list)];
+        text += rng() % 40 == 0 ? '\n' : ' ';
+    }
+    Text::TextAttributes a;
+    a.font = Text::FontSpec{"LiberationSans", 12.0};
+    const Text::AttributedString large = Text::AttributedString::fromUTF8(text, a);
+    const Text::AttributedString small = large.substring({0, 1000});
+    std::vector<std::uint16_t> pixels(32 * 32);
+    Text::RasterBuffer buffer;
+    buffer.data = reinterpret_cast<std::byte*>(pixels.data());
+    buffer.width = 32;
+    buffer.height = 32;
+    buffer.bytesPerRow = 64;
+    buffer.format = *Text::rasterFormat(Type::UInt16, Format::Y);
+    buffer.type = Type::UInt16;
+    Text::TextRasterPlacement placement;
+    placement.localMatrix = {32, 0, 0, 0, 0, 32, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    TarvoBench::alternate(
+        state, [&] { benchmark::DoNotOptimize(Text::drawTextRaster(large, placement, buffer)); },
+        [&] { benchmark::DoNotOptimize(Text::drawTextRaster(small, placement, buffer)); });
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_TextRasterLargeTextSmallBox)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
