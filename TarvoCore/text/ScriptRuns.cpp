@@ -4,17 +4,11 @@
 #include <unicode/uchar.h>
 
 #include <cstddef>
+#include <iterator>
 
 namespace TarvoCore::Foundation::Text {
 
 namespace {
-
-constexpr std::size_t maxBracketDepth = 64;
-
-struct OpenBracket {
-    char32_t closing = 0;
-    hb_script_t script = HB_SCRIPT_COMMON;
-};
 
 bool isMark(hb_unicode_general_category_t category) noexcept {
     return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
@@ -22,56 +16,103 @@ bool isMark(hb_unicode_general_category_t category) noexcept {
            category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
+// The character starting at `i` and its length in units.
+char32_t characterAt(std::u16string_view text, std::size_t i, std::size_t& length) noexcept {
+    char32_t c = text[i];
+    length = 1;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        length = 2;
+    }
+    return c;
+}
+
+hb_script_t ownScript(hb_unicode_funcs_t* unicode, char32_t c) noexcept {
+    return (c >= 0xD800 && c <= 0xDFFF) ? HB_SCRIPT_UNKNOWN : hb_unicode_script(unicode, c);
+}
+
+bool isReal(hb_script_t script) noexcept {
+    return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
+}
+
 } // namespace
 
-std::vector<CharacterScript> resolveScripts(std::u16string_view text) {
-    std::size_t const n = text.size();
-    std::vector<CharacterScript> out(n, CharacterScript{HB_SCRIPT_COMMON, false, false});
+// Characters before the first real script take that script, and so do the
+// brackets opened before it: starting from it gives the same as resolving
+// them as common and filling them in once it is found.
+ScriptResolver::ScriptResolver(std::u16string_view paragraph) : text_(paragraph) {
     hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
-    std::vector<OpenBracket> brackets;
-    hb_script_t current = HB_SCRIPT_COMMON;
-    std::size_t i = 0;
-    while (i < n) {
-        char32_t c = text[i];
-        std::size_t length = 1;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            length = 2;
+    first_ = HB_SCRIPT_COMMON;
+    std::size_t length = 1;
+    for (std::size_t i = 0; i < text_.size(); i += length) {
+        hb_script_t const own = ownScript(unicode, characterAt(text_, i, length));
+        if (isReal(own)) {
+            first_ = own;
+            break;
         }
-        hb_script_t own = (c >= 0xD800 && c <= 0xDFFF) ? HB_SCRIPT_UNKNOWN : hb_unicode_script(unicode, c);
-        bool const real = own != HB_SCRIPT_COMMON && own != HB_SCRIPT_INHERITED && own != HB_SCRIPT_UNKNOWN;
-        hb_script_t resolved = current;
-        if (real) {
-            if (current == HB_SCRIPT_COMMON) {
-                // The first real script: what came before takes it too.
-                for (std::size_t k = 0; k < i; ++k) out[k].resolved = own;
-                for (OpenBracket& b : brackets) b.script = own;
+    }
+    reset();
+}
+
+void ScriptResolver::reset() {
+    current_ = first_;
+    depth_ = 0;
+    next_ = 0;
+    lastStart_ = 0;
+    last_ = CharacterScript{HB_SCRIPT_COMMON, false, false};
+}
+
+void ScriptResolver::step() {
+    hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+    std::size_t length = 1;
+    char32_t const c = characterAt(text_, next_, length);
+    hb_script_t const own = ownScript(unicode, c);
+    bool const real = isReal(own);
+    std::uint32_t resolved = current_;
+    if (real) {
+        resolved = own;
+        current_ = own;
+    } else if (own == HB_SCRIPT_COMMON) {
+        auto const type = static_cast<UBidiPairedBracketType>(
+            u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_BIDI_PAIRED_BRACKET_TYPE));
+        if (type == U_BPT_OPEN) {
+            if (depth_ < std::size(brackets_)) {
+                brackets_[depth_++] = OpenBracket{static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(c))), current_};
             }
-            resolved = own;
-            current = own;
-        } else if (own == HB_SCRIPT_COMMON) {
-            auto const type = static_cast<UBidiPairedBracketType>(
-                u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_BIDI_PAIRED_BRACKET_TYPE));
-            if (type == U_BPT_OPEN) {
-                if (brackets.size() < maxBracketDepth) {
-                    brackets.push_back(OpenBracket{static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(c))), current});
-                }
-            } else if (type == U_BPT_CLOSE) {
-                for (std::size_t k = brackets.size(); k > 0; --k) {
-                    if (brackets[k - 1].closing == c) {
-                        resolved = brackets[k - 1].script;
-                        current = resolved;
-                        brackets.resize(k - 1);
-                        break;
-                    }
+        } else if (type == U_BPT_CLOSE) {
+            for (std::size_t k = depth_; k > 0; --k) {
+                if (brackets_[k - 1].closing == c) {
+                    resolved = brackets_[k - 1].script;
+                    current_ = resolved;
+                    depth_ = k - 1;
+                    break;
                 }
             }
         }
-        bool const mark = isMark(hb_unicode_general_category(unicode, c));
-        for (std::size_t k = 0; k < length; ++k) {
-            out[i + k] = CharacterScript{resolved, real, mark};
-        }
-        i += length;
+    }
+    last_ = CharacterScript{resolved, real, isMark(hb_unicode_general_category(unicode, c))};
+    lastStart_ = next_;
+    next_ += length;
+}
+
+CharacterScript ScriptResolver::at(std::size_t index) {
+    if (index >= text_.size()) {
+        return CharacterScript{HB_SCRIPT_COMMON, false, false};
+    }
+    if (index < lastStart_) {
+        reset();
+    }
+    while (next_ <= index) {
+        step();
+    }
+    return last_;
+}
+
+std::vector<CharacterScript> resolveScripts(std::u16string_view text) {
+    std::vector<CharacterScript> out(text.size(), CharacterScript{HB_SCRIPT_COMMON, false, false});
+    ScriptResolver resolver(text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out[i] = resolver.at(i);
     }
     return out;
 }

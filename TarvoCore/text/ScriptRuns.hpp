@@ -17,6 +17,7 @@
 // surrogates count as characters of unknown script.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -33,5 +34,35 @@ struct CharacterScript {
 
 // One entry per UTF-16 unit; both units of a surrogate pair get the same.
 [[nodiscard]] std::vector<CharacterScript> resolveScripts(std::u16string_view paragraph);
+
+// The same resolution one character after the other, in constant memory: a
+// paragraph of any length is read once, ahead of where it is asked. The
+// paragraph must outlive the resolver.
+class ScriptResolver {
+public:
+    explicit ScriptResolver(std::u16string_view paragraph = {});
+
+    // What resolveScripts gives for the unit at `index`. Indices are asked in
+    // increasing order (the same one may be asked again); an earlier one
+    // reads the paragraph again from its start.
+    [[nodiscard]] CharacterScript at(std::size_t index);
+
+private:
+    struct OpenBracket {
+        char32_t closing = 0;
+        std::uint32_t script = 0;
+    };
+    void reset();
+    void step();
+
+    std::u16string_view text_;
+    std::uint32_t first_ = 0;   // the first real script, or common
+    std::uint32_t current_ = 0;
+    OpenBracket brackets_[64];
+    std::size_t depth_ = 0;
+    std::size_t next_ = 0;      // where the next character starts
+    std::size_t lastStart_ = 0; // the character last resolved: [lastStart_, next_)
+    CharacterScript last_{};
+};
 
 } // namespace TarvoCore::Foundation::Text

@@ -24,6 +24,15 @@ constexpr char16_t ellipsis = u'\u2026';
 // in pieces of this many (as in Unicode's stream-safe text format), so that
 // shaping stays linear in the text.
 constexpr std::uint32_t maxMarksPerItem = 30;
+// Characters shaped at once at first: an item of one font, script and
+// direction is shaped in pieces of at least this many, cut where the shaper
+// says the text may be broken without changing its glyphs, at least half a
+// piece before the piece's end (so that no lookup reaches across). Where a
+// piece has no such place, the piece is doubled.
+constexpr std::uint32_t shapingPiece = 4096;
+// Glyphs and break opportunities of lines already placed are let go in
+// batches of at least this many.
+constexpr std::size_t windowSlack = 4096;
 
 bool isParagraphEnd(char16_t c) noexcept { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
 
@@ -79,6 +88,7 @@ struct ShapedGlyph {
     bool control = false;
     bool hardBreak = false;
     bool clusterStart = true;
+    bool unsafeToBreak = false; // breaking before its cluster changes the shaping
     std::uint8_t level = 0; // bidirectional embedding level, odd for right to left
     double raise = 0.0;     // the baseline offset of its character
 };
@@ -88,6 +98,16 @@ struct ShapedGlyph {
 bool takesNeighbouringFont(char32_t c) noexcept {
     return c < 0x20 || c == 0x2028 || c == 0x200D || c == 0x200C || (c >= 0xFE00 && c <= 0xFE0F) ||
            (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// Whether the text from `from` on holds a character whose glyph can be
+// shown: only line ends, tabs and other controls have none.
+bool mayShowFrom(std::u16string const& t, std::uint32_t from) noexcept {
+    for (std::size_t i = from; i < t.size(); ++i) {
+        char16_t const c = t[i];
+        if (c >= 0x20 && c != u'\u2028' && c != u'\u2029') return true;
+    }
+    return false;
 }
 
 // What a line needs to be laid out again (for truncation).
@@ -106,8 +126,8 @@ struct LineSource {
 
 class TextLayoutBuilder {
 public:
-    TextLayoutBuilder(TextLayout& layout, LineBreakMode mode)
-        : L_(layout), mode_(mode), library_(FontLibrary::shared()), buffer_(hb_buffer_create()) {}
+    TextLayoutBuilder(TextLayout& layout, LineBreakMode mode, LayoutExtent extent)
+        : L_(layout), mode_(mode), extent_(extent), library_(FontLibrary::shared()), buffer_(hb_buffer_create()) {}
     ~TextLayoutBuilder() { hb_buffer_destroy(buffer_); }
     TextLayoutBuilder(TextLayoutBuilder const&) = delete;
     TextLayoutBuilder& operator=(TextLayoutBuilder const&) = delete;
@@ -119,11 +139,19 @@ public:
         if (!(width_ > 0.0)) {
             width_ = 0.0;
         }
-        keepSources_ = mode_ == LineBreakMode::truncateTail && L_.container_.height < unboundedHeight;
-        L_.glyphs_.reserve(n + 1); // about one glyph a character
+        truncating_ = mode_ == LineBreakMode::truncateTail && L_.container_.height < unboundedHeight;
+        keepSources_ = truncating_;
+        if (truncating_) {
+            stopBelow_ = L_.container_.height + epsilon; // the lines below are dropped
+        } else {
+            stopBelow_ = std::isnan(extent_.stopBelow) ? unboundedHeight : extent_.stopBelow;
+            keepFrom_ = std::isnan(extent_.keepFrom) ? -unboundedHeight : extent_.keepFrom;
+        }
+        // About one glyph a character, unless laying out may stop early.
+        L_.glyphs_.reserve(stopBelow_ < unboundedHeight ? std::min<std::size_t>(n + 1, windowSlack) : std::size_t{n} + 1);
         std::uint32_t p = 0;
         bool first = true;
-        while (p < n) {
+        while (p < n && !stopped_) {
             std::uint32_t e = p;
             while (e < n && !isParagraphEnd(t[e])) ++e;
             std::uint32_t sep = e < n ? 1u : 0u;
@@ -132,10 +160,11 @@ public:
             first = false;
             p = e + sep;
         }
-        if (n > 0 && isParagraphEnd(t[n - 1])) {
+        if (!stopped_ && n > 0 && isParagraphEnd(t[n - 1])) {
             paragraph(n, n, 0, false); // the empty line after a final line end
         }
-        if (mode_ == LineBreakMode::truncateTail && L_.container_.height < unboundedHeight) {
+        L_.complete_ = !reachedStop_;
+        if (truncating_) {
             truncateTail();
         }
         finish();
@@ -169,65 +198,245 @@ private:
         return l != HB_LANGUAGE_INVALID ? l : english;
     }
 
-    // Shapes [begin, end) of the paragraph, in items of one attribute run,
-    // embedding level, script and font each. A character takes its run's
-    // font when that has it and else a fallback font; combining marks, and
-    // the white space and punctuation of a script other than Latin, stay in
-    // the font of the characters before them when it has them.
-    void shape(std::uint32_t paragraphStart, std::uint32_t begin, std::uint32_t end, std::vector<ShapedGlyph>& out) {
+    // Shaping of the paragraph being laid out, ahead of line breaking: in
+    // items of one attribute run, embedding level, script and font each. A
+    // character takes its run's font when that has it and else a fallback
+    // font; combining marks, and the white space and punctuation of a script
+    // other than Latin, stay in the font of the characters before them when
+    // it has them. window_[k - windowBase_] is the paragraph's glyph k.
+    void beginShaping(std::uint32_t p, std::uint32_t e, std::uint32_t sep) {
+        window_.clear();
+        windowBase_ = 0;
+        contentCount_ = 0;
+        shaped_ = false;
+        paragraphStart_ = p;
+        paragraphEnd_ = e;
+        separator_ = sep;
+        shapePos_ = p;
+        item_ = Item{};
+    }
+
+    [[nodiscard]] ShapedGlyph const& glyphAt(std::size_t k) const { return window_[k - windowBase_]; }
+
+    // Whether the paragraph has a content glyph k, shaping as far as needed.
+    [[nodiscard]] bool available(std::size_t k) {
+        while (k >= contentCount_ && !shaped_) shapeMore();
+        return k < contentCount_;
+    }
+
+    // Lets go of the glyphs before glyph k.
+    void releaseGlyphsBefore(std::size_t k) {
+        std::size_t const drop = k - windowBase_;
+        if (drop >= windowSlack && drop * 2 >= window_.size()) {
+            window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(drop));
+            windowBase_ = k;
+        }
+    }
+
+    struct Item {
+        bool open = false;
+        std::uint32_t begin = 0;
+        std::uint32_t scanned = 0;   // the characters [begin, scanned) belong to the item
+        bool ended = false;          // and it ends there
+        std::uint32_t runEnd = 0;
+        TextAttributes const* attributes = nullptr;
+        std::shared_ptr<Font const> base;
+        std::shared_ptr<Font const> font;
+        std::uint8_t level = 0;
+        std::uint32_t script = 0;
+        bool foreignScript = false;
+        bool real = false;
+        bool detachedMarks = false;
+        std::uint32_t marks = 0;
+        std::uint32_t piece = shapingPiece;
+    };
+
+    void openItem() {
+        std::uint32_t const p = paragraphStart_;
+        std::uint32_t const i = shapePos_;
+        TextRange runRange;
+        TextAttributes const& a = L_.text_.attributesAt(i, &runRange);
+        item_ = Item{};
+        item_.open = true;
+        item_.begin = i;
+        item_.scanned = i;
+        item_.runEnd = std::min(paragraphEnd_, runRange.end());
+        item_.attributes = &a;
+        item_.base = baseFont(a);
+        item_.level = bidi_.levelAt(i - p);
+        CharacterScript const cs = scripts_.at(i - p);
+        item_.script = cs.resolved;
+        item_.foreignScript = cs.resolved != HB_SCRIPT_LATIN && cs.resolved != HB_SCRIPT_COMMON;
+        // Marks cut off from their base (a new attribute run, or the rest of
+        // an overlong run of marks) get no dotted circle.
+        item_.detachedMarks = i > p && cs.mark;
+    }
+
+    // Finds more of the item's characters: up to `limit`, or, with
+    // `untilReal`, until one of them has a script of its own.
+    void scanItem(std::uint32_t limit, bool untilReal) {
         std::u16string const& t = L_.text_.string();
-        std::uint32_t i = begin;
-        while (i < end) {
-            TextRange runRange;
-            TextAttributes const& a = L_.text_.attributesAt(i, &runRange);
-            std::uint32_t const runEnd = std::min(end, runRange.end());
-            std::shared_ptr<Font const> const& base = baseFont(a);
-            while (i < runEnd) {
-                std::shared_ptr<Font const> itemFont;
-                std::uint8_t const level = bidi_.levelAt(i - paragraphStart);
-                std::uint32_t const script = scripts_[i - paragraphStart].resolved;
-                bool const foreignScript = script != HB_SCRIPT_LATIN && script != HB_SCRIPT_COMMON;
-                bool real = false;
-                std::uint32_t marks = 0;
-                std::uint32_t j = i;
-                while (j < runEnd) {
-                    CharacterScript const& cs = scripts_[j - paragraphStart];
-                    if (j > i && (bidi_.levelAt(j - paragraphStart) != level || cs.resolved != script)) break;
-                    marks = cs.mark ? marks + 1 : 0;
-                    if (j > i && marks > maxMarksPerItem) break;
-                    char32_t c = t[j];
-                    std::uint32_t len = 1;
-                    if (c >= 0xD800 && c <= 0xDBFF && j + 1 < runEnd && t[j + 1] >= 0xDC00 && t[j + 1] <= 0xDFFF) {
-                        c = 0x10000 + ((c - 0xD800) << 10) + (t[j + 1] - 0xDC00);
-                        len = 2;
-                    }
-                    std::shared_ptr<Font const> f;
-                    if (takesNeighbouringFont(c)) {
-                        f = itemFont ? itemFont : base;
-                    } else if (itemFont && itemFont != base && (cs.mark || (!cs.real && foreignScript)) &&
-                               itemFont->hasCharacter(c)) {
-                        f = itemFont;
-                    } else {
-                        f = library_.fallback(base, c);
-                    }
-                    if (!f) f = base;
-                    if (!itemFont) {
-                        itemFont = f;
-                    } else if (f != itemFont) {
-                        break;
-                    }
-                    real = real || cs.real;
-                    j += len;
-                }
-                shapeItem(paragraphStart, i, j, itemFont, a, level, real ? script : std::uint32_t{HB_SCRIPT_INVALID}, out);
-                i = j;
+        std::uint32_t const p = paragraphStart_;
+        Item& it = item_;
+        std::uint32_t j = it.scanned;
+        while (j < it.runEnd && (untilReal ? !it.real : j < limit)) {
+            CharacterScript const cs = scripts_.at(j - p);
+            if (j > it.begin && (bidi_.levelAt(j - p) != it.level || cs.resolved != it.script)) {
+                it.ended = true;
+                break;
             }
+            it.marks = cs.mark ? it.marks + 1 : 0;
+            if (j > it.begin && it.marks > maxMarksPerItem) {
+                it.ended = true;
+                break;
+            }
+            char32_t c = t[j];
+            std::uint32_t len = 1;
+            if (c >= 0xD800 && c <= 0xDBFF && j + 1 < it.runEnd && t[j + 1] >= 0xDC00 && t[j + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (t[j + 1] - 0xDC00);
+                len = 2;
+            }
+            std::shared_ptr<Font const> f;
+            if (takesNeighbouringFont(c)) {
+                f = it.font ? it.font : it.base;
+            } else if (it.font && it.font != it.base && (cs.mark || (!cs.real && it.foreignScript)) &&
+                       it.font->hasCharacter(c)) {
+                f = it.font;
+            } else {
+                f = library_.fallback(it.base, c);
+            }
+            if (!f) f = it.base;
+            if (!it.font) {
+                it.font = f;
+            } else if (f != it.font) {
+                it.ended = true;
+                break;
+            }
+            it.real = it.real || cs.real;
+            j += len;
+        }
+        if (j >= it.runEnd) it.ended = true;
+        it.scanned = j;
+    }
+
+    // Shapes the next piece of the paragraph, or adds its end glyph.
+    void shapeMore() {
+        if (shapePos_ >= paragraphEnd_) {
+            addParagraphEnd();
+            shaped_ = true;
+            return;
+        }
+        if (!item_.open) openItem();
+        Item& it = item_;
+        std::uint32_t const from = shapePos_;
+        std::uint64_t const wanted = std::uint64_t{from} + it.piece;
+        std::uint32_t const limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, it.runEnd));
+        if (!it.ended && it.scanned <= limit) scanItem(limit + 1, false);
+        // Whether any character of the whole item has a script of its own.
+        if (!it.ended && !it.real) scanItem(0, true);
+        std::uint32_t const script = it.real ? it.script : std::uint32_t{HB_SCRIPT_INVALID};
+        std::size_t const first = window_.size();
+        if (it.ended && it.scanned <= wanted) {
+            // The rest of the item at once.
+            shapeItem(paragraphStart_, from, it.scanned, it.font, *it.attributes, it.level, script, it.detachedMarks, window_);
+            contentCount_ += window_.size() - first;
+            shapePos_ = it.scanned;
+            it.open = false;
+            return;
+        }
+        // A piece that ends on a character of the item.
+        std::u16string const& t = L_.text_.string();
+        std::uint32_t to = static_cast<std::uint32_t>(wanted);
+        if (t[to] >= 0xDC00 && t[to] <= 0xDFFF && t[to - 1] >= 0xD800 && t[to - 1] <= 0xDBFF) ++to;
+        shapeItem(paragraphStart_, from, to, it.font, *it.attributes, it.level, script, it.detachedMarks, window_);
+        std::uint32_t const cutLimit = from + (to - from) / 2;
+        // The latest cluster start in (from, cutLimit] that may be broken before.
+        std::uint32_t cut = 0;
+        std::uint32_t cluster = 0;
+        bool clusterSafe = false;
+        bool any = false;
+        for (std::size_t k = first; k < window_.size(); ++k) {
+            ShapedGlyph const& g = window_[k];
+            if (!any || g.character != cluster) {
+                if (any && clusterSafe && cluster > from && cluster <= cutLimit) cut = std::max(cut, cluster);
+                cluster = g.character;
+                clusterSafe = true;
+                any = true;
+            }
+            clusterSafe = clusterSafe && !g.unsafeToBreak;
+        }
+        if (any && clusterSafe && cluster > from && cluster <= cutLimit) cut = std::max(cut, cluster);
+        if (cut == 0) {
+            window_.resize(first);
+            it.piece = it.piece > std::numeric_limits<std::uint32_t>::max() / 2 ? std::numeric_limits<std::uint32_t>::max()
+                                                                                 : it.piece * 2;
+            return;
+        }
+        std::size_t keep = first;
+        while (keep < window_.size() && window_[keep].character < cut) ++keep;
+        window_.resize(keep);
+        contentCount_ += keep - first;
+        shapePos_ = cut;
+    }
+
+    // The paragraph end: a hidden glyph that only gives its line metrics.
+    void addParagraphEnd() {
+        if (separator_ == 0) return;
+        std::uint32_t const e = paragraphEnd_;
+        TextAttributes const& a = L_.text_.attributesAt(e);
+        ShapedGlyph g;
+        g.character = e;
+        g.control = true;
+        g.whitespace = true;
+        std::shared_ptr<Font const> const& f = baseFont(a);
+        g.font = f ? fontIndex(f) : 0;
+        g.size = sanitisedSize(a);
+        g.level = bidi_.paragraphLevel;
+        g.raise = finiteOr(a.baselineOffset, 0.0);
+        window_.push_back(g);
+    }
+
+    // Line break opportunities of the paragraph, found as far as they are asked for.
+    void beginBreaks(std::uint32_t p, std::uint32_t e) {
+        breaks_.clear();
+        breakHead_ = 0;
+        breakFrontier_ = 0;
+        breakLength_ = e - p;
+        breaker_ = lineBreaker();
+        breaksDone_ = breaker_ == nullptr || e <= p;
+        if (!breaksDone_) {
+            std::u16string const& t = L_.text_.string();
+            breakText_.setTo(false, reinterpret_cast<UChar const*>(t.data() + p), static_cast<int32_t>(e - p));
+            breaker_->setText(breakText_);
+        }
+    }
+
+    // Whether a line may break before the paragraph's character at `offset`.
+    [[nodiscard]] bool opportunityAt(std::uint32_t offset) {
+        while (!breaksDone_ && breakFrontier_ < offset) {
+            int32_t const b = breaker_->next();
+            if (b == icu::BreakIterator::DONE) {
+                breaksDone_ = true;
+                break;
+            }
+            breakFrontier_ = static_cast<std::uint32_t>(b);
+            if (b > 0 && static_cast<std::uint32_t>(b) <= breakLength_) breaks_.push_back(static_cast<std::uint32_t>(b));
+        }
+        return std::binary_search(breaks_.begin() + static_cast<std::ptrdiff_t>(breakHead_), breaks_.end(), offset);
+    }
+
+    // Lets go of the opportunities before `offset`.
+    void releaseBreaksBefore(std::uint32_t offset) {
+        while (breakHead_ < breaks_.size() && breaks_[breakHead_] < offset) ++breakHead_;
+        if (breakHead_ >= windowSlack && breakHead_ * 2 >= breaks_.size()) {
+            breaks_.erase(breaks_.begin(), breaks_.begin() + static_cast<std::ptrdiff_t>(breakHead_));
+            breakHead_ = 0;
         }
     }
 
     void shapeItem(std::uint32_t paragraphStart, std::uint32_t begin, std::uint32_t end,
                    std::shared_ptr<Font const> const& font, TextAttributes const& a, std::uint8_t level,
-                   std::uint32_t script, std::vector<ShapedGlyph>& out) {
+                   std::uint32_t script, bool detachedMarks, std::vector<ShapedGlyph>& out) {
         std::u16string const& t = L_.text_.string();
         double const size = sanitisedSize(a);
         double const kern = finiteOr(a.kern, 0.0);
@@ -259,9 +468,6 @@ private:
         hb_buffer_guess_segment_properties(buffer_);
         hb_buffer_set_direction(buffer_, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_cluster_level(buffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-        // Marks cut off from their base (a new attribute run, or the rest of
-        // an overlong run of marks) get no dotted circle.
-        bool const detachedMarks = begin > paragraphStart && scripts_[begin - paragraphStart].mark;
         hb_buffer_set_flags(buffer_, detachedMarks ? HB_BUFFER_FLAG_DO_NOT_INSERT_DOTTED_CIRCLE : HB_BUFFER_FLAG_DEFAULT);
         hb_shape(font->impl()->shaper, buffer_, nullptr, 0);
         unsigned count = 0;
@@ -281,6 +487,7 @@ private:
             g.clusterStart = k == 0 || info[k - 1].cluster != info[k].cluster;
             g.level = level;
             g.raise = raise;
+            g.unsafeToBreak = (hb_glyph_info_get_glyph_flags(&info[k]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
             out.push_back(g);
         }
         if (rightToLeft) {
@@ -324,35 +531,9 @@ private:
         ParagraphStyle const style = sanitised(L_.text_.attributesAt(std::min(p, n > 0 ? n - 1 : 0)).paragraph);
         std::u16string_view const text = std::u16string_view(t).substr(p, e - p);
         bidi_ = resolveBidiLevels(text, style.baseWritingDirection);
-        scripts_ = resolveScripts(text);
-        std::vector<ShapedGlyph>& glyphs = paragraphGlyphs_;
-        glyphs.clear();
-        shape(p, p, e, glyphs);
-        std::size_t const contentGlyphs = glyphs.size();
-        if (sep > 0) {
-            // The paragraph end: a hidden glyph that only gives its line metrics.
-            TextAttributes const& a = L_.text_.attributesAt(e);
-            ShapedGlyph g;
-            g.character = e;
-            g.control = true;
-            g.whitespace = true;
-            std::shared_ptr<Font const> const& f = baseFont(a);
-            g.font = f ? fontIndex(f) : 0;
-            g.size = sanitisedSize(a);
-            g.level = bidi_.paragraphLevel;
-            g.raise = finiteOr(a.baselineOffset, 0.0);
-            glyphs.push_back(g);
-        }
-
-        // Break opportunities before each character of the paragraph.
-        std::vector<bool> opportunity(e - p + 1, false);
-        if (icu::BreakIterator* it = lineBreaker(); it != nullptr && e > p) {
-            icu::UnicodeString const alias(false, reinterpret_cast<UChar const*>(t.data() + p), static_cast<int32_t>(e - p));
-            it->setText(alias);
-            for (int32_t b = it->next(); b != icu::BreakIterator::DONE; b = it->next()) {
-                if (b > 0 && static_cast<std::uint32_t>(b) <= e - p) opportunity[static_cast<std::size_t>(b)] = true;
-            }
-        }
+        scripts_ = ScriptResolver(text);
+        beginShaping(p, e, sep);
+        beginBreaks(p, e);
 
         double const limit = width_ + epsilon;
         std::size_t g = 0;
@@ -365,9 +546,9 @@ private:
             bool hasContent = false;
             bool endedByBreak = false;
             std::size_t k = lineStart;
-            for (; k < contentGlyphs; ++k) {
-                ShapedGlyph const& sg = glyphs[k];
-                if (k > lineStart && sg.clusterStart && opportunity[sg.character - p]) {
+            for (; available(k); ++k) {
+                ShapedGlyph const& sg = glyphAt(k);
+                if (k > lineStart && sg.clusterStart && opportunityAt(sg.character - p)) {
                     lastOpportunity = k;
                 }
                 double const adv = advanceAt(sg, x);
@@ -381,7 +562,7 @@ private:
                         k = lastOpportunity;
                     } else {
                         // A word wider than the line: broken before this cluster.
-                        while (k > lineStart + 1 && !glyphs[k].clusterStart) --k;
+                        while (k > lineStart + 1 && !glyphAt(k).clusterStart) --k;
                     }
                     break;
                 }
@@ -389,31 +570,89 @@ private:
                 if (!sg.whitespace) hasContent = true;
             }
             lineEnd = k;
-            if (lineEnd == lineStart && lineStart < contentGlyphs && !endedByBreak) {
+            if (lineEnd == lineStart && available(lineStart) && !endedByBreak) {
                 lineEnd = lineStart + 1; // always progress
             }
-            bool const lastLine = lineEnd >= contentGlyphs && !endedByBreak;
+            bool const lastLine = !available(lineEnd) && !endedByBreak;
             if (lastLine) {
-                lineEnd = glyphs.size(); // the paragraph end glyph joins the last line
+                lineEnd = windowBase_ + window_.size(); // the paragraph end glyph joins the last line
             }
+            std::size_t const begin = lineStart - windowBase_;
+            std::size_t const end = lineEnd - windowBase_;
             if (keepSources_) {
-                LineSource source;
-                source.glyphs.assign(glyphs.begin() + static_cast<std::ptrdiff_t>(lineStart),
-                                     glyphs.begin() + static_cast<std::ptrdiff_t>(lineEnd));
+                // The last two lines' sources: tail truncation may lay the last line that fits out again.
+                std::swap(sources_[0], sources_[1]);
+                LineSource& source = sources_[1];
+                source.glyphs.assign(window_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                     window_.begin() + static_cast<std::ptrdiff_t>(end));
                 source.style = style;
                 source.spaceBefore = firstLine && !firstParagraph;
                 source.lastOfParagraph = lastLine;
                 source.paragraphStart = p;
                 source.paragraphEnd = e + sep;
                 source.paragraphLevel = bidi_.paragraphLevel;
-                sources_.push_back(std::move(source));
+                ++recordedSources_;
             }
-            placeLine(glyphs, lineStart, lineEnd, style, firstLine && !firstParagraph, lastLine, p, e + sep,
-                      bidi_.paragraphLevel);
+            placeLine(window_, begin, end, style, firstLine && !firstParagraph, lastLine, p, e + sep, bidi_.paragraphLevel);
+            afterLine();
+            if (stopped_ || lastLine) break;
             firstLine = false;
             g = lineEnd;
-            if (lastLine) break;
+            releaseGlyphsBefore(g);
+            if (g < windowBase_ + window_.size()) releaseBreaksBefore(glyphAt(g).character - p);
         } while (true);
+    }
+
+    [[nodiscard]] bool showsAnyGlyph(LineFragment const& line) const noexcept {
+        for (std::uint32_t g = line.glyphRange.location; g < line.glyphRange.end(); ++g) {
+            if (L_.glyphs_[g].shown) return true;
+        }
+        return false;
+    }
+
+    void removeLastLine() {
+        L_.glyphs_.resize(L_.lines_.back().glyphRange.location);
+        L_.lines_.pop_back();
+        lineOffsets_.pop_back();
+    }
+
+    // After each line placed: lines above the extent are let go (their size
+    // kept for the used rectangle), and laying out stops after the first line
+    // below its stop. A tail truncation then looks on through the rest (its
+    // lines laid out and let go) only until a glyph that would be shown.
+    void afterLine() {
+        LineFragment const& line = L_.lines_.back();
+        if (probing_) {
+            bool const shown = showsAnyGlyph(line);
+            removeLastLine();
+            if (shown) {
+                restShown_ = true;
+                stopped_ = true;
+            }
+            return;
+        }
+        if (line.rect.maxY() > stopBelow_) {
+            reachedStop_ = true;
+            keepSources_ = false;
+            if (truncating_ && !showsAnyGlyph(line) && mayShowFrom(L_.text_.string(), line.characterRange.end())) {
+                probing_ = true;
+            } else {
+                stopped_ = true;
+            }
+            return;
+        }
+        if (line.rect.maxY() < keepFrom_) {
+            if (!anyLetGo_) {
+                letGoMinX_ = line.usedRect.x;
+                letGoMaxX_ = line.usedRect.maxX();
+                anyLetGo_ = true;
+            } else {
+                letGoMinX_ = std::min(letGoMinX_, line.usedRect.x);
+                letGoMaxX_ = std::max(letGoMaxX_, line.usedRect.maxX());
+            }
+            letGoBottom_ = line.rect.maxY();
+            removeLastLine();
+        }
     }
 
     void placeLine(std::vector<ShapedGlyph> const& glyphs, std::size_t begin, std::size_t end,
@@ -565,8 +804,9 @@ private:
         if (keep == L_.lines_.size()) {
             return;
         }
-        // Is any shown text dropped?
-        bool dropped = false;
+        // Is any shown text dropped? (Laying out stopped after the first
+        // line dropped, or after the first shown glyph beyond it.)
+        bool dropped = restShown_;
         for (std::size_t g = keep < L_.lines_.size() ? L_.lines_[keep].glyphRange.location : L_.glyphs_.size(); g < L_.glyphs_.size(); ++g) {
             dropped = dropped || L_.glyphs_[g].shown;
         }
@@ -577,8 +817,9 @@ private:
         if (keep == 0 || !dropped) {
             return;
         }
-        if (keep - 1 < sources_.size() && sourceIsBidirectional(sources_[keep - 1])) {
-            truncateBidirectional(std::move(sources_[keep - 1]));
+        // The sources of the last two lines placed: the last one that fits and the first dropped.
+        if (reachedStop_ && recordedSources_ >= 2 && sourceIsBidirectional(sources_[0])) {
+            truncateBidirectional(std::move(sources_[0]));
             return;
         }
         LineFragment& line = L_.lines_.back();
@@ -722,7 +963,13 @@ private:
                 maxX = std::max(maxX, line.usedRect.maxX());
             }
         }
-        L_.used_ = TextRect{any ? minX : 0.0, 0.0, any ? maxX - minX : 0.0, L_.lines_.empty() ? 0.0 : L_.lines_.back().rect.maxY()};
+        if (anyLetGo_) {
+            minX = any ? std::min(minX, letGoMinX_) : letGoMinX_;
+            maxX = any ? std::max(maxX, letGoMaxX_) : letGoMaxX_;
+            any = true;
+        }
+        L_.used_ = TextRect{any ? minX : 0.0, 0.0, any ? maxX - minX : 0.0,
+                            L_.lines_.empty() ? letGoBottom_ : L_.lines_.back().rect.maxY()};
         collectRuns(L_.underlines_, [](TextAttributes const& a) { return a.underline.value_or(0); });
         collectRuns(L_.strikethroughs_, [](TextAttributes const& a) { return a.strikethrough.value_or(0); });
     }
@@ -781,6 +1028,7 @@ private:
 
     TextLayout& L_;
     LineBreakMode mode_;
+    LayoutExtent extent_;
     FontLibrary& library_;
     hb_buffer_t* buffer_;
     double width_ = 0.0;
@@ -788,18 +1036,48 @@ private:
     std::unordered_map<Font const*, std::uint32_t> fontIndices_;
     std::unordered_map<std::string, std::shared_ptr<Font const>> resolved_;
     std::vector<double> lineOffsets_;
-    BidiLevels bidi_;                       // of the paragraph being laid out
-    std::vector<CharacterScript> scripts_;  // of the paragraph being laid out
-    bool keepSources_ = false;              // tail truncation may lay the last line out again
-    std::vector<LineSource> sources_;
-    std::vector<ShapedGlyph> paragraphGlyphs_; // reused from paragraph to paragraph
+    bool truncating_ = false;               // tail truncation at a finite height
+    double stopBelow_ = unboundedHeight;
+    double keepFrom_ = -unboundedHeight;
+    bool reachedStop_ = false;              // a line ended below the stop
+    bool probing_ = false;                  // looking for a shown glyph after it
+    bool restShown_ = false;                // and found one
+    bool stopped_ = false;
+    bool anyLetGo_ = false;                 // lines above the extent, let go
+    double letGoMinX_ = 0.0;
+    double letGoMaxX_ = 0.0;
+    double letGoBottom_ = 0.0;
+
+    // Of the paragraph being laid out.
+    BidiLevels bidi_;
+    ScriptResolver scripts_;
+    std::uint32_t paragraphStart_ = 0;
+    std::uint32_t paragraphEnd_ = 0;
+    std::uint32_t separator_ = 0;
+    std::vector<ShapedGlyph> window_;       // its glyphs from windowBase_ on, reused from paragraph to paragraph
+    std::size_t windowBase_ = 0;
+    std::size_t contentCount_ = 0;          // its content glyphs shaped so far
+    bool shaped_ = false;                   // all of them, and its end glyph
+    std::uint32_t shapePos_ = 0;            // where shaping goes on
+    Item item_;
+    icu::BreakIterator* breaker_ = nullptr;
+    icu::UnicodeString breakText_;          // the paragraph, not copied
+    std::vector<std::uint32_t> breaks_;     // opportunities found, from breakHead_ on
+    std::size_t breakHead_ = 0;
+    std::uint32_t breakFrontier_ = 0;
+    std::uint32_t breakLength_ = 0;
+    bool breaksDone_ = true;
+
+    bool keepSources_ = false;              // tail truncation may lay the last line that fits out again
+    LineSource sources_[2];                 // the line before the last placed, and the last
+    std::size_t recordedSources_ = 0;
 };
 
-TextLayout makeTextLayout(AttributedString const& text, TextSize container, LineBreakMode mode) {
+TextLayout makeTextLayout(AttributedString const& text, TextSize container, LineBreakMode mode, LayoutExtent extent) {
     TextLayout layout;
     layout.text_ = text;
     layout.container_ = container;
-    TextLayoutBuilder(layout, mode).run();
+    TextLayoutBuilder(layout, mode, extent).run();
     return layout;
 }
 

@@ -47,6 +47,15 @@
 // so on the left of a right-to-left line, which is then aligned again).
 // Every other mode wraps words.
 //
+// How much is laid out: with a LayoutExtent, laying out stops after the
+// first line whose bottom lies below `stopBelow` (that line is kept), so
+// that the cost of a text taller than what is wanted stays that of what is
+// wanted; lines whose bottom lies above `keepFrom` are laid out but not kept
+// (they count in the used rectangle). With tail truncation at a finite
+// height the extent is not used: laying out stops after the first line that
+// does not fit, and of the rest only as much is laid out as tells whether
+// any of it would be shown. The lines laid out are those of the whole text.
+//
 // Failure contract: never throws for any text (memory exhaustion aside); a
 // width that is not positive or not a number lays each character on a line
 // of its own (with the white space after it).
@@ -134,6 +143,11 @@ struct UnderlineRun {
     std::int32_t style = 0;             // the underline attribute's value
 };
 
+struct LayoutExtent {
+    double keepFrom = -unboundedHeight;
+    double stopBelow = unboundedHeight;
+};
+
 class TextLayout {
 public:
     TextLayout() noexcept = default;
@@ -147,6 +161,9 @@ public:
     [[nodiscard]] GlyphRange glyphRange() const noexcept { return GlyphRange{0, static_cast<std::uint32_t>(glyphs_.size())}; }
     // The union of the line fragments' heights from the top, and their widest used width.
     [[nodiscard]] TextRect usedRect() const noexcept { return used_; }
+    // False when laying out stopped before the end of the text: at the
+    // extent's stop, or below the height of a tail-truncated container.
+    [[nodiscard]] bool complete() const noexcept { return complete_; }
 
     // Runs of glyphs on one line with the same non-zero underline style and
     // font, in order; trailing white space of a line (on the left of a
@@ -183,7 +200,7 @@ public:
 
 private:
     friend class TextLayoutBuilder;
-    friend TextLayout makeTextLayout(AttributedString const&, TextSize, LineBreakMode);
+    friend TextLayout makeTextLayout(AttributedString const&, TextSize, LineBreakMode, LayoutExtent);
 
     AttributedString text_;
     TextSize container_;
@@ -193,10 +210,11 @@ private:
     std::vector<UnderlineRun> underlines_;
     std::vector<UnderlineRun> strikethroughs_;
     TextRect used_;
+    bool complete_ = true;
 };
 
 [[nodiscard]] TextLayout makeTextLayout(AttributedString const& text, TextSize container,
-                                        LineBreakMode mode = LineBreakMode::wordWrap);
+                                        LineBreakMode mode = LineBreakMode::wordWrap, LayoutExtent extent = {});
 
 // Appends a rectangle as a closed subpath: move to (minX, minY), lines to
 // (maxX, minY), (maxX, maxY), (minX, maxY), close.
