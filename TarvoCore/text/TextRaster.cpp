@@ -1,7 +1,11 @@
 #include "TarvoCore/text/TextRaster.hpp"
 
+#include "TarvoCore/text/FontLibrary.hpp"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace TarvoCore::Foundation::Text {
@@ -38,14 +42,113 @@ namespace {
 }
 
 // The end of the characters on the lines that fit in `height`; 0 when none does.
+constexpr double fitTolerance = 1e-9;
+
+// Lets go of a layout's memory, its copy of the text first of all (an
+// assignment would keep the string's buffer).
+void releaseLayout(TextLayout& layout) noexcept {
+    [[maybe_unused]] TextLayout const released = std::move(layout);
+}
+
 [[nodiscard]] std::uint32_t fittingCharacters(TextLayout const& layout, double height) noexcept {
     std::uint32_t k = 0;
     for (LineFragment const& line : layout.lineFragments()) {
-        if (line.rect.maxY() > height + 1e-9)
+        if (line.rect.maxY() > height + fitTolerance)
             break;
         k = std::max(k, line.characterRange.end());
     }
     return k;
+}
+
+// Text points to pixels: T (m p), with T the local matrix without its scale.
+[[nodiscard]] Path::Affine textToPixels(TextRasterPlacement const& placement) noexcept {
+    std::array<double, 16> const& L = placement.localMatrix;
+    double const sx = columnScale(L, 0), sy = columnScale(L, 1);
+    double const m = placement.scale > 0.0 ? placement.scale : 1.0;
+    return Path::Affine{L[0] / sx * m, L[1] / sx * m, L[4] / sy * m, L[5] / sy * m, L[12], L[13]};
+}
+
+// The pixel bounds of the box (the exact box edge is the outline's).
+struct PixelBounds {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+};
+
+[[nodiscard]] PixelBounds boxBounds(Path::Affine const& toPixels, double width, double height) noexcept {
+    PixelBounds b;
+    for (Path::Point const corner : {Path::Point{0, 0}, Path::Point{width, 0}, Path::Point{0, height}, Path::Point{width, height}}) {
+        Path::Point const q = toPixels.apply(corner);
+        b.minX = std::min(b.minX, q[0]), b.maxX = std::max(b.maxX, q[0]);
+        b.minY = std::min(b.minY, q[1]), b.maxY = std::max(b.maxY, q[1]);
+    }
+    b.minX = std::floor(b.minX), b.minY = std::floor(b.minY);
+    b.maxX = std::ceil(b.maxX), b.maxY = std::ceil(b.maxY);
+    return b;
+}
+
+// The rows of the box (its y, in text units) that the pixels drawn into can
+// show: the whole pixel bounds of the box mapped back. None when the
+// placement cannot be inverted.
+[[nodiscard]] std::optional<std::pair<double, double>> visibleRows(TextRasterPlacement const& placement, double width,
+                                                                   double height) noexcept {
+    Path::Affine const t = textToPixels(placement);
+    double const det = t.a * t.d - t.b * t.c;
+    if (!std::isfinite(det) || negligible(det) || !(std::fabs(det) > 1e-300))
+        return std::nullopt;
+    PixelBounds const b = boxBounds(t, width, height);
+    double low = 1e300, high = -1e300;
+    for (Path::Point const q : {Path::Point{b.minX, b.minY}, Path::Point{b.maxX, b.minY}, Path::Point{b.minX, b.maxY},
+                                Path::Point{b.maxX, b.maxY}}) {
+        // y of the inverse: (-b (x - tx) + a (y - ty)) / det.
+        double const y = (-t.b * (q[0] - t.tx) + t.a * (q[1] - t.ty)) / det;
+        low = std::min(low, y), high = std::max(high, y);
+    }
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return std::nullopt;
+    return std::pair{low, high};
+}
+
+// How far a glyph may reach beyond its line: its baseline offset and
+// several times its size (accents and stacked marks), for the largest of the
+// text.
+[[nodiscard]] double overhang(AttributedString const& text) noexcept {
+    double size = 0.0, raise = 0.0;
+    for (AttributeRun const& run : text.runs()) {
+        TextAttributes const& a = run.attributes;
+        double s = a.font ? a.font->size : systemFontSize;
+        if (!std::isfinite(s) || s <= 0.0)
+            s = systemFontSize;
+        size = std::max(size, std::min(s, 100000.0));
+        if (a.baselineOffset && std::isfinite(*a.baselineOffset))
+            raise = std::max(raise, std::min(std::fabs(*a.baselineOffset), 100000.0));
+    }
+    return raise + 64.0 * size;
+}
+
+// The text laid out whole at the padded width (drawn without truncation),
+// as far as it can show in the box: lines that lie wholly above or below
+// what the pixels show are let go or not laid out. With a vertical
+// alignment other than the top, the whole text is measured first.
+[[nodiscard]] TextLayout layOutWhole(AttributedString const& text, TextRasterPlacement const& placement, double w,
+                                     double h, double f, TextRasterLayout const& box, double& used) {
+    double const top = placement.padding[1];
+    std::optional<std::pair<double, double>> const rows = visibleRows(placement, box.width, box.height);
+    if (!rows) {
+        TextLayout layout = makeTextLayout(text, {w, unboundedHeight}, LineBreakMode::wordWrap);
+        used = layout.usedRect().height;
+        return layout;
+    }
+    used = 0.0;
+    if (f != 0.0)
+        used = makeTextLayout(text, {w, unboundedHeight}, LineBreakMode::wordWrap, {unboundedHeight, unboundedHeight})
+                   .usedRect()
+                   .height;
+    double const y = top + (h - used) * f;
+    double const margin = overhang(text);
+    TextLayout layout = makeTextLayout(text, {w, unboundedHeight}, LineBreakMode::wordWrap,
+                                       {rows->first - y - margin, rows->second - y + margin});
+    if (f == 0.0)
+        used = layout.usedRect().height;
+    return layout;
 }
 
 } // namespace
@@ -63,26 +166,40 @@ std::optional<TextRasterLayout> layOutTextRaster(AttributedString const& text, T
         return std::nullopt;
     double const h = result.height - p[1] - p[3];
 
-    result.layout = makeTextLayout(text, {w, unboundedHeight}, LineBreakMode::wordWrap);
-    double used = result.layout.usedRect().height;
-    if (h > 0.0 && used > h) {
-        std::uint32_t const k = fittingCharacters(result.layout, h);
-        if (k > 0) {
-            std::u16string const& s = text.string();
-            std::uint32_t const e = contentsEnd(s, k - 1);
-            bool restBlank = true;
-            for (std::size_t i = k; i < s.size() && restBlank; ++i)
-                restBlank = isBlank(s[i]);
-            AttributedString drawn = text;
-            if (e < k && !restBlank) {
-                drawn = text.substring({0, e});
-                drawn.append(u"\u2026", text.attributesAt(e > 0 ? e - 1 : 0));
+    double const f = placement.verticalAlignment == 1 ? 0.5 : placement.verticalAlignment == 2 ? 1.0 : 0.0;
+
+    double used = 0.0;
+    bool whole = !(h > 0.0);
+    if (!whole) {
+        // Laid out only as far as it takes to know whether it is taller than h.
+        result.layout = makeTextLayout(text, {w, unboundedHeight}, LineBreakMode::wordWrap, {-unboundedHeight, h + fitTolerance});
+        used = result.layout.usedRect().height;
+        if (used > h) {
+            std::uint32_t const k = fittingCharacters(result.layout, h);
+            whole = k == 0;
+            if (k > 0) {
+                releaseLayout(result.layout);
+                std::u16string const& s = text.string();
+                std::uint32_t const e = contentsEnd(s, k - 1);
+                bool restBlank = true;
+                for (std::size_t i = k; i < s.size() && restBlank; ++i)
+                    restBlank = isBlank(s[i]);
+                if (e < k && !restBlank) {
+                    AttributedString drawn = text.substring({0, e});
+                    drawn.append(u"\u2026", text.attributesAt(e > 0 ? e - 1 : 0));
+                    result.layout = makeTextLayout(drawn, {w, h}, LineBreakMode::truncateTail);
+                } else {
+                    result.layout = makeTextLayout(text, {w, h}, LineBreakMode::truncateTail);
+                }
+                used = result.layout.usedRect().height;
             }
-            result.layout = makeTextLayout(drawn, {w, h}, LineBreakMode::truncateTail);
-            used = result.layout.usedRect().height;
         }
     }
-    double const f = placement.verticalAlignment == 1 ? 0.5 : placement.verticalAlignment == 2 ? 1.0 : 0.0;
+    if (whole) {
+        // Drawn whole, clipped to the box.
+        releaseLayout(result.layout);
+        result.layout = layOutWhole(text, placement, w, h, f, result, used);
+    }
     result.x = p[0];
     result.y = p[1] + (h - used) * f;
     return result;
@@ -96,26 +213,13 @@ bool drawTextRaster(AttributedString const& text, TextRasterPlacement const& pla
     if (!laid)
         return true;
 
-    // Text points to pixels: T (m p), with T the local matrix without its scale.
-    std::array<double, 16> const& L = placement.localMatrix;
-    double const sx = columnScale(L, 0), sy = columnScale(L, 1);
-    double const m = placement.scale > 0.0 ? placement.scale : 1.0;
-    Path::Affine const toPixels{L[0] / sx * m, L[1] / sx * m, L[4] / sy * m, L[5] / sy * m, L[12], L[13]};
-
-    // The box clip: its pixel bounds (the exact box edge is the outline's).
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (Path::Point const corner :
-         {Path::Point{0, 0}, Path::Point{laid->width, 0}, Path::Point{0, laid->height},
-          Path::Point{laid->width, laid->height}}) {
-        Path::Point const q = toPixels.apply(corner);
-        minX = std::min(minX, q[0]), maxX = std::max(maxX, q[0]);
-        minY = std::min(minY, q[1]), maxY = std::max(maxY, q[1]);
-    }
+    Path::Affine const toPixels = textToPixels(placement);
+    PixelBounds const bounds = boxBounds(toPixels, laid->width, laid->height);
     auto const clampPixel = [](double v, std::int32_t limit) {
         return static_cast<std::int32_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
     };
-    RasterClip const clip{clampPixel(std::floor(minX), buffer.width), clampPixel(std::floor(minY), buffer.height),
-                          clampPixel(std::ceil(maxX), buffer.width), clampPixel(std::ceil(maxY), buffer.height)};
+    RasterClip const clip{clampPixel(bounds.minX, buffer.width), clampPixel(bounds.minY, buffer.height),
+                          clampPixel(bounds.maxX, buffer.width), clampPixel(bounds.maxY, buffer.height)};
 
     Path::Point const origin{laid->x, laid->y};
     TextLayout const& layout = laid->layout;

@@ -3,6 +3,7 @@
 #include "TarvoCore/foundation/Async.hpp"
 #include "TarvoCore/text/RTFReader.hpp"
 
+#include "text/AllocationCounter.hpp"
 #include "text/TestFonts.hpp"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,127 @@ TEST(TextLayoutTest, TruncatesTheTailWithAnEllipsis) {
     // When everything fits nothing changes.
     Text::TextLayout const fits = Text::makeTextLayout(s, {1000.0, 20.0}, Text::LineBreakMode::truncateTail);
     EXPECT_NE(fits.glyphs().back().glyph, 2031u);
+}
+
+// Words of 2 to 7 letters with a line feed now and then, to at least `bytes` bytes.
+std::string generatedWords(std::size_t bytes) {
+    static char const* const words[] = {"design", "layer", "outline", "glyph", "text", "wraps", "at", "the",
+                                        "width", "of", "its", "box", "quick", "brown", "fox", "jumps"};
+    std::mt19937 rng(31);
+    std::string text;
+    text.reserve(bytes + 16);
+    while (text.size() < bytes) {
+        text += words[rng() % std::size(words)];
+        text += rng() % 40 == 0 ? '\n' : ' ';
+    }
+    return text;
+}
+
+// The same lines of the same glyphs, in the same fonts and places.
+void expectSameLines(Text::TextLayout const& a, Text::TextLayout const& b, std::string const& what) {
+    ASSERT_EQ(a.lineFragments().size(), b.lineFragments().size()) << what;
+    for (std::size_t l = 0; l < a.lineFragments().size(); ++l) {
+        Text::LineFragment const& x = a.lineFragments()[l];
+        Text::LineFragment const& y = b.lineFragments()[l];
+        EXPECT_EQ(x.rect, y.rect) << what << " line " << l;
+        EXPECT_EQ(x.usedRect, y.usedRect) << what << " line " << l;
+        EXPECT_EQ(x.baseline, y.baseline) << what << " line " << l;
+        EXPECT_EQ(x.glyphRange, y.glyphRange) << what << " line " << l;
+        EXPECT_EQ(x.characterRange, y.characterRange) << what << " line " << l;
+    }
+    ASSERT_EQ(a.glyphs().size(), b.glyphs().size()) << what;
+    for (std::size_t g = 0; g < a.glyphs().size(); ++g) {
+        Text::LaidOutGlyph const& x = a.glyphs()[g];
+        Text::LaidOutGlyph const& y = b.glyphs()[g];
+        EXPECT_EQ(x.glyph, y.glyph) << what << " glyph " << g;
+        EXPECT_EQ(a.fonts()[x.font], b.fonts()[y.font]) << what << " glyph " << g;
+        EXPECT_EQ(x.size, y.size) << what << " glyph " << g;
+        EXPECT_EQ(x.position, y.position) << what << " glyph " << g;
+        EXPECT_EQ(x.advance, y.advance) << what << " glyph " << g;
+        EXPECT_EQ(x.character, y.character) << what << " glyph " << g;
+        EXPECT_EQ(x.line, y.line) << what << " glyph " << g;
+        EXPECT_EQ(x.shown, y.shown) << what << " glyph " << g;
+    }
+    EXPECT_EQ(a.usedRect(), b.usedRect()) << what;
+}
+
+TEST(TextLayoutTest, AnExtentLaysOutOnlyTheLinesItAsksFor) {
+    // Ten lines of 13.40625 points: line l spans [13.40625 l, 13.40625 (l + 1)].
+    Text::AttributedString const s = Text::AttributedString::fromUTF8("zero\none\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine", sans());
+    Text::TextLayout const whole = Text::makeTextLayout(s, {200.0});
+    ASSERT_EQ(whole.lineFragments().size(), 10u);
+    const struct {
+        double keepFrom;
+        double stopBelow;
+        std::size_t first; // of the whole layout's lines
+        std::size_t count;
+        bool complete;
+        double usedHeight;
+    } cases[] = {
+        {-Text::unboundedHeight, 30.0, 0, 3, false, 3 * lineHeight},  // stops after the line that ends below 30
+        {-Text::unboundedHeight, 3 * lineHeight, 0, 4, false, 4 * lineHeight}, // a line ending on the stop is not below it
+        {20.0, 30.0, 1, 2, false, 3 * lineHeight},                    // line 0 ends above 20: laid out, let go
+        {-Text::unboundedHeight, 1000.0, 0, 10, true, 10 * lineHeight},
+        {Text::unboundedHeight, Text::unboundedHeight, 0, 0, true, 10 * lineHeight}, // measured only
+        {50.0, 10.0, 0, 1, false, lineHeight},                        // the line below the stop is always kept
+    };
+    for (const auto& c : cases) {
+        Text::TextLayout const part = Text::makeTextLayout(s, {200.0}, Text::LineBreakMode::wordWrap, {c.keepFrom, c.stopBelow});
+        std::string const what = std::to_string(c.keepFrom) + " " + std::to_string(c.stopBelow);
+        ASSERT_EQ(part.lineFragments().size(), c.count) << what;
+        EXPECT_EQ(part.complete(), c.complete) << what;
+        EXPECT_EQ(part.usedRect().height, c.usedHeight) << what;
+        std::uint32_t glyph = 0;
+        for (std::size_t l = 0; l < c.count; ++l) {
+            Text::LineFragment const& line = part.lineFragments()[l];
+            Text::LineFragment const& expected = whole.lineFragments()[c.first + l];
+            EXPECT_EQ(line.rect, expected.rect) << what;
+            EXPECT_EQ(line.characterRange, expected.characterRange) << what;
+            ASSERT_EQ(line.glyphRange, (Text::GlyphRange{glyph, expected.glyphRange.length})) << what;
+            for (std::uint32_t g = 0; g < expected.glyphRange.length; ++g) {
+                EXPECT_EQ(part.glyphs()[glyph + g].position, whole.glyphs()[expected.glyphRange.location + g].position) << what;
+                EXPECT_EQ(part.glyphs()[glyph + g].line, l) << what;
+            }
+            glyph += expected.glyphRange.length;
+        }
+        EXPECT_EQ(part.glyphs().size(), glyph) << what;
+    }
+}
+
+TEST(TextLayoutTest, ALongParagraphIsShapedInPiecesThatKeepEveryMarkOnItsBase) {
+    // 30,000 characters of one font and script are shaped in pieces; a piece
+    // is cut only where the shaper allows it, never between a letter and its
+    // combining mark, so every acute lies where it does on a lone "q\u0301":
+    // 775 units right of the q, 12.85546875 points below the line's top.
+    std::u16string text;
+    for (int i = 0; i < 10000; ++i) text += u"xq\u0301";
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString(text, sans()), {1e9});
+    ASSERT_EQ(layout.lineFragments().size(), 1u);
+    ASSERT_EQ(layout.glyphs().size(), 30000u);
+    for (std::size_t g = 2; g < layout.glyphs().size(); g += 3) {
+        Text::LaidOutGlyph const& mark = layout.glyphs()[g];
+        ASSERT_EQ(mark.character, g) << g;
+        ASSERT_EQ(mark.position[0] - layout.glyphs()[g - 1].position[0], 775 * unit) << g;
+        ASSERT_EQ(mark.position[1], 12.85546875) << g;
+    }
+}
+
+TEST(TextLayoutTest, ATruncatedTextFarTallerThanItsBoxCostsWhatFits) {
+    for (std::size_t const bytes : {std::size_t{1} << 20, std::size_t{100} << 20}) {
+        std::string const what = std::to_string(bytes) + " bytes";
+        Text::AttributedString const large = Text::AttributedString::fromUTF8(generatedWords(bytes), sans());
+        Text::AttributedString const first = large.substring({0, 1000});
+        Text::TextLayout const expected = Text::makeTextLayout(first, {32.0, 32.0}, Text::LineBreakMode::truncateTail);
+        ASSERT_EQ(expected.lineFragments().size(), 2u);
+        ASSERT_EQ(expected.glyphs().back().glyph, 2031u) << "the ellipsis";
+        TarvoTest::AllocationScope scope;
+        Text::TextLayout const layout = Text::makeTextLayout(large, {32.0, 32.0}, Text::LineBreakMode::truncateTail);
+        // The layout holds a copy of the text, and little more.
+        EXPECT_LT(scope.peakBytes(), static_cast<std::int64_t>(large.length()) * 2 + (std::int64_t{1} << 20)) << what;
+        EXPECT_LT(scope.allocations(), 200) << what;
+        EXPECT_FALSE(layout.complete());
+        expectSameLines(layout, expected, what);
+    }
 }
 
 TEST(TextLayoutTest, DegenerateContainersDoNotFail) {

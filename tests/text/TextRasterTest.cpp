@@ -2,12 +2,15 @@
 
 #include "TarvoCore/math/Curve.hpp"
 
+#include "text/AllocationCounter.hpp"
 #include "text/TestFonts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -174,6 +177,84 @@ TEST_F(TextRasterTest, VerticalAlignmentPlacesTheUsedHeightInThePaddedBox) {
         EXPECT_DOUBLE_EQ(laid->x, 4.0);
         EXPECT_DOUBLE_EQ(laid->y, expected[alignment]) << alignment;
     }
+}
+
+// Words with a line feed now and then, to at least `bytes` bytes.
+[[nodiscard]] std::string generatedWords(std::size_t bytes) {
+    static const char* const words[] = {"design", "layer", "outline", "glyph", "text", "wraps", "at", "the",
+                                        "width", "of", "its", "box", "quick", "brown", "fox", "jumps"};
+    std::mt19937 rng(17);
+    std::string text;
+    text.reserve(bytes + 16);
+    while (text.size() < bytes) {
+        text += words[rng() % std::size(words)];
+        text += rng() % 40 == 0 ? '\n' : ' ';
+    }
+    return text;
+}
+
+TEST_F(TextRasterTest, AHugeTextInASmallBoxDrawsWhatItsBeginningDraws) {
+    // A 32 x 32 box: at 12 points two lines fit and the rest is cut with an
+    // ellipsis; at 40 points not even the first line fits, so the text is
+    // drawn whole and clipped to the box.
+    const struct {
+        double size;
+        std::uint32_t alignment;
+    } cases[] = {{12.0, 0}, {12.0, 1}, {12.0, 2}, {40.0, 0}};
+    for (const std::size_t bytes : {std::size_t{1} << 20, std::size_t{100} << 20}) {
+        Text::AttributedString large = Text::AttributedString::fromUTF8(generatedWords(bytes), sans());
+        for (const auto& c : cases) {
+            const std::string what = std::to_string(bytes) + " bytes at " + std::to_string(c.size) + " points, alignment " +
+                                     std::to_string(c.alignment);
+            large.setAttributes({0, large.length()}, sans(c.size));
+            const Text::AttributedString first = large.substring({0, 1000});
+            Text::TextRasterPlacement placement;
+            placement.localMatrix = {32, 0, 0, 0, 0, 32, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            placement.verticalAlignment = c.alignment;
+            Grey16 expected(32, 32);
+            ASSERT_TRUE(Text::drawTextRaster(first, placement, expected.buffer)) << what;
+            ASSERT_GT(expected.sum(), 20.0) << what;
+            Grey16 grey(32, 32);
+            TarvoTest::AllocationScope scope;
+            ASSERT_TRUE(Text::drawTextRaster(large, placement, grey.buffer)) << what;
+            // At most a copy of the text at a time, and little more.
+            EXPECT_LT(scope.peakBytes(), static_cast<std::int64_t>(large.length()) * 2 + (std::int64_t{4} << 20)) << what;
+            EXPECT_EQ(grey.pixels, expected.pixels) << what;
+        }
+    }
+}
+
+TEST_F(TextRasterTest, ATextCentredFarBeyondItsBoxDrawsTheLinesInIt) {
+    // 2,000 lines of 40 points (44.6875 high) centred in a box 400 points
+    // wide and 32 high: the box shows lines 999 and 1000. They are drawn as when the whole text is
+    // placed at the same height through its padding (so that it fits and
+    // is laid out in full), and only the lines near the box are kept.
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    text.pop_back();
+    const Text::AttributedString s = Text::AttributedString::fromUTF8(text, sans(40.0));
+    const double used = 2000 * 44.6875;
+    const double y = (32.0 - used) / 2.0;
+    Text::TextRasterPlacement centred;
+    centred.localMatrix = {400, 0, 0, 0, 0, 32, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    centred.verticalAlignment = 1;
+    const auto laid = Text::layOutTextRaster(s, centred);
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(laid->y, y);
+    EXPECT_LT(laid->layout.lineFragments().size(), 200u);
+    Text::TextRasterPlacement placed = centred;
+    placed.verticalAlignment = 0;
+    placed.padding = {0.0, y, 0.0, 32.0 - y - used};
+    const auto whole = Text::layOutTextRaster(s, placed);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->y, y);
+    ASSERT_EQ(whole->layout.lineFragments().size(), 2000u);
+    Grey16 expected(400, 32), grey(400, 32);
+    ASSERT_TRUE(Text::drawTextRaster(s, placed, expected.buffer));
+    ASSERT_GT(expected.sum(), 20.0);
+    ASSERT_TRUE(Text::drawTextRaster(s, centred, grey.buffer));
+    EXPECT_EQ(grey.pixels, expected.pixels);
 }
 
 TEST_F(TextRasterTest, PaddingWiderThanTheBoxClearsAndDrawsNothing) {
