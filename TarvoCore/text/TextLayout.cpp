@@ -147,8 +147,9 @@ public:
             stopBelow_ = std::isnan(extent_.stopBelow) ? unboundedHeight : extent_.stopBelow;
             keepFrom_ = std::isnan(extent_.keepFrom) ? -unboundedHeight : extent_.keepFrom;
         }
-        // About one glyph a character, unless laying out may stop early.
-        L_.glyphs_.reserve(stopBelow_ < unboundedHeight ? std::min<std::size_t>(n + 1, windowSlack) : std::size_t{n} + 1);
+        // About one glyph a character, unless only part of the text is kept.
+        bool const keepsAll = stopBelow_ >= unboundedHeight && keepFrom_ <= -unboundedHeight;
+        L_.glyphs_.reserve(keepsAll ? std::size_t{n} + 1 : std::min<std::size_t>(std::size_t{n} + 1, windowSlack));
         std::uint32_t p = 0;
         bool first = true;
         while (p < n && !stopped_) {

@@ -21,6 +21,15 @@
 // of character e - 1 (of character 0 when e is 0), otherwise the whole text;
 // either is laid out again with tail truncation in the padded box.
 //
+// Cost: what is laid out is what the box can show. The first layout stops
+// below the padded height, the truncated one below the box; a text drawn
+// whole (the padded height not positive, or not even its first line fits)
+// keeps only the lines near the rows of the box's pixel bounds (a glyph's
+// reach beyond its line is taken as its baseline offset and 64 times its
+// size), and with a vertical alignment other than the top it is measured
+// whole first, keeping nothing. Beyond that the rest of the text is only
+// read (a few scans for blank text and line ends), never shaped.
+//
 // Failure contract: nothing throws but std::bad_alloc. Returns false, with
 // the buffer untouched, when it has no pixels or no format; otherwise the
 // buffer is cleared, and nothing more is drawn when the padded width is not
@@ -44,6 +53,8 @@ struct TextRasterPlacement {
 };
 
 // The layout that is drawn (after truncation) and its origin in the box.
+// For a text drawn whole that is only the lines the box can show, so its
+// used rectangle may be that of part of the text.
 struct TextRasterLayout {
     TextLayout layout;
     double x = 0.0;
