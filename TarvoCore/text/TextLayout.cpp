@@ -28,11 +28,23 @@ constexpr std::uint32_t maxMarksPerItem = 30;
 // direction is shaped in pieces of at least this many, cut where the shaper
 // says the text may be broken without changing its glyphs, at least half a
 // piece before the piece's end (so that no lookup reaches across). Where a
-// piece has no such place, the piece is doubled.
+// piece has no such place, the piece is doubled, up to a limit: beyond it
+// (text where every glyph kerns or joins with the next, "AVAVAV…") a piece
+// is cut before a cluster that does not start with a combining mark or
+// joiner. The glyphs before a cut are shaped with what follows them, so
+// kerning stays whole; only a lookup that changes a glyph by the ones before
+// it could see the cut.
 constexpr std::uint32_t shapingPiece = 4096;
+constexpr std::uint32_t largestShapingPiece = 65536;
 // Glyphs and break opportunities of lines already placed are let go in
 // batches of at least this many.
 constexpr std::size_t windowSlack = 4096;
+
+bool isMark(hb_unicode_general_category_t category) noexcept {
+    return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
 
 bool isParagraphEnd(char16_t c) noexcept { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
 
@@ -367,6 +379,20 @@ private:
             clusterSafe = clusterSafe && !g.unsafeToBreak;
         }
         if (any && clusterSafe && cluster > from && cluster <= cutLimit) cut = std::max(cut, cluster);
+        if (cut == 0 && it.piece >= largestShapingPiece) {
+            hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+            for (std::size_t k = first; k < window_.size(); ++k) {
+                std::uint32_t const c = window_[k].character;
+                if (c <= from || c > cutLimit || c <= cut) continue;
+                char32_t u = t[c];
+                if (u >= 0xD800 && u <= 0xDBFF && c + 1 < t.size() && t[c + 1] >= 0xDC00 && t[c + 1] <= 0xDFFF) {
+                    u = 0x10000 + ((u - 0xD800) << 10) + (t[c + 1] - 0xDC00);
+                }
+                bool const attached = takesNeighbouringFont(u) || (u >= 0xDC00 && u <= 0xDFFF) ||
+                                      isMark(hb_unicode_general_category(unicode, u));
+                if (!attached) cut = c;
+            }
+        }
         if (cut == 0) {
             window_.resize(first);
             it.piece = it.piece > std::numeric_limits<std::uint32_t>::max() / 2 ? std::numeric_limits<std::uint32_t>::max()

@@ -334,10 +334,40 @@ TEST(TextLayoutTest, ALongParagraphIsShapedInPiecesThatKeepEveryMarkOnItsBase) {
     }
 }
 
+TEST(TextLayoutTest, TextThatNeverMayBeBrokenKeepsItsKerningInPieces) {
+    // Liberation Sans kerns A before V and V before A (1214 units each
+    // instead of 1366), so no place in 300,000 such letters may be broken:
+    // the pieces are cut anyway, and every advance keeps its kerning.
+    std::string text;
+    for (int i = 0; i < 150000; ++i) text += "AV";
+    Text::TextLayout const layout = Text::makeTextLayout(Text::AttributedString::fromUTF8(text, sans()), {1e9});
+    ASSERT_EQ(layout.glyphs().size(), 300000u);
+    double x = 0.0;
+    for (std::size_t g = 0; g < layout.glyphs().size(); ++g) {
+        Text::LaidOutGlyph const& glyph = layout.glyphs()[g];
+        ASSERT_EQ(glyph.position[0], x) << g;
+        ASSERT_EQ(glyph.advance, (g + 1 < layout.glyphs().size() ? 1214 : 1366) * unit) << g;
+        x += glyph.advance;
+    }
+}
+
 TEST(TextLayoutTest, ATruncatedTextFarTallerThanItsBoxCostsWhatFits) {
-    for (std::size_t const bytes : {std::size_t{1} << 20, std::size_t{100} << 20}) {
-        std::string const what = std::to_string(bytes) + " bytes";
-        Text::AttributedString const large = Text::AttributedString::fromUTF8(generatedWords(bytes), sans());
+    // Words, and letters that each kern with the next so that the shaper
+    // never says the text may be broken.
+    const struct {
+        std::size_t bytes;
+        bool kerned;
+    } cases[] = {{std::size_t{1} << 20, false}, {std::size_t{100} << 20, false}, {std::size_t{10} << 20, true}};
+    for (const auto& c : cases) {
+        std::string const what = std::to_string(c.bytes) + (c.kerned ? " bytes of AV" : " bytes of words");
+        std::string source;
+        if (c.kerned) {
+            for (std::size_t i = 0; i < c.bytes / 2; ++i) source += "AV";
+        } else {
+            source = generatedWords(c.bytes);
+        }
+        Text::AttributedString const large = Text::AttributedString::fromUTF8(source, sans());
+        source = std::string();
         Text::AttributedString const first = large.substring({0, 1000});
         Text::TextLayout const expected = Text::makeTextLayout(first, {32.0, 32.0}, Text::LineBreakMode::truncateTail);
         ASSERT_EQ(expected.lineFragments().size(), 2u);
@@ -345,7 +375,7 @@ TEST(TextLayoutTest, ATruncatedTextFarTallerThanItsBoxCostsWhatFits) {
         TarvoTest::AllocationScope scope;
         Text::TextLayout const layout = Text::makeTextLayout(large, {32.0, 32.0}, Text::LineBreakMode::truncateTail);
         // The layout holds a copy of the text, and little more.
-        EXPECT_LT(scope.peakBytes(), static_cast<std::int64_t>(large.length()) * 2 + (std::int64_t{1} << 20)) << what;
+        EXPECT_LT(scope.peakBytes(), static_cast<std::int64_t>(large.length()) * 2 + (std::int64_t{8} << 20)) << what;
         EXPECT_LT(scope.allocations(), 200) << what;
         EXPECT_FALSE(layout.complete());
         expectSameLines(layout, expected, what);
