@@ -93,6 +93,10 @@ namespace {
 // A megabyte of words drawn into a 32 x 32 buffer, side by side with its
 // first 1,000 characters alone: what fits in the box is the same, so the
 // ratio shows what the rest of the text costs.
+// state.range(0): the point size (12: two lines fit and the rest is cut;
+// 40: not even one line fits, so the text is drawn whole, clipped);
+// state.range(1): the vertical alignment (1 centres, which measures the
+// whole text first).
 void BM_TextRasterLargeTextSmallBox(benchmark::State& state) {
     static char const* const list[] = {"design", "layer", "outline", "glyph", "text", "wraps", "at", "the",
                                        "width", "of", "its", "box", "quick", "brown", "fox", "jumps"};
@@ -103,7 +107,7 @@ void BM_TextRasterLargeTextSmallBox(benchmark::State& state) {
         text += rng() % 40 == 0 ? '\n' : ' ';
     }
     Text::TextAttributes a;
-    a.font = Text::FontSpec{"LiberationSans", 12.0};
+    a.font = Text::FontSpec{"LiberationSans", static_cast<double>(state.range(0))};
     const Text::AttributedString large = Text::AttributedString::fromUTF8(text, a);
     const Text::AttributedString small = large.substring({0, 1000});
     std::vector<std::uint16_t> pixels(32 * 32);
@@ -116,11 +120,18 @@ void BM_TextRasterLargeTextSmallBox(benchmark::State& state) {
     buffer.type = Type::UInt16;
     Text::TextRasterPlacement placement;
     placement.localMatrix = {32, 0, 0, 0, 0, 32, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    placement.verticalAlignment = static_cast<std::uint32_t>(state.range(1));
     TarvoBench::alternate(
         state, [&] { benchmark::DoNotOptimize(Text::drawTextRaster(large, placement, buffer)); },
         [&] { benchmark::DoNotOptimize(Text::drawTextRaster(small, placement, buffer)); });
     state.counters["bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_TextRasterLargeTextSmallBox)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextRasterLargeTextSmallBox)
+    ->Args({12, 0})
+    ->Args({12, 1})
+    ->Args({40, 0})
+    ->Args({40, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
