@@ -62,3 +62,29 @@ TEST(ScriptRunsTest, DeepBracketNestingStaysBounded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptRunsTest, TheResolverAnswersInAnyOrder) {
+    // "(12 \u05D0) b": the leading commons and the bracket take Hebrew, the
+    // space and b their own. Asked forwards, skipping, again and backwards.
+    std::u16string const text = u"(12 \u05D0) b";
+    Text::ScriptResolver resolver(text);
+    struct Case {
+        std::size_t index;
+        std::uint32_t script;
+        bool real;
+    };
+    Case const cases[] = {
+        {0, HB_SCRIPT_HEBREW, false}, {4, HB_SCRIPT_HEBREW, true}, {4, HB_SCRIPT_HEBREW, true},
+        {7, HB_SCRIPT_LATIN, true},   {5, HB_SCRIPT_HEBREW, false}, {1, HB_SCRIPT_HEBREW, false},
+        {8, HB_SCRIPT_COMMON, false}, // past the end
+    };
+    for (Case const& c : cases) {
+        Text::CharacterScript const s = resolver.at(c.index);
+        EXPECT_EQ(s.resolved, c.script) << c.index;
+        EXPECT_EQ(s.real, c.real) << c.index;
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "TarvoCore/text/RTFReader.hpp"
 
 #include "text/AllocationCounter.hpp"
+#include "text/GeneratedText.hpp"
 #include "text/TestFonts.hpp"
 
 #include <gtest/gtest.h>
@@ -231,20 +232,6 @@ TEST(TextLayoutTest, TruncatesTheTailWithAnEllipsis) {
     EXPECT_NE(fits.glyphs().back().glyph, 2031u);
 }
 
-// Words of 2 to 7 letters with a line feed now and then, to at least `bytes` bytes.
-std::string generatedWords(std::size_t bytes) {
-    static char const* const words[] = {"design", "layer", "outline", "glyph", "text", "wraps", "at", "the",
-                                        "width", "of", "its", "box", "quick", "brown", "fox", "jumps"};
-    std::mt19937 rng(31);
-    std::string text;
-    text.reserve(bytes + 16);
-    while (text.size() < bytes) {
-        text += words[rng() % std::size(words)];
-        text += rng() % 40 == 0 ? '\n' : ' ';
-    }
-    return text;
-}
-
 // The same lines of the same glyphs, in the same fonts and places.
 void expectSameLines(Text::TextLayout const& a, Text::TextLayout const& b, std::string const& what) {
     ASSERT_EQ(a.lineFragments().size(), b.lineFragments().size()) << what;
@@ -364,7 +351,7 @@ TEST(TextLayoutTest, ATruncatedTextFarTallerThanItsBoxCostsWhatFits) {
         if (c.kerned) {
             for (std::size_t i = 0; i < c.bytes / 2; ++i) source += "AV";
         } else {
-            source = generatedWords(c.bytes);
+            source = TarvoTest::generatedWords(c.bytes);
         }
         Text::AttributedString const large = Text::AttributedString::fromUTF8(source, sans());
         source = std::string();

@@ -3,13 +3,13 @@
 #include "TarvoCore/math/Curve.hpp"
 
 #include "text/AllocationCounter.hpp"
+#include "text/GeneratedText.hpp"
 #include "text/TestFonts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -179,20 +179,6 @@ TEST_F(TextRasterTest, VerticalAlignmentPlacesTheUsedHeightInThePaddedBox) {
     }
 }
 
-// Words with a line feed now and then, to at least `bytes` bytes.
-[[nodiscard]] std::string generatedWords(std::size_t bytes) {
-    static const char* const words[] = {"design", "layer", "outline", "glyph", "text", "wraps", "at", "the",
-                                        "width", "of", "its", "box", "quick", "brown", "fox", "jumps"};
-    std::mt19937 rng(17);
-    std::string text;
-    text.reserve(bytes + 16);
-    while (text.size() < bytes) {
-        text += words[rng() % std::size(words)];
-        text += rng() % 40 == 0 ? '\n' : ' ';
-    }
-    return text;
-}
-
 TEST_F(TextRasterTest, AHugeTextInASmallBoxDrawsWhatItsBeginningDraws) {
     // A 32 x 32 box: at 12 points two lines fit and the rest is cut with an
     // ellipsis; at 40 points not even the first line fits, so the text is
@@ -202,7 +188,7 @@ TEST_F(TextRasterTest, AHugeTextInASmallBoxDrawsWhatItsBeginningDraws) {
         std::uint32_t alignment;
     } cases[] = {{12.0, 0}, {12.0, 1}, {12.0, 2}, {40.0, 0}};
     for (const std::size_t bytes : {std::size_t{1} << 20, std::size_t{100} << 20}) {
-        Text::AttributedString large = Text::AttributedString::fromUTF8(generatedWords(bytes), sans());
+        Text::AttributedString large = Text::AttributedString::fromUTF8(TarvoTest::generatedWords(bytes, 17), sans());
         for (const auto& c : cases) {
             const std::string what = std::to_string(bytes) + " bytes at " + std::to_string(c.size) + " points, alignment " +
                                      std::to_string(c.alignment);
