@@ -1,3 +1,9 @@
+// Sections: limits and character helpers; TextLayoutBuilder (paragraphs;
+// shaping ahead of line breaking, in items and pieces; break opportunities
+// as they are asked for; one item through the shaper; lines of a
+// paragraph; the extent's stop and the lines let go; placing a line, also
+// right to left; tail truncation; the used rectangle and underline runs);
+// makeTextLayout; underline and strikethrough bars; carets; glyph outlines.
 #include "TarvoCore/text/TextLayout.hpp"
 
 #include "TarvoCore/text/BidiLevels.hpp"
