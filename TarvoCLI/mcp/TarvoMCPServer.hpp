@@ -6,8 +6,8 @@
 //   TarvoMCPServer::instructions();           // the text agents get at initialize
 //   TarvoMCPServer::version();                // "1.0.1"
 //
-// Until the tool registry is filled, the server lists no tools and answers
-// every call as an unknown tool (emptyToolProvider()).
+// The program serves the tool registry (ToolRegistry.hpp); emptyToolProvider()
+// serves none, for tests of the server alone.
 
 #include "TarvoCLI/mcp/protocol/ProtocolServer.hpp"
 

@@ -4,6 +4,7 @@
 #include "TarvoCLI/mcp/TarvoMCPServer.hpp"
 
 #include "ServerProcess.hpp"
+#include "TarvoCLI/json/JSONValue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,10 +147,6 @@ TEST(TarvoMCPServer, AnswersATableOfLines) {
          {R"({"jsonrpc":"2.0","id":4,"error":{"code":-32602,"message":"Invalid params","data":"tools/call needs params.name as a string"}})",
           R"({"jsonrpc":"2.0","id":5,"error":{"code":-32602,"message":"Invalid params","data":"tools/call needs params.arguments as an object"}})"},
          false},
-        {"the empty tool list, with a cursor",
-         {R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":{"cursor":"x"}})" "\n"},
-         {R"({"jsonrpc":"2.0","id":2,"result":{"tools":[]}})"},
-         false},
         {"notifications take no answer",
          {R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n",
           R"({"jsonrpc":"2.0","method":"notifications/whatever","params":{"a":1}})" "\n",
@@ -198,6 +195,28 @@ TEST(TarvoMCPServer, AnswersATableOfLines) {
         }
         EXPECT_EQ(answers, c.answers) << c.what;
     }
+}
+
+TEST(TarvoMCPServer, ListsTheWholeRegistryOnOnePageAlsoWithACursor) {
+    int status = -1;
+    const auto answers = TarvoTest::answersTo(
+        {TARVO_CLI_PROGRAM, "mcp"}, {R"({"jsonrpc":"2.0","id":2,"method":"tools/list","params":{"cursor":"x"}})" "\n"},
+        &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(answers.size(), 1u);
+    const auto answer = TarvoCLI::JSON::JSONValue::fromText(answers[0]);
+    ASSERT_TRUE(answer.has_value());
+    const TarvoCLI::JSON::JSONObject& result = *answer->objectValue()->value("result")->objectValue();
+    EXPECT_EQ(result.keys(), std::vector<std::string>{"tools"});
+    const TarvoCLI::JSON::JSONArray& tools = *result.value("tools")->arrayValue();
+    ASSERT_EQ(tools.size(), 51u);
+    EXPECT_EQ(*tools.front().objectValue()->value("name")->stringValue(), "create_document");
+    EXPECT_EQ(*tools.back().objectValue()->value("name")->stringValue(), "remove_collection_items");
+    // The reader sorts the keys of what it reads.
+    EXPECT_EQ(tools[2].text(false),
+              R"({"annotations":{"readOnlyHint":true},"description":"Lists the open documents and the open )"
+              R"(collections: handle, path and dirty flag.","inputSchema":{"additionalProperties":false,)"
+              R"("properties":{},"required":[],"type":"object"},"name":"list_documents"})");
 }
 
 TEST(TarvoMCPServer, SkipsALineOverTheCapAndAnswersTheNextOne) {

@@ -40,10 +40,39 @@ test("the SDK client meets TarvoCLI mcp", async () => {
     assert.ok(client.getInstructions().startsWith("Tarvo is a design tool for interface graphics."));
     assert.equal(client.getInstructions().length, 4895);
     assert.deepEqual(await client.ping(), {});
-    assert.deepEqual(await client.listTools(), { tools: [] });
-    const result = await client.callTool({ name: "open_document", arguments: { path: "x.tarvo" } });
-    assert.deepEqual(result, {
-      content: [{ type: "text", text: "unknownTool: There is no tool with the name open_document" }],
+    const { tools } = await client.listTools();
+    assert.equal(tools.length, 51);
+    assert.equal(tools[0].name, "create_document");
+    assert.equal(tools[50].name, "remove_collection_items");
+    const readOnly = tools.filter((tool) => tool.annotations.readOnlyHint).map((tool) => tool.name);
+    assert.deepEqual(readOnly, ["open_document", "list_documents", "get_outline", "get_node", "find_nodes",
+      "describe_type", "get_bounds", "evaluate", "render_preview", "get_component", "list_component_issues",
+      "open_collection", "get_collection"]);
+    for (const tool of tools) {
+      assert.deepEqual(Object.keys(tool.annotations), ["readOnlyHint"], tool.name);
+      assert.equal(tool.title, undefined, tool.name);
+      assert.equal(tool.outputSchema, undefined, tool.name);
+    }
+    assert.deepEqual(tools.find((tool) => tool.name === "list_documents").inputSchema,
+      { type: "object", properties: {}, required: [], additionalProperties: false });
+    // Every schema compiles under JSON Schema 2020-12 and under draft-07.
+    const Ajv2020 = require("ajv/dist/2020").default;
+    const Ajv07 = require("ajv").default;
+    for (const Ajv of [Ajv2020, Ajv07]) {
+      const ajv = new Ajv({ strict: true });
+      for (const tool of tools) {
+        const validate = ajv.compile(tool.inputSchema);
+        assert.equal(validate({ unknownMember: 1 }), false, tool.name);
+      }
+    }
+    const unknown = await client.callTool({ name: "foo", arguments: {} });
+    assert.deepEqual(unknown, {
+      content: [{ type: "text", text: "unknownTool: There is no tool with the name foo" }],
+      isError: true,
+    });
+    const missing = await client.callTool({ name: "open_document", arguments: {} });
+    assert.deepEqual(missing, {
+      content: [{ type: "text", text: "invalidArguments: open_document needs the parameter path" }],
       isError: true,
     });
   } finally {
@@ -91,7 +120,9 @@ function runInspector(args) {
 
 test("the inspector's command line lists the tools of TarvoCLI mcp", async () => {
   const output = await runInspector([program, "mcp", "--method", "tools/list"]);
-  assert.deepEqual(JSON.parse(output), { tools: [] });
+  const names = JSON.parse(output).tools.map((tool) => tool.name);
+  assert.equal(names.length, 51);
+  assert.deepEqual([names[0], names[1], names[50]], ["create_document", "open_document", "remove_collection_items"]);
 });
 
 test("the inspector's command line lists tools with their annotations", async () => {
