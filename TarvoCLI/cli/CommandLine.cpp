@@ -3,7 +3,7 @@
 #include "TarvoCLI/cli/DocumentBuilder.hpp"
 #include "TarvoCLI/mcp/StdoutGuard.hpp"
 #include "TarvoCLI/mcp/TarvoMCPServer.hpp"
-#include "TarvoCLI/mcp/ToolRegistry.hpp"
+#include "TarvoCLI/mcp/CallTool.hpp"
 #include "TarvoCLI/mcp/protocol/StdioTransport.hpp"
 #include "TarvoCore/action/BuildCanvas.hpp"
 #include "TarvoCore/api/TarvoCoreURL.hpp"
@@ -157,7 +157,7 @@ int runMCPCommand()
         return 1;
     }
     MCP::StdioTransport transport(STDIN_FILENO, kept);
-    MCP::TarvoMCPServer::run(transport, MCP::toolRegistry());
+    MCP::TarvoMCPServer::run(transport, MCP::serverTools());
     return 0;
 }
 

@@ -6,7 +6,7 @@
 //   TarvoMCPServer::instructions();           // the text agents get at initialize
 //   TarvoMCPServer::version();                // "1.0.1"
 //
-// The program serves the tool registry (ToolRegistry.hpp); emptyToolProvider()
+// The program serves the tool registry (CallTool.hpp); emptyToolProvider()
 // serves none, for tests of the server alone.
 
 #include "TarvoCLI/mcp/protocol/ProtocolServer.hpp"

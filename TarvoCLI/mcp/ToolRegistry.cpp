@@ -3,9 +3,6 @@
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 #include "TarvoCLI/mcp/protocol/ValueConversion.hpp"
 
-#include <stdexcept>
-#include <utility>
-
 namespace TarvoCLI::MCP {
 
 namespace {
@@ -21,49 +18,6 @@ namespace {
     }
     return tools;
 }
-
-[[nodiscard]] JSON::JSONObject sortedArguments(const ProtocolObject& arguments)
-{
-    const JSON::JSONValue value = convertToJSONValue(ProtocolValue(arguments));
-    std::vector<std::pair<std::string, JSON::JSONValue>> members;
-    if (const JSON::JSONObject* object = value.objectValue()) {
-        members.reserve(object->size());
-        for (const JSON::JSONObject::Entry& entry : object->entries()) members.emplace_back(entry.key, entry.value);
-    }
-    return makeSortedObject(std::move(members));
-}
-
-[[nodiscard]] CallToolResult failedCall(const std::string& text)
-{
-    return CallToolResult{{ToolContent::textItem(text)}, true};
-}
-
-[[nodiscard]] CallToolResult runCall(const std::string& name, const ToolArguments& arguments)
-{
-    const ToolDefinition* tool = toolNamed(name);
-    if (tool == nullptr) throw ToolError(ToolError::Code::unknownTool, "There is no tool with the name " + name);
-    tool->checkArguments(arguments);
-    if (!tool->handler) throw std::runtime_error(tool->name + " is not available yet");
-    throw std::logic_error(tool->name + " has no session store to run on");
-}
-
-class RegistryToolProvider final : public ToolProvider {
-public:
-    std::vector<ToolDescription> tools() override { return toolListing(); }
-
-    ToolWork prepareCall(std::string name, ProtocolObject arguments) override
-    {
-        return [name = std::move(name), arguments = std::move(arguments)](TaskCancellation&) {
-            try {
-                return runCall(name, ToolArguments{sortedArguments(arguments)});
-            } catch (const ToolError& error) {
-                return failedCall(error.description());
-            } catch (const std::exception& error) {
-                return failedCall(error.what());
-            }
-        };
-    }
-};
 
 } // namespace
 
@@ -90,12 +44,6 @@ std::vector<ToolDescription> toolListing()
             ToolDescription{tool.name, tool.description, convertToProtocolValue(tool.inputSchema()), tool.isReadOnly});
     }
     return listing;
-}
-
-ToolProvider& toolRegistry()
-{
-    static RegistryToolProvider provider;
-    return provider;
 }
 
 } // namespace TarvoCLI::MCP

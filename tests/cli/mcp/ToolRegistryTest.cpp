@@ -1,7 +1,5 @@
 #include "TarvoCLI/mcp/ToolRegistry.hpp"
 
-#include "TarvoCLI/mcp/protocol/ValueConversion.hpp"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -25,18 +23,6 @@ const std::set<std::string> readOnlyTools{"open_document", "list_documents", "ge
                                           "find_nodes",    "describe_type",  "get_bounds",  "evaluate",
                                           "render_preview", "get_component", "list_component_issues",
                                           "open_collection", "get_collection"};
-
-[[nodiscard]] std::string callText(const std::string& name, const char* arguments, bool* isError = nullptr)
-{
-    auto value = TarvoCLI::JSON::JSONValue::fromText(arguments);
-    EXPECT_TRUE(value.has_value());
-    const ProtocolValue converted = convertToProtocolValue(*value);
-    TarvoCLI::TaskCancellation cancellation;
-    const CallToolResult result = toolRegistry().prepareCall(name, *converted.objectValue())(cancellation);
-    if (isError != nullptr) *isError = result.isError;
-    EXPECT_EQ(result.content.size(), 1u);
-    return result.content.empty() ? "" : result.content[0].text;
-}
 
 TEST(ToolRegistry, ListingHoldsEveryToolInOrderWithTheReadOnlyHint) {
     const std::vector<ToolDescription> listing = toolListing();
@@ -114,27 +100,6 @@ TEST(ToolRegistry, DescriptionsMadeWhenTheGroupsAreBuilt) {
               "Runs all builds of the document, as Build All does in Tarvo. The build uses the document in memory, "
               "with the changes that are not saved. The result has the written paths and the issues. An issue does "
               "not make the tool fail.");
-}
-
-TEST(ToolRegistry, CallsAnswerErrorsAsText) {
-    const struct {
-        const char* tool;
-        const char* arguments;
-        const char* answer;
-    } cases[]{
-        {"foo", "{}", "unknownTool: There is no tool with the name foo"},
-        {"open_document", "{}", "invalidArguments: open_document needs the parameter path"},
-        {"list_documents", R"({"x":1})",
-         "invalidArguments: list_documents has no parameter with the name x. Its parameters: "},
-        {"add_collection_group", R"({"collection":"col1","name":"A","position":1e300})",
-         "invalidArguments: The parameter position is out of range"},
-        {"open_document", R"({"path":"a.tarvo"})", "open_document is not available yet"},
-    };
-    for (const auto& item : cases) {
-        bool isError = false;
-        EXPECT_EQ(callText(item.tool, item.arguments, &isError), item.answer) << item.tool;
-        EXPECT_TRUE(isError) << item.tool;
-    }
 }
 
 TEST(ToolRegistry, EveryParameterNameIsUniqueInItsTool) {

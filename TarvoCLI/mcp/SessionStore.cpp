@@ -1,0 +1,214 @@
+#include "TarvoCLI/mcp/SessionStore.hpp"
+
+#include "TarvoCLI/cli/DocumentBuilder.hpp"
+#include "TarvoCLI/mcp/ToolRegistry.hpp"
+#include "TarvoCore/api/TarvoCoreError.hpp"
+#include "TarvoCore/foundation/ThreadPool.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+
+namespace TarvoCLI::MCP {
+
+namespace {
+
+using TarvoCore::Foundation::Concurrency::BlockingScope;
+
+[[nodiscard]] std::string joined(const std::vector<std::string>& texts)
+{
+    std::string text;
+    for (const std::string& item : texts) {
+        if (!text.empty()) text += ", ";
+        text += item;
+    }
+    return text;
+}
+
+// Holds the store for one stretch of a call and frees it at the end, also
+// when the stretch throws.
+class HeldStretch {
+public:
+    explicit HeldStretch(std::function<void()> leave) : leave_(std::move(leave)) {}
+    HeldStretch(const HeldStretch&) = delete;
+    HeldStretch& operator=(const HeldStretch&) = delete;
+    ~HeldStretch() { leave_(); }
+
+private:
+    std::function<void()> leave_;
+};
+
+} // namespace
+
+SessionStore::Ticket::Ticket(Ticket&& other) noexcept : store_(other.store_), number_(other.number_)
+{
+    other.store_ = nullptr;
+}
+
+SessionStore::Ticket::~Ticket()
+{
+    if (store_ != nullptr) store_->giveUp(number_);
+}
+
+SessionStore::Ticket SessionStore::admit()
+{
+    const std::lock_guard lock(lineMutex_);
+    return Ticket(this, nextNumber_++);
+}
+
+void SessionStore::skipGivenUp()
+{
+    while (!givenUp_.empty() && *givenUp_.begin() == serving_) {
+        givenUp_.erase(givenUp_.begin());
+        ++serving_;
+    }
+}
+
+void SessionStore::giveUp(std::uint64_t number)
+{
+    {
+        const std::lock_guard lock(lineMutex_);
+        givenUp_.insert(number);
+        skipGivenUp();
+    }
+    lineChanged_.notify_all();
+}
+
+void SessionStore::enter(std::uint64_t number)
+{
+    std::unique_lock lock(lineMutex_);
+    if (busy_ || serving_ != number) {
+        const BlockingScope blocking;
+        lineChanged_.wait(lock, [&] { return !busy_ && serving_ == number; });
+    }
+    busy_ = true;
+    ++serving_;
+    skipGivenUp();
+}
+
+void SessionStore::enterAgain()
+{
+    std::unique_lock lock(lineMutex_);
+    if (busy_) {
+        const BlockingScope blocking;
+        lineChanged_.wait(lock, [&] { return !busy_; });
+    }
+    busy_ = true;
+}
+
+void SessionStore::leave()
+{
+    {
+        const std::lock_guard lock(lineMutex_);
+        busy_ = false;
+    }
+    lineChanged_.notify_all();
+}
+
+ToolOutput SessionStore::runTool(Ticket ticket, std::string_view name, const ToolArguments& arguments)
+{
+    const ToolDefinition* tool = toolNamed(name);
+    if (tool == nullptr) {
+        // The call still takes its turn, so that answers keep their order.
+        enter(ticket.number_);
+        ticket.store_ = nullptr;
+        const HeldStretch held([this] { leave(); });
+        throw ToolError(ToolError::Code::unknownTool, "There is no tool with the name " + std::string(name));
+    }
+    return runDefinition(std::move(ticket), *tool, arguments);
+}
+
+ToolOutput SessionStore::runDefinition(Ticket ticket, const ToolDefinition& tool, const ToolArguments& arguments)
+{
+    enter(ticket.number_);
+    ticket.store_ = nullptr;
+    const HeldStretch held([this] { leave(); });
+    tool.checkArguments(arguments);
+    if (!tool.handler) throw std::runtime_error(tool.name + " is not available yet");
+    try {
+        return tool.handler(*this, arguments);
+    } catch (const TarvoCoreErrorException& error) {
+        throw std::runtime_error(error.error().localizedDescription);
+    } catch (const TarvoCoreError& error) {
+        throw std::runtime_error(error.localizedDescription);
+    }
+}
+
+void SessionStore::waitOutside(const std::function<void()>& work)
+{
+    leave();
+    const HeldStretch again([this] { enterAgain(); });
+    work();
+}
+
+ToolError SessionStore::unknownDocumentError(const std::string& handle) const
+{
+    std::string message = "No open document has the handle " + handle + ". ";
+    message += handles_.empty() ? std::string("No document is open") : "Open documents: " + joined(handles_);
+    return ToolError(ToolError::Code::unknownDocument, std::move(message));
+}
+
+std::shared_ptr<DocumentSession> SessionStore::documentSession(const ToolArguments& arguments,
+                                                               std::string_view parameterName)
+{
+    const std::string handle = ToolArguments::requireString(parameterName, arguments.values);
+    const auto found = sessions_.find(handle);
+    if (found == sessions_.end()) throw unknownDocumentError(handle);
+    return found->second;
+}
+
+void SessionStore::checkStillOpen(const DocumentSession& session) const
+{
+    const auto found = sessions_.find(session.handle);
+    if (found == sessions_.end() || found->second.get() != &session) throw unknownDocumentError(session.handle);
+}
+
+std::shared_ptr<DocumentSession> SessionStore::documentSessionAt(const std::filesystem::path& url) const
+{
+    const std::filesystem::path wanted = comparisonPath(url);
+    for (const std::string& handle : handles_) {
+        const std::shared_ptr<DocumentSession>& session = sessions_.at(handle);
+        if (session->url && comparisonPath(*session->url) == wanted) return session;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<DocumentSession> SessionStore::addDocument(std::shared_ptr<TarvoCoreDataDocument> document,
+                                                           std::optional<std::filesystem::path> url)
+{
+    ++lastNumber_;
+    auto session = std::make_shared<DocumentSession>(
+        DocumentSession{"doc" + std::to_string(lastNumber_), std::move(document), std::move(url)});
+    sessions_[session->handle] = session;
+    handles_.push_back(session->handle);
+    return session;
+}
+
+void SessionStore::removeDocument(const DocumentSession& session)
+{
+    const std::string handle = session.handle;
+    sessions_.erase(handle);
+    std::erase(handles_, handle);
+}
+
+void makeParentFolder(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw ToolError(ToolError::Code::saveFailed,
+                        "Cannot make the folder " + folder.string() + ": " + error.message());
+    }
+}
+
+std::filesystem::path comparisonPath(const std::filesystem::path& url)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(url, error).lexically_normal();
+    if (error) return url.lexically_normal();
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute : resolved;
+}
+
+} // namespace TarvoCLI::MCP

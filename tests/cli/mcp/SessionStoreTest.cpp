@@ -1,0 +1,196 @@
+#include "TarvoCLI/mcp/SessionStore.hpp"
+
+#include "TarvoCLI/cli/DocumentBuilder.hpp"
+#include "TarvoCore/foundation/ThreadPool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+using namespace TarvoCLI::MCP;
+namespace fs = std::filesystem;
+using TarvoCLI::JSON::JSONValue;
+
+[[nodiscard]] ToolArguments argumentsOf(const char* text)
+{
+    auto value = JSONValue::fromText(text);
+    EXPECT_TRUE(value.has_value()) << text;
+    return ToolArguments{*value->objectValue()};
+}
+
+// The message of the ToolError that the call throws, "" when it throws none.
+template <typename Call>
+[[nodiscard]] std::string failure(Call&& call)
+{
+    try {
+        call();
+    } catch (const ToolError& error) {
+        return error.description();
+    }
+    return "";
+}
+
+class SessionStoreFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("tarvo-session-store-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "sub");
+        std::ofstream(folder / "a.tarvo") << "x";
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+TEST(SessionStore, HandlesCountUpAndAreNeverReused) {
+    SessionStore store;
+    const auto first = store.addDocument(nullptr, std::nullopt);
+    const auto second = store.addDocument(nullptr, std::nullopt);
+    EXPECT_EQ(first->handle, "doc1");
+    EXPECT_EQ(second->handle, "doc2");
+    store.removeDocument(*first);
+    EXPECT_EQ(store.addDocument(nullptr, std::nullopt)->handle, "doc3");
+    EXPECT_EQ(store.documentHandles(), (std::vector<std::string>{"doc2", "doc3"}));
+    EXPECT_EQ(store.documentSession(argumentsOf(R"({"doc":"doc3"})"), "doc")->handle, "doc3");
+    EXPECT_EQ(store.documentSession(argumentsOf(R"({"toDoc":"doc2"})"), "toDoc").get(), second.get());
+}
+
+TEST(SessionStore, UnknownHandlesListTheOpenDocuments) {
+    SessionStore store;
+    EXPECT_EQ(failure([&] { (void)store.documentSession(argumentsOf(R"({"doc":"doc1"})"), "doc"); }),
+              "unknownDocument: No open document has the handle doc1. No document is open");
+    const auto first = store.addDocument(nullptr, std::nullopt);
+    const auto second = store.addDocument(nullptr, std::nullopt);
+    (void)store.addDocument(nullptr, std::nullopt);
+    store.removeDocument(*second);
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[]{
+        {R"({"doc":"doc7"})", "unknownDocument: No open document has the handle doc7. Open documents: doc1, doc3"},
+        {R"({"doc":"doc2"})", "unknownDocument: No open document has the handle doc2. Open documents: doc1, doc3"},
+        {R"({"doc":3})", "invalidArguments: The parameter doc is necessary"},
+        {R"({})", "invalidArguments: The parameter doc is necessary"},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(failure([&] { (void)store.documentSession(argumentsOf(item.arguments), "doc"); }), item.message)
+            << item.arguments;
+    }
+    EXPECT_EQ(store.documentSession(argumentsOf(R"({"doc":"doc1"})"), "doc").get(), first.get());
+}
+
+TEST_F(SessionStoreFolder, OneFileByAnyOfItsNamesIsOneSession) {
+    SessionStore store;
+    (void)store.addDocument(nullptr, std::nullopt);
+    const auto opened = store.addDocument(nullptr, folder / "a.tarvo");
+    fs::create_symlink(folder / "a.tarvo", folder / "link.tarvo");
+    for (const fs::path& name : {folder / "a.tarvo", folder / "sub" / ".." / "a.tarvo", folder / "." / "a.tarvo",
+                                 folder / "link.tarvo"}) {
+        EXPECT_EQ(store.documentSessionAt(name).get(), opened.get()) << name;
+    }
+    EXPECT_EQ(store.documentSessionAt(folder / "b.tarvo"), nullptr);
+}
+
+TEST_F(SessionStoreFolder, MakeParentFolder) {
+    makeParentFolder(folder / "sub" / "file.tarvo");
+    makeParentFolder(folder / "new" / "deeper" / "file.tarvo");
+    EXPECT_TRUE(fs::is_directory(folder / "new" / "deeper"));
+    const std::string message = failure([&] { makeParentFolder(folder / "a.tarvo" / "inner" / "file.tarvo"); });
+    EXPECT_TRUE(message.starts_with("saveFailed: Cannot make the folder " + (folder / "a.tarvo" / "inner").string() +
+                                    ": "))
+        << message;
+}
+
+[[nodiscard]] ToolDefinition toolWith(ToolHandler handler)
+{
+    return ToolDefinition{"probe", "", {{"doc", ToolParameter::Kind::string, "", false, {}, std::nullopt}}, false,
+                          std::move(handler)};
+}
+
+TEST(SessionStore, RunToolShowsLibraryFailuresByTheirDescription) {
+    SessionStore store;
+    const struct {
+        ToolHandler handler;
+        const char* text;
+    } cases[]{
+        {[](SessionStore&, const ToolArguments&) -> ToolOutput {
+             TarvoCoreError error;
+             error.localizedDescription = "The file is damaged.";
+             throw TarvoCLI::TarvoCoreErrorException(error);
+         },
+         "The file is damaged."},
+        {[](SessionStore&, const ToolArguments&) -> ToolOutput {
+             throw ToolError(ToolError::Code::conflict, "The path is open as doc1. Close it first");
+         },
+         "conflict: The path is open as doc1. Close it first"},
+        {[](SessionStore&, const ToolArguments&) { return ToolOutput{JSONValue(1.0), {}}; }, ""},
+    };
+    for (const auto& item : cases) {
+        std::string text;
+        try {
+            (void)store.runDefinition(store.admit(), toolWith(item.handler), ToolArguments{});
+        } catch (const std::exception& error) {
+            text = error.what();
+        }
+        EXPECT_EQ(text, item.text);
+    }
+    EXPECT_EQ(failure([&] { (void)store.runDefinition(store.admit(), toolWith({}), argumentsOf(R"({"doc":1})")); }),
+              "invalidArguments: doc must be of the type string");
+}
+
+// A tool that waits outside the store finds, when it resumes, that another
+// call closed its document: it fails as an unknown document, and changes
+// nothing after the wait.
+TEST(SessionStore, ToolThatWaitsChecksItsSessionAfterTheWait) {
+    SessionStore store;
+    (void)store.addDocument(nullptr, std::nullopt);
+    std::promise<void> waiting;
+    std::promise<void> closed;
+    std::shared_future<void> closedDone = closed.get_future().share();
+    bool committed = false;
+    const ToolDefinition waiter = toolWith([&](SessionStore& on, const ToolArguments& arguments) {
+        const std::shared_ptr<DocumentSession> session = on.documentSession(arguments, "doc");
+        on.waitOutside([&] {
+            waiting.set_value();
+            closedDone.wait();
+        });
+        on.checkStillOpen(*session);
+        committed = true;
+        return ToolOutput{JSONValue(true), {}};
+    });
+    const ToolDefinition closer = toolWith([](SessionStore& on, const ToolArguments& arguments) {
+        on.removeDocument(*on.documentSession(arguments, "doc"));
+        return ToolOutput{JSONValue("closed"), {}};
+    });
+
+    SessionStore::Ticket first = store.admit();
+    SessionStore::Ticket second = store.admit();
+    std::promise<std::string> firstAnswer;
+    TarvoCore::Foundation::Concurrency::ThreadPool::shared().post(
+        [&, ticket = std::move(first)]() mutable {
+            try {
+                (void)store.runDefinition(std::move(ticket), waiter, argumentsOf(R"({"doc":"doc1"})"));
+                firstAnswer.set_value("success");
+            } catch (const ToolError& error) {
+                firstAnswer.set_value(error.description());
+            }
+        });
+    waiting.get_future().wait();
+    const ToolOutput closing = store.runDefinition(std::move(second), closer, argumentsOf(R"({"doc":"doc1"})"));
+    EXPECT_EQ(*closing.json.stringValue(), "closed");
+    closed.set_value();
+    EXPECT_EQ(firstAnswer.get_future().get(), "unknownDocument: No open document has the handle doc1. No document is open");
+    EXPECT_FALSE(committed);
+    // The store is free again.
+    EXPECT_EQ(store.addDocument(nullptr, std::nullopt)->handle, "doc2");
+}
+
+} // namespace
