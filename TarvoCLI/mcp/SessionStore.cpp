@@ -15,16 +15,6 @@ namespace {
 
 using TarvoCore::Foundation::Concurrency::BlockingScope;
 
-[[nodiscard]] std::string joined(const std::vector<std::string>& texts)
-{
-    std::string text;
-    for (const std::string& item : texts) {
-        if (!text.empty()) text += ", ";
-        text += item;
-    }
-    return text;
-}
-
 // Holds the store for one stretch of a call and frees it at the end, also
 // when the stretch throws.
 class HeldStretch {
@@ -144,7 +134,7 @@ void SessionStore::waitOutside(const std::function<void()>& work)
 ToolError SessionStore::unknownDocumentError(const std::string& handle) const
 {
     std::string message = "No open document has the handle " + handle + ". ";
-    message += handles_.empty() ? std::string("No document is open") : "Open documents: " + joined(handles_);
+    message += handles_.empty() ? std::string("No document is open") : "Open documents: " + joinedTexts(handles_);
     return ToolError(ToolError::Code::unknownDocument, std::move(message));
 }
 

@@ -15,16 +15,6 @@ using Kind = ToolParameter::Kind;
     throw ToolError(ToolError::Code::invalidArguments, std::move(message));
 }
 
-[[nodiscard]] std::string joined(const std::vector<std::string>& texts)
-{
-    std::string text;
-    for (const std::string& item : texts) {
-        if (!text.empty()) text += ", ";
-        text += item;
-    }
-    return text;
-}
-
 [[nodiscard]] bool isWhole(double number) noexcept
 {
     return std::isfinite(number) && std::trunc(number) == number;
@@ -74,7 +64,7 @@ void ToolDefinition::checkArguments(const ToolArguments& arguments) const
             std::vector<std::string> names;
             names.reserve(parameters.size());
             for (const ToolParameter& candidate : parameters) names.push_back(candidate.name);
-            failArguments(name + " has no parameter with the name " + entry.key + ". Its parameters: " + joined(names));
+            failArguments(name + " has no parameter with the name " + entry.key + ". Its parameters: " + joinedTexts(names));
         }
         if (!accepts(parameter->kind, entry.value)) {
             failArguments(entry.key + " must be of the type " + std::string(kindText(parameter->kind)));
@@ -87,7 +77,7 @@ void ToolDefinition::checkArguments(const ToolArguments& arguments) const
             bool allowed = false;
             for (const std::string& value : parameter->values) allowed = allowed || value == *text;
             if (!allowed) {
-                failArguments(entry.key + " cannot be " + *text + ". Allowed values: " + joined(parameter->values));
+                failArguments(entry.key + " cannot be " + *text + ". Allowed values: " + joinedTexts(parameter->values));
             }
         }
     }
@@ -159,7 +149,7 @@ std::optional<std::map<std::string, double>> ToolArguments::namedNumbers(std::st
         for (const std::string& allowed : allowedNames) known = known || allowed == entry.key;
         const std::optional<double> number = entry.value.numberValue();
         if (!known || !number) {
-            failArguments(std::string(name) + " takes numbers with the names: " + joined(allowedNames));
+            failArguments(std::string(name) + " takes numbers with the names: " + joinedTexts(allowedNames));
         }
         numbers[entry.key] = *number;
     }

@@ -44,6 +44,16 @@ std::optional<ToolError::Code> codeNamed(std::string_view text) noexcept
     return std::nullopt;
 }
 
+std::string joinedTexts(const std::vector<std::string>& texts)
+{
+    std::string text;
+    for (const std::string& item : texts) {
+        if (!text.empty()) text += ", ";
+        text += item;
+    }
+    return text;
+}
+
 ToolError::ToolError(Code code, std::string message)
     : code_(code), message_(std::move(message)), description_(std::string(codeText(code)) + ": " + message_)
 {

@@ -115,6 +115,9 @@ private:
 };
 
 [[nodiscard]] std::string_view codeText(ToolError::Code code) noexcept;
+
+// The texts joined with ", ", as the tools' messages list names.
+[[nodiscard]] std::string joinedTexts(const std::vector<std::string>& texts);
 [[nodiscard]] std::optional<ToolError::Code> codeNamed(std::string_view text) noexcept;
 
 using ToolHandler = std::function<ToolOutput(SessionStore& store, const ToolArguments& arguments)>;
