@@ -3,14 +3,15 @@
 #include "TarvoCore/foundation/BundleStreambuf.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <system_error>
 #include <type_traits>
 #include <variant>
@@ -54,22 +55,42 @@ std::atomic<Detail::ProbeOpen> probeOpen{&openProbe};
     return false;
 }
 
+// Closes a descriptor when the read is done.
+struct ClosedAtEnd {
+    int descriptor = -1;
+    explicit ClosedAtEnd(int opened) noexcept : descriptor(opened) {}
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+    ~ClosedAtEnd() {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+    }
+};
+
+// Reads exactly bytes.size() bytes from the descriptor's current position.
+[[nodiscard]] bool readFully(int descriptor, std::span<std::uint8_t> bytes) {
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ::ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 [[nodiscard]] std::optional<Colorimetry::Profile> loadProfileFile(const Locator::URI& uri) {
     const Locator::URI resolved = uri.hasScheme("bundle") ? Foundation::Stream::ResolveBundleURI(uri) : uri;
-    const std::string path = resolved.fileSystemPath();
-    std::error_code error;
-    if (path.empty() || !fs::is_regular_file(path, error)) {
+    auto bytes = Detail::readProfileFile(resolved.fileSystemPath());
+    if (!bytes) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    auto profile = Colorimetry::loadProfile(bytes);
+    auto profile = Colorimetry::loadProfile(*bytes);
     if (!profile) {
         return std::nullopt;
     }
@@ -186,6 +207,38 @@ std::optional<Destination> DestinationCheck::operator()(const Data::BuildGroup& 
 }
 
 namespace Detail {
+
+std::optional<std::vector<std::uint8_t>> readProfileFile(const std::string& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    // Non-blocking, so that a named pipe at the path cannot hold the open;
+    // only a regular file is read.
+    const ClosedAtEnd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    struct stat info {};
+    if (file.descriptor < 0 || ::fstat(file.descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    const auto fileBytes = static_cast<std::uint64_t>(std::max<::off_t>(info.st_size, 0));
+    if (fileBytes < kProfileHeaderBytes || fileBytes > kMaximumProfileBytes) {
+        return std::nullopt;
+    }
+    // The header states the profile's size: big-endian, in its first four bytes.
+    std::vector<std::uint8_t> bytes(kProfileHeaderBytes);
+    if (!readFully(file.descriptor, bytes)) {
+        return std::nullopt;
+    }
+    const std::uint64_t declared = (std::uint64_t{bytes[0]} << 24) | (std::uint64_t{bytes[1]} << 16) |
+                                   (std::uint64_t{bytes[2]} << 8) | std::uint64_t{bytes[3]};
+    if (declared < kProfileHeaderBytes || declared > fileBytes) {
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(declared));
+    if (!readFully(file.descriptor, std::span<std::uint8_t>(bytes).subspan(kProfileHeaderBytes))) {
+        return std::nullopt;
+    }
+    return bytes;
+}
 
 ProbeOpen setProbeOpen(ProbeOpen open) noexcept {
     return probeOpen.exchange(open == nullptr ? &openProbe : open);

@@ -13,7 +13,9 @@
 // dry run only the topmost missing one, which stays). Writability is probed
 // by creating and removing ".tarvo-build-probe" exclusively, never following
 // a link; a file of that name that is already there is left alone, and the
-// folder's write permission is asked instead.
+// folder's write permission is asked instead. A colour profile file is read
+// only when it is a regular file no larger than 64 MiB that holds the size
+// its header states (see Detail::readProfileFile).
 //
 // Failure contract: every problem becomes a build issue and the answer is
 // nothing; only std::bad_alloc escapes.
@@ -26,10 +28,12 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace TarvoCore::Action {
 
@@ -69,6 +73,17 @@ private:
 };
 
 namespace Detail {
+
+// The size of an ICC profile's header, and the largest profile file a task
+// may name (64 MiB).
+inline constexpr std::uint64_t kProfileHeaderBytes = 128;
+inline constexpr std::uint64_t kMaximumProfileBytes = std::uint64_t{64} << 20;
+
+// The bytes of the ICC profile in the regular file at the path: the size the
+// profile's header states, read only when the file holds that many bytes and
+// is no larger than kMaximumProfileBytes; nothing otherwise (also for a
+// folder, a named pipe or a device, which are never read or waited on).
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> readProfileFile(const std::string& path);
 
 // How the write probe opens its file: open(2) by default. Tests replace it to
 // make a folder unwritable where modes do not bind (as root). Returns the

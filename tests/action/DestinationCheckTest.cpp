@@ -6,6 +6,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -221,6 +226,72 @@ TEST(DestinationCheck, ColorProfiles) {
         EXPECT_FALSE(answers[3]->profile == Foundation::Colorimetry::Profile::sRGB());
         EXPECT_FALSE(answers[4]);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A profile file is read only up to the size its header states, and only
+// when that size and the file's are within the limit: a huge file (sparse
+// here, so nothing large is written) is refused before any byte is read.
+TEST(DestinationCheck, ProfileFilesAreReadWithinTheirStatedSize) {
+    TarvoTest::TemporaryFolder folder;
+    const auto icc = Foundation::Colorimetry::Profile::DisplayP3().iccData();
+    ASSERT_TRUE(icc);
+    ASSERT_GT(icc->size(), Detail::kProfileHeaderBytes);
+    const std::string profile(icc->begin(), icc->end());
+    // The profile's header with its size field replaced.
+    const auto statingSize = [&](std::uint32_t size) {
+        std::string bytes = profile;
+        bytes[0] = static_cast<char>(size >> 24);
+        bytes[1] = static_cast<char>(size >> 16);
+        bytes[2] = static_cast<char>(size >> 8);
+        bytes[3] = static_cast<char>(size);
+        return bytes;
+    };
+    const std::string huge = folder.write("huge.icc", profile);
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{4} << 30), 0);
+    const std::string justOver = folder.write("over.icc", profile);
+    ASSERT_EQ(::truncate(justOver.c_str(), static_cast<off_t>(Detail::kMaximumProfileBytes + 1)), 0);
+    ASSERT_EQ(::mkfifo((folder / "pipe.icc").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder.icc");
+
+    struct Case {
+        std::string path;
+        bool read;
+    };
+    const std::vector<Case> cases{
+        {folder.write("exact.icc", profile), true},
+        // Bytes after the stated size are not part of the profile.
+        {folder.write("padded.icc", profile + std::string(64, '\0')), true},
+        {huge, false},
+        {justOver, false},
+        {folder.write("claims-more.icc", statingSize(static_cast<std::uint32_t>(profile.size() + 1))), false},
+        {folder.write("claims-4-GiB.icc", statingSize(0xFFFFFFFFu)), false},
+        {folder.write("claims-too-little.icc", statingSize(127)), false},
+        {folder.write("short.icc", profile.substr(0, 100)), false},
+        {folder.write("empty.icc", ""), false},
+        {folder / "pipe.icc", false},
+        {folder / "folder.icc", false},
+        {"/dev/zero", false},
+        {folder / "missing.icc", false},
+    };
+    for (const Case& test : cases) {
+        const auto bytes = Detail::readProfileFile(test.path);
+        EXPECT_EQ(bytes.has_value(), test.read) << test.path;
+        if (bytes) {
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), profile) << test.path;
+        }
+    }
+
+    // Through the check: the huge file is the task's unreadable profile.
+    Data::BuildGroup group = groupWith({URIFromFileSystemPath(folder / "out")});
+    group.taskList[0]->formatOptions = Data::BuildFormatPNG{.colorProfile = URIFromFileSystemPath(huge)};
+    const Checked checked = check(group, URIFromFileSystemPath(folder / "doc.tarvo"), 1);
+    ASSERT_EQ(checked.issues.size(), 1u);
+    EXPECT_EQ(checked.issues[0].code, BuildIssueCode::colorProfileNotFound);
+    EXPECT_FALSE(checked.answers[0]);
 }
 
 } // namespace
