@@ -12,6 +12,7 @@
 #include "TarvoCore/foundation/BundleStreambuf.hpp"
 #include "TarvoCore/foundation/Compression.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/foundation/FileStreambuf.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
 #include "TarvoCore/foundation/URIStreambuf.hpp"
@@ -31,6 +32,8 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace TarvoCore::Action::File::Tarvo::Unserialiser {
 
@@ -829,6 +832,24 @@ Result Load(std::streambuf& source, const Data::UnserialiserOptions& options) {
 }
 
 Result Load(const Locator::URI& uri, const Data::UnserialiserOptions& options) {
+    if (uri.isPlainPath() || uri.hasScheme("file") || uri.hasScheme("bundle")) {
+        const Locator::URI file = uri.hasScheme("bundle") ? Stream::ResolveBundleURI(uri) : uri;
+        const std::string path = file.fileSystemPath();
+        // Something at the path that is not a regular file (a folder, a named
+        // pipe, a device, a socket) is no document, and is never opened: a
+        // pipe would hold the open, a device would never end.
+        struct stat status {};
+        if (!path.empty() && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+            return std::unexpected(noDocumentAt(path));
+        }
+        if (!file.empty()) {
+            auto source = Stream::MakeFileInStreambuf(file, Stream::FileKind::Regular);
+            if (!source) {
+                return std::unexpected(source.error());
+            }
+            return Load(**source, options);
+        }
+    }
     auto source = Stream::MakeURIInStreambuf(uri);
     if (!source) {
         return std::unexpected(source.error());
@@ -847,6 +868,8 @@ Result Load(std::span<const std::byte> bytes, const Data::UnserialiserOptions& o
     Stream::FilteringInStreambufPtr source = Stream::MakeContainerInStreambuf(bytes);
     return std::move(*loadOnce(*source, options, reading));
 }
+
+std::string noDocumentAt(const std::string& path) { return "No Tarvo document at " + path; }
 
 template <>
 std::expected<Data::Document, std::string> Load<Data::Document>(std::span<const std::byte> bytes) {

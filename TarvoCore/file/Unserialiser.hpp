@@ -28,7 +28,9 @@
 // type, which is not accepted.", "The document declares an encoding other
 // than UTF-8, UTF-16 or ASCII, which is not accepted.", "The document
 // exceeds the size limit of N bytes.", "The document nests elements deeper
-// than N levels.", the stream's own messages, and (document-only form) "The
+// than N levels.", the stream's own messages, "No Tarvo document at " and the path (for a
+// file URI or path naming something that is not a regular file: a folder, a
+// named pipe, a device or a socket, never opened), and (document-only form) "The
 // unserialised document was not of the requested type.". Problems inside the
 // data are logged on the error log and never fail a load. Nothing throws but
 // std::bad_alloc.
@@ -53,6 +55,9 @@ inline constexpr const char* schemaResourceURI = "bundle:///schema/tarvo.xsd";
 [[nodiscard]] Result Load(std::streambuf& source, const Data::UnserialiserOptions& options);
 [[nodiscard]] Result Load(const Foundation::Locator::URI& uri, const Data::UnserialiserOptions& options);
 [[nodiscard]] Result Load(std::span<const std::byte> bytes, const Data::UnserialiserOptions& options);
+
+// The message for a path that names something other than a regular file.
+[[nodiscard]] std::string noDocumentAt(const std::string& path);
 
 // Only a document, with default options.
 template <typename T>

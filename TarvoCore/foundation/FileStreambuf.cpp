@@ -185,17 +185,27 @@ private:
 
 ExpectedFilteringInStreambuf MakeFileInStreambuf(const Locator::URI& uri, std::ios_base::openmode)
 {
+    return MakeFileInStreambuf(uri, FileKind::Any);
+}
+
+ExpectedFilteringInStreambuf MakeFileInStreambuf(const Locator::URI& uri, FileKind kind)
+{
     const std::string path = uri.fileSystemPath();
     if (path.empty())
         return std::unexpected(openFailure(kInFunction, uri));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only regular files: opened without waiting (a named pipe put at the
+    // path would hold a blocking open), then read as usual.
+    const int flags = kind == FileKind::Regular ? O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK : O_RDONLY | O_CLOEXEC;
+    const int fd = ::open(path.c_str(), flags);
     if (fd < 0)
         return std::unexpected(openFailure(kInFunction, uri));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || (kind == FileKind::Regular && !S_ISREG(info.st_mode))) {
         ::close(fd);
         return std::unexpected(openFailure(kInFunction, uri));
     }
+    if (kind == FileKind::Regular)
+        static_cast<void>(::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK));
     auto buffer = std::make_unique<FilteringInStreambuf>();
     buffer->push(boost::iostreams::file_descriptor_source(fd, boost::iostreams::close_handle), kBufferSize);
     return buffer;

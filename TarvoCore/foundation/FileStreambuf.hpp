@@ -38,6 +38,12 @@ namespace TarvoCore::Foundation::Stream {
 [[nodiscard]] ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri,
                                                                  std::ios_base::openmode mode = std::ios_base::out);
 
+// What a reading opener accepts: anything but a folder, or only a regular
+// file (a named pipe, device or socket then fails at once, never waited on).
+enum class FileKind : bool { Any, Regular };
+
+[[nodiscard]] ExpectedFilteringInStreambuf MakeFileInStreambuf(const Locator::URI& uri, FileKind kind);
+
 // Whether commit() makes the new file durable before and after its rename.
 enum class FileSync : bool { Durable, Unsynced };
 

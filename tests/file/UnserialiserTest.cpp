@@ -18,6 +18,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -313,6 +314,41 @@ TEST(Unserialiser, ReportsStreamsThatCannotBeOpened) {
     auto result = Unserialiser::Load(Locator::URIFromFileSystemPath("/nonexistent/Poster.tarvo"), {});
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().find("Failed to open file."), std::string::npos) << result.error();
+}
+
+// Nothing that is not a regular file is opened: a named pipe without a
+// writer would hold the load for ever, a device would never end.
+TEST(Unserialiser, RefusesPathsThatAreNoRegularFile) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tarvo-unserialiser-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "Folder.tarvo");
+    const std::string pipe = (folder / "Pipe.tarvo").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::ofstream(folder / "Small.tarvo") << kSmall;
+    std::filesystem::create_symlink(pipe, folder / "Link.tarvo");
+
+    struct Case {
+        Locator::URI uri;
+        std::string error;
+    };
+    const std::string folderPath = (folder / "Folder.tarvo").string();
+    const std::vector<Case> cases{
+        {Locator::URIFromFileSystemPath(pipe), "No Tarvo document at " + pipe},
+        {Locator::URIFromEscapedString("file://" + pipe), "No Tarvo document at " + pipe},
+        {Locator::URIFromFileSystemPath((folder / "Link.tarvo").string()),
+         "No Tarvo document at " + (folder / "Link.tarvo").string()},
+        {Locator::URIFromFileSystemPath(folderPath), "No Tarvo document at " + folderPath},
+        {Locator::URIFromFileSystemPath("/dev/zero"), "No Tarvo document at /dev/zero"},
+        {Locator::URIFromFileSystemPath("/dev/null"), "No Tarvo document at /dev/null"},
+    };
+    for (const Case& test : cases) {
+        auto result = Unserialiser::Load(test.uri, {});
+        ASSERT_FALSE(result) << test.uri.string();
+        EXPECT_EQ(result.error(), test.error);
+    }
+    expectSmall(Unserialiser::Load(Locator::URIFromFileSystemPath((folder / "Small.tarvo").string()), {}), "file");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Unserialiser, LoadsFromAnyStreamBuffer) {
