@@ -132,6 +132,12 @@ bool Planner::imageFits(const BuildItem& item, const Data::BuildGroup& group, st
     }
     const double width = std::ceil(document_.size[0] * scale);
     const double height = std::ceil(document_.size[1] * scale);
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        issues_.record(BuildIssueCode::unsupportedExportOption, Severity::error,
+                       sizeNotFiniteMessage(item.name, task.name, document_.size[0], document_.size[1]), &item, &group,
+                       t, outputURI);
+        return false;
+    }
     if (width > kMaximumImageSide || height > kMaximumImageSide) {
         issues_.record(BuildIssueCode::unsupportedExportOption, Severity::error,
                        imageTooLargeMessage(item.name, task.name, width, height), &item, &group, t, outputURI);
@@ -400,6 +406,20 @@ void collectMissingIncludes(const Data::PageLayer& layer, const Locator::URI& do
 std::string imageTooLargeMessage(const std::string& item, const std::string& task, double width, double height) {
     return inQuotes(item) + " would be " + formatNumber(width) + " x " + formatNumber(height) + " pixels for the task " +
            inQuotes(task) + ", more than 16384 on a side, so it was not exported at this scale.";
+}
+
+std::string sizeNotFiniteMessage(const std::string& item, const std::string& task, double width, double height) {
+    const auto text = [](double value) {
+        if (std::isnan(value)) {
+            return std::string("NaN");
+        }
+        if (std::isinf(value)) {
+            return std::string(value < 0 ? "-infinity" : "infinity");
+        }
+        return formatNumber(value);
+    };
+    return inQuotes(item) + " would be of a size that is not finite for the task " + inQuotes(task) +
+           " (the document is " + text(width) + " x " + text(height) + "), so it was not exported at this scale.";
 }
 
 std::string fileExtensionFor(const Data::BuildFormatVariant& format) {

@@ -137,6 +137,14 @@ void collectMissingIncludes(const Data::PageLayer& layer, const Locator::URI& do
 [[nodiscard]] std::string imageTooLargeMessage(const std::string& item, const std::string& task, double width,
                                                double height);
 
+// ""<item>" would be of a size that is not finite for the task "<task>" (the
+// document is <width> x <height>), so it was not exported at this scale.":
+// the document's size, or its size at the scale, is infinite or not a number
+// (the document's numbers are written as decimals, "infinity", "-infinity"
+// or "NaN").
+[[nodiscard]] std::string sizeNotFiniteMessage(const std::string& item, const std::string& task, double width,
+                                               double height);
+
 // "png", "jpg", "tga" or "webp".
 [[nodiscard]] std::string fileExtensionFor(const Data::BuildFormatVariant& format);
 

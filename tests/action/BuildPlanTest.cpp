@@ -253,6 +253,33 @@ TEST(BuildPlan, PlanningCases) {
                                             "on a side, so it was not exported at this scale.");
              EXPECT_EQ(p.issues[1].layerName, "canvas");
          }},
+        {"document-sized images of a size that is not finite are refused as such",
+         [](Fixture& f) {
+             f.document.size = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+             f.page->building.buildGroupKey = f.group->key;
+             f.addLayer("canvas").clipping.type = Enum::LayerClipping::Canvas;
+             f.addLayer("measured");
+         },
+         {Code::unsupportedExportOption, Code::unsupportedExportOption},
+         {"measured.png"},
+         0,
+         [](const Fixture&, const Planned& p) {
+             EXPECT_EQ(p.issues[0].message, "\"P\" would be of a size that is not finite for the task \"png\" (the "
+                                            "document is infinity x infinity), so it was not exported at this scale.");
+             EXPECT_EQ(p.issues[1].layerName, "canvas");
+         }},
+        {"a document size that is not a number is refused as not finite",
+         [](Fixture& f) {
+             f.document.size = {std::numeric_limits<double>::quiet_NaN(), 300.0};
+             f.page->building.buildGroupKey = f.group->key;
+         },
+         {Code::unsupportedExportOption},
+         {},
+         0,
+         [](const Fixture&, const Planned& p) {
+             EXPECT_EQ(p.issues[0].message, "\"P\" would be of a size that is not finite for the task \"png\" (the "
+                                            "document is NaN x 300), so it was not exported at this scale.");
+         }},
         {"a dry run plans into folders it only starts to make",
          [](Fixture& f) {
              f.dryRun = true;
