@@ -17,6 +17,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -54,9 +56,39 @@ struct IncludeMessage {
     }
 }
 
+// A detail text as part of one issue line: the reader's and the system's
+// texts end in, or hold, line breaks and tabs ("Failed to parse XML
+// document.\n", "Failed to open file.\n\tURI: ..."). White space at either
+// end goes, and each run of white space inside that holds a line break or a
+// tab becomes one blank.
+[[nodiscard]] std::string detailOnOneLine(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; };
+    std::string line;
+    line.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!space(text[i])) {
+            line += text[i++];
+            continue;
+        }
+        const std::size_t start = i;
+        bool breaks = false;
+        while (i < text.size() && space(text[i])) {
+            breaks = breaks || text[i] != ' ';
+            ++i;
+        }
+        if (start == 0 || i == text.size()) {
+            continue;
+        }
+        line.append(breaks ? std::string_view(" ") : text.substr(start, i - start));
+    }
+    return line;
+}
+
 [[nodiscard]] std::string includeText(const CanvasIncludeIssue& problem, const std::string& item) {
     const std::string head = "The component \"" + problem.resolvedURL.fileSystemPath() + "\" included in \"" + item + "\"";
-    const std::string detail = problem.statusDetail.empty() ? std::string() : " (" + problem.statusDetail + ")";
+    const std::string text = detailOnOneLine(problem.statusDetail);
+    const std::string detail = text.empty() ? std::string() : " (" + text + ")";
     switch (problem.status) {
     case 2:
         return head + " could not be found, so it was left out.";

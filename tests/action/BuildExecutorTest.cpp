@@ -375,6 +375,38 @@ TEST(BuildExecutor, IncludeProblemsAreReportedPerPlannedItem) {
     EXPECT_EQ(result.issues[0].outputURL.fileSystemPath(), "/d/part.tarvo");
 }
 
+// Each include issue is one line, whatever line breaks and tabs the reader's
+// or the system's detail text holds.
+TEST(BuildExecutor, IncludeDetailsAreKeptOnOneLine) {
+    struct Case {
+        std::uint32_t status;
+        std::string detail;
+        std::string message;
+    };
+    const std::string head = "The component \"/d/part.tarvo\" included in \"inc\" ";
+    const std::vector<Case> cases{
+        {4, "Failed to parse XML document.\n", head + "is not a Tarvo document (Failed to parse XML document.), so it was left out."},
+        {3, "Failed to open file.\n\tURI: file:///d/part.tarvo\n",
+         head + "could not be read (Failed to open file. URI: file:///d/part.tarvo), so it was left out."},
+        {4, "\r\n  two  blanks stay\r\nand lines join \t\n", head + "is not a Tarvo document (two  blanks stay and lines "
+                                                              "join), so it was left out."},
+        {4, "\n\t \n", head + "is not a Tarvo document, so it was left out."},
+    };
+    for (const Case& test : cases) {
+        BuildFixture f;
+        f.addImageTask("png");
+        Data::PageLayer& include = f.addLayer("inc", {.rect = {0, 0, 4, 4}});
+        include.content = Data::PageTarvoInclude{};
+        f.canvas->includes = {Action::CanvasIncludeIssue{.layerKey = include.key,
+                                                         .resolvedURL = URIFromFileSystemPath("/d/part.tarvo"),
+                                                         .status = test.status,
+                                                         .statusDetail = test.detail}};
+        const BuildResult result = f.build();
+        ASSERT_FALSE(result.issues.empty()) << test.detail;
+        EXPECT_EQ(result.issues[0].message, test.message);
+    }
+}
+
 // The encode pool: with h hardware threads at most limit(h) encode jobs are
 // inside their write at once, and that many are reached.
 std::mutex poolMutex;
