@@ -3,8 +3,13 @@
 
 #include "TarvoCLI/cli/CommandLine.hpp"
 
+#include "TarvoCore/foundation/URI.hpp"
+#include "TarvoCore/image/codec/BitmapLoad.hpp"
+#include "TarvoCore/image/processing/ImageRegions.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +213,98 @@ TEST_F(ProgramTest, IconsBuildsItsPagesIconsAndSheet) {
                              "icons/Dot@2x.png", "sheets/Icons-sprites.png", "sheets/Icons-sprites.json"}) {
         EXPECT_TRUE(fs::is_regular_file(folder / "out" / file)) << file;
     }
+}
+
+// Every document among the examples builds with status 0 and no issue, and
+// writes the files the README lists for it. Snippets are no documents.
+TEST_F(ProgramTest, EveryExampleDocumentBuilds) {
+    struct Case {
+        std::string document;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases{
+        {"Badge.tarvo", {"badges/Badge.png"}},
+        {"Icons.tarvo",
+         {"icons/Dot.png", "icons/Dot@2x.png", "icons/Square.png", "icons/Square@2x.png", "pages/Board.png",
+          "sheets/Icons-sprites.json", "sheets/Icons-sprites.png"}},
+        {"Poster.tarvo", {"posters/summer-fair.png", "posters/summer-fair@2x.png"}},
+        {"Showcase.tarvo",
+         {"posters/preview-summer-fair.jpg", "posters/summer-fair.png", "posters/summer-fair@2x.png",
+          "sprites/fair-icons.tga", "sprites/sprites-sprites.json", "sprites/sprites-sprites.webp"}},
+    };
+    const std::vector<std::string> snippets{"Snippet.tarvo"};
+    const fs::path examples = fs::path(TARVO_SOURCE_DIR) / "examples";
+    for (const auto& entry : fs::directory_iterator(examples)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".tarvo" && entry.path().extension() != ".tarvoxz") {
+            continue;
+        }
+        const bool listed = std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.document == name; }) ||
+                            std::find(snippets.begin(), snippets.end(), name) != snippets.end();
+        EXPECT_TRUE(listed) << name << " is an example this test does not build";
+    }
+    for (const Case& c : cases) {
+        const fs::path out = folder / ("out-" + c.document);
+        const ProgramRun result = run({"build", (examples / c.document).string(), "-o", out.string() + "/"}, folder);
+        EXPECT_EQ(result.status, 0) << c.document << ": " << result.err;
+        EXPECT_EQ(result.err, "") << c.document;
+        EXPECT_EQ(result.out, "Build Completed Successfully (" + std::to_string(c.files.size()) + " files)\n")
+            << c.document;
+        std::vector<std::string> written;
+        for (const auto& file : fs::recursive_directory_iterator(out)) {
+            if (file.is_regular_file()) {
+                written.push_back(fs::relative(file.path(), out).string());
+            }
+        }
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.files) << c.document;
+    }
+}
+
+// The poster's title is painted: the band above the badge and the card
+// holds nothing but the title, and it is not empty.
+TEST_F(ProgramTest, ThePostersTitleIsPainted) {
+    const std::string poster = std::string(TARVO_SOURCE_DIR) + "/examples/Poster.tarvo";
+    const ProgramRun result = run({"build", poster, "-o", "out/"}, folder);
+    ASSERT_EQ(result.status, 0) << result.err;
+    namespace Bitmap = TarvoCore::Foundation::FileFormat::Bitmap;
+    namespace Processing = TarvoCore::Foundation::Image::Processing;
+    auto image = Bitmap::Load(TarvoCore::Foundation::Locator::URIFromFileSystemPath(
+                                  (folder / "out/posters/summer-fair.png").string()),
+                              Bitmap::DecoderOptions{});
+    ASSERT_TRUE(image.has_value()) << image.error();
+    ASSERT_EQ(image->size()[0], 1080);
+    ASSERT_EQ(image->size()[1], 1920);
+    // The title's box: the margin (64) in from the sides, 240 high.
+    const Processing::PixelBox band{{64, 64}, {1016, 304}};
+    const auto inBand = Processing::AlphaBounds(Processing::Crop(*image, band));
+    ASSERT_TRUE(inBand.has_value());
+    EXPECT_GT(inBand->max[0] - inBand->min[0], 400);
+    EXPECT_GT(inBand->max[1] - inBand->min[1], 30);
+}
+
+// A task with a mipmap export is refused by every build: the build fails
+// and says why.
+TEST_F(ProgramTest, AMipmapExportFailsTheBuild) {
+    std::ofstream(folder / "mipmap.tarvo")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<tarvo xmlns=\"https://dravik.com/tarvo\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "  <document>\n    <version>1.0.0</version>\n    <size>8 8</size>\n    <buildGroupList>\n"
+           "      <group id=\"B100\">\n        <name>Mipmaps</name>\n        <taskList>\n          <task>\n"
+           "            <name>mipmap</name>\n            <path>out</path>\n"
+           "            <exportOptions xsi:type=\"Data.BuildExportMipmap\">\n"
+           "              <output>\n                <scale>1</scale>\n              </output>\n"
+           "              <composition>SeparateImages</composition>\n            </exportOptions>\n"
+           "            <formatOptions xsi:type=\"Data.BuildFormatTGA\"/>\n          </task>\n        </taskList>\n"
+           "      </group>\n    </buildGroupList>\n    <pageList>\n      <page id=\"C100\">\n"
+           "        <name>Board</name>\n        <building>\n          <buildGroupKey>B100</buildGroupKey>\n"
+           "        </building>\n      </page>\n    </pageList>\n  </document>\n</tarvo>\n";
+    const ProgramRun result = run({"build", "mipmap.tarvo"}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "  error: Board: The task \"mipmap\" uses a mipmap export, which is not supported in this "
+                          "version.\nBuild failed\n");
+    EXPECT_FALSE(fs::exists(folder / "out" / "Board.tga"));
 }
 
 TEST_F(ProgramTest, AnOutputFolderThatIsAFileFailsTheBuild) {
