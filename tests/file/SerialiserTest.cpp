@@ -15,11 +15,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -297,6 +303,165 @@ TEST_F(SerialiserFiles, AFailedSaveLeavesThePreviousFileInPlace) {
     fs::permissions(folder_, fs::perms::owner_all);
     EXPECT_EQ(names(), std::vector<std::string>{"Poster.tarvo"});
     EXPECT_EQ(read(path), "previous");
+}
+
+// Failures no rights can bypass: the path runs through a regular file, or
+// names a folder. Whatever is at the path stays as it was.
+TEST_F(SerialiserFiles, AFailedSaveLeavesWhatIsAtThePathInPlace) {
+    const Data::Document document = richDocument();
+    struct Case {
+        std::string name;
+        fs::path target;
+        std::function<void()> setUp;
+        std::function<std::string()> state;
+        std::string expected;
+    };
+    const fs::path file = folder_ / "Poster.tarvo";
+    const std::vector<Case> cases{
+        {"through a regular file", file / "Inner.tarvo", [&] { write(file, "previous"); }, [&] { return read(file); },
+         "previous"},
+        {"onto a folder", file,
+         [&] {
+             fs::create_directory(file);
+             write(file / "kept.txt", "kept");
+         },
+         [&] { return fs::is_directory(file) ? read(file / "kept.txt") : std::string("no folder"); }, "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        c.setUp();
+        EXPECT_THROW(Serialiser::Save(std::cref(document), {}, Locator::URIFromFileSystemPath(c.target.string())),
+                     std::runtime_error);
+        EXPECT_EQ(names(), std::vector<std::string>{"Poster.tarvo"});
+        EXPECT_EQ(c.state(), c.expected);
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"Poster.tarvo"});
+}
+
+// Runs `body` in a child process that has its own mount namespace with a
+// tmpfs of `bytes` mounted at `at` (as root directly, otherwise inside a
+// user namespace of its own). Answers the body's report (empty when all went
+// well), or nothing when the system refuses the namespace or the mount.
+std::optional<std::string> inSmallFileSystem(const fs::path& at, std::size_t bytes,
+                                             const std::function<std::string()>& body) {
+    constexpr int kRefused = 77;
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return "no fork";
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        const auto writeFile = [](const char* path, const std::string& text) {
+            const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+            const bool done = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return done;
+        };
+        if (::unshare(CLONE_NEWNS) != 0) {
+            const std::string uid = std::to_string(::getuid());
+            const std::string gid = std::to_string(::getgid());
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeFile("/proc/self/setgroups", "deny") ||
+                !writeFile("/proc/self/uid_map", "0 " + uid + " 1") ||
+                !writeFile("/proc/self/gid_map", "0 " + gid + " 1")) {
+                ::_exit(kRefused);
+            }
+        }
+        const std::string options = "size=" + std::to_string(bytes);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            ::_exit(kRefused);
+        }
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception& error) {
+            report = std::string("the body threw: ") + error.what();
+        }
+        const bool sent = ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            break;
+        }
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kRefused) {
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return report + " (the child ended with status " + std::to_string(status) + ")";
+    }
+    return report;
+}
+
+// A save onto a full file system fails in its temporary file and leaves the
+// previous file and nothing else; with room again, the same save succeeds.
+TEST_F(SerialiserFiles, AFailedSaveOnAFullFileSystemLeavesThePreviousFileInPlace) {
+    const Data::Document document = richDocument();
+    // The reader and writer set themselves up here, before the fork.
+    ASSERT_TRUE(loadText(saveText(document)).has_value());
+    const fs::path path = folder_ / "Poster.tarvo";
+    const auto report = inSmallFileSystem(folder_, 64 * 1024, [&]() -> std::string {
+        write(path, "previous");
+        // Fill the file system to its last byte.
+        const int filler = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (filler < 0) {
+            return "no filler";
+        }
+        const std::string block(4096, 'f');
+        for (std::size_t size = block.size(); size > 0;) {
+            if (::write(filler, block.data(), size) < 0) {
+                if (errno != ENOSPC) {
+                    ::close(filler);
+                    return std::string("filling: ") + std::strerror(errno);
+                }
+                size /= 2;
+            }
+        }
+        ::close(filler);
+        const Locator::URI uri = Locator::URIFromFileSystemPath(path.string());
+        try {
+            Serialiser::Save(std::cref(document), {}, uri);
+            return "the save succeeded on a full file system";
+        } catch (const std::runtime_error&) {
+        }
+        if (names() != std::vector<std::string>{"Poster.tarvo", "filler"}) {
+            return "left behind: " + ::testing::PrintToString(names());
+        }
+        if (read(path) != "previous") {
+            return "the previous file became: " + read(path).substr(0, 40);
+        }
+        fs::remove(folder_ / "filler");
+        Serialiser::Save(std::cref(document), {}, uri);
+        if (names() != std::vector<std::string>{"Poster.tarvo"} || !loadText(read(path)).has_value()) {
+            return "the save with room failed: " + ::testing::PrintToString(names());
+        }
+        return "";
+    });
+    if (!report) {
+        GTEST_SKIP() << "the system refuses a mount namespace with a tmpfs of its own";
+    }
+    EXPECT_EQ(*report, "");
+    // The mount ended with the child: the folder is as it was.
+    EXPECT_TRUE(names().empty());
 }
 
 TEST_F(SerialiserFiles, AFailedSaveWithABackupPutsItBack) {

@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +113,63 @@ TEST(ReadIncludedFile, GivesTheSystemsMessageForAFileItMayNotRead) {
     ASSERT_FALSE(read.has_value());
     EXPECT_EQ(read.error().status, IncludeStatus::unreadable);
     EXPECT_EQ(read.error().message, std::strerror(EACCES));
+}
+
+// The same refusal for every user: a process without the superuser's rights
+// (as root, a child that gives them up) may not read a file of mode 000.
+TEST(ReadIncludedFile, GivesTheSystemsMessageForAFileItMayNotReadWithoutPrivileges) {
+    const TarvoTest::TemporaryFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const std::string file = folder.write("secret.tarvo", "x");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    constexpr int kRefused = 77;
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+                                 ::setresuid(nobody, nobody, nobody) != 0)) {
+            ::_exit(kRefused);
+        }
+        const auto read = Document::Detail::readIncludedFile(file, {});
+        std::string report;
+        if (read) {
+            report = "read it";
+        } else if (read.error().status != IncludeStatus::unreadable) {
+            report = "status " + std::to_string(static_cast<int>(read.error().status));
+        } else if (read.error().message != std::strerror(EACCES)) {
+            report = read.error().message;
+        }
+        const bool sent = ::write(channel[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kRefused) {
+        GTEST_SKIP() << "the superuser may not give up its rights here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(report, "");
+}
+
+// A regular file whose read fails, for every user: /proc/self/mem reads
+// nothing at offset 0 and answers EIO.
+TEST(ReadIncludedFile, GivesTheSystemsMessageForAFailedRead) {
+    const auto read = Document::Detail::readIncludedFile("/proc/self/mem", {});
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().status, IncludeStatus::unreadable);
+    EXPECT_EQ(read.error().message, std::strerror(EIO));
 }
 
 TEST(ReadIncludedFile, NamesItsDefaultCap) {
