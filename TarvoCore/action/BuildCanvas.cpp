@@ -43,6 +43,7 @@ public:
         Events::ImageForPageLayersOptions options;
         options.scale = request.scale;
         options.cropToDocument = request.cropToDocument;
+        options.unmadeSurfaces = request.unmadeSurfaces;
         canvas.placedImageForPageLayersAt(paths, options, std::move(callback));
     }
 

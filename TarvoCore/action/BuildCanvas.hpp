@@ -34,6 +34,7 @@
 #include "TarvoCore/foundation/HashKey.hpp"
 #include "TarvoCore/foundation/IndexPath.hpp"
 #include "TarvoCore/foundation/URI.hpp"
+#include "TarvoCore/graphics/document/plan/UnmadeSurface.hpp"
 #include "TarvoCore/image/Profile.hpp"
 #include "TarvoCore/image/Storage.hpp"
 #include "TarvoCore/math/Vector.hpp"
@@ -41,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,10 +61,19 @@ struct CanvasIncludeIssue {
     std::vector<Foundation::Locator::URI> chain{};
 };
 
-// The options of a placed-image request that a build sets.
+// A surface the canvas could not make while it drew a layer (see
+// Graphics::Document::Plan::UnmadeSurface).
+using UnmadeSurface = Graphics::Document::Plan::UnmadeSurface;
+using UnmadeSurfaceList = std::vector<std::optional<UnmadeSurface>>;
+
+// The options of a placed-image request that a build sets. When
+// `unmadeSurfaces` is set, the canvas fills it before it calls back, with
+// one entry per path (or none at all): the first surface of that layer's
+// drawing that could not be made, so that the image misses part of it.
 struct PlacedImageRequest {
     double scale = 1.0;
     bool cropToDocument = false;
+    std::shared_ptr<UnmadeSurfaceList> unmadeSurfaces{};
 };
 
 using PlacedImagesCallback =

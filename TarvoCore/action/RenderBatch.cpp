@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -182,16 +183,39 @@ RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch) {
     return Foundation::Concurrency::await(answer);
 }
 
+const UnmadeSurface* unmadeSurfaceAt(const RenderedImages& images, std::size_t p) noexcept {
+    return p < images.unmadeSurfaces.size() && images.unmadeSurfaces[p] ? &*images.unmadeSurfaces[p] : nullptr;
+}
+
+std::string unmadeSurfaceMessage(const std::string& layer, const UnmadeSurface& surface) {
+    std::string message = "\"" + layer + "\" needs a surface of " + std::to_string(surface.size[0]) + " x " +
+                          std::to_string(surface.size[1]) + " pixels";
+    if (surface.nodeName != layer) {
+        message += " for \"" + surface.nodeName + "\"";
+    }
+    message += surface.allocationFailed
+                   ? std::string(", which could not be allocated")
+                   : ", more than the renderer's limit of " + std::to_string(surface.limit) + " on a side";
+    return message + ", so it was not exported.";
+}
+
 std::future<RenderedImages> requestBatch(BuildCanvas& canvas, const RenderBatch& batch) {
     auto promise = std::make_shared<std::promise<RenderedImages>>();
     std::future<RenderedImages> answer = promise->get_future();
     const Foundation::Locator::IndexPathList paths(batch.paths.begin(), batch.paths.end());
+    auto unmade = std::make_shared<UnmadeSurfaceList>();
     canvas.placedImageForPageLayersAt(
-        paths, PlacedImageRequest{.scale = batch.scale, .cropToDocument = batch.cropToDocument},
-        [promise](const Foundation::Colorimetry::Profile& profile,
-                  std::vector<Foundation::Image::Container::StorageVariant>&& images,
-                  std::vector<Foundation::Math::Vector::vec<int, 2>>&& origins) {
-            promise->set_value(RenderedImages{profile, std::move(images), std::move(origins)});
+        paths,
+        PlacedImageRequest{.scale = batch.scale, .cropToDocument = batch.cropToDocument, .unmadeSurfaces = unmade},
+        [promise, unmade](const Foundation::Colorimetry::Profile& profile,
+                          std::vector<Foundation::Image::Container::StorageVariant>&& images,
+                          std::vector<Foundation::Math::Vector::vec<int, 2>>&& origins) {
+            RenderedImages answer;
+            answer.profile = profile;
+            answer.images = std::move(images);
+            answer.origins = std::move(origins);
+            answer.unmadeSurfaces = std::move(*unmade);
+            promise->set_value(std::move(answer));
         });
     // Only the callback may keep the promise now: a canvas that drops the
     // callback unanswered breaks it, and a wait for the answer ends.

@@ -19,7 +19,10 @@
 // both rethrow what the canvas side stored as failure, a broken promise
 // (std::future_error) when the canvas dropped the callback unanswered, and
 // what the request itself throws. The lists of an answer may be shorter than
-// the paths; renderBatch neither pads nor fails then.
+// the paths; renderBatch neither pads nor fails then. An answer lists the
+// surfaces the canvas could not make (too large, or not allocated): the
+// layers they belong to are drawn without those parts, and a build refuses
+// them with unmadeSurfaceMessage.
 
 #include "TarvoCore/action/BuildCanvas.hpp"
 #include "TarvoCore/action/BuildPlan.hpp"
@@ -27,6 +30,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace TarvoCore::Action {
@@ -51,7 +56,25 @@ struct RenderedImages {
     std::vector<Foundation::Image::Container::StorageVariant> images{};
     // The first pixel of each image in page pixels at the batch's scale.
     std::vector<Foundation::Math::Vector::vec<int, 2>> origins{};
+    // Per path (possibly fewer): the first surface the canvas could not make
+    // while drawing it; its image is then not the whole layer.
+    UnmadeSurfaceList unmadeSurfaces{};
 };
+
+// The surfaces the measuring batch could not make, by path.
+using UnmadeSurfaces = std::unordered_map<IndexPath, UnmadeSurface>;
+
+// The unmade surface of image p of the answer, or null.
+[[nodiscard]] const UnmadeSurface* unmadeSurfaceAt(const RenderedImages& images, std::size_t p) noexcept;
+
+// The renderFailed message for a layer whose drawing needed a surface the
+// canvas could not make:
+// ""<layer>" needs a surface of <w> x <h> pixels, more than the renderer's
+// limit of <limit> on a side, so it was not exported.", with " for "<node>""
+// after the size when the surface is a part's of the layer, and ", which
+// could not be allocated" in place of the limit when the device refused a
+// surface within it.
+[[nodiscard]] std::string unmadeSurfaceMessage(const std::string& layer, const UnmadeSurface& surface);
 
 // A page's image and a canvas-clipped layer's are used as rendered; every
 // other layer's image is cut to the bounds its content has at scale 1.

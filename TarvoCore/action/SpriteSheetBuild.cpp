@@ -37,9 +37,9 @@ class SheetBuilder {
 public:
     SheetBuilder(BuildCanvas& canvas, const SpriteSheetJob& job, const MeasuredBounds& measured,
                  std::unordered_map<std::string, Hash::Key>& outputPaths, BuildReported& reported, bool dryRun,
-                 BuildResult& result)
+                 BuildResult& result, const UnmadeSurfaces& unmadeWhenMeasured)
         : canvas_(canvas), job_(job), measured_(measured), outputPaths_(outputPaths), reported_(reported),
-          dryRun_(dryRun), result_(result) {}
+          dryRun_(dryRun), result_(result), unmadeWhenMeasured_(unmadeWhenMeasured) {}
 
     void run();
 
@@ -66,6 +66,7 @@ private:
     BuildReported& reported_;
     bool dryRun_;
     BuildResult& result_;
+    const UnmadeSurfaces& unmadeWhenMeasured_;
     std::vector<Sprite> sprites_{};
     Foundation::Colorimetry::Profile profile_{};
 };
@@ -137,6 +138,16 @@ bool SheetBuilder::renderPass(bool measuring) {
     profile_ = images.profile;
     for (std::size_t i = 0; i < orders.size(); ++i) {
         const SpriteMember& member = job_.members[orders[i]];
+        const auto whenMeasured = measuring ? unmadeWhenMeasured_.find(member.indexPath) : unmadeWhenMeasured_.end();
+        const UnmadeSurface* unmade = unmadeSurfaceAt(images, i);
+        if (unmade == nullptr && whenMeasured != unmadeWhenMeasured_.end()) {
+            unmade = &whenMeasured->second;
+        }
+        if (unmade != nullptr) {
+            issue(&member, BuildIssueCode::renderFailed, BuildIssueSeverity::error,
+                  unmadeSurfaceMessage(member.name, *unmade));
+            continue;
+        }
         if (i >= images.images.size() || !images.images[i].isValid()) {
             issue(&member, BuildIssueCode::renderFailed, BuildIssueSeverity::error,
                   inQuotes(member.name) + " produced no image.");
@@ -306,8 +317,8 @@ void SheetBuilder::run() {
 
 void buildSpriteSheet(BuildCanvas& canvas, const SpriteSheetJob& job, const MeasuredBounds& measured,
                       std::unordered_map<std::string, Hash::Key>& outputPaths, BuildReported& reported, bool dryRun,
-                      BuildResult& result) {
-    SheetBuilder(canvas, job, measured, outputPaths, reported, dryRun, result).run();
+                      BuildResult& result, const UnmadeSurfaces& unmadeWhenMeasured) {
+    SheetBuilder(canvas, job, measured, outputPaths, reported, dryRun, result, unmadeWhenMeasured).run();
 }
 
 } // namespace TarvoCore::Action

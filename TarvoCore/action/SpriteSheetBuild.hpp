@@ -21,14 +21,18 @@
 #include "TarvoCore/action/BuildReported.hpp"
 #include "TarvoCore/action/BuildResult.hpp"
 #include "TarvoCore/action/PreparedImage.hpp"
+#include "TarvoCore/action/RenderBatch.hpp"
 
 #include <string>
 #include <unordered_map>
 
 namespace TarvoCore::Action {
 
+// `unmadeWhenMeasured`: the surfaces the measuring could not make, by path;
+// a member among them, or one whose own drawing misses a surface, is left
+// out with unmadeSurfaceMessage (renderFailed).
 void buildSpriteSheet(BuildCanvas& canvas, const SpriteSheetJob& job, const MeasuredBounds& measured,
                       std::unordered_map<std::string, Hash::Key>& outputPaths, BuildReported& reported, bool dryRun,
-                      BuildResult& result);
+                      BuildResult& result, const UnmadeSurfaces& unmadeWhenMeasured = {});
 
 } // namespace TarvoCore::Action

@@ -241,6 +241,42 @@ TEST(BuildExecutor, DryRunWritesNothingAndListsEveryFile) {
     EXPECT_EQ(f.progress.back(), std::make_pair(std::size_t{3}, std::size_t{3}));
 }
 
+// A layer whose drawing lacks a surface the canvas could not make is an
+// error naming the size and the limit, at every scale the lack reaches: a
+// surface missing when measuring at 1x fails every output of the layer,
+// since the measured bounds size them all.
+TEST(BuildExecutor, ALayerDrawnWithoutASurfaceIsAnError) {
+    BuildFixture f;
+    auto& outputs = std::get<Data::BuildExportImage>(f.addImageTask("png", {0.5, 1.0, 2.0}).exportOptions).outputList;
+    outputs[0]->suffix = "@0.5x";
+    outputs[2]->suffix = "@2x";
+    f.addSheetTask("sheet");
+    f.addLayer("huge", {.rect = {0, 0, 4, 4}});
+    f.addLayer("part", {.rect = {0, 0, 4, 4}});
+    f.addLayer("fine", {.rect = {0, 0, 4, 4}});
+    f.canvas->unmade[IndexPath{0, 0}] = {{.nodeName = "huge", .size = {20000, 30000}, .limit = 16384}, 1.0};
+    f.canvas->unmade[IndexPath{0, 1}] = {
+        {.nodeName = "inner", .size = {9000, 9000}, .limit = 16384, .allocationFailed = true}, 2.0};
+
+    const BuildResult result = f.build();
+    const std::string huge = "\"huge\" needs a surface of 20000 x 30000 pixels, more than the renderer's limit of "
+                             "16384 on a side, so it was not exported.";
+    const std::string part = "\"part\" needs a surface of 9000 x 9000 pixels for \"inner\", which could not be "
+                             "allocated, so it was not exported.";
+    std::vector<std::string> messages = messagesOf(result);
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages, (std::vector<std::string>{huge, huge, huge, huge, part}));
+    for (const auto& issue : result.issues) {
+        EXPECT_EQ(issue.code, BuildIssueCode::renderFailed);
+        EXPECT_EQ(issue.severity, Action::BuildIssueSeverity::error);
+    }
+    std::vector<std::string> written = pathsOf(result);
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{f.out("fine.png"), f.out("fine@0.5x.png"), f.out("fine@2x.png"),
+                                                 f.out("part.png"), f.out("part@0.5x.png"),
+                                                 f.sheets("G-sprites.png")}));
+}
+
 TEST(BuildExecutor, CancellationBeforeTheBuildStopsAfterPlanning) {
     BuildFixture f;
     f.addImageTask("png");

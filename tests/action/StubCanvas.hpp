@@ -7,7 +7,8 @@
 // in one colour, UInt8 RGBA in sRGB: cropped to the document it fills a
 // document-sized image at origin (0, 0); otherwise its image is the scaled
 // rectangle with one transparent pixel around it, placed at its first pixel.
-// A path without content answers an empty image in its place.
+// A path without content answers an empty image in its place. A path listed
+// in `unmade` is answered as drawn without one of its surfaces.
 
 #include "TarvoCore/action/BuildCanvas.hpp"
 #include "TarvoCore/foundation/TaskQueue.hpp"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +62,12 @@ struct StubState {
     std::string throwText = "GPU lost";
     // Drops the callback of every render request unanswered.
     bool dropCallbacks = false;
+    // Paths whose drawing lacks a surface at scales from `fromScale` on.
+    struct Unmade {
+        Action::UnmadeSurface surface;
+        double fromScale = 0.0;
+    };
+    std::map<IndexPath, Unmade> unmade;
 };
 
 [[nodiscard]] inline Container::StorageVariant paint(const StubContent& content, int width, int height, int2 offset,
@@ -130,6 +138,16 @@ public:
             std::vector<Container::StorageVariant> images;
             std::vector<int2> origins;
             const std::lock_guard lock(state->mutex);
+            if (request.unmadeSurfaces) {
+                request.unmadeSurfaces->clear();
+                for (const IndexPath& path : paths) {
+                    const auto unmade = state->unmade.find(path);
+                    request.unmadeSurfaces->push_back(
+                        unmade != state->unmade.end() && request.scale >= unmade->second.fromScale
+                            ? std::optional<Action::UnmadeSurface>(unmade->second.surface)
+                            : std::nullopt);
+                }
+            }
             for (const IndexPath& path : paths) {
                 const auto found = state->contents.find(path);
                 if (found == state->contents.end()) {

@@ -307,6 +307,48 @@ TEST_F(ProgramTest, AMipmapExportFailsTheBuild) {
     EXPECT_FALSE(fs::exists(folder / "out" / "Board.tga"));
 }
 
+// A layer scaled far past what the renderer can draw is an error naming the
+// size and the limit, never a layer with nothing visible in a build that
+// succeeds with no files.
+TEST_F(ProgramTest, ALayerTooLargeToDrawFailsTheBuild) {
+    std::ofstream(folder / "huge.tarvo")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<tarvo xmlns=\"https://dravik.com/tarvo\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "  <document>\n    <version>1.0.0</version>\n    <size>64 64</size>\n    <materialList>\n"
+           "      <material id=\"A100\">\n        <name>Red</name>\n        <layerList>\n          <layer id=\"A101\">\n"
+           "            <content xsi:type=\"Data.MaterialColorGenerator\">\n"
+           "              <color xsi:type=\"Data.Color\">\n                <components>1 0 0 1</components>\n"
+           "              </color>\n            </content>\n          </layer>\n        </layerList>\n"
+           "      </material>\n    </materialList>\n    <buildGroupList>\n      <group id=\"B100\">\n"
+           "        <name>Icons</name>\n        <taskList>\n          <task>\n            <name>png</name>\n"
+           "            <path>out</path>\n            <exportOptions xsi:type=\"Data.BuildExportImage\">\n"
+           "              <outputList>\n                <output>\n                  <scale>1</scale>\n"
+           "                </output>\n              </outputList>\n            </exportOptions>\n"
+           "            <formatOptions xsi:type=\"Data.BuildFormatPNG\"/>\n          </task>\n        </taskList>\n"
+           "      </group>\n    </buildGroupList>\n    <pageList>\n      <page id=\"C100\">\n"
+           "        <name>Board</name>\n        <layerList>\n          <layer id=\"C101\">\n"
+           "            <name>Square</name>\n            <building>\n"
+           "              <buildGroupKey>B100</buildGroupKey>\n            </building>\n"
+           "            <content xsi:type=\"Data.PageVectorGroup\">\n              <materialKey>A100</materialKey>\n"
+           "            </content>\n            <layerList>\n              <layer id=\"C102\">\n"
+           "                <name>Shape</name>\n                <transform>\n                  <scale>\n"
+           "                    <x>1000000000</x>\n                    <y>1000000000</y>\n"
+           "                    <z>1</z>\n                  </scale>\n                </transform>\n"
+           "                <content xsi:type=\"Data.PageRectangleShape\"/>\n              </layer>\n"
+           "            </layerList>\n          </layer>\n        </layerList>\n      </page>\n    </pageList>\n"
+           "  </document>\n</tarvo>\n";
+    const ProgramRun result = run({"build", "huge.tarvo"}, folder);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("  error: Square: \"Square\" needs a surface of 1000000000 x 1000000000 pixels, more "
+                              "than the renderer's limit of 16384 on a side, so it was not exported.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(result.err.ends_with("Build failed\n")) << result.err;
+    EXPECT_EQ(result.err.find("nothing visible"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(folder / "out" / "Square.png"));
+}
+
 TEST_F(ProgramTest, AnOutputFolderThatIsAFileFailsTheBuild) {
     std::ofstream(folder / "taken") << "x";
     const std::string icons = std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo";

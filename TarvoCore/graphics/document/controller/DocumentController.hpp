@@ -412,9 +412,12 @@ public:
     // One surface per path, each layer drawn on its own at the scale into
     // the dispatcher: {node, texture, origin, scale}, or {null, null,
     // (0, 0), 1} for a path that names no node or draws nothing, and for
-    // every path when the context or the solvers are gone.
+    // every path when the context or the solvers are gone. With `unmade`,
+    // also one entry per path: the first surface of the layer's drawing
+    // that could not be made (its node is missing from the texture).
     [[nodiscard]] Surfaces drawLayerSurfaces(const IndexPathList& paths, double scale,
-                                             Renderer::Dispatcher<Backend>& dispatcher);
+                                             Renderer::Dispatcher<Backend>& dispatcher,
+                                             std::vector<std::optional<Plan::UnmadeSurface>>* unmade = nullptr);
     // One surface per path holding the whole page of the path's first index,
     // composed from tileCache at the level: only missing tiles are drawn,
     // then every tile is copied into a page image; {page, image, origin,

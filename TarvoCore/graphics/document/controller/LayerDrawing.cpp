@@ -50,8 +50,13 @@ void DocumentController<Backend>::beginLayerDrawing(Renderer::Dispatcher<Backend
 
 template <typename Backend>
 auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, double scale,
-                                                    Renderer::Dispatcher<Backend>& dispatcher) -> Surfaces {
+                                                    Renderer::Dispatcher<Backend>& dispatcher,
+                                                    std::vector<std::optional<Plan::UnmadeSurface>>* unmade)
+    -> Surfaces {
     Surfaces surfaces(paths.size());
+    if (unmade != nullptr) {
+        unmade->assign(paths.size(), std::nullopt);
+    }
     const std::shared_ptr<Context> renderContext = context.tryLock();
     const std::shared_ptr<Solver::SolverController> solvers = solverController.tryLock();
     if (!renderContext || !solvers) {
@@ -97,6 +102,9 @@ auto DocumentController<Backend>::drawLayerSurfaces(const IndexPathList& paths, 
             const auto& output = plan.surfaces[plan.root];
             surfaces[i] = {node, output.texture, output.origin, scale};
         }
+        if (unmade != nullptr && !plan.unmadeSurfaces.empty()) {
+            (*unmade)[i] = plan.unmadeSurfaces.front();
+        }
     }
     if (instancePool) {
         instancePool->endFrame(Detail::includeMemoryBudget(renderContext->device.recommendedMaxWorkingSetSize()));
@@ -132,7 +140,8 @@ using DefaultController = DocumentController<Foundation::GPU::DefaultBackend>;
 template void DefaultController::reshapePageLayersForDrawing(const IndexPathList&,
                                                              const Nodes::NodeUndoList<Foundation::GPU::DefaultBackend>&);
 template DefaultController::Surfaces
-DefaultController::drawLayerSurfaces(const IndexPathList&, double, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
+DefaultController::drawLayerSurfaces(const IndexPathList&, double, Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&,
+                                     std::vector<std::optional<Plan::UnmadeSurface>>*);
 template void DefaultController::restoreLayerQueries();
 template void DefaultController::beginLayerDrawing(Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&);
 

@@ -75,7 +75,7 @@ void DocumentController<Backend>::placedImageForPageLayersAt(const IndexPathList
         Detail::usesTilePath(options)
             ? drawPageTileSurfaces(paths, Detail::placedImageTileLevel(options, resolutionScale, scale),
                                    !options.tileLevel.has_value(), dispatcher)
-            : drawLayerSurfaces(paths, scale, dispatcher);
+            : drawLayerSurfaces(paths, scale, dispatcher, options.unmadeSurfaces.get());
 
     const Detail::ImageReadBackRequest request = Detail::placedImageRequest(options);
     const std::shared_ptr<Context> renderContext = context.tryLock();

@@ -15,12 +15,14 @@
 #include "TarvoCore/data/Enumerations.hpp"
 #include "TarvoCore/graphics/document/plan/ImageQuery.hpp"
 #include "TarvoCore/graphics/document/plan/SurfaceReadBack.hpp"
+#include "TarvoCore/graphics/document/plan/UnmadeSurface.hpp"
 #include "TarvoCore/image/Profile.hpp"
 #include "TarvoCore/image/Storage.hpp"
 #include "TarvoCore/math/Vector.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,12 @@ struct ImageForPageLayersOptions {
     Foundation::Colorimetry::Profile colorProfile{};
     Enum::ColorType colorType = Enum::ColorType::Unspecified;
     Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
+    // When set, filled before the completion is called with one entry per
+    // path: the first surface of the layer's drawing that could not be made
+    // (larger than the device allows, or not allocated), whose node is
+    // missing from the image; nothing for a layer drawn whole. Tiled pages
+    // give no entries.
+    std::shared_ptr<std::vector<std::optional<Plan::UnmadeSurface>>> unmadeSurfaces{};
 };
 
 // Called once, from a worker, with one image and one placement per path in

@@ -418,6 +418,13 @@ Index Analysis<Backend>::acquire(Node& node, bool root, SurfaceKind kind, bool m
     if (!failure.empty()) {
         Debug::Error(TARVO_DEBUG_WARNING, failure, " a ", size[0], " x ", size[1], " surface for ", '"', node.name(),
                      '"', ".\n");
+        // An empty surface only means there is nothing to draw.
+        if (!nonPositive) {
+            plan.unmadeSurfaces.push_back(UnmadeSurface{.nodeName = std::string(node.name()),
+                                                        .size = size,
+                                                        .limit = limit,
+                                                        .allocationFailed = !oversized});
+        }
         drop(record);
         return none;
     }

@@ -15,8 +15,8 @@
 //
 // Node pointers point into the tree the plan was built from: execute and
 // destroy the plan before the tree changes. Building never throws for
-// ordinary input: a surface that cannot be made is logged as a warning and
-// its node dropped; a root that draws nothing gives `root` = none. Runs on
+// ordinary input: a surface that cannot be made is logged as a warning,
+// listed in `unmadeSurfaces` (unless it is empty) and its node dropped; a root that draws nothing gives `root` = none. Runs on
 // the canvas queue; fails only for exhausted memory.
 #pragma once
 
@@ -24,6 +24,7 @@
 #include "TarvoCore/graphics/document/plan/PlanTypes.hpp"
 #include "TarvoCore/graphics/document/plan/SurfaceStore.hpp"
 #include "TarvoCore/graphics/document/plan/TargetRect.hpp"
+#include "TarvoCore/graphics/document/plan/UnmadeSurface.hpp"
 #include "TarvoCore/graphics/renderer/Context.hpp"
 #include "TarvoCore/gpu/DefaultBackend.hpp"
 #include "TarvoCore/shader/MaterialRecords.hpp"
@@ -166,6 +167,9 @@ struct RenderPlan {
     std::uint64_t areaPixels = 0;
     std::uint64_t masksMade = 0;
     std::uint64_t masksReused = 0;
+    // The surfaces of visible nodes that could not be made, in the order
+    // met; their nodes are not drawn.
+    std::vector<UnmadeSurface> unmadeSurfaces{};
 };
 
 // The plan of the root node at the options' scale, making and reusing

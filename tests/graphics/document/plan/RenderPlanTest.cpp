@@ -170,12 +170,34 @@ TEST_F(PlanFixture, OversizedChildIsDroppedWithAWarningAndAnEmptyOneSilently) {
         EXPECT_NE(surface.node->name(), "Big");
         EXPECT_NE(surface.node->name(), "Empty");
     }
+    // The oversized surface is listed with the device's limit; the empty one is not.
+    ASSERT_EQ(result.unmadeSurfaces.size(), 1u);
+    EXPECT_EQ(result.unmadeSurfaces[0].nodeName, "Big");
+    EXPECT_EQ(result.unmadeSurfaces[0].size, (Math::int2{20000, 20000}));
+    EXPECT_EQ(result.unmadeSurfaces[0].limit, 16384);
+    EXPECT_FALSE(result.unmadeSurfaces[0].allocationFailed);
 
     // Without a target the same root is refused.
     ErrorLogCapture again;
     auto const whole = plan(root);
     EXPECT_EQ(whole.root, P::none);
     EXPECT_NE(again.text().find("Cannot make a 20000 x 20000 surface for \"Page\".\n"), std::string::npos);
+    // The child is met first, then the root.
+    ASSERT_EQ(whole.unmadeSurfaces.size(), 2u);
+    EXPECT_EQ(whole.unmadeSurfaces[0].nodeName, "Big");
+    EXPECT_EQ(whole.unmadeSurfaces[1].nodeName, "Page");
+    EXPECT_EQ(whole.unmadeSurfaces[1].size, (Math::int2{20000, 20000}));
+}
+
+// A root with nothing to draw is no surface that could not be made.
+TEST_F(PlanFixture, AnEmptyRootListsNoUnmadeSurface) {
+    Data::Page page;
+    page.name = "Page";
+    addChild(addChild(page, makeLayer("Empty", Data::PageGroup{})), makeLayer("Nothing", Data::PageGroup{}));
+    Node root = build(page);
+    ErrorLogCapture log;
+    auto const whole = plan(root);
+    EXPECT_TRUE(whole.unmadeSurfaces.empty());
 }
 
 TEST_F(PlanFixture, SameTreeGivesTheSameDump) {
