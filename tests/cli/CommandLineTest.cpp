@@ -101,6 +101,14 @@ ProgramRun run(const std::vector<std::string>& arguments, const fs::path& folder
     return result;
 }
 
+// A build that ran and failed: nothing on standard output, the issue lines
+// and "Build failed" on standard error, status 1.
+void expectBuildFailed(const ProgramRun& result, const std::string& issueLines) {
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, issueLines + "Build failed\n");
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -197,10 +205,8 @@ TEST_F(ProgramTest, AnIssueAboutALayerNamesIt) {
            "      <page id=\"C100\">\n        <name>Board</name>\n        <building>\n"
            "          <buildGroupKey>B999</buildGroupKey>\n        </building>\n      </page>\n"
            "    </pageList>\n  </document>\n</tarvo>\n";
-    const ProgramRun result = run({"-b", "missing group.tarvo"}, folder);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "  error: Board: \"Board\" is assigned to a build group that no longer exists.\nBuild failed\n");
+    expectBuildFailed(run({"-b", "missing group.tarvo"}, folder),
+                      "  error: Board: \"Board\" is assigned to a build group that no longer exists.\n");
 }
 
 TEST_F(ProgramTest, IconsBuildsItsPagesIconsAndSheet) {
@@ -299,11 +305,9 @@ TEST_F(ProgramTest, AMipmapExportFailsTheBuild) {
            "      </group>\n    </buildGroupList>\n    <pageList>\n      <page id=\"C100\">\n"
            "        <name>Board</name>\n        <building>\n          <buildGroupKey>B100</buildGroupKey>\n"
            "        </building>\n      </page>\n    </pageList>\n  </document>\n</tarvo>\n";
-    const ProgramRun result = run({"build", "mipmap.tarvo"}, folder);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "  error: Board: The task \"mipmap\" uses a mipmap export, which is not supported in this "
-                          "version.\nBuild failed\n");
+    expectBuildFailed(run({"build", "mipmap.tarvo"}, folder),
+                      "  error: Board: The task \"mipmap\" uses a mipmap export, which is not supported in this "
+                      "version.\n");
     EXPECT_FALSE(fs::exists(folder / "out" / "Board.tga"));
 }
 
