@@ -175,28 +175,6 @@ void reportIncludes(const BuildPlan& plan, const Data::Document& document,
     return bounds;
 }
 
-// The surface the job's layer could not have: in this batch's drawing of
-// it, or, for a layer cut to its measured bounds, in the measuring one.
-[[nodiscard]] const UnmadeSurface* unmadeSurfaceFor(const BuildJob& job, const RenderBatch& batch,
-                                                    const RenderedImages& images, std::optional<std::size_t> pathIndex,
-                                                    const UnmadeSurfaces& whenMeasured) {
-    const bool known = pathIndex && *pathIndex < batch.paths.size() && batch.paths[*pathIndex] == job.indexPath;
-    const auto found = known ? batch.paths.begin() + static_cast<std::ptrdiff_t>(*pathIndex)
-                             : std::find(batch.paths.begin(), batch.paths.end(), job.indexPath);
-    if (found != batch.paths.end()) {
-        if (const UnmadeSurface* unmade =
-                unmadeSurfaceAt(images, static_cast<std::size_t>(found - batch.paths.begin()))) {
-            return unmade;
-        }
-    }
-    if (needsMeasuring(job.clipping)) {
-        if (const auto entry = whenMeasured.find(job.indexPath); entry != whenMeasured.end()) {
-            return &entry->second;
-        }
-    }
-    return nullptr;
-}
-
 [[nodiscard]] std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) noexcept {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
@@ -526,16 +504,8 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
             const BuildJob& job = plan.jobs[k];
             const std::optional<std::size_t> pathIndex =
                 i < batch.jobPaths.size() ? std::optional<std::size_t>(batch.jobPaths[i]) : std::nullopt;
-            // A layer drawn without a part whose surface could not be made
-            // (here, or when it was measured) is no image of the layer.
-            if (const UnmadeSurface* unmade = unmadeSurfaceFor(job, batch, *images, pathIndex, unmadeWhenMeasured)) {
-                jobResults[k].issues.push_back(
-                    makeJobIssue(job, BuildIssueCode::renderFailed, unmadeSurfaceMessage(job.layerName, *unmade)));
-                tracker.advance(1);
-                continue;
-            }
             std::optional<PreparedImage> prepared =
-                prepareImage(job, batch, images, measured, reported, jobResults[k], pathIndex);
+                prepareImage(job, batch, images, measured, reported, jobResults[k], pathIndex, &unmadeWhenMeasured);
             if (!prepared) {
                 tracker.advance(1);
             } else if (control.dryRun) {

@@ -142,7 +142,8 @@ CollapsedImage collapseSlicedImage(const StorageVariant& image, std::uint32_t ty
 std::optional<PreparedImage> prepareImage(const BuildJob& job, const RenderBatch& batch,
                                           const std::shared_ptr<const RenderedImages>& images,
                                           const MeasuredBounds& measured, BuildReported& reported,
-                                          BuildResult& jobResult, std::optional<std::size_t> pathIndex) {
+                                          BuildResult& jobResult, std::optional<std::size_t> pathIndex,
+                                          const UnmadeSurfaces* unmadeWhenMeasured) {
     auto fail = [&](std::string message) {
         BuildIssue issue = issueAbout(job);
         issue.message = std::move(message);
@@ -159,6 +160,16 @@ std::optional<PreparedImage> prepareImage(const BuildJob& job, const RenderBatch
     }
     PreparedImage prepared(images, p);
     prepared.profile = images->profile;
+    // A part of the layer that could not be drawn: here, or when measured.
+    const UnmadeSurface* unmade = unmadeSurfaceAt(*images, p);
+    if (unmade == nullptr && unmadeWhenMeasured != nullptr && needsMeasuring(job.clipping)) {
+        const auto entry = unmadeWhenMeasured->find(job.indexPath);
+        unmade = entry != unmadeWhenMeasured->end() ? &entry->second : nullptr;
+    }
+    const auto failUnmade = [&] {
+        jobResult.issues.push_back(
+            makeJobIssue(job, BuildIssueCode::renderFailed, unmadeSurfaceMessage(job.layerName, *unmade)));
+    };
 
     if (needsMeasuring(job.clipping)) {
         const auto entry = measured.find(job.indexPath);
@@ -166,14 +177,15 @@ std::optional<PreparedImage> prepareImage(const BuildJob& job, const RenderBatch
             fail(inQuotes(job.layerName) + " could not be measured at 1x, which sizes it at every scale.");
             return std::nullopt;
         }
-        if (!entry->second) {
-            reportEmptyImage(job.indexPath, issueAbout(job), reported, jobResult);
-            return std::nullopt;
-        }
-        const PixelBox box = measuredCut(*entry->second, job.scale, images->origins[p],
-                                         scalePaddings(job.clipping.padding, job.scale));
+        const PixelBox box = entry->second ? measuredCut(*entry->second, job.scale, images->origins[p],
+                                                         scalePaddings(job.clipping.padding, job.scale))
+                                           : PixelBox{};
         if (box.max[0] <= box.min[0] || box.max[1] <= box.min[1]) {
-            reportEmptyImage(job.indexPath, issueAbout(job), reported, jobResult);
+            if (unmade != nullptr) {
+                failUnmade();
+            } else {
+                reportEmptyImage(job.indexPath, issueAbout(job), reported, jobResult);
+            }
             return std::nullopt;
         }
         const std::int64_t width = static_cast<std::int64_t>(box.max[0]) - box.min[0];
@@ -186,6 +198,10 @@ std::optional<PreparedImage> prepareImage(const BuildJob& job, const RenderBatch
             jobResult.issues.push_back(std::move(issue));
             return std::nullopt;
         }
+        if (unmade != nullptr) {
+            failUnmade();
+            return std::nullopt;
+        }
         const auto& size = images->images[p].size();
         if (box != PixelBox{int2{0, 0}, int2{size[0], size[1]}}) {
             StorageVariant cut = Processing::Crop(images->images[p], box);
@@ -195,6 +211,11 @@ std::optional<PreparedImage> prepareImage(const BuildJob& job, const RenderBatch
             }
             prepared.own(std::move(cut));
         }
+    }
+
+    if (unmade != nullptr) {
+        failUnmade();
+        return std::nullopt;
     }
 
     if (!job.slicingURI.empty()) {

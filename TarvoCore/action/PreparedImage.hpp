@@ -105,11 +105,16 @@ using Data::scalePaddings;
 // Prepares the job from its batch's images, appending its issues to
 // `jobResult`; nothing when the job gives no file. `pathIndex` is the job's
 // position in the batch's paths when the caller knows it (a position that
-// does not hold the job's path is looked up again).
+// does not hold the job's path is looked up again). A layer drawn without a
+// surface the canvas could not make (in this batch, or in the measuring,
+// by `unmadeWhenMeasured`) gives unmadeSurfaceMessage (renderFailed), after
+// the size check of a measured layer: an image too large to write is
+// reported as such.
 [[nodiscard]] std::optional<PreparedImage> prepareImage(const BuildJob& job, const RenderBatch& batch,
                                                         const std::shared_ptr<const RenderedImages>& images,
                                                         const MeasuredBounds& measured, BuildReported& reported,
                                                         BuildResult& jobResult,
-                                                        std::optional<std::size_t> pathIndex = std::nullopt);
+                                                        std::optional<std::size_t> pathIndex = std::nullopt,
+                                                        const UnmadeSurfaces* unmadeWhenMeasured = nullptr);
 
 } // namespace TarvoCore::Action

@@ -277,6 +277,20 @@ TEST(BuildExecutor, ALayerDrawnWithoutASurfaceIsAnError) {
                                                  f.sheets("G-sprites.png")}));
 }
 
+// A measured layer too large to write at a scale is reported as such, even
+// when its drawing at that scale also lacked a surface.
+TEST(BuildExecutor, ATooLargeImageIsReportedBeforeAnUnmadeSurface) {
+    BuildFixture f;
+    f.addImageTask("png", {64.0});
+    f.addLayer("big", {.rect = {0, 0, 300, 300}});
+    f.canvas->unmade[IndexPath{0, 0}] = {{.nodeName = "big", .size = {19202, 19202}, .limit = 16384}, 2.0};
+    const BuildResult result = f.build();
+    EXPECT_EQ(messagesOf(result), (std::vector<std::string>{"\"big\" would be 19200 x 19200 pixels for the task "
+                                                            "\"png\", more than 16384 on a side, so it was not "
+                                                            "exported at this scale."}));
+    EXPECT_TRUE(pathsOf(result).empty());
+}
+
 TEST(BuildExecutor, CancellationBeforeTheBuildStopsAfterPlanning) {
     BuildFixture f;
     f.addImageTask("png");

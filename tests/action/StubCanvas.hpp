@@ -8,7 +8,8 @@
 // document-sized image at origin (0, 0); otherwise its image is the scaled
 // rectangle with one transparent pixel around it, placed at its first pixel.
 // A path without content answers an empty image in its place. A path listed
-// in `unmade` is answered as drawn without one of its surfaces.
+// in `unmade` is answered as drawn without one of its surfaces: one blank
+// pixel at (0, 0), with the surface in the request's list.
 
 #include "TarvoCore/action/BuildCanvas.hpp"
 #include "TarvoCore/foundation/TaskQueue.hpp"
@@ -157,6 +158,13 @@ public:
                 }
                 const StubContent& content = found->second;
                 const double s = request.scale;
+                // Drawn without its surface: a blank pixel, as the canvas answers.
+                if (const auto unmade = state->unmade.find(path);
+                    unmade != state->unmade.end() && s >= unmade->second.fromScale) {
+                    images.push_back(paint(StubContent{.rect = {}, .type = content.type}, 1, 1, {0, 0}, s));
+                    origins.push_back({0, 0});
+                    continue;
+                }
                 if (request.cropToDocument) {
                     const int w = static_cast<int>(std::ceil(state->documentSize[0] * s));
                     const int h = static_cast<int>(std::ceil(state->documentSize[1] * s));
