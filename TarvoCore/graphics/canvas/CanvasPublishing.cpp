@@ -7,6 +7,7 @@
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/foundation/ThreadPool.hpp"
 #include "TarvoCore/graphics/canvas/ExportAreas.hpp"
+#include "TarvoCore/graphics/interaction/SelectionPaths.hpp"
 #include "TarvoCore/image/processing/ImageRegions.hpp"
 
 #include <future>
@@ -62,7 +63,7 @@ bool CanvasController<Backend>::publishExportAreas(bool appliedUpdates) {
         return true;
     }
     IndexPathList holders =
-        exportHolderPaths(document->document, interaction->selectionTracker->state.selectedPaths);
+        Interaction::Support::Detail::makeHolderPaths(*document, interaction->selectionTracker->state.selectedPaths);
     if (holders == exportAreaHolders && !appliedUpdates && exportAreasMeasured) {
         return false;
     }

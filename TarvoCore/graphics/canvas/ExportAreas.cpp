@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
-#include <variant>
 
 namespace TarvoCore::Graphics::Canvas {
 
@@ -20,24 +18,6 @@ using IndexPath = Foundation::Locator::IndexPath;
         }
     }
     return document.pageLayerAt(path);
-}
-
-// The shapes are the last kinds of page-layer content, from the rectangle on.
-constexpr std::size_t firstShapeKind = 11;
-static_assert(std::is_same_v<std::variant_alternative_t<firstShapeKind, Data::PageLayerContentVariant>,
-                             Data::PageRectangleShape>);
-
-[[nodiscard]] bool isShape(const Data::PageLayer& layer) noexcept {
-    return layer.content.index() >= firstShapeKind;
-}
-
-[[nodiscard]] bool isHolder(const Data::PageLayer& layer) noexcept {
-    return std::holds_alternative<Data::PageMaskGroup>(layer.content) ||
-           std::holds_alternative<Data::PageVectorGroup>(layer.content);
-}
-
-[[nodiscard]] bool isBelow(const IndexPath& path, const IndexPath& ancestor) noexcept {
-    return ancestor.size() < path.size() && std::equal(ancestor.begin(), ancestor.end(), path.begin());
 }
 
 } // namespace
@@ -72,32 +52,6 @@ std::vector<std::int32_t> slicingLines(std::int32_t low, std::int32_t high, std:
         lines.push_back(static_cast<std::int32_t>(high - second));
     }
     return lines;
-}
-
-IndexPathList exportHolderPaths(const Data::Document& document, const IndexPathList& selected) {
-    IndexPathList lifted;
-    lifted.reserve(selected.size());
-    for (const IndexPath& path : selected) {
-        IndexPath holder = path;
-        if (path.size() > 2) {
-            const IndexPath parentPath(path.begin(), path.end() - 1);
-            const Data::PageLayer* layer = document.pageLayerAt(path);
-            const Data::PageLayer* parent = document.pageLayerAt(parentPath);
-            if (layer != nullptr && parent != nullptr && isShape(*layer) && isHolder(*parent)) {
-                holder = parentPath;
-            }
-        }
-        lifted.push_back(std::move(holder));
-    }
-    IndexPathList holders;
-    for (const IndexPath& path : lifted) {
-        const bool covered = std::any_of(lifted.begin(), lifted.end(),
-                                         [&](const IndexPath& other) { return isBelow(path, other); });
-        if (!covered && std::find(holders.begin(), holders.end(), path) == holders.end()) {
-            holders.push_back(path);
-        }
-    }
-    return holders;
 }
 
 std::vector<ExportAreaRequest> exportAreaRequests(const Data::Document& document, Action::ExpressionSolver& solver,

@@ -3,7 +3,7 @@
 // layers that a build would export, as the frame measures them for the
 // selection while the export inspector is shown.
 //
-//   Canvas::IndexPathList holders = Canvas::exportHolderPaths(document, selectedPaths);
+//   Canvas::IndexPathList holders = Interaction::Support::Detail::makeHolderPaths(controller, selectedPaths);
 //   std::vector<Canvas::ExportAreaRequest> requests = Canvas::exportAreaRequests(document, solver, holders);
 //   ... measure the alpha bounds of the requests that need it ...
 //   std::vector<View::ExportArea> areas = Canvas::finishExportAreas(document, requests, boxes);
@@ -47,12 +47,6 @@ inline constexpr double maximumExportInset = 1'000'000.0;
 // with the insets a (from low) and b (from high), in that order.
 [[nodiscard]] std::vector<std::int32_t> slicingLines(std::int32_t low, std::int32_t high, std::int32_t a,
                                                      std::int32_t b);
-
-// The layers that hold the selected paths: a path below another listed path
-// is dropped, and a shape inside a vector or mask group stands for the
-// group; each holder once, in the order first reached. Paths that name no
-// layer are kept as they are.
-[[nodiscard]] IndexPathList exportHolderPaths(const Data::Document& document, const IndexPathList& selected);
 
 // One holder on its way to an export area.
 struct ExportAreaRequest {

@@ -29,6 +29,7 @@
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
 #include "TarvoCore/graphics/interaction/BezierEditor.hpp"
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
+#include "TarvoCore/graphics/interaction/HitShapeReach.hpp"
 #include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
 #include "TarvoCore/graphics/interaction/SelectionGeometry.hpp"
 #include "TarvoCore/math/AlignedBox.hpp"
@@ -95,32 +96,6 @@ struct HoverSprite {
 };
 
 namespace Detail {
-
-// The reach of a hit shape: the largest |offset| + max(0, halfWidth) over
-// its stroke rings (|centre| + max(0, radius) over the discs of a material's
-// hit shape), 0 without rings or without a shape.
-template <typename HitShape>
-[[nodiscard]] double hitShapeReach(const HitShape* shape) noexcept {
-    double reach = 0.0;
-    if (shape == nullptr) {
-        return reach;
-    }
-    if constexpr (requires { shape->discs; }) {
-        for (const auto& disc : shape->discs) {
-            reach = std::max(reach, std::hypot(disc.centre[0], disc.centre[1]) + std::max(0.0, disc.radius));
-        }
-    } else {
-        for (const auto& ring : shape->rings) {
-            reach = std::max(reach, std::hypot(ring.offset[0], ring.offset[1]) + std::max(0.0, ring.halfWidth));
-        }
-    }
-    return reach;
-}
-
-template <typename Node>
-[[nodiscard]] double attachmentReach(const Node* node) noexcept {
-    return node != nullptr && node->attachment ? hitShapeReach(node->attachment->hitShape()) : 0.0;
-}
 
 // The constraint of a selection: Locked when the single selected layer, an
 // ancestor or a layer down its single-child chain is locked; LineGuide when

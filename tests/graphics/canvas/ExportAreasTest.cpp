@@ -1,5 +1,5 @@
 // The export-area rules: rounding of insets and paddings, slicing lines,
-// the holders of a selection and the finishing of measured areas.
+// the requests of the holders and the finishing of measured areas.
 
 #include "TarvoCore/graphics/canvas/ExportAreas.hpp"
 
@@ -61,16 +61,6 @@ TEST(ExportAreasTest, SlicingLinesStayInsideTheBox) {
     plain.content = Data::PageGroup{};
     plain.layerList.append().content = Data::PageRectangleShape{};
     return document;
-}
-
-TEST(ExportAreasTest, AShapeInAVectorGroupStandsForItsGroup) {
-    const Data::Document document = groupsDocument();
-    EXPECT_EQ(Canvas::exportHolderPaths(document, {{0, 0, 0}}), (IndexPathList{{0, 0}}));
-    EXPECT_EQ(Canvas::exportHolderPaths(document, {{0, 1, 0}}), (IndexPathList{{0, 1, 0}}));
-    // The group selected with its shape is given once; a path below another is dropped.
-    EXPECT_EQ(Canvas::exportHolderPaths(document, {{0, 0}, {0, 0, 0}}), (IndexPathList{{0, 0}}));
-    EXPECT_EQ(Canvas::exportHolderPaths(document, {{0, 1}, {0, 1, 0}}), (IndexPathList{{0, 1}}));
-    EXPECT_EQ(Canvas::exportHolderPaths(document, {{0, 9, 9}}), (IndexPathList{{0, 9, 9}}));
 }
 
 TEST(ExportAreasTest, OnlyShownLayersOfABuildGroupExport) {
