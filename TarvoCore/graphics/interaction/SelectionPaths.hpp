@@ -21,11 +21,12 @@
 
 #include "TarvoCore/foundation/IndexPath.hpp"
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
+#include "TarvoCore/graphics/interaction/IndexPathRepeats.hpp"
 #include "TarvoCore/graphics/interaction/PageNodeHitTests.hpp"
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_set>
+#include <utility>
 
 namespace TarvoCore::Graphics::Interaction::Support::Detail {
 
@@ -131,14 +132,7 @@ template <typename Controller>
         }
         result = std::move(rebuilt);
     }
-    IndexPathList unique;
-    std::unordered_set<IndexPath> seen;
-    for (IndexPath& path : result) {
-        if (seen.insert(path).second) {
-            unique.push_back(std::move(path));
-        }
-    }
-    return unique;
+    return withoutRepeats(std::move(result));
 }
 
 // The topmost of the hits, as a list of at most one path: an ancestor wins

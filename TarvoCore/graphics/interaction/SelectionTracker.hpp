@@ -30,6 +30,7 @@
 #include "TarvoCore/graphics/interaction/BezierEditor.hpp"
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 #include "TarvoCore/graphics/interaction/HitShapeReach.hpp"
+#include "TarvoCore/graphics/interaction/IndexPathRepeats.hpp"
 #include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
 #include "TarvoCore/graphics/interaction/SelectionGeometry.hpp"
 #include "TarvoCore/math/AlignedBox.hpp"
@@ -260,14 +261,7 @@ IndexPathList SelectionTracker<Backend, DocumentController>::togglePaths(const I
         std::erase_if(result, [&](const IndexPath& entry) { return entry == path || Detail::liesInside(entry, path); });
     }
     // Repeated paths keep their first place.
-    IndexPathList unique;
-    std::unordered_set<IndexPath> seen;
-    for (IndexPath& path : result) {
-        if (seen.insert(path).second) {
-            unique.push_back(std::move(path));
-        }
-    }
-    return unique;
+    return Detail::withoutRepeats(std::move(result));
 }
 
 template <typename Backend, typename DocumentController>

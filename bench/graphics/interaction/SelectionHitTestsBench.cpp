@@ -1,0 +1,255 @@
+// The page layers under a point and the layers a 10% box touches, on pages
+// of 10,000 and 100,000 rectangles (flat, and in 100 groups), through the
+// selection's search (`findInterceptingPageLayers`, and a node search with
+// `isTouchingPageNode`), beside a brute-force loop of the same test over
+// every layer, and beside a Boost.Geometry R-tree of the layers' raster
+// boxes queried first and its candidates then tested. Each figure is the
+// time of one query; the R-tree is built once, outside the timing.
+//
+// Arguments: the layer count, then 0 for a flat page or 1 for 100 groups.
+
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "TarvoCore/graphics/interaction/SelectionHitTests.hpp"
+
+#include <benchmark/benchmark.h>
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace TarvoCore;
+using Backend = Foundation::GPU::DefaultBackend;
+using Controller = Graphics::Document::DocumentController<Backend>;
+using Node = Controller::Node;
+using Foundation::Locator::IndexPath;
+using Foundation::Locator::IndexPathList;
+namespace Detail = Graphics::Interaction::Support::Detail;
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using RPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using RBox = bg::model::box<RPoint>;
+using Entry = std::pair<RBox, std::size_t>;
+
+constexpr double spacing = 10.0;
+constexpr double side = 8.0;
+constexpr double tolerance = 3.0;
+constexpr double guideTolerance = 9.0;
+
+// A rectangle of `side` units at a grid place.
+[[nodiscard]] Data::PageLayer rectangleAt(double x, double y) {
+    Data::PageLayer layer;
+    layer.content = Data::PageRectangleShape{};
+    layer.transform.translate.x = Data::makeExpression(x);
+    layer.transform.translate.y = Data::makeExpression(y);
+    layer.transform.scale.x = Data::makeExpression(side);
+    layer.transform.scale.y = Data::makeExpression(side);
+    return layer;
+}
+
+// One page of `count` rectangles in a square grid, row by row; grouped, the
+// rows are dealt into 100 groups of count / 100 consecutive rectangles.
+struct Page {
+    std::shared_ptr<Graphics::Renderer::Context<Backend>> context =
+        Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(), Graphics::Renderer::PixelFormatOptions{});
+    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
+    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
+    Controller controller;
+    std::size_t columns = 1;
+    // Every page layer at every depth with its parent node.
+    std::vector<std::pair<const Node*, const Node*>> layers;
+    bgi::rtree<Entry, bgi::quadratic<16>> tree;
+
+    Page(std::size_t count, bool grouped) {
+        controller.context = context;
+        controller.solverController = solvers;
+        controller.messageController = bus;
+        columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+        Data::Document document;
+        Data::Page& page = document.pageList.append();
+        const std::size_t perGroup = grouped ? count / 100 : count;
+        Data::PageLayer* group = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            Data::PageLayer layer = rectangleAt(spacing * static_cast<double>(i % columns),
+                                                spacing * static_cast<double>(i / columns));
+            if (!grouped) {
+                page.layerList.append(std::move(layer));
+                continue;
+            }
+            if (i % perGroup == 0) {
+                group = &page.layerList.append();
+                group->content = Data::PageGroup{};
+            }
+            group->layerList.append(std::move(layer));
+        }
+        controller.setDocument(std::move(document));
+        // The page counts as shown without drawing resources for its nodes.
+        controller.shownPagePaths = IndexPathList{IndexPath{0}};
+        const Node& root = controller.pageTree.roots.front();
+        for (const Node& child : root.children) {
+            layers.emplace_back(&child, &root);
+            for (const Node& grandchild : child.children) {
+                layers.emplace_back(&grandchild, &child);
+            }
+        }
+        std::vector<Entry> entries;
+        entries.reserve(layers.size());
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const Foundation::Math::double4x4& r = layers[i].first->rasterMatrix;
+            entries.emplace_back(RBox{RPoint{r(3, 0), r(3, 1)}, RPoint{r(3, 0) + r(0, 0), r(3, 1) + r(1, 1)}}, i);
+        }
+        tree = bgi::rtree<Entry, bgi::quadratic<16>>(entries);
+    }
+
+    // Inside the rectangle at the middle of the grid.
+    [[nodiscard]] Detail::HitPoint point() const {
+        const double middle = spacing * static_cast<double>(columns / 2);
+        return {middle + 0.5 * side, middle + 0.5 * side};
+    }
+
+    // A box of a tenth of the page's width and height, about its middle.
+    [[nodiscard]] Detail::HitBox box() const {
+        const double extent = spacing * static_cast<double>(columns);
+        const double middle = 0.5 * extent;
+        return {{middle - 0.05 * extent, middle - 0.05 * extent}, {middle + 0.05 * extent, middle + 0.05 * extent}};
+    }
+};
+
+// The page of the arguments; the previous one is released when they change.
+[[nodiscard]] Page& pageFor(const benchmark::State& state) {
+    static std::unique_ptr<Page> page;
+    static std::pair<std::int64_t, std::int64_t> made{-1, -1};
+    const std::pair<std::int64_t, std::int64_t> wanted{state.range(0), state.range(1)};
+    if (made != wanted) {
+        page.reset();
+        page = std::make_unique<Page>(static_cast<std::size_t>(wanted.first), wanted.second != 0);
+        made = wanted;
+    }
+    return *page;
+}
+
+void finish(benchmark::State& state, std::size_t found) {
+    state.counters["found"] = static_cast<double>(found);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_PointSearch(benchmark::State& state) {
+    Page& page = pageFor(state);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = Detail::findInterceptingPageLayers(page.controller, page.point(), guideTolerance, tolerance).size();
+        benchmark::DoNotOptimize(found);
+    }
+    finish(state, found);
+}
+
+void BM_PointBruteForce(benchmark::State& state) {
+    Page& page = pageFor(state);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const auto& [node, parent] : page.layers) {
+            found += Detail::isInsidePageNode(*node, parent, page.point(), tolerance) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    finish(state, found);
+}
+
+void BM_PointRTree(benchmark::State& state) {
+    Page& page = pageFor(state);
+    std::size_t found = 0;
+    std::vector<Entry> candidates;
+    for (auto _ : state) {
+        const Detail::HitPoint p = page.point();
+        candidates.clear();
+        page.tree.query(bgi::intersects(RPoint{p[0], p[1]}), std::back_inserter(candidates));
+        found = 0;
+        for (const Entry& entry : candidates) {
+            const auto& [node, parent] = page.layers[entry.second];
+            found += Detail::isInsidePageNode(*node, parent, p, tolerance) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    finish(state, found);
+}
+
+// The layers the box touches, through the node search: eligible nodes only,
+// the page descended into, every layer tested and descended into.
+[[nodiscard]] IndexPathList touchedLayers(const Controller& controller, const Detail::HitBox& box) {
+    return controller.findPageChildNodesAt(
+        controller.shownPagePaths, [&](const Node* parent, const Node& node) -> Controller::FindResult {
+            if (!Detail::isEligibleNode(node)) {
+                return {.found = false, .stop = false, .descend = false, .next = true};
+            }
+            if (node.layer<Data::PageLayer>() == nullptr) {
+                return {.found = false, .stop = false, .descend = true, .next = true};
+            }
+            return {.found = Detail::isTouchingPageNode(node, parent, box), .stop = false, .descend = true, .next = true};
+        });
+}
+
+void BM_BoxSearch(benchmark::State& state) {
+    Page& page = pageFor(state);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = touchedLayers(page.controller, page.box()).size();
+        benchmark::DoNotOptimize(found);
+    }
+    finish(state, found);
+}
+
+void BM_BoxBruteForce(benchmark::State& state) {
+    Page& page = pageFor(state);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const auto& [node, parent] : page.layers) {
+            found += Detail::isTouchingPageNode(*node, parent, page.box()) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    finish(state, found);
+}
+
+void BM_BoxRTree(benchmark::State& state) {
+    Page& page = pageFor(state);
+    std::size_t found = 0;
+    std::vector<Entry> candidates;
+    for (auto _ : state) {
+        const Detail::HitBox b = page.box();
+        candidates.clear();
+        page.tree.query(bgi::intersects(RBox{RPoint{b.min[0], b.min[1]}, RPoint{b.max[0], b.max[1]}}),
+                        std::back_inserter(candidates));
+        found = 0;
+        for (const Entry& entry : candidates) {
+            const auto& [node, parent] = page.layers[entry.second];
+            found += Detail::isTouchingPageNode(*node, parent, b) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    finish(state, found);
+}
+
+// Every figure of one page before the next page is made.
+const bool registered = [] {
+    const std::pair<std::int64_t, std::int64_t> pages[] = {{10'000, 0}, {100'000, 0}, {10'000, 1}, {100'000, 1}};
+    const std::pair<const char*, void (*)(benchmark::State&)> figures[] = {
+        {"BM_PointSearch", BM_PointSearch}, {"BM_PointBruteForce", BM_PointBruteForce},
+        {"BM_PointRTree", BM_PointRTree},   {"BM_BoxSearch", BM_BoxSearch},
+        {"BM_BoxBruteForce", BM_BoxBruteForce}, {"BM_BoxRTree", BM_BoxRTree},
+    };
+    for (const auto& [count, grouped] : pages) {
+        for (const auto& [name, figure] : figures) {
+            benchmark::RegisterBenchmark(name, figure)->Args({count, grouped})->Unit(benchmark::kMicrosecond);
+        }
+    }
+    return true;
+}();
+
+} // namespace
