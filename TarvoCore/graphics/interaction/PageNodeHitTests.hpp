@@ -28,6 +28,7 @@
 #include "TarvoCore/graphics/document/shapes/UnitCircleMatrix.hpp"
 #include "TarvoCore/graphics/interaction/HitShapeReach.hpp"
 #include "TarvoCore/graphics/renderer/MaterialHitShape.hpp"
+#include "TarvoCore/math/AlignedBox.hpp"
 #include "TarvoCore/math/BezierSpan.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 #include "TarvoCore/math/Scalar.hpp"
@@ -45,6 +46,7 @@ namespace TarvoCore::Graphics::Interaction::Support::Detail {
 
 using HitPoint = Foundation::Math::Vector::vec<double, 2>;
 using HitMatrix = Foundation::Math::Matrix::matrix<double, 4, 4>;
+using HitBox = Foundation::Geometry::AlignedBox<HitPoint>;
 
 // ---- Node parts ------------------------------------------------------------
 
@@ -85,6 +87,36 @@ template <typename Backend>
         }
     }
     return true;
+}
+
+// The axis-aligned box of the unit cube under the model matrix.
+[[nodiscard]] inline HitBox unitBoundsOf(const HitMatrix& m) noexcept {
+    HitBox bounds;
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        double lo = m(3, axis);
+        double hi = m(3, axis);
+        for (std::size_t row = 0; row < 3; ++row) {
+            lo += std::min(m(row, axis), 0.0);
+            hi += std::max(m(row, axis), 0.0);
+        }
+        bounds.min[axis] = lo;
+        bounds.max[axis] = hi;
+    }
+    return bounds;
+}
+
+// Whether the point lies outside the node's unit bounds by more than a
+// rounding margin: then it lies outside every shape drawn inside the unit
+// square.
+[[nodiscard]] inline bool isClearOfUnitBounds(const HitMatrix& m, const HitPoint& p) noexcept {
+    const HitBox bounds = unitBoundsOf(m);
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        const double margin = 1e-9 * (1.0 + std::fabs(bounds.min[axis]) + std::fabs(bounds.max[axis]));
+        if (p[axis] < bounds.min[axis] - margin || p[axis] > bounds.max[axis] + margin) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The point taken into the node's unit square by the inverse model matrix.
@@ -211,6 +243,13 @@ template <typename Backend>
     namespace Nodes = Document::Nodes;
     if (const Data::PagePathShape* path = contentOf<Data::PagePathShape>(node)) {
         return isInsidePathGeometry(path->path, toUnitSquare(node, p));
+    }
+    // Rectangles, superellipses, polygons and stars lie inside the unit square.
+    constexpr std::size_t firstShape = Nodes::kindIndex<Data::PageRectangleShape>;
+    constexpr std::size_t lastShape = Nodes::kindIndex<Data::PageStarShape>;
+    static_assert(lastShape - firstShape == 3);
+    if (node.kind() >= firstShape && node.kind() <= lastShape && isClearOfUnitBounds(node.modelMatrix, p)) {
+        return false;
     }
     const auto unit = [&] { return Foundation::Math::Matrix::transformPoint(p, Utility::makeUnitCircleMatrix(node.modelMatrix)); };
     return std::visit(

@@ -31,7 +31,6 @@
 
 namespace TarvoCore::Graphics::Interaction::Support::Detail {
 
-using HitBox = Foundation::Geometry::AlignedBox<HitPoint>;
 using NodeBox = Foundation::Geometry::OrientedBox<HitPoint>;
 
 // Which sides of a leaf's outline some samples of a box fall on: inside its
@@ -64,22 +63,6 @@ struct LeafSides {
 
 [[nodiscard]] inline NodeBox orientedBoxOf(const HitBox& box) noexcept {
     return Foundation::Geometry::makeOrientedBox(box);
-}
-
-// The axis-aligned box of the unit cube under the model matrix.
-[[nodiscard]] inline HitBox unitBoundsOf(const HitMatrix& m) noexcept {
-    HitBox bounds;
-    for (std::size_t axis = 0; axis < 2; ++axis) {
-        double lo = m(3, axis);
-        double hi = m(3, axis);
-        for (std::size_t row = 0; row < 3; ++row) {
-            lo += std::min(m(row, axis), 0.0);
-            hi += std::max(m(row, axis), 0.0);
-        }
-        bounds.min[axis] = lo;
-        bounds.max[axis] = hi;
-    }
-    return bounds;
 }
 
 // ---- Eligibility and guides --------------------------------------------------------
@@ -251,10 +234,13 @@ template <typename Controller>
     using Node = typename Controller::Node;
     return controller.findPageChildNodesAt(
         controller.shownPagePaths, [&](const Node* parent, const Node& node) -> FindResult {
-            if (!isEligibleNode(node) || (node.isGroup() && node.children.empty())) {
+            // Eligibility with the layer looked up once.
+            const Data::PageLayer* layer = node.template layer<Data::PageLayer>();
+            if (!isShownNode(node) || (layer != nullptr && layer->locked) ||
+                (node.isGroup() && node.children.empty())) {
                 return FindResult{.found = false, .stop = false, .descend = false, .next = true};
             }
-            if (node.template layer<Data::PageLayer>() == nullptr) {
+            if (layer == nullptr) {
                 return FindResult{.found = false, .stop = false, .descend = true, .next = true};
             }
             const bool found = contentOf<Data::PageLineGuide>(node) != nullptr
