@@ -227,6 +227,31 @@ TEST_F(RectanglePie, RoundedCornersAndTheSquareBound) {
     }
 }
 
+TEST_F(PageNodeHitTests, ATurnedShapeIsTestedInItsOwnSpace) {
+    // A square turned by 45 degrees: corners (0, 0), (10, 10), (0, 20), (-10, 10).
+    setPage({layer(Data::PageRectangleShape{}), layer(Data::PageStarShape{})});
+    for (std::size_t i = 0; i < 2; ++i) {
+        Matrix4 m = Matrix4::identity();
+        m(0, 0) = 10.0, m(0, 1) = 10.0, m(1, 0) = -10.0, m(1, 1) = 10.0;
+        node({0, i}).modelMatrix = m;
+    }
+    const struct {
+        Point point;
+        bool inside;
+    } cases[] = {
+        {{0.0, 10.0}, true}, {{0.0, 1.0}, true}, {{9.0, 10.0}, true}, {{-9.5, 10.0}, true},
+        {{8.0, 1.0}, false}, // inside the axis-aligned bounds, outside the square
+        {{10.5, 10.0}, false}, {{0.0, -0.5}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Detail::isInsideLeafFill(node({0, 0}), c.point), std::optional<bool>(c.inside))
+            << c.point[0] << ", " << c.point[1];
+    }
+    // Outside the bounds of the turned frame a star is never inside; at its centre it is.
+    EXPECT_EQ(Detail::isInsideLeafFill(node({0, 1}), {30.0, 10.0}), std::optional<bool>(false));
+    EXPECT_EQ(Detail::isInsideLeafFill(node({0, 1}), {0.0, 10.0}), std::optional<bool>(true));
+}
+
 TEST_F(PageNodeHitTests, ASuperellipseExponentBelowFiveHundredthsActsAsFiveHundredths) {
     // Centred on the origin, so the unit space is the canvas itself; the
     // point lies inside the shape of exponent 0.05 and outside that of 0.04.
