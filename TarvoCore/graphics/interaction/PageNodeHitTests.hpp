@@ -193,6 +193,11 @@ template <typename Backend>
     if (ax > 1.0 || ay > 1.0) {
         return false;
     }
+    // Without radii no corner is rounded: only the pie can cut the square.
+    if (!(shape.topLeftRadius > 0.0) && !(shape.topRightRadius > 0.0) && !(shape.bottomLeftRadius > 0.0) &&
+        !(shape.bottomRightRadius > 0.0)) {
+        return isInsideShapePie(shape.startAngle, shape.endAngle, u);
+    }
     const Shader::RectangleShape record = Document::Nodes::Detail::makeRectangleShape(
         Foundation::Math::double4{shape.topLeftRadius, shape.topRightRadius, shape.bottomLeftRadius,
                                   shape.bottomRightRadius},
