@@ -65,6 +65,26 @@ struct LeafSides {
     return Foundation::Geometry::makeOrientedBox(box);
 }
 
+// Whether the oriented box of the unit square under m surely misses the
+// box: their axis-aligned bounds lie apart by more than a rounding margin.
+// The cheap first step of the oriented-box test, never its replacement.
+[[nodiscard]] inline bool isClearOfBox(const HitMatrix& m, const HitBox& box) noexcept {
+    const HitBox bounds = unitBoundsOf(m);
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        const double margin = 1e-9 * (1.0 + std::fabs(bounds.min[axis]) + std::fabs(bounds.max[axis]) +
+                                      std::fabs(box.min[axis]) + std::fabs(box.max[axis]));
+        if (bounds.max[axis] + margin < box.min[axis] || bounds.min[axis] - margin > box.max[axis]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the box meets the oriented box of the unit square under m.
+[[nodiscard]] inline bool isMeetingBox(const HitMatrix& m, const HitBox& box) noexcept {
+    return !isClearOfBox(m, box) && Foundation::Geometry::intersectionTest(orientedBoxOf(box), orientedBoxOf(m));
+}
+
 // ---- Eligibility and guides --------------------------------------------------------
 
 // Whether a node and its subtree take part in a search: visible, an opacity
@@ -129,8 +149,7 @@ template <typename Backend>
 template <typename Backend>
 [[nodiscard]] bool isTouchingLeafNode(const Document::Nodes::Node<Backend>& node,
                                       const Renderer::MaterialHitShape* shape, const HitBox& box) {
-    const NodeBox nodeBox = orientedBoxOf(node.modelMatrix);
-    if (!Foundation::Geometry::intersectionTest(orientedBoxOf(grownBox(box, hitShapeReach(shape))), nodeBox)) {
+    if (!isMeetingBox(node.modelMatrix, grownBox(box, hitShapeReach(shape)))) {
         return false;
     }
     const HitBox bounds = unitBoundsOf(node.modelMatrix);
@@ -162,7 +181,7 @@ template <typename Backend>
     }
 
     if (!isInsideLeafFill(node, box.min)) {
-        return Foundation::Geometry::intersectionTest(orientedBoxOf(box), nodeBox);
+        return isMeetingBox(node.modelMatrix, box);
     }
     if (fills) {
         const LeafSides sides = leafSidesIn(node, box, 0.0);
@@ -190,11 +209,10 @@ template <typename Backend>
 [[nodiscard]] bool isTouchingPageNode(const Document::Nodes::Node<Backend>& node,
                                       std::type_identity_t<const Document::Nodes::Node<Backend>*> parent, const HitBox& box) {
     if (contentOf<Data::PageTarvoInclude>(node) != nullptr || contentOf<Data::PageImageInclude>(node) != nullptr) {
-        return Foundation::Geometry::intersectionTest(orientedBoxOf(box), orientedBoxOf(node.rasterMatrix));
+        return isMeetingBox(node.rasterMatrix, box);
     }
     if (!node.children.empty()) {
-        const HitBox grown = grownBox(box, hitShapeReach(hitShapeOf(&node)));
-        if (!Foundation::Geometry::intersectionTest(orientedBoxOf(grown), orientedBoxOf(node.rasterMatrix))) {
+        if (!isMeetingBox(node.rasterMatrix, grownBox(box, hitShapeReach(hitShapeOf(&node))))) {
             return false;
         }
         for (const Document::Nodes::Node<Backend>& child : node.children) {
