@@ -15,12 +15,43 @@
 #include <memory>
 #include <optional>
 
+// The problems a build reports, numbered as the build numbers them.
+enum TarvoCoreEnumBuildIssueCode : NSUInteger {
+    TarvoCoreEnumBuildIssueCodeNoBuildGroups = 0,
+    TarvoCoreEnumBuildIssueCodeNoBuildTasks = 1,
+    TarvoCoreEnumBuildIssueCodeMissingBuildGroup = 2,
+    TarvoCoreEnumBuildIssueCodeNoOutputs = 3,
+    TarvoCoreEnumBuildIssueCodeEmptyFileName = 4,
+    TarvoCoreEnumBuildIssueCodeDuplicateOutputPath = 5,
+    TarvoCoreEnumBuildIssueCodeEmptyOutputPath = 6,
+    TarvoCoreEnumBuildIssueCodeDocumentNotSaved = 7,
+    TarvoCoreEnumBuildIssueCodeDirectoryNotWritable = 8,
+    TarvoCoreEnumBuildIssueCodeRenderFailed = 9,
+    TarvoCoreEnumBuildIssueCodeEncodeFailed = 10,
+    TarvoCoreEnumBuildIssueCodeFileWriteFailed = 11,
+    TarvoCoreEnumBuildIssueCodeUnsupportedExportOption = 12,
+    TarvoCoreEnumBuildIssueCodeUnsupportedFormatOption = 13,
+    TarvoCoreEnumBuildIssueCodeMissingInclude = 14,
+    TarvoCoreEnumBuildIssueCodeColorProfileNotFound = 15,
+    TarvoCoreEnumBuildIssueCodeFormatOptionSubstituted = 16,
+    TarvoCoreEnumBuildIssueCodeEmptyImage = 17,
+    TarvoCoreEnumBuildIssueCodeSlicingExceedsImage = 18,
+    TarvoCoreEnumBuildIssueCodeSpriteTooLarge = 19,
+    TarvoCoreEnumBuildIssueCodeDuplicateSpriteName = 20,
+    TarvoCoreEnumBuildIssueCodeIncludeUnreadable = 21,
+    TarvoCoreEnumBuildIssueCodeIncludeInvalid = 22,
+    TarvoCoreEnumBuildIssueCodeIncludeBadPage = 23,
+    TarvoCoreEnumBuildIssueCodeIncludeCycle = 24,
+    TarvoCoreEnumBuildIssueCodeIncludeTooDeep = 25,
+    TarvoCoreEnumBuildIssueCodeLayerHidden = 26,
+};
+
 class TarvoCoreDataBuildIssue final : public TarvoCoreObject {
 public:
     [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataBuildIssue"; }
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataBuildIssue> init() { return std::make_shared<TarvoCoreDataBuildIssue>(); }
 
-    // TarvoCoreEnumBuildIssueCode: 0 noBuildGroups to 26 layerHidden.
+    // A TarvoCoreEnumBuildIssueCode.
     [[nodiscard]] NSUInteger code() const { return code_.get(); }
     void setCode(NSUInteger code) { code_.set(code); }
     // 0 warning, 1 error.

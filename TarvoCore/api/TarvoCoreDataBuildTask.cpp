@@ -55,7 +55,7 @@ std::shared_ptr<TarvoCoreDataBuildExportVariant> TarvoCoreDataBuildTask::exportO
 
 void TarvoCoreDataBuildTask::setExportOptions(const std::shared_ptr<TarvoCoreDataBuildExportVariant>& exportOptions)
 {
-    setMember(&Data::BuildTask::exportOptions, exportOptions);
+    setMember(&Data::BuildTask::exportOptions, exportOptions, "exportOptions");
 }
 
 std::shared_ptr<TarvoCoreDataBuildFormatVariant> TarvoCoreDataBuildTask::formatOptions()
@@ -65,7 +65,7 @@ std::shared_ptr<TarvoCoreDataBuildFormatVariant> TarvoCoreDataBuildTask::formatO
 
 void TarvoCoreDataBuildTask::setFormatOptions(const std::shared_ptr<TarvoCoreDataBuildFormatVariant>& formatOptions)
 {
-    setMember(&Data::BuildTask::formatOptions, formatOptions);
+    setMember(&Data::BuildTask::formatOptions, formatOptions, "formatOptions");
 }
 
 TarvoCoreString TarvoCoreDataBuildGroup::name() const
@@ -82,4 +82,27 @@ TarvoCoreArray<TarvoCoreDataBuildTask> TarvoCoreDataBuildGroup::tasks()
 {
     const auto element = impl();
     return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataBuildTask>(cache(), element->taskList);
+}
+
+const TarvoCorePropertyTable& TarvoCoreDataBuildTask::properties()
+{
+    using C = TarvoCoreDataBuildTask;
+    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
+        TarvoCoreProperty::make<&C::name, &C::setName>("name"),
+        TarvoCoreProperty::make<&C::path, &C::setPath>("path"),
+        TarvoCoreProperty::make<&C::nameTransform, &C::setNameTransform>("nameTransform"),
+        TarvoCoreProperty::make<&C::exportOptions, &C::setExportOptions>("exportOptions"),
+        TarvoCoreProperty::make<&C::formatOptions, &C::setFormatOptions>("formatOptions"),
+    });
+    return table;
+}
+
+const TarvoCorePropertyTable& TarvoCoreDataBuildGroup::properties()
+{
+    using C = TarvoCoreDataBuildGroup;
+    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
+        TarvoCoreProperty::make<&C::name, &C::setName>("name"),
+        TarvoCoreProperty::make<&C::tasks, &C::template setTasks<TarvoCoreObject>>("tasks"),
+    });
+    return table;
 }

@@ -6,7 +6,7 @@
 //   auto group = document->buildGroups().front();
 //   auto task = group->tasks().front();
 //   task->setPath(TarvoCoreURL::URLWithString("icons/"));   // relative to the document
-//   task->setNameTransform(3);                              // SnakeCase; no range check
+//   task->setNameTransform(TarvoCoreEnumBuildNameTransformSnakeCase);
 //   group->setTasks({task, other});                         // shares the tasks' elements
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); setTasks throws
@@ -17,16 +17,25 @@
 #include "TarvoCore/api/TarvoCoreURL.hpp"
 #include "TarvoCore/data/BuildGroup.hpp"
 
+// How a task turns layer names into file names.
+enum TarvoCoreEnumBuildNameTransform : NSUInteger {
+    TarvoCoreEnumBuildNameTransformNone = 0,
+    TarvoCoreEnumBuildNameTransformCamelCase = 1,
+    TarvoCoreEnumBuildNameTransformPascalCase = 2,
+    TarvoCoreEnumBuildNameTransformSnakeCase = 3,
+    TarvoCoreEnumBuildNameTransformKebabCase = 4,
+};
+
 class TarvoCoreDataBuildTask final : public TarvoCoreDataWrapper<TarvoCoreDataBuildTask, TarvoCore::Data::BuildTask> {
 public:
-    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataBuildTask"; }
+    static constexpr std::string_view kClassName = "TarvoCoreDataBuildTask";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
     [[nodiscard]] TarvoCoreString name() const;
     void setName(const TarvoCoreString& name);
     [[nodiscard]] TarvoCoreURL path() const;
     void setPath(const TarvoCoreURL& path);
-    // TarvoCoreEnumBuildNameTransform: 0 None, 1 CamelCase, 2 PascalCase,
-    // 3 SnakeCase, 4 KebabCase. The low 32 bits are stored unchecked.
+    // A TarvoCoreEnumBuildNameTransform; the low 32 bits are stored unchecked.
     [[nodiscard]] NSUInteger nameTransform() const;
     void setNameTransform(NSUInteger nameTransform);
 
@@ -41,7 +50,8 @@ public:
 class TarvoCoreDataBuildGroup final
     : public TarvoCoreDataWrapper<TarvoCoreDataBuildGroup, TarvoCore::Data::BuildGroup> {
 public:
-    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataBuildGroup"; }
+    static constexpr std::string_view kClassName = "TarvoCoreDataBuildGroup";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
     [[nodiscard]] TarvoCoreString name() const;
     void setName(const TarvoCoreString& name);

@@ -19,11 +19,13 @@
 class TarvoCoreDataBuildExportVariant final
     : public TarvoCoreDataWrapper<TarvoCoreDataBuildExportVariant, TarvoCore::Data::BuildExportVariant> {
 public:
-    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataBuildExportVariant"; }
+    static constexpr std::string_view kClassName = "TarvoCoreDataBuildExportVariant";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties();
 };
 
 class TarvoCoreDataBuildFormatVariant final
     : public TarvoCoreDataWrapper<TarvoCoreDataBuildFormatVariant, TarvoCore::Data::BuildFormatVariant> {
 public:
-    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataBuildFormatVariant"; }
+    static constexpr std::string_view kClassName = "TarvoCoreDataBuildFormatVariant";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties();
 };

@@ -173,3 +173,15 @@ TarvoCoreDataDocument::indexPathsOfPageLayersWithKeys(const TarvoCoreArray<Tarvo
     }
     return found;
 }
+
+const TarvoCorePropertyTable& TarvoCoreDataDocument::properties()
+{
+    using C = TarvoCoreDataDocument;
+    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
+        TarvoCoreProperty::make<&C::version>("version"),
+        TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
+        TarvoCoreProperty::make<&C::buildGroups, &C::template setBuildGroups<TarvoCoreObject>>("buildGroups"),
+        TarvoCoreProperty::make<&C::pages, &C::template setPages<TarvoCoreObject>>("pages"),
+    });
+    return table;
+}

@@ -29,14 +29,6 @@
 #include <unordered_map>
 #include <vector>
 
-// The three components of a document's version.
-struct TarvoCoreDataVersion {
-    NSInteger major = 0;
-    NSInteger minor = 0;
-    NSInteger patch = 0;
-    [[nodiscard]] friend bool operator==(const TarvoCoreDataVersion&, const TarvoCoreDataVersion&) = default;
-};
-
 // NSIndexSet: ascending indexes.
 using TarvoCoreIndexSet = std::set<NSUInteger>;
 
@@ -44,7 +36,8 @@ class TarvoCoreDataDocument final : public TarvoCoreDataWrapper<TarvoCoreDataDoc
 public:
     using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
 
-    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataDocument"; }
+    static constexpr std::string_view kClassName = "TarvoCoreDataDocument";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
     [[nodiscard]] TarvoCoreDataVersion version() const;
     [[nodiscard]] TarvoCoreSize size() const;

@@ -31,3 +31,14 @@ void TarvoCoreDataLayerBuilding::setFileName(const TarvoCoreString& fileName)
 {
     impl()->fileName = TarvoCoreToString(fileName);
 }
+
+const TarvoCorePropertyTable& TarvoCoreDataLayerBuilding::properties()
+{
+    using C = TarvoCoreDataLayerBuilding;
+    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
+        TarvoCoreProperty::make<&C::isDisabled, &C::setDisabled>("disabled"),
+        TarvoCoreProperty::make<&C::buildGroupKey, &C::setBuildGroupKey>("buildGroupKey"),
+        TarvoCoreProperty::make<&C::fileName, &C::setFileName>("fileName"),
+    });
+    return table;
+}

@@ -16,7 +16,8 @@
 class TarvoCoreDataLayerBuilding final
     : public TarvoCoreDataWrapper<TarvoCoreDataLayerBuilding, TarvoCore::Data::LayerBuilding> {
 public:
-    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataLayerBuilding"; }
+    static constexpr std::string_view kClassName = "TarvoCoreDataLayerBuilding";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
     [[nodiscard]] bool isDisabled() const;
     void setDisabled(bool disabled);

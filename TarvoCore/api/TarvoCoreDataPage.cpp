@@ -25,11 +25,22 @@ std::shared_ptr<TarvoCoreDataLayerBuilding> TarvoCoreDataPage::building()
 
 void TarvoCoreDataPage::setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building)
 {
-    setMember(&TarvoCore::Data::Page::building, building);
+    setMember(&TarvoCore::Data::Page::building, building, "building");
 }
 
 TarvoCoreArray<TarvoCoreDataPageLayer> TarvoCoreDataPage::layers()
 {
     const auto element = impl();
     return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataPageLayer>(cache(), element->layerList);
+}
+
+const TarvoCorePropertyTable& TarvoCoreDataPage::properties()
+{
+    using C = TarvoCoreDataPage;
+    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
+        TarvoCoreProperty::make<&C::name, &C::setName>("name"),
+        TarvoCoreProperty::make<&C::building, &C::setBuilding>("building"),
+        TarvoCoreProperty::make<&C::layers, &C::template setLayers<TarvoCoreObject>>("layers"),
+    });
+    return table;
 }

@@ -19,7 +19,8 @@
 
 class TarvoCoreDataPage final : public TarvoCoreDataWrapper<TarvoCoreDataPage, TarvoCore::Data::Page> {
 public:
-    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataPage"; }
+    static constexpr std::string_view kClassName = "TarvoCoreDataPage";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
     [[nodiscard]] TarvoCoreString name() const;
     void setName(const TarvoCoreString& name);

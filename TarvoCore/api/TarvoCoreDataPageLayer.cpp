@@ -55,11 +55,25 @@ std::shared_ptr<TarvoCoreDataLayerBuilding> TarvoCoreDataPageLayer::building()
 
 void TarvoCoreDataPageLayer::setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building)
 {
-    setMember(&TarvoCore::Data::PageLayer::building, building);
+    setMember(&TarvoCore::Data::PageLayer::building, building, "building");
 }
 
 TarvoCoreArray<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layers()
 {
     const auto element = impl();
     return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataPageLayer>(cache(), element->layerList);
+}
+
+const TarvoCorePropertyTable& TarvoCoreDataPageLayer::properties()
+{
+    using C = TarvoCoreDataPageLayer;
+    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
+        TarvoCoreProperty::make<&C::name, &C::setName>("name"),
+        TarvoCoreProperty::make<&C::isHidden, &C::setHidden>("hidden"),
+        TarvoCoreProperty::make<&C::isLocked, &C::setLocked>("locked"),
+        TarvoCoreProperty::make<&C::isExpanded, &C::setExpanded>("expanded"),
+        TarvoCoreProperty::make<&C::building, &C::setBuilding>("building"),
+        TarvoCoreProperty::make<&C::layers, &C::template setLayers<TarvoCoreObject>>("layers"),
+    });
+    return table;
 }

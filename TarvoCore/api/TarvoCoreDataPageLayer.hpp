@@ -21,7 +21,8 @@
 
 class TarvoCoreDataPageLayer final : public TarvoCoreDataWrapper<TarvoCoreDataPageLayer, TarvoCore::Data::PageLayer> {
 public:
-    [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreDataPageLayer"; }
+    static constexpr std::string_view kClassName = "TarvoCoreDataPageLayer";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
     [[nodiscard]] TarvoCoreString name() const;
     void setName(const TarvoCoreString& name);

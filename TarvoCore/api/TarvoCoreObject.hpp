@@ -6,6 +6,7 @@
 //   page->className();                          // "TarvoCoreDataPage"
 //   TarvoCoreCache& cache = page->cache();      // made on first use
 //   cache.object(&element.building);            // the client object cached there, or null
+//   page->valueForKey("name");  page->setValueForKey("Board", "name");   // TarvoCoreProperty.hpp
 //
 // Client objects are always held by std::shared_ptr; a null pointer stands
 // for nil. The cache keys are addresses inside the object's core element:
@@ -24,6 +25,9 @@
 #include <unordered_map>
 #include <vector>
 
+class TarvoCorePropertyTable;
+class TarvoCoreValue;
+
 class TarvoCoreObject {
 public:
     TarvoCoreObject() noexcept = default;
@@ -33,6 +37,13 @@ public:
 
     // The client class's name, as error texts print it.
     [[nodiscard]] virtual std::string_view className() const noexcept = 0;
+
+    // The properties offered by name; null for a class that offers none.
+    [[nodiscard]] virtual const TarvoCorePropertyTable* propertyTable() const noexcept { return nullptr; }
+
+    // Access by name (TarvoCoreProperty.hpp, which defines them).
+    [[nodiscard]] TarvoCoreValue valueForKey(std::string_view name);
+    void setValueForKey(const TarvoCoreValue& value, std::string_view name);
 };
 
 // The class name of an object, "(null)" for nil.

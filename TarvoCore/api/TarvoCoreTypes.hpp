@@ -3,6 +3,9 @@
 //
 //   NSUInteger count = 3;  NSInteger index = TarvoCoreNotFound;
 //   TarvoCoreSize size{128.0, 64.0};            // width, height
+//   TarvoCoreRect box{{16, 16}, {32, 32}};      // origin, size
+//   TarvoCoreEdgeInsets insets{10, 0, 0, 20};   // top, left, bottom, right
+//   TarvoCoreDataVector axis{0, 0, -1};         // x, y, z
 //   TarvoCoreData bytes;                        // NSData: a byte buffer
 //   TarvoCoreString name = "Logo";              // NSString: UTF-8 text, or nil
 
@@ -24,6 +27,45 @@ struct TarvoCoreSize {
     double width = 0.0;
     double height = 0.0;
     [[nodiscard]] friend bool operator==(const TarvoCoreSize&, const TarvoCoreSize&) = default;
+};
+
+// CGPoint: an x and a y.
+struct TarvoCorePoint {
+    double x = 0.0;
+    double y = 0.0;
+    [[nodiscard]] friend bool operator==(const TarvoCorePoint&, const TarvoCorePoint&) = default;
+};
+
+// CGRect: an origin and a size.
+struct TarvoCoreRect {
+    TarvoCorePoint origin{};
+    TarvoCoreSize size{};
+    [[nodiscard]] friend bool operator==(const TarvoCoreRect&, const TarvoCoreRect&) = default;
+};
+
+// NSEdgeInsets: the four insets, in this order.
+struct TarvoCoreEdgeInsets {
+    double top = 0.0;
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+    [[nodiscard]] friend bool operator==(const TarvoCoreEdgeInsets&, const TarvoCoreEdgeInsets&) = default;
+};
+
+// Three doubles, passed by value.
+struct TarvoCoreDataVector {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    [[nodiscard]] friend bool operator==(const TarvoCoreDataVector&, const TarvoCoreDataVector&) = default;
+};
+
+// The three components of a document's version.
+struct TarvoCoreDataVersion {
+    NSInteger major = 0;
+    NSInteger minor = 0;
+    NSInteger patch = 0;
+    [[nodiscard]] friend bool operator==(const TarvoCoreDataVersion&, const TarvoCoreDataVersion&) = default;
 };
 
 // NSData: bytes owned by value.

@@ -1,5 +1,7 @@
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
 
+#include "TarvoCore/api/TarvoCoreDataObject.hpp"
+
 #include "TarvoCore/foundation/Debug.hpp"
 
 namespace Detail {
@@ -7,6 +9,11 @@ namespace Detail {
 void throwNullImplementation()
 {
     throw std::runtime_error("Implementation pointer was null.");
+}
+
+void throwArgumentRequired(std::string_view name)
+{
+    throw std::invalid_argument("The " + std::string(name) + " argument is required.");
 }
 
 void throwUnwrapFailure(const char* function, const TarvoCoreObject* object)

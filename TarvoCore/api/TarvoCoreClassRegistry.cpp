@@ -1,0 +1,66 @@
+#include "TarvoCore/api/TarvoCoreClassRegistry.hpp"
+
+#include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
+#include "TarvoCore/api/TarvoCoreDataBuildVariants.hpp"
+#include "TarvoCore/api/TarvoCoreDataDocument.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
+#include "TarvoCore/api/TarvoCoreDataPage.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Entry = TarvoCoreClassRegistry::Entry;
+
+[[nodiscard]] const std::vector<Entry>& registered()
+{
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> list{
+            Entry::of<TarvoCoreDataBuildExportVariant>(),
+            Entry::of<TarvoCoreDataBuildFormatVariant>(),
+            Entry::of<TarvoCoreDataBuildGroup>(),
+            Entry::of<TarvoCoreDataBuildTask>(),
+            Entry::of<TarvoCoreDataDocument>(),
+            Entry::of<TarvoCoreDataLayerBuilding>(),
+            Entry::of<TarvoCoreDataPage>(),
+            Entry::of<TarvoCoreDataPageLayer>(),
+        };
+        std::ranges::sort(list, {}, &Entry::className);
+        return list;
+    }();
+    return entries;
+}
+
+} // namespace
+
+std::span<const Entry> TarvoCoreClassRegistry::entries()
+{
+    return registered();
+}
+
+const Entry* TarvoCoreClassRegistry::entry(std::string_view className) noexcept
+{
+    const std::vector<Entry>& list = registered();
+    const auto found = std::ranges::lower_bound(list, className, {}, &Entry::className);
+    if (found == list.end() || found->className != className) {
+        return nullptr;
+    }
+    return &*found;
+}
+
+std::shared_ptr<TarvoCoreObject> TarvoCoreClassRegistry::make(std::string_view className)
+{
+    const Entry* found = entry(className);
+    return found != nullptr ? found->make() : nullptr;
+}
+
+std::shared_ptr<TarvoCoreObject> TarvoCoreClassRegistry::copy(const TarvoCoreObject& object)
+{
+    const Entry* found = entry(object.className());
+    if (found == nullptr || found->copy == nullptr) {
+        return nullptr;
+    }
+    return found->copy(object);
+}
