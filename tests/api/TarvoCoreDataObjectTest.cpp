@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -170,6 +171,125 @@ TEST(TarvoCoreDataBuildTask, NewTasksAndTheirVariantMembers) {
     EXPECT_EQ(task->path().absoluteString(), "icons/");
     task->setPath({});
     EXPECT_TRUE(task->impl()->path.empty());
+}
+
+// A closed set of two landed element types, to drive the variant frame.
+using TwoKinds = std::variant<Data::LayerBuilding, Data::BuildTask>;
+
+class TwoKindsVariant final : public TarvoCoreDataVariantWrapper<TwoKindsVariant, TwoKinds, TarvoCoreDataLayerBuilding,
+                                                                 TarvoCoreDataBuildTask> {
+public:
+    static constexpr std::string_view kClassName = "TwoKindsVariant";
+    static constexpr const char* kUnwrapFunction = "TwoKinds TarvoCoreDataUnwrapTwoKindsVariant(id<TarvoCoreDataObjectProtocol>  _Nonnull __strong)";
+    [[nodiscard]] static const TarvoCorePropertyTable& properties()
+    {
+        static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<TwoKindsVariant>({});
+        return table;
+    }
+};
+
+TEST(TarvoCoreDataVariantWrapper, ObjectIsTheCachedAliasOfTheActiveAlternative) {
+    const auto variant = TwoKindsVariant::init();
+    const auto first = variant->object();
+    EXPECT_EQ(variant->object(), first);
+    const auto building = std::dynamic_pointer_cast<TarvoCoreDataLayerBuilding>(first);
+    ASSERT_TRUE(building);
+    EXPECT_TRUE(building->key()->isEqualToKey(variant->key().get()));
+    building->setFileName("through the alternative");
+    EXPECT_EQ(std::get<Data::LayerBuilding>(*variant->impl()).fileName, "through the alternative");
+    EXPECT_EQ(variant->valueForKey("object"), TarvoCoreValue(first));
+}
+
+TEST(TarvoCoreDataVariantWrapper, SetObjectCopiesAndAnotherKindMakesANewObject) {
+    const auto variant = TwoKindsVariant::init();
+    const auto building = std::dynamic_pointer_cast<TarvoCoreDataLayerBuilding>(variant->object());
+
+    const auto same = TarvoCoreDataLayerBuilding::init();
+    same->setFileName("same kind");
+    variant->setObject(same);
+    EXPECT_EQ(variant->object(), building);
+    EXPECT_EQ(building->fileName(), "same kind");
+    EXPECT_TRUE(building->key()->isEqualToKey(same->key().get()));
+
+    const auto task = TarvoCoreDataBuildTask::init();
+    task->setName("task");
+    variant->setValueForKey(task, "object");
+    const auto now = std::dynamic_pointer_cast<TarvoCoreDataBuildTask>(variant->object());
+    ASSERT_TRUE(now);
+    EXPECT_NE(now, task);
+    EXPECT_EQ(now->name(), "task");
+    EXPECT_TRUE(variant->key()->isEqualToKey(task->key().get()));
+    task->setName("edited later");
+    EXPECT_EQ(now->name(), "task");
+}
+
+TEST(TarvoCoreDataVariantWrapper, AnObjectOfAFormerKindThrowsOnEveryAccess) {
+    const auto variant = TwoKindsVariant::init();
+    const auto building = std::dynamic_pointer_cast<TarvoCoreDataLayerBuilding>(variant->object());
+    variant->setObject(TarvoCoreDataBuildTask::init());
+    EXPECT_THROW((void)building->isDisabled(), std::bad_variant_access);
+    EXPECT_THROW(building->setFileName("stray"), std::bad_variant_access);
+    EXPECT_THROW((void)building->key(), std::bad_variant_access);
+    EXPECT_THROW((void)building->copy(), std::bad_variant_access);
+    EXPECT_THROW((void)building->valueForKey("fileName"), std::bad_variant_access);
+    EXPECT_EQ(std::get<Data::BuildTask>(*variant->impl()).name, "");
+}
+
+TEST(TarvoCoreDataVariantWrapper, ObjectsOfOtherClassesAreRefusedBeforeAnythingChanges) {
+    const auto variant = TwoKindsVariant::init();
+    variant->setObject(TarvoCoreDataBuildTask::init());
+    const auto key = variant->key();
+    const auto object = variant->object();
+    struct Case {
+        std::shared_ptr<TarvoCoreObject> given;
+        const char* name;
+    };
+    const Case cases[] = {{TarvoCoreDataPage::init(), "TarvoCoreDataPage"}, {nullptr, "(null)"}, {variant, "TwoKindsVariant"}};
+    for (const Case& entry : cases) {
+        try {
+            variant->setObject(entry.given);
+            ADD_FAILURE() << entry.name;
+        } catch (const TarvoCore::Foundation::Debug::Exception& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(std::string("Failed to unwrap object, because the type ") + entry.name +
+                                " is not supported."),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("TarvoCoreDataUnwrapTwoKindsVariant(id<TarvoCoreDataObjectProtocol>  _Nonnull __strong)"),
+                      std::string::npos)
+                << text;
+        }
+        EXPECT_TRUE(variant->key()->isEqualToKey(key.get()));
+        EXPECT_EQ(variant->object(), object);
+    }
+}
+
+TEST(TarvoCoreDataObject, MemberSettersRefuseAnEmptyHandleNamingTheArgument) {
+    const auto layer = TarvoCoreDataPageLayer::init();
+    layer->building()->setFileName("kept");
+    const auto task = TarvoCoreDataBuildTask::init();
+    struct Case {
+        std::function<void()> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { layer->setBuilding(nullptr); }, "The building argument is required."},
+        {[&] { TarvoCoreDataPage::init()->setBuilding(nullptr); }, "The building argument is required."},
+        {[&] { task->setExportOptions(nullptr); }, "The exportOptions argument is required."},
+        {[&] { task->setFormatOptions(nullptr); }, "The formatOptions argument is required."},
+    };
+    for (const Case& entry : cases) {
+        try {
+            entry.call();
+            ADD_FAILURE() << entry.message;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_STREQ(error.what(), entry.message);
+        }
+    }
+    EXPECT_EQ(layer->building()->fileName(), "kept");
+    // Setting a member from its own object changes nothing.
+    layer->setBuilding(layer->building());
+    EXPECT_EQ(layer->building()->fileName(), "kept");
 }
 
 } // namespace
