@@ -1,0 +1,98 @@
+// What access by name costs over the typed accessors: 100,000 reads and
+// writes of a page layer's name, hidden flag and building member, by name
+// and typed, run side by side (time per read and write pair).
+
+#include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+#include "TarvoCore/api/TarvoCoreValue.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kEdits = 100000;
+
+void TypedName(benchmark::State& state) {
+    const auto layer = TarvoCoreDataPageLayer::init();
+    const TarvoCoreString names[2] = {std::string("first layer"), std::string("second layer")};
+    for (auto _ : state) {
+        for (int i = 0; i < kEdits; ++i) {
+            layer->setName(names[i & 1]);
+            benchmark::DoNotOptimize(layer->name());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(TypedName);
+
+void ByNameName(benchmark::State& state) {
+    const auto layer = TarvoCoreDataPageLayer::init();
+    const TarvoCoreValue names[2] = {"first layer", "second layer"};
+    for (auto _ : state) {
+        for (int i = 0; i < kEdits; ++i) {
+            layer->setValueForKey(names[i & 1], "name");
+            benchmark::DoNotOptimize(layer->valueForKey("name"));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(ByNameName);
+
+void TypedHidden(benchmark::State& state) {
+    const auto layer = TarvoCoreDataPageLayer::init();
+    for (auto _ : state) {
+        for (int i = 0; i < kEdits; ++i) {
+            layer->setHidden((i & 1) != 0);
+            benchmark::DoNotOptimize(layer->isHidden());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(TypedHidden);
+
+void ByNameHidden(benchmark::State& state) {
+    const auto layer = TarvoCoreDataPageLayer::init();
+    for (auto _ : state) {
+        for (int i = 0; i < kEdits; ++i) {
+            layer->setValueForKey((i & 1) != 0, "hidden");
+            benchmark::DoNotOptimize(layer->valueForKey("hidden"));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(ByNameHidden);
+
+// A member record: the read finds the cached member object, the write
+// copies another layer's record in.
+void TypedMember(benchmark::State& state) {
+    const auto layer = TarvoCoreDataPageLayer::init();
+    const auto other = TarvoCoreDataPageLayer::init();
+    other->building()->setFileName("other");
+    const auto building = other->building();
+    for (auto _ : state) {
+        for (int i = 0; i < kEdits; ++i) {
+            layer->setBuilding(building);
+            benchmark::DoNotOptimize(layer->building());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(TypedMember);
+
+void ByNameMember(benchmark::State& state) {
+    const auto layer = TarvoCoreDataPageLayer::init();
+    const auto other = TarvoCoreDataPageLayer::init();
+    other->building()->setFileName("other");
+    const TarvoCoreValue building = other->building();
+    for (auto _ : state) {
+        for (int i = 0; i < kEdits; ++i) {
+            layer->setValueForKey(building, "building");
+            benchmark::DoNotOptimize(layer->valueForKey("building"));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(ByNameMember);
+
+} // namespace
