@@ -13,15 +13,6 @@ namespace Hash = TarvoCore::Foundation::Hash;
 
 namespace {
 
-template <typename T>
-const std::shared_ptr<T>& required(const std::shared_ptr<T>& object, const char* what)
-{
-    if (!object) {
-        throw std::invalid_argument(std::string("The ") + what + " argument is required.");
-    }
-    return object;
-}
-
 [[nodiscard]] TarvoCoreString textOrNil(const std::string& text)
 {
     if (text.empty()) {
@@ -111,7 +102,7 @@ std::shared_ptr<TarvoCoreProgress> TarvoCoreActionBuild::buildDocument(const std
                                                                       const TarvoCoreURL& documentURL, Completion completion)
 {
     const auto build = impl();
-    const auto element = required(document, "document")->impl();
+    const auto element = TarvoCoreRequired(document, "document")->impl();
     auto progress = TarvoCoreProgress::discreteProgressWithTotalUnitCount(-1);
     build->buildDocument(*element, TarvoCoreToURI(documentURL), makeBuildCompletion(std::move(completion)),
                          makeBuildControl(progress));
@@ -122,7 +113,7 @@ std::shared_ptr<TarvoCoreProgress> TarvoCoreActionBuild::dryRunDocument(const st
                                                                        const TarvoCoreURL& documentURL, Completion completion)
 {
     const auto build = impl();
-    const auto element = required(document, "document")->impl();
+    const auto element = TarvoCoreRequired(document, "document")->impl();
     auto progress = TarvoCoreProgress::discreteProgressWithTotalUnitCount(-1);
     Action::BuildControl control = makeBuildControl(progress);
     control.dryRun = true;
@@ -135,8 +126,8 @@ std::shared_ptr<TarvoCoreProgress> TarvoCoreActionBuild::buildLayer(const std::s
                                                                    const TarvoCoreURL& documentURL, Completion completion)
 {
     const auto build = impl();
-    const auto layerElement = required(layer, "layer")->impl();
-    const auto element = required(document, "document")->impl();
+    const auto layerElement = TarvoCoreRequired(layer, "layer")->impl();
+    const auto element = TarvoCoreRequired(document, "document")->impl();
     auto progress = TarvoCoreProgress::discreteProgressWithTotalUnitCount(-1);
     build->buildLayer(*layerElement, *element, TarvoCoreToURI(documentURL), makeBuildCompletion(std::move(completion)),
                       makeBuildControl(progress));
@@ -148,8 +139,8 @@ std::shared_ptr<TarvoCoreProgress> TarvoCoreActionBuild::buildGroup(const std::s
                                                                    const TarvoCoreURL& documentURL, Completion completion)
 {
     const auto build = impl();
-    const Hash::Key groupKey = required(group, "group")->impl()->key;
-    const auto element = required(document, "document")->impl();
+    const Hash::Key groupKey = TarvoCoreRequired(group, "group")->impl()->key;
+    const auto element = TarvoCoreRequired(document, "document")->impl();
     auto progress = TarvoCoreProgress::discreteProgressWithTotalUnitCount(-1);
     build->buildGroup(groupKey, *element, TarvoCoreToURI(documentURL), makeBuildCompletion(std::move(completion)),
                       makeBuildControl(progress));
@@ -160,7 +151,7 @@ void TarvoCoreActionBuild::buildDocument(const std::shared_ptr<TarvoCoreDataDocu
                                          const TarvoCoreURL& documentURL)
 {
     const auto build = impl();
-    const auto element = required(document, "document")->impl();
+    const auto element = TarvoCoreRequired(document, "document")->impl();
     build->buildDocument(*element, TarvoCoreToURI(documentURL), {}, controlWithoutProgress());
 }
 
@@ -169,20 +160,20 @@ void TarvoCoreActionBuild::buildLayer(const std::shared_ptr<TarvoCoreDataPageLay
                                       const TarvoCoreURL& documentURL)
 {
     const auto build = impl();
-    const auto layerElement = required(layer, "layer")->impl();
-    const auto element = required(document, "document")->impl();
+    const auto layerElement = TarvoCoreRequired(layer, "layer")->impl();
+    const auto element = TarvoCoreRequired(document, "document")->impl();
     build->buildLayer(*layerElement, *element, TarvoCoreToURI(documentURL), {}, controlWithoutProgress());
 }
 
 std::shared_ptr<TarvoCoreDataBuildFormatSupport>
 TarvoCoreActionBuild::supportForFormatOptions(const std::shared_ptr<TarvoCoreDataBuildFormatVariant>& options) const
 {
-    const auto variant = required(options, "options")->impl();
+    const auto variant = TarvoCoreRequired(options, "options")->impl();
     return TarvoCoreDataBuildFormatSupport::initWithSupport(Action::formatSupportFor(*variant));
 }
 
 bool TarvoCoreActionBuild::supportsExportOptions(const std::shared_ptr<TarvoCoreDataBuildExportVariant>& options) const
 {
-    const auto variant = required(options, "options")->impl();
+    const auto variant = TarvoCoreRequired(options, "options")->impl();
     return !std::holds_alternative<TarvoCore::Data::BuildExportMipmap>(*variant);
 }

@@ -58,10 +58,7 @@ constexpr const char* kNotADocument = "The unserialised document was not of the 
 
 [[nodiscard]] std::shared_ptr<Data::Document> documentOf(const std::shared_ptr<TarvoCoreDataDocument>& document)
 {
-    if (!document) {
-        throw std::invalid_argument("The document argument is required.");
-    }
-    return document->impl();
+    return TarvoCoreRequired(document, "document")->impl();
 }
 
 } // namespace

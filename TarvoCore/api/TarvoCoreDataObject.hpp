@@ -42,12 +42,6 @@
 #include <utility>
 #include <variant>
 
-namespace Detail {
-
-// Throws the misuse error of an empty required handle.
-[[noreturn]] void throwArgumentRequired(std::string_view name);
-
-} // namespace Detail
 
 // The protocol every data class adopts.
 class TarvoCoreDataObjectProtocol : public TarvoCoreObject {

@@ -1,7 +1,5 @@
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
 
-#include "TarvoCore/api/TarvoCoreDataObject.hpp"
-
 #include "TarvoCore/foundation/Debug.hpp"
 
 namespace Detail {

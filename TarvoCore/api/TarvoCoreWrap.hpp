@@ -43,7 +43,21 @@ namespace Detail {
 // Throws the unwrap failure for the object, naming the routine.
 [[noreturn]] void throwUnwrapFailure(const char* function, const TarvoCoreObject* object);
 
+// Throws std::invalid_argument "The <name> argument is required.".
+[[noreturn]] void throwArgumentRequired(std::string_view name);
+
 } // namespace Detail
+
+// The handle itself; std::invalid_argument "The <name> argument is
+// required." when it is empty.
+template <typename T>
+const std::shared_ptr<T>& TarvoCoreRequired(const std::shared_ptr<T>& object, std::string_view name)
+{
+    if (!object) {
+        Detail::throwArgumentRequired(name);
+    }
+    return object;
+}
 
 // A new client object that solely owns a new core object made from the value.
 template <typename Client, typename Value>
