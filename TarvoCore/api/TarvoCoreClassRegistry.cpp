@@ -3,9 +3,11 @@
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildVariants.hpp"
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
+#include "TarvoCore/api/TarvoCoreDataExpression.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+#include "TarvoCore/api/TarvoCoreDataTransform.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -23,9 +25,21 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataBuildGroup>(),
             Entry::of<TarvoCoreDataBuildTask>(),
             Entry::of<TarvoCoreDataDocument>(),
+            Entry::of<TarvoCoreDataExpressionEquation>(),
+            Entry::of<TarvoCoreDataExpressionValue>(),
+            Entry::of<TarvoCoreDataExpressionVariant>(),
+            Entry::of<TarvoCoreDataExpressionVector>(),
             Entry::of<TarvoCoreDataLayerBuilding>(),
             Entry::of<TarvoCoreDataPage>(),
             Entry::of<TarvoCoreDataPageLayer>(),
+            Entry::of<TarvoCoreDataTransformCenterRotate>(),
+            Entry::of<TarvoCoreDataTransformCenterScale>(),
+            Entry::of<TarvoCoreDataTransformCenterShear>(),
+            Entry::of<TarvoCoreDataTransformRotate>(),
+            Entry::of<TarvoCoreDataTransformScale>(),
+            Entry::of<TarvoCoreDataTransformShear>(),
+            Entry::of<TarvoCoreDataTransformTranslate>(),
+            Entry::of<TarvoCoreDataTransformVariant>(),
         };
         std::ranges::sort(list, {}, &Entry::className);
         return list;

@@ -120,7 +120,15 @@ TEST(TarvoCoreClassRegistry, EveryClassMakesCopiesAndRoundTripsEachProperty) {
                 continue;
             }
             SCOPED_TRACE(std::string(property.name));
-            const TarvoCoreValue sample = sampleFor(property);
+            TarvoCoreValue sample = sampleFor(property);
+            if (property.kind == TarvoCoreValueKind::object && property.className.empty()) {
+                // A variant's object: a copy of the current one under a new key.
+                const auto current = std::get<std::shared_ptr<TarvoCoreObject>>(object->valueForKey(property.name));
+                auto copied = std::dynamic_pointer_cast<TarvoCoreDataObjectProtocol>(TarvoCoreClassRegistry::copy(*current));
+                ASSERT_TRUE(copied);
+                copied->setKey(TarvoCoreDataKey::uniqueKey());
+                sample = std::static_pointer_cast<TarvoCoreObject>(copied);
+            }
             object->setValueForKey(sample, property.name);
             const TarvoCoreValue read = object->valueForKey(property.name);
             if (property.kind == TarvoCoreValueKind::object) {
