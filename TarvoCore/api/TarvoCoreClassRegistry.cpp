@@ -2,6 +2,8 @@
 
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildVariants.hpp"
+#include "TarvoCore/api/TarvoCoreDataColorVariant.hpp"
+#include "TarvoCore/api/TarvoCoreDataConstant.hpp"
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
 #include "TarvoCore/api/TarvoCoreDataExpression.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
@@ -24,6 +26,15 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataBuildFormatVariant>(),
             Entry::of<TarvoCoreDataBuildGroup>(),
             Entry::of<TarvoCoreDataBuildTask>(),
+            Entry::of<TarvoCoreDataColorVariant>(),
+            Entry::of<TarvoCoreDataConstantBool>(),
+            Entry::of<TarvoCoreDataConstantColor>(),
+            Entry::of<TarvoCoreDataConstantSource>(),
+            Entry::of<TarvoCoreDataConstantString>(),
+            Entry::of<TarvoCoreDataConstantUnit>(),
+            Entry::of<TarvoCoreDataConstantValue>(),
+            Entry::of<TarvoCoreDataConstantVariant>(),
+            Entry::of<TarvoCoreDataConstantVector>(),
             Entry::of<TarvoCoreDataDocument>(),
             Entry::of<TarvoCoreDataExpressionEquation>(),
             Entry::of<TarvoCoreDataExpressionValue>(),

@@ -38,14 +38,12 @@ void TarvoCoreDataBuildTask::setPath(const TarvoCoreURL& path)
 
 NSUInteger TarvoCoreDataBuildTask::nameTransform() const
 {
-    // Sign-extended from the 32-bit field.
-    const auto stored = static_cast<std::int32_t>(impl()->nameTransform);
-    return static_cast<NSUInteger>(static_cast<NSInteger>(stored));
+    return TarvoCoreFromEnum(impl()->nameTransform);
 }
 
 void TarvoCoreDataBuildTask::setNameTransform(NSUInteger nameTransform)
 {
-    impl()->nameTransform = static_cast<TarvoCore::Enum::BuildNameTransform>(static_cast<std::uint32_t>(nameTransform));
+    impl()->nameTransform = TarvoCoreToEnum<TarvoCore::Enum::BuildNameTransform>(nameTransform);
 }
 
 std::shared_ptr<TarvoCoreDataBuildExportVariant> TarvoCoreDataBuildTask::exportOptions()

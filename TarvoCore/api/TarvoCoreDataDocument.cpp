@@ -180,8 +180,15 @@ const TarvoCorePropertyTable& TarvoCoreDataDocument::properties()
     static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
         TarvoCoreProperty::make<&C::version>("version"),
         TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
+        TarvoCoreProperty::make<&C::constants, &C::template setConstants<TarvoCoreObject>>("constants"),
         TarvoCoreProperty::make<&C::buildGroups, &C::template setBuildGroups<TarvoCoreObject>>("buildGroups"),
         TarvoCoreProperty::make<&C::pages, &C::template setPages<TarvoCoreObject>>("pages"),
     });
     return table;
+}
+
+TarvoCoreArray<TarvoCoreDataConstantVariant> TarvoCoreDataDocument::constants()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataConstantVariant>(cache(), element->constantList);
 }

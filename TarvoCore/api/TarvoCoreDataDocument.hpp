@@ -11,7 +11,7 @@
 //
 // Each document object keeps its own key index; every answer is checked
 // against the current document, so edits never give stale paths. The
-// user-note, constant, image and material lists and their look-ups are not
+// user-note, image and material lists and their look-ups are not
 // offered by this class yet.
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); the list setters
@@ -19,6 +19,7 @@
 
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
+#include "TarvoCore/api/TarvoCoreDataConstant.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/data/Document.hpp"
@@ -43,6 +44,14 @@ public:
     [[nodiscard]] TarvoCoreSize size() const;
     void setSize(const TarvoCoreSize& size);
 
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataConstantVariant> constants();
+    template <typename Object>
+    void setConstants(const TarvoCoreArray<Object>& constants)
+    {
+        const auto element = impl();
+        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), constants, element->constantList,
+                                                       &TarvoCoreDataUnwrapConstantListItem);
+    }
     [[nodiscard]] TarvoCoreArray<TarvoCoreDataBuildGroup> buildGroups();
     template <typename Object>
     void setBuildGroups(const TarvoCoreArray<Object>& groups)

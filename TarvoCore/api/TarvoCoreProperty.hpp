@@ -18,8 +18,9 @@
 // NSInteger and NSUInteger (enumerations) an integer, double a number,
 // TarvoCoreString text, TarvoCoreData bytes, TarvoCoreURL a URL, the plain
 // records their kinds, a key, a colour, a client object or a list of them.
-// Texts, URLs, keys, colours, objects and optional numbers may be nothing;
-// a list given nothing becomes empty. A number property takes integers too.
+// Texts, URLs, keys, colours and optional numbers may be nothing, and so
+// may member objects marked `optional()`; a list given nothing becomes
+// empty. A required member given nothing is refused by its setter. A number property takes integers too.
 // A property without a setter is read-only: writing its current value back
 // changes nothing, any other value is refused. Data classes offer "key"
 // first, and variant classes "object" after it, without listing them.
@@ -35,10 +36,10 @@
 #include "TarvoCore/api/TarvoCoreObject.hpp"
 #include "TarvoCore/api/TarvoCoreValue.hpp"
 
-#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -126,6 +127,26 @@ struct TarvoCoreValueTraits<std::optional<double>> {
 };
 
 template <>
+struct TarvoCoreValueTraits<std::optional<NSUInteger>> {
+    static constexpr TarvoCoreValueKind kind = TarvoCoreValueKind::integer;
+    static constexpr bool nullable = true;
+    [[nodiscard]] static TarvoCoreValue to(const std::optional<NSUInteger>& value) noexcept
+    {
+        return value ? TarvoCoreValue(*value) : TarvoCoreValue();
+    }
+    [[nodiscard]] static std::optional<std::optional<NSUInteger>> from(const TarvoCoreValue& value) noexcept
+    {
+        if (std::holds_alternative<std::monostate>(value)) {
+            return std::optional<NSUInteger>();
+        }
+        if (const auto* integer = std::get_if<NSInteger>(&value)) {
+            return std::optional<NSUInteger>(static_cast<NSUInteger>(*integer));
+        }
+        return std::nullopt;
+    }
+};
+
+template <>
 struct TarvoCoreValueTraits<TarvoCoreString> {
     static constexpr TarvoCoreValueKind kind = TarvoCoreValueKind::text;
     static constexpr bool nullable = true;
@@ -195,7 +216,8 @@ template <typename Object>
     requires(std::is_base_of_v<TarvoCoreObject, Object> && !std::is_same_v<Object, TarvoCoreDataKey>)
 struct TarvoCoreValueTraits<std::shared_ptr<Object>> {
     static constexpr TarvoCoreValueKind kind = TarvoCoreValueKind::object;
-    static constexpr bool nullable = true;
+    // Members are required unless the table marks them `optional()`.
+    static constexpr bool nullable = false;
     [[nodiscard]] static TarvoCoreValue to(const std::shared_ptr<Object>& value)
     {
         if (!value) {
@@ -291,6 +313,15 @@ struct TarvoCoreProperty {
 
     [[nodiscard]] bool isReadonly() const noexcept { return set == nullptr; }
 
+    // The same property for a member object that may be absent: it reads
+    // nothing when absent and takes nothing to remove it.
+    [[nodiscard]] TarvoCoreProperty optional() const noexcept
+    {
+        TarvoCoreProperty property = *this;
+        property.nullable = true;
+        return property;
+    }
+
     // The property of a typed getter and, unless it is read-only, setter.
     template <auto Getter, auto Setter = nullptr>
     [[nodiscard]] static TarvoCoreProperty make(std::string_view name)
@@ -355,7 +386,7 @@ private:
 // The table of a class: "key" first for data classes, then "object" for
 // variant classes, then the listed properties in order.
 template <typename Client>
-[[nodiscard]] TarvoCorePropertyTable TarvoCoreMakePropertyTable(std::initializer_list<TarvoCoreProperty> listed)
+[[nodiscard]] TarvoCorePropertyTable TarvoCoreMakePropertyTable(const std::vector<TarvoCoreProperty>& listed)
 {
     std::vector<TarvoCoreProperty> properties;
     properties.reserve(listed.size() + 2);

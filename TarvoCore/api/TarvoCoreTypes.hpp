@@ -73,3 +73,18 @@ using TarvoCoreData = std::vector<std::byte>;
 
 // NSString: UTF-8 text, std::nullopt for nil.
 using TarvoCoreString = std::optional<std::string>;
+
+// An enumeration property's value: the stored 32 bits widened with the sign.
+template <typename Enumeration>
+[[nodiscard]] constexpr NSUInteger TarvoCoreFromEnum(Enumeration value) noexcept
+{
+    const auto stored = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return static_cast<NSUInteger>(static_cast<NSInteger>(stored));
+}
+
+// What an enumeration property stores: the low 32 bits, unchecked.
+template <typename Enumeration>
+[[nodiscard]] constexpr Enumeration TarvoCoreToEnum(NSUInteger value) noexcept
+{
+    return static_cast<Enumeration>(static_cast<std::uint32_t>(value));
+}

@@ -101,6 +101,9 @@ TEST(TarvoCoreClassRegistry, EveryClassMakesCopiesAndRoundTripsEachProperty) {
         const auto properties = entry.properties().properties();
         ASSERT_FALSE(properties.empty());
         EXPECT_EQ(properties[0].name, "key");
+        // Classes whose elements have no key (colour variants) keep it invalid.
+        const bool keyless =
+            !std::get<std::shared_ptr<TarvoCoreDataKey>>(object->valueForKey("key"))->isValid();
 
         // Reading has no side effect, and the read value writes back unchanged.
         for (const TarvoCoreProperty& property : properties) {
@@ -134,6 +137,8 @@ TEST(TarvoCoreClassRegistry, EveryClassMakesCopiesAndRoundTripsEachProperty) {
             if (property.kind == TarvoCoreValueKind::object) {
                 ASSERT_TRUE(keyOf(read));
                 EXPECT_TRUE(keyOf(read)->isEqualToKey(keyOf(sample).get()));
+            } else if (property.name == "key" && keyless) {
+                EXPECT_FALSE(std::get<std::shared_ptr<TarvoCoreDataKey>>(read)->isValid());
             } else {
                 EXPECT_TRUE(TarvoCoreValueIsEqual(read, sample));
             }
@@ -159,7 +164,7 @@ TEST(TarvoCoreClassRegistry, EveryClassMakesCopiesAndRoundTripsEachProperty) {
             }
         }
         copy->setValueForKey(TarvoCoreDataKey::uniqueKey(), "key");
-        EXPECT_FALSE(TarvoCoreValueIsEqual(copy->valueForKey("key"), object->valueForKey("key")));
+        EXPECT_EQ(TarvoCoreValueIsEqual(copy->valueForKey("key"), object->valueForKey("key")), keyless);
     }
 }
 
@@ -184,9 +189,20 @@ TEST(TarvoCoreClassRegistry, UnknownNamesWrongKindsAndEmptyMembersChangeNothing)
             if (property.kind != TarvoCoreValueKind::object) {
                 continue;
             }
+            if (property.nullable) {
+                // An optional member: nothing removes it.
+                object->setValueForKey(TarvoCoreValue{}, property.name);
+                EXPECT_EQ(TarvoCoreValueKindOf(object->valueForKey(property.name)), TarvoCoreValueKind::none);
+                continue;
+            }
             if (property.name == "object") {
                 EXPECT_THROW(object->setValueForKey(TarvoCoreValue{}, property.name),
                              TarvoCore::Foundation::Debug::Exception);
+            } else if (property.name == "content") {
+                // The one exception: nothing clears the content to a new default.
+                object->setValueForKey(TarvoCoreValue{}, property.name);
+                EXPECT_TRUE(keyOf(object->valueForKey(property.name)));
+                continue;
             } else {
                 try {
                     object->setValueForKey(TarvoCoreValue{}, property.name);
