@@ -3,6 +3,8 @@
 
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
 
+#include "TarvoCore/foundation/Debug.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,34 @@ TEST(TarvoCoreDataDocument, KeyQueriesTellPagesFromLayers) {
     second->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{layer});
     page->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{page->layers()[0]});
     EXPECT_EQ(document->indexPathOfPageLayerWithKey(layer->key()), (IndexPath{1, 0}));
+}
+
+TEST(TarvoCoreDataDocument, ConstantListsShareTheirVariants) {
+    const auto document = TarvoCoreDataDocument::init();
+    EXPECT_TRUE(document->constants().empty());
+    const auto a = TarvoCoreDataConstantVariant::constantWithValueName("A", 1);
+    const auto b = TarvoCoreDataConstantVariant::constantWithBoolName("B", false);
+    const auto key = document->impl()->constantList.key;
+    document->setConstants(TarvoCoreArray<TarvoCoreDataConstantVariant>{a, b});
+    EXPECT_NE(document->impl()->constantList.key, key);
+    const auto read = document->constants();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0], a);
+    EXPECT_EQ(read[1], b);
+    std::dynamic_pointer_cast<TarvoCoreDataConstantValue>(a->object())->setValue(9);
+    EXPECT_EQ(std::get<Data::ConstantValue>(*document->impl()->constantList[0]).value, 9.0);
+
+    const auto listKey = document->impl()->constantList.key;
+    try {
+        document->setConstants(TarvoCoreArray<TarvoCoreObject>{a, TarvoCoreDataConstantValue::init()});
+        ADD_FAILURE() << "no error";
+    } catch (const TarvoCore::Foundation::Debug::Exception& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("the type TarvoCoreDataConstantValue is not supported."), std::string::npos) << text;
+        EXPECT_NE(text.find("TarvoCoreDataUnwrapConstantListItem(id  _Nonnull __strong)"), std::string::npos) << text;
+    }
+    EXPECT_EQ(document->impl()->constantList.key, listKey);
+    EXPECT_EQ(document->constants().size(), 2u);
 }
 
 } // namespace
