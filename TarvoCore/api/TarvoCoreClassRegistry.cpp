@@ -7,6 +7,7 @@
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
 #include "TarvoCore/api/TarvoCoreDataExpression.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
 #include "TarvoCore/api/TarvoCoreDataTransform.hpp"
@@ -41,6 +42,7 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataExpressionVariant>(),
             Entry::of<TarvoCoreDataExpressionVector>(),
             Entry::of<TarvoCoreDataLayerBuilding>(),
+            Entry::of<TarvoCoreDataLayerTransform>(),
             Entry::of<TarvoCoreDataPage>(),
             Entry::of<TarvoCoreDataPageLayer>(),
             Entry::of<TarvoCoreDataTransformCenterRotate>(),

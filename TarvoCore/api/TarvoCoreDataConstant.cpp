@@ -309,14 +309,6 @@ std::shared_ptr<Data::ConstantVariant> TarvoCoreDataUnwrapConstantListItem(const
         "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapConstantListItem(id  _Nonnull __strong)", object);
 }
 
-std::shared_ptr<TarvoCoreDataConstantVariant>
-TarvoCoreDataConstantVariant::initWithObject(const std::shared_ptr<TarvoCoreObject>& object)
-{
-    auto variant = init();
-    variant->setObject(object);
-    return variant;
-}
-
 const TarvoCorePropertyTable& TarvoCoreDataConstantVariant::properties()
 {
     static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<TarvoCoreDataConstantVariant>({});

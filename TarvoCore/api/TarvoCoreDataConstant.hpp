@@ -184,7 +184,6 @@ public:
                                                    "  _Nonnull __strong)";
     [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataConstantVariant> initWithObject(const std::shared_ptr<TarvoCoreObject>& object);
 
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataConstantVariant> constantWithUnitName(const TarvoCoreString& name, double scale);
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataConstantVariant> initWithUnitName(const TarvoCoreString& name, double scale);

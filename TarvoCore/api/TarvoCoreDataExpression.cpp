@@ -81,14 +81,6 @@ TarvoCoreDataExpressionVariant::initWithEquation(const TarvoCoreString& equation
     return initWithObject(TarvoCoreDataExpressionEquation::initWithEquation(equation));
 }
 
-std::shared_ptr<TarvoCoreDataExpressionVariant>
-TarvoCoreDataExpressionVariant::initWithObject(const std::shared_ptr<TarvoCoreObject>& object)
-{
-    auto variant = init();
-    variant->setObject(object);
-    return variant;
-}
-
 const TarvoCorePropertyTable& TarvoCoreDataExpressionVariant::properties()
 {
     static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<TarvoCoreDataExpressionVariant>({});

@@ -59,8 +59,6 @@ public:
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataExpressionVariant> expressionWithEquation(const TarvoCoreString& equation);
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataExpressionVariant> initWithValue(double value);
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataExpressionVariant> initWithEquation(const TarvoCoreString& equation);
-    // A new variant holding a copy of the object's element, key included.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataExpressionVariant> initWithObject(const std::shared_ptr<TarvoCoreObject>& object);
 };
 
 // The variant value of a value or equation object (a copy, keys kept); the

@@ -240,6 +240,15 @@ class TarvoCoreDataVariantWrapper : public TarvoCoreDataWrapper<Derived, Variant
                   "the classes of the alternatives, in order");
 
 public:
+    // A new variant holding a copy of the object's element, key included;
+    // the unwrap failure for an object of no alternative's class.
+    [[nodiscard]] static std::shared_ptr<Derived> initWithObject(const std::shared_ptr<TarvoCoreObject>& object)
+    {
+        auto variant = Derived::init();
+        variant->setObject(object);
+        return variant;
+    }
+
     // The object of the active alternative: an alias into the variant, the
     // same object on every read until the kind changes.
     [[nodiscard]] std::shared_ptr<TarvoCoreDataObjectProtocol> object()

@@ -48,6 +48,16 @@ void TarvoCoreDataPageLayer::setExpanded(bool expanded)
     impl()->expanded = expanded;
 }
 
+std::shared_ptr<TarvoCoreDataLayerTransform> TarvoCoreDataPageLayer::transform()
+{
+    return member<TarvoCoreDataLayerTransform>(&TarvoCore::Data::PageLayer::transform);
+}
+
+void TarvoCoreDataPageLayer::setTransform(const std::shared_ptr<TarvoCoreDataLayerTransform>& transform)
+{
+    setMember(&TarvoCore::Data::PageLayer::transform, transform, "transform");
+}
+
 std::shared_ptr<TarvoCoreDataLayerBuilding> TarvoCoreDataPageLayer::building()
 {
     return member<TarvoCoreDataLayerBuilding>(&TarvoCore::Data::PageLayer::building);
@@ -72,6 +82,7 @@ const TarvoCorePropertyTable& TarvoCoreDataPageLayer::properties()
         TarvoCoreProperty::make<&C::isHidden, &C::setHidden>("hidden"),
         TarvoCoreProperty::make<&C::isLocked, &C::setLocked>("locked"),
         TarvoCoreProperty::make<&C::isExpanded, &C::setExpanded>("expanded"),
+        TarvoCoreProperty::make<&C::transform, &C::setTransform>("transform"),
         TarvoCoreProperty::make<&C::building, &C::setBuilding>("building"),
         TarvoCoreProperty::make<&C::layers, &C::template setLayers<TarvoCoreObject>>("layers"),
     });

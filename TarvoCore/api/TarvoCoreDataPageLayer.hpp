@@ -8,7 +8,7 @@
 //   layer->setLayers({child1, child2});                 // shares the children's elements
 //   layer->layers();                                    // child1, child2 themselves
 //
-// The transform, compositing, clipping and content members and the content
+// The compositing, clipping and content members and the content
 // factories are not offered by this class yet.
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); setLayers throws
@@ -16,6 +16,7 @@
 // object of another class, leaving the list as it was.
 
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/data/Page.hpp"
 
@@ -33,6 +34,8 @@ public:
     [[nodiscard]] bool isExpanded() const;
     void setExpanded(bool expanded);
 
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerTransform> transform();
+    void setTransform(const std::shared_ptr<TarvoCoreDataLayerTransform>& transform);
     [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerBuilding> building();
     void setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building);
 

@@ -22,126 +22,196 @@
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/data/LayerTransform.hpp"
 
-class TarvoCoreDataTransformTranslate final : public TarvoCoreDataWrapper<TarvoCoreDataTransformTranslate, TarvoCore::Data::TransformTranslate> {
-public:
-    static constexpr std::string_view kClassName = "TarvoCoreDataTransformTranslate";
-    [[nodiscard]] static const TarvoCorePropertyTable& properties();
+#include <vector>
 
+// One expression member of a transform record.
+#define TARVO_CORE_TRANSFORM_MEMBER(GETTER, SETTER)                                                                    \
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> GETTER()                                             \
+    {                                                                                                                  \
+        return this->template member<TarvoCoreDataExpressionVariant>(&Element::GETTER);                                \
+    }                                                                                                                  \
+    void SETTER(const std::shared_ptr<TarvoCoreDataExpressionVariant>& value)                                          \
+    {                                                                                                                  \
+        this->setMember(&Element::GETTER, value, #GETTER);                                                             \
+    }
+
+// Transforms of the members x, y, z (translations and scales).
+template <typename Derived, typename Element>
+class TarvoCoreDataTransformAxes : public TarvoCoreDataWrapper<Derived, Element> {
+public:
+    TARVO_CORE_TRANSFORM_MEMBER(x, setX)
+    TARVO_CORE_TRANSFORM_MEMBER(y, setY)
+    TARVO_CORE_TRANSFORM_MEMBER(z, setZ)
+
+protected:
     // A new transform whose members are copies of the expressions.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformTranslate> initWithTranslateX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> x();
-    void setX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> y();
-    void setY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& y);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> z();
-    void setZ(const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
+    [[nodiscard]] static std::shared_ptr<Derived> make(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y,
+                                                       const std::shared_ptr<TarvoCoreDataExpressionVariant>& z)
+    {
+        TarvoCoreRequired(x, "x");
+        TarvoCoreRequired(y, "y");
+        TarvoCoreRequired(z, "z");
+        auto transform = Derived::init();
+        transform->setX(x);
+        transform->setY(y);
+        transform->setZ(z);
+        return transform;
+    }
+    [[nodiscard]] static std::vector<TarvoCoreProperty> rows()
+    {
+        using C = TarvoCoreDataTransformAxes;
+        return {
+            TarvoCoreProperty::make<&C::x, &C::setX>("x"),
+            TarvoCoreProperty::make<&C::y, &C::setY>("y"),
+            TarvoCoreProperty::make<&C::z, &C::setZ>("z"),
+        };
+    }
 };
 
-class TarvoCoreDataTransformScale final : public TarvoCoreDataWrapper<TarvoCoreDataTransformScale, TarvoCore::Data::TransformScale> {
+// Rotations: the axis x, y, z and the angle.
+template <typename Derived, typename Element>
+class TarvoCoreDataTransformRotation : public TarvoCoreDataTransformAxes<Derived, Element> {
 public:
-    static constexpr std::string_view kClassName = "TarvoCoreDataTransformScale";
-    [[nodiscard]] static const TarvoCorePropertyTable& properties();
+    TARVO_CORE_TRANSFORM_MEMBER(angle, setAngle)
 
-    // A new transform whose members are copies of the expressions.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformScale> initWithScaleX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> x();
-    void setX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> y();
-    void setY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& y);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> z();
-    void setZ(const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
+protected:
+    [[nodiscard]] static std::shared_ptr<Derived> make(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y,
+                                                       const std::shared_ptr<TarvoCoreDataExpressionVariant>& z, const std::shared_ptr<TarvoCoreDataExpressionVariant>& angle)
+    {
+        TarvoCoreRequired(angle, "angle");
+        auto transform = TarvoCoreDataTransformAxes<Derived, Element>::make(x, y, z);
+        transform->setAngle(angle);
+        return transform;
+    }
+    [[nodiscard]] static std::vector<TarvoCoreProperty> rows()
+    {
+        using C = TarvoCoreDataTransformRotation;
+        auto all = TarvoCoreDataTransformAxes<Derived, Element>::rows();
+        all.push_back(TarvoCoreProperty::make<&C::angle, &C::setAngle>("angle"));
+        return all;
+    }
 };
 
-class TarvoCoreDataTransformCenterScale final : public TarvoCoreDataWrapper<TarvoCoreDataTransformCenterScale, TarvoCore::Data::TransformCenterScale> {
+// Shears: xy, yx, xz, zx, yz, zy.
+template <typename Derived, typename Element>
+class TarvoCoreDataTransformShears : public TarvoCoreDataWrapper<Derived, Element> {
 public:
-    static constexpr std::string_view kClassName = "TarvoCoreDataTransformCenterScale";
-    [[nodiscard]] static const TarvoCorePropertyTable& properties();
+    TARVO_CORE_TRANSFORM_MEMBER(xy, setXy)
+    TARVO_CORE_TRANSFORM_MEMBER(yx, setYx)
+    TARVO_CORE_TRANSFORM_MEMBER(xz, setXz)
+    TARVO_CORE_TRANSFORM_MEMBER(zx, setZx)
+    TARVO_CORE_TRANSFORM_MEMBER(yz, setYz)
+    TARVO_CORE_TRANSFORM_MEMBER(zy, setZy)
 
-    // A new transform whose members are copies of the expressions.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformCenterScale> initWithCenterScaleX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> x();
-    void setX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> y();
-    void setY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& y);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> z();
-    void setZ(const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
+protected:
+    [[nodiscard]] static std::shared_ptr<Derived> make(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xy, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yx,
+                                                       const std::shared_ptr<TarvoCoreDataExpressionVariant>& xz, const std::shared_ptr<TarvoCoreDataExpressionVariant>& zx,
+                                                       const std::shared_ptr<TarvoCoreDataExpressionVariant>& yz, const std::shared_ptr<TarvoCoreDataExpressionVariant>& zy)
+    {
+        TarvoCoreRequired(xy, "xy");
+        TarvoCoreRequired(yx, "yx");
+        TarvoCoreRequired(xz, "xz");
+        TarvoCoreRequired(zx, "zx");
+        TarvoCoreRequired(yz, "yz");
+        TarvoCoreRequired(zy, "zy");
+        auto transform = Derived::init();
+        transform->setXy(xy);
+        transform->setYx(yx);
+        transform->setXz(xz);
+        transform->setZx(zx);
+        transform->setYz(yz);
+        transform->setZy(zy);
+        return transform;
+    }
+    [[nodiscard]] static std::vector<TarvoCoreProperty> rows()
+    {
+        using C = TarvoCoreDataTransformShears;
+        return {
+            TarvoCoreProperty::make<&C::xy, &C::setXy>("xy"), TarvoCoreProperty::make<&C::yx, &C::setYx>("yx"),
+            TarvoCoreProperty::make<&C::xz, &C::setXz>("xz"), TarvoCoreProperty::make<&C::zx, &C::setZx>("zx"),
+            TarvoCoreProperty::make<&C::yz, &C::setYz>("yz"), TarvoCoreProperty::make<&C::zy, &C::setZy>("zy"),
+        };
+    }
 };
 
-class TarvoCoreDataTransformShear final : public TarvoCoreDataWrapper<TarvoCoreDataTransformShear, TarvoCore::Data::TransformShear> {
-public:
-    static constexpr std::string_view kClassName = "TarvoCoreDataTransformShear";
-    [[nodiscard]] static const TarvoCorePropertyTable& properties();
+#undef TARVO_CORE_TRANSFORM_MEMBER
 
-    // A new transform whose members are copies of the expressions.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformShear> initWithShearXY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xy, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yx, const std::shared_ptr<TarvoCoreDataExpressionVariant>& xz, const std::shared_ptr<TarvoCoreDataExpressionVariant>& zx, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yz, const std::shared_ptr<TarvoCoreDataExpressionVariant>& zy);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> xy();
-    void setXy(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xy);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> yx();
-    void setYx(const std::shared_ptr<TarvoCoreDataExpressionVariant>& yx);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> xz();
-    void setXz(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xz);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> zx();
-    void setZx(const std::shared_ptr<TarvoCoreDataExpressionVariant>& zx);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> yz();
-    void setYz(const std::shared_ptr<TarvoCoreDataExpressionVariant>& yz);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> zy();
-    void setZy(const std::shared_ptr<TarvoCoreDataExpressionVariant>& zy);
+// One transform class: its name, its shape and its initialiser's keyword.
+#define TARVO_CORE_TRANSFORM_CLASS(KIND, SHAPE)                                                                        \
+    class TarvoCoreDataTransform##KIND final                                                                           \
+        : public SHAPE<TarvoCoreDataTransform##KIND, TarvoCore::Data::Transform##KIND> {                               \
+    public:                                                                                                            \
+        static constexpr std::string_view kClassName = "TarvoCoreDataTransform" #KIND;                                 \
+        [[nodiscard]] static const TarvoCorePropertyTable& properties()                                                \
+        {                                                                                                              \
+            static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<TarvoCoreDataTransform##KIND>(rows()); \
+            return table;                                                                                              \
+        }
+
+TARVO_CORE_TRANSFORM_CLASS(Translate, TarvoCoreDataTransformAxes)
+    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformTranslate> initWithTranslateX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x,
+                                                                                          const std::shared_ptr<TarvoCoreDataExpressionVariant>& y,
+                                                                                          const std::shared_ptr<TarvoCoreDataExpressionVariant>& z)
+    {
+        return make(x, y, z);
+    }
 };
 
-class TarvoCoreDataTransformCenterShear final : public TarvoCoreDataWrapper<TarvoCoreDataTransformCenterShear, TarvoCore::Data::TransformCenterShear> {
-public:
-    static constexpr std::string_view kClassName = "TarvoCoreDataTransformCenterShear";
-    [[nodiscard]] static const TarvoCorePropertyTable& properties();
-
-    // A new transform whose members are copies of the expressions.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformCenterShear> initWithCenterShearXY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xy, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yx, const std::shared_ptr<TarvoCoreDataExpressionVariant>& xz, const std::shared_ptr<TarvoCoreDataExpressionVariant>& zx, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yz, const std::shared_ptr<TarvoCoreDataExpressionVariant>& zy);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> xy();
-    void setXy(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xy);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> yx();
-    void setYx(const std::shared_ptr<TarvoCoreDataExpressionVariant>& yx);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> xz();
-    void setXz(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xz);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> zx();
-    void setZx(const std::shared_ptr<TarvoCoreDataExpressionVariant>& zx);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> yz();
-    void setYz(const std::shared_ptr<TarvoCoreDataExpressionVariant>& yz);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> zy();
-    void setZy(const std::shared_ptr<TarvoCoreDataExpressionVariant>& zy);
+TARVO_CORE_TRANSFORM_CLASS(Scale, TarvoCoreDataTransformAxes)
+    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformScale> initWithScaleX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x,
+                                                                                  const std::shared_ptr<TarvoCoreDataExpressionVariant>& y,
+                                                                                  const std::shared_ptr<TarvoCoreDataExpressionVariant>& z)
+    {
+        return make(x, y, z);
+    }
 };
 
-class TarvoCoreDataTransformRotate final : public TarvoCoreDataWrapper<TarvoCoreDataTransformRotate, TarvoCore::Data::TransformRotate> {
-public:
-    static constexpr std::string_view kClassName = "TarvoCoreDataTransformRotate";
-    [[nodiscard]] static const TarvoCorePropertyTable& properties();
-
-    // A new transform whose members are copies of the expressions.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformRotate> initWithRotateX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z, const std::shared_ptr<TarvoCoreDataExpressionVariant>& angle);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> x();
-    void setX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> y();
-    void setY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& y);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> z();
-    void setZ(const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> angle();
-    void setAngle(const std::shared_ptr<TarvoCoreDataExpressionVariant>& angle);
+TARVO_CORE_TRANSFORM_CLASS(CenterScale, TarvoCoreDataTransformAxes)
+    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformCenterScale> initWithCenterScaleX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x,
+                                                                                              const std::shared_ptr<TarvoCoreDataExpressionVariant>& y,
+                                                                                              const std::shared_ptr<TarvoCoreDataExpressionVariant>& z)
+    {
+        return make(x, y, z);
+    }
 };
 
-class TarvoCoreDataTransformCenterRotate final : public TarvoCoreDataWrapper<TarvoCoreDataTransformCenterRotate, TarvoCore::Data::TransformCenterRotate> {
-public:
-    static constexpr std::string_view kClassName = "TarvoCoreDataTransformCenterRotate";
-    [[nodiscard]] static const TarvoCorePropertyTable& properties();
-
-    // A new transform whose members are copies of the expressions.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformCenterRotate> initWithCenterRotateX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z, const std::shared_ptr<TarvoCoreDataExpressionVariant>& angle);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> x();
-    void setX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> y();
-    void setY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& y);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> z();
-    void setZ(const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
-    [[nodiscard]] std::shared_ptr<TarvoCoreDataExpressionVariant> angle();
-    void setAngle(const std::shared_ptr<TarvoCoreDataExpressionVariant>& angle);
+TARVO_CORE_TRANSFORM_CLASS(Shear, TarvoCoreDataTransformShears)
+    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformShear>
+    initWithShearXY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xy, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yx, const std::shared_ptr<TarvoCoreDataExpressionVariant>& xz,
+                    const std::shared_ptr<TarvoCoreDataExpressionVariant>& zx, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yz, const std::shared_ptr<TarvoCoreDataExpressionVariant>& zy)
+    {
+        return make(xy, yx, xz, zx, yz, zy);
+    }
 };
+
+TARVO_CORE_TRANSFORM_CLASS(CenterShear, TarvoCoreDataTransformShears)
+    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformCenterShear>
+    initWithCenterShearXY(const std::shared_ptr<TarvoCoreDataExpressionVariant>& xy, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yx, const std::shared_ptr<TarvoCoreDataExpressionVariant>& xz,
+                          const std::shared_ptr<TarvoCoreDataExpressionVariant>& zx, const std::shared_ptr<TarvoCoreDataExpressionVariant>& yz, const std::shared_ptr<TarvoCoreDataExpressionVariant>& zy)
+    {
+        return make(xy, yx, xz, zx, yz, zy);
+    }
+};
+
+TARVO_CORE_TRANSFORM_CLASS(Rotate, TarvoCoreDataTransformRotation)
+    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformRotate>
+    initWithRotateX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z,
+                    const std::shared_ptr<TarvoCoreDataExpressionVariant>& angle)
+    {
+        return make(x, y, z, angle);
+    }
+};
+
+TARVO_CORE_TRANSFORM_CLASS(CenterRotate, TarvoCoreDataTransformRotation)
+    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformCenterRotate>
+    initWithCenterRotateX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z,
+                          const std::shared_ptr<TarvoCoreDataExpressionVariant>& angle)
+    {
+        return make(x, y, z, angle);
+    }
+};
+
+#undef TARVO_CORE_TRANSFORM_CLASS
 
 class TarvoCoreDataTransformVariant final
     : public TarvoCoreDataVariantWrapper<TarvoCoreDataTransformVariant, TarvoCore::Data::TransformVariant,
@@ -153,8 +223,6 @@ public:
                                                    "  _Nonnull __strong)";
     [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
-    // A new variant holding a copy of the transform object's element.
-    [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformVariant> initWithObject(const std::shared_ptr<TarvoCoreObject>& object);
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformVariant> transformWithTranslateX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformVariant> initWithTranslateX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);
     [[nodiscard]] static std::shared_ptr<TarvoCoreDataTransformVariant> transformWithScaleX(const std::shared_ptr<TarvoCoreDataExpressionVariant>& x, const std::shared_ptr<TarvoCoreDataExpressionVariant>& y, const std::shared_ptr<TarvoCoreDataExpressionVariant>& z);

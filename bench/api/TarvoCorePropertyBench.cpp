@@ -1,5 +1,5 @@
 // What access by name costs over the typed accessors: 100,000 reads and
-// writes of a page layer's name, hidden flag and building member, by name
+// writes of a page layer's name, hidden flag and transform member, by name
 // and typed, run side by side (time per read and write pair).
 
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
@@ -63,36 +63,36 @@ void ByNameHidden(benchmark::State& state) {
 }
 BENCHMARK(ByNameHidden);
 
-// A member record: the read finds the cached member object, the write
-// copies another layer's record in.
-void TypedMember(benchmark::State& state) {
+// The transform record: the read finds the cached member object, the
+// write copies another layer's transform in.
+void TypedTransform(benchmark::State& state) {
     const auto layer = TarvoCoreDataPageLayer::init();
     const auto other = TarvoCoreDataPageLayer::init();
-    other->building()->setFileName("other");
-    const auto building = other->building();
+    other->transform()->translate()->setX(TarvoCoreDataExpressionVariant::expressionWithValue(16));
+    const auto transform = other->transform();
     for (auto _ : state) {
         for (int i = 0; i < kEdits; ++i) {
-            layer->setBuilding(building);
-            benchmark::DoNotOptimize(layer->building());
+            layer->setTransform(transform);
+            benchmark::DoNotOptimize(layer->transform());
         }
     }
     state.SetItemsProcessed(state.iterations() * kEdits);
 }
-BENCHMARK(TypedMember);
+BENCHMARK(TypedTransform);
 
-void ByNameMember(benchmark::State& state) {
+void ByNameTransform(benchmark::State& state) {
     const auto layer = TarvoCoreDataPageLayer::init();
     const auto other = TarvoCoreDataPageLayer::init();
-    other->building()->setFileName("other");
-    const TarvoCoreValue building = other->building();
+    other->transform()->translate()->setX(TarvoCoreDataExpressionVariant::expressionWithValue(16));
+    const TarvoCoreValue transform = other->transform();
     for (auto _ : state) {
         for (int i = 0; i < kEdits; ++i) {
-            layer->setValueForKey(building, "building");
-            benchmark::DoNotOptimize(layer->valueForKey("building"));
+            layer->setValueForKey(transform, "transform");
+            benchmark::DoNotOptimize(layer->valueForKey("transform"));
         }
     }
     state.SetItemsProcessed(state.iterations() * kEdits);
 }
-BENCHMARK(ByNameMember);
+BENCHMARK(ByNameTransform);
 
 } // namespace
