@@ -4,6 +4,8 @@
 #include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
 #include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace TarvoCore::Foundation::FileFormat::Detail
@@ -50,6 +52,49 @@ namespace TarvoCore::Foundation::FileFormat::Detail
                                     : Processing::Detail::fixedWorkingType(type);
         }
     } // namespace
+
+    namespace
+    {
+        [[nodiscard]] std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) noexcept
+        {
+            return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+        }
+
+        [[nodiscard]] std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) noexcept
+        {
+            return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+        }
+    } // namespace
+
+    Common::DecodeBudget::Reservation ReserveDecodeMemory(Image::Channel::Type type, Image::Channel::Format format,
+                                                          const Image::Container::Size& size, std::uint64_t working,
+                                                          const Colorimetry::Profile& fileProfile,
+                                                          const Common::ProcessingOptions& processing,
+                                                          const Common::ColorimetryOptions& colorimetry)
+    {
+        const std::uint64_t storage =
+            Image::Container::storageByteCount(type, Image::Channel::countOf(format), size).value_or(UINT64_MAX);
+        const std::uint64_t base = saturatingSum(storage, working);
+        const std::uint64_t capacity = Common::decodeBudget().capacity();
+        if (base > capacity)
+            return Common::Detail::reserveDecodeMemory(base);
+
+        Common::ColorimetryOptions options = colorimetry;
+        options.sourceProfile = fileProfile;
+        const Common::Validator validator{RequestedOr(type), RequestedOr(format)};
+        const auto validated = Common::Detail::validateProcessingOptions(processing, options, validator);
+        const auto transform = Common::Detail::transformOptions(Common::Detail::validateColorimetryOptions(options, validated));
+        const std::uint64_t channels =
+            std::max(Image::Channel::countOf(format), Image::Channel::countOf(validated.channelFormat));
+        const std::uint64_t element = std::max({Image::Channel::bytesOf(type),
+                                                Image::Channel::bytesOf(typeAfterColour(type, transform)),
+                                                Image::Channel::bytesOf(validated.channelType)});
+        std::uint64_t pixels = 1;
+        for (int axis = 0; axis < 3; ++axis)
+            pixels = saturatingProduct(pixels, static_cast<std::uint64_t>(std::max(size[axis], 1)));
+        const std::uint64_t copy = saturatingProduct(saturatingProduct(pixels, channels), element);
+        return Common::Detail::reserveDecodeMemory(std::min(saturatingSum(base, copy), capacity));
+    }
 
     Image::Container::StorageVariant ConvertForWriting(const Image::Container::StorageVariant& image,
                                                        const Common::Validated<Common::ProcessingOptions>& processing,

@@ -14,6 +14,7 @@
 
 #include "TarvoCore/image/Storage.hpp"
 #include "TarvoCore/image/codec/CodecOptions.hpp"
+#include "TarvoCore/image/codec/DecodeBudget.hpp"
 
 #include <functional>
 
@@ -32,6 +33,18 @@ namespace TarvoCore::Foundation::FileFormat::Detail
     {
         return [own, nearest](Value requested) { return nearest(requested == Value{} ? own : requested); };
     }
+
+    /// What a decoder reserves from the decode budget before it allocates
+    /// storage of `type` and `format` for an image of `size`: that storage,
+    /// the library's own `working` bytes, and the largest copy the decode
+    /// processing makes under the options (the file's profile as source).
+    /// The reservation is at most the whole budget (a decode whose copies
+    /// need more runs alone); storage and working bytes above the budget
+    /// are refused with the budget's Debug::Exception.
+    [[nodiscard]] Common::DecodeBudget::Reservation ReserveDecodeMemory(
+        Image::Channel::Type type, Image::Channel::Format format, const Image::Container::Size& size,
+        std::uint64_t working, const Colorimetry::Profile& fileProfile, const Common::ProcessingOptions& processing,
+        const Common::ColorimetryOptions& colorimetry);
 
     /// A decoder's last steps: the caller's colorimetry with the file's
     /// profile as source, a validator delivering the request or the native

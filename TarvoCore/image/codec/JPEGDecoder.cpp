@@ -96,11 +96,35 @@ namespace TarvoCore::Foundation::FileFormat::JPEG::Decoder
             return grey ? Colorimetry::Profile::ExtendedGrey() : Colorimetry::Profile::ExtendedSRGB();
         }
 
+        [[nodiscard]] Format formatOf(J_COLOR_SPACE space) noexcept
+        {
+            return space == JCS_GRAYSCALE ? Format::Y : space == JCS_RGB ? Format::RGB : Format::Unspecified;
+        }
+
+        /// The library's coefficient buffer: a file of several scans keeps
+        /// every block of every component, padded to whole MCUs, until its
+        /// last scan has been read.
+        [[nodiscard]] std::uint64_t coefficientBytes(const jpeg_decompress_struct& info) noexcept
+        {
+            if (!info.progressive_mode && info.comps_in_scan >= info.num_components)
+                return 0;
+            std::uint64_t bytes = 0;
+            for (int c = 0; c < info.num_components; ++c)
+            {
+                const jpeg_component_info& component = info.comp_info[c];
+                const auto roundUp = [](std::uint64_t blocks, int factor) {
+                    const std::uint64_t by = static_cast<std::uint64_t>(std::max(factor, 1));
+                    return (blocks + by - 1) / by * by;
+                };
+                bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+                         roundUp(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+            }
+            return bytes;
+        }
+
         [[nodiscard]] Container::StorageVariant MakeImageStorage(const jpeg_decompress_struct& info)
         {
-            const Format format = info.out_color_space == JCS_GRAYSCALE ? Format::Y
-                                  : info.out_color_space == JCS_RGB     ? Format::RGB
-                                                                        : Format::Unspecified;
+            const Format format = formatOf(info.out_color_space);
             const int channels = format == Format::Y ? 1 : format == Format::RGB ? 3 : 0;
             if (info.out_color_components != channels)
                 throw Debug::Exception(TARVO_DEBUG_ERROR,
@@ -156,14 +180,21 @@ namespace TarvoCore::Foundation::FileFormat::JPEG::Decoder
         if (!info.saw_JFIF_marker && !info.saw_Adobe_marker)
             throw Debug::Exception(TARVO_DEBUG_ERROR, "Unsupported JPEG image format.\n");
         FileFormat::Common::Detail::checkImagePixels(info.image_width, info.image_height);
+        Colorimetry::Profile profile = fileProfile(info, info.out_color_space == JCS_GRAYSCALE);
+        FileFormat::Common::DecodeBudget::Reservation reservation;
+        if (const Format format = formatOf(info.out_color_space); format != Format::Unspecified)
+            reservation = FileFormat::Detail::ReserveDecodeMemory(
+                Type::UInt8, format, {static_cast<int>(info.image_width), static_cast<int>(info.image_height), 1},
+                coefficientBytes(info), profile, options.processing, options.colorimetry);
         check(StartDecoder(context.get()), *context);
 
-        Colorimetry::Profile profile = fileProfile(info, info.out_color_space == JCS_GRAYSCALE);
         Container::StorageVariant image = MakeImageStorage(info);
         const Rows rows{static_cast<unsigned char*>(image.pointer()), image.bytesPerRow(), info.output_height};
         check(DecodeImage(context.get(), &rows), *context);
 
-        return FileFormat::Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
-                                                       options.colorimetry);
+        image = FileFormat::Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
+                                                        options.colorimetry);
+        FileFormat::Common::Detail::keepDecodeMemory(std::move(reservation));
+        return image;
     }
 } // namespace TarvoCore::Foundation::FileFormat::JPEG::Decoder

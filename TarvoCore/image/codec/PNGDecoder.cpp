@@ -213,16 +213,20 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Decoder
         const bool grey = layout == Format::Y || layout == Format::YA;
         Colorimetry::Profile profile = sourceProfile(*context, grey);
 
+        const Container::Size size{static_cast<int>(header.width), static_cast<int>(header.height), 1};
+        FileFormat::Common::DecodeBudget::Reservation reservation = FileFormat::Detail::ReserveDecodeMemory(
+            type, layout, size, 0, profile, options.processing, options.colorimetry);
         Container::StorageVariant image =
-            Container::MakeStorage(type, layout, Image::Channel::Encoding::Normalised,
-                                   {static_cast<int>(header.width), static_cast<int>(header.height), 1});
+            Container::MakeStorage(type, layout, Image::Channel::Encoding::Normalised, size);
         if (image.bytesPerRow() != header.rowBytes)
             intercepted();
         const Rows rows{static_cast<std::byte*>(image.pointer()), image.bytesPerRow(), header.height, header.passes};
         if (!readRows(context.get(), &rows))
             intercepted();
 
-        return FileFormat::Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
-                                                       options.colorimetry);
+        image = FileFormat::Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
+                                                        options.colorimetry);
+        FileFormat::Common::Detail::keepDecodeMemory(std::move(reservation));
+        return image;
     }
 } // namespace TarvoCore::Foundation::FileFormat::PNG::Decoder

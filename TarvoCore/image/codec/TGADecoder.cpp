@@ -1,6 +1,7 @@
 #include "TarvoCore/image/codec/TGADecoder.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/image/codec/CodecSteps.hpp"
 #include "TarvoCore/image/processing/IndexedColorTransform.hpp"
 #include "TarvoCore/image/processing/ShuffleTransform.hpp"
 #include "TarvoCore/image/processing/UnpackTransform.hpp"
@@ -311,6 +312,19 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
             reader.skip(std::uint64_t{header.colorMapLength} * Common::bytesOfBits(header.colorMapEntrySize));
         reader.check();
 
+        // Mapped pixels become the map's entries; any other stay as stored.
+        const Detail::ElementInfo pixel = Detail::GetImageElementInfo(header);
+        const Type deliveredType = colorMap.isValid() ? colorMap.type() : pixel.type;
+        const Format deliveredFormat = colorMap.isValid()                 ? colorMap.format()
+                                       : pixel.format == Format::Unspecified ? Format::Y
+                                                                             : pixel.format;
+        FileFormat::Common::DecodeBudget::Reservation reservation;
+        if (deliveredType != Type::Unspecified)
+            reservation = FileFormat::Detail::ReserveDecodeMemory(
+                deliveredType, deliveredFormat, {int{header.width}, int{header.height}, 1}, 0,
+                deliveredFormat == Format::Y || deliveredFormat == Format::YA ? Colorimetry::Profile::ExtendedGrey()
+                                                                              : Colorimetry::Profile::ExtendedSRGB(),
+                options.processing, options.colorimetry);
         Container::StorageVariant image = Detail::MakeImageStorage(header);
         Detail::DecodeImage(reader, header, image);
         reader.check();
@@ -333,6 +347,8 @@ namespace TarvoCore::Foundation::FileFormat::TGA::Decoder
         const Functional::CallSequence tgaSteps = Detail::MakeFormatProcessing(colorMap, reference);
         const Functional::CallSequence commonSteps =
             FileFormat::Common::Detail::MakeDecodeProcessing(processing, validatedColorimetry);
-        return commonSteps(tgaSteps(std::move(image)));
+        image = commonSteps(tgaSteps(std::move(image)));
+        FileFormat::Common::Detail::keepDecodeMemory(std::move(reservation));
+        return image;
     }
 } // namespace TarvoCore::Foundation::FileFormat::TGA::Decoder

@@ -84,24 +84,50 @@ namespace TarvoCore::Foundation::FileFormat::WebP::Decoder
                                                                : Colorimetry::Profile::ExtendedSRGB();
         }
 
-        [[nodiscard]] Container::StorageVariant MakeImageStorage(const Detail::DecoderContext& context, Format format)
+        [[nodiscard]] Container::Size canvasSize(const Detail::DecoderContext& context)
         {
             int width = 1, height = 1;
             if (WebPMuxGetCanvasSize(context.mux, &width, &height) != WEBP_MUX_OK)
                 throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to get canvas size.\n");
             FileFormat::Common::Detail::checkImagePixels(static_cast<std::uint64_t>(std::max(width, 1)),
                                                          static_cast<std::uint64_t>(std::max(height, 1)));
-            return Container::MakeStorage(Type::UInt8, format, Image::Channel::Encoding::Normalised,
-                                          {width, height, 1});
+            return {width, height, 1};
         }
 
-        void DecodeImage(const Detail::DecoderContext& context, Container::StorageVariant& image)
+        /// The first frame; its bitstream is a copy that the caller frees.
+        struct Frame
         {
-            WebPMuxFrameInfo frame{};
-            if (WebPMuxGetFrame(context.mux, 1, &frame) != WEBP_MUX_OK)
+            WebPMuxFrameInfo info{};
+            std::unique_ptr<WebPData, void (*)(WebPData*)> owned{nullptr, WebPDataClear};
+        };
+
+        void takeFirstFrame(const Detail::DecoderContext& context, Frame& frame)
+        {
+            if (WebPMuxGetFrame(context.mux, 1, &frame.info) != WEBP_MUX_OK)
                 throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to access the first image frame.\n");
-            // The frame's bitstream is a copy that the caller frees.
-            const std::unique_ptr<WebPData, void (*)(WebPData*)> owned(&frame.bitstream, WebPDataClear);
+            frame.owned.reset(&frame.info.bitstream);
+        }
+
+        /// What the library allocates beside the output: a lossless frame
+        /// decodes into a whole image of 32-bit pixels first; a lossy one
+        /// keeps its alpha plane.
+        /// (A frame larger than the canvas is refused before the library
+        /// allocates.)
+        [[nodiscard]] std::uint64_t workingBytes(const WebPData& bitstream, const Container::Size& canvas)
+        {
+            WebPBitstreamFeatures features{};
+            if (WebPGetFeatures(bitstream.bytes, bitstream.size, &features) != VP8_STATUS_OK)
+                throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to decode the image.\n");
+            const std::uint64_t pixels =
+                static_cast<std::uint64_t>(std::clamp(features.width, 1, std::max(canvas[0], 1))) *
+                static_cast<std::uint64_t>(std::clamp(features.height, 1, std::max(canvas[1], 1)));
+            if (features.format == 2)
+                return pixels * 4;
+            return features.has_alpha != 0 ? pixels : 0;
+        }
+
+        void DecodeImage(const WebPMuxFrameInfo& frame, Container::StorageVariant& image)
+        {
             const auto size = static_cast<std::size_t>(image.bytesPerPlane());
             const int stride = static_cast<int>(image.bytesPerRow());
             auto* pixels = static_cast<std::uint8_t*>(image.pointer());
@@ -132,10 +158,20 @@ namespace TarvoCore::Foundation::FileFormat::WebP::Decoder
         const DecoderContextPtr context = MakeDecoderContext(stream);
         const Format format = GetChannelFormat(*context);
         Colorimetry::Profile profile = fileProfile(*context, format);
-        Container::StorageVariant image = MakeImageStorage(*context, format);
-        DecodeImage(*context, image);
+        const Container::Size size = canvasSize(*context);
+        Frame frame;
+        takeFirstFrame(*context, frame);
+        FileFormat::Common::DecodeBudget::Reservation reservation = FileFormat::Detail::ReserveDecodeMemory(
+            Type::UInt8, format, size, workingBytes(frame.info.bitstream, size), profile, options.processing,
+            options.colorimetry);
+        Container::StorageVariant image =
+            Container::MakeStorage(Type::UInt8, format, Image::Channel::Encoding::Normalised, size);
+        DecodeImage(frame.info, image);
+        frame.owned.reset();
 
-        return FileFormat::Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
-                                                       options.colorimetry);
+        image = FileFormat::Detail::RunDecodeProcessing(std::move(image), std::move(profile), options.processing,
+                                                        options.colorimetry);
+        FileFormat::Common::Detail::keepDecodeMemory(std::move(reservation));
+        return image;
     }
 } // namespace TarvoCore::Foundation::FileFormat::WebP::Decoder

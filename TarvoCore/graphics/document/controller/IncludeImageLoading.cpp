@@ -2,6 +2,10 @@
 // included documents (regular files only, under the size cap), decoded,
 // premultiplied and stored as mipmapped textures in one record per
 // canonical URI, and evicted largest first when they exceed their budget.
+// Each decode reserves its memory from the process-wide decode budget and
+// keeps it until its textures are made (or, in the background, until its
+// arrival is posted), so that the images a page decodes at once stay within
+// that budget.
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
@@ -9,6 +13,7 @@
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/graphics/document/include/IncludeURI.hpp"
 #include "TarvoCore/graphics/document/include/IncludedFile.hpp"
+#include "TarvoCore/image/codec/DecodeBudget.hpp"
 #include "TarvoCore/image/codec/TextureCompatibleImage.hpp"
 #include "TarvoCore/image/processing/AlphaTransform.hpp"
 
@@ -92,6 +97,7 @@ void DocumentController<Backend>::loadIncludeImage(const Locator::URI& resolved,
     // live one when nothing could decode the file (no loader, no context):
     // the record fails at once instead of waiting on a load that cannot be.
     if (!asyncIncludeImageLoads || (!includeImageLoader && !renderContext)) {
+        const Foundation::FileFormat::Common::DecodeBudgetScope held;
         storeIncludeImage(arrivalOf(canonical, includeImageLoader ? includeImageLoader(resolved)
                                                                   : loadIncludedImage(resolved)));
         return;
@@ -114,6 +120,7 @@ void DocumentController<Backend>::loadIncludeImage(const Locator::URI& resolved,
                       // Whatever the read throws (memory) leaves a failed
                       // arrival, so the record never stays loading.
                       IncludeImageArrival arrival{canonical, std::nullopt};
+                      const Foundation::FileFormat::Common::DecodeBudgetScope held;
                       try {
                           arrival = arrivalOf(canonical, loader ? loader(resolved)
                                                                 : readIncludeImage(resolved, profile, options));
@@ -244,6 +251,7 @@ auto DocumentController<Backend>::pooledIncludeImageTexture(const Locator::URI& 
     if (key == Hash::Key{}) {
         return nullptr;
     }
+    const Foundation::FileFormat::Common::DecodeBudgetScope held;
     return instancePool->imageTexture({key, true}, [this, uri] { return loadIncludedImage(uri); }, *renderContext);
 }
 
