@@ -16,7 +16,8 @@
 #
 # TARVO_FUZZ_BUILD_ONLY=1 only builds the main instances (the test command
 # does so in the background while its other stages run), with
-# TARVO_FUZZ_BUILD_JOBS parallel steps (default: the processors).
+# TARVO_FUZZ_BUILD_JOBS parallel steps (default: the processors; the
+# sanitizer replay programs build with as many).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TARVO_BUILD_DIR:-"$root/build"}
@@ -62,7 +63,7 @@ cmake -S "$root" -B "$replay_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTARVO_EXPRTK_DIR="$build_dir/_deps/exprtk" -DTARVO_SANITIZE=ON >/dev/null
 replays=()
 for t in "${present[@]}"; do replays+=("fuzz_${t}_replay"); done
-cmake --build "$replay_dir" -j "$cpus" --target "${replays[@]}"
+cmake --build "$replay_dir" -j "${TARVO_FUZZ_BUILD_JOBS:-$cpus}" --target "${replays[@]}"
 
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1
 # The main instance has no sanitizers; afl-fuzz refuses sanitizer options
