@@ -75,8 +75,7 @@ namespace TarvoCore::Foundation::FileFormat::Detail
         const std::uint64_t storage =
             Image::Container::storageByteCount(type, Image::Channel::countOf(format), size).value_or(UINT64_MAX);
         const std::uint64_t base = saturatingSum(storage, working);
-        const std::uint64_t capacity = Common::decodeBudget().capacity();
-        if (base > capacity)
+        if (base > Common::decodeBudget().capacity())
             return Common::Detail::reserveDecodeMemory(base);
 
         Common::ColorimetryOptions options = colorimetry;
@@ -84,16 +83,21 @@ namespace TarvoCore::Foundation::FileFormat::Detail
         const Common::Validator validator{RequestedOr(type), RequestedOr(format)};
         const auto validated = Common::Detail::validateProcessingOptions(processing, options, validator);
         const auto transform = Common::Detail::transformOptions(Common::Detail::validateColorimetryOptions(options, validated));
-        const std::uint64_t channels =
-            std::max(Image::Channel::countOf(format), Image::Channel::countOf(validated.channelFormat));
+        const Common::Detail::Widening widening = Common::Detail::widening();
+        const std::uint64_t channels = std::max(
+            {Image::Channel::countOf(format), Image::Channel::countOf(validated.channelFormat), widening.channels});
         const std::uint64_t element = std::max({Image::Channel::bytesOf(type),
                                                 Image::Channel::bytesOf(typeAfterColour(type, transform)),
                                                 Image::Channel::bytesOf(validated.channelType)});
         std::uint64_t pixels = 1;
         for (int axis = 0; axis < 3; ++axis)
             pixels = saturatingProduct(pixels, static_cast<std::uint64_t>(std::max(size[axis], 1)));
-        const std::uint64_t copy = saturatingProduct(saturatingProduct(pixels, channels), element);
-        return Common::Detail::reserveDecodeMemory(std::min(saturatingSum(base, copy), capacity));
+        std::uint64_t copy = saturatingProduct(saturatingProduct(pixels, channels), element);
+        if (widening.channels != 0 && widening.copies > 1.0)
+            copy = static_cast<double>(copy) * widening.copies >= 0x1p64
+                       ? UINT64_MAX
+                       : static_cast<std::uint64_t>(static_cast<double>(copy) * widening.copies);
+        return Common::Detail::reserveDecodeMemory(saturatingSum(base, copy));
     }
 
     Image::Container::StorageVariant ConvertForWriting(const Image::Container::StorageVariant& image,

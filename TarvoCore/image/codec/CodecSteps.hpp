@@ -37,10 +37,12 @@ namespace TarvoCore::Foundation::FileFormat::Detail
     /// What a decoder reserves from the decode budget before it allocates
     /// storage of `type` and `format` for an image of `size`: that storage,
     /// the library's own `working` bytes, and the largest copy the decode
-    /// processing makes under the options (the file's profile as source).
-    /// The reservation is at most the whole budget (a decode whose copies
-    /// need more runs alone); storage and working bytes above the budget
-    /// are refused with the budget's Debug::Exception.
+    /// processing makes under the options (the file's profile as source),
+    /// with as many channels and copies as the caller widens the image to
+    /// afterwards (Common::Detail::widening).
+    /// Storage and working bytes above the budget are refused (with the
+    /// budget's Debug::Exception) before the copy is estimated, and so is
+    /// the whole when it exceeds the budget.
     [[nodiscard]] Common::DecodeBudget::Reservation ReserveDecodeMemory(
         Image::Channel::Type type, Image::Channel::Format format, const Image::Container::Size& size,
         std::uint64_t working, const Colorimetry::Profile& fileProfile, const Common::ProcessingOptions& processing,

@@ -67,6 +67,16 @@ namespace TarvoCore::Foundation::FileFormat::Common
         m_bytes = 0;
     }
 
+    namespace
+    {
+        [[nodiscard]] std::string refusalText(std::uint64_t bytes, std::uint64_t capacity)
+        {
+            return "The image needs " + std::to_string(bytes) +
+                   " bytes to decode, more than the decode memory budget of " + std::to_string(capacity) +
+                   " bytes.\n";
+        }
+    } // namespace
+
     DecodeBudget::DecodeBudget(std::uint64_t capacity) : m_state(std::make_shared<State>(capacity)) {}
 
     std::uint64_t DecodeBudget::capacity() const noexcept
@@ -84,9 +94,7 @@ namespace TarvoCore::Foundation::FileFormat::Common
     {
         State& state = *m_state;
         if (bytes > state.capacity)
-            return std::unexpected("The image needs " + std::to_string(bytes) +
-                                   " bytes to decode, more than the decode memory budget of " +
-                                   std::to_string(state.capacity) + " bytes.\n");
+            return std::unexpected(refusalText(bytes, state.capacity));
         std::unique_lock lock(state.mutex);
         const auto fits = [&state, bytes] { return state.reserved <= state.capacity - bytes; };
         if (wait && !fits())
@@ -178,14 +186,15 @@ namespace TarvoCore::Foundation::FileFormat::Common
         {
             return scope.m_outer;
         }
-        [[nodiscard]] static bool keepsAny(const DecodeBudgetScope& scope) noexcept
+        [[nodiscard]] static Detail::Widening widening(const DecodeBudgetScope& scope) noexcept
         {
-            return std::any_of(scope.m_kept.begin(), scope.m_kept.end(),
-                               [](const DecodeBudget::Reservation& kept) { return kept.bytes() > 0; });
+            return {scope.m_widenedChannels, scope.m_widenedCopies};
         }
     };
 
-    DecodeBudgetScope::DecodeBudgetScope() noexcept : m_outer(innermostScope)
+    DecodeBudgetScope::DecodeBudgetScope(Image::Channel::Count widenedChannels, double widenedCopies) noexcept
+        : m_outer(innermostScope), m_widenedChannels(widenedChannels),
+          m_widenedCopies(widenedCopies >= 1.0 ? widenedCopies : 1.0)
     {
         innermostScope = this;
     }
@@ -193,6 +202,17 @@ namespace TarvoCore::Foundation::FileFormat::Common
     DecodeBudgetScope::~DecodeBudgetScope()
     {
         innermostScope = m_outer;
+        if (m_outer == nullptr)
+            return;
+        try
+        {
+            for (DecodeBudget::Reservation& kept : m_kept)
+                m_outer->m_kept.push_back(std::move(kept));
+        }
+        catch (...)
+        {
+            // Out of memory: what could not move is given back here.
+        }
     }
 
     std::uint64_t DecodeBudgetScope::bytes() const noexcept
@@ -205,14 +225,32 @@ namespace TarvoCore::Foundation::FileFormat::Common
 
     DecodeBudget::Reservation Detail::reserveDecodeMemory(std::uint64_t bytes)
     {
-        bool holding = false;
-        for (const DecodeBudgetScope* scope = innermostScope; scope != nullptr && !holding;
-             scope = ScopeAccess::outer(*scope))
-            holding = ScopeAccess::keepsAny(*scope);
-        auto reservation = decodeBudget().reserve(bytes, !holding);
+        std::uint64_t held = 0;
+        for (const DecodeBudgetScope* scope = innermostScope; scope != nullptr; scope = ScopeAccess::outer(*scope))
+            held += scope->bytes();
+        DecodeBudget budget = decodeBudget();
+        // What this thread holds already counts: the whole of one image's
+        // decode must fit in the budget.
+        if (held > 0 && (held > budget.capacity() || bytes > budget.capacity() - held))
+            throw Debug::Exception(TARVO_DEBUG_ERROR,
+                                   refusalText(held > UINT64_MAX - bytes ? UINT64_MAX : held + bytes,
+                                               budget.capacity()));
+        auto reservation = budget.reserve(bytes, held == 0);
         if (!reservation)
             throw Debug::Exception(TARVO_DEBUG_ERROR, reservation.error());
         return std::move(*reservation);
+    }
+
+    Detail::Widening Detail::widening() noexcept
+    {
+        Widening found;
+        for (const DecodeBudgetScope* scope = innermostScope; scope != nullptr; scope = ScopeAccess::outer(*scope))
+        {
+            const Widening own = ScopeAccess::widening(*scope);
+            found.channels = std::max(found.channels, own.channels);
+            found.copies = std::max(found.copies, own.copies);
+        }
+        return found;
     }
 
     void Detail::keepDecodeMemory(DecodeBudget::Reservation reservation)

@@ -15,9 +15,11 @@
 // A reservation that does not fit beside the others waits until decodes
 // holding the rest give it back (the wait is a blocking scope of the thread
 // pool); one larger than the whole budget is refused at once. A thread whose
-// scope already holds reservations never waits for more: it takes them at
-// once, so that no two decodes can wait for each other. Without a scope a
-// decode gives its reservation back when it returns.
+// scopes already hold reservations never waits for more: it takes them at
+// once, so that no two decodes can wait for each other, and is refused when
+// what it holds and asks for together exceed the budget (the conversions
+// that follow a decode count with it). Without a scope a decode gives its
+// reservation back when it returns.
 //
 // The default budget is a quarter of the machine's memory (the memory limit
 // of the process's control group when that is smaller); tests and callers
@@ -27,6 +29,8 @@
 // ("The image needs N bytes to decode, more than the decode memory budget of
 // M bytes.\n") for a decode larger than the budget; nothing else throws but
 // std::bad_alloc.
+
+#include "TarvoCore/image/Channel.hpp"
 
 #include <cstdint>
 #include <expected>
@@ -93,11 +97,19 @@ namespace TarvoCore::Foundation::FileFormat::Common
 
     /// Keeps the reservations of the decodes that finish on this thread
     /// while it lives, so that the images they return stay counted while
-    /// the caller holds them. Scopes nest; the innermost keeps.
+    /// the caller holds them. Scopes nest: one that ends hands what it kept
+    /// to the scope around it, so the outermost decides how long.
+    ///
+    /// A scope made with `widenedChannels` tells the decodes under it that
+    /// their images are widened to that many channels afterwards, and that
+    /// `widenedCopies` images of that size are held at once at the caller's
+    /// peak (textures made from it, say), so that they reserve those up
+    /// front and are refused before decoding when they cannot fit. Nested
+    /// scopes count the most channels and copies any of them names.
     class DecodeBudgetScope
     {
     public:
-        DecodeBudgetScope() noexcept;
+        explicit DecodeBudgetScope(Image::Channel::Count widenedChannels = 0, double widenedCopies = 1.0) noexcept;
         ~DecodeBudgetScope();
         DecodeBudgetScope(const DecodeBudgetScope&) = delete;
         DecodeBudgetScope& operator=(const DecodeBudgetScope&) = delete;
@@ -108,17 +120,28 @@ namespace TarvoCore::Foundation::FileFormat::Common
     private:
         friend struct ScopeAccess;
         DecodeBudgetScope* m_outer = nullptr;
+        Image::Channel::Count m_widenedChannels = 0;
+        double m_widenedCopies = 1.0;
         std::vector<DecodeBudget::Reservation> m_kept;
     };
 
     namespace Detail
     {
-        /// What a decoder calls before it allocates: reserves `bytes` from the
-        /// process-wide budget (waiting unless this thread's scope already
-        /// keeps some); throws the refusal as a Debug::Exception.
+        /// What a decoder (or a conversion of its image) calls before it
+        /// allocates: reserves `bytes` from the process-wide budget, waiting
+        /// unless this thread's scopes already keep some; throws the refusal
+        /// as a Debug::Exception.
         [[nodiscard]] DecodeBudget::Reservation reserveDecodeMemory(std::uint64_t bytes);
         /// A decoder's last step on success: the innermost scope of this
         /// thread keeps the reservation; without one it is given back.
         void keepDecodeMemory(DecodeBudget::Reservation reservation);
+        /// What this thread's scopes say of the widening that follows its
+        /// decodes: the most channels (0 for none) and copies they name.
+        struct Widening
+        {
+            Image::Channel::Count channels = 0;
+            double copies = 1.0;
+        };
+        [[nodiscard]] Widening widening() noexcept;
     } // namespace Detail
 } // namespace TarvoCore::Foundation::FileFormat::Common

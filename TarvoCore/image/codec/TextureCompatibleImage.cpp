@@ -3,6 +3,7 @@
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
 #include "TarvoCore/image/codec/BitmapLoad.hpp"
+#include "TarvoCore/image/codec/DecodeBudget.hpp"
 #include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
 
 namespace TarvoCore::Graphics::Utility
@@ -73,15 +74,20 @@ namespace TarvoCore::Graphics::Utility
         }
     } // namespace
 
+    // The decodes count the RGBA copy that finish may make, so an image
+    // whose copy cannot fit is refused before it is decoded; the
+    // reservations go to the caller's scope, if any, when these end.
     std::optional<StorageVariant> loadTextureCompatibleImage(const Foundation::Colorimetry::Profile& profile,
                                                              const Foundation::Locator::URI& uri)
     {
+        const FileFormat::Common::DecodeBudgetScope widening(Foundation::Image::Channel::countOf(Format::RGBA));
         return finish(FileFormat::Bitmap::Load(uri, textureOptions(profile)));
     }
 
     std::optional<StorageVariant> decodeTextureCompatibleImage(const Foundation::Colorimetry::Profile& profile,
                                                                std::span<const std::byte> bytes)
     {
+        const FileFormat::Common::DecodeBudgetScope widening(Foundation::Image::Channel::countOf(Format::RGBA));
         const auto stream = Foundation::Stream::MakeContainerInStreambuf(bytes);
         return finish(FileFormat::Bitmap::Load(*stream, textureOptions(profile)));
     }

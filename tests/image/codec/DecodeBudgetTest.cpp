@@ -109,7 +109,7 @@ namespace
 
     TEST(DecodeBudget, ScopesKeepTheReservationsOfTheirDecodesAndNeverWaitOnThemselves)
     {
-        const InstalledBudget installed(100);
+        InstalledBudget installed(100);
         {
             const Common::DecodeBudgetScope outer;
             {
@@ -117,13 +117,22 @@ namespace
                 Common::Detail::keepDecodeMemory(Common::Detail::reserveDecodeMemory(80));
                 EXPECT_EQ(inner.bytes(), 80u);
                 EXPECT_EQ(outer.bytes(), 0u);
-                // A second decode under a scope that holds memory takes its
-                // bytes at once instead of waiting for itself.
-                auto more = Common::Detail::reserveDecodeMemory(50);
-                EXPECT_EQ(installed.budget.reserved(), 130u);
+                // More for the same thread while another holds the rest is
+                // taken at once instead of waiting (for itself, perhaps);
+                // more than the budget with what the thread holds is refused.
+                auto other = installed.budget.reserve(15);
+                ASSERT_TRUE(other);
+                auto more = Common::Detail::reserveDecodeMemory(20);
+                EXPECT_EQ(more.bytes(), 20u);
+                EXPECT_EQ(installed.budget.reserved(), 115u);
+                EXPECT_THROW((void)Common::Detail::reserveDecodeMemory(21), TarvoCore::Foundation::Debug::Exception);
+                EXPECT_EQ(installed.budget.reserved(), 115u);
             }
-            EXPECT_EQ(installed.budget.reserved(), 0u);
+            // The inner scope handed what it kept to the outer one.
+            EXPECT_EQ(outer.bytes(), 80u);
+            EXPECT_EQ(installed.budget.reserved(), 80u);
         }
+        EXPECT_EQ(installed.budget.reserved(), 0u);
         // Without a scope a kept reservation is given back at once.
         Common::Detail::keepDecodeMemory(Common::Detail::reserveDecodeMemory(40));
         EXPECT_EQ(installed.budget.reserved(), 0u);
@@ -212,5 +221,17 @@ namespace
         EXPECT_EQ(installed.budget.reserved(), 0u);
         EXPECT_EQ(loadError(file), "no error");
         EXPECT_EQ(installed.budget.reserved(), 0u);
+        {
+            // A caller that widens the image to RGBA has that copy counted,
+            // as often as the widest scope says it holds one.
+            const Common::DecodeBudgetScope widening(4);
+            EXPECT_EQ(loadError(file), "no error");
+            EXPECT_EQ(widening.bytes(), 256u + 1024u);
+            {
+                const Common::DecodeBudgetScope copies(3, 2.5);
+                EXPECT_EQ(loadError(file), "no error");
+                EXPECT_EQ(copies.bytes(), 256u + 2560u);
+            }
+        }
     }
 } // namespace

@@ -28,6 +28,12 @@ namespace TarvoCore::Graphics::Document {
 
 namespace {
 
+// What a decode for textures reserves beside its own storage: the image
+// widened to RGBA, held with its upload texture and its mipmapped texture
+// (a third more) while those are made.
+constexpr Foundation::Image::Channel::Count textureChannels = 4;
+constexpr double textureCopies = 1.0 + 1.0 + 4.0 / 3.0;
+
 // The last component of the URI's path: the label of its texture.
 [[nodiscard]] std::string lastPathComponent(const Locator::URI& uri) {
     const std::string path = uri.fileSystemPath();
@@ -97,7 +103,7 @@ void DocumentController<Backend>::loadIncludeImage(const Locator::URI& resolved,
     // live one when nothing could decode the file (no loader, no context):
     // the record fails at once instead of waiting on a load that cannot be.
     if (!asyncIncludeImageLoads || (!includeImageLoader && !renderContext)) {
-        const Foundation::FileFormat::Common::DecodeBudgetScope held;
+        const Foundation::FileFormat::Common::DecodeBudgetScope held(textureChannels, textureCopies);
         storeIncludeImage(arrivalOf(canonical, includeImageLoader ? includeImageLoader(resolved)
                                                                   : loadIncludedImage(resolved)));
         return;
@@ -120,7 +126,7 @@ void DocumentController<Backend>::loadIncludeImage(const Locator::URI& resolved,
                       // Whatever the read throws (memory) leaves a failed
                       // arrival, so the record never stays loading.
                       IncludeImageArrival arrival{canonical, std::nullopt};
-                      const Foundation::FileFormat::Common::DecodeBudgetScope held;
+                      const Foundation::FileFormat::Common::DecodeBudgetScope held(textureChannels, textureCopies);
                       try {
                           arrival = arrivalOf(canonical, loader ? loader(resolved)
                                                                 : readIncludeImage(resolved, profile, options));
@@ -251,7 +257,7 @@ auto DocumentController<Backend>::pooledIncludeImageTexture(const Locator::URI& 
     if (key == Hash::Key{}) {
         return nullptr;
     }
-    const Foundation::FileFormat::Common::DecodeBudgetScope held;
+    const Foundation::FileFormat::Common::DecodeBudgetScope held(textureChannels, textureCopies);
     return instancePool->imageTexture({key, true}, [this, uri] { return loadIncludedImage(uri); }, *renderContext);
 }
 

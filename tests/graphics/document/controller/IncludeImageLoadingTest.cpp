@@ -1,7 +1,8 @@
 // Image includes of a live canvas, decoded in the background: the record
 // waits in `loading`, the arrival comes back through the mailbox, the frame
 // stores it and reshapes every layer that shows the file; loads dropped by a
-// reload, or outliving their controller, are discarded.
+// reload, or outliving their controller, are discarded. A page of files that
+// claim huge images decodes within the decode memory budget.
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
@@ -11,12 +12,16 @@
 #include "TarvoCore/graphics/document/nodes/AttachmentImageInclude.hpp"
 
 #include "action/ActionTestSupport.hpp"
+#include "image/codec/HostileImageFiles.hpp"
+
+#include "TarvoCore/image/codec/DecodeBudget.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <optional>
@@ -31,6 +36,7 @@ namespace Locator = TarvoCore::Foundation::Locator;
 namespace Container = TarvoCore::Foundation::Image::Container;
 namespace Channel = TarvoCore::Foundation::Image::Channel;
 using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+namespace Common = TarvoCore::Foundation::FileFormat::Common;
 using Image = Container::StorageVariant;
 using namespace std::chrono_literals;
 
@@ -41,6 +47,23 @@ using namespace std::chrono_literals;
         pixel = {1.0f, 0.0f, 0.0f, 1.0f};
     }
     return image;
+}
+
+// A page of 8 x 8 with one layer of 8 x 8 per image path.
+void showImages(TarvoCore::Graphics::Document::DocumentController<Backend>& controller,
+                const std::vector<const char*>& paths) {
+    Data::Document host;
+    host.size = {8.0, 8.0};
+    Data::Page& page = host.pageList.append();
+    for (const char* path : paths) {
+        Data::PageLayer layer;
+        layer.content = Data::PageImageInclude{.path = Locator::URIFromEscapedString(path)};
+        layer.transform.scale.x = Data::makeExpression(8.0);
+        layer.transform.scale.y = Data::makeExpression(8.0);
+        page.layerList.append(std::move(layer));
+    }
+    controller.setDocument(std::move(host));
+    controller.showPages(Locator::IndexPathList{Locator::IndexPath{0}});
 }
 
 class IncludeImageLoading : public TarvoTest::WiredController {
@@ -102,18 +125,7 @@ protected:
     }
 
     void showImages(const std::vector<const char*>& paths) {
-        Data::Document host;
-        host.size = {8.0, 8.0};
-        Data::Page& page = host.pageList.append();
-        for (const char* path : paths) {
-            Data::PageLayer layer;
-            layer.content = Data::PageImageInclude{.path = Locator::URIFromEscapedString(path)};
-            layer.transform.scale.x = Data::makeExpression(8.0);
-            layer.transform.scale.y = Data::makeExpression(8.0);
-            page.layerList.append(std::move(layer));
-        }
-        controller.setDocument(std::move(host));
-        controller.showPages(Locator::IndexPathList{Locator::IndexPath{0}});
+        ::showImages(controller, paths);
     }
 
 private:
@@ -229,6 +241,63 @@ TEST_F(IncludeImageLoading, DrawsLayersWithTheImagesTheirLoadsBring) {
     const auto& centre = drawn.data[4 + 4 * 8];
     EXPECT_NEAR(centre[0], 1.0f, 1e-3f);
     EXPECT_NEAR(centre[3], 1.0f, 1e-3f);
+}
+
+// The largest resident set of this process so far, and its resident set
+// now, in bytes; writing 5 to clear_refs starts the largest anew.
+[[nodiscard]] std::uint64_t statusBytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key + ":")) {
+            return std::stoull(line.substr(key.size() + 1)) * 1024;
+        }
+    }
+    return 0;
+}
+
+class IncludeImageBudget : public TarvoTest::WiredController {
+protected:
+    TarvoTest::TemporaryFolder folder;
+    static constexpr std::uint64_t budget = std::uint64_t{32} << 20;
+    Common::DecodeBudget installed{budget};
+
+    void SetUp() override {
+        Common::setDecodeBudget(installed);
+    }
+    void TearDown() override {
+        Common::resetDecodeBudget();
+    }
+
+    void write(const char* name, const HostileImages::Bytes& bytes) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+// Three files of a few hundred bytes (the PNG of a few hundred kilobytes)
+// that claim 16384 x 16384 pixels each, on one page that a headless frame
+// draws: each is refused before it allocates, so the layers show missing
+// images and the process grows by no more than the budget and the page.
+TEST_F(IncludeImageBudget, APageOfHostileImagesStaysWithinTheDecodeBudget) {
+    write("cut.jpg", HostileImages::progressiveJPEGCutAfterItsFirstScanHeader());
+    write("codes.webp", HostileImages::losslessWebPOfSingleSymbolCodes());
+    write("zeros.png", HostileImages::pngOfZeros());
+    controller.documentURI = Locator::URIFromFileSystemPath(folder / "host.tarvo");
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::uint64_t before = statusBytes("VmRSS");
+    showImages(controller, {"cut.jpg", "codes.webp", "zeros.png"});
+    const std::uint64_t peak = statusBytes("VmHWM");
+
+    ASSERT_EQ(controller.includeImageRecords.size(), 3u);
+    for (const auto& [uri, record] : controller.includeImageRecords) {
+        EXPECT_TRUE(record.failed) << uri.string();
+        EXPECT_FALSE(record.texture) << uri.string();
+    }
+    EXPECT_EQ(installed.reserved(), 0u);
+    ASSERT_GT(peak, 0u);
+    constexpr std::uint64_t page = std::uint64_t{64} << 20;
+    EXPECT_LE(peak - std::min(peak, before), budget + page) << "grew from " << before << " to " << peak;
 }
 
 } // namespace
