@@ -119,6 +119,11 @@ namespace TarvoCore::Foundation::Concurrency::Detail
         }
     } // namespace
 
+    namespace
+    {
+        std::atomic<std::size_t> threadLimit{0};
+    }
+
     std::size_t hardwareThreadCount() noexcept
     {
         static const std::size_t count = []
@@ -126,7 +131,13 @@ namespace TarvoCore::Foundation::Concurrency::Detail
             const unsigned reported = std::thread::hardware_concurrency();
             return reported == 0 ? std::size_t{1} : std::size_t{reported};
         }();
-        return count;
+        const std::size_t limit = threadLimit.load(std::memory_order_relaxed);
+        return limit != 0 && limit < count ? limit : count;
+    }
+
+    void setHardwareThreadLimit(std::size_t threads) noexcept
+    {
+        threadLimit.store(threads, std::memory_order_relaxed);
     }
 
     void runParallel(std::size_t count, std::size_t threads, WorkItemFunction invoke, void* context)

@@ -24,8 +24,13 @@
 namespace TarvoCore::Foundation::Concurrency::Detail
 {
     /// The number of hardware threads the system reports (1 when it reports
-    /// 0), read once per process.
+    /// 0), read once per process, at most the limit set below.
     [[nodiscard]] std::size_t hardwareThreadCount() noexcept;
+    /// Caps hardwareThreadCount for the whole process (0 lifts the cap).
+    /// Programs that must run every input the same way on one thread (the
+    /// fuzz programs) set 1: parallel loops then run on their caller alone,
+    /// with the same results.
+    void setHardwareThreadLimit(std::size_t threads) noexcept;
 
     using WorkItemFunction = void (*)(void* context, std::size_t index);
 

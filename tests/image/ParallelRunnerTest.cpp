@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -61,5 +62,28 @@ namespace
     TEST(ParallelRunnerTest, HardwareThreadCountIsPositive)
     {
         EXPECT_GE(Concurrency::Detail::hardwareThreadCount(), 1u);
+    }
+
+    // Under a limit of one thread every item runs on the caller, in order.
+    TEST(ParallelRunnerTest, ALimitOfOneThreadRunsEveryItemOnTheCaller)
+    {
+        const std::size_t reported = Concurrency::Detail::hardwareThreadCount();
+        Concurrency::Detail::setHardwareThreadLimit(1);
+        EXPECT_EQ(Concurrency::Detail::hardwareThreadCount(), 1u);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::size_t> order;
+        bool elsewhere = false;
+        auto work = [&](std::size_t index)
+        {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            order.push_back(index);
+        };
+        Concurrency::Detail::runParallel(64, Concurrency::Detail::hardwareThreadCount(), work);
+        Concurrency::Detail::setHardwareThreadLimit(0);
+        EXPECT_FALSE(elsewhere);
+        ASSERT_EQ(order.size(), 64u);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(order[i], i);
+        EXPECT_EQ(Concurrency::Detail::hardwareThreadCount(), reported);
     }
 } // namespace
