@@ -90,7 +90,7 @@ namespace TarvoCore::Foundation::FileFormat::JPEG
         auto context = std::make_unique<DecoderContext>();
         context->error = Common::Detail::MakeErrorManager();
         context->source = std::make_unique<SourceManager>();
-        context->source->buffer = std::make_unique<JOCTET[]>(Common::bufferBytes);
+        context->source->buffer = std::make_unique_for_overwrite<JOCTET[]>(Common::bufferBytes);
         context->source->stream = &stream;
         context->library.err = &context->error->library;
         if (!createDecompress(&context->library, context->error.get()))
@@ -185,7 +185,7 @@ namespace TarvoCore::Foundation::FileFormat::JPEG
         auto context = std::make_unique<EncoderContext>();
         context->error = Common::Detail::MakeErrorManager();
         context->destination = std::make_unique<DestinationManager>();
-        context->destination->buffer = std::make_unique<JOCTET[]>(Common::bufferBytes);
+        context->destination->buffer = std::make_unique_for_overwrite<JOCTET[]>(Common::bufferBytes);
         context->destination->stream = &stream;
         context->library.err = &context->error->library;
         if (!createCompress(&context->library, context->error.get()))

@@ -19,14 +19,18 @@ namespace TarvoCore::Foundation::FileFormat::WebP::Decoder
     {
         constexpr std::size_t readStep = std::size_t{1} << 20;
 
-        /// Appends up to `count` bytes of the stream to `buffer`, a step at a
-        /// time so that a size that lies costs no more than the bytes there.
+        constexpr std::size_t firstStep = std::size_t{1} << 12;
+
+        /// Appends up to `count` bytes of the stream to `buffer`, in steps
+        /// that double up to a limit, so that a size that lies costs no more
+        /// than twice the bytes there (and a small file no large buffer).
         void readUpTo(std::streambuf& stream, std::vector<std::uint8_t>& buffer, std::uint64_t count)
         {
             while (buffer.size() < count)
             {
                 const std::size_t at = buffer.size();
-                const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(readStep, count - at));
+                const std::size_t step = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(std::clamp(at, firstStep, readStep), count - at));
                 buffer.resize(at + step);
                 const std::streamsize got =
                     stream.sgetn(reinterpret_cast<char*>(buffer.data() + at), static_cast<std::streamsize>(step));
