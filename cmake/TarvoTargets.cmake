@@ -297,6 +297,9 @@ function(tarvo_fuzz_target name)
   endif()
   if(TARVO_FUZZ)
     add_executable(fuzz_${name} "${source}" "${CMAKE_SOURCE_DIR}/fuzz/common/AflMain.cpp")
+    # The driver runs the seeds once before it serves afl-fuzz (AflMain.cpp).
+    target_compile_definitions(fuzz_${name} PRIVATE
+      TARVO_FUZZ_WARM_UP_DIR="${CMAKE_SOURCE_DIR}/fuzz/${name}/corpus")
     tarvo_link_unit_archives(fuzz_${name} PRIVATE ${ARG_UNITS})
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   endif()

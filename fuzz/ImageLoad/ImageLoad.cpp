@@ -1,6 +1,8 @@
 // Image loading by content: any bytes give an image or an error text under
-// each option set, never a crash, a hang or an escaping exception.
+// each option set, under the library's own limits, never a crash, a hang or
+// an escaping exception.
 #include "../common/FuzzEntry.hpp"
+#include "../common/ImageFuzzSetup.hpp"
 
 #include "TarvoCore/foundation/MemoryStreambuf.hpp"
 #include "TarvoCore/image/codec/BitmapLoad.hpp"
@@ -34,10 +36,13 @@ namespace
     }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return TarvoFuzz::prepareImages();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Keep decoded images small so the fuzzer explores headers, not memory.
-    FileFormat::Common::setMaximumImagePixels(1 << 20);
     for (int which = 0; which < 3; ++which)
     {
         const auto stream = Stream::MakeContainerInStreambuf(std::span(data, size));

@@ -2,8 +2,14 @@
 // each option set, never a crash, a hang or unbounded memory.
 #include "../common/DecoderFuzz.hpp"
 #include "../common/FuzzEntry.hpp"
+#include "../common/ImageFuzzSetup.hpp"
 
 #include "TarvoCore/image/codec/PNGDecoder.hpp"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return TarvoFuzz::prepareImages();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

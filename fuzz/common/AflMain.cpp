@@ -16,16 +16,26 @@
 // hashes per object file, out of reach, so a child that ran one input would
 // start the next from other edges, and most targets' coverage would vary.
 //
+// Before serving, the driver runs every seed of the target's corpus once
+// (TARVO_FUZZ_WARM_UP_DIR), with coverage off: what the code under test
+// makes on first use (built-in colour profiles, the colour transforms of the
+// common profiles, the libraries' tables) is then made once, not in every
+// execution, and every child starts from the same state.
+//
 // Each child ends with _Exit: exit handlers and static destructors (the
 // pool's stop, the loggers' drain) would cost time and add nothing.
 #include "FuzzEntry.hpp"
 #include "FuzzSetup.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,12 +177,13 @@ constexpr std::uint32_t kGreeting = kOptionsEnabled | kOptionMapSize | ((kMapSiz
 #endif
 }
 
-// One input: the file named, or standard input.
-void runOnce(const char* path)
+// One input: the file named, or standard input; false when it cannot be
+// opened.
+[[nodiscard]] bool runOnce(const char* path)
 {
     std::FILE* file = path != nullptr ? std::fopen(path, "rb") : stdin;
     if (file == nullptr)
-        std::_Exit(1);
+        return false;
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
@@ -180,6 +191,27 @@ void runOnce(const char* path)
     if (file != stdin)
         std::fclose(file);
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    return true;
+}
+
+// Every seed once, in name order, counting no coverage; only under
+// afl-fuzz (its pipes held), where the executions that follow share it.
+void warmUp()
+{
+#if defined(TARVO_FUZZ_OWN_FORK_SERVER) && defined(TARVO_FUZZ_WARM_UP_DIR)
+    if (::fcntl(kHeldStatusFd, F_GETFD) < 0)
+        return;
+    std::error_code error;
+    std::vector<std::filesystem::path> seeds;
+    for (const auto& entry : std::filesystem::directory_iterator(TARVO_FUZZ_WARM_UP_DIR, error))
+        if (entry.is_regular_file(error))
+            seeds.push_back(entry.path());
+    std::sort(seeds.begin(), seeds.end());
+    tarvoFuzzServerCoverageOff();
+    for (const std::filesystem::path& seed : seeds)
+        static_cast<void>(runOnce(seed.c_str()));
+    tarvoFuzzServerCoverageOn();
+#endif
 }
 
 } // namespace
@@ -189,7 +221,7 @@ int main(int argc, char** argv)
     TarvoFuzz::prepare();
     if (LLVMFuzzerInitialize != nullptr)
         LLVMFuzzerInitialize(&argc, &argv);
+    warmUp();
     static_cast<void>(serveForks());
-    runOnce(argc > 1 ? argv[1] : nullptr);
-    std::_Exit(0);
+    std::_Exit(runOnce(argc > 1 ? argv[1] : nullptr) ? 0 : 1);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The body the single-codec fuzz targets share: the reader alone, on any
 // bytes, under two option sets (no colour conversion, and a conversion to
-// linear sRGB). An image or a std::exception is fine; a crash, a hang or
-// unbounded memory is a finding.
+// linear sRGB), under the library's own limits. An image or a
+// std::exception is fine; a crash, a hang or unbounded memory is a finding.
 //
 //   return fuzzDecoder<PNG::Decoder::DecoderOptions>(data, size,
 //       [](std::streambuf& s, const auto& o) { return PNG::Decoder::Detail::ProcessImage(s, o); });
@@ -21,8 +21,6 @@ template <typename DecoderOptions, typename Process>
 int fuzzDecoder(const std::uint8_t* data, std::size_t size, Process process)
 {
     using namespace TarvoCore::Foundation;
-    // Keep decoded images small so the fuzzer explores the format, not memory.
-    FileFormat::Common::setMaximumImagePixels(1 << 20);
     for (int which = 0; which < 2; ++which)
     {
         DecoderOptions options;
