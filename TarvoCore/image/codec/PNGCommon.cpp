@@ -60,6 +60,11 @@ namespace TarvoCore::Foundation::FileFormat::PNG
         const auto side = static_cast<png_uint_32>(std::clamp<std::uint64_t>(maximumSide, 1, PNG_UINT_31_MAX));
         png_set_user_limits(context->png, side, side);
         png_set_chunk_malloc_max(context->png, Common::maximumChunkBytes);
+        // Chunks the reader never uses are skipped as they are read: libpng
+        // would first make (and clear) a buffer of the length a chunk claims,
+        // half a gigabyte for a file of a few hundred bytes.
+        static constexpr png_byte unused[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0pCAL\0sCAL\0hIST\0tIME\0pHYs\0oFFs\0sBIT";
+        png_set_keep_unknown_chunks(context->png, PNG_HANDLE_CHUNK_NEVER, unused, static_cast<int>(sizeof unused / 5));
         return context;
     }
 

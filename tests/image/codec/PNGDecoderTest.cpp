@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <csetjmp>
 
 namespace
@@ -300,5 +301,43 @@ namespace
         for (int k = 0; k < 4; ++k)
             huge[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
         EXPECT_NE(decodeError(huge).find("Image dimensions exceed the pixel limit.\n"), std::string::npos);
+    }
+
+    /// A size line of /proc/self/status ("VmRSS", "VmHWM": the resident
+    /// bytes now and at their peak since the last reset), in bytes.
+    std::uint64_t statusBytes(const std::string& key)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with(key + ":"))
+                return std::stoull(line.substr(key.size() + 1)) * 1024;
+        return 0;
+    }
+
+    // A chunk the reader does not use that claims half a gigabyte in a file
+    // of a few hundred bytes fails as a short file, without a buffer of
+    // that size.
+    TEST(PNGDecoder, UnusedChunksThatClaimHugeLengthsCostNoBufferOfThatSize)
+    {
+        RawPNG raw;
+        raw.width = 12;
+        raw.height = 9;
+        raw.pixels.assign(12 * 9, 7);
+        const Bytes file = writeRaw(raw);
+        for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf"})
+        {
+            Bytes hostile = withChunk(file, type, {'k', 'e', 'y', 0, 'v'});
+            // 536870949 bytes claimed, 5 there.
+            hostile[33] = 0x20;
+            hostile[34] = 0x00;
+            hostile[35] = 0x00;
+            hostile[36] = 0x25;
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const std::uint64_t before = statusBytes("VmRSS");
+            EXPECT_NE(decodeError(hostile).find("An error was intercepted with libpng.\n"), std::string::npos) << type;
+            const std::uint64_t peak = statusBytes("VmHWM");
+            EXPECT_LT(peak - std::min(peak, before), std::uint64_t{32} << 20) << type;
+        }
+        EXPECT_EQ(decodeError(withChunk(file, "tEXt", {'k', 'e', 'y', 0, 'v'})), "no error");
     }
 } // namespace
