@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace TarvoCore::Graphics::Utility {
 
@@ -66,6 +69,49 @@ IndexPathList adjustPathsForDeletion(IndexPath const& deleted, IndexPathList con
     for (IndexPath const& p : paths) {
         IndexPath adjusted = adjustPathForDeletion(deleted, p);
         if (!adjusted.empty()) {
+            result.push_back(std::move(adjusted));
+        }
+    }
+    return result;
+}
+
+IndexPathList adjustPathsForDeletions(IndexPathList const& deleted, IndexPathList const& paths) {
+    // Per parent, the deleted child indices in ascending order. Deleting
+    // from the back, a path drops out when a deleted item holds it, and each
+    // of its indices moves down by the deleted siblings before it: the
+    // items deleted later (earlier siblings and their ancestors) never see
+    // an index that an earlier deletion moved.
+    std::unordered_map<IndexPath, std::vector<std::size_t>> siblings;
+    for (IndexPath const& d : deleted) {
+        if (d.empty()) {
+            continue;
+        }
+        siblings[IndexPath(d.begin(), d.end() - 1)].push_back(d.back());
+    }
+    for (auto& [parent, indices] : siblings) {
+        std::sort(indices.begin(), indices.end());
+        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    }
+    IndexPathList result;
+    result.reserve(paths.size());
+    IndexPath prefix;
+    for (IndexPath const& p : paths) {
+        if (p.empty()) {
+            continue;
+        }
+        IndexPath adjusted = p;
+        bool dropped = false;
+        prefix.clear();
+        for (std::size_t k = 0; k < p.size() && !dropped; ++k) {
+            if (auto const found = siblings.find(prefix); found != siblings.end()) {
+                auto const& indices = found->second;
+                auto const at = std::lower_bound(indices.begin(), indices.end(), p[k]);
+                dropped = at != indices.end() && *at == p[k];
+                adjusted[k] -= static_cast<std::size_t>(at - indices.begin());
+            }
+            prefix.push_back(p[k]);
+        }
+        if (!dropped) {
             result.push_back(std::move(adjusted));
         }
     }

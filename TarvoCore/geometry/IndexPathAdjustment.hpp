@@ -5,6 +5,7 @@
 //   Utility::adjustPathForInsertion(IndexPath{0, 2}, IndexPath{0, 5, 1});   // (0, 6, 1)
 //   Utility::adjustPathForDeletion(IndexPath{0, 2}, IndexPath{0, 2, 4});    // empty: inside the deleted item
 //   Utility::adjustPathsForDeletion(IndexPath{3}, list);                    // empties removed
+//   Utility::adjustPathsForDeletions({{0, 2}, {0, 5}}, list);                // both at once
 //
 // Only paths under the same parent as the reference, at least as deep as it,
 // change; ancestors and paths under other parents are copied unchanged, and
@@ -32,5 +33,13 @@ adjustPathsForInsertion(Foundation::Locator::IndexPath const& inserted, Foundati
 // input) removed; the order of the rest is kept.
 [[nodiscard]] Foundation::Locator::IndexPathList
 adjustPathsForDeletion(Foundation::Locator::IndexPath const& deleted, Foundation::Locator::IndexPathList const& paths);
+
+// The paths after every item of `deleted` was deleted: the same list as
+// adjustPathsForDeletion applied once per deleted path, from the last in
+// sorted order to the first, in one pass over the paths. Empty deleted
+// paths are ignored, repeats count once, and empty paths of the list drop
+// out.
+[[nodiscard]] Foundation::Locator::IndexPathList adjustPathsForDeletions(Foundation::Locator::IndexPathList const& deleted,
+                                                                         Foundation::Locator::IndexPathList const& paths);
 
 } // namespace TarvoCore::Graphics::Utility

@@ -11,8 +11,8 @@
 
 // Sections: reports; document, mode and shown pages; selection and gradient
 // keys; client edits (images, materials, pages, constants, the document, its
-// URI and size, deletion, layers under a key); includes and expression
-// overrides.
+// URI and size, deletion, layers under a key); deletion by key; includes and
+// expression overrides.
 
 namespace TarvoCore::Graphics::Canvas::Events {
 
@@ -59,6 +59,15 @@ template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::reportBadInsert(std::string_view what, Key key,
                                                                       std::uint64_t index) const {
     documentController->reportBadEdit(Detail::badInsertReason(what, key, index));
+}
+
+std::string Detail::missingKeyReason(std::string_view what, Key key) {
+    return std::string(what) + " with key " + keyText(key);
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::reportMissingKey(std::string_view what, Key key) const {
+    documentController->reportBadEdit(Detail::missingKeyReason(what, key));
 }
 
 template <typename Backend, typename DocumentController>
@@ -346,6 +355,81 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(InsertPageLayer
         return;
     }
     controller.insertPageLayerAt(path, std::move(event.layer).take());
+    reselect();
+}
+
+// ---- Deletion by key ------------------------------------------------------------------
+
+// The controller offers every deletion that the events below forward to.
+static_assert(requires(Document::DocumentController<Foundation::GPU::DefaultBackend>& controller,
+                       const std::vector<std::size_t>& indexes, const IndexPathList& paths) {
+    controller.deleteImagesAt(indexes);
+    controller.deleteMaterialLayersAt(paths);
+    controller.deletePageLayersAt(paths);
+});
+
+template <typename Backend, typename DocumentController>
+IndexPathList UpdateEventVisitor<Backend, DocumentController>::pathsOfKeys(
+    std::string_view what, const Keys& keys, const std::unordered_map<Key, IndexPath>& pathsByKey,
+    bool (*predicate)(const IndexPath&)) const {
+    IndexPathList paths;
+    for (const Key key : keys) {
+        const auto found = pathsByKey.find(key);
+        if (found == pathsByKey.end() || !predicate(found->second)) {
+            reportMissingKey(what, key);
+            continue;
+        }
+        paths.push_back(found->second);
+    }
+    return paths.sort().unique();
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(DeleteImagesByKeyEvent& event) {
+    DocumentController& controller = *documentController;
+    const auto indexes =
+        controller.keyIndex.imageIndexesOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
+    std::vector<std::size_t> found;
+    for (const Key key : event.keys) {
+        const auto index = indexes.find(key);
+        if (index == indexes.end()) {
+            reportMissingKey("deleteImages", key);
+            continue;
+        }
+        found.push_back(index->second);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    controller.deleteImagesAt(found);
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(DeleteMaterialsByKeyEvent& event) {
+    DocumentController& controller = *documentController;
+    const auto map = controller.keyIndex.materialPathsOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
+    controller.deleteMaterialLayersAt(pathsOfKeys("deleteMaterials", event.keys, map, &isMaterial));
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(DeleteMaterialLayersByKeyEvent& event) {
+    DocumentController& controller = *documentController;
+    const auto map = controller.keyIndex.materialPathsOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
+    controller.deleteMaterialLayersAt(pathsOfKeys("deleteMaterialLayers", event.keys, map, &isMaterialLayer));
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(DeletePagesByKeyEvent& event) {
+    DocumentController& controller = *documentController;
+    const auto map = controller.keyIndex.pagePathsOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
+    controller.deletePageLayersAt(pathsOfKeys("deletePages", event.keys, map, &isPage));
+    reselect();
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(DeletePageLayersByKeyEvent& event) {
+    DocumentController& controller = *documentController;
+    const auto map = controller.keyIndex.pagePathsOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
+    controller.deletePageLayersAt(pathsOfKeys("deletePageLayers", event.keys, map, &isPageLayer));
     reselect();
 }
 

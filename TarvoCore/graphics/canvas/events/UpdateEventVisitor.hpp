@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace TarvoCore::Graphics::Canvas::Events {
@@ -49,6 +50,9 @@ namespace Detail {
 
 // "what into KEY at index".
 [[nodiscard]] std::string badInsertReason(std::string_view what, Foundation::Hash::Key key, std::uint64_t index);
+
+// "what with key KEY".
+[[nodiscard]] std::string missingKeyReason(std::string_view what, Foundation::Hash::Key key);
 
 // Calls the callback once with a default-made value of every argument;
 // an empty callback is not called.
@@ -99,6 +103,15 @@ public:
     void operator()(InsertMaterialLayerIntoMaterialEvent& event);
     void operator()(InsertPageLayerIntoParentEvent& event);
 
+    // Deletions by key: each key the document lacks, or whose element is
+    // of another kind, is reported; the others are deleted (an empty list
+    // too). Pages and page layers then reselect the selection.
+    void operator()(DeleteImagesByKeyEvent& event);
+    void operator()(DeleteMaterialsByKeyEvent& event);
+    void operator()(DeleteMaterialLayersByKeyEvent& event);
+    void operator()(DeletePagesByKeyEvent& event);
+    void operator()(DeletePageLayersByKeyEvent& event);
+
     // Includes and expression overrides: the answers see every earlier
     // edit of the frame; the reloads refresh the layers that show the
     // resources.
@@ -123,6 +136,23 @@ public:
     // The skipped-edit reports of the client edits.
     void reportBadEdit(std::string_view what, const Foundation::Locator::IndexPath& path) const;
     void reportBadInsert(std::string_view what, Foundation::Hash::Key key, std::uint64_t index) const;
+    void reportMissingKey(std::string_view what, Foundation::Hash::Key key) const;
+
+    // The kinds of element an index path names, by its length alone.
+    [[nodiscard]] static bool isMaterial(const Foundation::Locator::IndexPath& path) noexcept { return path.size() == 1; }
+    [[nodiscard]] static bool isMaterialLayer(const Foundation::Locator::IndexPath& path) noexcept {
+        return path.size() == 2;
+    }
+    [[nodiscard]] static bool isPage(const Foundation::Locator::IndexPath& path) noexcept { return path.size() == 1; }
+    [[nodiscard]] static bool isPageLayer(const Foundation::Locator::IndexPath& path) noexcept { return path.size() >= 2; }
+
+    // The paths of the keys, in the event's order, that the map holds with
+    // a path of the kind, sorted without repeats; every other key is
+    // reported as missing.
+    [[nodiscard]] Foundation::Locator::IndexPathList
+    pathsOfKeys(std::string_view what, const Keys& keys,
+                const std::unordered_map<Foundation::Hash::Key, Foundation::Locator::IndexPath>& pathsByKey,
+                bool (*predicate)(const Foundation::Locator::IndexPath&)) const;
 
     std::shared_ptr<DocumentController> documentController;
     std::shared_ptr<InteractionController> interactionController;

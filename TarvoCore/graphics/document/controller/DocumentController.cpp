@@ -318,7 +318,8 @@ void DocumentController<Backend>::sendExpressionOverridesChanged() {
 // ---- Searches -----------------------------------------------------------------
 
 template <typename Backend>
-void DocumentController<Backend>::visitNodesAt(const Tree& tree, const IndexPath& path, const Visitor& visitor) const {
+void DocumentController<Backend>::visitNodesAt(const Tree& tree, const IndexPath& path, const Visitor& visitor,
+                                               VisitOrder) const {
     if (path.empty()) {
         return;
     }
@@ -332,15 +333,7 @@ void DocumentController<Backend>::visitNodesAt(const Tree& tree, const IndexPath
 }
 
 template <typename Backend>
-Locator::IndexPathList DocumentController<Backend>::findNodesAt(const Tree& tree, const Predicate& predicate) const {
-    IndexPathList found;
-    auto visitor = [&](const IndexPath& path, const Node*, const Node& node) {
-        const FindResult r = predicate(node);
-        if (r.found) {
-            found.push_back(path);
-        }
-        return VisitorResult{r.stop, r.descend, r.next};
-    };
+void DocumentController<Backend>::visitNodesAt(const Tree& tree, const Visitor& visitor, VisitOrder) const {
     for (std::size_t i = 0; i < tree.roots.size(); ++i) {
         IndexPath path{i};
         const VisitorResult r = Detail::visitPreOrder<Backend>(path, static_cast<const Node*>(nullptr), tree.roots[i],
@@ -349,6 +342,18 @@ Locator::IndexPathList DocumentController<Backend>::findNodesAt(const Tree& tree
             break;
         }
     }
+}
+
+template <typename Backend>
+Locator::IndexPathList DocumentController<Backend>::findNodesAt(const Tree& tree, const Predicate& predicate) const {
+    IndexPathList found;
+    visitNodesAt(tree, [&](const IndexPath& path, const Node*, const Node& node) {
+        const FindResult r = predicate(node);
+        if (r.found) {
+            found.push_back(path);
+        }
+        return VisitorResult{r.stop, r.descend, r.next};
+    });
     return found;
 }
 
@@ -543,13 +548,17 @@ void DocumentController<Backend>::showPages(const IndexPathList& paths) {
         if (page == nullptr) {
             continue;
         }
-        const Hash::Key key = page->key();
-        std::erase_if(surfaceStore.entries, [key](const auto& entry) { return entry.second.owner == key; });
-        dropPageTiles(tileCache, key);
-        pageCaptures.erase(key);
+        dropPageCaches(page->key());
     }
     gatherDeferredPageLayerPaths();
     messageController.lock()->shownPagesChanged(shownPagePaths);
+}
+
+template <typename Backend>
+void DocumentController<Backend>::dropPageCaches(Hash::Key page) {
+    std::erase_if(surfaceStore.entries, [page](const auto& entry) { return entry.second.owner == page; });
+    dropPageTiles(tileCache, page);
+    pageCaptures.erase(page);
 }
 
 template <typename Backend>

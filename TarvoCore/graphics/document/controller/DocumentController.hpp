@@ -61,6 +61,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -126,6 +127,8 @@ public:
     using Predicate = std::function<FindResult(const Node&)>;
     using ParentPredicate = std::function<FindResult(const Node*, const Node&)>;
     using Visitor = std::function<VisitorResult(const IndexPath&, const Node*, const Node&)>;
+    // The order of visitNodesAt: a node before its children.
+    enum class VisitOrder : std::uint8_t { preOrder };
 
     struct PageCapture {
         std::int32_t x = 0;
@@ -245,7 +248,10 @@ public:
 
     // ---- Searches -----------------------------------------------------------
 
-    void visitNodesAt(const Tree& tree, const IndexPath& path, const Visitor& visitor) const;
+    void visitNodesAt(const Tree& tree, const IndexPath& path, const Visitor& visitor,
+                      VisitOrder order = VisitOrder::preOrder) const;
+    // Every root in order, until a root's visit stops or ends its siblings.
+    void visitNodesAt(const Tree& tree, const Visitor& visitor, VisitOrder order = VisitOrder::preOrder) const;
     [[nodiscard]] IndexPathList findNodesAt(const Tree& tree, const Predicate& predicate) const;
     [[nodiscard]] IndexPathList findNodesAt(const Tree& tree, const IndexPathList& paths,
                                             const Predicate& predicate) const;
@@ -322,6 +328,67 @@ public:
     void setBezierPathAndModelMatrixAt(const IndexPath& path, Data::GeometryPath&& geometry, const Matrix& matrix);
     // Scale components whose magnitude is below the minimum's become it.
     void fixSingularTransformAt(const IndexPath& path, const Foundation::Math::double3& minimum);
+
+    // ---- Deletion -----------------------------------------------------------------
+
+    // Each sorts its list and drops repeats, records the elements that exist
+    // (key 0 ones are deleted but neither indexed nor signalled), removes
+    // nodes, then elements from the back, brings the indexes, caches and
+    // deferred lists up to date, and last sends one Deleted signal per
+    // recorded element, the last first. Paths that name nothing are
+    // skipped. A gone message bus throws std::bad_weak_ptr after every
+    // change, when there is something to signal.
+    void deleteImagesAt(const std::vector<std::size_t>& indexes);
+    // [m] deletes a material, [m, l] one of its layers; other paths are ignored.
+    void deleteMaterialLayersAt(const IndexPathList& paths);
+    // [p] deletes a page with its tiles, surfaces and captures; a longer
+    // path one page layer with its children.
+    void deletePageLayersAt(const IndexPathList& paths);
+    // deleteMaterialLayersAt, then the images that only the deleted layers used.
+    void pruneMaterialLayersAt(const IndexPathList& paths);
+    // The image keys of the image-generator material layers under the paths.
+    [[nodiscard]] KeySet collectImageKeysAt(const IndexPathList& paths) const;
+    // The materials that only the vector groups at the page-layer paths
+    // draw with: used by fewer than two vector-group nodes and not shared.
+    [[nodiscard]] IndexPathList collectDeletableMaterialLayerPathsAt(const IndexPathList& paths) const;
+
+    // ---- Creation and duplication ---------------------------------------------------
+
+    struct DuplicateResult {
+        // The inserted copy's key; 0 when nothing was duplicated.
+        Hash::Key key{};
+        // The material copies made for the copy's vector groups.
+        KeySet materialKeys{};
+    };
+    // A new layer of the parts at the document's insertable path (two or
+    // more indices); that path, or empty when refused.
+    [[nodiscard]] IndexPath createPageLayerAt(const IndexPath& path, std::string_view name, Data::LayerTransform transform,
+                                Data::LayerCompositing compositing, Data::PageLayerContentVariant&& content);
+    // A vector group (neutral placement, default compositing) drawing with
+    // the material, holding the shape layer of the parts; both bear the
+    // name. The shape's path, or empty (material key 0 included).
+    [[nodiscard]] IndexPath createVectorGroupShapePageLayerAt(const IndexPath& path, std::string_view name,
+                                                Data::LayerTransform transform, Data::LayerCompositing compositing,
+                                                Hash::Key materialKey, Data::PageLayerContentVariant&& content);
+    // The same with a new material of one colour layer at the end of the
+    // material list, named and coloured from the settings (the colour list
+    // turns by one). Both names are read first: a gone settings controller
+    // throws std::bad_weak_ptr, a missing name std::out_of_range, and
+    // nothing changes then. The material stays when the group is refused.
+    [[nodiscard]] IndexPath createVectorGroupShapePageLayerAt(const IndexPath& path, std::string_view name,
+                                                Data::LayerTransform transform, Data::LayerCompositing compositing,
+                                                Data::PageLayerContentVariant&& content);
+    // Gives the vector groups of the subtree copies of their unshared
+    // materials, adding the copies' keys to the set.
+    void duplicateMaterialsIn(Data::PageLayer& layer, KeySet& materialKeys);
+    // A material the caller may change: the key itself for a shared
+    // material, a new copy's at the end of the list otherwise; 0 for a key
+    // that names no material.
+    [[nodiscard]] Hash::Key duplicateMaterialForKey(Hash::Key key);
+    // Inserts at the target a copy of the layer at the source with fresh
+    // layer keys and its own unshared materials. A refused target or a
+    // missing source copies nothing and answers key 0.
+    [[nodiscard]] DuplicateResult duplicatePageLayerAt(const IndexPath& source, const IndexPath& target);
 
     // ---- Image textures ---------------------------------------------------------
 
@@ -496,6 +563,10 @@ private:
 
     // The five deferred lists with their predicates, in their fixed order.
     [[nodiscard]] std::array<IndexPathList*, 5> deferredLists() noexcept;
+
+    // Forgets the surfaces, tiles and captures of a page that left the
+    // shown pages or the document.
+    void dropPageCaches(Hash::Key page);
 };
 
 namespace Detail {
@@ -524,6 +595,14 @@ auto visitPreOrder(Locator::IndexPath& path, const Nodes::Node<Backend>* parent,
     path.pop_back();
     return result;
 }
+
+// Gives the layer and every layer below it a fresh key; the keys of their
+// parts and lists stay.
+void makeLayerKeysUnique(Data::PageLayer& layer);
+
+// The default compositing of new layers: alpha AboveOver, colour Default,
+// legacy off, opacity 1 and sharpness 0 as plain values, fresh keys.
+[[nodiscard]] Data::LayerCompositing defaultLayerCompositing();
 
 } // namespace Detail
 

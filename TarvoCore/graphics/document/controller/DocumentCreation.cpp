@@ -1,0 +1,197 @@
+// The creation and duplication edits of the document controller: page
+// layers made from their parts, shapes wrapped in vector groups (with a new
+// material of one colour when none is given), and the duplicate of a page
+// layer with fresh layer keys and its own copies of unshared materials.
+// Everything ends in the insertion edits, which keep nodes, indexes and
+// deferred lists in step and send the signals.
+
+#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+
+#include <string>
+#include <utility>
+
+namespace TarvoCore::Graphics::Document {
+
+namespace {
+
+using Foundation::Locator::IndexPath;
+
+// The name of new elements of the kind, from the settings.
+[[nodiscard]] std::string createName(const Foundation::Memory::WeakPtr<Settings::SettingsController>& settings,
+                                     Settings::CreateName kind) {
+    return settings.lock()->create.createNames.at(kind);
+}
+
+} // namespace
+
+void Detail::makeLayerKeysUnique(Data::PageLayer& layer) {
+    layer.key = Hash::MakeKey();
+    for (auto& child : layer.layerList) {
+        if (child) {
+            makeLayerKeysUnique(*child);
+        }
+    }
+}
+
+Data::LayerCompositing Detail::defaultLayerCompositing() {
+    Data::LayerCompositing compositing;
+    compositing.alpha = Enum::AlphaCompositing::AboveOver;
+    compositing.color = Enum::ColorCompositing::Default;
+    compositing.legacy = false;
+    compositing.opacity = Data::makeExpression(1.0);
+    compositing.sharpness = Data::makeExpression(0.0);
+    return compositing;
+}
+
+// ---- Creation ------------------------------------------------------------------------
+
+template <typename Backend>
+Locator::IndexPath DocumentController<Backend>::createPageLayerAt(const IndexPath& path, std::string_view name,
+                                                                  Data::LayerTransform transform,
+                                                                  Data::LayerCompositing compositing,
+                                                                  Data::PageLayerContentVariant&& content) {
+    IndexPath at = document.insertablePageLayerPathAt(path);
+    if (at.size() < 2) {
+        return {};
+    }
+    Data::PageLayer layer;
+    layer.name = std::string(name);
+    layer.transform = std::move(transform);
+    layer.compositing = std::move(compositing);
+    layer.content = std::move(content);
+    insertPageLayerAt(at, std::move(layer));
+    return at;
+}
+
+template <typename Backend>
+Locator::IndexPath DocumentController<Backend>::createVectorGroupShapePageLayerAt(
+    const IndexPath& path, std::string_view name, Data::LayerTransform transform, Data::LayerCompositing compositing,
+    Hash::Key materialKey, Data::PageLayerContentVariant&& content) {
+    if (document.insertablePageLayerPathAt(path).size() < 2 || materialKey == Hash::Key{}) {
+        return {};
+    }
+    IndexPath group = createPageLayerAt(path, name, Data::LayerTransform{}, Detail::defaultLayerCompositing(),
+                                        Data::PageVectorGroup{.materialKey = materialKey});
+    if (group.empty()) {
+        return {};
+    }
+    group.push_back(0);
+    return createPageLayerAt(group, name, std::move(transform), std::move(compositing), std::move(content));
+}
+
+template <typename Backend>
+Locator::IndexPath DocumentController<Backend>::createVectorGroupShapePageLayerAt(
+    const IndexPath& path, std::string_view name, Data::LayerTransform transform, Data::LayerCompositing compositing,
+    Data::PageLayerContentVariant&& content) {
+    if (document.insertablePageLayerPathAt(path).size() < 2) {
+        return {};
+    }
+    // Both names before anything changes, so a refusal leaves no material.
+    std::string materialName = createName(settingsController, Settings::CreateName::Material);
+    std::string colorName = createName(settingsController, Settings::CreateName::Color);
+
+    const IndexPath materialPath{document.materialList.size()};
+    if (document.insertableMaterialLayerPathAt(materialPath).empty()) {
+        return {};
+    }
+    Data::Material material;
+    material.name = std::move(materialName);
+    material.shared = false;
+    insertMaterialAt(materialPath, std::move(material));
+
+    const Data::Color color = settingsController.lock()->create.pickMaterialColor();
+    const IndexPath layerPath{materialPath[0], 0};
+    if (!document.insertableMaterialLayerPathAt(layerPath).empty()) {
+        Data::MaterialLayer layer;
+        layer.name = std::move(colorName);
+        layer.compositing = Detail::defaultLayerCompositing();
+        layer.content = Data::MaterialColorGenerator{.color = color,
+                                                     .noiseType = Enum::MaterialNoise::None,
+                                                     .noiseSeed = Data::makeExpression(0.0),
+                                                     .noiseAmplitude = Data::makeExpression(0.0),
+                                                     .monochromeNoise = false};
+        insertMaterialLayerAt(layerPath, std::move(layer));
+    }
+
+    const auto& materials = document.materialList;
+    const Hash::Key key =
+        materialPath[0] < materials.size() && materials[materialPath[0]] ? materials[materialPath[0]]->key : Hash::Key{};
+    if (key == Hash::Key{}) {
+        return {};
+    }
+    return createVectorGroupShapePageLayerAt(path, name, std::move(transform), std::move(compositing), key,
+                                             std::move(content));
+}
+
+// ---- Duplication -----------------------------------------------------------------------
+
+template <typename Backend>
+void DocumentController<Backend>::duplicateMaterialsIn(Data::PageLayer& layer, KeySet& materialKeys) {
+    if (auto* group = std::get_if<Data::PageVectorGroup>(&layer.content); group && group->materialKey != Hash::Key{}) {
+        const Hash::Key copy = duplicateMaterialForKey(group->materialKey);
+        if (copy != Hash::Key{} && copy != group->materialKey) {
+            group->materialKey = copy;
+            materialKeys.insert(copy);
+        }
+    }
+    for (auto& child : layer.layerList) {
+        if (child) {
+            duplicateMaterialsIn(*child, materialKeys);
+        }
+    }
+}
+
+template <typename Backend>
+Hash::Key DocumentController<Backend>::duplicateMaterialForKey(Hash::Key key) {
+    const IndexPath path = keyIndex.materialPathOf(document, key);
+    if (path.size() != 1 || path[0] >= document.materialList.size() || !document.materialList[path[0]]) {
+        return {};
+    }
+    const Data::Material& material = *document.materialList[path[0]];
+    if (material.shared) {
+        return key;
+    }
+    Data::Material copy = Data::duplicateMaterial(material);
+    const Hash::Key copyKey = copy.key;
+    insertMaterialAt(IndexPath{document.materialList.size()}, std::move(copy));
+    return copyKey;
+}
+
+template <typename Backend>
+typename DocumentController<Backend>::DuplicateResult
+DocumentController<Backend>::duplicatePageLayerAt(const IndexPath& source, const IndexPath& target) {
+    DuplicateResult result;
+    // The target first: a refused one must not leave material copies behind.
+    if (target.size() < 2 || document.insertablePageLayerPathAt(target).empty()) {
+        return result;
+    }
+    const Data::PageLayer* original = source.size() < 2 ? nullptr : document.pageLayerAt(source);
+    if (original == nullptr) {
+        return result;
+    }
+    Data::PageLayer copy = *original;
+    Detail::makeLayerKeysUnique(copy);
+    duplicateMaterialsIn(copy, result.materialKeys);
+    result.key = copy.key;
+    insertPageLayerAt(target, std::move(copy));
+    return result;
+}
+
+using DefaultController = DocumentController<Foundation::GPU::DefaultBackend>;
+template Locator::IndexPath DefaultController::createPageLayerAt(const IndexPath&, std::string_view,
+                                                                 Data::LayerTransform, Data::LayerCompositing,
+                                                                 Data::PageLayerContentVariant&&);
+template Locator::IndexPath DefaultController::createVectorGroupShapePageLayerAt(const IndexPath&, std::string_view,
+                                                                                 Data::LayerTransform,
+                                                                                 Data::LayerCompositing, Hash::Key,
+                                                                                 Data::PageLayerContentVariant&&);
+template Locator::IndexPath DefaultController::createVectorGroupShapePageLayerAt(const IndexPath&, std::string_view,
+                                                                                 Data::LayerTransform,
+                                                                                 Data::LayerCompositing,
+                                                                                 Data::PageLayerContentVariant&&);
+template void DefaultController::duplicateMaterialsIn(Data::PageLayer&, KeySet&);
+template Hash::Key DefaultController::duplicateMaterialForKey(Hash::Key);
+template DefaultController::DuplicateResult DefaultController::duplicatePageLayerAt(const IndexPath&,
+                                                                                    const IndexPath&);
+
+} // namespace TarvoCore::Graphics::Document
