@@ -1,20 +1,27 @@
 // The live canvas facade: calls run in posting order on the canvas task
 // queue, value queries answer through futures, callbacks through the frame,
 // connections by waiting; the log shows each call; copies share one canvas
-// and the last one's final flush answers what is still queued.
+// and the last one's final flush answers what is still queued; deletions by
+// key reach the document of an example.
 
 #include "TarvoCore/action/Canvas.hpp"
 
+#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "TestPaths.hpp"
 
 namespace {
 
@@ -159,6 +166,33 @@ TEST(CanvasTest, CreationDefaultsAngleStepsAndIncludeAnswersPassThroughTheQueue)
     canvas.flush();
     EXPECT_EQ(within(statusFuture), TarvoCore::Graphics::Document::IncludeStatus::unset);
     EXPECT_EQ(within(urisFuture), 0u);
+}
+
+TEST(CanvasTest, DeletionsByKeyLeaveTheOtherLayersAlone) {
+    std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto loaded = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
+        std::as_bytes(std::span(text.data(), text.size())));
+    ASSERT_TRUE(loaded) << loaded.error();
+
+    const Action::Canvas canvas;
+    canvas.setDocument(*loaded);
+    // The square's group and, with it, its shape; the material stays.
+    canvas.deletePageLayersWithKeys({Key{0xC101}});
+    auto promise = std::make_shared<std::promise<std::vector<std::string>>>();
+    std::future<std::vector<std::string>> future = promise->get_future();
+    canvas.document([promise](const Data::Document& document) {
+        std::vector<std::string> found;
+        for (const auto& layer : document.pageList[0]->layerList) {
+            found.push_back(layer->name + " " + TarvoCore::Foundation::Hash::SerialiseKey(layer->key));
+            for (const auto& child : layer->layerList) {
+                found.push_back(child->name + " " + TarvoCore::Foundation::Hash::SerialiseKey(child->key));
+            }
+        }
+        found.push_back(std::to_string(document.materialList.size()) + " materials");
+        promise->set_value(std::move(found));
+    });
+    EXPECT_EQ(within(future), (std::vector<std::string>{"Dot C103", "Dot Shape C104", "2 materials"}));
 }
 
 TEST(CanvasTest, LogsSelectionsHandlesStepsAndReloadsWithTheirArguments) {

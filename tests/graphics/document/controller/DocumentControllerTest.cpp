@@ -173,6 +173,34 @@ TEST_F(ControllerFixture, SearchesTheTreesAndAnswersKeyQueries) {
     EXPECT_TRUE(controller.imageKeysAt({0, 4}).empty());
 }
 
+TEST_F(ControllerFixture, VisitsEveryRootUntilAVisitStops) {
+    controller.setDocument(sampleDocument());
+    struct Case {
+        // The visitor's answer at the path; the default answer elsewhere.
+        IndexPath at;
+        Controller::VisitorResult answer;
+        IndexPathList visited;
+    };
+    const Case cases[] = {
+        {{}, {}, paths({{0}, {0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1}, {0, 2}, {0, 3}, {1}, {1, 0}, {1, 1}})},
+        // A stop inside the first page ends the whole visit.
+        {{0, 0, 0}, {.stop = true}, paths({{0}, {0, 0}, {0, 0, 0}})},
+        // A page that neither descends nor goes on ends the roots too.
+        {{0}, {.descend = false, .next = false}, paths({{0}})},
+        {{0, 0}, {.descend = false}, paths({{0}, {0, 0}, {0, 1}, {0, 2}, {0, 3}, {1}, {1, 0}, {1, 1}})},
+        // Ending the siblings of a layer leaves the next page to visit.
+        {{0, 1}, {.next = false}, paths({{0}, {0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1}, {1}, {1, 0}, {1, 1}})},
+    };
+    for (const Case& c : cases) {
+        IndexPathList visited;
+        controller.visitNodesAt(controller.pageTree, [&](const IndexPath& path, const auto*, const auto&) {
+            visited.push_back(path);
+            return path == c.at ? c.answer : Controller::VisitorResult{};
+        });
+        EXPECT_EQ(visited, c.visited);
+    }
+}
+
 TEST_F(ControllerFixture, ShowsEachExistingPageOnce) {
     controller.setDocument(sampleDocument());
     signals.clear();
