@@ -404,32 +404,41 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(DeleteImagesByK
 }
 
 template <typename Backend, typename DocumentController>
-void UpdateEventVisitor<Backend, DocumentController>::operator()(DeleteMaterialsByKeyEvent& event) {
+IndexPathList UpdateEventVisitor<Backend, DocumentController>::materialPathsOfKeys(std::string_view what, const Keys& keys,
+                                                                        PathKind predicate) const {
     DocumentController& controller = *documentController;
-    const auto map = controller.keyIndex.materialPathsOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
-    controller.deleteMaterialLayersAt(pathsOfKeys("deleteMaterials", event.keys, map, &isMaterial));
+    const KeySet set(keys.begin(), keys.end());
+    return pathsOfKeys(what, keys, controller.keyIndex.materialPathsOf(controller.document, set), predicate);
+}
+
+template <typename Backend, typename DocumentController>
+IndexPathList UpdateEventVisitor<Backend, DocumentController>::pagePathsOfKeys(std::string_view what, const Keys& keys,
+                                                                        PathKind predicate) const {
+    DocumentController& controller = *documentController;
+    const KeySet set(keys.begin(), keys.end());
+    return pathsOfKeys(what, keys, controller.keyIndex.pagePathsOf(controller.document, set), predicate);
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(DeleteMaterialsByKeyEvent& event) {
+    documentController->deleteMaterialLayersAt(materialPathsOfKeys("deleteMaterials", event.keys, &isMaterial));
 }
 
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::operator()(DeleteMaterialLayersByKeyEvent& event) {
-    DocumentController& controller = *documentController;
-    const auto map = controller.keyIndex.materialPathsOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
-    controller.deleteMaterialLayersAt(pathsOfKeys("deleteMaterialLayers", event.keys, map, &isMaterialLayer));
+    documentController->deleteMaterialLayersAt(
+        materialPathsOfKeys("deleteMaterialLayers", event.keys, &isMaterialLayer));
 }
 
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::operator()(DeletePagesByKeyEvent& event) {
-    DocumentController& controller = *documentController;
-    const auto map = controller.keyIndex.pagePathsOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
-    controller.deletePageLayersAt(pathsOfKeys("deletePages", event.keys, map, &isPage));
+    documentController->deletePageLayersAt(pagePathsOfKeys("deletePages", event.keys, &isPage));
     reselect();
 }
 
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::operator()(DeletePageLayersByKeyEvent& event) {
-    DocumentController& controller = *documentController;
-    const auto map = controller.keyIndex.pagePathsOf(controller.document, KeySet(event.keys.begin(), event.keys.end()));
-    controller.deletePageLayersAt(pathsOfKeys("deletePageLayers", event.keys, map, &isPageLayer));
+    documentController->deletePageLayersAt(pagePathsOfKeys("deletePageLayers", event.keys, &isPageLayer));
     reselect();
 }
 

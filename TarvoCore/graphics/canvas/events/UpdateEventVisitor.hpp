@@ -160,6 +160,12 @@ public:
 private:
     // Selects the selection again after an edit, when there is one.
     void reselect() const;
+    // pathsOfKeys over the key index's material or page paths of the keys.
+    using PathKind = bool (*)(const Foundation::Locator::IndexPath&);
+    [[nodiscard]] Foundation::Locator::IndexPathList materialPathsOfKeys(std::string_view what, const Keys& keys,
+                                                                         PathKind predicate) const;
+    [[nodiscard]] Foundation::Locator::IndexPathList pagePathsOfKeys(std::string_view what, const Keys& keys,
+                                                                     PathKind predicate) const;
     [[nodiscard]] std::shared_ptr<Message::MessageController> bus() const {
         return documentController->messageController.lock();
     }

@@ -12,11 +12,9 @@
 //
 // No other implementation of this controller exists to run beside it.
 
-#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "ControllerBenchSupport.hpp"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <memory>
 #include <string>
@@ -25,8 +23,9 @@ namespace {
 
 using namespace TarvoCore;
 namespace Document = Graphics::Document;
-using Backend = Foundation::GPU::DefaultBackend;
-using Controller = Document::DocumentController<Backend>;
+using ControllerBench::Controller;
+using ControllerBench::reportPeak;
+using ControllerBench::Wiring;
 
 constexpr std::size_t groupCount = 100;
 constexpr std::size_t leafCount = 99;
@@ -57,25 +56,6 @@ constexpr std::size_t leafCount = 99;
     }
     return document;
 }
-
-void reportPeak(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peakRSS"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-struct Wiring {
-    std::shared_ptr<Graphics::Renderer::Context<Backend>> context =
-        Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(), Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-
-    void wire(Controller& controller) const {
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
-    }
-};
 
 void BM_SetDocument(benchmark::State& state) {
     const Data::Document source = makeDocument();

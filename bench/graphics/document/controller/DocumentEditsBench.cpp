@@ -13,11 +13,9 @@
 // Peak memory is reported as the counter peakRSS (MiB, the process's
 // maximum resident set size after the runs).
 
-#include "TarvoCore/graphics/document/controller/DocumentController.hpp"
+#include "ControllerBenchSupport.hpp"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <map>
 #include <memory>
@@ -29,32 +27,14 @@ namespace {
 
 using namespace TarvoCore;
 namespace Document = Graphics::Document;
-using Backend = Foundation::GPU::DefaultBackend;
-using Controller = Document::DocumentController<Backend>;
+using ControllerBench::Controller;
+using ControllerBench::reportPeak;
+using ControllerBench::Wiring;
 using Foundation::Locator::IndexPath;
 using Foundation::Locator::IndexPathList;
 namespace Hash = Foundation::Hash;
 
 constexpr std::size_t materialCount = 50;
-
-void reportPeak(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peakRSS"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-struct Wiring {
-    std::shared_ptr<Graphics::Renderer::Context<Backend>> context =
-        Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(), Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-
-    void wire(Controller& controller) const {
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
-    }
-};
 
 // Leaf i of a group: a vector group of one of the materials, a shape or a guide.
 [[nodiscard]] Data::PageLayer leaf(const Data::Document& document, std::size_t i) {
@@ -127,16 +107,22 @@ void erasePlain(Data::Document& document, const IndexPathList& paths) {
     }
 }
 
+// A controller of a copy of the document, its first page shown.
+[[nodiscard]] std::unique_ptr<Controller> shownController(const Wiring& wiring, const Data::Document& source) {
+    auto controller = std::make_unique<Controller>();
+    wiring.wire(*controller);
+    controller->setDocument(Data::Document(source));
+    controller->showPages({{0}});
+    return controller;
+}
+
 void BM_DeletePageLayers(benchmark::State& state) {
     const Data::Document source = groupedDocument(1000, 99);
     const IndexPathList doomed = everyTenthLeaf(source);
     const Wiring wiring;
     for (auto _ : state) {
         state.PauseTiming();
-        auto controller = std::make_unique<Controller>();
-        wiring.wire(*controller);
-        controller->setDocument(Data::Document(source));
-        controller->showPages({{0}});
+        auto controller = shownController(wiring, source);
         state.ResumeTiming();
         controller->deletePageLayersAt(doomed);
         state.PauseTiming();
@@ -198,10 +184,7 @@ void BM_DuplicatePageLayer(benchmark::State& state) {
     std::size_t copies = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto controller = std::make_unique<Controller>();
-        wiring.wire(*controller);
-        controller->setDocument(Data::Document(source));
-        controller->showPages({{0}});
+        auto controller = shownController(wiring, source);
         state.ResumeTiming();
         const Controller::DuplicateResult result = controller->duplicatePageLayerAt({0, 0}, {0, 2});
         state.PauseTiming();
