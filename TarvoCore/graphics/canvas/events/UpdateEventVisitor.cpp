@@ -2,14 +2,17 @@
 
 #include "TarvoCore/data/ConstantNames.hpp"
 #include "TarvoCore/foundation/ClonePtr.hpp"
+#include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/document/controller/IncludeRequests.hpp"
+#include "TarvoCore/graphics/document/controller/TreeDump.hpp"
 
 #include <algorithm>
+#include <concepts>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
-// Sections: reports; document, mode and shown pages; selection and gradient
+// Sections: reports; tree dumps; document, mode and shown pages; selection and gradient
 // keys; client edits (images, materials, pages, constants, the document, its
 // URI and size, deletion, layers under a key); deletion by key; includes and
 // expression overrides.
@@ -76,6 +79,42 @@ void UpdateEventVisitor<Backend, DocumentController>::reselect() const {
     if (!tracker.state.selectedPaths.empty()) {
         tracker.reselect();
     }
+}
+
+// ---- Tree dumps ------------------------------------------------------------------------
+
+namespace {
+
+// A controller whose document and node trees the dumps read: the dump
+// events apply only over one (they have no fallback that does nothing).
+template <typename Controller>
+concept DumpsTrees = requires(const Controller& controller) {
+    { Document::Detail::layerTreeDump(controller.document) } -> std::same_as<std::string>;
+    {
+        Document::Detail::nodeTreeDump(controller.document, controller.materialTree, controller.pageTree)
+    } -> std::same_as<std::string>;
+};
+
+static_assert(DumpsTrees<Document::DocumentController<Foundation::GPU::DefaultBackend>>);
+
+void logEntry(const std::string& text) {
+    Foundation::Debug::Log(Foundation::Debug::Message(Foundation::Debug::now(), std::string_view(text)));
+}
+
+} // namespace
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(LogLayerTreeEvent&) {
+    static_assert(DumpsTrees<DocumentController>);
+    logEntry("Logging layer tree.\n" + Document::Detail::layerTreeDump(documentController->document));
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(LogNodeTreeEvent&) {
+    static_assert(DumpsTrees<DocumentController>);
+    const DocumentController& controller = *documentController;
+    logEntry("Logging node tree.\n" +
+             Document::Detail::nodeTreeDump(controller.document, controller.materialTree, controller.pageTree));
 }
 
 // ---- Document, mode and shown pages ------------------------------------------------

@@ -74,6 +74,11 @@ public:
                        std::shared_ptr<InteractionController> interactionController) noexcept
         : documentController(std::move(documentController)), interactionController(std::move(interactionController)) {}
 
+    // The layer-tree and node-tree dumps: "Logging layer tree.\n" or
+    // "Logging node tree.\n" and the dump, one entry of the Log logger.
+    void operator()(LogLayerTreeEvent& event);
+    void operator()(LogNodeTreeEvent& event);
+
     // Document and mode.
     void operator()(DocumentEvent& event);
     void operator()(InteractionModeEvent& event);

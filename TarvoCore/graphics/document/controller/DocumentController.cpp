@@ -207,7 +207,11 @@ template <typename Backend>
 void DocumentController<Backend>::dropTiles() {
     clearMovingPageLayers();
     tileCache.clear();
+    pageTiles.clear();
     maskStore.entries.clear();
+    if (includeChain.empty() && instancePool) {
+        instancePool->instances.clear();
+    }
 }
 
 // ---- Expression overrides ---------------------------------------------------

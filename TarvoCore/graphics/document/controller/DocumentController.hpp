@@ -38,6 +38,7 @@
 #include "TarvoCore/graphics/document/controller/IncludeImages.hpp"
 #include "TarvoCore/graphics/document/controller/IncludeIssue.hpp"
 #include "TarvoCore/graphics/document/controller/LayerQueryOptions.hpp"
+#include "TarvoCore/graphics/document/controller/PageTiles.hpp"
 #include "TarvoCore/graphics/document/controller/PlacedImages.hpp"
 #include "TarvoCore/graphics/document/controller/SceneEnvironment.hpp"
 #include "TarvoCore/graphics/document/include/ImageTextures.hpp"
@@ -178,6 +179,10 @@ public:
     Plan::TileCache<Backend> tileCache{};
     Plan::TileCache<Backend> liveTileCache{};
     double resolutionScale = 1.0;
+    // The frame loop's tile list and raster record of each shown page, by
+    // page key.
+    std::unordered_map<Hash::Key, PageTiles<Backend>> pageTiles{};
+    std::unordered_map<Hash::Key, PageRaster> pageRasters{};
     std::unordered_map<Hash::Key, std::vector<PageCapture>> pageCaptures{};
     KeySet movingLayerKeys{};
     KeySet movingPageKeys{};
@@ -229,6 +234,10 @@ public:
 
     void setDocument(Data::Document&& newDocument);
     void clearMovingPageLayers();
+    // Forgets every tile: the moves end, both tile caches, the tile lists
+    // and the mask store empty, and a root controller (empty include chain)
+    // empties the pool's rendered instances. Surfaces, rasters and image
+    // textures stay.
     void dropTiles();
     // Takes the recorded changes of the page out of pageTree and drops the
     // tiles they touch (grown by the page's captures) from both tile caches;
@@ -236,6 +245,19 @@ public:
     bool settleChanges(const Node& page);
     // Keeps the captures of the page's latest plan, in page units.
     void rememberCaptures(Hash::Key page, const Plan::RenderPlan<Backend>& plan);
+
+    // ---- Page tiles and moves ------------------------------------------------
+
+    // The tile list of the page at the path's first index, or null for an
+    // empty path, a path past the last page or a page without a list.
+    [[nodiscard]] const PageTiles<Backend>* tilesForPageAt(const IndexPath& path) const;
+    // Marks the page layers at the paths as moving (their subtrees get the
+    // moving bit, their pages join movingPageKeys) and empties the live
+    // tile cache; nothing when every layer already moves.
+    void setMovingPageLayersAt(const IndexPathList& paths);
+    // Forgets the tile list and raster record of the page (one deleted or
+    // replaced).
+    void forgetPageTiles(Hash::Key page);
 
     // ---- Expression overrides ----------------------------------------------
 

@@ -1,7 +1,7 @@
 // Page tiles of the document controller: the recorded changes of a page
 // turned into tile invalidations grown by the page's captures, the captures
-// of a page's last plan, and whole pages composed from the page tile cache at
-// a reduced level for thumbnails.
+// of a page's last plan, the pages' tile lists, the moving layers, and whole
+// pages composed from the page tile cache at a reduced level for thumbnails.
 
 #include "TarvoCore/graphics/document/controller/PageTiles.hpp"
 
@@ -194,6 +194,50 @@ void DocumentController<Backend>::rememberCaptures(Hash::Key page, const Plan::R
 }
 
 template <typename Backend>
+auto DocumentController<Backend>::tilesForPageAt(const IndexPath& path) const -> const PageTiles<Backend>* {
+    if (path.empty() || path[0] >= pageTree.roots.size()) {
+        return nullptr;
+    }
+    const auto found = pageTiles.find(pageTree.roots[path[0]].key());
+    return found == pageTiles.end() ? nullptr : &found->second;
+}
+
+template <typename Backend>
+void DocumentController<Backend>::setMovingPageLayersAt(const IndexPathList& paths) {
+    bool added = false;
+    for (Hash::Key key : pageLayerKeysAt(paths)) {
+        added = movingLayerKeys.insert(key).second || added;
+    }
+    if (!added) {
+        return;
+    }
+    for (const IndexPath& path : paths) {
+        Node* node = pageTree.nodeAt(path);
+        if (node == nullptr || path.empty() || path[0] >= pageTree.roots.size()) {
+            continue;
+        }
+        std::vector<Node*> stack{node};
+        while (!stack.empty()) {
+            Node* current = stack.back();
+            stack.pop_back();
+            current->set(Nodes::NodeFlag::moving);
+            for (Node& child : current->children) {
+                stack.push_back(&child);
+            }
+        }
+        movingPageKeys.insert(pageTree.roots[path[0]].key());
+    }
+    liveTileCache.clear();
+    livePassPageKeys.clear();
+}
+
+template <typename Backend>
+void DocumentController<Backend>::forgetPageTiles(Hash::Key page) {
+    pageTiles.erase(page);
+    pageRasters.erase(page);
+}
+
+template <typename Backend>
 auto DocumentController<Backend>::drawPageTileSurfaces(const IndexPathList& paths, std::int32_t level,
                                                        bool levelChosen, Renderer::Dispatcher<Backend>& dispatcher)
     -> Surfaces {
@@ -354,6 +398,9 @@ auto DocumentController<Backend>::drawPageTileSurfaces(const IndexPathList& path
 
 using DefaultController = DocumentController<Foundation::GPU::DefaultBackend>;
 template bool DefaultController::settleChanges(const Node&);
+template const PageTiles<Foundation::GPU::DefaultBackend>* DefaultController::tilesForPageAt(const IndexPath&) const;
+template void DefaultController::setMovingPageLayersAt(const IndexPathList&);
+template void DefaultController::forgetPageTiles(Hash::Key);
 template void DefaultController::rememberCaptures(Hash::Key, const Plan::RenderPlan<Foundation::GPU::DefaultBackend>&);
 template DefaultController::Surfaces
 DefaultController::drawPageTileSurfaces(const IndexPathList&, std::int32_t, bool,

@@ -1,5 +1,6 @@
 #pragma once
-// The rules of page tiles that need no GPU: the tile-space rectangle of a
+// The tile lists and raster records the frame loop keeps per page, and the
+// rules of page tiles that need no GPU: the tile-space rectangle of a
 // damage at a level, the growth of a damage by the page's capture areas,
 // captures brought from plan pixels to page units, and the keys of the
 // tiles that cover an area.
@@ -18,6 +19,48 @@
 
 #include <cstdint>
 #include <vector>
+
+namespace TarvoCore::Graphics::Document {
+
+namespace Nodes {
+template <typename Backend>
+class Node;
+} // namespace Nodes
+
+// One tile of a page's tile list: its pixel area at the list's level, (256 x,
+// 256 y) and 256 x 256, its texture and where the area's interior lies in
+// that texture (the tile's slot plus one pixel).
+template <typename Backend>
+struct PageTile {
+    Foundation::Math::int2 origin{0, 0};
+    Foundation::Math::int2 size{Plan::tileStep, Plan::tileStep};
+    typename Backend::Texture texture{};
+    Foundation::Math::int2 interior{0, 0};
+};
+
+// The tiles of one shown page that the view composes, as the frame loop's
+// document pass last listed them. Holds the tile textures until it goes.
+template <typename Backend>
+struct PageTiles {
+    const Nodes::Node<Backend>* page = nullptr;
+    std::int32_t level = 0;
+    double rasterScale = 1.0;
+    std::vector<PageTile<Backend>> tiles{};
+};
+
+// What the frame loop keeps of a page between passes: the page tree's
+// revision and the raster scale the record was made for, whether it still
+// holds, the page's raster bounds grown by its reach on every side, and the
+// reach.
+struct PageRaster {
+    std::uint64_t revision = 0;
+    double rasterScale = 1.0;
+    bool valid = false;
+    Plan::TargetRect bounds{};
+    Foundation::Math::int2 reach{0, 0};
+};
+
+} // namespace TarvoCore::Graphics::Document
 
 namespace TarvoCore::Graphics::Document::Detail {
 
