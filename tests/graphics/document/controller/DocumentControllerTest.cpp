@@ -2,6 +2,7 @@
 // searches, shown pages, deferred paths and insertion.
 
 #include "ControllerTestSupport.hpp"
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/graphics/document/controller/ModelMatrix.hpp"
 
 #include <gtest/gtest.h>
@@ -385,6 +386,40 @@ TEST_F(ControllerFixture, DropsTheTilesOfHiddenPagesAndAllTilesOnANewDocument) {
     controller.setDocument(sampleDocument());
     EXPECT_TRUE(controller.tileCache.tiles.empty());
     EXPECT_EQ(controller.shownPagePaths, paths({{1}}));
+}
+
+// Dropping the tiles forgets the tile lists with the tiles; only a root
+// controller empties the rendered instances of the pool it shares with the
+// scenes below it.
+TEST_F(ControllerFixture, DropsTheTileListsAndAtTheTopTheRenderedInstances) {
+    namespace Plan = TarvoCore::Graphics::Document::Plan;
+    controller.setDocument(sampleDocument());
+    const Hash::Key page = controller.document.pageList[0]->key;
+    Controller scene;
+    wire(scene);
+    scene.instancePool = controller.instancePool;
+    scene.includeChain = {Locator::URIFromEscapedString("file:///art/scene.tarvo")};
+    scene.includeDepth = 1;
+    const auto fill = [&](Controller& c) {
+        c.instancePool->instances.emplace(Document::InstanceKey{}, Document::Instance<Backend>{});
+        c.pageTiles[page].level = 1;
+        c.pageRasters[page].valid = true;
+        ASSERT_NE(c.tileCache.acquire(*context, Plan::TileKey{page, 0, {0, 0}}, {}), nullptr);
+    };
+
+    fill(scene);
+    scene.dropTiles();
+    EXPECT_EQ(scene.instancePool->instances.size(), 1u);
+    EXPECT_TRUE(scene.pageTiles.empty());
+    EXPECT_TRUE(scene.tileCache.tiles.empty());
+    EXPECT_TRUE(scene.pageRasters.contains(page));  // the frame loop's records stay
+
+    fill(controller);
+    controller.dropTiles();
+    EXPECT_TRUE(controller.instancePool->instances.empty());
+    EXPECT_TRUE(controller.pageTiles.empty());
+    EXPECT_TRUE(controller.tileCache.tiles.empty());
+    EXPECT_EQ(controller.tilesForPageAt({0}), nullptr);
 }
 
 } // namespace

@@ -271,3 +271,78 @@ TEST_F(PageTiles, SettlesOnlyThePagesOwnChanges) {
 }
 
 } // namespace
+
+namespace {
+
+// The tile list of the page at a path's first index; nothing for the empty
+// path, a path past the last page or a page the frame loop listed nothing for.
+TEST_F(PageTiles, FindsTheTileListOfThePageAtAPathsFirstIndex) {
+    const Hash::Key page = controller.document.pageList[0]->key;
+    EXPECT_EQ(controller.tilesForPageAt({0}), nullptr);
+    controller.pageTiles[page].level = 2;
+    controller.pageTiles[Hash::Key{99}].level = 5;
+    const Document::PageTiles<Backend>* listed = &controller.pageTiles.at(page);
+
+    struct Case {
+        IndexPath path;
+        const Document::PageTiles<Backend>* expected;
+    };
+    const std::vector<Case> cases{
+        {{}, nullptr}, {{0}, listed}, {{0, 0, 7}, listed}, {{1}, nullptr}, {{1, 0}, nullptr},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(controller.tilesForPageAt(test.path), test.expected) << test.path.size();
+    }
+
+    controller.pageRasters[page].valid = true;
+    controller.pageRasters[Hash::Key{99}].valid = true;
+    controller.forgetPageTiles(page);
+    EXPECT_EQ(controller.tilesForPageAt({0}), nullptr);
+    EXPECT_FALSE(controller.pageRasters.contains(page));
+    EXPECT_TRUE(controller.pageTiles.contains(Hash::Key{99}));
+    EXPECT_TRUE(controller.pageRasters.contains(Hash::Key{99}));
+}
+
+// Moving layers mark their subtrees and pages and empty the live tile cache
+// once; layers that already move change nothing, so the still background
+// stays cached.
+TEST_F(PageTiles, MarksMovingLayersAndKeepsTheLiveTilesOfLayersAlreadyMoving) {
+    Node& page = controller.pageTree.roots.at(0);
+    Node& box = page.children.at(0);
+    Node& shape = box.children.at(0);
+    const Hash::Key pageKey = page.key();
+    const auto holdLiveTile = [&] {
+        controller.liveTileCache.tiles.emplace(Plan::TileKey{pageKey, 0, {0, 0}}, Plan::Tile<Backend>{});
+        controller.livePassPageKeys.insert(pageKey);
+    };
+    const auto moving = [](const Node& node) { return node.has(Document::Nodes::NodeFlag::moving); };
+
+    holdLiveTile();
+    controller.setMovingPageLayersAt(paths({{0, 0}, {0, 4}, {3, 0}}));
+    EXPECT_TRUE(moving(box));
+    EXPECT_TRUE(moving(shape));
+    EXPECT_FALSE(moving(page));
+    EXPECT_EQ(controller.movingLayerKeys, Controller::KeySet{box.key()});
+    EXPECT_EQ(controller.movingPageKeys, Controller::KeySet{pageKey});
+    EXPECT_TRUE(controller.liveTileCache.tiles.empty());
+    EXPECT_TRUE(controller.livePassPageKeys.empty());
+
+    holdLiveTile();
+    for (const IndexPathList& again : {paths({{0, 0}}), paths({{0, 9}}), paths({})}) {
+        controller.setMovingPageLayersAt(again);
+        EXPECT_EQ(controller.liveTileCache.tiles.size(), 1u);
+        EXPECT_EQ(controller.livePassPageKeys.size(), 1u);
+    }
+    // A new key among old ones starts the live tiles afresh.
+    controller.setMovingPageLayersAt(paths({{0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(controller.movingLayerKeys, (Controller::KeySet{box.key(), shape.key()}));
+    EXPECT_TRUE(controller.liveTileCache.tiles.empty());
+
+    controller.clearMovingPageLayers();
+    EXPECT_FALSE(moving(box));
+    EXPECT_FALSE(moving(shape));
+    EXPECT_TRUE(controller.movingLayerKeys.empty());
+    EXPECT_TRUE(controller.movingPageKeys.empty());
+}
+
+} // namespace
