@@ -1,8 +1,8 @@
 // The live canvas facade: calls run in posting order on the canvas task
 // queue, value queries answer through futures, callbacks through the frame,
-// connections by waiting; the log shows each call; copies share one canvas
-// and the last one's final flush answers what is still queued; deletions by
-// key reach the document of an example.
+// connections by waiting; the log shows each call and the tree dumps; copies
+// share one canvas and the last one's final flush answers what is still
+// queued; deletions by key reach the document of an example.
 
 #include "TarvoCore/action/Canvas.hpp"
 
@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,71 @@ TEST(CanvasTest, LogsSelectionsHandlesStepsAndReloadsWithTheirArguments) {
              " reloadIncludedResource uri=file:///art/a.png\n",
          }) {
         EXPECT_NE(text.find(prefix + line), std::string::npos) << line << text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+namespace Debug = TarvoCore::Foundation::Debug;
+
+[[nodiscard]] Data::Document iconsExample() {
+    std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
+        std::as_bytes(std::span(text.data(), text.size())));
+    if (!document) {
+        throw std::runtime_error(document.error());
+    }
+    return std::move(*document);
+}
+
+// The dump requests of the example board: the next frame writes the layer
+// tree and the node tree, each as one entry headed by its line.
+TEST(CanvasTest, LogsTheLayerTreeAndTheNodeTreeOfTheIconsExample) {
+    std::ostringstream stream;
+    Debug::Log.redirect(&stream).get();
+    Key key{};
+    {
+        const Action::Canvas canvas;
+        canvas.setDocument(iconsExample());
+        canvas.logLayerTree();
+        canvas.logNodeTree();
+        // Answered in the same frame, after both dumps were posted.
+        Answer answer;
+        canvas.document(answer.completion());
+        canvas.flush();
+        key = within(answer.future);
+    }
+    Debug::Log.barrier().get();
+    Debug::Log.redirect(nullptr).get();
+    const std::string text = stream.str();
+    const std::size_t layers = text.find(" - Logging layer tree.\n");
+    const std::size_t nodes = text.find(" - Logging node tree.\n");
+    ASSERT_NE(layers, std::string::npos) << text;
+    ASSERT_NE(nodes, std::string::npos) << text;
+    ASSERT_LT(layers, nodes) << text;
+    const std::string layerTree = text.substr(layers, nodes - layers);
+    const std::string nodeTree = text.substr(nodes);
+    const std::string document =
+        "\n\tdocument:[key:" + TarvoCore::Foundation::Hash::SerialiseKey(key) + ", size:[128 64]]\n";
+    EXPECT_NE(nodeTree.find(document), std::string::npos) << nodeTree;
+    for (const std::string& line : std::vector<std::string>{
+             document,
+             "\t\tmaterialList:\n\t\t\tmaterial:[indexPath:[0], key:A100, name:\"Red\"]\n",
+             "\t\tpageList:\n\t\t\tpage:[indexPath:[0], key:C100, name:\"Board\"]\n",
+             "\n\t\t\t\tlayer:[indexPath:[0 0], key:C101, name:\"Square\", content:PageVectorGroup, materialKey:A100]\n"
+             "\t\t\t\t\tlayer:[indexPath:[0 0 0], key:C102, name:\"Square Shape\", content:PageRectangleShape]\n",
+         }) {
+        EXPECT_NE(layerTree.find(line), std::string::npos) << line << layerTree;
+    }
+    for (const std::string line : {
+             "\t\tmaterialTree:\n\t\t\tnode:[indexPath:[0], key:A100, name:\"Red\", ",
+             "\t\tpageTree:\n\t\t\tnode:[indexPath:[0], key:C100, name:\"Board\", ",
+             "\n\t\t\t\tnode:[indexPath:[0 0], key:C101, name:\"Square\", rasterSize:[32 32 1], ",
+         }) {
+        EXPECT_NE(nodeTree.find(line), std::string::npos) << line << nodeTree;
     }
 }
 

@@ -1,11 +1,13 @@
 // The update visitor over a real document controller and interaction
 // controller on the software GPU: the document answer, the mode, shown
-// pages, the document's URI, the include issues, and one frame's updates
-// with a layer query. The client edits are in UpdateEventVisitorEditTest,
-// the events whose application comes later in UpdateEventVisitorStubTest.
+// pages, the document's URI, the include issues, one frame's updates with a
+// layer query, and the tree dumps. The client edits are in
+// UpdateEventVisitorEditTest, the events whose application comes later in
+// UpdateEventVisitorStubTest.
 
 #include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
 
+#include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/canvas/events/BuildEventVisitor.hpp"
 #include "TarvoCore/graphics/canvas/events/EventMerging.hpp"
 
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +117,55 @@ TEST_F(UpdateEventVisitorTest, ADocumentShownPagesAndAnImageQueryInOneFrameAnswe
     EXPECT_EQ(got.images, 2u);
     EXPECT_EQ(got.origins, 2u);
     EXPECT_EQ(controller->shownPagePaths, (IndexPathList{{0}}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace TarvoCore::Graphics::Canvas::Events;
+using namespace TarvoCore::Graphics::Canvas::Events::Testing;
+namespace Data = TarvoCore::Data;
+
+// Each dump event writes one Log entry: the time stamp, " - ", its heading
+// line and the dump, built from the document and the node trees as they
+// stand after the frame's earlier updates.
+TEST_F(UpdateEventVisitorTest, LogsTheLayerTreeAndTheNodeTreeAsOneEntryEach) {
+    namespace Debug = TarvoCore::Foundation::Debug;
+    Data::Document document;
+    document.key = Key{0x51};
+    document.size = {64.0, 32.0};
+    document.constantList.append(Data::ConstantBool{.name = "on", .value = true});
+    Data::Page& page = document.pageList.append();
+    page.key = Key{0x52};
+    page.name = "first";
+    load(std::move(document));
+    controller->pageTree.roots.at(0).flags = 0;
+
+    std::ostringstream stream;
+    Debug::Log.redirect(&stream).get();
+    apply(LogLayerTreeEvent{}, LogNodeTreeEvent{});
+    Debug::Log.barrier().get();
+    Debug::Log.redirect(nullptr).get();
+
+    const std::string stampless = "\tdocument:[key:51, size:[64 32]]\n";
+    const std::string layers = " - Logging layer tree.\n" + stampless +
+                               "\t\tconstantList:\n"
+                               "\t\t\tconstant:[index:0, name:\"on\", value:1]\n"
+                               "\t\tpageList:\n"
+                               "\t\t\tpage:[indexPath:[0], key:52, name:\"first\"]\n";
+    const std::string nodes = " - Logging node tree.\n" + stampless +
+                              "\t\tpageTree:\n"
+                              "\t\t\tnode:[indexPath:[0], key:52, name:\"first\", rasterSize:[1 1 1], layer:Page, "
+                              "content:Page]\n";
+    constexpr std::size_t stamp = 26;  // "YYYY-MM-DD HH:MM:SS.uuuuuu"
+    const std::string text = stream.str();
+    ASSERT_EQ(text.size(), stamp + layers.size() + stamp + nodes.size()) << text;
+    EXPECT_EQ(text.substr(stamp, layers.size()), layers);
+    EXPECT_EQ(text.substr(2 * stamp + layers.size()), nodes);
+    EXPECT_EQ(text[4], '-');
+    EXPECT_EQ(text[stamp + layers.size() + 4], '-');
+    EXPECT_TRUE(problems.empty());
 }
 
 } // namespace
