@@ -4,6 +4,7 @@
 
 #include "TarvoCore/graphics/document/controller/TreeDump.hpp"
 
+#include "TarvoCore/data/Describe.hpp"
 #include "TarvoCore/foundation/StringConversion.hpp"
 #include "TarvoCore/image/Profile.hpp"
 #include "TarvoCore/math/Transform.hpp"
@@ -45,6 +46,19 @@ void appendHeading(std::string& out, std::size_t depth, const char* label) {
     const std::string_view name = status == 0 && demangled ? std::string_view(demangled.get()) : type.name();
     const std::size_t colon = name.rfind(':');
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
+}
+
+// "label:" and the class name of T: the model's own name of a described
+// type, known at compile time, else the demangled run-time name.
+template <typename T>
+[[nodiscard]] std::string typeItem(const char* label) {
+    if constexpr (Data::Describe::Described<T>) {
+        std::string item(label);
+        item.append(":").append(Data::Describe::typeName<T>());
+        return item;
+    } else {
+        return formatItem(label, typeid(T));
+    }
 }
 
 // The name of the colour's profile from its name tag; "Unspecified"
@@ -186,16 +200,17 @@ std::string formatItem(const char* label, const std::type_info& type) {
 }
 
 std::string formatItem(const char* label, const Data::MaterialLayerContentVariant& content) {
-    return std::visit([label](const auto& kind) { return formatItem(label, typeid(kind)); }, content);
+    return std::visit([label]<typename Kind>(const Kind&) { return typeItem<Kind>(label); }, content);
 }
 
 std::string formatItem(const char* label, const Data::PageLayerContentVariant& content) {
     return std::visit(
         [label]<typename Kind>(const Kind& kind) {
             if constexpr (std::is_same_v<Kind, Data::PageVectorGroup>) {
-                return concat(formatItem(label, typeid(kind)), formatItem("materialKey", kind.materialKey));
+                return concat(typeItem<Kind>(label), formatItem("materialKey", kind.materialKey));
             } else {
-                return formatItem(label, typeid(kind));
+                (void)kind;
+                return typeItem<Kind>(label);
             }
         },
         content);
@@ -233,8 +248,8 @@ std::string formatItem(const Locator::IndexPath& path, const char* label, const 
                        flagsItem(node.flags)));
     const std::string kind = std::visit(
         []<typename Content>(const Content& content) {
-            return concat(formatItem("layer", typeid(typename Content::Owner)),
-                          formatItem("content", typeid(std::remove_pointer_t<decltype(content.content)>)));
+            return concat(typeItem<typename Content::Owner>("layer"),
+                          typeItem<std::remove_pointer_t<decltype(content.content)>>("content"));
         },
         node.content);
     body.append(", ").append(kind).append("]\n");
