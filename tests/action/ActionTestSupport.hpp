@@ -1,12 +1,15 @@
 #pragma once
-// Shared pieces of the build pipeline tests: a temporary folder and small
-// document builders.
+// Shared pieces of the build pipeline tests: a temporary folder, small
+// document builders and documents read from text.
 
 #include "TarvoCore/data/Document.hpp"
+#include "TarvoCore/file/Unserialiser.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +77,16 @@ inline TarvoCore::Data::BuildTask& appendSheetTask(TarvoCore::Data::BuildGroup& 
 [[nodiscard]] inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The document of a file's text; throws the loader's error text.
+[[nodiscard]] inline TarvoCore::Data::Document documentFromText(const std::string& text) {
+    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<TarvoCore::Data::Document>(
+        std::as_bytes(std::span(text.data(), text.size())));
+    if (!document) {
+        throw std::runtime_error(document.error());
+    }
+    return std::move(*document);
 }
 
 } // namespace TarvoTest

@@ -6,19 +6,16 @@
 
 #include "TarvoCore/action/Canvas.hpp"
 
-#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
+
+#include "ActionTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <memory>
-#include <span>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -237,14 +234,7 @@ namespace {
 namespace Debug = TarvoCore::Foundation::Debug;
 
 [[nodiscard]] Data::Document iconsExample() {
-    std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(text.data(), text.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
-    }
-    return std::move(*document);
+    return TarvoTest::documentFromText(TarvoTest::readFile(std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo"));
 }
 
 // The dump requests of the example board: the next frame writes the layer

@@ -13,7 +13,6 @@
 #include "TarvoCore/action/BuildExecutor.hpp"
 #include "TarvoCore/action/Canvas.hpp"
 #include "TarvoCore/action/OffscreenCanvas.hpp"
-#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/image/codec/BitmapLoad.hpp"
 
@@ -27,7 +26,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <future>
-#include <span>
 #include <string>
 #include <thread>
 
@@ -88,13 +86,7 @@ constexpr const char* kFixture = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 [[nodiscard]] Data::Document fixture() {
-    const std::string text = kFixture;
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(text.data(), text.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
-    }
-    return std::move(*document);
+    return TarvoTest::documentFromText(kFixture);
 }
 
 // The pixel of a UInt8 RGBA image; -1s for another storage or outside it.
@@ -445,12 +437,7 @@ TEST(OffscreenRenderingTest, ABuildTakesTheCanvasMadeAheadAndAnUntakenOneIsRelea
     std::string text = kFixture;
     const std::string named = R"(<layer id="C2"><name>Red</name>)";
     text.replace(text.find(named), named.size(), named + "<hidden>true</hidden>");
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(text.data(), text.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
-    }
-    return std::move(*document);
+    return TarvoTest::documentFromText(text);
 }
 
 // A layer query's layers are restored once its command buffer is committed,

@@ -92,13 +92,18 @@ template <typename T>
     return formatItem("string", std::string_view(constant.string));
 }
 
+// The indexPath, key and name items of a document element at the path.
+template <typename Element>
+[[nodiscard]] std::string placeItems(const Locator::IndexPath& path, const Element& element) {
+    return concat(formatItem("indexPath", path), formatItem("key", element.key),
+                  formatItem("name", std::string_view(element.name)));
+}
+
 // The page layer's line and its descendants' lines; `path` is the layer's
 // path and comes back unchanged.
 void appendTree(std::string& out, std::size_t depth, Locator::IndexPath& path, const char* label,
                 const Data::PageLayer& layer) {
-    appendLine(out, depth, label,
-               concat(formatItem("indexPath", path), formatItem("key", layer.key),
-                      formatItem("name", std::string_view(layer.name)), formatItem("content", layer.content)));
+    appendLine(out, depth, label, concat(placeItems(path, layer), formatItem("content", layer.content)));
     path.push_back(0);
     for (std::size_t i = 0; i < layer.layerList.size(); ++i) {
         if (const auto& child = layer.layerList[i]) {
@@ -291,15 +296,11 @@ std::string layerTreeDump(const Data::Document& document) {
             if (!material) {
                 continue;
             }
-            appendLine(out, 3, "material",
-                       concat(formatItem("indexPath", Locator::IndexPath{m}), formatItem("key", material->key),
-                              formatItem("name", std::string_view(material->name))));
+            appendLine(out, 3, "material", placeItems(Locator::IndexPath{m}, *material));
             for (std::size_t j = 0; j < material->layerList.size(); ++j) {
                 if (const auto& layer = material->layerList[j]) {
                     appendLine(out, 4, "layer",
-                               concat(formatItem("indexPath", Locator::IndexPath{m, j}), formatItem("key", layer->key),
-                                      formatItem("name", std::string_view(layer->name)),
-                                      formatItem("content", layer->content)));
+                               concat(placeItems(Locator::IndexPath{m, j}, *layer), formatItem("content", layer->content)));
                 }
             }
         }
@@ -312,9 +313,7 @@ std::string layerTreeDump(const Data::Document& document) {
             if (!page) {
                 continue;
             }
-            appendLine(out, 3, "page",
-                       concat(formatItem("indexPath", Locator::IndexPath{p}), formatItem("key", page->key),
-                              formatItem("name", std::string_view(page->name))));
+            appendLine(out, 3, "page", placeItems(Locator::IndexPath{p}, *page));
             for (std::size_t j = 0; j < page->layerList.size(); ++j) {
                 if (const auto& layer = page->layerList[j]) {
                     path = Locator::IndexPath{p, j};
