@@ -9,8 +9,12 @@
 // dumpMiB, the size of the text; peakRSS (MiB), the process's maximum
 // resident set size after the runs (the node trees included).
 //
-// No other implementation of these dumps exists to run beside them.
+// No other implementation of these dumps exists to run beside them. Save
+// writes the same document as file text, the other text form of a whole
+// document: the layer-tree dump's time as a ratio to it is the figure to
+// watch.
 
+#include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 #include "TarvoCore/graphics/document/controller/TreeDump.hpp"
 
@@ -18,8 +22,11 @@
 
 #include <sys/resource.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,5 +111,17 @@ void BM_NodeTreeDump(benchmark::State& state) {
     report(state, bytes);
 }
 BENCHMARK(BM_NodeTreeDump)->ArgName("deep")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state) {
+    const Data::Document document = makeDocument(state.range(0) != 0);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::byte> text = Action::File::Tarvo::Serialiser::SaveData(std::cref(document), {});
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    report(state, bytes);
+}
+BENCHMARK(BM_Save)->ArgName("deep")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
