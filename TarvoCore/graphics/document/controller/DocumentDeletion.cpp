@@ -252,7 +252,10 @@ void DocumentController<Backend>::deletePageLayersAt(const IndexPathList& paths)
             entry->second.children.erase(r.key);
         }
         if (r.path.size() == 1) {
+            // The tile list and raster record name the page node that is
+            // about to be destroyed.
             dropPageCaches(r.key);
+            forgetPageTiles(r.key);
         }
     }
 

@@ -179,17 +179,21 @@ TEST_F(DeletionFixture, DeletingAMaterialsLastLayerKeepsTheMaterial) {
     expectFreshAgreement();
 }
 
-TEST_F(DeletionFixture, APageTakesItsTilesSurfacesAndCapturesALayerLeavesThem) {
+TEST_F(DeletionFixture, APageTakesItsTilesRecordsSurfacesAndCapturesALayerLeavesThem) {
     const Hash::Key first = document().pageList[0]->key;
     const Hash::Key second = document().pageList[1]->key;
     for (const Hash::Key page : {first, second}) {
         ASSERT_NE(controller.tileCache.acquire(*context, Plan::TileKey{page, 0, {0, 0}}, {}), nullptr);
         controller.surfaceStore.entries[{page, {}, 1.0}] = {.owner = page};
         controller.pageCaptures[page].push_back({});
+        controller.pageTiles[page] = {};
+        controller.pageRasters[page] = {.valid = true};
     }
     const Hash::Key layer = pageLayerKey({0, 3});
     controller.deletePageLayersAt(paths({{0, 3}}));
     EXPECT_EQ(controller.tileCache.tiles.size(), 2u);
+    EXPECT_EQ(controller.pageTiles.size(), 2u);
+    EXPECT_EQ(controller.pageRasters.size(), 2u);
     EXPECT_EQ(controller.surfaceStore.entries.size(), 2u);
     EXPECT_EQ(controller.pageCaptures.size(), 2u);
     EXPECT_EQ(signals, (std::vector<Signal>{{"pageLayer", layer, {0, 3}}}));
@@ -203,6 +207,10 @@ TEST_F(DeletionFixture, APageTakesItsTilesSurfacesAndCapturesALayerLeavesThem) {
     EXPECT_EQ(controller.surfaceStore.entries.begin()->second.owner, second);
     EXPECT_FALSE(controller.pageCaptures.contains(first));
     EXPECT_TRUE(controller.pageCaptures.contains(second));
+    EXPECT_FALSE(controller.pageTiles.contains(first));
+    EXPECT_FALSE(controller.pageRasters.contains(first));
+    EXPECT_TRUE(controller.pageTiles.contains(second));
+    EXPECT_TRUE(controller.pageRasters.contains(second));
     EXPECT_EQ(signals, (std::vector<Signal>{{"page", first, {0}}}));
     EXPECT_FALSE(controller.dependencyIndex.pageLayers.contains(first));
     EXPECT_FALSE(controller.dependencyIndex.pageLayers.contains(group));
