@@ -96,6 +96,8 @@ if [ "${TARVO_SKIP_SANITIZE:-0}" != 1 ]; then
   # Tests that ask for impossible allocations expect std::bad_alloc.
   export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # Leaks of the libraries' own per-thread state are not ours to report.
+  export LSAN_OPTIONS=suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0
   (cd "$sanitize_dir" && ctest --output-on-failure -j "$jobs")
   stage "sanitizer tests"
 fi
