@@ -34,20 +34,23 @@ namespace TarvoCore::Foundation::GPU::Software
 
         namespace
         {
+            // Pool threads may still be drawing while the process exits, so the
+            // manager outlives every static destructor: it is never freed.
             [[nodiscard]] const std::shared_ptr<CaptureManagerObject>& manager() noexcept
             {
-                static const std::shared_ptr<CaptureManagerObject> object = []() noexcept
+                static const auto* const object = []() noexcept -> const std::shared_ptr<CaptureManagerObject>*
                 {
                     try
                     {
-                        return std::make_shared<CaptureManagerObject>();
+                        return new std::shared_ptr<CaptureManagerObject>(std::make_shared<CaptureManagerObject>());
                     }
                     catch (...)
                     {
-                        return std::shared_ptr<CaptureManagerObject>();
+                        static const std::shared_ptr<CaptureManagerObject> none;
+                        return &none;
                     }
                 }();
-                return object;
+                return *object;
             }
         } // namespace
 
