@@ -1,0 +1,252 @@
+#include "TarvoCLI/json/NodeIndex.hpp"
+
+#include "TarvoCore/api/TarvoCoreDataKey.hpp"
+#include "TarvoCore/api/TarvoCoreValue.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <utility>
+
+namespace TarvoCLI::JSON {
+
+namespace {
+
+// A read by key-value name that never throws: a property the object lacks,
+// or one whose getter fails, reads as nothing.
+[[nodiscard]] TarvoCoreValue readValue(TarvoCoreObject& object, std::string_view name) noexcept {
+    try {
+        return object.valueForKey(name);
+    } catch (const std::exception&) {
+        return TarvoCoreValue{};
+    }
+}
+
+[[nodiscard]] std::shared_ptr<TarvoCoreObject> readObject(TarvoCoreObject& object, std::string_view name) noexcept {
+    TarvoCoreValue value = readValue(object, name);
+    if (auto* inner = std::get_if<std::shared_ptr<TarvoCoreObject>>(&value)) {
+        return std::move(*inner);
+    }
+    return nullptr;
+}
+
+[[nodiscard]] bool isListKind(PropertyKind kind) noexcept {
+    return kind == PropertyKind::objectArray || kind == PropertyKind::variantArray;
+}
+
+// A position of an address: an optional sign, then digits only, within 64 bits.
+[[nodiscard]] std::optional<std::int64_t> positionOf(std::string_view text) noexcept {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::string keyText(TarvoCoreObject* object) {
+    if (object == nullptr) {
+        return {};
+    }
+    const TarvoCoreValue value = readValue(*object, "key");
+    if (const auto* key = std::get_if<std::shared_ptr<TarvoCoreDataKey>>(&value); key != nullptr && *key != nullptr) {
+        return (*key)->string();
+    }
+    return {};
+}
+
+JSONObject withIDAfterType(std::string_view id, const JSONObject& object) {
+    JSONObject result;
+    for (const JSONObject::Entry& entry : object.entries()) {
+        // An "id" the object holds keeps its place but takes the given text.
+        result.setValue(entry.key == "id" ? JSONValue(std::string(id)) : entry.value, entry.key);
+        if (entry.key == "type") {
+            result.setValue(JSONValue(std::string(id)), "id");
+        }
+    }
+    if (result.value("id") == nullptr) {
+        result.setValue(JSONValue(std::string(id)), "id");
+    }
+    return result;
+}
+
+NodeIndex::NodeIndex(std::shared_ptr<TarvoCoreObject> document, TypeTable table) noexcept
+    : document_(std::move(document)), table_(std::move(table)) {}
+
+std::shared_ptr<const NodeIndex> NodeIndex::init(std::shared_ptr<TarvoCoreObject> document, TypeTable table) {
+    auto index = std::make_shared<NodeIndex>(std::move(document), std::move(table));
+    if (index->document_ != nullptr) {
+        index->visit(*index->document_, std::nullopt, {});
+    }
+    return index;
+}
+
+void NodeIndex::visit(TarvoCoreObject& object, const std::optional<std::string>& parentID,
+                      const std::vector<std::int64_t>& indexPath) {
+    const TypeEntry* type = table_.entryForObject(&object);
+    if (type == nullptr) {
+        return;
+    }
+    for (const PropertyEntry& property : type->properties) {
+        if (!isListKind(property.kind) || !property.className) {
+            continue;
+        }
+        std::vector<std::string> visiting;
+        if (!holdsKeyed(*property.className, visiting)) {
+            continue;
+        }
+        TarvoCoreValue value = readValue(object, property.objc);
+        const auto* list = std::get_if<TarvoCoreArray<TarvoCoreObject>>(&value);
+        if (list == nullptr) {
+            continue;
+        }
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::shared_ptr<TarvoCoreObject>& element = (*list)[i];
+            if (element == nullptr) {
+                continue;
+            }
+            std::vector<std::int64_t> path = indexPath;
+            path.push_back(static_cast<std::int64_t>(i));
+            const TypeEntry* elementType = table_.entryForObject(element.get());
+            if (elementType == nullptr || !elementType->isKeyed()) {
+                visit(*element, parentID, path);
+                continue;
+            }
+            std::string id = keyText(element.get());
+            if (entriesByID_.contains(id)) {
+                duplicateIDs_.push_back(id);
+            } else {
+                entriesByID_.emplace(id, entries_.size());
+                entries_.push_back(Entry{.id = id,
+                                         .object = element,
+                                         .type = typeName(*element, table_),
+                                         .parentID = parentID,
+                                         .list = property.name,
+                                         .index = static_cast<std::int64_t>(i),
+                                         .indexPath = path});
+            }
+            visit(*element, std::optional<std::string>(std::move(id)), path);
+        }
+    }
+}
+
+bool NodeIndex::holdsKeyed(const std::string& className, std::vector<std::string>& visiting) {
+    if (const auto known = holdsKeyedObjects_.find(className); known != holdsKeyedObjects_.end()) {
+        return known->second;
+    }
+    const TypeEntry* type = table_.entryForClassName(className);
+    if (type == nullptr || std::find(visiting.begin(), visiting.end(), className) != visiting.end()) {
+        return false;
+    }
+    bool answer = type->isKeyed();
+    if (!answer) {
+        visiting.push_back(className);
+        for (const PropertyEntry& property : type->properties) {
+            if (isListKind(property.kind) && property.className && holdsKeyed(*property.className, visiting)) {
+                answer = true;
+                break;
+            }
+        }
+        visiting.pop_back();
+    }
+    holdsKeyedObjects_.emplace(className, answer);
+    return answer;
+}
+
+std::string NodeIndex::typeName(TarvoCoreObject& object, const TypeTable& table) {
+    const TypeEntry* type = table.entryForObject(&object);
+    if (type == nullptr) {
+        return {};
+    }
+    std::shared_ptr<TarvoCoreObject> inner;
+    if (type->role == TypeEntry::Role::variant) {
+        inner = readObject(object, "object");
+    } else {
+        const auto flattened = std::find_if(type->properties.begin(), type->properties.end(),
+                                            [](const PropertyEntry& property) { return property.isFlattened(); });
+        if (flattened == type->properties.end()) {
+            return type->name;
+        }
+        const std::shared_ptr<TarvoCoreObject> wrapper = readObject(object, flattened->objc);
+        if (wrapper == nullptr) {
+            return type->name;
+        }
+        inner = readObject(*wrapper, "object");
+    }
+    const TypeEntry* innerType = table.entryForObject(inner.get());
+    return innerType != nullptr ? innerType->name : type->name;
+}
+
+const NodeIndex::Entry* NodeIndex::find(std::string_view id) const noexcept {
+    const auto found = entriesByID_.find(id);
+    return found == entriesByID_.end() ? nullptr : &entries_[found->second];
+}
+
+std::optional<NodeIndex::Entry> NodeIndex::entry(std::string_view id) const {
+    const Entry* found = find(id);
+    return found == nullptr ? std::nullopt : std::optional<Entry>(*found);
+}
+
+std::shared_ptr<TarvoCoreDataKey> NodeIndex::keyForID(std::string_view id) const {
+    const Entry* found = find(id);
+    if (found == nullptr) {
+        return nullptr;
+    }
+    TarvoCoreValue value = readValue(*found->object, "key");
+    if (auto* key = std::get_if<std::shared_ptr<TarvoCoreDataKey>>(&value)) {
+        return std::move(*key);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TarvoCoreObject> NodeIndex::resolve(std::string_view address) const {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = address.find('/', start);
+        parts.push_back(address.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    const Entry* root = find(parts.front());
+    if (root == nullptr || parts.size() % 2 == 0) {
+        return nullptr;
+    }
+    std::shared_ptr<TarvoCoreObject> current = root->object;
+    for (std::size_t i = 1; i + 1 < parts.size(); i += 2) {
+        const TypeEntry* type = table_.entryForObject(current.get());
+        const PropertyEntry* property = type == nullptr ? nullptr : type->property(parts[i]);
+        if (property == nullptr || !isListKind(property->kind)) {
+            return nullptr;
+        }
+        const std::optional<std::int64_t> position = positionOf(parts[i + 1]);
+        if (!position || *position < 0) {
+            return nullptr;
+        }
+        TarvoCoreValue value = readValue(*current, property->objc);
+        const auto* list = std::get_if<TarvoCoreArray<TarvoCoreObject>>(&value);
+        if (list == nullptr || static_cast<std::uint64_t>(*position) >= list->size()) {
+            return nullptr;
+        }
+        current = (*list)[static_cast<std::size_t>(*position)];
+        if (current == nullptr) {
+            return nullptr;
+        }
+    }
+    return current;
+}
+
+} // namespace TarvoCLI::JSON

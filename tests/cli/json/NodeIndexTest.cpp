@@ -1,0 +1,160 @@
+// The node index: document order with parents, lists and positions; ids met
+// twice; addresses through lists of objects without ids; the id rules of
+// node objects.
+
+#include "TarvoCLI/json/NodeIndex.hpp"
+
+#include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
+#include "TarvoCore/api/TarvoCoreDataDocument.hpp"
+#include "TarvoCore/api/TarvoCoreDataKey.hpp"
+#include "TarvoCore/api/TarvoCoreDataPage.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace TarvoCLI::JSON;
+using Key = TarvoCore::Foundation::Hash::Key;
+
+template <typename Object>
+std::shared_ptr<Object> keyed(std::uint64_t key) {
+    auto object = Object::init();
+    object->setKey(TarvoCoreDataKey::initWithImpl(Key{key}));
+    return object;
+}
+
+// Pages P1 (0xA1) and P2 (0xA2); P1 holds L1 (0xB1, holding L2 0xB2) and L3
+// (0xB3); one build group (0xC1) with two tasks.
+struct Fixture {
+    std::shared_ptr<TarvoCoreDataDocument> document = TarvoCoreDataDocument::init();
+    std::shared_ptr<TarvoCoreDataBuildGroup> group = keyed<TarvoCoreDataBuildGroup>(0xC1);
+    std::vector<std::shared_ptr<TarvoCoreDataBuildTask>> tasks{TarvoCoreDataBuildTask::init(),
+                                                               TarvoCoreDataBuildTask::init()};
+
+    Fixture() {
+        auto l2 = keyed<TarvoCoreDataPageLayer>(0xB2);
+        auto l1 = keyed<TarvoCoreDataPageLayer>(0xB1);
+        l1->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{l2});
+        auto l3 = keyed<TarvoCoreDataPageLayer>(0xB3);
+        auto p1 = keyed<TarvoCoreDataPage>(0xA1);
+        p1->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{l1, l3});
+        auto p2 = keyed<TarvoCoreDataPage>(0xA2);
+        document->setPages(TarvoCoreArray<TarvoCoreDataPage>{p1, p2});
+        tasks[0]->setName("first");
+        tasks[1]->setName("second");
+        group->setTasks(TarvoCoreArray<TarvoCoreDataBuildTask>{tasks[0], tasks[1]});
+        document->setBuildGroups(TarvoCoreArray<TarvoCoreDataBuildGroup>{group});
+    }
+
+    [[nodiscard]] std::shared_ptr<const NodeIndex> index() const { return NodeIndex::init(document, TypeTable::shared()); }
+};
+
+TEST(NodeIndex, EntriesFollowDocumentOrderWithParentsListsAndPaths) {
+    const Fixture fixture;
+    const auto index = fixture.index();
+    std::vector<std::string> ids;
+    for (const NodeIndex::Entry& entry : index->entries()) {
+        ids.push_back(entry.id);
+    }
+    // Build groups come before pages in the document's property order.
+    EXPECT_EQ(ids, (std::vector<std::string>{"C1", "A1", "B1", "B2", "B3", "A2"}));
+    EXPECT_TRUE(index->duplicateIDs().empty());
+
+    const std::optional<NodeIndex::Entry> l2 = index->entry("B2");
+    ASSERT_TRUE(l2);
+    EXPECT_EQ(l2->parentID, "B1");
+    EXPECT_EQ(l2->list, "layers");
+    EXPECT_EQ(l2->index, 0);
+    EXPECT_EQ(l2->indexPath, (std::vector<std::int64_t>{0, 0, 0}));
+    EXPECT_EQ(l2->type, "pageLayer");  // no content offered yet: the type's own name
+
+    const std::optional<NodeIndex::Entry> p1 = index->entry("A1");
+    ASSERT_TRUE(p1);
+    EXPECT_EQ(p1->parentID, std::nullopt);
+    EXPECT_EQ(p1->list, "pages");
+    EXPECT_EQ(p1->type, "page");
+    EXPECT_EQ(index->entry("B3")->indexPath, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_EQ(index->entry("A2")->index, 1);
+    EXPECT_EQ(index->entry("C1")->list, "buildGroups");
+
+    ASSERT_NE(index->keyForID("B3"), nullptr);
+    EXPECT_EQ(index->keyForID("B3")->impl(), Key{0xB3});
+    EXPECT_EQ(index->keyForID("FF"), nullptr);
+    EXPECT_EQ(index->entry("document"), std::nullopt);
+    EXPECT_EQ(index->resolve("document"), nullptr);
+    EXPECT_EQ(index->resolve("B2").get(), l2->object.get());
+}
+
+TEST(NodeIndex, ASecondNodeOfOneIdIsADuplicateWhoseChildrenNameIt) {
+    Fixture fixture;
+    auto child = keyed<TarvoCoreDataPageLayer>(0xD1);
+    auto twin = keyed<TarvoCoreDataPageLayer>(0xB1);  // L1's key again
+    twin->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{child});
+    auto p3 = keyed<TarvoCoreDataPage>(0xA3);
+    p3->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{twin});
+    auto pages = fixture.document->pages();
+    pages.push_back(p3);
+    fixture.document->setPages(pages);
+
+    const auto index = fixture.index();
+    EXPECT_EQ(index->duplicateIDs(), std::vector<std::string>{"B1"});
+    EXPECT_EQ(index->entry("B1")->indexPath, (std::vector<std::int64_t>{0, 0}));  // the first keeps it
+    ASSERT_TRUE(index->entry("D1"));
+    EXPECT_EQ(index->entry("D1")->parentID, "B1");
+    EXPECT_EQ(index->entry("D1")->indexPath, (std::vector<std::int64_t>{2, 0, 0}));
+}
+
+TEST(NodeIndex, AddressesWalkListsByPosition) {
+    const Fixture fixture;
+    const auto index = fixture.index();
+    EXPECT_EQ(index->resolve("C1/tasks/0").get(), index->resolve("C1/tasks/+0").get());
+    ASSERT_NE(index->resolve("C1/tasks/1"), nullptr);
+    EXPECT_EQ(TarvoCoreClassName(index->resolve("C1/tasks/1").get()), "TarvoCoreDataBuildTask");
+    EXPECT_EQ(std::get<std::string>(index->resolve("C1/tasks/1")->valueForKey("name")), "second");
+    EXPECT_NE(index->resolve("A1/layers/0/layers/0"), nullptr);
+    EXPECT_EQ(index->resolve("A1/layers/0/layers/0").get(), index->entry("B2")->object.get());
+    for (const char* address : {"C1/tasks/-1", "C1/tasks/x", "C1/tasks/", "C1/tasks", "C1/tasks/2", "C1/name/0",
+                                "C1/tasks/0/", "C1/tasks/+-0", "C1/tasks/ 0", "C1/tasks/0x1",
+                                "C1/tasks/99999999999999999999", "/tasks/0", "", "c1/tasks/0"}) {
+        EXPECT_EQ(index->resolve(address), nullptr) << address;
+    }
+}
+
+TEST(NodeIndex, IdsAreKeyTextsAndGoRightAfterTheType) {
+    EXPECT_EQ(keyText(keyed<TarvoCoreDataPage>(255).get()), "FF");
+    EXPECT_EQ(keyText(TarvoCoreDataKey::initWithImpl(Key{1}).get()), "");  // no key property
+    EXPECT_EQ(keyText(nullptr), "");
+
+    const auto object = [](std::initializer_list<std::pair<const char*, JSONValue>> members) {
+        JSONObject result;
+        for (const auto& [key, value] : members) {
+            result.setValue(value, key);
+        }
+        return result;
+    };
+    const auto keysOf = [](const JSONObject& o) { return o.keys(); };
+    EXPECT_EQ(keysOf(withIDAfterType("A1", object({{"type", JSONValue("page")}, {"name", JSONValue("P")},
+                                                   {"hidden", JSONValue(false)}}))),
+              (std::vector<std::string>{"type", "id", "name", "hidden"}));
+    EXPECT_EQ(keysOf(withIDAfterType("A1", object({{"name", JSONValue("P")}, {"hidden", JSONValue(false)}}))),
+              (std::vector<std::string>{"name", "hidden", "id"}));
+    const JSONObject placed = withIDAfterType("A1", object({{"id", JSONValue("old")}, {"type", JSONValue("page")}}));
+    EXPECT_EQ(keysOf(placed), (std::vector<std::string>{"id", "type"}));
+    EXPECT_EQ(*placed.value("id")->stringValue(), "A1");
+    const JSONObject late = withIDAfterType("A1", object({{"type", JSONValue("page")}, {"id", JSONValue("old")}}));
+    EXPECT_EQ(keysOf(late), (std::vector<std::string>{"type", "id"}));
+    EXPECT_EQ(*late.value("id")->stringValue(), "A1");
+}
+
+TEST(NodeIndex, AnEmptyDocumentOrNoneHasNoEntries) {
+    EXPECT_TRUE(NodeIndex::init(TarvoCoreDataDocument::init(), TypeTable::shared())->entries().empty());
+    const auto none = NodeIndex::init(nullptr, TypeTable::shared());
+    EXPECT_TRUE(none->entries().empty());
+    EXPECT_EQ(none->resolve("A1"), nullptr);
+}
+
+} // namespace
