@@ -1,6 +1,7 @@
 #include "TarvoCLI/json/NodeIndex.hpp"
 
 #include "TarvoCore/api/TarvoCoreDataKey.hpp"
+#include "TarvoCore/api/TarvoCoreProperty.hpp"
 #include "TarvoCore/api/TarvoCoreValue.hpp"
 
 #include <algorithm>
@@ -15,6 +16,11 @@ namespace {
 // A read by key-value name that never throws: a property the object lacks,
 // or one whose getter fails, reads as nothing.
 [[nodiscard]] TarvoCoreValue readValue(TarvoCoreObject& object, std::string_view name) noexcept {
+    // Asking first spares the exception of a property the class lacks.
+    const TarvoCorePropertyTable* properties = object.propertyTable();
+    if (properties == nullptr || properties->find(name) == nullptr) {
+        return TarvoCoreValue{};
+    }
     try {
         return object.valueForKey(name);
     } catch (const std::exception&) {
