@@ -213,6 +213,7 @@ JSONValue encodeScalar(const PropertyEntry& property, TarvoCoreObject& object, c
         }
         throw EncodeError::unknownEnumValue(type.objc, property.objc, *raw);
     }
+    case PropertyKind::cgColor:  // read from the object itself, above
     case PropertyKind::object:
     case PropertyKind::objectArray:
     case PropertyKind::variant:

@@ -2,10 +2,31 @@
 
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 
+#include <vector>
+
 std::shared_ptr<TarvoCore::Data::PageLayer> TarvoCoreDataUnwrapPageLayerListItem(const TarvoCoreObject* object)
 {
     return TarvoCoreUnwrapListItem<TarvoCoreDataPageLayer>(
         "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapPageLayerListItem(id  _Nonnull __strong)", object);
+}
+
+bool TarvoCoreDataPageLayerSubtreeHolds(const TarvoCore::Data::PageLayer& layer, const TarvoCore::Data::PageLayer* element)
+{
+    // Iterative, so that a deep tree cannot exhaust the stack.
+    std::vector<const TarvoCore::Data::PageLayer*> pending{&layer};
+    while (!pending.empty()) {
+        const TarvoCore::Data::PageLayer* current = pending.back();
+        pending.pop_back();
+        if (current == element) {
+            return true;
+        }
+        for (const auto& child : current->layerList) {
+            if (child.get() != nullptr) {
+                pending.push_back(child.get());
+            }
+        }
+    }
+    return false;
 }
 
 TarvoCoreString TarvoCoreDataPageLayer::name() const

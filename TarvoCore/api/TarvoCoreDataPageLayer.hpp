@@ -11,14 +11,22 @@
 // The compositing, clipping and content members and the content
 // factories are not offered by this class yet.
 //
+// A layer never holds itself: a list that would put the receiver into its
+// own subtree is refused, since every later walk of the tree (copy, save,
+// render) would never end.
+//
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); setLayers throws
 // the unwrap failure naming TarvoCoreDataUnwrapPageLayerListItem for an
-// object of another class, leaving the list as it was.
+// object of another class, and std::invalid_argument "A page layer cannot
+// hold itself" for a list whose subtrees hold the receiver, leaving the list
+// as it was either way.
 
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/data/Page.hpp"
+
+#include <stdexcept>
 
 class TarvoCoreDataPageLayer final : public TarvoCoreDataWrapper<TarvoCoreDataPageLayer, TarvoCore::Data::PageLayer> {
 public:
@@ -47,10 +55,21 @@ public:
 // The element of a page-layer object given to a list setter.
 [[nodiscard]] std::shared_ptr<TarvoCore::Data::PageLayer> TarvoCoreDataUnwrapPageLayerListItem(const TarvoCoreObject* object);
 
+// Whether the layer, or any layer below it, is the element.
+[[nodiscard]] bool TarvoCoreDataPageLayerSubtreeHolds(const TarvoCore::Data::PageLayer& layer,
+                                                      const TarvoCore::Data::PageLayer* element);
+
 template <typename Object>
 void TarvoCoreDataPageLayer::setLayers(const TarvoCoreArray<Object>& layers)
 {
     const auto element = impl();
-    TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), layers, element->layerList,
-                                                   &TarvoCoreDataUnwrapPageLayerListItem);
+    auto replacement =
+        TarvoCoreShallowCopyAndUnwrapElements<TarvoCore::Data::PageLayer>(layers, &TarvoCoreDataUnwrapPageLayerListItem);
+    for (const auto& item : replacement) {
+        if (item.get() != nullptr && TarvoCoreDataPageLayerSubtreeHolds(*item, element.get())) {
+            throw std::invalid_argument("A page layer cannot hold itself");
+        }
+    }
+    element->layerList = std::move(replacement);
+    cache().setList(&element->layerList, TarvoCoreCache::ObjectList(layers.begin(), layers.end()));
 }
