@@ -20,6 +20,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
   libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev afl++
   libpolyclipping-dev
+  libglib2.0-dev libgdk-pixbuf-2.0-dev dbus-daemon
   python3 imagemagick libvips-tools
 )
 
