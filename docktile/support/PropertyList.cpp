@@ -18,11 +18,6 @@ using nlohmann::json;
 
 namespace {
 
-[[nodiscard]] std::string quoted(const fs::path& file)
-{
-    return "\"" + file.string() + "\"";
-}
-
 [[nodiscard]] PropertyValue valueOf(const json& value)
 {
     switch (value.type()) {
@@ -108,40 +103,71 @@ namespace {
 
 } // namespace
 
-std::expected<PropertyList, std::string> readPropertyList(const fs::path& file)
+std::string quoted(const fs::path& file)
 {
-    auto text = readSmallFile(file);
-    if (!text)
-        return std::unexpected(text.error());
+    std::string text = file.string();
+    text.insert(text.begin(), '"');
+    text.push_back('"');
+    return text;
+}
+
+std::expected<PropertyList, std::string> parsePropertyList(std::string_view text)
+{
     json document;
     try {
-        document = json::parse(*text);
+        document = json::parse(text);
     } catch (const json::exception& error) {
-        return std::unexpected(quoted(file) + " is no JSON: " + error.what());
+        return std::unexpected(std::string("no JSON: ") + error.what());
     }
     if (!document.is_object())
-        return std::unexpected(quoted(file) + " holds no JSON object");
+        return std::unexpected(std::string("no JSON object"));
     PropertyList list;
     for (const auto& [key, value] : document.items())
         list.insert_or_assign(key, valueOf(value));
     return list;
 }
 
-std::expected<void, std::string> writePropertyList(const fs::path& file, const PropertyList& list)
+std::expected<std::string, std::string> propertyListText(const PropertyList& list)
 {
     json document = json::object();
     for (const auto& [key, value] : list) {
         auto member = jsonOf(value);
         if (!member)
-            return std::unexpected("Could not write " + quoted(file) + ": " + member.error());
+            return std::unexpected(member.error());
         document[key] = std::move(*member);
     }
-    std::string text;
     try {
-        text = document.dump(2) + "\n";
+        return document.dump(2) + "\n";
     } catch (const json::exception& error) {
         // A text that is no UTF-8.
-        return std::unexpected("Could not write " + quoted(file) + ": " + error.what());
+        return std::unexpected(std::string(error.what()));
+    }
+}
+
+std::expected<PropertyList, std::string> readPropertyList(const fs::path& file)
+{
+    auto text = readSmallFile(file);
+    if (!text)
+        return std::unexpected(text.error());
+    auto list = parsePropertyList(*text);
+    if (!list)
+        return std::unexpected(quoted(file) + " holds " + list.error());
+    return list;
+}
+
+std::expected<void, std::string> writePropertyList(const fs::path& link, const PropertyList& list)
+{
+    const auto text = propertyListText(list);
+    if (!text)
+        return std::unexpected("Could not write " + quoted(link) + ": " + text.error());
+    // A settings file that is a link to another file is written where it
+    // points, so that the link stays.
+    fs::path file = link;
+    std::error_code linkError;
+    if (fs::is_symlink(link, linkError)) {
+        const fs::path target = fs::weakly_canonical(link, linkError);
+        if (!linkError)
+            file = target;
     }
 
     std::error_code error;
@@ -156,36 +182,34 @@ std::expected<void, std::string> writePropertyList(const fs::path& file, const P
     if (descriptor < 0)
         return std::unexpected("Could not write " + quoted(file) + ": " + std::strerror(errno));
     const fs::path temporary = pattern;
-    const auto fail = [&](const std::string& reason) -> std::expected<void, std::string> {
-        ::close(descriptor);
+    // Gives up on the temporary file; the reason is taken before anything
+    // else can change errno.
+    const auto discard = [&](const std::string& reason) -> std::expected<void, std::string> {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         return std::unexpected("Could not write " + quoted(file) + ": " + reason);
     };
     std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
+    while (written < text->size()) {
+        const ssize_t count = ::write(descriptor, text->data() + written, text->size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
         if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(std::strerror(errno));
+            const std::string reason = std::strerror(errno);
+            ::close(descriptor);
+            return discard(reason);
         }
         written += static_cast<std::size_t>(count);
     }
-    if (::fsync(descriptor) != 0)
-        return fail(std::strerror(errno));
-    if (::close(descriptor) != 0) {
+    if (::fsync(descriptor) != 0) {
         const std::string reason = std::strerror(errno);
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return std::unexpected("Could not write " + quoted(file) + ": " + reason);
+        ::close(descriptor);
+        return discard(reason);
     }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return std::unexpected("Could not write " + quoted(file) + ": " + reason);
-    }
+    if (::close(descriptor) != 0)
+        return discard(std::strerror(errno));
+    if (::rename(temporary.c_str(), file.c_str()) != 0)
+        return discard(std::strerror(errno));
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace TarvoSupport {
@@ -26,14 +27,27 @@ using PropertyList = std::map<std::string, PropertyValue, std::less<>>;
 // The largest property-list file read: bigger files are refused unread.
 inline constexpr std::uintmax_t kMaxPropertyListFileBytes = 4U << 20;
 
+// The members of the JSON object in the text. Fails when the text is no
+// JSON or holds no object at its top.
+[[nodiscard]] std::expected<PropertyList, std::string> parsePropertyList(std::string_view text);
+
+// The list as the text of a JSON object (two-space indents, a final line
+// break). Fails for a number that is not finite, a text that is no UTF-8 or a
+// JSONText that is no JSON.
+[[nodiscard]] std::expected<std::string, std::string> propertyListText(const PropertyList& list);
+
 // The members of the JSON object in the file. Fails, naming the file, when it
 // cannot be read, is larger than kMaxPropertyListFileBytes, is no JSON or
 // holds no object at its top.
 [[nodiscard]] std::expected<PropertyList, std::string> readPropertyList(const std::filesystem::path& file);
 
+// The path in double quotes, as messages name files.
+[[nodiscard]] std::string quoted(const std::filesystem::path& file);
+
 // Writes the list as a JSON object into the file atomically (a temporary file
-// beside it, renamed over it), making its folder when needed. A failure names
-// the file and leaves what was there.
+// beside it, renamed over it), making its folder when needed; a file that is
+// a symbolic link is written where the link points. A failure names the file
+// and leaves what was there.
 [[nodiscard]] std::expected<void, std::string> writePropertyList(const std::filesystem::path& file,
                                                                  const PropertyList& list);
 

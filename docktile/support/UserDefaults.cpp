@@ -81,14 +81,14 @@ std::expected<PropertyList, std::string> UserDefaults::storedForWriting(const fs
     std::error_code error;
     const auto status = fs::symlink_status(path, error);
     if (error && error != std::errc::no_such_file_or_directory)
-        return std::unexpected("Could not write \"" + path.string() + "\": " + error.message());
+        return std::unexpected("Could not write " + quoted(path) + ": " + error.message());
     if (!fs::exists(status))
         return PropertyList{};
     // What is there is replaced only when it reads as settings: nothing the
     // user could still mend is lost.
     auto stored = readPropertyList(path);
     if (!stored)
-        return std::unexpected("Could not write \"" + path.string() + "\": " + stored.error());
+        return std::unexpected("Could not write the settings: " + stored.error());
     return stored;
 }
 

@@ -80,5 +80,28 @@ TEST(PropertyListTest, RefusesANumberWithoutAJSONForm)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST(PropertyListTest, WritesTheObjectWithSortedKeysAndTwoSpaceIndents)
+{
+    const auto text = propertyListText({{"b", std::int64_t{1}}, {"a", JSONText{"[true]"}}, {"c", std::string("\"")}});
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(*text, "{\n  \"a\": [\n    true\n  ],\n  \"b\": 1,\n  \"c\": \"\\\"\"\n}\n");
+    EXPECT_EQ(propertyListText({}), std::string("{}\n"));
+    EXPECT_FALSE(propertyListText({{"bad", JSONText{"[1,"}}}));
+    EXPECT_FALSE(parsePropertyList("{\"a\": 1} trailing"));
+}
+
+TEST(PropertyListTest, WritesThroughASymbolicLinkAndKeepsTheLink)
+{
+    TemporaryFolder folder;
+    const auto target = folder.write("dotfiles/defaults.json", "{\"Old\": 1}");
+    const auto link = folder.path() / "defaults.json";
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(writePropertyList(link, {{"New", std::int64_t{2}}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const auto back = readPropertyList(target);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, (PropertyList{{"New", std::int64_t{2}}}));
+}
+
 } // namespace
 } // namespace TarvoSupport
