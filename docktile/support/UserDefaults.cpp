@@ -92,7 +92,7 @@ std::expected<PropertyList, std::string> UserDefaults::storedForWriting(const fs
     return stored;
 }
 
-std::expected<void, std::string> UserDefaults::set(std::string_view key, const PropertyValue& value)
+std::expected<void, std::string> UserDefaults::update(const std::function<bool(PropertyList&)>& change)
 {
     const fs::path path = file();
     if (path.empty())
@@ -101,24 +101,28 @@ std::expected<void, std::string> UserDefaults::set(std::string_view key, const P
     auto stored = storedForWriting(path);
     if (!stored)
         return std::unexpected(stored.error());
-    stored->insert_or_assign(std::string(key), value);
+    if (!change(*stored))
+        return {};
     return writePropertyList(path, *stored);
+}
+
+std::expected<void, std::string> UserDefaults::set(std::string_view key, const PropertyValue& value)
+{
+    return update([&](PropertyList& stored) {
+        stored.insert_or_assign(std::string(key), value);
+        return true;
+    });
 }
 
 std::expected<void, std::string> UserDefaults::remove(std::string_view key)
 {
-    const fs::path path = file();
-    if (path.empty())
-        return std::unexpected(std::string("Could not write the settings: no home folder is known"));
-    std::lock_guard lock(mutex_);
-    auto stored = storedForWriting(path);
-    if (!stored)
-        return std::unexpected(stored.error());
-    auto found = stored->find(key);
-    if (found == stored->end())
-        return {};
-    stored->erase(found);
-    return writePropertyList(path, *stored);
+    return update([&](PropertyList& stored) {
+        auto found = stored.find(key);
+        if (found == stored.end())
+            return false;
+        stored.erase(found);
+        return true;
+    });
 }
 
 } // namespace TarvoSupport

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ private:
     UserDefaults() = default;
 
     [[nodiscard]] std::expected<PropertyList, std::string> storedForWriting(const std::filesystem::path& file) const;
+    // Reads the stored settings, lets the change edit them and writes them
+    // back when it answers true.
+    [[nodiscard]] std::expected<void, std::string> update(const std::function<bool(PropertyList&)>& change);
 
     std::optional<std::filesystem::path> file_; // none: the standard location
     mutable std::mutex mutex_;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace TarvoDockTileTest {
 
@@ -32,6 +33,14 @@ fs::path TemporaryFolder::write(const std::string& name, const std::string& byte
     std::ofstream out(file, std::ios::binary);
     out << bytes;
     return file;
+}
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value)

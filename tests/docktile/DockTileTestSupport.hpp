@@ -34,6 +34,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The bytes of the file; empty when it cannot be read.
+[[nodiscard]] std::string contents(const std::filesystem::path& file);
+
 // Sets (or, with none, unsets) an environment variable for its lifetime.
 class ScopedEnvironment {
 public:

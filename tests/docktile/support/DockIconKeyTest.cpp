@@ -4,22 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace TarvoSupport {
 namespace {
 
+using TarvoDockTileTest::contents;
 using TarvoDockTileTest::ScopedEnvironment;
 using TarvoDockTileTest::TemporaryFolder;
-
-[[nodiscard]] std::string contents(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(DockIconKeyTest, ReadsAndWritesTheChoiceInTheStandardDefaults)
 {
