@@ -2,6 +2,7 @@
 
 #include "docktile/DockTileTestSupport.hpp"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -47,6 +48,35 @@ TEST(ImageFileTest, RefusesImagesOverTheSizeLimitsFromTheirHeader)
     EXPECT_FALSE(loadImageFile(fixture("wide-16385x1.png")));
     // 8,193 x 8,192 pixels: sides within the limit, more than 64 Mi pixels.
     EXPECT_FALSE(loadImageFile(fixture("many-pixels-8193x8192.png")));
+}
+
+[[nodiscard]] bool hasLoader(const char* name)
+{
+    GSList* formats = gdk_pixbuf_get_formats();
+    bool found = false;
+    for (GSList* item = formats; item != nullptr && !found; item = item->next) {
+        gchar* formatName = gdk_pixbuf_format_get_name(static_cast<GdkPixbufFormat*>(item->data));
+        found = g_strcmp0(formatName, name) == 0;
+        g_free(formatName);
+    }
+    g_slist_free(formats);
+    return found;
+}
+
+TEST(ImageFileTest, RefusesAVectorImageThatWouldRasteriseOverTheLimits)
+{
+    if (!hasLoader("svg"))
+        GTEST_SKIP() << "gdk-pixbuf has no SVG loader here";
+    TemporaryFolder folder;
+    const auto huge = folder.write("huge.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000">
+<rect width="100000" height="100000" fill="red"/></svg>)");
+    const auto small = folder.write("small.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2">
+<rect width="4" height="2" fill="red"/></svg>)");
+    EXPECT_FALSE(loadImageFile(huge.string()));
+    const auto image = loadImageFile(small.string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 4);
+    EXPECT_EQ(image->height(), 2);
 }
 
 TEST(ImageFileTest, AllowsSizesWithinTheLimits)
