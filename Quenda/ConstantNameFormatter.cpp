@@ -8,11 +8,11 @@
 namespace Quenda {
 
 bool ConstantNameFormatter::isAllowedName(std::string_view text) noexcept {
-    auto const* bytes = reinterpret_cast<uint8_t const*>(text.data());
-    auto const length = static_cast<int32_t>(text.size());
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
         return false;
     }
+    auto const* bytes = reinterpret_cast<uint8_t const*>(text.data());
+    auto const length = static_cast<int32_t>(text.size());
     int32_t i = 0;
     while (i < length) {
         UChar32 c = 0;

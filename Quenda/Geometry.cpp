@@ -1,5 +1,7 @@
 #include "Quenda/Geometry.hpp"
 
+#include "Quenda/FatalError.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -84,6 +86,9 @@ Rect Rect::pixelAlignedCenteredRect(Size s, double scale) const noexcept {
 Rect Rect::pixelAlignedHorizontallyCenteredRect(Rect rect, double scale, std::optional<ClosedRange> range) const noexcept {
     double x = snap(midX() - 0.5 * rect.width(), scale);
     if (range) {
+        if (std::isnan(range->lo) || std::isnan(range->hi) || !(range->lo <= range->hi)) {
+            fatalError("Range requires lowerBound <= upperBound");
+        }
         if (x < range->lo) {
             x = range->lo;
         }

@@ -13,8 +13,9 @@
 // Measures (minX, midX, maxX, width and their y twins) are those of the
 // standardized rectangle, negative sizes folded over; components (origin.x,
 // size.width, ...) are the stored values. The null rectangle has infinite
-// origin components and a zero size. Every function is pure and never fails;
-// NaN components travel through the arithmetic as IEEE arithmetic carries them.
+// origin components and a zero size. Every function is pure and never fails
+// (but for the misuse named at horizontal centring); NaN components travel
+// through the arithmetic as IEEE arithmetic carries them.
 
 #include <concepts>
 #include <optional>
@@ -100,7 +101,9 @@ struct Rect {
     // A rectangle of `size` centred in this one, its origin snapped to device
     // pixels of the scale and, for a scale above 0, made integral in pixels.
     [[nodiscard]] Rect pixelAlignedCenteredRect(Size size, double scale) const noexcept;
-    // `rect` moved horizontally to the centre of this one, optionally clamped.
+    // `rect` moved horizontally to the centre of this one, optionally clamped
+    // to the range; a range with a NaN bound or lo > hi stops through
+    // fatalError.
     [[nodiscard]] Rect pixelAlignedHorizontallyCenteredRect(Rect rect, double scale,
                                                             std::optional<ClosedRange> range = std::nullopt) const noexcept;
     // `rect` moved vertically to the centre of this one.

@@ -137,3 +137,19 @@ TEST(Geometry, MultiplicableScaling) {
 }
 
 } // namespace
+
+namespace {
+
+using GeometryDeathTest = ::testing::Test;
+
+TEST(GeometryDeathTest, HorizontalCentringWithABadRangeStops) {
+    Quenda::Rect const container{{0, 0}, {10, 10}};
+    Quenda::Rect const item{{0, 0}, {4, 4}};
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_DEATH((void)container.pixelAlignedHorizontallyCenteredRect(item, 1, Quenda::ClosedRange{5, 0}),
+                 "Range requires lowerBound <= upperBound");
+    EXPECT_DEATH((void)container.pixelAlignedHorizontallyCenteredRect(item, 1, Quenda::ClosedRange{nan, 5}),
+                 "Range requires");
+}
+
+} // namespace
