@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -235,34 +236,63 @@ struct CollectionDifference {
     std::vector<Change> changes;
 };
 
-// A difference that keeps a longest common subsequence of the two lists.
+// A difference that keeps the common start and end of the two lists and a
+// longest common subsequence of what lies between; when that middle is
+// larger than `maximumDifferenceCells` pairs of elements, it is removed and
+// inserted whole (still a correct difference, in bounded memory).
+inline constexpr std::size_t maximumDifferenceCells = std::size_t(1) << 22;
+
 template <typename C>
 [[nodiscard]] CollectionDifference<typename C::value_type> difference(C const& from, C const& to) {
     using T = typename C::value_type;
     std::size_t const n = from.size();
     std::size_t const m = to.size();
-    // lcs[i][j]: the longest common subsequence of from[i...] and to[j...].
-    std::vector<std::vector<std::size_t>> lcs(n + 1, std::vector<std::size_t>(m + 1, 0));
-    for (std::size_t i = n; i-- > 0;) {
-        for (std::size_t j = m; j-- > 0;) {
-            lcs[i][j] = from[i] == to[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
-        }
+    std::size_t prefix = 0;
+    while (prefix < n && prefix < m && from[prefix] == to[prefix]) {
+        ++prefix;
     }
+    std::size_t suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix && from[n - 1 - suffix] == to[m - 1 - suffix]) {
+        ++suffix;
+    }
+    std::size_t const rows = n - prefix - suffix;
+    std::size_t const columns = m - prefix - suffix;
     std::vector<std::ptrdiff_t> removals;
     std::vector<std::ptrdiff_t> insertions;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < n || j < m) {
-        if (i < n && j < m && from[i] == to[j]) {
-            ++i;
-            ++j;
-        } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
-            insertions.push_back(static_cast<std::ptrdiff_t>(j++));
-        } else {
-            removals.push_back(static_cast<std::ptrdiff_t>(i++));
+    if (rows != 0 && columns != 0 && (rows + 1) <= maximumDifferenceCells / (columns + 1)) {
+        // lcs[i][j]: the longest common subsequence of the middles' tails
+        // from i and from j.
+        std::size_t const width = columns + 1;
+        std::vector<std::uint32_t> lcs((rows + 1) * width, 0);
+        auto cell = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return lcs[i * width + j]; };
+        for (std::size_t i = rows; i-- > 0;) {
+            for (std::size_t j = columns; j-- > 0;) {
+                cell(i, j) = from[prefix + i] == to[prefix + j] ? cell(i + 1, j + 1) + 1
+                                                                : std::max(cell(i + 1, j), cell(i, j + 1));
+            }
+        }
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (i < rows || j < columns) {
+            if (i < rows && j < columns && from[prefix + i] == to[prefix + j]) {
+                ++i;
+                ++j;
+            } else if (j < columns && (i == rows || cell(i, j + 1) >= cell(i + 1, j))) {
+                insertions.push_back(static_cast<std::ptrdiff_t>(prefix + j++));
+            } else {
+                removals.push_back(static_cast<std::ptrdiff_t>(prefix + i++));
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < rows; ++i) {
+            removals.push_back(static_cast<std::ptrdiff_t>(prefix + i));
+        }
+        for (std::size_t j = 0; j < columns; ++j) {
+            insertions.push_back(static_cast<std::ptrdiff_t>(prefix + j));
         }
     }
     CollectionDifference<T> result;
+    result.changes.reserve(removals.size() + insertions.size());
     for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
         result.changes.push_back({CollectionDifference<T>::Kind::remove, *it, from[static_cast<std::size_t>(*it)]});
     }

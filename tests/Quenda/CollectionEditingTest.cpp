@@ -131,3 +131,24 @@ TEST(CollectionEditingDeathTest, IndexesOutsideTheListStop) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CollectionEditing, LargeDifferencesStayCorrect) {
+    // 3,000 × 3,000 differing elements pass the table's limit: the middle is
+    // removed and inserted whole, the common ends stay.
+    std::vector<int> from(3002);
+    std::vector<int> to(3002);
+    for (int i = 0; i < 3002; ++i) {
+        from[static_cast<std::size_t>(i)] = i;
+        to[static_cast<std::size_t>(i)] = -i;
+    }
+    from.back() = to.back() = 99999;
+    auto const diff = Quenda::difference(from, to);
+    EXPECT_EQ(diff.changes.size(), 6000u);
+    std::vector<int> copy = from;
+    Quenda::apply(copy, diff);
+    EXPECT_EQ(copy, to);
+}
+
+} // namespace
