@@ -6,7 +6,7 @@
 // Clicking the selected segment again clears the selection.
 //
 //   auto model = std::make_shared<Quenda::SorelSegmentedControlModel>(items);
-//   model->onSelectionChanged = [](std::shared_ptr<Quenda::SorelSegmentItem> const& item) { ... };
+//   model->setOnSelectionChanged([](Quenda::SegmentItemPointer const& item) { ... });
 //   Quenda::SorelSegmentedControl control(model);
 //   for (auto const& segment : control.segments()) segment.click();  // model->select(item)
 //   auto look = Quenda::SegmentedButtonStyle{true}.body(/*pressed*/ false);

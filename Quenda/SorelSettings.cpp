@@ -18,9 +18,7 @@ void SorelSettingsConfig::setLabelWidth(double width) {
     registrar_.withMutation("labelWidth", [&] { labelWidth_ = width; });
 }
 
-std::vector<Rect> FillEachChildLeading::frames(std::vector<ChildView> const& children, Point origin, double width,
-                                               double spacing) {
-    (void)width; // each row is the column's width; its child sits at the leading edge
+std::vector<Rect> FillEachChildLeading::frames(std::vector<ChildView> const& children, Point origin, double spacing) {
     std::vector<Rect> result;
     double y = origin.y;
     for (auto const& child : children) {
@@ -56,7 +54,7 @@ SorelSettingsSection::Layout SorelSettingsSection::layout(SettingsEnvironment co
     l.labelTextFrame = {{origin.x + labelFrameWidth - textWidth, origin.y + labelTop},
                         {textWidth, labelView_.size.height}};
     l.columnFrame = {{origin.x + labelFrameWidth + spacing, origin.y + columnTop}, {columnWidth, columnHeight}};
-    l.children = FillEachChildLeading::frames(content_, l.columnFrame.origin, columnWidth, controlSpacing);
+    l.children = FillEachChildLeading::frames(content_, l.columnFrame.origin, controlSpacing);
     l.height = std::max(labelTop + labelView_.size.height, columnTop + columnHeight);
     return l;
 }

@@ -5,7 +5,6 @@
 // label width and, beside it, the row's controls, each on its own line at
 // the leading edge of a column that takes the rest of the form's width.
 //
-//   auto config = std::make_shared<Quenda::SorelSettingsConfig>(120);
 //   Quenda::SorelSettings form(120, 400, {
 //       Quenda::SorelSettingsSection("Units:", {{60, 15}, 12}, {{{80, 22}, 15}}),
 //       Quenda::SorelSettingsDivider(),
@@ -13,6 +12,7 @@
 //   Quenda::SorelSettings::Layout l = form.layout();
 //   l.rows[0].labelFrame;                 // x 16, width 112
 //   l.rows[0].columnFrame;                // x 136, width 248
+//   form.config()->setLabelWidth(150);    // notifies; the next layout follows
 //
 // Sizes are the children's measured sizes; baselines are their first text
 // baselines from their top edge. Coordinates are the form's, y down. The
@@ -56,10 +56,11 @@ struct SettingsEnvironment {
     std::shared_ptr<SorelSettingsConfig> config;
 };
 
-// Each child on its own full-width row, at the row's leading edge; the rows
-// stacked `spacing` apart from `origin`.
+// Each child on its own row as wide as the column (the child, then a
+// spacer), so at the row's leading edge; the rows stacked `spacing` apart
+// from `origin`. Gives the children's frames.
 struct FillEachChildLeading {
-    [[nodiscard]] static std::vector<Rect> frames(std::vector<ChildView> const& children, Point origin, double width,
+    [[nodiscard]] static std::vector<Rect> frames(std::vector<ChildView> const& children, Point origin,
                                                   double spacing);
 };
 
