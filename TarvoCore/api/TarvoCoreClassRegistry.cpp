@@ -6,6 +6,10 @@
 #include "TarvoCore/api/TarvoCoreDataConstant.hpp"
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
 #include "TarvoCore/api/TarvoCoreDataExpression.hpp"
+#include "TarvoCore/api/TarvoCoreDataGeometryEdge.hpp"
+#include "TarvoCore/api/TarvoCoreDataGeometryPath.hpp"
+#include "TarvoCore/api/TarvoCoreDataGeometryVertex.hpp"
+#include "TarvoCore/api/TarvoCoreDataImage.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
@@ -41,6 +45,15 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataExpressionValue>(),
             Entry::of<TarvoCoreDataExpressionVariant>(),
             Entry::of<TarvoCoreDataExpressionVector>(),
+            Entry::of<TarvoCoreDataGeometryEdge>(),
+            Entry::of<TarvoCoreDataGeometryPath>(),
+            Entry::of<TarvoCoreDataGeometryVertex>(),
+            Entry::of<TarvoCoreDataImageCubeFaces>(),
+            Entry::of<TarvoCoreDataImageData>(),
+            Entry::of<TarvoCoreDataImageTexture>(),
+            Entry::of<TarvoCoreDataImageTiling>(),
+            Entry::of<TarvoCoreDataImageTransform>(),
+            Entry::of<TarvoCoreDataImageVariant>(),
             Entry::of<TarvoCoreDataLayerBuilding>(),
             Entry::of<TarvoCoreDataLayerTransform>(),
             Entry::of<TarvoCoreDataPage>(),

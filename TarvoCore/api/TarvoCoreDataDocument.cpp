@@ -20,6 +20,12 @@ void TarvoCoreDataDocument::setSize(const TarvoCoreSize& size)
     impl()->size = {size.width, size.height};
 }
 
+TarvoCoreArray<TarvoCoreDataImageVariant> TarvoCoreDataDocument::images()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataImageVariant>(cache(), element->imageList);
+}
+
 TarvoCoreArray<TarvoCoreDataBuildGroup> TarvoCoreDataDocument::buildGroups()
 {
     const auto element = impl();
@@ -174,6 +180,20 @@ TarvoCoreDataDocument::indexPathsOfPageLayersWithKeys(const TarvoCoreArray<Tarvo
     return found;
 }
 
+std::shared_ptr<TarvoCoreDataImageVariant> TarvoCoreDataDocument::imageWithKey(const std::shared_ptr<TarvoCoreDataKey>& key)
+{
+    const Hash::Key value = TarvoCoreKeyValue(key);
+    if (value.value == 0) {
+        return nullptr;
+    }
+    const std::optional<std::size_t> index = keyIndex_.imageIndexOf(*impl(), value);
+    if (!index) {
+        return nullptr;
+    }
+    const auto all = images();
+    return *index < all.size() ? all[*index] : nullptr;
+}
+
 const TarvoCorePropertyTable& TarvoCoreDataDocument::properties()
 {
     using C = TarvoCoreDataDocument;
@@ -181,6 +201,7 @@ const TarvoCorePropertyTable& TarvoCoreDataDocument::properties()
         TarvoCoreProperty::make<&C::version>("version"),
         TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
         TarvoCoreProperty::make<&C::constants, &C::template setConstants<TarvoCoreObject>>("constants"),
+        TarvoCoreProperty::make<&C::images, &C::template setImages<TarvoCoreObject>>("images"),
         TarvoCoreProperty::make<&C::buildGroups, &C::template setBuildGroups<TarvoCoreObject>>("buildGroups"),
         TarvoCoreProperty::make<&C::pages, &C::template setPages<TarvoCoreObject>>("pages"),
     });

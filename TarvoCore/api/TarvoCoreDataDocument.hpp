@@ -1,6 +1,7 @@
 #pragma once
-// A whole document, viewed live: its version, size, build groups and pages,
-// with look-ups of pages and page layers by index, index path and key.
+// A whole document, viewed live: its version, size, constants, images,
+// build groups and pages, with look-ups of pages and page layers by index,
+// index path and key, and of images by key.
 //
 //   auto document = TarvoCoreDataDocument::init();      // 1920 x 1080, empty lists, fresh keys
 //   document->setSize({128, 64});
@@ -8,11 +9,12 @@
 //   auto layer = document->pageLayerAtIndexPath(IndexPath{0, 1, 0});
 //   auto path = document->indexPathOfPageLayerWithKey(layer->key());   // {0, 1, 0}
 //   document->setBuildGroups(groups);  document->setPages(pages);      // share the elements
+//   auto image = document->imageWithKey(key);        // the very object `images` holds, or null
 //
 // Each document object keeps its own key index; every answer is checked
 // against the current document, so edits never give stale paths. The
-// user-note, image and material lists and their look-ups are not
-// offered by this class yet.
+// user-note and material lists and their look-ups are not offered by this
+// class yet.
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); the list setters
 // throw the unwrap failure of their item class.
@@ -20,6 +22,7 @@
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
 #include "TarvoCore/api/TarvoCoreDataConstant.hpp"
+#include "TarvoCore/api/TarvoCoreDataImage.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/data/Document.hpp"
@@ -51,6 +54,14 @@ public:
         const auto element = impl();
         TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), constants, element->constantList,
                                                        &TarvoCoreDataUnwrapConstantListItem);
+    }
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataImageVariant> images();
+    template <typename Object>
+    void setImages(const TarvoCoreArray<Object>& images)
+    {
+        const auto element = impl();
+        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), images, element->imageList,
+                                                       &TarvoCoreDataUnwrapImageListItem);
     }
     [[nodiscard]] TarvoCoreArray<TarvoCoreDataBuildGroup> buildGroups();
     template <typename Object>
@@ -92,6 +103,9 @@ public:
     // found are left out.
     [[nodiscard]] std::unordered_map<TarvoCore::Foundation::Hash::Key, IndexPath>
     indexPathsOfPageLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+    // The object of `images` whose image carries the key; null for nil, an
+    // invalid key and a key of anything but an image.
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataImageVariant> imageWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);
 
 private:
     TarvoCore::Data::DocumentKeyIndex keyIndex_{};

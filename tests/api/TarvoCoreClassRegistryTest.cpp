@@ -13,15 +13,32 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 namespace Data = TarvoCore::Data;
 
+// Texts that a property reads in a form of its own: a sample it reads back
+// as it was given.
+struct OwnFormSample {
+    std::string_view className;
+    std::string_view property;
+    const char* text;
+};
+constexpr OwnFormSample kOwnFormSamples[] = {
+    {"TarvoCoreDataGeometryPath", "string", "M 1 2 L 3 4"},
+};
+
 // A value of the property's kind that differs from every class's default.
-[[nodiscard]] TarvoCoreValue sampleFor(const TarvoCoreProperty& property)
+[[nodiscard]] TarvoCoreValue sampleFor(std::string_view className, const TarvoCoreProperty& property)
 {
+    for (const OwnFormSample& own : kOwnFormSamples) {
+        if (own.className == className && own.property == property.name) {
+            return own.text;
+        }
+    }
     switch (property.kind) {
     case TarvoCoreValueKind::boolean:
         return true;
@@ -78,8 +95,13 @@ namespace Data = TarvoCore::Data;
 TEST(TarvoCoreClassRegistry, TheLandedClassesAreRegistered) {
     const char* const names[] = {"TarvoCoreDataBuildExportVariant", "TarvoCoreDataBuildFormatVariant",
                                  "TarvoCoreDataBuildGroup",         "TarvoCoreDataBuildTask",
-                                 "TarvoCoreDataDocument",           "TarvoCoreDataLayerBuilding",
-                                 "TarvoCoreDataPage",               "TarvoCoreDataPageLayer"};
+                                 "TarvoCoreDataDocument",           "TarvoCoreDataGeometryEdge",
+                                 "TarvoCoreDataGeometryPath",       "TarvoCoreDataGeometryVertex",
+                                 "TarvoCoreDataImageCubeFaces",     "TarvoCoreDataImageData",
+                                 "TarvoCoreDataImageTexture",       "TarvoCoreDataImageTiling",
+                                 "TarvoCoreDataImageTransform",     "TarvoCoreDataImageVariant",
+                                 "TarvoCoreDataLayerBuilding",      "TarvoCoreDataPage",
+                                 "TarvoCoreDataPageLayer"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const auto object = TarvoCoreClassRegistry::make(name);
@@ -123,7 +145,7 @@ TEST(TarvoCoreClassRegistry, EveryClassMakesCopiesAndRoundTripsEachProperty) {
                 continue;
             }
             SCOPED_TRACE(std::string(property.name));
-            TarvoCoreValue sample = sampleFor(property);
+            TarvoCoreValue sample = sampleFor(entry.className, property);
             if (property.kind == TarvoCoreValueKind::object && property.className.empty()) {
                 // A variant's object: a copy of the current one under a new key.
                 const auto current = std::get<std::shared_ptr<TarvoCoreObject>>(object->valueForKey(property.name));

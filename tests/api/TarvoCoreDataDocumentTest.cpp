@@ -118,4 +118,59 @@ TEST(TarvoCoreDataDocument, ConstantListsShareTheirVariants) {
     EXPECT_EQ(document->constants().size(), 2u);
 }
 
+TEST(TarvoCoreDataDocument, ImageListsShareTheirVariants) {
+    const auto document = TarvoCoreDataDocument::init();
+    EXPECT_TRUE(document->images().empty());
+    EXPECT_NE(document->impl()->imageList.key, document->impl()->pageList.key);
+    const auto texture = TarvoCoreDataImageVariant::imageWithTexture();
+    const auto faces = TarvoCoreDataImageVariant::imageWithCubeFaces();
+    const auto key = document->impl()->imageList.key;
+    document->setImages(TarvoCoreArray<TarvoCoreDataImageVariant>{texture, faces});
+    EXPECT_NE(document->impl()->imageList.key, key);
+    const auto read = document->images();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0], texture);
+    EXPECT_EQ(read[1], faces);
+    EXPECT_EQ(document->images(), read);
+    std::dynamic_pointer_cast<TarvoCoreDataImageTexture>(texture->object())->setMagnificationFilter(0);
+    EXPECT_EQ(std::get<Data::ImageTexture>(*document->impl()->imageList[0]).magFilter,
+              TarvoCore::Enum::ImageMagFilter::Nearest);
+
+    const auto listKey = document->impl()->imageList.key;
+    try {
+        document->setImages(TarvoCoreArray<TarvoCoreObject>{texture, TarvoCoreDataImageTexture::init()});
+        ADD_FAILURE() << "no error";
+    } catch (const TarvoCore::Foundation::Debug::Exception& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("the type TarvoCoreDataImageTexture is not supported."), std::string::npos) << text;
+        EXPECT_NE(text.find("TarvoCoreDataUnwrapImageListItem(id  _Nonnull __strong)"), std::string::npos) << text;
+    }
+    EXPECT_EQ(document->impl()->imageList.key, listKey);
+    EXPECT_EQ(document->images(), read);
+}
+
+TEST(TarvoCoreDataDocument, ImagesAreFoundByTheKeyOfTheirKind) {
+    const auto document = makeDocument();
+    const auto texture = TarvoCoreDataImageVariant::imageWithTexture();
+    const auto faces = TarvoCoreDataImageVariant::imageWithCubeFaces();
+    document->setImages(TarvoCoreArray<TarvoCoreDataImageVariant>{texture, faces});
+    const auto images = document->images();
+    EXPECT_EQ(document->imageWithKey(faces->key()), images[1]);
+    EXPECT_EQ(document->imageWithKey(texture->object()->key()), images[0]);
+    EXPECT_FALSE(document->imageWithKey(document->pageAtIndex(0)->key()));
+    EXPECT_FALSE(document->imageWithKey(TarvoCoreDataKey::initWithImpl({})));
+    EXPECT_FALSE(document->imageWithKey(nullptr));
+    EXPECT_FALSE(document->imageWithKey(TarvoCoreDataKey::uniqueKey()));
+    // A picture's key names no image.
+    const auto picture = std::dynamic_pointer_cast<TarvoCoreDataImageTexture>(texture->object())->content();
+    EXPECT_FALSE(document->imageWithKey(picture->key()));
+
+    // After the list changes: the new list's objects.
+    const auto replacement = TarvoCoreDataImageVariant::imageWithTexture();
+    document->setImages(TarvoCoreArray<TarvoCoreDataImageVariant>{replacement, faces});
+    EXPECT_EQ(document->imageWithKey(replacement->key()), replacement);
+    EXPECT_FALSE(document->imageWithKey(texture->key()));
+    EXPECT_EQ(document->imageWithKey(faces->key()), faces);
+}
+
 } // namespace
