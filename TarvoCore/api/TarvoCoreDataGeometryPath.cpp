@@ -1,6 +1,6 @@
 #include "TarvoCore/api/TarvoCoreDataGeometryPath.hpp"
 
-#include "TarvoCore/api/TarvoCoreConversions.hpp"
+#include "TarvoCore/api/TarvoCoreError.hpp"
 
 #include <cstdint>
 
@@ -34,7 +34,12 @@ bool TarvoCoreDataGeometryPath::isEmpty() const
 
 TarvoCoreString TarvoCoreDataGeometryPath::string() const
 {
-    return TarvoCoreToNSString(impl()->serialise());
+    // The text is made here: it is checked and handed out without a copy.
+    std::string text = impl()->serialise();
+    if (!Detail::isValidUTF8(text)) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 void TarvoCoreDataGeometryPath::setString(const TarvoCoreString& string)
