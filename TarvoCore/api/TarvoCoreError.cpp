@@ -1,5 +1,7 @@
 #include "TarvoCore/api/TarvoCoreError.hpp"
 
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -132,6 +134,15 @@ std::string lossyNSString(std::string_view bytes)
 bool isValidUTF8(std::string_view bytes) noexcept
 {
     while (!bytes.empty()) {
+        // Runs of ASCII, eight bytes at a time.
+        std::uint64_t chunk = 0;
+        if (bytes.size() >= sizeof chunk) {
+            std::memcpy(&chunk, bytes.data(), sizeof chunk);
+            if ((chunk & 0x8080808080808080u) == 0) {
+                bytes.remove_prefix(sizeof chunk);
+                continue;
+            }
+        }
         const std::size_t length = sequenceLength(bytes);
         if (length == 0) {
             return false;

@@ -91,4 +91,23 @@ TEST(LossyNSString, ReplacesEachOffendingByte) {
     EXPECT_EQ(TarvoCoreToNSError("bad \xFF byte").localizedDescription, "bad " + r + " byte");
 }
 
+TEST(IsValidUTF8, LongRunsOfASCIIAroundOtherBytes) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"abcdefghijklmnopqrstuvwx", true},
+        {"abcdefgh\x80ijklmnop", false},            // stray continuation after a run
+        {"abcdefg\xC3\xA9hijklmnop", true},         // a sequence across eight-byte steps
+        {"abcdefg\xC3", false},                     // cut short at the end
+        {"abcdefghijklmno\xFF", false},
+        {"\xF0\x9F\x98\x80" "abcdefghijkl", true},
+        {"abcdefghijklmnop\xED\xA0\x80qrstuvwx", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Detail::isValidUTF8(c.bytes), c.valid) << c.bytes;
+    }
+}
+
 } // namespace
