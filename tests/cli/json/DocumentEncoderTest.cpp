@@ -8,6 +8,7 @@
 
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
 #include "TarvoCore/api/TarvoCoreDataExpression.hpp"
+#include "TarvoCore/api/TarvoCoreDataImage.hpp"
 #include "TarvoCore/api/TarvoCoreDataKey.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
@@ -185,6 +186,14 @@ TEST(DocumentEncoder, AFlattenedContentTypesTheNodeAndMergesItsMembers) {
     // A variant with a member encodes as that member; the wrapper is not seen.
     EXPECT_EQ(text(encoder->encode(*TarvoCoreDataExpressionVariant::expressionWithValue(4), plain)),
               R"({"type":"value","value":4})");
+}
+
+TEST(DocumentEncoder, AKeyedVariantGivesItsKeyToTheMemberItHolds) {
+    const auto shipped = DocumentEncoder::init(TypeTable::shared());
+    auto image = TarvoCoreDataImageVariant::imageWithCubeFaces();
+    image->setKey(TarvoCoreDataKey::initWithImpl(Key{0xE1}));
+    EXPECT_EQ(text(shipped->encode(*image, plain)), R"({"type":"cubeFacesImage","id":"E1"})");
+    EXPECT_EQ(text(shipped->outlineEntry(*image)), R"({"type":"cubeFacesImage","id":"E1"})");
 }
 
 TEST(DocumentEncoder, ClassesOutsideTheTableAreRefusedByName) {

@@ -6,6 +6,7 @@
 
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
+#include "TarvoCore/api/TarvoCoreDataImage.hpp"
 #include "TarvoCore/api/TarvoCoreDataKey.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
@@ -148,6 +149,22 @@ TEST(NodeIndex, IdsAreKeyTextsAndGoRightAfterTheType) {
     const JSONObject late = withIDAfterType("A1", object({{"type", JSONValue("page")}, {"id", JSONValue("old")}}));
     EXPECT_EQ(keysOf(late), (std::vector<std::string>{"type", "id"}));
     EXPECT_EQ(*late.value("id")->stringValue(), "A1");
+}
+
+TEST(NodeIndex, AnImageEntryHasTheTypeOfTheImageInItsVariant) {
+    Fixture fixture;
+    auto texture = TarvoCoreDataImageVariant::imageWithTexture();
+    texture->setKey(TarvoCoreDataKey::initWithImpl(Key{0xE1}));
+    auto cube = TarvoCoreDataImageVariant::imageWithCubeFaces();
+    cube->setKey(TarvoCoreDataKey::initWithImpl(Key{0xE2}));
+    fixture.document->setImages(TarvoCoreArray<TarvoCoreDataImageVariant>{texture, cube});
+    const auto index = fixture.index();
+    // Images come first in the document's property order.
+    EXPECT_EQ(index->entries().front().id, "E1");
+    EXPECT_EQ(index->entry("E1")->type, "textureImage");
+    EXPECT_EQ(index->entry("E1")->list, "images");
+    EXPECT_EQ(index->entry("E2")->type, "cubeFacesImage");
+    EXPECT_EQ(index->entry("E2")->indexPath, (std::vector<std::int64_t>{1}));
 }
 
 TEST(NodeIndex, AnEmptyDocumentOrNoneHasNoEntries) {
