@@ -1,32 +1,21 @@
 #include "TarvoCLI/json/DocumentEncoder.hpp"
 
 #include "TarvoCLI/json/NodeIndex.hpp"
+#include "TarvoCLI/json/PropertyReading.hpp"
 #include "TarvoCLI/json/RichTextCoding.hpp"
 #include "TarvoCLI/json/ScalarEncoding.hpp"
 #include "TarvoCore/api/TarvoCoreClassRegistry.hpp"
-#include "TarvoCore/api/TarvoCoreProperty.hpp"
 #include "TarvoCore/api/TarvoCoreValue.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 namespace TarvoCLI::JSON {
 
 namespace {
 
-// A read by key-value name for the encoder: a class that lacks the name
-// reads as nothing; a getter that fails is a value of another kind.
 [[nodiscard]] TarvoCoreValue readValue(TarvoCoreObject& object, const std::string& className, const std::string& name) {
-    const TarvoCorePropertyTable* table = object.propertyTable();
-    if (table == nullptr || table->find(name) == nullptr) {
-        return TarvoCoreValue{};
-    }
-    try {
-        return object.valueForKey(name);
-    } catch (const std::exception&) {
-        throw EncodeError::unexpectedValue(className, name);
-    }
+    return readPropertyValue(object, name, className, name);
 }
 
 [[nodiscard]] std::shared_ptr<TarvoCoreObject> objectOf(TarvoCoreValue&& value) {

@@ -2,16 +2,15 @@
 
 #include "TarvoCLI/json/ColorJSON.hpp"
 #include "TarvoCLI/json/ImageDataJSON.hpp"
+#include "TarvoCLI/json/PropertyReading.hpp"
 #include "TarvoCLI/json/RichTextCoding.hpp"
 #include "TarvoCore/api/TarvoCoreDataColorVariant.hpp"
 #include "TarvoCore/api/TarvoCoreDataConstant.hpp"
 #include "TarvoCore/api/TarvoCoreDataKey.hpp"
-#include "TarvoCore/api/TarvoCoreProperty.hpp"
 #include "TarvoCore/api/TarvoCoreValue.hpp"
 #include "TarvoCore/foundation/Base64.hpp"
 
 #include <cmath>
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -27,18 +26,9 @@ public:
     [[nodiscard]] EncodeError unexpected() const { return EncodeError::unexpectedValue(type_.objc, property_.objc); }
     [[nodiscard]] EncodeError notFinite() const { return EncodeError::notFinite(type_.objc, property_.objc); }
 
-    // The value under a name; a class that lacks the name reads as nothing,
-    // a getter that fails as a value of another kind.
+    // The value under a name, read for this property.
     [[nodiscard]] TarvoCoreValue read(TarvoCoreObject& object, std::string_view name) const {
-        const TarvoCorePropertyTable* table = object.propertyTable();
-        if (table == nullptr || table->find(name) == nullptr) {
-            return TarvoCoreValue{};
-        }
-        try {
-            return object.valueForKey(name);
-        } catch (const std::exception&) {
-            throw unexpected();
-        }
+        return readPropertyValue(object, name, type_.objc, property_.objc);
     }
 
     [[nodiscard]] double finite(double value) const {
