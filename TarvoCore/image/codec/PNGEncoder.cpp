@@ -4,6 +4,7 @@
 #include "TarvoCore/image/codec/CodecSteps.hpp"
 #include "TarvoCore/image/ImageInfo.hpp"
 #include "TarvoCore/image/codec/PNGCommon.hpp"
+#include "TarvoCore/image/codec/PNGRowCompressor.hpp"
 #include "TarvoCore/image/codec/WritingRows.hpp"
 #include "TarvoCore/math/ColorSpaceMatrix.hpp"
 #include "TarvoCore/math/Scalar.hpp"
@@ -12,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <csetjmp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,24 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
             // Rows are fetched one at a time and never throw: a failed row
             // ends the write (the rows keep the exception).
             FileFormat::Detail::WritingRows* rows = nullptr;
+            // Without interlacing: filters and compresses the rows on the
+            // pool; never throws either (it keeps its exception).
+            Detail::RowCompressor* compressor = nullptr;
         };
+
+        // The largest IDAT chunk written.
+        constexpr std::size_t idatChunkBytes = std::size_t{256} << 10;
+
+        // Writes the compressor's bytes as IDAT chunks (libpng may leave by
+        // longjmp: the caller's frame holds plain data only).
+        void writeImageData(png_structp png, Detail::RowCompressor& compressor)
+        {
+            static const png_byte idat[5] = {'I', 'D', 'A', 'T', '\0'};
+            const auto bytes = compressor.output();
+            for (std::size_t at = 0; at < bytes.size(); at += idatChunkBytes)
+                png_write_chunk(png, idat, bytes.data() + at, std::min(idatChunkBytes, bytes.size() - at));
+            compressor.clearOutput();
+        }
 
         [[nodiscard]] bool writeImage(Detail::EncoderContext* context, const WriteSetup* setup) noexcept
         {
@@ -81,6 +100,22 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
             if (setup->text != nullptr)
                 png_set_text(png, info, setup->text, 1);
             png_write_info(png, info);
+            if (setup->compressor != nullptr)
+            {
+                for (png_uint_32 y = 0; y < setup->height; ++y)
+                {
+                    const std::byte* row = setup->rows->tryRow(static_cast<int>(y));
+                    if (row == nullptr || !setup->compressor->addRow(row))
+                        return false;
+                    writeImageData(png, *setup->compressor);
+                }
+                if (!setup->compressor->finish())
+                    return false;
+                writeImageData(png, *setup->compressor);
+                static const png_byte iend[5] = {'I', 'E', 'N', 'D', '\0'};
+                png_write_chunk(png, iend, nullptr, 0);
+                return true;
+            }
             if (setup->bitDepth == 16 && std::endian::native == std::endian::little)
                 png_set_swap(png);
             const int passes = setup->interlace ? png_set_interlace_handling(png) : 1;
@@ -288,10 +323,22 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
             setup.text = &entry;
         }
 
+        std::optional<Detail::RowCompressor> compressor;
+        if (!setup.interlace)
+        {
+            compressor.emplace(rows.bytesPerRow(), static_cast<std::uint32_t>(rows.bytesPerElement()), setup.width,
+                               setup.height,
+                               Detail::DeflateSettings{setup.level, setup.strategy, setup.windowBits},
+                               setup.bitDepth == 16 && std::endian::native == std::endian::little);
+            setup.compressor = &*compressor;
+        }
+
         const EncoderContextPtr context = MakeEncoderContext(stream);
         if (!writeImage(context.get(), &setup))
         {
             rows.rethrowFailure();
+            if (compressor)
+                compressor->rethrowFailure();
             throw Debug::Exception(TARVO_DEBUG_ERROR, "An error was intercepted with libpng.\n");
         }
     }

@@ -11,9 +11,12 @@
 //   PNG::Encoder::Detail::ProcessImage(image, options, *out);   // the caller commits `out`
 //
 // The image is converted (channel format, colour, dither, alpha, channel
-// type) to what PNG stores; the caller's image is not changed. Rows go to
-// libpng while later bands of rows are still converted on the pool
-// (WritingRows.hpp), with the bytes of a whole conversion. With
+// type) to what PNG stores; the caller's image is not changed. Rows are
+// taken while later bands of rows are still converted on the pool
+// (WritingRows.hpp), with the bytes of a whole conversion; without
+// interlacing they are filtered and compressed in pieces on the pool
+// (PNGRowCompressor.hpp) and libpng writes the chunks around them, with
+// Adam7 libpng compresses the rows itself. With
 // conversion on, an sRGB target writes the sRGB chunk with gAMA and cHRM;
 // any other target an iCCP chunk named after the profile, cHRM adapted to
 // D65 when the profile has colorants, and gAMA from its tone curves (left
@@ -47,7 +50,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder
         /// A CompressionLevel value.
         std::int32_t compressionLevel = static_cast<std::int32_t>(CompressionLevel::Default);
         std::int32_t compressionStrategy = 0;
-        /// zlib's window size, handed to libpng unchanged.
+        /// zlib's window size (9 to 15; outside: the nearest).
         std::int32_t windowBits = 15;
     };
 } // namespace TarvoCore::Foundation::FileFormat::PNG::Encoder

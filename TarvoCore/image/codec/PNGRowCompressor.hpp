@@ -1,0 +1,109 @@
+#pragma once
+// The image data of a PNG file without interlacing, made on the pool: rows
+// filtered by libpng's adaptive choice, then compressed as one zlib stream
+// in independent pieces of whole rows. Each piece is deflated on its own
+// with the bytes before it as its dictionary and ends on a byte boundary
+// with a sync flush, the last with the stream's end; the Adler-32 of the
+// stream is combined from the pieces'. Rows come in order; every group of
+// pieces is filtered and deflated at once, and its bytes wait in output()
+// for the caller to write as IDAT chunks.
+//
+//   PNG::Encoder::Detail::RowCompressor compressor(rowBytes, bytesPerPixel, settings);
+//   for (each row) { if (!compressor.addRow(row)) break; write(compressor.output()); compressor.clearOutput(); }
+//   if (compressor.finish()) write(compressor.output());
+//   compressor.rethrowFailure();
+//
+// The filter of every row is the one libpng picks by default for 8- and
+// 16-bit images: the first of None, Sub, Up, Average and Paeth with the
+// least sum of the filtered bytes as signed values (Up, Average and Paeth
+// left out of an image of one row; Sub, Average and Paeth of an image one
+// pixel wide).
+//
+// Failure contract: addRow() and finish() never throw (a failure, memory
+// or zlib, gives false, keeps the exception for rethrowFailure() and ends
+// the stream); rows are not checked: each holds rowBytes bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <span>
+#include <vector>
+
+namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
+{
+    struct DeflateSettings
+    {
+        /// zlib's level (-1 its default, 0 to 9).
+        int level = -1;
+        /// zlib's strategy (0 to 4).
+        int strategy = 0;
+        /// zlib's window size, 9 to 15 (outside: the nearest).
+        int windowBits = 15;
+    };
+
+    class RowCompressor
+    {
+    public:
+        /// The pieces of `rowsPerPiece` rows (at least 1), `piecesPerGroup`
+        /// pieces filtered and deflated at once by `threads` participants.
+        /// `swapWords` writes 16-bit samples, given in the machine's order,
+        /// most significant byte first.
+        RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width, std::uint32_t height,
+                      const DeflateSettings& settings, bool swapWords, std::uint32_t rowsPerPiece,
+                      std::size_t piecesPerGroup, std::size_t threads);
+        /// Groups of 16 pieces of 128 KiB to 4 MiB (as large as the image
+        /// needs), on every hardware thread: the bytes follow the image
+        /// alone.
+        RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width, std::uint32_t height,
+                      const DeflateSettings& settings, bool swapWords);
+
+        RowCompressor(const RowCompressor&) = delete;
+        RowCompressor& operator=(const RowCompressor&) = delete;
+
+        /// Takes a copy of the next row; a full group is compressed.
+        [[nodiscard]] bool addRow(const std::byte* row) noexcept;
+        /// Compresses the rows left and ends the stream with its Adler-32.
+        [[nodiscard]] bool finish() noexcept;
+        /// Stream bytes made and not yet cleared.
+        [[nodiscard]] std::span<const std::uint8_t> output() const noexcept { return m_output; }
+        void clearOutput() noexcept { m_output.clear(); }
+        /// Rethrows what addRow() or finish() kept; returns when nothing.
+        void rethrowFailure() const;
+
+        struct Layout
+        {
+            std::uint32_t rowsPerPiece = 1;
+            std::size_t piecesPerGroup = 1;
+            std::size_t threads = 1;
+        };
+
+    private:
+        RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width, std::uint32_t height,
+                      const DeflateSettings& settings, bool swapWords, const Layout& layout);
+        void compressGroup(bool last);
+
+        std::uint64_t m_rowBytes = 0;
+        std::uint32_t m_bytesPerPixel = 0;
+        std::uint8_t m_filters = 0;
+        DeflateSettings m_settings;
+        bool m_swapWords = false;
+        std::uint32_t m_rowsPerPiece = 1;
+        std::size_t m_piecesPerGroup = 1;
+        std::size_t m_threads = 1;
+        // The raw rows of the group, after the last raw row of the group
+        // before (zeros at first).
+        std::vector<std::uint8_t> m_raw;
+        std::size_t m_rows = 0;
+        // The filtered rows of the group, after up to a window of the
+        // filtered bytes before them.
+        std::vector<std::uint8_t> m_filtered;
+        std::size_t m_history = 0;
+        std::vector<std::vector<std::uint8_t>> m_pieces;
+        std::vector<std::uint32_t> m_pieceAdlers;
+        std::uint32_t m_adler = 1;
+        bool m_started = false;
+        bool m_ended = false;
+        std::vector<std::uint8_t> m_output;
+        std::exception_ptr m_failure;
+    };
+} // namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail

@@ -1,0 +1,289 @@
+// The pieced image data stream: the filtered rows are libpng's own, every
+// piece layout gives one valid zlib stream of them, pieces end on sync
+// flushes, and a stream with a piece cut short fails to decode.
+
+#include "TarvoCore/image/codec/PNGRowCompressor.hpp"
+
+#include "ImageFileTestSupport.hpp"
+#include "TarvoCore/image/codec/PNGDecoder.hpp"
+#include "TarvoCore/image/codec/PNGEncoder.hpp"
+#include "TarvoCore/image/ParallelRunner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <bit>
+#include <csetjmp>
+
+namespace
+{
+    using namespace ImageFileTest;
+    namespace PNG = Foundation::FileFormat::PNG;
+    using PNG::Encoder::Detail::DeflateSettings;
+    using PNG::Encoder::Detail::RowCompressor;
+
+    struct Picture
+    {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        int bitDepth = 8;
+        int colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        std::uint32_t channels = 4;
+        std::vector<std::uint8_t> pixels; // rows of native-order samples
+
+        [[nodiscard]] std::uint64_t rowBytes() const { return std::uint64_t{width} * channels * (bitDepth / 8); }
+        [[nodiscard]] const std::byte* row(std::uint32_t y) const
+        {
+            return reinterpret_cast<const std::byte*>(pixels.data() + y * rowBytes());
+        }
+    };
+
+    // Flat areas, gradients and noise (a fixed generator), so that rows
+    // choose different filters.
+    Picture picture(std::uint32_t width, std::uint32_t height, int bitDepth, std::uint32_t channels)
+    {
+        Picture p{width, height, bitDepth,
+                  channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY,
+                  channels, {}};
+        p.pixels.resize(p.rowBytes() * height);
+        std::uint32_t seed = 12345;
+        for (std::uint32_t y = 0; y < height; ++y)
+            for (std::uint64_t i = 0; i < p.rowBytes(); ++i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                const std::uint32_t band = y % 4;
+                const std::uint32_t value = band == 0   ? 200
+                                            : band == 1 ? static_cast<std::uint32_t>(i * 3 + y)
+                                            : band == 2 ? seed >> 24
+                                                        : static_cast<std::uint32_t>(i / 7 * 11) ^ (seed >> 30);
+                p.pixels[y * p.rowBytes() + i] = static_cast<std::uint8_t>(value);
+            }
+        return p;
+    }
+
+    void append(png_structp png, png_bytep data, std::size_t size)
+    {
+        auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+        out->insert(out->end(), data, data + size);
+    }
+
+    void noFlush(png_structp) {}
+
+    // The picture as libpng writes it by default: the reference filters.
+    Bytes libpngFile(const Picture& p)
+    {
+        Bytes out;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png)) != 0)
+        {
+            png_destroy_write_struct(&png, &info);
+            return {};
+        }
+        png_set_write_fn(png, &out, append, noFlush);
+        png_set_IHDR(png, info, p.width, p.height, p.bitDepth, p.colorType, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        if (p.bitDepth == 16)
+            png_set_swap(png);
+        for (std::uint32_t y = 0; y < p.height; ++y)
+            png_write_row(png, reinterpret_cast<png_const_bytep>(p.row(y)));
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        return out;
+    }
+
+    // The decompressed zlib stream (its Adler-32 checked), or none.
+    std::optional<Bytes> inflated(const Bytes& stream, std::size_t size)
+    {
+        Bytes out(size + 1);
+        uLongf length = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &length, stream.data(), static_cast<uLong>(stream.size())) != Z_OK)
+            return std::nullopt;
+        out.resize(length);
+        return out;
+    }
+
+    Bytes imageData(const Bytes& file)
+    {
+        Bytes data;
+        for (const Chunk& chunk : pngChunks(file))
+            if (chunk.type == "IDAT")
+                data.insert(data.end(), chunk.data.begin(), chunk.data.end());
+        return data;
+    }
+
+    // The whole stream of the picture by the compressor, and each piece's
+    // bytes as they came out (one piece a group).
+    Bytes compressed(const Picture& p, std::uint32_t rowsPerPiece, std::size_t piecesPerGroup, std::size_t threads,
+                     std::vector<Bytes>* outputs = nullptr)
+    {
+        RowCompressor compressor(p.rowBytes(), p.channels * (p.bitDepth / 8), p.width, p.height, DeflateSettings{},
+                                 p.bitDepth == 16 && std::endian::native == std::endian::little, rowsPerPiece,
+                                 piecesPerGroup, threads);
+        Bytes stream;
+        const auto take = [&] {
+            const auto bytes = compressor.output();
+            if (outputs != nullptr && !bytes.empty())
+                outputs->emplace_back(bytes.begin(), bytes.end());
+            stream.insert(stream.end(), bytes.begin(), bytes.end());
+            compressor.clearOutput();
+        };
+        for (std::uint32_t y = 0; y < p.height; ++y)
+        {
+            EXPECT_TRUE(compressor.addRow(p.row(y)));
+            take();
+        }
+        EXPECT_TRUE(compressor.finish());
+        take();
+        EXPECT_FALSE(compressor.finish()) << "the stream has ended";
+        return stream;
+    }
+
+    TEST(PNGRowCompressor, FiltersRowsAsLibpngDoes)
+    {
+        struct Case
+        {
+            std::uint32_t width, height;
+            int bitDepth;
+            std::uint32_t channels;
+        };
+        for (const Case c : {Case{37, 23, 8, 4}, Case{19, 9, 16, 3}, Case{40, 1, 8, 4}, Case{1, 12, 8, 1},
+                             Case{1, 1, 16, 4}, Case{64, 16, 8, 1}})
+        {
+            const Picture p = picture(c.width, c.height, c.bitDepth, c.channels);
+            const std::size_t size = (p.rowBytes() + 1) * p.height;
+            const auto reference = inflated(imageData(libpngFile(p)), size);
+            ASSERT_TRUE(reference.has_value());
+            ASSERT_EQ(reference->size(), size);
+            const auto ours = inflated(compressed(p, 1000, 1, 1), size);
+            ASSERT_TRUE(ours.has_value()) << c.width << "x" << c.height;
+            EXPECT_EQ(*ours, *reference) << c.width << "x" << c.height << " at " << c.bitDepth << " bits";
+        }
+    }
+
+    TEST(PNGRowCompressor, EveryPieceLayoutIsOneStreamOfTheSameRows)
+    {
+        struct Case
+        {
+            std::uint32_t rowsPerPiece;
+            std::size_t piecesPerGroup, threads;
+        };
+        const Picture p = picture(45, 17, 8, 4);
+        const std::size_t size = (p.rowBytes() + 1) * p.height;
+        const auto reference = inflated(compressed(p, 1000, 1, 1), size);
+        ASSERT_TRUE(reference.has_value());
+        for (const Case c : {Case{1, 1, 1}, Case{1, 4, 4}, Case{3, 1, 2}, Case{3, 5, 4}, Case{5, 2, 3},
+                             Case{17, 1, 1}, Case{16, 2, 4}, Case{1, 17, 16}})
+        {
+            const auto ours = inflated(compressed(p, c.rowsPerPiece, c.piecesPerGroup, c.threads), size);
+            ASSERT_TRUE(ours.has_value()) << c.rowsPerPiece << " rows a piece, " << c.piecesPerGroup << " a group";
+            EXPECT_EQ(*ours, *reference) << c.rowsPerPiece << " rows a piece, " << c.piecesPerGroup << " a group";
+        }
+    }
+
+    TEST(PNGRowCompressor, PiecesEndOnSyncFlushesAndTheLastEndsTheStream)
+    {
+        const Picture p = picture(30, 7, 8, 3);
+        std::vector<Bytes> outputs;
+        const Bytes stream = compressed(p, 2, 1, 1, &outputs);
+        // Pieces of rows 0-1, 2-3, 4-5 and 6: each group of one piece comes
+        // out when the next row arrives, the last at the end.
+        ASSERT_EQ(outputs.size(), 4u);
+        EXPECT_EQ(outputs[0][0], 0x78) << "a 32 KiB window";
+        EXPECT_EQ((outputs[0][0] * 256 + outputs[0][1]) % 31, 0);
+        for (std::size_t k = 0; k + 1 < outputs.size(); ++k)
+        {
+            const Bytes& piece = outputs[k];
+            ASSERT_GE(piece.size(), 4u);
+            EXPECT_EQ(Bytes(piece.end() - 4, piece.end()), (Bytes{0x00, 0x00, 0xff, 0xff})) << "piece " << k;
+        }
+        // The stream's end: the Adler-32 of the filtered rows.
+        const auto rows = inflated(stream, (p.rowBytes() + 1) * p.height);
+        ASSERT_TRUE(rows.has_value());
+        const auto adler = static_cast<std::uint32_t>(adler32(1, rows->data(), static_cast<uInt>(rows->size())));
+        EXPECT_EQ(bigEndian(&stream[stream.size() - 4]), adler);
+    }
+
+    TEST(PNGRowCompressor, APieceCutShortFailsToDecode)
+    {
+        const Picture p = picture(45, 17, 8, 4);
+        std::vector<Bytes> outputs;
+        static_cast<void>(compressed(p, 4, 1, 1, &outputs));
+        ASSERT_EQ(outputs.size(), 5u);
+        const std::size_t size = (p.rowBytes() + 1) * p.height;
+        for (const std::size_t cut : {std::size_t{1}, std::size_t{4}, outputs[1].size() / 2})
+        {
+            Bytes stream;
+            for (std::size_t k = 0; k < outputs.size(); ++k)
+                stream.insert(stream.end(), outputs[k].begin(),
+                              outputs[k].end() - static_cast<std::ptrdiff_t>(k == 1 ? cut : 0));
+            EXPECT_FALSE(inflated(stream, size).has_value()) << cut << " bytes cut from the second piece";
+        }
+    }
+
+    // Through the writer: an image of many pieces (the default of 128 KiB
+    // at least) reads back as its pixels, the same bytes on one thread or
+    // many, and libpng's checker accepts the file.
+    TEST(PNGRowCompressor, TheWriterOfManyPiecesReadsBack)
+    {
+        PNG::Encoder::EncoderOptions options;
+        options.colorimetry.enable = false;
+        for (const auto& image : {gradient<std::uint8_t, 4>(Channel::Format::RGBA, 301, 403, 255),
+                                  gradient<std::uint16_t, 3>(Channel::Format::RGB, 257, 130, 65535)})
+        {
+            const Bytes file = written(
+                [&](std::streambuf& stream) { PNG::Encoder::Detail::ProcessImage(image, options, stream); });
+            PNG::Decoder::DecoderOptions decoding;
+            decoding.colorimetry.enable = false;
+            const auto decoded = readFrom(
+                file, [&](std::streambuf& stream) { return PNG::Decoder::Detail::ProcessImage(stream, decoding); });
+            EXPECT_TRUE(Container::isIdentical(decoded, image));
+            // One thread writes the same bytes.
+            Foundation::Concurrency::Detail::setHardwareThreadLimit(1);
+            const Bytes alone = written(
+                [&](std::streambuf& stream) { PNG::Encoder::Detail::ProcessImage(image, options, stream); });
+            Foundation::Concurrency::Detail::setHardwareThreadLimit(0);
+            EXPECT_EQ(alone, file);
+            if (haveTool("pngcheck"))
+            {
+                TemporaryFolder folder;
+                const auto [status, output] = run("pngcheck " + folder.write("pieces.png", file).string());
+                EXPECT_EQ(status, 0) << output;
+            }
+        }
+    }
+
+    TEST(PNGRowCompressor, ACutImageDataStreamIsADecodeError)
+    {
+        PNG::Encoder::EncoderOptions options;
+        options.colorimetry.enable = false;
+        const auto image = gradient<std::uint8_t, 4>(Channel::Format::RGBA, 301, 403, 255);
+        const Bytes file =
+            written([&](std::streambuf& stream) { PNG::Encoder::Detail::ProcessImage(image, options, stream); });
+        // Sixteen bytes dropped from the middle of the image data, the
+        // chunk's length and CRC made to fit: the rows after them are lost.
+        Bytes cut(file.begin(), file.begin() + 8);
+        for (Chunk c : pngChunks(file))
+        {
+            if (c.type == "IDAT")
+                c.data.erase(c.data.begin() + static_cast<std::ptrdiff_t>(c.data.size() / 2),
+                             c.data.begin() + static_cast<std::ptrdiff_t>(c.data.size() / 2 + 16));
+            const auto length = static_cast<std::uint32_t>(c.data.size());
+            for (const int shift : {24, 16, 8, 0})
+                cut.push_back(static_cast<std::uint8_t>(length >> shift));
+            Bytes typed(c.type.begin(), c.type.end());
+            typed.insert(typed.end(), c.data.begin(), c.data.end());
+            cut.insert(cut.end(), typed.begin(), typed.end());
+            const auto crc = static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size())));
+            for (const int shift : {24, 16, 8, 0})
+                cut.push_back(static_cast<std::uint8_t>(crc >> shift));
+        }
+        PNG::Decoder::DecoderOptions decoding;
+        decoding.colorimetry.enable = false;
+        EXPECT_ANY_THROW(static_cast<void>(readFrom(
+            cut, [&](std::streambuf& stream) { return PNG::Decoder::Detail::ProcessImage(stream, decoding); })));
+    }
+} // namespace
