@@ -9,6 +9,7 @@
 # through npm into a temporary folder). Not part of CI.
 #
 #   bash bench/cli/run.sh [build folder] [runs]     # default: build, 3
+#   TARVO_BASELINE_BUILD=<other build folder> bash bench/cli/run.sh ...
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${1:-build}"
@@ -24,29 +25,57 @@ cli="$(cd "$build" && pwd)/bin/TarvoCLI"
 python3 "$here/make-icons.py" "$work/in"
 export NODE_PATH="$work/peers/node_modules"
 
-seconds() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N); echo "$end - $start" | bc; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-ours_icons=(); peer_icons=(); ours_page=(); ours_fast=(); resvg_page=(); rsvg_page=()
+# Every program is timed as a whole process (node's start-up counted, as
+# ours is): wall seconds and CPU seconds (user + system). The peers run as
+# many times as ours, alternating. TARVO_BASELINE_BUILD names a second build
+# folder (an earlier commit) whose TarvoCLI runs beside ours in the same
+# loop, so that a change is measured side by side on a loaded machine.
+baseline="${TARVO_BASELINE_BUILD:-}"
+if [ -n "$baseline" ]; then
+  base_cli="$(cd "$baseline" && pwd)/bin/TarvoCLI"
+  base_env=(env LD_LIBRARY_PATH="$(cd "$baseline" && pwd)/lib")
+fi
+timed() { local out; out="$(mktemp)"; /usr/bin/time -f '%e %U %S' -o "$out" "$@" >/dev/null 2>&1; awk '{ printf "%s %.3f\n", $1, $2 + $3 }' "$out"; rm -f "$out"; }
+declare -A wall cpu
+record() { local name="$1"; shift; local w c; read -r w c < <(timed "$@"); wall[$name]+="$w "; cpu[$name]+="$c "; }
 for _ in $(seq "$runs"); do
   rm -rf "$work/out"
-  ours_icons+=("$(seconds "$cli" build "$work/in/icons.tarvo" -o "$work/out/ours")")
-  peer_icons+=("$(node "$here/resvg-build.js" "$work/in/svg" "$work/out/resvg" | sed 's/.*"seconds":\([0-9.e-]*\).*/\1/')")
-  ours_page+=("$(seconds "$cli" build "$work/in/page.tarvo" -o "$work/out/ours-page")")
-  ours_fast+=("$(seconds "$cli" build "$work/in/page-speed.tarvo" -o "$work/out/ours-fast")")
-  resvg_page+=("$(node "$here/resvg-build.js" "$work/in/page.svg" "$work/out/resvg-page" | sed 's/.*"seconds":\([0-9.e-]*\).*/\1/')")
-  rsvg_page+=("$(seconds rsvg-convert -o "$work/out/rsvg-page.png" "$work/in/page.svg")")
+  record ours_icons "$cli" build "$work/in/icons.tarvo" -o "$work/out/ours"
+  [ -n "$baseline" ] && record base_icons "${base_env[@]}" "$base_cli" build "$work/in/icons.tarvo" -o "$work/out/base"
+  record peer_icons node "$here/resvg-build.js" "$work/in/svg" "$work/out/resvg"
+  record ours_page "$cli" build "$work/in/page.tarvo" -o "$work/out/ours-page"
+  [ -n "$baseline" ] && record base_page "${base_env[@]}" "$base_cli" build "$work/in/page.tarvo" -o "$work/out/base-page"
+  record ours_fast "$cli" build "$work/in/page-speed.tarvo" -o "$work/out/ours-fast"
+  [ -n "$baseline" ] && record base_fast "${base_env[@]}" "$base_cli" build "$work/in/page-speed.tarvo" -o "$work/out/base-fast"
+  record resvg_page node "$here/resvg-build.js" "$work/in/page.svg" "$work/out/resvg-page"
+  record rsvg_page rsvg-convert -o "$work/out/rsvg-page.png" "$work/in/page.svg"
 done
-m() { printf '%s\n' "$@" | median; }
-oi=$(m "${ours_icons[@]}"); pi=$(m "${peer_icons[@]}")
-op=$(m "${ours_page[@]}"); of=$(m "${ours_fast[@]}"); rp=$(m "${resvg_page[@]}"); sp=$(m "${rsvg_page[@]}")
-printf 'icons: TarvoCLI build %.3f s (%.0f files/s), resvg-js %.3f s (%.0f files/s), ours/peer %.2fx\n' \
-  "$oi" "$(echo "1000 / $oi" | bc -l)" "$pi" "$(echo "1000 / $pi" | bc -l)" "$(echo "$oi / $pi" | bc -l)"
-printf 'page: TarvoCLI build %.3f s, resvg-js %.3f s (ours/peer %.2fx), rsvg-convert %.3f s (ours/peer %.2fx)\n' \
-  "$op" "$rp" "$(echo "$op / $rp" | bc -l)" "$sp" "$(echo "$op / $sp" | bc -l)"
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+spread() { tr ' ' '\n' | grep . | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'; }
+mw() { echo "${wall[$1]}" | median; }
+mc() { echo "${cpu[$1]}" | median; }
+line() { # name label peer
+  printf '%-34s wall %.3f s (%s) CPU %.3f s (%s); /%s wall %.2fx CPU %.2fx\n' "$2" "$(mw "$1")" \
+    "$(echo "${wall[$1]}" | spread)" "$(mc "$1")" "$(echo "${cpu[$1]}" | spread)" "$3" \
+    "$(echo "$(mw "$1") / $(mw "$4")" | bc -l)" "$(echo "$(mc "$1") / $(mc "$4")" | bc -l)"
+}
+echo "medians of $runs runs (range in brackets)"
+printf '%-34s wall %.3f s CPU %.3f s\n' "icons: resvg-js" "$(mw peer_icons)" "$(mc peer_icons)"
+line ours_icons "icons: TarvoCLI build" resvg-js peer_icons
+[ -n "$baseline" ] && line base_icons "icons: baseline TarvoCLI build" resvg-js peer_icons
+printf '%-34s wall %.3f s CPU %.3f s\n' "page: resvg-js" "$(mw resvg_page)" "$(mc resvg_page)"
+printf '%-34s wall %.3f s CPU %.3f s\n' "page: rsvg-convert" "$(mw rsvg_page)" "$(mc rsvg_page)"
+line ours_page "page: TarvoCLI build" resvg-js resvg_page
+[ -n "$baseline" ] && line base_page "page: baseline TarvoCLI build" resvg-js resvg_page
+line ours_fast "page, fastest PNG: TarvoCLI build" resvg-js resvg_page
+[ -n "$baseline" ] && line base_fast "page, fastest PNG: baseline" resvg-js resvg_page
+line ours_page "page: TarvoCLI build" rsvg-convert rsvg_page
+if [ -n "$baseline" ]; then
+  line ours_icons "icons: ours" baseline base_icons
+  line ours_page "page: ours" baseline base_page
+  line ours_fast "page, fastest PNG: ours" baseline base_fast
+fi
 kb() { echo $(( $(stat -c %s "$1") / 1024 )); }
-printf 'page, fastest PNG compression: TarvoCLI build %.3f s (ours/resvg-js %.2fx, ours/rsvg-convert %.2fx)\n' \
-  "$of" "$(echo "$of / $rp" | bc -l)" "$(echo "$of / $sp" | bc -l)"
 printf 'page files: ours %s KB (fastest compression %s KB), resvg-js %s KB, rsvg-convert %s KB\n' \
   "$(kb "$work/out/ours-page/page/Page.png")" "$(kb "$work/out/ours-fast/page/Page.png")" \
   "$(kb "$work/out/resvg-page/page.png")" "$(kb "$work/out/rsvg-page.png")"
