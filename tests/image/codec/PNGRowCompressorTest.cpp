@@ -5,6 +5,7 @@
 #include "TarvoCore/image/codec/PNGRowCompressor.hpp"
 
 #include "ImageFileTestSupport.hpp"
+#include "RawPNG.hpp"
 #include "TarvoCore/image/codec/PNGDecoder.hpp"
 #include "TarvoCore/image/codec/PNGEncoder.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
@@ -15,7 +16,6 @@
 #include <zlib.h>
 
 #include <bit>
-#include <csetjmp>
 
 namespace
 {
@@ -63,36 +63,17 @@ namespace
         return p;
     }
 
-    void append(png_structp png, png_bytep data, std::size_t size)
-    {
-        auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-        out->insert(out->end(), data, data + size);
-    }
-
-    void noFlush(png_structp) {}
-
     // The picture as libpng writes it by default: the reference filters.
     Bytes libpngFile(const Picture& p)
     {
-        Bytes out;
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png)) != 0)
-        {
-            png_destroy_write_struct(&png, &info);
-            return {};
-        }
-        png_set_write_fn(png, &out, append, noFlush);
-        png_set_IHDR(png, info, p.width, p.height, p.bitDepth, p.colorType, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-        png_write_info(png, info);
-        if (p.bitDepth == 16)
-            png_set_swap(png);
-        for (std::uint32_t y = 0; y < p.height; ++y)
-            png_write_row(png, reinterpret_cast<png_const_bytep>(p.row(y)));
-        png_write_end(png, info);
-        png_destroy_write_struct(&png, &info);
-        return out;
+        RawPNG raw;
+        raw.width = p.width;
+        raw.height = p.height;
+        raw.bitDepth = p.bitDepth;
+        raw.colorType = p.colorType;
+        raw.pixels = p.pixels;
+        raw.nativeWords = true;
+        return writeRaw(raw);
     }
 
     // The decompressed zlib stream (its Adler-32 checked), or none.
