@@ -1,5 +1,11 @@
 #include "TarvoCore/api/TarvoCoreClassRegistry.hpp"
 
+#include "TarvoCore/api/TarvoCoreDataBuildExport.hpp"
+#include "TarvoCore/api/TarvoCoreDataBuildFormat.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerClipping.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerCompositing.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerMasking.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerTarget.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildVariants.hpp"
 #include "TarvoCore/api/TarvoCoreDataColorVariant.hpp"
@@ -27,6 +33,18 @@ using Entry = TarvoCoreClassRegistry::Entry;
 {
     static const std::vector<Entry> entries = [] {
         std::vector<Entry> list{
+            Entry::of<TarvoCoreDataBuildExportImage>(),
+            Entry::of<TarvoCoreDataBuildExportMipmap>(),
+            Entry::of<TarvoCoreDataBuildExportSpriteSheet>(),
+            Entry::of<TarvoCoreDataBuildFormatJPEG>(),
+            Entry::of<TarvoCoreDataBuildFormatPNG>(),
+            Entry::of<TarvoCoreDataBuildFormatTGA>(),
+            Entry::of<TarvoCoreDataBuildFormatWebP>(),
+            Entry::of<TarvoCoreDataBuildOutput>(),
+            Entry::of<TarvoCoreDataLayerClipping>(),
+            Entry::of<TarvoCoreDataLayerCompositing>(),
+            Entry::of<TarvoCoreDataLayerMasking>(),
+            Entry::of<TarvoCoreDataLayerTarget>(),
             Entry::of<TarvoCoreDataBuildExportVariant>(),
             Entry::of<TarvoCoreDataBuildFormatVariant>(),
             Entry::of<TarvoCoreDataBuildGroup>(),
