@@ -113,6 +113,22 @@ TEST(TarvoCoreClassRegistry, TheLandedClassesAreRegistered) {
     EXPECT_FALSE(TarvoCoreClassRegistry::make("tarvocoredatapage"));
 }
 
+TEST(TarvoCoreClassRegistry, TheLayerAttributesAndBuildSettingsAreRegistered) {
+    const char* const names[] = {
+        "TarvoCoreDataBuildExportImage", "TarvoCoreDataBuildExportMipmap", "TarvoCoreDataBuildExportSpriteSheet",
+        "TarvoCoreDataBuildFormatJPEG",  "TarvoCoreDataBuildFormatPNG",    "TarvoCoreDataBuildFormatTGA",
+        "TarvoCoreDataBuildFormatWebP",  "TarvoCoreDataBuildOutput",       "TarvoCoreDataLayerClipping",
+        "TarvoCoreDataLayerCompositing", "TarvoCoreDataLayerMasking",      "TarvoCoreDataLayerTarget",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const auto object = TarvoCoreClassRegistry::make(name);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->className(), name);
+        ASSERT_NE(TarvoCoreClassRegistry::entry(name), nullptr);
+    }
+}
+
 TEST(TarvoCoreClassRegistry, EveryClassMakesCopiesAndRoundTripsEachProperty) {
     for (const TarvoCoreClassRegistry::Entry& entry : TarvoCoreClassRegistry::entries()) {
         SCOPED_TRACE(std::string(entry.className));
