@@ -4,7 +4,7 @@
 
 #include "TarvoCore/api/TarvoCoreDataBuildExport.hpp"
 
-#include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <string>
 
 namespace {
+
+using namespace TarvoTest::Api;
 
 namespace Data = TarvoCore::Data;
 namespace Enum = TarvoCore::Enum;
@@ -77,12 +79,7 @@ TEST(TarvoCoreDataBuildExportSpriteSheet, ANewSheetIs512By512WithAnOutputOfScale
 }
 
 TEST(TarvoCoreDataBuildExport, EnumerationsKeepTheModelsNumbers) {
-    struct Case {
-        NSUInteger client;
-        std::uint32_t model;
-        NSUInteger number;
-    };
-    const Case cases[] = {
+    expectEnumNumbers({
         {TarvoCoreEnumBuildExportMipmapCompositionTileCompositeChannels,
          Enum::toNumber(Enum::BuildExportMipmapComposition::TileCompositeChannels), 0},
         {TarvoCoreEnumBuildExportMipmapCompositionSeparateImages,
@@ -95,11 +92,7 @@ TEST(TarvoCoreDataBuildExport, EnumerationsKeepTheModelsNumbers) {
          Enum::toNumber(Enum::BuildExportSpriteSheetPacking::DecreasingSize), 2},
         {TarvoCoreEnumBuildExportSpriteSheetListingCSS, Enum::toNumber(Enum::BuildExportSpriteSheetListing::CSS), 2},
         {TarvoCoreEnumBuildExportSpriteSheetListingJSON, Enum::toNumber(Enum::BuildExportSpriteSheetListing::JSON), 4},
-    };
-    for (const Case& entry : cases) {
-        EXPECT_EQ(entry.client, entry.number);
-        EXPECT_EQ(entry.model, entry.number);
-    }
+    });
 }
 
 TEST(TarvoCoreDataBuildExportMipmap, TheOutputIsLiveAndCopiedInKeyIncluded) {
@@ -194,20 +187,13 @@ TEST(TarvoCoreDataBuildExportImage, OutputsOfAnotherClassAreRefusedAndNothingCha
     image->setOutputs(TarvoCoreArray<TarvoCoreDataBuildOutput>{kept});
     const auto listKey = image->impl()->outputList.key;
 
-    try {
-        image->setOutputs(TarvoCoreArray<TarvoCoreObject>{makeOutput(4.0, "", ""), TarvoCoreDataBuildExportMipmap::init()});
-        ADD_FAILURE() << "no error";
-    } catch (const TarvoCore::Foundation::Debug::Exception& error) {
-        const std::string text = error.what();
-        EXPECT_NE(text.find("Failed to unwrap object, because the type TarvoCoreDataBuildExportMipmap is not supported."),
-                  std::string::npos)
-            << text;
-        EXPECT_NE(text.find("std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapBuildOutputListItem(id  _Nonnull "
-                            "__strong)"),
-                  std::string::npos)
-            << text;
-        EXPECT_NE(text.find("critical"), std::string::npos) << text;
-    }
+    expectUnwrapFailure(
+        [&] {
+            image->setOutputs(
+                TarvoCoreArray<TarvoCoreObject>{makeOutput(4.0, "", ""), TarvoCoreDataBuildExportMipmap::init()});
+        },
+        "TarvoCoreDataBuildExportMipmap",
+        "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapBuildOutputListItem(id  _Nonnull __strong)");
     EXPECT_EQ(image->impl()->outputList.key, listKey);
     ASSERT_EQ(image->outputs().size(), 1u);
     EXPECT_EQ(image->outputs()[0], kept);

@@ -3,6 +3,8 @@
 
 #include "TarvoCore/api/TarvoCoreDataBuildFormat.hpp"
 
+#include "TarvoCoreDataTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using namespace TarvoTest::Api;
 
 namespace Enum = TarvoCore::Enum;
 
@@ -104,12 +108,7 @@ TEST(TarvoCoreDataBuildFormat, QualitiesKeepTheirLow32BitsUnclamped) {
 }
 
 TEST(TarvoCoreDataBuildFormat, EnumerationsAreStoredUncheckedAndKeepTheModelsNumbers) {
-    struct Case {
-        NSUInteger client;
-        std::uint32_t model;
-        NSUInteger number;
-    };
-    const Case cases[] = {
+    expectEnumNumbers({
         {TarvoCoreEnumBuildFormatJPEGSamplingYCbCr410, Enum::toNumber(Enum::BuildFormatJPEGSampling::YCbCr410), 4},
         {TarvoCoreEnumColorTypeUInt8, Enum::toNumber(Enum::ColorType::UInt8), 5},
         {TarvoCoreEnumColorTypeLDouble, Enum::toNumber(Enum::ColorType::LDouble), 12},
@@ -122,11 +121,7 @@ TEST(TarvoCoreDataBuildFormat, EnumerationsAreStoredUncheckedAndKeepTheModelsNum
         {TarvoCoreEnumBuildFormatPNGCompressionDefault, Enum::toNumber(Enum::BuildFormatPNGCompression::Default), 12},
         {TarvoCoreEnumBuildFormatPNGCompressionBest, Enum::toNumber(Enum::BuildFormatPNGCompression::Best), 13},
         {TarvoCoreEnumBuildFormatTGACompressionRLE, Enum::toNumber(Enum::BuildFormatTGACompression::RLE), 1},
-    };
-    for (const Case& entry : cases) {
-        EXPECT_EQ(entry.client, entry.number);
-        EXPECT_EQ(entry.model, entry.number);
-    }
+    });
 
     const auto png = TarvoCoreDataBuildFormatPNG::init();
     png->setColorType(77);

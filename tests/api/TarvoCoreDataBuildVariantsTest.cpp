@@ -6,7 +6,7 @@
 #include "TarvoCore/api/TarvoCoreDataBuildVariants.hpp"
 
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
-#include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +16,12 @@
 namespace {
 
 namespace Data = TarvoCore::Data;
-namespace Debug = TarvoCore::Foundation::Debug;
+using namespace TarvoTest::Api;
 
 template <typename Client, typename Variant>
 [[nodiscard]] std::shared_ptr<Client> objectOf(const std::shared_ptr<Variant>& variant)
 {
     return std::dynamic_pointer_cast<Client>(variant->object());
-}
-
-// Runs the call and checks that it threw the unwrap failure for the class
-// name with the routine's text.
-template <typename Call>
-void expectUnwrapFailure(Call call, const std::string& className, const std::string& function)
-{
-    try {
-        call();
-        ADD_FAILURE() << "no error for " << className;
-    } catch (const Debug::Exception& error) {
-        const std::string text = error.what();
-        EXPECT_NE(text.find("Failed to unwrap object, because the type " + className + " is not supported."),
-                  std::string::npos)
-            << text;
-        EXPECT_NE(text.find(function), std::string::npos) << text;
-    }
 }
 
 const std::string kExportFunction = "TarvoCore::Data::BuildExportVariant TarvoCoreDataUnwrapBuildExportVariant("

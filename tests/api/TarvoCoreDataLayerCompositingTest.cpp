@@ -5,6 +5,7 @@
 #include "TarvoCore/api/TarvoCoreDataLayerCompositing.hpp"
 
 #include "TarvoCore/data/Page.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,10 @@
 
 namespace {
 
+using namespace TarvoTest::Api;
+
 namespace Data = TarvoCore::Data;
 namespace Enum = TarvoCore::Enum;
-
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
 
 TEST(TarvoCoreDataLayerCompositing, ANewRecordBlendsAboveOverAtFullOpacityUnderThreeKeys) {
     const auto compositing = TarvoCoreDataLayerCompositing::init();
@@ -37,12 +34,7 @@ TEST(TarvoCoreDataLayerCompositing, ANewRecordBlendsAboveOverAtFullOpacityUnderT
 }
 
 TEST(TarvoCoreDataLayerCompositing, TheOperatorsKeepTheModelsNumbersAndAreStoredUnchecked) {
-    struct Case {
-        NSUInteger client;
-        std::uint32_t model;
-        NSUInteger number;
-    };
-    const Case cases[] = {
+    expectEnumNumbers({
         {TarvoCoreEnumAlphaCompositingClear, Enum::toNumber(Enum::AlphaCompositing::Clear), 0},
         {TarvoCoreEnumAlphaCompositingAboveOver, Enum::toNumber(Enum::AlphaCompositing::AboveOver), 3},
         {TarvoCoreEnumAlphaCompositingBelowAtop, Enum::toNumber(Enum::AlphaCompositing::BelowAtop), 10},
@@ -50,11 +42,7 @@ TEST(TarvoCoreDataLayerCompositing, TheOperatorsKeepTheModelsNumbersAndAreStored
         {TarvoCoreEnumColorCompositingDifference3, Enum::toNumber(Enum::ColorCompositing::Difference3), 9},
         {TarvoCoreEnumColorCompositingSoftLight, Enum::toNumber(Enum::ColorCompositing::SoftLight), 20},
         {TarvoCoreEnumColorCompositingReflection, Enum::toNumber(Enum::ColorCompositing::Reflection), 24},
-    };
-    for (const Case& entry : cases) {
-        EXPECT_EQ(entry.client, entry.number);
-        EXPECT_EQ(entry.model, entry.number);
-    }
+    });
     EXPECT_EQ(Enum::caseCount<Enum::AlphaCompositing>, 12u);
     EXPECT_EQ(Enum::caseCount<Enum::ColorCompositing>, 25u);
 

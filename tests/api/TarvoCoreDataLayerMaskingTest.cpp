@@ -5,6 +5,7 @@
 #include "TarvoCore/api/TarvoCoreDataLayerMasking.hpp"
 
 #include "TarvoCore/data/Material.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,10 @@
 
 namespace {
 
+using namespace TarvoTest::Api;
+
 namespace Data = TarvoCore::Data;
 namespace Enum = TarvoCore::Enum;
-
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
 
 TEST(TarvoCoreDataLayerMasking, ANewRecordFillsTheShapeWithAZeroBand) {
     const auto masking = TarvoCoreDataLayerMasking::init();
@@ -36,22 +33,13 @@ TEST(TarvoCoreDataLayerMasking, ANewRecordFillsTheShapeWithAZeroBand) {
 }
 
 TEST(TarvoCoreDataLayerMasking, EnumerationsKeepTheModelsNumbersAndAreStoredUnchecked) {
-    struct Case {
-        NSUInteger client;
-        std::uint32_t model;
-        NSUInteger number;
-    };
-    const Case cases[] = {
+    expectEnumNumbers({
         {TarvoCoreEnumLayerMaskingOutset, Enum::toNumber(Enum::LayerMasking::Outset), 0},
         {TarvoCoreEnumLayerMaskingStroke, Enum::toNumber(Enum::LayerMasking::Stroke), 2},
         {TarvoCoreEnumLayerStrokeCapTriangle, Enum::toNumber(Enum::LayerStrokeCap::Triangle), 3},
         {TarvoCoreEnumLayerStrokeJoinMiter, Enum::toNumber(Enum::LayerStrokeJoin::Miter), 1},
         {TarvoCoreEnumLayerStrokeJoinBevel, Enum::toNumber(Enum::LayerStrokeJoin::Bevel), 2},
-    };
-    for (const Case& entry : cases) {
-        EXPECT_EQ(entry.client, entry.number);
-        EXPECT_EQ(entry.model, entry.number);
-    }
+    });
 
     const auto masking = TarvoCoreDataLayerMasking::init();
     masking->setType(7);

@@ -4,13 +4,15 @@
 #include "TarvoCore/api/TarvoCoreDataLayerTarget.hpp"
 
 #include "TarvoCore/api/TarvoCoreDataLayerMasking.hpp"
-#include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using namespace TarvoTest::Api;
 
 TEST(TarvoCoreDataLayerTarget, TheNameIsKeptAsGivenAndNilStoresTheEmptyName) {
     const auto target = TarvoCoreDataLayerTarget::init();
@@ -37,20 +39,9 @@ TEST(TarvoCoreDataLayerTarget, TheListItemUnwrapSharesTheElementAndRefusesOtherC
     };
     const Case cases[] = {{masking.get(), "TarvoCoreDataLayerMasking"}, {nullptr, "(null)"}};
     for (const Case& entry : cases) {
-        try {
-            (void)TarvoCoreDataUnwrapLayerTargetListItem(entry.given);
-            ADD_FAILURE() << entry.name;
-        } catch (const TarvoCore::Foundation::Debug::Exception& error) {
-            const std::string text = error.what();
-            EXPECT_NE(text.find(std::string("Failed to unwrap object, because the type ") + entry.name +
-                                " is not supported."),
-                      std::string::npos)
-                << text;
-            EXPECT_NE(text.find("std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapLayerTargetListItem(id  "
-                                "_Nonnull __strong)"),
-                      std::string::npos)
-                << text;
-        }
+        expectUnwrapFailure([&] { (void)TarvoCoreDataUnwrapLayerTargetListItem(entry.given); }, entry.name,
+                            "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapLayerTargetListItem(id  _Nonnull "
+                            "__strong)");
     }
 }
 
