@@ -1,17 +1,18 @@
 #pragma once
 // The clipping attribute of a page or page layer: how its content is cut
-// (to its frame, to the canvas, along one axis, or in nine parts), viewed
-// live.
+// (to its frame, to the canvas, along one axis, or in nine parts) and the
+// padding and slicing insets of that cut, viewed live.
 //
 //   auto clipping = TarvoCoreDataLayerClipping::init();     // Crop, zero insets
 //   clipping->setType(TarvoCoreEnumLayerClippingNinePart);
+//   clipping->slicing()->setTop(TarvoCoreDataExpressionVariant::expressionWithValue(8));
+//   clipping->setPadding(other->padding());                 // copies the record, key included
 //
-// The padding and slicing members (geometry edges) are not offered by this
-// class yet; the core record is reached through `impl`.
-//
-// Failure contract: the frame's (TarvoCoreDataObject.hpp); the type is stored
-// unchecked.
+// Failure contract: the frame's (TarvoCoreDataObject.hpp); the edge setters
+// refuse an empty handle with std::invalid_argument naming the member; the
+// type is stored unchecked.
 
+#include "TarvoCore/api/TarvoCoreDataGeometryEdge.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/data/LayerAttributes.hpp"
 
@@ -33,4 +34,8 @@ public:
     // A TarvoCoreEnumLayerClipping; the low 32 bits are stored unchecked.
     [[nodiscard]] NSUInteger type() const;
     void setType(NSUInteger type);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataGeometryEdge> padding();
+    void setPadding(const std::shared_ptr<TarvoCoreDataGeometryEdge>& padding);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataGeometryEdge> slicing();
+    void setSlicing(const std::shared_ptr<TarvoCoreDataGeometryEdge>& slicing);
 };
