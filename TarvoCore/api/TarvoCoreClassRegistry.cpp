@@ -2,10 +2,6 @@
 
 #include "TarvoCore/api/TarvoCoreDataBuildExport.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildFormat.hpp"
-#include "TarvoCore/api/TarvoCoreDataLayerClipping.hpp"
-#include "TarvoCore/api/TarvoCoreDataLayerCompositing.hpp"
-#include "TarvoCore/api/TarvoCoreDataLayerMasking.hpp"
-#include "TarvoCore/api/TarvoCoreDataLayerTarget.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildVariants.hpp"
 #include "TarvoCore/api/TarvoCoreDataColorVariant.hpp"
@@ -17,6 +13,10 @@
 #include "TarvoCore/api/TarvoCoreDataGeometryVertex.hpp"
 #include "TarvoCore/api/TarvoCoreDataImage.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerClipping.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerCompositing.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerMasking.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerTarget.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
@@ -36,18 +36,14 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataBuildExportImage>(),
             Entry::of<TarvoCoreDataBuildExportMipmap>(),
             Entry::of<TarvoCoreDataBuildExportSpriteSheet>(),
+            Entry::of<TarvoCoreDataBuildExportVariant>(),
             Entry::of<TarvoCoreDataBuildFormatJPEG>(),
             Entry::of<TarvoCoreDataBuildFormatPNG>(),
             Entry::of<TarvoCoreDataBuildFormatTGA>(),
-            Entry::of<TarvoCoreDataBuildFormatWebP>(),
-            Entry::of<TarvoCoreDataBuildOutput>(),
-            Entry::of<TarvoCoreDataLayerClipping>(),
-            Entry::of<TarvoCoreDataLayerCompositing>(),
-            Entry::of<TarvoCoreDataLayerMasking>(),
-            Entry::of<TarvoCoreDataLayerTarget>(),
-            Entry::of<TarvoCoreDataBuildExportVariant>(),
             Entry::of<TarvoCoreDataBuildFormatVariant>(),
+            Entry::of<TarvoCoreDataBuildFormatWebP>(),
             Entry::of<TarvoCoreDataBuildGroup>(),
+            Entry::of<TarvoCoreDataBuildOutput>(),
             Entry::of<TarvoCoreDataBuildTask>(),
             Entry::of<TarvoCoreDataColorVariant>(),
             Entry::of<TarvoCoreDataConstantBool>(),
@@ -73,6 +69,10 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataImageTransform>(),
             Entry::of<TarvoCoreDataImageVariant>(),
             Entry::of<TarvoCoreDataLayerBuilding>(),
+            Entry::of<TarvoCoreDataLayerClipping>(),
+            Entry::of<TarvoCoreDataLayerCompositing>(),
+            Entry::of<TarvoCoreDataLayerMasking>(),
+            Entry::of<TarvoCoreDataLayerTarget>(),
             Entry::of<TarvoCoreDataLayerTransform>(),
             Entry::of<TarvoCoreDataPage>(),
             Entry::of<TarvoCoreDataPageLayer>(),
