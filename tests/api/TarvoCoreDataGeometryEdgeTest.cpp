@@ -2,6 +2,8 @@
 
 #include "TarvoCore/api/TarvoCoreDataGeometryEdge.hpp"
 
+#include "TarvoCoreDataTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,11 +12,7 @@
 
 namespace {
 
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
+using TarvoTest::Api::literal;
 
 TEST(TarvoCoreDataGeometryEdge, ANewEdgeHasFourZeroSidesAndFiveKeys) {
     const auto edge = TarvoCoreDataGeometryEdge::init();

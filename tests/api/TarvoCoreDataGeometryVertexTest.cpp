@@ -3,6 +3,8 @@
 
 #include "TarvoCore/api/TarvoCoreDataGeometryVertex.hpp"
 
+#include "TarvoCoreDataTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,11 +14,7 @@
 
 namespace {
 
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
+using TarvoTest::Api::literal;
 
 TEST(TarvoCoreDataGeometryVertex, ANewVertexIsAtTheOriginInOpaqueBlack) {
     const auto vertex = TarvoCoreDataGeometryVertex::init();

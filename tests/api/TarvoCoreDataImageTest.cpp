@@ -4,6 +4,7 @@
 #include "TarvoCore/api/TarvoCoreDataImage.hpp"
 
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 
 namespace {
 
+using TarvoTest::Api::literal;
+
 namespace Data = TarvoCore::Data;
 
 [[nodiscard]] TarvoCoreData bytes(std::initializer_list<int> values)
@@ -23,12 +26,6 @@ namespace Data = TarvoCore::Data;
         data.push_back(static_cast<std::byte>(value));
     }
     return data;
-}
-
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
 }
 
 void expectDefaultPicture(const std::shared_ptr<TarvoCoreDataImageData>& picture)

@@ -4,6 +4,7 @@
 #include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,9 @@
 
 namespace {
 
-namespace Data = TarvoCore::Data;
+using TarvoTest::Api::literal;
 
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
+namespace Data = TarvoCore::Data;
 
 TEST(TarvoCoreDataLayerTransform, ANewTransformIsTheIdentityWithFiveKeys) {
     const auto transform = TarvoCoreDataLayerTransform::init();

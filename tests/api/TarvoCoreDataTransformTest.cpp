@@ -5,6 +5,7 @@
 
 #include "TarvoCore/api/TarvoCoreClassRegistry.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,10 @@
 
 namespace {
 
+using TarvoTest::Api::literal;
+
 namespace Data = TarvoCore::Data;
 using Expression = std::shared_ptr<TarvoCoreDataExpressionVariant>;
-
-[[nodiscard]] double literal(const Expression& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
 
 TEST(TarvoCoreDataTransform, NewTransformsHoldTheirDefaults) {
     struct Case {
