@@ -28,11 +28,11 @@ namespace {
 } // namespace
 
 CallToolResult callTool(SessionStore& store, SessionStore::Ticket ticket, const std::string& name,
-                        const ProtocolObject& arguments)
+                        const ProtocolObject& arguments, TaskCancellation* cancellation)
 {
     try {
         const ToolArguments values{sortedArguments(arguments)};
-        ToolOutput output = store.runTool(std::move(ticket), name, values);
+        ToolOutput output = store.runTool(std::move(ticket), name, values, cancellation);
         CallToolResult result;
         result.content.push_back(ToolContent::textItem(output.json.text(false)));
         for (ToolImage& image : output.images) {
@@ -54,8 +54,8 @@ std::vector<ToolDescription> SessionToolProvider::tools()
 ToolWork SessionToolProvider::prepareCall(std::string name, ProtocolObject arguments)
 {
     return [this, ticket = store_.admit(), name = std::move(name),
-            arguments = std::move(arguments)](TaskCancellation&) mutable {
-        return callTool(store_, std::move(ticket), name, arguments);
+            arguments = std::move(arguments)](TaskCancellation& cancellation) mutable {
+        return callTool(store_, std::move(ticket), name, arguments, &cancellation);
     };
 }
 

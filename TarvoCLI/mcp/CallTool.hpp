@@ -13,8 +13,10 @@
 
 namespace TarvoCLI::MCP {
 
+// A call cancelled while it waits for its turn never runs; its result
+// (isError) is the one the server drops for a cancelled call.
 [[nodiscard]] CallToolResult callTool(SessionStore& store, SessionStore::Ticket ticket, const std::string& name,
-                                      const ProtocolObject& arguments);
+                                      const ProtocolObject& arguments, TaskCancellation* cancellation = nullptr);
 
 // The registry's listing and calls on one session store.
 class SessionToolProvider final : public ToolProvider {

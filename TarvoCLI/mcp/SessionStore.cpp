@@ -64,16 +64,28 @@ void SessionStore::giveUp(std::uint64_t number)
     lineChanged_.notify_all();
 }
 
-void SessionStore::enter(std::uint64_t number)
+bool SessionStore::enter(std::uint64_t number, TaskCancellation* cancellation)
 {
+    // A cancellation wakes the line so that the call can leave it.
+    const std::optional<TaskCancellation::HandlerID> watch =
+        cancellation == nullptr ? std::nullopt : std::optional(cancellation->addHandler([this] {
+            { const std::lock_guard lock(lineMutex_); }
+            lineChanged_.notify_all();
+        }));
+    const HeldStretch unwatch([&] {
+        if (watch) cancellation->removeHandler(*watch);
+    });
+    const auto cancelled = [&] { return cancellation != nullptr && cancellation->isCancelled(); };
     std::unique_lock lock(lineMutex_);
     if (busy_ || serving_ != number) {
         const BlockingScope blocking;
-        lineChanged_.wait(lock, [&] { return !busy_ && serving_ == number; });
+        lineChanged_.wait(lock, [&] { return (!busy_ && serving_ == number) || cancelled(); });
     }
+    if (cancelled()) return false;
     busy_ = true;
     ++serving_;
     skipGivenUp();
+    return true;
 }
 
 void SessionStore::enterAgain()
@@ -95,22 +107,25 @@ void SessionStore::leave()
     lineChanged_.notify_all();
 }
 
-ToolOutput SessionStore::runTool(Ticket ticket, std::string_view name, const ToolArguments& arguments)
+ToolOutput SessionStore::runTool(Ticket ticket, std::string_view name, const ToolArguments& arguments,
+                                 TaskCancellation* cancellation)
 {
     const ToolDefinition* tool = toolNamed(name);
     if (tool == nullptr) {
         // The call still takes its turn, so that answers keep their order.
-        enter(ticket.number_);
+        if (!enter(ticket.number_, cancellation)) throw CallCancelled();
         ticket.store_ = nullptr;
         const HeldStretch held([this] { leave(); });
         throw ToolError(ToolError::Code::unknownTool, "There is no tool with the name " + std::string(name));
     }
-    return runDefinition(std::move(ticket), *tool, arguments);
+    return runDefinition(std::move(ticket), *tool, arguments, cancellation);
 }
 
-ToolOutput SessionStore::runDefinition(Ticket ticket, const ToolDefinition& tool, const ToolArguments& arguments)
+ToolOutput SessionStore::runDefinition(Ticket ticket, const ToolDefinition& tool, const ToolArguments& arguments,
+                                       TaskCancellation* cancellation)
 {
-    enter(ticket.number_);
+    // A cancelled call's ticket gives its place up as it goes.
+    if (!enter(ticket.number_, cancellation)) throw CallCancelled();
     ticket.store_ = nullptr;
     const HeldStretch held([this] { leave(); });
     tool.checkArguments(arguments);
@@ -179,6 +194,45 @@ void SessionStore::removeDocument(const DocumentSession& session)
     const std::string handle = session.handle;
     sessions_.erase(handle);
     std::erase(handles_, handle);
+}
+
+std::shared_ptr<CollectionSession> SessionStore::collectionSession(const ToolArguments& arguments)
+{
+    const std::string handle = ToolArguments::requireString("collection", arguments.values);
+    const auto found = collections_.find(handle);
+    if (found != collections_.end()) return found->second;
+    std::string message = "No open collection has the handle " + handle + ". ";
+    message += collectionHandles_.empty() ? std::string("No collection is open")
+                                          : "Open collections: " + joinedTexts(collectionHandles_);
+    throw ToolError(ToolError::Code::unknownDocument, std::move(message));
+}
+
+std::shared_ptr<CollectionSession> SessionStore::collectionSessionAt(const std::filesystem::path& url) const
+{
+    const std::filesystem::path wanted = comparisonPath(url);
+    for (const std::string& handle : collectionHandles_) {
+        const std::shared_ptr<CollectionSession>& session = collections_.at(handle);
+        if (comparisonPath(session->url) == wanted) return session;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CollectionSession> SessionStore::addCollection(const Collection::CollectionFile& file,
+                                                               std::filesystem::path url)
+{
+    auto session = std::make_shared<CollectionSession>("col" + std::to_string(lastCollectionNumber_ + 1),
+                                                       std::move(url), file);
+    ++lastCollectionNumber_;
+    collections_[session->handle] = session;
+    collectionHandles_.push_back(session->handle);
+    return session;
+}
+
+void SessionStore::removeCollection(const CollectionSession& session)
+{
+    const std::string handle = session.handle;
+    collections_.erase(handle);
+    std::erase(collectionHandles_, handle);
 }
 
 void makeParentFolder(const std::filesystem::path& file)

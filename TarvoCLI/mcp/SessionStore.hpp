@@ -16,6 +16,8 @@
 // Failure contract: lookups and runTool throw ToolError; the store's own
 // state never changes because of a failed lookup or call.
 
+#include "TarvoCLI/cli/TaskCancellation.hpp"
+#include "TarvoCLI/mcp/CollectionSession.hpp"
 #include "TarvoCLI/mcp/DocumentSession.hpp"
 #include "TarvoCLI/mcp/ToolModel.hpp"
 
@@ -59,9 +61,13 @@ public:
     // Waits for the ticket's turn, then finds the tool ("unknownTool: There
     // is no tool with the name <name>"), checks the arguments and runs the
     // handler. Library failures reach the agent as their description alone.
-    [[nodiscard]] ToolOutput runTool(Ticket ticket, std::string_view name, const ToolArguments& arguments);
+    // A call cancelled while it waits for its turn gives its place up and
+    // throws CallCancelled: it never runs.
+    [[nodiscard]] ToolOutput runTool(Ticket ticket, std::string_view name, const ToolArguments& arguments,
+                                     TaskCancellation* cancellation = nullptr);
     // runTool with a definition of the caller's, for tools outside the registry.
-    [[nodiscard]] ToolOutput runDefinition(Ticket ticket, const ToolDefinition& tool, const ToolArguments& arguments);
+    [[nodiscard]] ToolOutput runDefinition(Ticket ticket, const ToolDefinition& tool, const ToolArguments& arguments,
+                                           TaskCancellation* cancellation = nullptr);
 
     // For handlers, on the store.
     [[nodiscard]] std::shared_ptr<DocumentSession> documentSession(const ToolArguments& arguments,
@@ -72,6 +78,12 @@ public:
     void removeDocument(const DocumentSession& session);
     [[nodiscard]] const std::vector<std::string>& documentHandles() const noexcept { return handles_; }
 
+    [[nodiscard]] std::shared_ptr<CollectionSession> collectionSession(const ToolArguments& arguments);
+    [[nodiscard]] std::shared_ptr<CollectionSession> collectionSessionAt(const std::filesystem::path& url) const;
+    std::shared_ptr<CollectionSession> addCollection(const Collection::CollectionFile& file, std::filesystem::path url);
+    void removeCollection(const CollectionSession& session);
+    [[nodiscard]] const std::vector<std::string>& collectionHandles() const noexcept { return collectionHandles_; }
+
     // Runs work with the store free for other calls, then takes it again.
     void waitOutside(const std::function<void()>& work);
     // After a wait: the session's handle must still name this very session,
@@ -79,7 +91,8 @@ public:
     void checkStillOpen(const DocumentSession& session) const;
 
 private:
-    void enter(std::uint64_t number);
+    // False, without the store, when the call is cancelled first.
+    [[nodiscard]] bool enter(std::uint64_t number, TaskCancellation* cancellation);
     void enterAgain();
     void leave();
     void giveUp(std::uint64_t number);
@@ -98,6 +111,16 @@ private:
     std::map<std::string, std::shared_ptr<DocumentSession>> sessions_;
     std::vector<std::string> handles_;
     std::int64_t lastNumber_ = 0;
+    std::map<std::string, std::shared_ptr<CollectionSession>> collections_;
+    std::vector<std::string> collectionHandles_;
+    std::int64_t lastCollectionNumber_ = 0;
+};
+
+// What runTool throws for a call cancelled before its turn; the server
+// sends no answer for such a call.
+class CallCancelled : public std::exception {
+public:
+    [[nodiscard]] const char* what() const noexcept override { return "The call was cancelled before it ran"; }
 };
 
 // Makes the folder that holds the file, with every missing folder above

@@ -23,6 +23,25 @@ namespace TarvoCLI::MCP {
 [[nodiscard]] const std::vector<ToolDefinition>& componentTools();
 [[nodiscard]] const std::vector<ToolDefinition>& collectionTools();
 
+class CollectionSession;
+
+// The summary of an open collection: "collection", "path", "dirty" and the
+// tree of "items"; the answer of get_collection, open and create.
+[[nodiscard]] JSON::JSONValue collectionSummary(const CollectionSession& session, const SessionStore& store);
+
+// A tool's work as the standard binding calls it: the call's arguments and
+// the store in, the answer out; it fails by throwing.
+using ToolFunction = JSON::JSONValue (*)(const ToolArguments& arguments, SessionStore& store);
+
+// The standard binding: runs the function on the store (where every
+// handler runs) and answers its JSON without images.
+[[nodiscard]] inline ToolHandler standardBinding(ToolFunction function)
+{
+    return [function](SessionStore& store, const ToolArguments& arguments) {
+        return ToolOutput{function(arguments, store), {}};
+    };
+}
+
 namespace ToolTable {
 
 using Kind = ToolParameter::Kind;
