@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -179,17 +180,24 @@ std::expected<CollectionFile, CollectionReadError> parse(std::string_view bytes)
 {
     if (bytes.size() > byteLimit) return std::unexpected(tooLarge(bytes.size()));
     xmlInitParser();
-    xmlSAXHandler handler = eventHandler();
     ReadState state;
     const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(
-        xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr), xmlFreeParserCtxt);
-    if (!context) return std::unexpected(invalidXML(0, "unknown error"));
-    context->_private = &state;
-    state.context = context.get();
+        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())), xmlFreeParserCtxt);
+    // The memory parser takes no empty input; an empty file is what it calls one.
+    if (!context) return std::unexpected(invalidXML(1, bytes.empty() ? "Document is empty" : "unknown error"));
     // Predefined entities and character references only: a document type,
     // the one place other entities could come from, stops the parse.
     xmlCtxtUseOptions(context.get(), XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    const int parsed = xmlParseChunk(context.get(), bytes.data(), static_cast<int>(bytes.size()), 1);
+    // The context owns its handler and frees it with itself.
+    auto* handler = static_cast<xmlSAXHandler*>(xmlMalloc(sizeof(xmlSAXHandler)));
+    if (handler == nullptr) throw std::bad_alloc();
+    *handler = eventHandler();
+    xmlFree(context->sax);
+    context->sax = handler;
+    context->userData = context.get();
+    context->_private = &state;
+    state.context = context.get();
+    const int parsed = xmlParseDocument(context.get());
     if (state.declarationLine) {
         return std::unexpected(invalidXML(*state.declarationLine, "A collection file has no document type declaration"));
     }

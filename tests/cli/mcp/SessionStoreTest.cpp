@@ -193,4 +193,81 @@ TEST(SessionStore, ToolThatWaitsChecksItsSessionAfterTheWait) {
     EXPECT_EQ(store.addDocument(nullptr, std::nullopt)->handle, "doc2");
 }
 
+TEST_F(SessionStoreFolder, CollectionsHaveTheirOwnHandlesAndLookups) {
+    SessionStore store;
+    (void)store.addDocument(nullptr, std::nullopt);
+    EXPECT_EQ(failure([&] { (void)store.collectionSession(argumentsOf(R"({"collection":"col1"})")); }),
+              "unknownDocument: No open collection has the handle col1. No collection is open");
+    std::ofstream(folder / "c.tarvocollection") << "x";
+    const auto first = store.addCollection({}, folder / "c.tarvocollection");
+    const auto second = store.addCollection({}, folder / "d.tarvocollection");
+    const auto third = store.addCollection({}, folder / "e.tarvocollection");
+    EXPECT_EQ(first->handle, "col1");
+    EXPECT_TRUE(first->stamp.has_value());
+    EXPECT_FALSE(second->stamp.has_value());
+    store.removeCollection(*second);
+    EXPECT_EQ(store.addCollection({}, folder / "f.tarvocollection")->handle, "col4");
+    EXPECT_EQ(store.collectionHandles(), (std::vector<std::string>{"col1", "col3", "col4"}));
+    EXPECT_EQ(failure([&] { (void)store.collectionSession(argumentsOf(R"({"collection":"col2"})")); }),
+              "unknownDocument: No open collection has the handle col2. Open collections: col1, col3, col4");
+    EXPECT_EQ(failure([&] { (void)store.collectionSession(argumentsOf(R"({})")); }),
+              "invalidArguments: The parameter collection is necessary");
+    EXPECT_EQ(store.collectionSession(argumentsOf(R"({"collection":"col3"})")).get(), third.get());
+    fs::create_symlink(folder, folder / "sub" / "up");
+    for (const fs::path& name : {folder / "c.tarvocollection", folder / "sub" / ".." / "c.tarvocollection",
+                                 folder / "sub" / "up" / "c.tarvocollection"}) {
+        EXPECT_EQ(store.collectionSessionAt(name).get(), first.get()) << name;
+    }
+    EXPECT_EQ(store.collectionSessionAt(folder / "d.tarvocollection"), nullptr);
+    // The document handles count on their own.
+    EXPECT_EQ(store.addDocument(nullptr, std::nullopt)->handle, "doc2");
+}
+
+// A call cancelled while it waits for its turn never runs, and the calls
+// behind it still get theirs.
+TEST(SessionStore, ACallCancelledInLineNeverRuns) {
+    SessionStore store;
+    std::promise<void> running;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const ToolDefinition holder = toolWith([&](SessionStore&, const ToolArguments&) {
+        running.set_value();
+        released.wait();
+        return ToolOutput{JSONValue("held"), {}};
+    });
+    bool cancelledRan = false;
+    const ToolDefinition cancelledTool = toolWith([&](SessionStore&, const ToolArguments&) {
+        cancelledRan = true;
+        return ToolOutput{JSONValue("ran"), {}};
+    });
+    const ToolDefinition last = toolWith([](SessionStore&, const ToolArguments&) { return ToolOutput{JSONValue("last"), {}}; });
+
+    SessionStore::Ticket first = store.admit();
+    SessionStore::Ticket second = store.admit();
+    SessionStore::Ticket third = store.admit();
+    std::promise<std::string> firstAnswer;
+    std::promise<std::string> secondAnswer;
+    TarvoCLI::TaskCancellation cancellation;
+    auto& pool = TarvoCore::Foundation::Concurrency::ThreadPool::shared();
+    pool.post([&, ticket = std::move(first)]() mutable {
+        firstAnswer.set_value(*store.runDefinition(std::move(ticket), holder, ToolArguments{}).json.stringValue());
+    });
+    running.get_future().wait();
+    pool.post([&, ticket = std::move(second)]() mutable {
+        try {
+            (void)store.runDefinition(std::move(ticket), cancelledTool, ToolArguments{}, &cancellation);
+            secondAnswer.set_value("ran");
+        } catch (const CallCancelled& error) {
+            secondAnswer.set_value(error.what());
+        }
+    });
+    cancellation.cancel();
+    // The cancelled call leaves the line while the first still holds the store.
+    EXPECT_EQ(secondAnswer.get_future().get(), "The call was cancelled before it ran");
+    release.set_value();
+    EXPECT_EQ(firstAnswer.get_future().get(), "held");
+    EXPECT_EQ(*store.runDefinition(std::move(third), last, ToolArguments{}).json.stringValue(), "last");
+    EXPECT_FALSE(cancelledRan);
+}
+
 } // namespace
