@@ -7,8 +7,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { execFile } from "node:child_process";
-import { existsSync } from "node:fs";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 const clientsDir = process.env.TARVO_MCP_CLIENTS_DIR;
 const program = process.env.TARVO_CLI_PROGRAM;
@@ -19,6 +21,62 @@ const require = createRequire(path.join(clientsDir, "package.json"));
 const { Client } = require("@modelcontextprotocol/sdk/client/index.js");
 const { StdioClientTransport } = require("@modelcontextprotocol/sdk/client/stdio.js");
 const { CallToolResultSchema, LATEST_PROTOCOL_VERSION } = require("@modelcontextprotocol/sdk/types.js");
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const examples = path.resolve(here, "../../../../examples");
+const callList = JSON.parse(readFileSync(path.join(here, "calls.json"), "utf8"));
+const nodeNames = ["Board", "Square", "Dot", "Red", "Icons"];
+
+// A temporary folder with a copy of the example document and its image.
+function exampleFolder() {
+  const folder = mkdtempSync(path.join(os.tmpdir(), "tarvo-calls-"));
+  copyFileSync(path.join(examples, "Icons.tarvo"), path.join(folder, "Icons.tarvo"));
+  copyFileSync(path.join(examples, "Logo.png"), path.join(folder, "Logo.png"));
+  return folder;
+}
+
+// Every "${name}" in the strings of the value, from the placeholders.
+function resolved(value, placeholders) {
+  if (typeof value === "string") {
+    return value.replace(/\$\{(\w+)\}/g, (whole, name) => (name in placeholders ? placeholders[name] : whole));
+  }
+  if (Array.isArray(value)) return value.map((item) => resolved(item, placeholders));
+  if (value !== null && typeof value === "object") {
+    return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, resolved(item, placeholders)]));
+  }
+  return value;
+}
+
+// The ids of the named nodes, wherever the outline holds an object with that name.
+function takeNodeIDs(outline, placeholders) {
+  if (Array.isArray(outline)) {
+    outline.forEach((item) => takeNodeIDs(item, placeholders));
+  } else if (outline !== null && typeof outline === "object") {
+    if (nodeNames.includes(outline.name) && typeof outline.id === "string") placeholders[outline.name] = outline.id;
+    Object.values(outline).forEach((item) => takeNodeIDs(item, placeholders));
+  }
+}
+
+function startingPlaceholders(folder) {
+  const placeholders = { folder, ...callList.defaults };
+  for (const name of nodeNames) placeholders[name] = name;
+  return placeholders;
+}
+
+// What the entry says the call answers.
+function checkAnswer(entry, result, placeholders, label) {
+  assert.equal(result.content.length, 1, label);
+  assert.equal(result.content[0].type, "text", label);
+  const text = result.content[0].text;
+  if (entry.answer === "unavailable") {
+    assert.deepEqual([result.isError, text], [true, `${entry.tool} is not available yet`], label);
+  } else if ("error" in entry) {
+    assert.deepEqual([result.isError, text], [true, resolved(entry.error, placeholders)], label);
+  } else {
+    assert.equal(result.isError, undefined, `${label}: ${text}`);
+    assert.deepEqual(JSON.parse(text), resolved(entry.json, placeholders), label);
+  }
+}
 
 async function connect(command, args) {
   const transport = new StdioClientTransport({ command, args, stderr: "pipe" });
@@ -80,6 +138,27 @@ test("the SDK client meets TarvoCLI mcp", async () => {
   }
 });
 
+test("the SDK client calls every tool as calls.json says", async () => {
+  const folder = exampleFolder();
+  const { client } = await connect(program, ["mcp"]);
+  try {
+    const { tools } = await client.listTools();
+    assert.deepEqual(callList.calls.map((entry) => entry.tool).sort(), tools.map((tool) => tool.name).sort());
+    const placeholders = startingPlaceholders(folder);
+    for (const entry of callList.calls) {
+      const result = await client.callTool({ name: entry.tool, arguments: resolved(entry.arguments, placeholders) });
+      checkAnswer(entry, result, placeholders, entry.tool);
+      if (result.isError) continue;
+      const answer = JSON.parse(result.content[0].text);
+      if (entry.tool === "get_outline") takeNodeIDs(answer, placeholders);
+      for (const [name, member] of Object.entries(entry.capture ?? {})) placeholders[name] = answer[member];
+    }
+  } finally {
+    await client.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 test("a call cancelled through an AbortSignal ends on the server and gets no answer", async () => {
   const { client } = await connect(testServer, ["3"]);
   try {
@@ -123,6 +202,37 @@ test("the inspector's command line lists the tools of TarvoCLI mcp", async () =>
   const names = JSON.parse(output).tools.map((tool) => tool.name);
   assert.equal(names.length, 51);
   assert.deepEqual([names[0], names[1], names[50]], ["create_document", "open_document", "remove_collection_items"]);
+});
+
+// Each inspector call starts a server of its own: only the create and open
+// tools find their collection; the others answer that no collection is open.
+test("the inspector's command line calls every tool", async () => {
+  const folder = exampleFolder();
+  try {
+    const placeholders = startingPlaceholders(folder);
+    const inspect = async (entry) => {
+      const args = [program, "mcp", "--method", "tools/call", "--tool-name", entry.tool];
+      for (const [key, value] of Object.entries(resolved(entry.arguments, placeholders))) {
+        args.push("--tool-arg", `${key}=${typeof value === "string" ? value : JSON.stringify(value)}`);
+      }
+      const result = JSON.parse(await runInspector(args));
+      if (entry.answer === "unavailable" || ["create_collection", "open_collection"].includes(entry.tool)) {
+        checkAnswer(entry, result, placeholders, entry.tool);
+      } else {
+        assert.deepEqual(result, { content: [{ type: "text",
+          text: "unknownDocument: No open collection has the handle col1. No collection is open" }], isError: true },
+        entry.tool);
+      }
+    };
+    // The collection file exists before any other call reads it.
+    await inspect(callList.calls.find((entry) => entry.tool === "create_collection"));
+    const rest = callList.calls.filter((entry) => entry.tool !== "create_collection");
+    for (let start = 0; start < rest.length; start += 4) {
+      await Promise.all(rest.slice(start, start + 4).map(inspect));
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 });
 
 test("the inspector's command line lists tools with their annotations", async () => {
