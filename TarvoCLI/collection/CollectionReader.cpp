@@ -17,6 +17,12 @@
 #include <unistd.h>
 #include <vector>
 
+// libxml2's one initialisation, shared with the document file's reader and
+// writer (the file unit), so that reads on several threads never race it.
+namespace TarvoCore::Action::File::Tarvo::Detail {
+void initialiseXML();
+} // namespace TarvoCore::Action::File::Tarvo::Detail
+
 namespace TarvoCLI::Collection::CollectionReader {
 
 namespace {
@@ -179,7 +185,7 @@ bool flagValue(std::string_view text)
 std::expected<CollectionFile, CollectionReadError> parse(std::string_view bytes)
 {
     if (bytes.size() > byteLimit) return std::unexpected(tooLarge(bytes.size()));
-    xmlInitParser();
+    TarvoCore::Action::File::Tarvo::Detail::initialiseXML();
     ReadState state;
     const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(
         xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())), xmlFreeParserCtxt);
