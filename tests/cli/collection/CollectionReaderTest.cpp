@@ -2,6 +2,8 @@
 
 #include "TarvoCLI/collection/CollectionWriter.hpp"
 
+#include "CollectionItems.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,18 +11,11 @@
 
 namespace {
 
+constexpr auto document = TarvoTest::documentItem;
+constexpr auto group = TarvoTest::groupItem;
+
 using namespace TarvoCLI::Collection;
 namespace fs = std::filesystem;
-
-[[nodiscard]] CollectionItem document(std::string location)
-{
-    return CollectionItem{CollectionDocument{std::move(location)}};
-}
-
-[[nodiscard]] CollectionItem group(std::string name, bool expanded, std::vector<CollectionItem> items)
-{
-    return CollectionItem{CollectionGroup{std::move(name), expanded, std::move(items)}};
-}
 
 [[nodiscard]] std::string inCollection(const std::string& documents)
 {

@@ -1,8 +1,13 @@
 #include "TarvoCLI/collection/CollectionWriter.hpp"
 
+#include "CollectionItems.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr auto document = TarvoTest::documentItem;
+constexpr auto group = TarvoTest::groupItem;
 
 using namespace TarvoCLI::Collection;
 
@@ -21,16 +26,6 @@ constexpr const char* header = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     std::string text(header);
     text += lines;
     return text;
-}
-
-[[nodiscard]] CollectionItem document(std::string location)
-{
-    return CollectionItem{CollectionDocument{std::move(location)}};
-}
-
-[[nodiscard]] CollectionItem group(std::string name, bool expanded, std::vector<CollectionItem> items)
-{
-    return CollectionItem{CollectionGroup{std::move(name), expanded, std::move(items)}};
 }
 
 TEST(CollectionWriter, AnEmptyCollectionHasAnEmptyDocumentsElement) {

@@ -1,20 +1,20 @@
 #include "TarvoCLI/mcp/CollectionSession.hpp"
 
+#include "../collection/CollectionItems.hpp"
+#include "ToolFailure.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
 
+constexpr auto document = TarvoTest::documentItem;
+
 using namespace TarvoCLI::MCP;
 using namespace TarvoCLI::Collection;
 
-[[nodiscard]] CollectionItem document(std::string location)
-{
-    return CollectionItem{CollectionDocument{std::move(location)}};
-}
-
 [[nodiscard]] CollectionItem group(std::string name, std::vector<CollectionItem> items)
 {
-    return CollectionItem{CollectionGroup{std::move(name), false, std::move(items)}};
+    return TarvoTest::groupItem(std::move(name), false, std::move(items));
 }
 
 // The tree as text: ids, with a group's items in brackets.
@@ -34,16 +34,7 @@ using namespace TarvoCLI::Collection;
     return CollectionNode{std::move(id), CollectionNode::Document{"n.tarvo"}, {}};
 }
 
-template <typename Call>
-[[nodiscard]] std::string failure(Call&& call)
-{
-    try {
-        call();
-    } catch (const ToolError& error) {
-        return error.description();
-    }
-    return "";
-}
+using TarvoTest::toolFailure;
 
 // i1[i2 i3] i4 i5[i6[i7] i8 i9] i10
 [[nodiscard]] CollectionFile sample()
@@ -75,7 +66,7 @@ TEST(CollectionSession, LooksItemsUp) {
     EXPECT_EQ(CollectionSession::indexPath(session.items, "i7"), (CollectionIndexPath{2, 0, 0}));
     EXPECT_EQ(CollectionSession::indexPath(session.items, "i11"), std::nullopt);
     EXPECT_EQ(CollectionSession::node(session.items, "i8").id, "i8");
-    EXPECT_EQ(failure([&] { (void)CollectionSession::node(session.items, "i11"); }),
+    EXPECT_EQ(toolFailure([&] { (void)CollectionSession::node(session.items, "i11"); }),
               "unknownNode: No item has the id i11. Use get_collection to get ids");
     EXPECT_EQ(CollectionSession::subtreeIDs(session.items, "i5"),
               (std::vector<std::string>{"i5", "i6", "i7", "i8", "i9"}));
@@ -101,9 +92,9 @@ TEST(CollectionSession, InsertsAtClampedPositions) {
         EXPECT_EQ(shape(copy), item.shape);
     }
     CollectionNodes copy = session.items;
-    EXPECT_EQ(failure([&] { CollectionSession::insert(copy, {newDocument("n")}, "i4", std::nullopt); }),
+    EXPECT_EQ(toolFailure([&] { CollectionSession::insert(copy, {newDocument("n")}, "i4", std::nullopt); }),
               "invalidParent: i4 is a document. Only a group or the root can hold items");
-    EXPECT_EQ(failure([&] { CollectionSession::insert(copy, {}, "i40", std::nullopt); }),
+    EXPECT_EQ(toolFailure([&] { CollectionSession::insert(copy, {}, "i40", std::nullopt); }),
               "unknownNode: No item has the id i40. Use get_collection to get ids");
     EXPECT_EQ(copy, session.items);
 }
@@ -129,7 +120,7 @@ TEST(CollectionSession, TakesItemsOutOnce) {
         EXPECT_EQ(shape(copy), item.left);
     }
     CollectionNodes copy = session.items;
-    EXPECT_EQ(failure([&] { (void)CollectionSession::takeItems(copy, {"i1", "i2", "i3", "i99"}); }),
+    EXPECT_EQ(toolFailure([&] { (void)CollectionSession::takeItems(copy, {"i1", "i2", "i3", "i99"}); }),
               "unknownNode: No item has the id i99. Use get_collection to get ids");
     EXPECT_EQ(copy, session.items);
 }
@@ -141,9 +132,9 @@ TEST(CollectionSession, RenamesGroupsOnly) {
     const CollectionNode& renamed = CollectionSession::node(copy, "i6");
     EXPECT_EQ(std::get<CollectionNode::Group>(renamed.content), (CollectionNode::Group{"New", false}));
     EXPECT_EQ(shape(renamed.children), "i7");
-    EXPECT_EQ(failure([&] { CollectionSession::renameGroup(copy, "i7", "x"); }),
+    EXPECT_EQ(toolFailure([&] { CollectionSession::renameGroup(copy, "i7", "x"); }),
               "invalidParent: i7 is a document. Only a group has a name");
-    EXPECT_EQ(failure([&] { CollectionSession::renameGroup(copy, "i0", "x"); }),
+    EXPECT_EQ(toolFailure([&] { CollectionSession::renameGroup(copy, "i0", "x"); }),
               "unknownNode: No item has the id i0. Use get_collection to get ids");
 }
 
@@ -159,7 +150,7 @@ TEST(CollectionSession, OneUndoStepKeepsTheIDCounter) {
     EXPECT_EQ(shape(session.items), "i1[i2 i3] i4 i5[i6[i7] i8 i9] i10");
     EXPECT_FALSE(session.isDirty);
     EXPECT_EQ(CollectionSession::itemID(session.lastID + 1), "i12");
-    EXPECT_EQ(failure([&] { session.undo(); }),
+    EXPECT_EQ(toolFailure([&] { session.undo(); }),
               "nothingToUndo: There is no change to undo. Only the last collection write tool can be undone");
 }
 

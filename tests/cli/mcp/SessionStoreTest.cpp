@@ -3,6 +3,8 @@
 #include "TarvoCLI/cli/DocumentBuilder.hpp"
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
+#include "ToolFailure.hpp"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -24,17 +26,7 @@ using TarvoCLI::JSON::JSONValue;
     return ToolArguments{*value->objectValue()};
 }
 
-// The message of the ToolError that the call throws, "" when it throws none.
-template <typename Call>
-[[nodiscard]] std::string failure(Call&& call)
-{
-    try {
-        call();
-    } catch (const ToolError& error) {
-        return error.description();
-    }
-    return "";
-}
+using TarvoTest::toolFailure;
 
 class SessionStoreFolder : public ::testing::Test {
 protected:
@@ -65,7 +57,7 @@ TEST(SessionStore, HandlesCountUpAndAreNeverReused) {
 
 TEST(SessionStore, UnknownHandlesListTheOpenDocuments) {
     SessionStore store;
-    EXPECT_EQ(failure([&] { (void)store.documentSession(argumentsOf(R"({"doc":"doc1"})"), "doc"); }),
+    EXPECT_EQ(toolFailure([&] { (void)store.documentSession(argumentsOf(R"({"doc":"doc1"})"), "doc"); }),
               "unknownDocument: No open document has the handle doc1. No document is open");
     const auto first = store.addDocument(nullptr, std::nullopt);
     const auto second = store.addDocument(nullptr, std::nullopt);
@@ -81,7 +73,7 @@ TEST(SessionStore, UnknownHandlesListTheOpenDocuments) {
         {R"({})", "invalidArguments: The parameter doc is necessary"},
     };
     for (const auto& item : cases) {
-        EXPECT_EQ(failure([&] { (void)store.documentSession(argumentsOf(item.arguments), "doc"); }), item.message)
+        EXPECT_EQ(toolFailure([&] { (void)store.documentSession(argumentsOf(item.arguments), "doc"); }), item.message)
             << item.arguments;
     }
     EXPECT_EQ(store.documentSession(argumentsOf(R"({"doc":"doc1"})"), "doc").get(), first.get());
@@ -103,7 +95,7 @@ TEST_F(SessionStoreFolder, MakeParentFolder) {
     makeParentFolder(folder / "sub" / "file.tarvo");
     makeParentFolder(folder / "new" / "deeper" / "file.tarvo");
     EXPECT_TRUE(fs::is_directory(folder / "new" / "deeper"));
-    const std::string message = failure([&] { makeParentFolder(folder / "a.tarvo" / "inner" / "file.tarvo"); });
+    const std::string message = toolFailure([&] { makeParentFolder(folder / "a.tarvo" / "inner" / "file.tarvo"); });
     EXPECT_TRUE(message.starts_with("saveFailed: Cannot make the folder " + (folder / "a.tarvo" / "inner").string() +
                                     ": "))
         << message;
@@ -142,7 +134,7 @@ TEST(SessionStore, RunToolShowsLibraryFailuresByTheirDescription) {
         }
         EXPECT_EQ(text, item.text);
     }
-    EXPECT_EQ(failure([&] { (void)store.runDefinition(store.admit(), toolWith({}), argumentsOf(R"({"doc":1})")); }),
+    EXPECT_EQ(toolFailure([&] { (void)store.runDefinition(store.admit(), toolWith({}), argumentsOf(R"({"doc":1})")); }),
               "invalidArguments: doc must be of the type string");
 }
 
@@ -196,7 +188,7 @@ TEST(SessionStore, ToolThatWaitsChecksItsSessionAfterTheWait) {
 TEST_F(SessionStoreFolder, CollectionsHaveTheirOwnHandlesAndLookups) {
     SessionStore store;
     (void)store.addDocument(nullptr, std::nullopt);
-    EXPECT_EQ(failure([&] { (void)store.collectionSession(argumentsOf(R"({"collection":"col1"})")); }),
+    EXPECT_EQ(toolFailure([&] { (void)store.collectionSession(argumentsOf(R"({"collection":"col1"})")); }),
               "unknownDocument: No open collection has the handle col1. No collection is open");
     std::ofstream(folder / "c.tarvocollection") << "x";
     const auto first = store.addCollection({}, folder / "c.tarvocollection");
@@ -208,9 +200,9 @@ TEST_F(SessionStoreFolder, CollectionsHaveTheirOwnHandlesAndLookups) {
     store.removeCollection(*second);
     EXPECT_EQ(store.addCollection({}, folder / "f.tarvocollection")->handle, "col4");
     EXPECT_EQ(store.collectionHandles(), (std::vector<std::string>{"col1", "col3", "col4"}));
-    EXPECT_EQ(failure([&] { (void)store.collectionSession(argumentsOf(R"({"collection":"col2"})")); }),
+    EXPECT_EQ(toolFailure([&] { (void)store.collectionSession(argumentsOf(R"({"collection":"col2"})")); }),
               "unknownDocument: No open collection has the handle col2. Open collections: col1, col3, col4");
-    EXPECT_EQ(failure([&] { (void)store.collectionSession(argumentsOf(R"({})")); }),
+    EXPECT_EQ(toolFailure([&] { (void)store.collectionSession(argumentsOf(R"({})")); }),
               "invalidArguments: The parameter collection is necessary");
     EXPECT_EQ(store.collectionSession(argumentsOf(R"({"collection":"col3"})")).get(), third.get());
     fs::create_symlink(folder, folder / "sub" / "up");
