@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace TarvoCLI::MCP {
@@ -62,6 +63,9 @@ struct ProtocolServer::State : std::enable_shared_from_this<State> {
     // The reading thread's own state.
     Revision revision = newestRevision;
     bool initialized = false;
+    // The tools/list result of the revision it was made for: the provider's
+    // tools never change while the server runs (listChanged is false).
+    std::optional<std::pair<Revision, ProtocolValue>> listing;
 
     std::mutex sending;
     Transport* transport = nullptr;
@@ -287,7 +291,8 @@ struct ProtocolServer::State : std::enable_shared_from_this<State> {
             } else if (method == "ping") {
                 deliver(reply, resultAnswer(id, ProtocolValue(ProtocolObject())));
             } else if (method == "tools/list") {
-                deliver(reply, resultAnswer(id, toolListing(tools.tools(), revision)));
+                if (!listing || listing->first != revision) listing.emplace(revision, toolListing(tools.tools(), revision));
+                deliver(reply, resultAnswer(id, listing->second));
             } else if (method == "tools/call") {
                 call(id, params, reply);
             } else {
