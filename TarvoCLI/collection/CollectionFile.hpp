@@ -32,6 +32,9 @@ struct CollectionDocument {
     // The location taken relative to the collection file (whose last
     // component is dropped), absolute and without "." or "..".
     [[nodiscard]] std::filesystem::path resolvedURL(const std::filesystem::path& collectionFile) const;
+    // The same below a folder that is absolute and standard already (the
+    // collection file's), for callers that resolve many locations.
+    [[nodiscard]] std::filesystem::path resolvedIn(const std::filesystem::path& standardFolder) const;
 
     friend bool operator==(const CollectionDocument&, const CollectionDocument&) = default;
 };

@@ -27,12 +27,20 @@ using JSON::JSONValue;
 
 // --- answers ---
 
-[[nodiscard]] JSONValue collectionItemJSON(const CollectionNode& node, const CollectionSession& session)
+// The folder the collection's locations are relative to, absolute and standard.
+[[nodiscard]] std::filesystem::path locationFolder(const CollectionSession& session)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(session.url, error);
+    return (error ? session.url : absolute).parent_path().lexically_normal();
+}
+
+[[nodiscard]] JSONValue collectionItemJSON(const CollectionNode& node, const std::filesystem::path& folder)
 {
     JSONObject object;
     object["id"] = JSONValue(node.id);
     if (const auto* document = std::get_if<CollectionNode::Document>(&node.content)) {
-        const std::filesystem::path path = Collection::CollectionDocument{document->location}.resolvedURL(session.url);
+        const std::filesystem::path path = Collection::CollectionDocument{document->location}.resolvedIn(folder);
         std::error_code error;
         object["type"] = JSONValue("document");
         object["location"] = JSONValue(document->location);
@@ -43,7 +51,7 @@ using JSON::JSONValue;
     const auto& group = std::get<CollectionNode::Group>(node.content);
     JSONArray children;
     children.reserve(node.children.size());
-    for (const CollectionNode& child : node.children) children.push_back(collectionItemJSON(child, session));
+    for (const CollectionNode& child : node.children) children.push_back(collectionItemJSON(child, folder));
     object["type"] = JSONValue("group");
     object["name"] = JSONValue(group.name);
     object["expanded"] = JSONValue(group.isExpanded);
@@ -203,8 +211,9 @@ JSONValue handleAddCollectionDocuments(const ToolArguments& arguments, SessionSt
         }
     }
     std::unordered_map<std::string, std::string> known;
+    const std::filesystem::path locations = locationFolder(*session);
     for (const auto& [id, location] : CollectionSession::documentNodes(session->items)) {
-        known.try_emplace(documentKey(Collection::CollectionDocument{location}.resolvedURL(session->url)), id);
+        known.try_emplace(documentKey(Collection::CollectionDocument{location}.resolvedIn(locations)), id);
     }
     std::vector<std::string> keys;
     keys.reserve(urls.size());
@@ -364,7 +373,8 @@ JSONValue collectionSummary(const CollectionSession& session, const SessionStore
     JSONObject object = stateObject(session);
     JSONArray items;
     items.reserve(session.items.size());
-    for (const CollectionNode& node : session.items) items.push_back(collectionItemJSON(node, session));
+    const std::filesystem::path folder = locationFolder(session);
+    for (const CollectionNode& node : session.items) items.push_back(collectionItemJSON(node, folder));
     object["items"] = JSONValue(std::move(items));
     return JSONValue(std::move(object));
 }

@@ -104,13 +104,16 @@ TEST_F(CollectionTools, OpenNumbersTheItemsAndAnswersTheTree) {
     using namespace TarvoCLI::Collection;
     writeFile(CollectionFile{{CollectionItem{CollectionGroup{"G", true, {CollectionItem{CollectionDocument{"docs/a.tarvo"}}}}},
                               CollectionItem{CollectionDocument{"../gone.tarvo"}}}});
-    EXPECT_EQ(call("open_collection", R"({"path":")" + path + R"("})"),
-              R"({"collection":"col1","path":")" + path +
-                  R"(","dirty":false,"items":[{"id":"i1","type":"group","name":"G","expanded":true,"items":[)"
-                  R"({"id":"i2","type":"document","location":"docs/a.tarvo","path":")" +
-                  (folder / "docs" / "a.tarvo").string() +
-                  R"(","exists":true}]},{"id":"i3","type":"document","location":"../gone.tarvo","path":")" +
-                  (folder.parent_path() / "gone.tarvo").string() + R"(","exists":false}]})");
+    const std::string tree = R"({"collection":"col1","path":")" + path +
+                             R"(","dirty":false,"items":[{"id":"i1","type":"group","name":"G","expanded":true,"items":[)"
+                             R"({"id":"i2","type":"document","location":"docs/a.tarvo","path":")" +
+                             (folder / "docs" / "a.tarvo").string() +
+                             R"(","exists":true}]},{"id":"i3","type":"document","location":"../gone.tarvo","path":")" +
+                             (folder.parent_path() / "gone.tarvo").string() + R"(","exists":false}]})";
+    EXPECT_EQ(call("open_collection", R"({"path":")" + path + R"("})"), tree);
+    // Open already: the same handle and tree, whatever became of the file.
+    fs::remove(path);
+    EXPECT_EQ(call("open_collection", R"({"path":")" + path + R"("})"), tree);
 }
 
 TEST_F(CollectionTools, AddDocumentsSkipsKnownOnes) {
