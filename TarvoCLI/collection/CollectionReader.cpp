@@ -37,6 +37,9 @@ struct ReadState {
     std::string text;
     // A document type declaration stops the parse at its line.
     std::optional<int> declarationLine;
+    // The first fatal error, line and text, which stops the parse too (what
+    // the parser reports after the stop follows from the stop).
+    std::optional<std::pair<int, std::string>> firstError;
 
     [[nodiscard]] bool insideItems() const
     {
@@ -124,8 +127,37 @@ void documentTypeDeclared(void* context, const xmlChar*, const xmlChar*, const x
     xmlStopParser(parser);
 }
 
-// Reports stay with the parser context; nothing is printed.
-void errorReported(void*, xmlErrorPtr) {}
+[[nodiscard]] CollectionReadError invalidXML(int line, std::string description)
+{
+    return CollectionReadError{"The file is not valid XML (line " + std::to_string(line) + "): " + description};
+}
+
+[[nodiscard]] std::string trimmedMessage(const char* message)
+{
+    if (message == nullptr) return "";
+    std::string text(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+// Reports stay with the parser context; nothing is printed. The first
+// fatal error ends the parse: nothing after it is read (no recovery that
+// could still declare or expand entities), and its report is the one kept.
+void errorReported(void* context, xmlErrorPtr error)
+{
+    if (error == nullptr || error->level != XML_ERR_FATAL) return;
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    ReadState& state = stateOf(context);
+    if (!state.firstError) {
+        state.firstError.emplace(error->line > 0 ? error->line : xmlSAX2GetLineNumber(parser), trimmedMessage(error->message));
+    }
+    xmlStopParser(parser);
+}
+
+[[nodiscard]] std::string systemText(int error)
+{
+    return std::strerror(error);
+}
 
 [[nodiscard]] xmlSAXHandler eventHandler()
 {
@@ -140,24 +172,6 @@ void errorReported(void*, xmlErrorPtr) {}
     handler.internalSubset = documentTypeDeclared;
     handler.serror = errorReported;
     return handler;
-}
-
-[[nodiscard]] CollectionReadError invalidXML(int line, std::string description)
-{
-    return CollectionReadError{"The file is not valid XML (line " + std::to_string(line) + "): " + description};
-}
-
-[[nodiscard]] std::string trimmedMessage(const char* message)
-{
-    if (message == nullptr) return "";
-    std::string text(message);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
-}
-
-[[nodiscard]] std::string systemText(int error)
-{
-    return std::strerror(error);
 }
 
 [[nodiscard]] CollectionReadError tooLarge(std::size_t size)
@@ -193,7 +207,7 @@ std::expected<CollectionFile, CollectionReadError> parse(std::string_view bytes)
     if (!context) return std::unexpected(invalidXML(1, bytes.empty() ? "Document is empty" : "unknown error"));
     // Predefined entities and character references only: a document type,
     // the one place other entities could come from, stops the parse.
-    xmlCtxtUseOptions(context.get(), XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NOENT | XML_PARSE_NONET);
     // The context owns its handler and frees it with itself.
     auto* handler = static_cast<xmlSAXHandler*>(xmlMalloc(sizeof(xmlSAXHandler)));
     if (handler == nullptr) throw std::bad_alloc();
@@ -204,16 +218,21 @@ std::expected<CollectionFile, CollectionReadError> parse(std::string_view bytes)
     context->_private = &state;
     state.context = context.get();
     const int parsed = xmlParseDocument(context.get());
+    // A tree the parser made on its own (declarations it kept while the
+    // events were off) is not the reader's.
+    if (context->myDoc != nullptr) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
     if (state.declarationLine) {
         return std::unexpected(invalidXML(*state.declarationLine, "A collection file has no document type declaration"));
     }
-    if (parsed != 0 || context->wellFormed == 0) {
-        const xmlError* error = xmlCtxtGetLastError(context.get());
-        std::string description = error != nullptr ? trimmedMessage(error->message) : "";
+    if (state.firstError) {
+        std::string description = std::move(state.firstError->second);
         if (description.empty()) description = "unknown error";
-        const int line = error != nullptr && error->line > 0 ? error->line : xmlSAX2GetLineNumber(context.get());
-        return std::unexpected(invalidXML(line, std::move(description)));
+        return std::unexpected(invalidXML(state.firstError->first, std::move(description)));
     }
+    if (parsed != 0 || context->wellFormed == 0) return std::unexpected(invalidXML(xmlSAX2GetLineNumber(context.get()), "unknown error"));
     if (!state.foundCollection) return std::unexpected(CollectionReadError{"The file is not a Tarvo collection"});
     return CollectionFile{std::move(state.rootItems)};
 }

@@ -90,23 +90,24 @@ TEST(CollectionReader, RefusesWhatIsNotACollection) {
         {"<tarvo><inner><collection><documents><document location=\"a\"/></documents></collection></inner></tarvo>",
          "The file is not a Tarvo collection"},
         {"<t:tarvo xmlns:t=\"urn:t\"><collection/></t:tarvo>", "The file is not a Tarvo collection"},
-        {"<?xml version=\"1.0\"?>\n<tarvo>\n<collection>\n", "The file is not valid XML (line 4): "},
-        {"", "The file is not valid XML (line 1): "},
+        {"<?xml version=\"1.0\"?>\n<tarvo>\n<collection>\n",
+         "The file is not valid XML (line 4): Premature end of data in tag collection line 3"},
+        {"", "The file is not valid XML (line 1): Document is empty"},
         // A document type is refused before its entities are read.
         {"<?xml version=\"1.0\"?>\n<!DOCTYPE tarvo [<!ENTITY big \"bigbigbig\">]>\n"
          "<tarvo><collection><documents><document location=\"&big;\"/></documents></collection></tarvo>",
          "The file is not valid XML (line 2): A collection file has no document type declaration"},
         {"<!DOCTYPE tarvo SYSTEM \"http://127.0.0.1:9/x.dtd\"><tarvo><collection/></tarvo>",
          "The file is not valid XML (line 1): A collection file has no document type declaration"},
+        // The first fatal error is the one reported, and the parse stops there.
         {inCollection("<documents><document location=\"&undefined;\"/></documents>"),
-         "The file is not valid XML (line 2): "},
+         "The file is not valid XML (line 2): Entity 'undefined' not defined"},
+        {"<?xml version=\"1.0\"X?>\n<!DOCTYPE t [<!ENTITY e \"x\">]><tarvo/>",
+         "The file is not valid XML (line 1): Blank needed here"},
     };
     for (const auto& item : cases) {
         const std::string error = errorOf(item.text);
-        EXPECT_TRUE(error.starts_with(item.error)) << item.text << "\n" << error;
-        if (item.error.ends_with(": ")) {
-            EXPECT_GT(error.size(), item.error.size()) << error;
-        }
+        EXPECT_EQ(error, item.error) << item.text;
     }
 }
 
