@@ -7,6 +7,7 @@
 //   Final::MoveToolInteraction<Backend> mode;      // default-constructible, copyable
 //   mode.setViewController(view);
 //   auto p = mode.affineTransformViewToDocumentSpace(viewPoint);
+//   auto q = mode.affineTransformViewToDocumentSpaceAndSnap(viewXY, excluded, stationary);
 //   mode.reportSyncProblem("Stopped a drag, because its layer was removed.");
 //
 // HoverInteraction, SelectionInteraction, MarqueeInteraction,
@@ -16,15 +17,18 @@
 // HoverInteraction answers "nothing to show".
 //
 // Failure contract: a link whose target is gone makes the operation that
-// needs it throw std::bad_weak_ptr where it first locks it;
+// needs it throw std::bad_weak_ptr where it first locks it (the snapped
+// mapping locks the snapping and the view links before anything else);
 // reportSyncProblem never fails for a missing bus (it then only logs).
 
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/interaction/ControllerLinks.hpp"
 #include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
+#include "TarvoCore/graphics/interaction/SnappingController.hpp"
 #include "TarvoCore/graphics/interaction/SyncProblem.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 
+#include <span>
 #include <string>
 
 namespace TarvoCore::Graphics::Interaction::Base {
@@ -35,6 +39,8 @@ public:
     using Links = ControllerLinks<Backend, DocumentController>;
     using Key = Foundation::Hash::Key;
     using IndexPath = Foundation::Locator::IndexPath;
+    using IndexPathList = Foundation::Locator::IndexPathList;
+    using Vector2 = Foundation::Math::Vector::vec<double, 2>;
     using Vector3 = Foundation::Math::Vector::vec<double, 3>;
     using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
 
@@ -78,6 +84,18 @@ public:
     [[nodiscard]] Vector3 affineTransformViewToDocumentSpace(const Vector3& point) const {
         const auto view = viewController.lock();
         return Foundation::Math::Matrix::transformPoint(point, view->inverseViewMatrix);
+    }
+
+    // The view point (x, y, 0) mapped to the document and snapped there, with
+    // no moving points, leaving out the excluded paths and offering the
+    // stationary points as extra targets. The snapping controller keeps the
+    // result for its indicators.
+    [[nodiscard]] Vector2 affineTransformViewToDocumentSpaceAndSnap(const Vector2& point, const IndexPathList& excluded,
+                                                                   std::span<const Vector2> stationaryPoints) const {
+        const auto snapping = snappingController.lock();
+        const auto view = viewController.lock();
+        const Vector2 document = Foundation::Math::Matrix::transformPoint(point, view->inverseViewMatrix);
+        return snapping->snapAt(document, {}, excluded, stationaryPoints);
     }
 
     typename Links::Context context{};

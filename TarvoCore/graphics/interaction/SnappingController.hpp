@@ -8,6 +8,8 @@
 //   snapping->setSettingsController(settings); // and updateMetrics
 //   snapping->setDocumentController(document); // canvas items and the index
 //   snapping->dirty;                           // set by structural edits
+//   Point p = snapping->snapAt(q, {}, excluded, {});   // snapped, indicator kept
+//   SnappingResult r = snapping->query(q, movingAnchors, excluded, {});
 //
 // Insertions and deletions mark the index dirty, so the next query rebuilds
 // it once; a modification rebuilds only its subtree. A hidden layer adds
@@ -16,6 +18,15 @@
 // document's guides (its attachment's `guides`) join the guide items, each
 // bounded by the clip planes of the part of the page the include shows.
 //
+// A query searches around the point, or around each moving point in turn,
+// for the best candidate within `tolerance` (the lowest priority first, see
+// SnappingSearch.hpp), skipping the entries of excluded paths and of what
+// lies below them; the winner's displacement moves the query point. The
+// result, with the lines through the winner and the anchors aligned with
+// them, becomes the indicator result unless its priority is `None`. While
+// `indicatorVelocityLimit` is above zero, a snap that moved faster than it
+// (over at least a millisecond) clears the indicator, not the snap.
+//
 // Everything runs on the canvas's task queue except what `indicatorMutex`
 // guards: the indicator result and the hovered anchor, which the view copies
 // while drawing.
@@ -23,13 +34,16 @@
 // Failure contract: an expired document controller leaves the index empty
 // (`updateNodes`) or untouched (`updateSubtreeAt`); `updateMetrics` and the
 // document wiring throw std::bad_weak_ptr for an expired settings or
-// document controller.
+// document controller. Queries never throw for data: with nothing to snap
+// to they return the point unchanged with priority `None` and clear the
+// indicator.
 
 #include "TarvoCore/data/MessageController.hpp"
 #include "TarvoCore/foundation/WeakPtr.hpp"
 #include "TarvoCore/graphics/canvas/settings/SettingsController.hpp"
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 #include "TarvoCore/graphics/interaction/SnappingItem.hpp"
+#include "TarvoCore/graphics/interaction/SnappingSearch.hpp"
 
 #include <boost/signals2/connection.hpp>
 
@@ -38,6 +52,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <span>
 
 namespace TarvoCore::Graphics::Snapping {
 
@@ -47,9 +62,11 @@ public:
     using IndexPath = Foundation::Locator::IndexPath;
     using IndexPathList = Foundation::Locator::IndexPathList;
     using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
+    using Vector3 = Foundation::Math::Vector::vec<double, 3>;
+    using Clock = std::chrono::steady_clock;
 
     struct VelocityState {
-        std::chrono::steady_clock::time_point lastTime{};
+        Clock::time_point lastTime{};
         std::optional<Point> lastPoint{};
     };
 
@@ -96,6 +113,23 @@ public:
     void updateMetrics();
     void setVertexAxesPath(const std::optional<IndexPath>& path);
 
+    // The query point snapped (see `query`), after the indicator velocity
+    // limit for the distance from the previous snap's query point, which
+    // this point replaces.
+    [[nodiscard]] Point snapAt(const Point& point, std::span<const Point> movingPoints, const IndexPathList& excluded,
+                               std::span<const Point> extraPoints);
+    // The same for (x, y) alone; z comes back unchanged.
+    [[nodiscard]] Vector3 snapAt(const Vector3& point, const IndexPathList& excluded);
+    // The best snap of the point, or of the moving points that travel with
+    // it; stores the result as the indicator result, or clears that when
+    // nothing snapped or only the pixel grid did.
+    [[nodiscard]] SnappingResult query(const Point& point, std::span<const Point> movingPoints,
+                                       const IndexPathList& excluded, std::span<const Point> extraPoints);
+    // Clears the indicator result when the query point moved `distance`
+    // faster than the limit since the last call (at least 1 ms before).
+    void limitIndicatorVelocity(double distance) { limitIndicatorVelocity(distance, Clock::now()); }
+    void limitIndicatorVelocity(double distance, Clock::time_point now);
+
     // Forgets the indicator velocity state, then, under the indicator lock,
     // drops the indicator result and, when asked, the hovered anchor.
     void resetIndicators(bool hoverAnchorToo) {
@@ -138,6 +172,20 @@ public:
     std::optional<Point> hoverAnchor{};
 
 private:
+    // Walks the index in the order of a search: canvas edges, canvas axes,
+    // guides, boxes, aligned boxes, then (with path points) `pathStep` and
+    // the vertex axes; each switched off kind and each excluded entry is
+    // left out. `visit` takes an item and its priority.
+    template <typename Visit, typename PathStep>
+    void walkIndex(const Detail::ExcludedRoots& roots, Visit&& visit, PathStep&& pathStep) const;
+    void storeIndicator(const SnappingResult* result) {
+        std::scoped_lock lock(indicatorMutex);
+        if (result != nullptr && result->priority != SnappingPriority::None) {
+            indicatorResult = *result;
+        } else {
+            indicatorResult.reset();
+        }
+    }
     void clearIndex() noexcept {
         guideItems.clear();
         boxItems.clear();
@@ -429,6 +477,139 @@ void SnappingController<Backend, DocumentController>::updateSubtree(const Node& 
         ++path.back();
     }
     path.pop_back();
+}
+
+template <typename Backend, typename DocumentController>
+template <typename Visit, typename PathStep>
+void SnappingController<Backend, DocumentController>::walkIndex(const Detail::ExcludedRoots& roots, Visit&& visit,
+                                                                PathStep&& pathStep) const {
+    const auto walk = [&](const SnappingItems& items, SnappingPriority priority) {
+        for (const auto& [key, item] : items) {
+            if (roots.empty() || !roots.contains(key)) {
+                visit(item, priority);
+            }
+        }
+    };
+    if (snapToCanvasEdges) {
+        for (const SnappingItem& item : canvasEdges) {
+            visit(item, SnappingPriority::CanvasEdge);
+        }
+    }
+    if (snapToCanvasCenter) {
+        for (const SnappingItem& item : canvasAxes) {
+            visit(item, SnappingPriority::CanvasCenter);
+        }
+    }
+    if (snapToGuides) {
+        walk(guideItems, SnappingPriority::Guide);
+    }
+    if (snapToBoundingBoxes) {
+        walk(boxItems, SnappingPriority::BoundingBox);
+        walk(alignedBoxItems, SnappingPriority::BoundingBox);
+    }
+    if (snapToPathPoints) {
+        pathStep();
+        walk(vertexAxisItems, SnappingPriority::PathPoint);
+    }
+}
+
+template <typename Backend, typename DocumentController>
+SnappingResult SnappingController<Backend, DocumentController>::query(const Point& point,
+                                                                      std::span<const Point> movingPoints,
+                                                                      const IndexPathList& excluded,
+                                                                      std::span<const Point> extraPoints) {
+    if (dirty) {
+        updateNodes();
+    }
+    SnappingResult result{.point = point};
+    const Detail::ExcludedRoots roots(excluded);
+    const std::span<const Point> searched = movingPoints.empty() ? std::span<const Point>(&point, 1) : movingPoints;
+    // Written so that NaN gives the lower bound.
+    const double searchTolerance = tolerance >= 1.0 / 32.0 ? tolerance : 1.0 / 32.0;
+
+    std::optional<Detail::Candidate> best;
+    Detail::Search winner;
+    for (const Point& q : searched) {
+        Detail::Search search{.point = q,
+                              .tolerance = searchTolerance,
+                              .pixelSnappingWidth = pixelSnappingWidth,
+                              .pixelSnappingHeight = pixelSnappingHeight};
+        walkIndex(
+            roots, [&](const SnappingItem& item, SnappingPriority priority) { search.gatherItem(item, priority); },
+            [&] {
+                for (const auto& [key, vertex] : pathPoints) {
+                    if (roots.empty() || !roots.contains(key)) {
+                        search.addPoint(vertex, SnappingPriority::PathPoint);
+                    }
+                }
+                for (const Point& extra : extraPoints) {
+                    search.addPoint(extra, SnappingPriority::PathPoint);
+                }
+            });
+        search.intersectLines();
+        search.projectOrSnapToGrid();
+        const std::optional<Detail::Candidate> candidate = search.best();
+        if (candidate && (!best || Detail::isBetter(*candidate, *best))) {
+            best = candidate;
+            winner = std::move(search);
+        }
+    }
+    if (!best) {
+        storeIndicator(nullptr);
+        return result;
+    }
+
+    result.point = point + (best->point - winner.point);
+    result.target = best->point;
+    result.priority = best->priority;
+    const double epsilon = Detail::clipEpsilon(best->point, winner.tolerance);
+    result.lines = Detail::linesThrough(winner, best->point, epsilon);
+    result.anchors.push_back(best->point);
+    // Without lines no anchor can be aligned.
+    if (!result.lines.empty()) {
+        const Detail::AlignedAnchors aligned{.result = &result, .epsilon = epsilon};
+        walkIndex(
+            roots, [&](const SnappingItem& item, SnappingPriority) { aligned(item); }, [] {});
+    }
+    storeIndicator(&result);
+    return result;
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::limitIndicatorVelocity(double distance, Clock::time_point now) {
+    if (!velocityState) {
+        velocityState = VelocityState{.lastTime = now};
+    }
+    if (indicatorVelocityLimit > 0.0) {
+        const double seconds =
+            static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - velocityState->lastTime).count()) /
+            1e9;
+        if (seconds >= 0.001 && distance / seconds > indicatorVelocityLimit) {
+            std::scoped_lock lock(indicatorMutex);
+            indicatorResult.reset();
+        }
+    }
+    velocityState->lastTime = now;
+}
+
+template <typename Backend, typename DocumentController>
+Point SnappingController<Backend, DocumentController>::snapAt(const Point& point, std::span<const Point> movingPoints,
+                                                              const IndexPathList& excluded,
+                                                              std::span<const Point> extraPoints) {
+    const SnappingResult result = query(point, movingPoints, excluded, extraPoints);
+    const double distance = velocityState && velocityState->lastPoint
+                                ? Foundation::Math::Vector::length(point - *velocityState->lastPoint)
+                                : 0.0;
+    limitIndicatorVelocity(distance);
+    velocityState->lastPoint = point;
+    return result.point;
+}
+
+template <typename Backend, typename DocumentController>
+auto SnappingController<Backend, DocumentController>::snapAt(const Vector3& point, const IndexPathList& excluded)
+    -> Vector3 {
+    const Point snapped = snapAt(Point{{point[0], point[1]}}, {}, excluded, {});
+    return Vector3{{snapped[0], snapped[1], point[2]}};
 }
 
 } // namespace TarvoCore::Graphics::Snapping

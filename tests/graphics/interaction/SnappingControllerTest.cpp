@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -14,6 +17,10 @@ using namespace TarvoTest;
 using Graphics::Settings::SettingsController;
 using Graphics::Snapping::Point;
 using Graphics::Snapping::SnappingItem;
+using Graphics::Snapping::SnappingItems;
+using Graphics::Snapping::SnappingLine;
+using Graphics::Snapping::SnappingPriority;
+using Graphics::Snapping::SnappingResult;
 using Snapping = Graphics::Snapping::SnappingController<Backend, FakeDocumentController>;
 using Graphics::Message::ChangeAction;
 using Graphics::Message::MessageController;
@@ -258,6 +265,229 @@ TEST_F(SnappingControllerTest, EraseSubtreeTakesThePathAndWhatLiesInside) {
     EXPECT_EQ(points.count({0, 3}), 1u);
     Graphics::Snapping::Detail::eraseSubtree(points, IndexPath{});
     EXPECT_TRUE(points.empty());
+}
+
+TEST_F(SnappingControllerTest, AQueryRebuildsADirtyIndexAndSkipsExcludedPathPoints) {
+    controller->insertPageLayerAt({0, 4}, makeLayer("N"));
+    place();
+    ASSERT_TRUE(snapping->dirty);
+    // The path at (0, 1) has the vertex (10, 10), where the grid guide's line
+    // x = 10 also crosses the top edge of the rectangle at (0, 0).
+    const Point near{{10.5, 9.0}};
+    SnappingResult result = snapping->query(near, {}, {}, {});
+    EXPECT_FALSE(snapping->dirty);
+    EXPECT_EQ(result.point, (Point{{10.0, 10.0}}));
+    EXPECT_EQ(result.priority, SnappingPriority::PathPoint);
+
+    result = snapping->query(near, {}, IndexPathList{{0, 1}}, {});
+    EXPECT_EQ(result.point, (Point{{10.0, 10.0}}));
+    EXPECT_EQ(result.priority, SnappingPriority::Guide);
+
+    // A nearer extra point wins among the path points.
+    const std::array<Point, 1> extra{Point{{11.0, 9.0}}};
+    EXPECT_EQ(snapping->snapAt(near, {}, {}, extra), (Point{{11.0, 9.0}}));
+}
+
+// Queries over an index filled by hand, without a document controller.
+class SnappingQueries : public ::testing::Test {
+protected:
+    static void addBox(SnappingItems& items, const IndexPath& key, std::array<Point, 4> corners) {
+        auto [edges, axes] = Graphics::Snapping::Detail::snappingBox(corners);
+        for (const auto* list : {&edges, &axes}) {
+            for (const SnappingItem& item : *list) {
+                items.emplace(key, item);
+            }
+        }
+    }
+    static void expectLines(const std::vector<SnappingLine>& lines, const std::vector<SnappingLine>& expected) {
+        ASSERT_EQ(lines.size(), expected.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].point, expected[i].point) << i;
+            EXPECT_EQ(lines[i].direction, expected[i].direction) << i;
+        }
+    }
+    void storeSomeIndicator() {
+        snapping.indicatorResult = SnappingResult{.point = {{1.0, 1.0}}, .priority = SnappingPriority::Guide};
+    }
+
+    Snapping snapping;
+};
+
+TEST_F(SnappingQueries, PriorityDecidesBeforeDistance) {
+    snapping.updateCanvas({{800.0, 600.0}});
+    snapping.guideItems.emplace(IndexPath{0, 0}, SnappingItem{.point = {{5.0, 0.0}}, .direction = {{0.0, 1.0}}});
+    // 3 from the left canvas edge, 2 from the guide.
+    const SnappingResult result = snapping.query({{3.0, 100.0}}, {}, {}, {});
+    EXPECT_EQ(result.point, (Point{{0.0, 100.0}}));
+    EXPECT_EQ(result.target, (Point{{0.0, 100.0}}));
+    EXPECT_EQ(result.priority, SnappingPriority::CanvasEdge);
+    expectLines(result.lines, {{.point = {{0.0, 600.0}}, .direction = {{0.0, -300.0}}}});
+    // The snapped point, then the canvas corners and the edge's midpoint on that line.
+    EXPECT_EQ(result.anchors,
+              (std::vector<Point>{{{0.0, 100.0}}, {{0.0, 0.0}}, {{0.0, 600.0}}, {{0.0, 300.0}}}));
+    ASSERT_TRUE(snapping.indicatorResult);
+    EXPECT_EQ(snapping.indicatorResult->point, (Point{{0.0, 100.0}}));
+    EXPECT_EQ(snapping.indicatorResult->anchors.size(), 4u);
+}
+
+TEST_F(SnappingQueries, AGuideCrossingABoxEdge) {
+    snapping.guideItems.emplace(IndexPath{0, 0}, SnappingItem{.point = {{0.0, 30.0}}, .direction = {{1.0, 0.0}}});
+    addBox(snapping.boxItems, {0, 1}, {Point{{100.0, 0.0}}, Point{{200.0, 0.0}}, Point{{200.0, 100.0}}, Point{{100.0, 100.0}}});
+    const SnappingResult result = snapping.query({{102.0, 31.0}}, {}, {}, {});
+    EXPECT_EQ(result.point, (Point{{100.0, 30.0}}));
+    EXPECT_EQ(result.priority, SnappingPriority::Guide);
+    expectLines(result.lines, {{.point = {{0.0, 30.0}}, .direction = {{1.0, 0.0}}},
+                               {.point = {{100.0, 100.0}}, .direction = {{0.0, -50.0}}}});
+    EXPECT_EQ(result.anchors,
+              (std::vector<Point>{{{100.0, 30.0}}, {{100.0, 0.0}}, {{100.0, 100.0}}, {{100.0, 50.0}}}));
+}
+
+TEST_F(SnappingQueries, AnAnchorBeatsACloserProjection) {
+    snapping.guideItems.emplace(IndexPath{0},
+                                SnappingItem{.point = {}, .direction = {{1.0, 0.0}}, .anchors = {{{10.0, 0.0}}}});
+    const SnappingResult result = snapping.query({{7.0, 1.0}}, {}, {}, {});
+    EXPECT_EQ(result.point, (Point{{10.0, 0.0}}));
+    EXPECT_EQ(result.priority, SnappingPriority::Guide);
+}
+
+TEST_F(SnappingQueries, WithEverySwitchOffOnlyThePixelGridSnaps) {
+    snapping.updateCanvas({{800.0, 600.0}});
+    addBox(snapping.boxItems, {0, 0}, {Point{{10.0, 0.0}}, Point{{20.0, 0.0}}, Point{{20.0, 10.0}}, Point{{10.0, 10.0}}});
+    snapping.snapToCanvasEdges = snapping.snapToCanvasCenter = snapping.snapToPathPoints = snapping.snapToGuides =
+        snapping.snapToBoundingBoxes = false;
+    snapping.pixelSnappingWidth = 10.0;
+    snapping.pixelSnappingHeight = 4.0;
+    storeSomeIndicator();
+    const SnappingResult result = snapping.query({{14.0, 7.0}}, {}, {}, {});
+    EXPECT_EQ(result.point, (Point{{10.0, 8.0}}));
+    EXPECT_EQ(result.target, (Point{{10.0, 8.0}}));
+    EXPECT_EQ(result.priority, SnappingPriority::None);
+    EXPECT_FALSE(snapping.indicatorResult);
+}
+
+TEST_F(SnappingQueries, NothingToSnapToGivesThePointBack) {
+    struct Case {
+        const char* name;
+        bool expiredDocument;
+        bool switchesOff;
+    };
+    for (const Case& c : {Case{"empty index", false, false}, Case{"expired document controller", true, false},
+                          Case{"every switch off", false, true}}) {
+        Snapping local;
+        if (c.expiredDocument) {
+            auto gone = std::make_shared<FakeDocumentController>();
+            local.documentController = gone;
+            gone.reset();
+            local.dirty = true;
+        }
+        if (c.switchesOff) {
+            local.updateCanvas({{800.0, 600.0}});
+            local.snapToCanvasEdges = local.snapToCanvasCenter = local.snapToPathPoints = local.snapToGuides =
+                local.snapToBoundingBoxes = false;
+        }
+        local.indicatorResult = SnappingResult{.priority = SnappingPriority::Guide};
+        const std::array<Point, 1> extra{Point{{1.0, 100.0}}};
+        const SnappingResult result = local.query({{0.0, 100.0}}, {}, {}, c.switchesOff ? extra : std::span<const Point>{});
+        EXPECT_EQ(result.point, (Point{{0.0, 100.0}})) << c.name;
+        EXPECT_FALSE(result.target) << c.name;
+        EXPECT_EQ(result.priority, SnappingPriority::None) << c.name;
+        EXPECT_TRUE(result.lines.empty() && result.anchors.empty()) << c.name;
+        EXPECT_FALSE(local.indicatorResult) << c.name;
+    }
+}
+
+TEST_F(SnappingQueries, TheWinningMovingPointsDisplacementMovesTheQueryPoint) {
+    snapping.updateCanvas({{800.0, 600.0}});
+    const Point a{{3.0, 200.0}};   // 3 from the left edge
+    const Point b{{100.0, 2.0}};   // 2 from the top edge
+    const Point c{{200.0, 2.0}};   // as near as b
+    struct Case {
+        std::vector<Point> moving;
+        Point target;
+    };
+    for (const Case& k : {Case{{a, b, c}, {{100.0, 0.0}}}, Case{{a, c, b}, {{200.0, 0.0}}}}) {
+        const SnappingResult result = snapping.query({{10.0, 10.0}}, k.moving, {}, {});
+        EXPECT_EQ(result.point, (Point{{10.0, 8.0}}));
+        EXPECT_EQ(result.target, k.target);
+        EXPECT_EQ(result.priority, SnappingPriority::CanvasEdge);
+    }
+}
+
+TEST_F(SnappingQueries, AnExcludedGroupHidesItsDescendantsAndTheirAnchors) {
+    snapping.guideItems.emplace(IndexPath{0, 1}, SnappingItem{.point = {}, .direction = {{1.0, 0.0}}});
+    addBox(snapping.boxItems, {0, 3, 0}, {Point{{100.0, 0.0}}, Point{{200.0, 0.0}}, Point{{200.0, 100.0}}, Point{{100.0, 100.0}}});
+    addBox(snapping.boxItems, {0, 4}, {Point{{300.0, 0.0}}, Point{{400.0, 0.0}}, Point{{400.0, 50.0}}, Point{{300.0, 50.0}}});
+    const Point query{{150.0, 2.0}};
+
+    // Included: the guide crosses the box's vertical centre line at (150, 0).
+    SnappingResult result = snapping.query(query, {}, {}, {});
+    EXPECT_EQ(result.point, (Point{{150.0, 0.0}}));
+    EXPECT_EQ(result.priority, SnappingPriority::Guide);
+    expectLines(result.lines, {{.point = {}, .direction = {{1.0, 0.0}}},
+                               {.point = {{100.0, 0.0}}, .direction = {{50.0, 0.0}}},
+                               {.point = {{150.0, 50.0}}, .direction = {{0.0, 50.0}}},
+                               {.point = {{300.0, 0.0}}, .direction = {{50.0, 0.0}}}});
+    EXPECT_EQ(result.anchors, (std::vector<Point>{{{150.0, 0.0}}, {{100.0, 0.0}}, {{200.0, 0.0}}, {{150.0, 100.0}},
+                                                  {{150.0, 50.0}}, {{300.0, 0.0}}, {{350.0, 0.0}}, {{400.0, 0.0}}}));
+
+    // Excluded (twice, and below itself): only the guide's projection is left.
+    result = snapping.query(query, {}, IndexPathList{{0, 3, 0}, {0, 3}, {0, 3}}, {});
+    EXPECT_EQ(result.point, (Point{{150.0, 0.0}}));
+    expectLines(result.lines, {{.point = {}, .direction = {{1.0, 0.0}}},
+                               {.point = {{300.0, 0.0}}, .direction = {{50.0, 0.0}}}});
+    EXPECT_EQ(result.anchors, (std::vector<Point>{{{150.0, 0.0}}, {{300.0, 0.0}}, {{350.0, 0.0}}, {{400.0, 0.0}}}));
+}
+
+TEST_F(SnappingQueries, TheIndicatorVelocityLimit) {
+    using std::chrono::microseconds;
+    struct Case {
+        double limit;
+        double distance;
+        microseconds apart;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {500.0, 10.0, microseconds{10'000}, true},  // 1,000 units a second
+        {500.0, 4.0, microseconds{10'000}, false},  // 400
+        {0.0, 10.0, microseconds{10'000}, false},   // no limit
+        {500.0, 10.0, microseconds{900}, false},    // under a millisecond
+        {500.0, 10.0, microseconds{1'000}, true},
+        {500.0, 10.0, microseconds{-5'000}, false}, // a clock going back
+    };
+    const Snapping::Clock::time_point start = Snapping::Clock::time_point{} + std::chrono::hours{1};
+    for (const Case& c : cases) {
+        Snapping local;
+        local.indicatorVelocityLimit = c.limit;
+        local.indicatorResult = SnappingResult{};
+        local.limitIndicatorVelocity(100.0, start); // the first call only starts the clock
+        ASSERT_TRUE(local.velocityState);
+        EXPECT_TRUE(local.indicatorResult);
+        EXPECT_FALSE(local.velocityState->lastPoint);
+        local.limitIndicatorVelocity(c.distance, start + c.apart);
+        EXPECT_EQ(!local.indicatorResult, c.cleared) << c.apart.count();
+        EXPECT_EQ(local.velocityState->lastTime, start + c.apart);
+    }
+}
+
+TEST_F(SnappingQueries, SnapsMeasureTheirSpeedFromThePreviousQueryPoint) {
+    snapping.updateCanvas({{20000.0, 20000.0}});
+    snapping.indicatorVelocityLimit = 500.0;
+    EXPECT_EQ(snapping.snapAt(Point{{2.0, 5000.0}}, {}, {}, {}), (Point{{0.0, 5000.0}}));
+    EXPECT_TRUE(snapping.indicatorResult);
+    EXPECT_EQ(snapping.velocityState->lastPoint, (Point{{2.0, 5000.0}}));
+
+    // 10,000 units in about 10 ms: it still snaps, but shows no indicator.
+    snapping.velocityState->lastTime -= std::chrono::milliseconds{10};
+    EXPECT_EQ(snapping.snapAt(Point{{2.0, 15000.0}}, {}, {}, {}), (Point{{0.0, 15000.0}}));
+    EXPECT_FALSE(snapping.indicatorResult);
+    EXPECT_EQ(snapping.velocityState->lastPoint, (Point{{2.0, 15000.0}}));
+
+    // One unit in an hour shows it again; the three-component form keeps z.
+    snapping.velocityState->lastTime -= std::chrono::hours{1};
+    using Vector3 = Snapping::Vector3;
+    EXPECT_EQ(snapping.snapAt(Vector3{{2.0, 15001.0, 7.0}}, IndexPathList{}), (Vector3{{0.0, 15001.0, 7.0}}));
+    ASSERT_TRUE(snapping.indicatorResult);
+    EXPECT_EQ(snapping.indicatorResult->point, (Point{{0.0, 15001.0}}));
 }
 
 } // namespace

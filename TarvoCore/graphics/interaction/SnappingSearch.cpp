@@ -1,0 +1,267 @@
+#include "TarvoCore/graphics/interaction/SnappingSearch.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace TarvoCore::Graphics::Snapping::Detail {
+
+namespace {
+
+using Foundation::Math::Vector::cross;
+using Foundation::Math::Vector::dot;
+using Foundation::Math::Vector::length;
+using Foundation::Math::Vector::lengthSquared;
+
+// Whether a squared length or a cross product is too small to divide by in
+// a line intersection: |a| < 2^-24 + |a|·2^-50.
+[[nodiscard]] bool isNearlyZeroForIntersection(double a) noexcept {
+    const double magnitude = std::abs(a);
+    return magnitude < 0x1p-24 + magnitude * 0x1p-50;
+}
+
+// The integers lo..hi of a band, when there are at most `limit` of them.
+struct Band {
+    double lo = 0.0;
+    double hi = -1.0;
+};
+[[nodiscard]] std::optional<Band> bandOf(double lo, double hi, std::size_t limit) noexcept {
+    // Written so that NaN and infinite bounds give no band.
+    if (!(hi >= lo) || !(hi - lo < static_cast<double>(limit))) {
+        return std::nullopt;
+    }
+    return Band{lo, hi};
+}
+
+} // namespace
+
+bool isBetter(const Candidate& a, const Candidate& b) noexcept {
+    if (a.priority != b.priority) {
+        return a.priority < b.priority;
+    }
+    if (a.onGrid != b.onGrid) {
+        return !a.onGrid;
+    }
+    if (a.kind != b.kind) {
+        return a.kind < b.kind;
+    }
+    return a.distance < b.distance;
+}
+
+double clipEpsilon(const Point& q, double tolerance) noexcept {
+    return std::max({1.0, std::abs(q[0]), std::abs(q[1]), tolerance}) * 1e-9;
+}
+
+bool passesBounds(const Point& q, const std::vector<ClipPlane>& bounds, double epsilon) noexcept {
+    return std::all_of(bounds.begin(), bounds.end(),
+                       [&](const ClipPlane& plane) { return dot(q - plane.point, plane.normal) >= -epsilon; });
+}
+
+double lineDistance(const Point& q, const Point& point, const Point& direction) noexcept {
+    if (isNearlyZero(lengthSquared(direction))) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const Point offset = q - point;
+    return std::abs(offset[1] * direction[0] - offset[0] * direction[1]) / length(direction);
+}
+
+void Search::gatherItem(const SnappingItem& item, SnappingPriority priority) {
+    const Point& d = item.direction;
+    if (isNearlyZero(lengthSquared(d))) {
+        return;
+    }
+    const double period = item.period.value_or(0.0);
+    if (!(period >= minGridSpacing)) {
+        if (!(lineDistance(point, item.point, d) <= tolerance)) {
+            return;
+        }
+        candidateLines.push_back(CandidateLine{item.point, d, priority, &item});
+    } else {
+        const Point normal{{-d[1], d[0]}};
+        const double normalLength = length(normal);
+        const Point n = isNearlyZero(normalLength) ? Point{} : normal / normalLength;
+        const double m = dot(point - item.point, n);
+        const auto band =
+            bandOf(std::ceil((m - tolerance) / period), std::floor((m + tolerance) / period), maxGridLines);
+        if (!band) {
+            return;
+        }
+        for (double k = band->lo; k <= band->hi; k += 1.0) {
+            candidateLines.push_back(CandidateLine{item.point + n * (k * period), d, priority, &item});
+        }
+    }
+    for (const Point& anchor : item.anchors) {
+        if (!passesBounds(anchor, item.bounds, clipEpsilon(anchor, tolerance))) {
+            continue;
+        }
+        const double distance = length(anchor - point);
+        if (distance <= tolerance) {
+            candidates.push_back(Candidate{anchor, priority, false, 0, distance});
+        }
+    }
+}
+
+void Search::addPoint(const Point& p, SnappingPriority priority) {
+    const double distance = length(p - point);
+    if (distance <= tolerance) {
+        candidates.push_back(Candidate{p, priority, false, 0, distance});
+    }
+}
+
+void Search::intersectLines() {
+    for (std::size_t i = 0; i < candidateLines.size(); ++i) {
+        const CandidateLine& a = candidateLines[i];
+        if (isNearlyZeroForIntersection(lengthSquared(a.direction))) {
+            continue;
+        }
+        for (std::size_t j = i + 1; j < candidateLines.size(); ++j) {
+            const CandidateLine& b = candidateLines[j];
+            if (isNearlyZeroForIntersection(lengthSquared(b.direction))) {
+                continue;
+            }
+            const double c = b.direction[0] * a.direction[1] - b.direction[1] * a.direction[0];
+            if (isNearlyZeroForIntersection(c)) {
+                continue;
+            }
+            // a.point + t·a.direction lies on b: t = ((b.point − a.point) × b.direction) / (a.direction × b.direction).
+            const double t = cross(b.point - a.point, b.direction) / -c;
+            const Point x = a.point + a.direction * t;
+            const double epsilon = clipEpsilon(x, tolerance);
+            if (!passesBounds(x, a.item->bounds, epsilon) || !passesBounds(x, b.item->bounds, epsilon)) {
+                continue;
+            }
+            const double distance = length(x - point);
+            if (distance <= tolerance) {
+                candidates.push_back(Candidate{x, std::min(a.priority, b.priority), false, 0, distance});
+            }
+        }
+    }
+}
+
+void Search::intersectGrid(const CandidateLine& line, std::optional<double> spacing, unsigned axis) {
+    if (!spacing || !(*spacing >= minGridSpacing) || axis > 1 || isNearlyZero(line.direction[axis])) {
+        return;
+    }
+    const double g = *spacing;
+    const unsigned other = 1 - axis;
+    const double c = point[axis];
+    const auto band = bandOf(std::floor((c - tolerance) / g), std::ceil((c + tolerance) / g), maxGridLines);
+    if (!band) {
+        return;
+    }
+    for (double j = band->lo; j <= band->hi; j += 1.0) {
+        const double at = j * g;
+        const double t = (at - line.point[axis]) / line.direction[axis];
+        Point x{};
+        x[axis] = at;
+        x[other] = line.point[other] + t * line.direction[other];
+        if (!passesBounds(x, line.item->bounds, clipEpsilon(x, tolerance))) {
+            continue;
+        }
+        candidates.push_back(Candidate{x, line.priority, true, 0, length(x - point)});
+    }
+}
+
+void Search::projectOrSnapToGrid() {
+    if (!pixelSnappingWidth && !pixelSnappingHeight) {
+        for (const CandidateLine& line : candidateLines) {
+            const double squared = lengthSquared(line.direction);
+            if (isNearlyZero(squared)) {
+                continue;
+            }
+            const Point foot = line.point + line.direction * (dot(point - line.point, line.direction) / squared);
+            if (!passesBounds(foot, line.item->bounds, clipEpsilon(foot, tolerance))) {
+                continue;
+            }
+            const double distance = length(foot - point);
+            if (distance <= tolerance) {
+                candidates.push_back(Candidate{foot, line.priority, false, 1, distance});
+            }
+        }
+        return;
+    }
+    for (const CandidateLine& line : candidateLines) {
+        intersectGrid(line, pixelSnappingWidth, 0);
+        intersectGrid(line, pixelSnappingHeight, 1);
+    }
+    Point grid = point;
+    if (pixelSnappingWidth) {
+        grid[0] = std::round(point[0] / *pixelSnappingWidth) * *pixelSnappingWidth;
+    }
+    if (pixelSnappingHeight) {
+        grid[1] = std::round(point[1] / *pixelSnappingHeight) * *pixelSnappingHeight;
+    }
+    candidates.push_back(Candidate{grid, SnappingPriority::None, true, 0, length(grid - point)});
+}
+
+std::optional<Candidate> Search::best() const {
+    if (candidates.empty()) {
+        return std::nullopt;
+    }
+    const Candidate* winner = &candidates.front();
+    for (const Candidate& candidate : candidates) {
+        if (isBetter(candidate, *winner)) {
+            winner = &candidate;
+        }
+    }
+    return *winner;
+}
+
+ExcludedRoots::ExcludedRoots(const Foundation::Locator::IndexPathList& excluded) {
+    std::vector<Foundation::Locator::IndexPath> sorted(excluded.begin(), excluded.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (auto& path : sorted) {
+        if (!roots.empty()) {
+            const auto& last = roots.back();
+            const bool inside = last.size() <= path.size() && std::equal(last.begin(), last.end(), path.begin());
+            if (inside) {
+                continue; // the same path, or one below the last root
+            }
+        }
+        roots.push_back(std::move(path));
+    }
+}
+
+bool ExcludedRoots::contains(const Foundation::Locator::IndexPath& key) const noexcept {
+    // The roots are sorted and none lies inside another, so only the last
+    // root not greater than the key can hold it.
+    const auto after = std::upper_bound(roots.begin(), roots.end(), key);
+    if (after == roots.begin()) {
+        return false;
+    }
+    const auto& root = *std::prev(after);
+    return root.size() <= key.size() && std::equal(root.begin(), root.end(), key.begin());
+}
+
+std::vector<SnappingLine> linesThrough(const Search& search, const Point& target, double epsilon) {
+    std::vector<SnappingLine> lines;
+    for (const CandidateLine& line : search.candidateLines) {
+        if (lineDistance(target, line.point, line.direction) <= epsilon &&
+            passesBounds(target, line.item->bounds, epsilon)) {
+            lines.push_back(SnappingLine{line.point, line.direction});
+        }
+    }
+    return lines;
+}
+
+void AlignedAnchors::operator()(const SnappingItem& item) const {
+    for (const Point& anchor : item.anchors) {
+        if (!passesBounds(anchor, item.bounds, epsilon)) {
+            continue;
+        }
+        const bool aligned = std::any_of(result->lines.begin(), result->lines.end(), [&](const SnappingLine& line) {
+            return lineDistance(anchor, line.point, line.direction) <= epsilon;
+        });
+        if (!aligned) {
+            continue;
+        }
+        const bool known = std::any_of(result->anchors.begin(), result->anchors.end(),
+                                       [&](const Point& other) { return length(other - anchor) <= epsilon; });
+        if (!known) {
+            result->anchors.push_back(anchor);
+        }
+    }
+}
+
+} // namespace TarvoCore::Graphics::Snapping::Detail
