@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -115,6 +116,76 @@ TEST(CanvasWiringTest, ModesMapViewPointsThroughTheView) {
     mode.setViewController(canvas.view);
     mode.setViewController(other);
     EXPECT_EQ(mode.viewController.tryLock(), other);
+}
+
+TEST(CanvasWiringTest, SnappedMappingSnapsTheDocumentPoint) {
+    Canvas canvas;
+    Data::Document document = makeDocument({{makeLayer("A"), makeLayer("B")}});
+    document.size = {{640.0, 480.0}};
+    canvas.document->setDocument(std::move(document));
+    const auto place = [&](const IndexPath& path, double x, double y, double side) {
+        auto& node = *const_cast<FakeNode*>(Interaction::nodeAt(*canvas.document, path));
+        node.modelMatrix = Matrix4::identity();
+        node.modelMatrix(0, 0) = node.modelMatrix(1, 1) = side;
+        node.modelMatrix(3, 0) = x;
+        node.modelMatrix(3, 1) = y;
+    };
+    place({0, 0}, 100.0, 100.0, 50.0);
+    place({0, 1}, 400.0, 300.0, 20.0);
+    canvas.snapping->updateNodes();
+    using Vector2 = Snapping::Point;
+    const Mode& mode = canvas.mode();
+
+    // Identity view, no line or point within 4 units (the nearest is A's
+    // centre line y = 125): the point comes back unchanged.
+    EXPECT_EQ(mode.affineTransformViewToDocumentSpaceAndSnap({{300.0, 120.0}}, {}, {}), (Vector2{{300.0, 120.0}}));
+    EXPECT_FALSE(canvas.snapping->indicatorResult);
+
+    // No exclusions and no stationary points: everything the index holds.
+    EXPECT_EQ(mode.affineTransformViewToDocumentSpaceAndSnap({{2.0, 300.0}}, {}, {}), (Vector2{{0.0, 300.0}}));
+    ASSERT_TRUE(canvas.snapping->indicatorResult);
+    EXPECT_EQ(canvas.snapping->indicatorResult->priority, Snapping::SnappingPriority::CanvasEdge);
+    EXPECT_EQ(mode.affineTransformViewToDocumentSpaceAndSnap({{151.0, 152.0}}, {}, {}), (Vector2{{150.0, 150.0}}));
+
+    // The excluded layer's corner is gone; a stationary point is a target.
+    EXPECT_EQ(mode.affineTransformViewToDocumentSpaceAndSnap({{151.0, 152.0}}, IndexPathList{{0, 0}}, {}),
+              (Vector2{{151.0, 152.0}}));
+    const std::array<Vector2, 1> stationary{Vector2{{152.0, 153.0}}};
+    EXPECT_EQ(mode.affineTransformViewToDocumentSpaceAndSnap({{151.0, 152.0}}, IndexPathList{{0, 0}}, stationary),
+              (Vector2{{152.0, 153.0}}));
+    EXPECT_EQ(canvas.snapping->indicatorResult->priority, Snapping::SnappingPriority::PathPoint);
+
+    // A z row that is not zero: x and y as for z = 0, unlike the plain mapping of z = 3.
+    Matrix4 m = Matrix4::identity();
+    m(0, 0) = m(1, 1) = 0.5;
+    m(2, 0) = 5.0;
+    m(2, 1) = 7.0;
+    m(3, 0) = 10.0;
+    m(3, 1) = 20.0;
+    canvas.view->inverseViewMatrix = m;
+    EXPECT_EQ(mode.affineTransformViewToDocumentSpaceAndSnap({{100.0, 50.0}}, {}, {}), (Vector2{{60.0, 45.0}}));
+    EXPECT_EQ(mode.affineTransformViewToDocumentSpace({{100.0, 50.0, 3.0}}), (Vector3{{75.0, 66.0, 3.0}}));
+}
+
+TEST(CanvasWiringTest, SnappedMappingNeedsItsSnappingAndViewLinks) {
+    Canvas canvas;
+    canvas.snapping->indicatorResult = Snapping::SnappingResult{.priority = Snapping::SnappingPriority::Guide};
+    const Interaction::Final::MoveToolInteraction<Backend, FakeDocumentController> unlinked;
+    EXPECT_THROW(static_cast<void>(unlinked.affineTransformViewToDocumentSpaceAndSnap({{0.0, 0.0}}, {}, {})),
+                 std::bad_weak_ptr);
+
+    // Without the view nothing is snapped: the indicator and the speed record stay.
+    Interaction::Final::EyedropperInteraction<Backend, FakeDocumentController> snappingOnly;
+    snappingOnly.setSnappingController(canvas.snapping);
+    EXPECT_THROW(static_cast<void>(snappingOnly.affineTransformViewToDocumentSpaceAndSnap({{0.0, 0.0}}, {}, {})),
+                 std::bad_weak_ptr);
+    EXPECT_TRUE(canvas.snapping->indicatorResult);
+    EXPECT_FALSE(canvas.snapping->velocityState);
+
+    Interaction::Final::EyedropperInteraction<Backend, FakeDocumentController> viewOnly;
+    viewOnly.setViewController(canvas.view);
+    EXPECT_THROW(static_cast<void>(viewOnly.affineTransformViewToDocumentSpaceAndSnap({{0.0, 0.0}}, {}, {})),
+                 std::bad_weak_ptr);
 }
 
 TEST(CanvasWiringTest, SyncProblemsAreLoggedAndSentWhileTheBusLives) {
