@@ -172,12 +172,11 @@ public:
     std::optional<Point> hoverAnchor{};
 
 private:
-    // Walks the index in the order of a search: canvas edges, canvas axes,
-    // guides, boxes, aligned boxes, then (with path points) `pathStep` and
-    // the vertex axes; each switched off kind and each excluded entry is
-    // left out. `visit` takes an item and its priority.
-    template <typename Visit, typename PathStep>
-    void walkIndex(const Detail::ExcludedRoots& roots, Visit&& visit, PathStep&& pathStep) const;
+    // The index entries a query looks at, in the order of a search: canvas
+    // edges, canvas axes, guides, boxes, aligned boxes, then (with path
+    // points) the path points and the vertex axes; each switched off kind
+    // and each excluded entry is left out.
+    [[nodiscard]] Detail::IndexSelection selectIndex(const Detail::ExcludedRoots& roots) const;
     void storeIndicator(const SnappingResult* result) {
         std::scoped_lock lock(indicatorMutex);
         if (result != nullptr && result->priority != SnappingPriority::None) {
@@ -480,37 +479,48 @@ void SnappingController<Backend, DocumentController>::updateSubtree(const Node& 
 }
 
 template <typename Backend, typename DocumentController>
-template <typename Visit, typename PathStep>
-void SnappingController<Backend, DocumentController>::walkIndex(const Detail::ExcludedRoots& roots, Visit&& visit,
-                                                                PathStep&& pathStep) const {
-    const auto walk = [&](const SnappingItems& items, SnappingPriority priority) {
+Detail::IndexSelection SnappingController<Backend, DocumentController>::selectIndex(
+    const Detail::ExcludedRoots& roots) const {
+    Detail::IndexSelection selection;
+    selection.items.reserve(canvasEdges.size() + canvasAxes.size() + guideItems.size() + boxItems.size() +
+                            alignedBoxItems.size() + vertexAxisItems.size());
+    const auto isKept = [&](const IndexPath& key) { return roots.empty() || !roots.contains(key); };
+    const auto take = [&](const SnappingItems& items, SnappingPriority priority) {
         for (const auto& [key, item] : items) {
-            if (roots.empty() || !roots.contains(key)) {
-                visit(item, priority);
+            if (isKept(key)) {
+                selection.items.push_back(Detail::IndexedItem{&item, priority});
             }
         }
     };
     if (snapToCanvasEdges) {
         for (const SnappingItem& item : canvasEdges) {
-            visit(item, SnappingPriority::CanvasEdge);
+            selection.items.push_back(Detail::IndexedItem{&item, SnappingPriority::CanvasEdge});
         }
     }
     if (snapToCanvasCenter) {
         for (const SnappingItem& item : canvasAxes) {
-            visit(item, SnappingPriority::CanvasCenter);
+            selection.items.push_back(Detail::IndexedItem{&item, SnappingPriority::CanvasCenter});
         }
     }
     if (snapToGuides) {
-        walk(guideItems, SnappingPriority::Guide);
+        take(guideItems, SnappingPriority::Guide);
     }
     if (snapToBoundingBoxes) {
-        walk(boxItems, SnappingPriority::BoundingBox);
-        walk(alignedBoxItems, SnappingPriority::BoundingBox);
+        take(boxItems, SnappingPriority::BoundingBox);
+        take(alignedBoxItems, SnappingPriority::BoundingBox);
     }
+    selection.pathStep = selection.items.size();
+    selection.withPathPoints = snapToPathPoints;
     if (snapToPathPoints) {
-        pathStep();
-        walk(vertexAxisItems, SnappingPriority::PathPoint);
+        selection.pathPoints.reserve(pathPoints.size());
+        for (const auto& [key, vertex] : pathPoints) {
+            if (isKept(key)) {
+                selection.pathPoints.push_back(vertex);
+            }
+        }
+        take(vertexAxisItems, SnappingPriority::PathPoint);
     }
+    return selection;
 }
 
 template <typename Backend, typename DocumentController>
@@ -522,7 +532,9 @@ SnappingResult SnappingController<Backend, DocumentController>::query(const Poin
         updateNodes();
     }
     SnappingResult result{.point = point};
-    const Detail::ExcludedRoots roots(excluded);
+    // The index is walked once; every search and the aligned anchors read
+    // the selection.
+    const Detail::IndexSelection selection = selectIndex(Detail::ExcludedRoots(excluded));
     const std::span<const Point> searched = movingPoints.empty() ? std::span<const Point>(&point, 1) : movingPoints;
     // Written so that NaN gives the lower bound.
     const double searchTolerance = tolerance >= 1.0 / 32.0 ? tolerance : 1.0 / 32.0;
@@ -534,18 +546,7 @@ SnappingResult SnappingController<Backend, DocumentController>::query(const Poin
                               .tolerance = searchTolerance,
                               .pixelSnappingWidth = pixelSnappingWidth,
                               .pixelSnappingHeight = pixelSnappingHeight};
-        walkIndex(
-            roots, [&](const SnappingItem& item, SnappingPriority priority) { search.gatherItem(item, priority); },
-            [&] {
-                for (const auto& [key, vertex] : pathPoints) {
-                    if (roots.empty() || !roots.contains(key)) {
-                        search.addPoint(vertex, SnappingPriority::PathPoint);
-                    }
-                }
-                for (const Point& extra : extraPoints) {
-                    search.addPoint(extra, SnappingPriority::PathPoint);
-                }
-            });
+        search.gatherSelection(selection, extraPoints);
         search.intersectLines();
         search.projectOrSnapToGrid();
         const std::optional<Detail::Candidate> candidate = search.best();
@@ -567,9 +568,10 @@ SnappingResult SnappingController<Backend, DocumentController>::query(const Poin
     result.anchors.push_back(best->point);
     // Without lines no anchor can be aligned.
     if (!result.lines.empty()) {
-        const Detail::AlignedAnchors aligned{.result = &result, .epsilon = epsilon};
-        walkIndex(
-            roots, [&](const SnappingItem& item, SnappingPriority) { aligned(item); }, [] {});
+        const Detail::AlignedAnchors aligned(result, epsilon);
+        for (const Detail::IndexedItem& entry : selection.items) {
+            aligned(*entry.item);
+        }
     }
     storeIndicator(&result);
     return result;

@@ -34,6 +34,22 @@ struct Band {
     return Band{lo, hi};
 }
 
+// Whether |cross| / sqrt(squaredLength) clearly exceeds the tolerance, told
+// without a square root: the squares differ by far more than their rounding.
+// Near the boundary, and wherever a square may overflow or underflow, the
+// answer is false and the caller divides.
+[[nodiscard]] bool isClearlyBeyond(double cross, double squaredLength, double tolerance) noexcept {
+    const double distanceSquared = cross * cross;
+    const double limitSquared = tolerance * tolerance * squaredLength;
+    return std::isfinite(distanceSquared) && std::isfinite(limitSquared) && limitSquared > 0x1p-900 &&
+           distanceSquared > limitSquared * (1.0 + 0x1p-30);
+}
+
+[[nodiscard]] double crossMagnitude(const Point& q, const Point& point, const Point& direction) noexcept {
+    const Point offset = q - point;
+    return std::abs(offset[1] * direction[0] - offset[0] * direction[1]);
+}
+
 } // namespace
 
 bool isBetter(const Candidate& a, const Candidate& b) noexcept {
@@ -53,7 +69,7 @@ double clipEpsilon(const Point& q, double tolerance) noexcept {
     return std::max({1.0, std::abs(q[0]), std::abs(q[1]), tolerance}) * 1e-9;
 }
 
-bool passesBounds(const Point& q, const std::vector<ClipPlane>& bounds, double epsilon) noexcept {
+bool holdsClipPlanes(const Point& q, const std::vector<ClipPlane>& bounds, double epsilon) noexcept {
     return std::all_of(bounds.begin(), bounds.end(),
                        [&](const ClipPlane& plane) { return dot(q - plane.point, plane.normal) >= -epsilon; });
 }
@@ -62,8 +78,7 @@ double lineDistance(const Point& q, const Point& point, const Point& direction) 
     if (isNearlyZero(lengthSquared(direction))) {
         return std::numeric_limits<double>::infinity();
     }
-    const Point offset = q - point;
-    return std::abs(offset[1] * direction[0] - offset[0] * direction[1]) / length(direction);
+    return crossMagnitude(q, point, direction) / length(direction);
 }
 
 void Search::gatherItem(const SnappingItem& item, SnappingPriority priority) {
@@ -73,7 +88,10 @@ void Search::gatherItem(const SnappingItem& item, SnappingPriority priority) {
     }
     const double period = item.period.value_or(0.0);
     if (!(period >= minGridSpacing)) {
-        if (!(lineDistance(point, item.point, d) <= tolerance)) {
+        // Most lines of an index lie far away: they are told apart before the
+        // exact distance is taken.
+        const double cross = crossMagnitude(point, item.point, d);
+        if (isClearlyBeyond(cross, lengthSquared(d), tolerance) || !(cross / length(d) <= tolerance)) {
             return;
         }
         candidateLines.push_back(CandidateLine{item.point, d, priority, &item});
@@ -106,6 +124,24 @@ void Search::addPoint(const Point& p, SnappingPriority priority) {
     const double distance = length(p - point);
     if (distance <= tolerance) {
         candidates.push_back(Candidate{p, priority, false, 0, distance});
+    }
+}
+
+void Search::gatherSelection(const IndexSelection& selection, std::span<const Point> extraPoints) {
+    const std::size_t pathStep = std::min(selection.pathStep, selection.items.size());
+    for (std::size_t i = 0; i < pathStep; ++i) {
+        gatherItem(*selection.items[i].item, selection.items[i].priority);
+    }
+    if (selection.withPathPoints) {
+        for (const Point& p : selection.pathPoints) {
+            addPoint(p, SnappingPriority::PathPoint);
+        }
+        for (const Point& p : extraPoints) {
+            addPoint(p, SnappingPriority::PathPoint);
+        }
+    }
+    for (std::size_t i = pathStep; i < selection.items.size(); ++i) {
+        gatherItem(*selection.items[i].item, selection.items[i].priority);
     }
 }
 
@@ -245,14 +281,62 @@ std::vector<SnappingLine> linesThrough(const Search& search, const Point& target
     return lines;
 }
 
+AlignedAnchors::AlignedAnchors(SnappingResult& result, double epsilon) : result(&result), epsilon(epsilon) {
+    for (const SnappingLine& line : result.lines) {
+        // Lines without a direction match no anchor.
+        if (isNearlyZero(lengthSquared(line.direction))) {
+            continue;
+        }
+        const double l = length(line.direction);
+        const Line entry{line.point, line.direction, l, epsilon * l * (1.0 + 0x1p-30)};
+        if (line.direction[1] == 0.0) {
+            axisLines[0].push_back(entry);
+        } else if (line.direction[0] == 0.0) {
+            axisLines[1].push_back(entry);
+        } else {
+            otherLines.push_back(entry);
+        }
+    }
+    // A horizontal line is found by its y, a vertical one by its x.
+    for (unsigned axis = 0; axis < 2; ++axis) {
+        std::sort(axisLines[axis].begin(), axisLines[axis].end(),
+                  [axis](const Line& a, const Line& b) { return a.point[1 - axis] < b.point[1 - axis]; });
+    }
+}
+
+bool AlignedAnchors::isOnLine(const Point& anchor, const Line& line) const noexcept {
+    const double cross = crossMagnitude(anchor, line.point, line.direction);
+    // Clearly farther than epsilon without the division; near it, the
+    // distance decides.
+    return !(cross > line.limit) && cross / line.length <= epsilon;
+}
+
+bool AlignedAnchors::isAligned(const Point& anchor) const noexcept {
+    for (unsigned axis = 0; axis < 2; ++axis) {
+        // The distance from an axis-parallel line is the difference across
+        // it, up to rounding; lines more than twice epsilon across are
+        // passed over, the others take the full test.
+        const auto& sorted = axisLines[axis];
+        const double across = anchor[1 - axis];
+        const double reach = 2.0 * epsilon + std::abs(across) * 0x1p-50;
+        auto line = std::lower_bound(sorted.begin(), sorted.end(), across - reach,
+                                     [axis](const Line& l, double v) { return l.point[1 - axis] < v; });
+        for (; line != sorted.end() && line->point[1 - axis] <= across + reach; ++line) {
+            if (isOnLine(anchor, *line)) {
+                return true;
+            }
+        }
+    }
+    return std::any_of(otherLines.begin(), otherLines.end(),
+                       [&](const Line& line) { return isOnLine(anchor, line); });
+}
+
 void AlignedAnchors::operator()(const SnappingItem& item) const {
     for (const Point& anchor : item.anchors) {
         if (!passesBounds(anchor, item.bounds, epsilon)) {
             continue;
         }
-        const bool aligned = std::any_of(result->lines.begin(), result->lines.end(), [&](const SnappingLine& line) {
-            return lineDistance(anchor, line.point, line.direction) <= epsilon;
-        });
+        const bool aligned = isAligned(anchor);
         if (!aligned) {
             continue;
         }

@@ -22,6 +22,7 @@
 #include "TarvoCore/foundation/IndexPath.hpp"
 #include "TarvoCore/graphics/interaction/SnappingItem.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,14 +50,34 @@ struct Candidate {
     double distance = 0.0;
 };
 
+// An index item a query looks at and the priority it is gathered with.
+struct IndexedItem {
+    const SnappingItem* item = nullptr;
+    SnappingPriority priority = SnappingPriority::None;
+};
+
+// What a query looks at, in search order, taken from the index once for all
+// its searches and its aligned anchors: the items before the path points,
+// then (with path points on) the path points, the extra points and the items
+// from `pathStep` on.
+struct IndexSelection {
+    std::vector<IndexedItem> items{};
+    std::size_t pathStep = 0;
+    bool withPathPoints = false;
+    std::vector<Point> pathPoints{};
+};
+
 // Whether `a` beats `b` in the candidate order.
 [[nodiscard]] bool isBetter(const Candidate& a, const Candidate& b) noexcept;
 
 // The clip epsilon of a position: max(1, |x|, |y|, tolerance)·10^-9.
 [[nodiscard]] double clipEpsilon(const Point& q, double tolerance) noexcept;
 
-// Whether q holds every clip plane within `epsilon`.
-[[nodiscard]] bool passesBounds(const Point& q, const std::vector<ClipPlane>& bounds, double epsilon) noexcept;
+// Whether q holds every clip plane within `epsilon` (most items have none).
+[[nodiscard]] bool holdsClipPlanes(const Point& q, const std::vector<ClipPlane>& bounds, double epsilon) noexcept;
+[[nodiscard]] inline bool passesBounds(const Point& q, const std::vector<ClipPlane>& bounds, double epsilon) noexcept {
+    return bounds.empty() || holdsClipPlanes(q, bounds, epsilon);
+}
 
 // The distance of q from the line through `point` along `direction`;
 // infinite for a near-zero direction.
@@ -77,6 +98,9 @@ struct Search {
     void gatherItem(const SnappingItem& item, SnappingPriority priority);
     // A point-like candidate when `p` lies within the tolerance.
     void addPoint(const Point& p, SnappingPriority priority);
+    // Every item and point of the selection in its order, the extra points
+    // with the path points.
+    void gatherSelection(const IndexSelection& selection, std::span<const Point> extraPoints);
     // The crossings of every pair of candidate lines within the tolerance.
     void intersectLines();
     // The crossings of the line with the grid lines of `spacing` across
@@ -108,10 +132,28 @@ private:
 
 // Adds an item's anchors that lie on one of the result's lines (and within
 // the item's bounds) to the result's anchors, skipping anchors already there.
-struct AlignedAnchors {
+// The result's lines are read once, when it is made.
+class AlignedAnchors {
+public:
+    AlignedAnchors(SnappingResult& result, double epsilon);
+    void operator()(const SnappingItem& item) const;
+
+private:
+    struct Line {
+        Point point{};
+        Point direction{};
+        double length = 0.0;
+        // Above this cross magnitude the anchor is clearly off the line.
+        double limit = 0.0;
+    };
+    [[nodiscard]] bool isOnLine(const Point& anchor, const Line& line) const noexcept;
+    [[nodiscard]] bool isAligned(const Point& anchor) const noexcept;
+
     SnappingResult* result = nullptr;
     double epsilon = 0.0;
-    void operator()(const SnappingItem& item) const;
+    // The horizontal lines by y, the vertical ones by x, then the others.
+    std::array<std::vector<Line>, 2> axisLines{};
+    std::vector<Line> otherLines{};
 };
 
 } // namespace TarvoCore::Graphics::Snapping::Detail

@@ -278,7 +278,7 @@ TEST(SnappingSearch, AlignedAnchorsOnTheResultsLines) {
     SnappingResult result{.lines = {SnappingLine{.point = {}, .direction = {{1.0, 0.0}}},
                                     SnappingLine{.point = {}, .direction = {{0.0, 0.0}}}},
                           .anchors = {{{5.0, 0.0}}}};
-    const AlignedAnchors aligned{.result = &result, .epsilon = 1e-9};
+    const AlignedAnchors aligned(result, 1e-9);
     aligned(SnappingItem{.anchors = {{{5.0, 0.0}}, {{7.0, 0.0}}, {{7.0, 1.0}}, {{9.0, 5e-10}}, {{0.0, 0.0}}},
                          .bounds = {ClipPlane{.point = {{0.5, 0.0}}, .normal = {{1.0, 0.0}}}}});
     // (5, 0) is there already, (7, 1) lies off the line, (0, 0) outside the
