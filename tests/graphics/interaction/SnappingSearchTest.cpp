@@ -297,6 +297,30 @@ TEST(SnappingSearch, AlignedAnchorsOnTheResultsLines) {
     EXPECT_EQ(linesThrough(search, Point{{2.0, 0.0}}, 1e-9).size(), 2u);
 }
 
+TEST(SnappingSearch, AnchorsAlignWithHorizontalVerticalAndSlantedLines) {
+    const std::vector<SnappingLine> lines{
+        {.point = {{5.0, 20.0}}, .direction = {{3.0, 0.0}}},  {.point = {{-4.0, 9.0}}, .direction = {{0.0, -1.0}}},
+        {.point = {{5.0, 2.0}}, .direction = {{-3.0, 0.0}}},  {.point = {{1.0, 1.0}}, .direction = {{2.0, 2.0}}},
+        {.point = {{0.0, 10.0}}, .direction = {{1.0, 0.0}}},  {.point = {{30.0, 0.0}}, .direction = {{0.0, 5.0}}},
+    };
+    struct Case {
+        Point anchor;
+        bool aligned;
+    };
+    const Case cases[] = {
+        {{{100.0, 2.0 + 5e-10}}, true},   {{{100.0, 2.0 + 3e-9}}, false}, {{{-7.0, 10.0}}, true},
+        {{{-7.0, 15.0}}, false},          {{{6.0, 20.0}}, true},          {{{-4.0 - 9e-10, 50.0}}, true},
+        {{{-4.0 + 2e-9, 50.0}}, false},   {{{30.0, -8.0}}, true},         {{{7.0, 7.0}}, true},
+        {{{7.0, 7.1}}, false},            {{{0.0, 0.0}}, true},           {{{29.0, 3.0}}, false},
+    };
+    for (const Case& c : cases) {
+        SnappingResult result{.lines = lines};
+        const AlignedAnchors aligned(result, 1e-9);
+        aligned(SnappingItem{.anchors = {c.anchor}});
+        EXPECT_EQ(result.anchors.size(), c.aligned ? 1u : 0u) << c.anchor[0] << ", " << c.anchor[1];
+    }
+}
+
 TEST(SnappingSearch, ClipEpsilonGrowsWithThePosition) {
     EXPECT_EQ(clipEpsilon(Point{{0.5, -0.25}}, 0.5), 1e-9);
     EXPECT_EQ(clipEpsilon(Point{{-3000.0, 20.0}}, 4.0), 3000.0 * 1e-9);
