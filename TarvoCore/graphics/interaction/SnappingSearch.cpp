@@ -21,17 +21,18 @@ using Foundation::Math::Vector::lengthSquared;
     return magnitude < 0x1p-24 + magnitude * 0x1p-50;
 }
 
-// The integers lo..hi of a band, when there are at most `limit` of them.
+// The integers lo..hi of a band, when hi - lo stays below `limit`. Counted
+// by an integer: far from the origin lo + 1 may round back to lo.
 struct Band {
     double lo = 0.0;
-    double hi = -1.0;
+    std::size_t count = 0;
 };
 [[nodiscard]] std::optional<Band> bandOf(double lo, double hi, std::size_t limit) noexcept {
     // Written so that NaN and infinite bounds give no band.
     if (!(hi >= lo) || !(hi - lo < static_cast<double>(limit))) {
         return std::nullopt;
     }
-    return Band{lo, hi};
+    return Band{lo, static_cast<std::size_t>(hi - lo) + 1};
 }
 
 // Whether |cross| / sqrt(squaredLength) clearly exceeds the tolerance, told
@@ -105,7 +106,8 @@ void Search::gatherItem(const SnappingItem& item, SnappingPriority priority) {
         if (!band) {
             return;
         }
-        for (double k = band->lo; k <= band->hi; k += 1.0) {
+        for (std::size_t i = 0; i < band->count; ++i) {
+            const double k = band->lo + static_cast<double>(i);
             candidateLines.push_back(CandidateLine{item.point + n * (k * period), d, priority, &item});
         }
     }
@@ -186,8 +188,8 @@ void Search::intersectGrid(const CandidateLine& line, std::optional<double> spac
     if (!band) {
         return;
     }
-    for (double j = band->lo; j <= band->hi; j += 1.0) {
-        const double at = j * g;
+    for (std::size_t i = 0; i < band->count; ++i) {
+        const double at = (band->lo + static_cast<double>(i)) * g;
         const double t = (at - line.point[axis]) / line.direction[axis];
         Point x{};
         x[axis] = at;

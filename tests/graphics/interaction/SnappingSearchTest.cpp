@@ -133,6 +133,19 @@ TEST(SnappingSearch, FamiliesOfMoreThanSixtyFourLinesContributeNothing) {
     EXPECT_EQ(search.candidateLines[1].point, (Point{{0.0, 0.0}}));
 }
 
+TEST(SnappingSearch, BandsFarFromTheOriginEnd) {
+    // At 1e17 consecutive doubles lie 16 apart: the band 1e17 - 4 .. 1e17 + 4
+    // rounds to the one value 1e17 (one line), however its steps round.
+    Search family{.point = {{0.0, 1e17}}, .tolerance = 4.0};
+    family.gatherItem(SnappingItem{.point = {}, .direction = {{1.0, 0.0}}, .period = 1.0}, SnappingPriority::Guide);
+    EXPECT_EQ(family.candidateLines.size(), 1u);
+
+    const SnappingItem diagonal{.point = {}, .direction = {{1.0, 1.0}}};
+    Search grid{.point = {{1e17, 1e17}}, .tolerance = 4.0};
+    grid.intersectGrid(CandidateLine{.point = {}, .direction = {{1.0, 1.0}}, .item = &diagonal}, 1.0, 0);
+    EXPECT_EQ(grid.candidates.size(), 1u);
+}
+
 TEST(SnappingSearch, LineIntersectionsTakeTheLowerPriority) {
     const SnappingItem horizontal{.point = {{0.0, 1.0}}, .direction = {{4.0, 0.0}}};
     const SnappingItem vertical{.point = {{3.0, 0.0}}, .direction = {{0.0, -2.0}}};
