@@ -18,6 +18,7 @@
 #include "TarvoCore/api/TarvoCoreDataLayerMasking.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerTarget.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
+#include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
 #include "TarvoCore/api/TarvoCoreDataTransform.hpp"
@@ -74,6 +75,19 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataLayerMasking>(),
             Entry::of<TarvoCoreDataLayerTarget>(),
             Entry::of<TarvoCoreDataLayerTransform>(),
+            Entry::of<TarvoCoreDataMaterial>(),
+            Entry::of<TarvoCoreDataMaterialBlurFilter>(),
+            Entry::of<TarvoCoreDataMaterialCategory>(),
+            Entry::of<TarvoCoreDataMaterialColorAdjustFilter>(),
+            Entry::of<TarvoCoreDataMaterialColorGenerator>(),
+            Entry::of<TarvoCoreDataMaterialColorMixerFilter>(),
+            Entry::of<TarvoCoreDataMaterialGradientGenerator>(),
+            Entry::of<TarvoCoreDataMaterialGradientMapFilter>(),
+            Entry::of<TarvoCoreDataMaterialImageGenerator>(),
+            Entry::of<TarvoCoreDataMaterialLambertModel>(),
+            Entry::of<TarvoCoreDataMaterialLayer>(),
+            Entry::of<TarvoCoreDataMaterialLayerContentVariant>(),
+            Entry::of<TarvoCoreDataMaterialPhongModel>(),
             Entry::of<TarvoCoreDataPage>(),
             Entry::of<TarvoCoreDataPageLayer>(),
             Entry::of<TarvoCoreDataTransformCenterRotate>(),

@@ -4,6 +4,47 @@
 
 namespace Hash = TarvoCore::Foundation::Hash;
 
+namespace {
+
+// The objects at the indexes below the count, in ascending order; nil when
+// none is.
+template <typename Client>
+[[nodiscard]] std::optional<TarvoCoreArray<Client>> objectsAtIndexes(const TarvoCoreArray<Client>& all,
+                                                                     const TarvoCoreIndexSet& indexes)
+{
+    TarvoCoreArray<Client> found;
+    for (const NSUInteger index : indexes) {
+        if (index < all.size()) {
+            found.push_back(all[index]);
+        }
+    }
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+// The index of that very object, or TarvoCoreNotFound (nil included).
+template <typename Client>
+[[nodiscard]] NSUInteger indexOfObject(const TarvoCoreArray<Client>& all, const std::shared_ptr<Client>& object)
+{
+    const auto found = std::find(all.begin(), all.end(), object);
+    if (!object || found == all.end()) {
+        return static_cast<NSUInteger>(TarvoCoreNotFound);
+    }
+    return static_cast<NSUInteger>(found - all.begin());
+}
+
+[[nodiscard]] TarvoCoreIndexPath oneIndexPath(NSUInteger index)
+{
+    if (index == static_cast<NSUInteger>(TarvoCoreNotFound)) {
+        return std::nullopt;
+    }
+    return TarvoCoreDataDocument::IndexPath{static_cast<std::size_t>(index)};
+}
+
+} // namespace
+
 TarvoCoreDataVersion TarvoCoreDataDocument::version() const
 {
     const auto& v = impl()->version;
@@ -26,6 +67,12 @@ TarvoCoreArray<TarvoCoreDataImageVariant> TarvoCoreDataDocument::images()
     return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataImageVariant>(cache(), element->imageList);
 }
 
+TarvoCoreArray<TarvoCoreDataMaterial> TarvoCoreDataDocument::materials()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataMaterial>(cache(), element->materialList);
+}
+
 TarvoCoreArray<TarvoCoreDataBuildGroup> TarvoCoreDataDocument::buildGroups()
 {
     const auto element = impl();
@@ -38,6 +85,80 @@ TarvoCoreArray<TarvoCoreDataPage> TarvoCoreDataDocument::pages()
     return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataPage>(cache(), element->pageList);
 }
 
+std::shared_ptr<TarvoCoreDataMaterial> TarvoCoreDataDocument::materialAtIndex(NSUInteger index)
+{
+    const auto all = materials();
+    return index < all.size() ? all[index] : nullptr;
+}
+
+std::optional<TarvoCoreArray<TarvoCoreDataMaterial>>
+TarvoCoreDataDocument::materialsAtIndexes(const TarvoCoreIndexSet& indexes)
+{
+    return objectsAtIndexes(materials(), indexes);
+}
+
+std::shared_ptr<TarvoCoreDataMaterialLayer>
+TarvoCoreDataDocument::materialLayerAtIndexPath(const TarvoCoreIndexPath& path)
+{
+    if (!path || path->size() != 2) {
+        return nullptr;
+    }
+    const auto material = materialAtIndex((*path)[0]);
+    if (!material) {
+        return nullptr;
+    }
+    const auto layers = material->layers();
+    const std::size_t index = (*path)[1];
+    return index < layers.size() ? layers[index] : nullptr;
+}
+
+TarvoCoreArray<TarvoCoreDataMaterialLayer>
+TarvoCoreDataDocument::materialLayersAtIndexPaths(const std::vector<IndexPath>& paths)
+{
+    TarvoCoreArray<TarvoCoreDataMaterialLayer> found;
+    for (const IndexPath& path : paths) {
+        if (auto layer = materialLayerAtIndexPath(path)) {
+            found.push_back(std::move(layer));
+        }
+    }
+    return found;
+}
+
+NSUInteger TarvoCoreDataDocument::indexOfMaterial(const std::shared_ptr<TarvoCoreDataMaterial>& material)
+{
+    return indexOfObject(materials(), material);
+}
+
+TarvoCoreIndexPath TarvoCoreDataDocument::indexPathOfMaterial(const std::shared_ptr<TarvoCoreDataMaterial>& material)
+{
+    return oneIndexPath(indexOfMaterial(material));
+}
+
+TarvoCoreIndexPath
+TarvoCoreDataDocument::indexPathOfMaterialLayer(const std::shared_ptr<TarvoCoreDataMaterialLayer>& layer)
+{
+    const Hash::Key value = TarvoCoreKeyValue(layer ? layer->key() : nullptr);
+    if (value.value == 0) {
+        return std::nullopt;
+    }
+    IndexPath path = keyIndex_.materialPathOf(*impl(), value);
+    if (path.size() != 2) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+TarvoCoreIndexPath
+TarvoCoreDataDocument::indexPathOfMaterialLayer(const std::shared_ptr<TarvoCoreDataMaterialLayer>& layer,
+                                                NSUInteger materialIndex)
+{
+    TarvoCoreIndexPath path = indexPathOfMaterialLayer(layer);
+    if (!path || (*path)[0] != materialIndex) {
+        return std::nullopt;
+    }
+    return path;
+}
+
 std::shared_ptr<TarvoCoreDataPage> TarvoCoreDataDocument::pageAtIndex(NSUInteger index)
 {
     const auto all = pages();
@@ -46,17 +167,7 @@ std::shared_ptr<TarvoCoreDataPage> TarvoCoreDataDocument::pageAtIndex(NSUInteger
 
 std::optional<TarvoCoreArray<TarvoCoreDataPage>> TarvoCoreDataDocument::pagesAtIndexes(const TarvoCoreIndexSet& indexes)
 {
-    const auto all = pages();
-    TarvoCoreArray<TarvoCoreDataPage> found;
-    for (const NSUInteger index : indexes) {
-        if (index < all.size()) {
-            found.push_back(all[index]);
-        }
-    }
-    if (found.empty()) {
-        return std::nullopt;
-    }
-    return found;
+    return objectsAtIndexes(pages(), indexes);
 }
 
 std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataDocument::pageLayerAtIndexPath(const TarvoCoreIndexPath& path)
@@ -96,21 +207,12 @@ TarvoCoreArray<TarvoCoreDataPageLayer> TarvoCoreDataDocument::pageLayersAtIndexP
 
 NSUInteger TarvoCoreDataDocument::indexOfPage(const std::shared_ptr<TarvoCoreDataPage>& page)
 {
-    const auto all = pages();
-    const auto found = std::find(all.begin(), all.end(), page);
-    if (!page || found == all.end()) {
-        return static_cast<NSUInteger>(TarvoCoreNotFound);
-    }
-    return static_cast<NSUInteger>(found - all.begin());
+    return indexOfObject(pages(), page);
 }
 
 TarvoCoreIndexPath TarvoCoreDataDocument::indexPathOfPage(const std::shared_ptr<TarvoCoreDataPage>& page)
 {
-    const NSUInteger index = indexOfPage(page);
-    if (index == static_cast<NSUInteger>(TarvoCoreNotFound)) {
-        return std::nullopt;
-    }
-    return IndexPath{static_cast<std::size_t>(index)};
+    return oneIndexPath(indexOfPage(page));
 }
 
 TarvoCoreIndexPath TarvoCoreDataDocument::indexPathOfPageLayer(const std::shared_ptr<TarvoCoreDataPageLayer>& layer)
@@ -180,6 +282,27 @@ TarvoCoreDataDocument::indexPathsOfPageLayersWithKeys(const TarvoCoreArray<Tarvo
     return found;
 }
 
+std::shared_ptr<TarvoCoreDataMaterial> TarvoCoreDataDocument::materialWithKey(const std::shared_ptr<TarvoCoreDataKey>& key)
+{
+    const Hash::Key value = TarvoCoreKeyValue(key);
+    if (value.value == 0) {
+        return nullptr;
+    }
+    const IndexPath path = keyIndex_.materialPathOf(*impl(), value);
+    return path.size() == 1 ? materialAtIndex(path[0]) : nullptr;
+}
+
+std::shared_ptr<TarvoCoreDataMaterialLayer>
+TarvoCoreDataDocument::materialLayerWithKey(const std::shared_ptr<TarvoCoreDataKey>& key)
+{
+    const Hash::Key value = TarvoCoreKeyValue(key);
+    if (value.value == 0) {
+        return nullptr;
+    }
+    const IndexPath path = keyIndex_.materialPathOf(*impl(), value);
+    return path.size() == 2 ? materialLayerAtIndexPath(path) : nullptr;
+}
+
 std::shared_ptr<TarvoCoreDataImageVariant> TarvoCoreDataDocument::imageWithKey(const std::shared_ptr<TarvoCoreDataKey>& key)
 {
     const Hash::Key value = TarvoCoreKeyValue(key);
@@ -202,6 +325,7 @@ const TarvoCorePropertyTable& TarvoCoreDataDocument::properties()
         TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
         TarvoCoreProperty::make<&C::constants, &C::template setConstants<TarvoCoreObject>>("constants"),
         TarvoCoreProperty::make<&C::images, &C::template setImages<TarvoCoreObject>>("images"),
+        TarvoCoreProperty::make<&C::materials, &C::template setMaterials<TarvoCoreObject>>("materials"),
         TarvoCoreProperty::make<&C::buildGroups, &C::template setBuildGroups<TarvoCoreObject>>("buildGroups"),
         TarvoCoreProperty::make<&C::pages, &C::template setPages<TarvoCoreObject>>("pages"),
     });

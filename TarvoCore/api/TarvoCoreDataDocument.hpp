@@ -1,7 +1,8 @@
 #pragma once
 // A whole document, viewed live: its version, size, constants, images,
-// build groups and pages, with look-ups of pages and page layers by index,
-// index path and key, and of images by key.
+// materials, build groups and pages, with look-ups of materials, material
+// layers, pages and page layers by index, index path and key, and of images
+// by key.
 //
 //   auto document = TarvoCoreDataDocument::init();      // 1920 x 1080, empty lists, fresh keys
 //   document->setSize({128, 64});
@@ -10,11 +11,11 @@
 //   auto path = document->indexPathOfPageLayerWithKey(layer->key());   // {0, 1, 0}
 //   document->setBuildGroups(groups);  document->setPages(pages);      // share the elements
 //   auto image = document->imageWithKey(key);        // the very object `images` holds, or null
+//   auto fill = document->materialLayerAtIndexPath(IndexPath{2, 0});   // material 2, layer 0
 //
 // Each document object keeps its own key index; every answer is checked
 // against the current document, so edits never give stale paths. The
-// user-note and material lists and their look-ups are not offered by this
-// class yet.
+// user-note list is not offered by this class yet.
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); the list setters
 // throw the unwrap failure of their item class.
@@ -23,6 +24,7 @@
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
 #include "TarvoCore/api/TarvoCoreDataConstant.hpp"
 #include "TarvoCore/api/TarvoCoreDataImage.hpp"
+#include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/data/Document.hpp"
@@ -63,6 +65,14 @@ public:
         TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), images, element->imageList,
                                                        &TarvoCoreDataUnwrapImageListItem);
     }
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataMaterial> materials();
+    template <typename Object>
+    void setMaterials(const TarvoCoreArray<Object>& materials)
+    {
+        const auto element = impl();
+        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), materials, element->materialList,
+                                                       &TarvoCoreDataUnwrapMaterialListItem);
+    }
     [[nodiscard]] TarvoCoreArray<TarvoCoreDataBuildGroup> buildGroups();
     template <typename Object>
     void setBuildGroups(const TarvoCoreArray<Object>& groups)
@@ -81,6 +91,23 @@ public:
     }
 
     // Query.
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataMaterial> materialAtIndex(NSUInteger index);
+    // Nil when no index of the set is below the material count.
+    [[nodiscard]] std::optional<TarvoCoreArray<TarvoCoreDataMaterial>>
+    materialsAtIndexes(const TarvoCoreIndexSet& indexes);
+    // Paths of exactly two indexes: a material, then one of its layers.
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataMaterialLayer> materialLayerAtIndexPath(const TarvoCoreIndexPath& path);
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataMaterialLayer>
+    materialLayersAtIndexPaths(const std::vector<IndexPath>& paths);
+    // The index of that very object in the array `materials` hands out, or
+    // TarvoCoreNotFound.
+    [[nodiscard]] NSUInteger indexOfMaterial(const std::shared_ptr<TarvoCoreDataMaterial>& material);
+    [[nodiscard]] TarvoCoreIndexPath indexPathOfMaterial(const std::shared_ptr<TarvoCoreDataMaterial>& material);
+    // By the layer's key: (material, layer), or nil.
+    [[nodiscard]] TarvoCoreIndexPath
+    indexPathOfMaterialLayer(const std::shared_ptr<TarvoCoreDataMaterialLayer>& layer);
+    [[nodiscard]] TarvoCoreIndexPath
+    indexPathOfMaterialLayer(const std::shared_ptr<TarvoCoreDataMaterialLayer>& layer, NSUInteger materialIndex);
     [[nodiscard]] std::shared_ptr<TarvoCoreDataPage> pageAtIndex(NSUInteger index);
     // Nil when no index of the set is below the page count.
     [[nodiscard]] std::optional<TarvoCoreArray<TarvoCoreDataPage>> pagesAtIndexes(const TarvoCoreIndexSet& indexes);
@@ -96,6 +123,9 @@ public:
                                                           NSUInteger pageIndex);
 
     // KeyQuery.
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataMaterial> materialWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataMaterialLayer>
+    materialLayerWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);
     [[nodiscard]] std::shared_ptr<TarvoCoreDataPage> pageWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);
     [[nodiscard]] std::shared_ptr<TarvoCoreDataPageLayer> pageLayerWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);
     [[nodiscard]] TarvoCoreIndexPath indexPathOfPageLayerWithKey(const std::shared_ptr<TarvoCoreDataKey>& key);

@@ -32,7 +32,9 @@ TEST(TarvoCoreDataDocument, NewDocumentsHaveTheDefaults) {
     EXPECT_EQ(document->size(), (TarvoCoreSize{1920, 1080}));
     EXPECT_TRUE(document->pages().empty());
     EXPECT_TRUE(document->buildGroups().empty());
+    EXPECT_TRUE(document->materials().empty());
     EXPECT_NE(document->impl()->pageList.key, document->impl()->buildGroupList.key);
+    EXPECT_NE(document->impl()->materialList.key, document->impl()->pageList.key);
 }
 
 TEST(TarvoCoreDataDocument, FindsPagesAndLayersByIndex) {
@@ -171,6 +173,114 @@ TEST(TarvoCoreDataDocument, ImagesAreFoundByTheKeyOfTheirKind) {
     EXPECT_EQ(document->imageWithKey(replacement->key()), replacement);
     EXPECT_FALSE(document->imageWithKey(texture->key()));
     EXPECT_EQ(document->imageWithKey(faces->key()), faces);
+}
+
+// Three materials; material 0 holds layers "x" and "y", material 2 one layer "z".
+std::shared_ptr<TarvoCoreDataDocument> makeMaterialDocument() {
+    Data::Document document;
+    Data::Material& first = document.materialList.append();
+    first.name = "first";
+    first.layerList.append().name = "x";
+    first.layerList.append().name = "y";
+    document.materialList.append().name = "second";
+    Data::Material& third = document.materialList.append();
+    third.name = "third";
+    third.layerList.append().name = "z";
+    return TarvoCoreWrapValue<TarvoCoreDataDocument>(std::move(document));
+}
+
+TEST(TarvoCoreDataDocument, FindsMaterialsAndTheirLayersByIndex) {
+    const auto document = makeMaterialDocument();
+    EXPECT_EQ(document->materialAtIndex(2)->name(), "third");
+    EXPECT_EQ(document->materialAtIndex(3), nullptr);
+    EXPECT_EQ(document->materialAtIndex(0), document->materials()[0]);
+
+    EXPECT_EQ(document->materialsAtIndexes({3, 7}), std::nullopt);
+    EXPECT_EQ(document->materialsAtIndexes({}), std::nullopt);
+    const auto some = document->materialsAtIndexes({9, 2, 0});
+    ASSERT_TRUE(some);
+    ASSERT_EQ(some->size(), 2u);
+    EXPECT_EQ((*some)[0]->name(), "first");
+    EXPECT_EQ((*some)[1]->name(), "third");
+
+    EXPECT_EQ(document->materialLayerAtIndexPath(IndexPath{0, 1})->name(), "y");
+    EXPECT_EQ(document->materialLayerAtIndexPath(IndexPath{0, 1}), document->materials()[0]->layers()[1]);
+    struct Miss {
+        const char* name;
+        TarvoCoreIndexPath path;
+    };
+    const Miss misses[] = {{"one index", IndexPath{0}},     {"three indexes", IndexPath{0, 0, 0}},
+                           {"layer past the end", IndexPath{0, 2}}, {"material past the end", IndexPath{5, 0}},
+                           {"nil", std::nullopt}};
+    for (const Miss& miss : misses) {
+        EXPECT_EQ(document->materialLayerAtIndexPath(miss.path), nullptr) << miss.name;
+    }
+    const auto layers = document->materialLayersAtIndexPaths({IndexPath{2, 0}, IndexPath{1, 0}, IndexPath{0, 0}});
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0]->name(), "z");
+    EXPECT_EQ(layers[1]->name(), "x");
+}
+
+TEST(TarvoCoreDataDocument, MaterialIndexesGoByIdentityAndLayerPathsByKey) {
+    const auto document = makeMaterialDocument();
+    const auto third = document->materials()[2];
+    EXPECT_EQ(document->indexOfMaterial(third), 2u);
+    EXPECT_EQ(document->indexPathOfMaterial(third), (IndexPath{2}));
+    EXPECT_EQ(document->indexOfMaterial(nullptr), static_cast<NSUInteger>(TarvoCoreNotFound));
+    EXPECT_EQ(document->indexPathOfMaterial(nullptr), std::nullopt);
+
+    // Another object of the same document: identity decides the index, the
+    // key finds the layer.
+    const auto other = TarvoCoreDataDocument::initWithImpl(document->impl());
+    const auto otherThird = other->materials()[2];
+    EXPECT_EQ(document->indexOfMaterial(otherThird), static_cast<NSUInteger>(TarvoCoreNotFound));
+    const auto layer = otherThird->layers()[0];
+    EXPECT_EQ(document->indexPathOfMaterialLayer(layer), (IndexPath{2, 0}));
+    EXPECT_EQ(document->indexPathOfMaterialLayer(layer, 2), (IndexPath{2, 0}));
+    EXPECT_EQ(document->indexPathOfMaterialLayer(layer, 0), std::nullopt);
+    EXPECT_EQ(document->indexPathOfMaterialLayer(nullptr), std::nullopt);
+    EXPECT_EQ(document->indexPathOfMaterialLayer(TarvoCoreDataMaterialLayer::init()), std::nullopt);
+}
+
+TEST(TarvoCoreDataDocument, KeyQueriesTellMaterialsFromTheirLayers) {
+    const auto document = makeMaterialDocument();
+    const auto first = document->materials()[0];
+    const auto y = first->layers()[1];
+    EXPECT_EQ(document->materialWithKey(first->key()), first);
+    EXPECT_EQ(document->materialWithKey(y->key()), nullptr);
+    EXPECT_EQ(document->materialLayerWithKey(y->key()), y);
+    EXPECT_EQ(document->materialLayerWithKey(first->key()), nullptr);
+    EXPECT_EQ(document->materialWithKey(nullptr), nullptr);
+    EXPECT_EQ(document->materialLayerWithKey(TarvoCoreDataKey::initWithImpl(TarvoCore::Foundation::Hash::Key{})),
+              nullptr);
+    EXPECT_EQ(document->indexPathOfMaterialLayer(y), (IndexPath{0, 1}));
+
+    // Moved to another material through the list setters: found at its new place.
+    const auto third = document->materials()[2];
+    third->setLayers(TarvoCoreArray<TarvoCoreDataMaterialLayer>{third->layers()[0], y});
+    first->setLayers(TarvoCoreArray<TarvoCoreDataMaterialLayer>{first->layers()[0]});
+    EXPECT_EQ(document->indexPathOfMaterialLayer(y), (IndexPath{2, 1}));
+    EXPECT_EQ(document->materialLayerWithKey(y->key()), y);
+}
+
+TEST(TarvoCoreDataDocument, MaterialListsShareTheirMaterials) {
+    const auto document = TarvoCoreDataDocument::init();
+    const auto material = TarvoCoreDataMaterial::init();
+    const auto listKey = document->impl()->materialList.key;
+    document->setMaterials(TarvoCoreArray<TarvoCoreDataMaterial>{material});
+    EXPECT_NE(document->impl()->materialList.key, listKey);
+    material->setName("Chrome");
+    EXPECT_EQ(document->impl()->materialList[0]->name, "Chrome");
+    EXPECT_EQ(document->materials(), TarvoCoreArray<TarvoCoreDataMaterial>{material});
+    EXPECT_EQ(document->materialWithKey(material->key()), material);
+
+    try {
+        document->setMaterials(TarvoCoreArray<TarvoCoreObject>{TarvoCoreDataMaterialLayer::init()});
+        ADD_FAILURE() << "no error";
+    } catch (const TarvoCore::Foundation::Debug::Exception& error) {
+        EXPECT_NE(std::string(error.what()).find("TarvoCoreDataUnwrapMaterialListItem"), std::string::npos);
+    }
+    EXPECT_EQ(document->materials(), TarvoCoreArray<TarvoCoreDataMaterial>{material});
 }
 
 } // namespace
