@@ -87,6 +87,26 @@ void Layer::setTransform(const std::shared_ptr<TarvoCoreDataLayerTransform>& tra
     setMember(&Data::MaterialLayer::transform, transform, "transform");
 }
 
+std::shared_ptr<TarvoCoreDataLayerCompositing> Layer::compositing()
+{
+    return member<TarvoCoreDataLayerCompositing>(&Data::MaterialLayer::compositing);
+}
+
+void Layer::setCompositing(const std::shared_ptr<TarvoCoreDataLayerCompositing>& compositing)
+{
+    setMember(&Data::MaterialLayer::compositing, compositing, "compositing");
+}
+
+std::shared_ptr<TarvoCoreDataLayerMasking> Layer::masking()
+{
+    return member<TarvoCoreDataLayerMasking>(&Data::MaterialLayer::masking);
+}
+
+void Layer::setMasking(const std::shared_ptr<TarvoCoreDataLayerMasking>& masking)
+{
+    setMember(&Data::MaterialLayer::masking, masking, "masking");
+}
+
 std::shared_ptr<TarvoCoreDataMaterialLayerContentVariant> Layer::content()
 {
     return member<TarvoCoreDataMaterialLayerContentVariant>(&Data::MaterialLayer::content);
@@ -110,6 +130,8 @@ const TarvoCorePropertyTable& Layer::properties()
         TarvoCoreProperty::make<&C::transformWithLayer, &C::setTransformWithLayer>("transformWithLayer"),
         TarvoCoreProperty::make<&C::output, &C::setOutput>("output"),
         TarvoCoreProperty::make<&C::transform, &C::setTransform>("transform"),
+        TarvoCoreProperty::make<&C::compositing, &C::setCompositing>("compositing"),
+        TarvoCoreProperty::make<&C::masking, &C::setMasking>("masking"),
         TarvoCoreProperty::make<&C::content, &C::setContent>("content"),
     });
     return table;
@@ -143,6 +165,12 @@ void TarvoCoreDataMaterial::setShared(bool shared)
     impl()->shared = shared;
 }
 
+TarvoCoreArray<TarvoCoreDataLayerTarget> TarvoCoreDataMaterial::targets()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataLayerTarget>(cache(), element->targetList);
+}
+
 TarvoCoreArray<TarvoCoreDataMaterialLayer> TarvoCoreDataMaterial::layers()
 {
     const auto element = impl();
@@ -155,6 +183,7 @@ const TarvoCorePropertyTable& TarvoCoreDataMaterial::properties()
     static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
         TarvoCoreProperty::make<&C::name, &C::setName>("name"),
         TarvoCoreProperty::make<&C::isShared, &C::setShared>("shared"),
+        TarvoCoreProperty::make<&C::targets, &C::template setTargets<TarvoCoreObject>>("targets"),
         TarvoCoreProperty::make<&C::layers, &C::template setLayers<TarvoCoreObject>>("layers"),
     });
     return table;

@@ -12,18 +12,24 @@
 // Members read live (the same object on every read) and are written by copy,
 // keys included; lists share the given objects' elements and get a new key
 // on every set. A new layer holds a default colour generator, with the empty
-// name, both flags false and no output.
+// name, both flags false, no output, masking 3 (Fill) and compositing alpha 3
+// (AboveOver) with opacity 1.
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp): member setters
 // refuse an empty handle with std::invalid_argument naming the member, except
 // setContent, which clears the content to a new default colour generator
 // under a new key; initWithContent throws the content's unwrap failure for
-// an object of none of the nine content classes; setLayers and setMaterials
-// throw the unwrap failure naming TarvoCoreDataUnwrapMaterialLayerListItem or
+// an object of none of the nine content classes; setTargets, setLayers and
+// setMaterials throw the unwrap failure naming
+// TarvoCoreDataUnwrapLayerTargetListItem,
+// TarvoCoreDataUnwrapMaterialLayerListItem or
 // TarvoCoreDataUnwrapMaterialListItem for an object of another class,
 // leaving the list and its key as they were.
 
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerCompositing.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerMasking.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerTarget.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 #include "TarvoCore/api/TarvoCoreDataMaterialLayerContent.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
@@ -63,6 +69,10 @@ public:
     void setOutput(const std::shared_ptr<TarvoCoreDataKey>& output);
     [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerTransform> transform();
     void setTransform(const std::shared_ptr<TarvoCoreDataLayerTransform>& transform);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerCompositing> compositing();
+    void setCompositing(const std::shared_ptr<TarvoCoreDataLayerCompositing>& compositing);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerMasking> masking();
+    void setMasking(const std::shared_ptr<TarvoCoreDataLayerMasking>& masking);
     // The same object on every read, whatever kind it holds.
     [[nodiscard]] std::shared_ptr<TarvoCoreDataMaterialLayerContentVariant> content();
     // Copies the given content's kind and value in, key included; null gives
@@ -85,6 +95,14 @@ public:
     [[nodiscard]] bool isShared() const;
     void setShared(bool shared);
 
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataLayerTarget> targets();
+    template <typename Object>
+    void setTargets(const TarvoCoreArray<Object>& targets)
+    {
+        const auto element = impl();
+        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), targets, element->targetList,
+                                                       &TarvoCoreDataUnwrapLayerTargetListItem);
+    }
     [[nodiscard]] TarvoCoreArray<TarvoCoreDataMaterialLayer> layers();
     template <typename Object>
     void setLayers(const TarvoCoreArray<Object>& layers)

@@ -5,7 +5,7 @@
 #include "TarvoCore/api/TarvoCoreDataMaterialFilter.hpp"
 
 #include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
-#include "TarvoCoreDataMaterialTestSupport.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ namespace {
 namespace Data = TarvoCore::Data;
 namespace Enum = TarvoCore::Enum;
 using Mixer = TarvoCoreDataMaterialColorMixerFilter;
-using TarvoTest::Material::expectUnwrapFailure;
-using TarvoTest::Material::keyOf;
-using TarvoTest::Material::literal;
+using TarvoTest::Api::expectUnwrapFailure;
+using TarvoTest::Api::keyOf;
+using TarvoTest::Api::literal;
 
 using Coefficient = std::shared_ptr<TarvoCoreDataExpressionVariant> (Mixer::*)();
 

@@ -5,7 +5,7 @@
 #include "TarvoCore/api/TarvoCoreDataMaterialGenerator.hpp"
 
 #include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
-#include "TarvoCoreDataMaterialTestSupport.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ namespace {
 
 namespace Data = TarvoCore::Data;
 namespace Enum = TarvoCore::Enum;
-using TarvoTest::Material::expectUnwrapFailure;
-using TarvoTest::Material::keyOf;
-using TarvoTest::Material::literal;
+using TarvoTest::Api::expectUnwrapFailure;
+using TarvoTest::Api::keyOf;
+using TarvoTest::Api::literal;
 
 TEST(TarvoCoreDataMaterialColorGenerator, ANewGeneratorIsOpaqueBlackWithUniformNoise) {
     const auto generator = TarvoCoreDataMaterialColorGenerator::init();
@@ -180,6 +180,9 @@ TEST(TarvoCoreDataMaterialGradientGenerator, OtherClassesInTheVerticesAreRefused
                                                                    TarvoCoreDataMaterialLayer::init()});
         },
         "TarvoCoreDataMaterialLayer", "TarvoCoreDataUnwrapGeometryVertexListItem");
+    expectUnwrapFailure(
+        [&] { generator->setVertices(TarvoCoreArray<TarvoCoreObject>{TarvoCoreDataLayerTarget::init()}); },
+        "TarvoCoreDataLayerTarget", "TarvoCoreDataUnwrapGeometryVertexListItem");
     EXPECT_EQ(generator->impl()->vertexList.key, listKey);
     EXPECT_EQ(generator->vertices(), TarvoCoreArray<TarvoCoreDataGeometryVertex>{vertex});
 }

@@ -5,7 +5,7 @@
 #include "TarvoCore/api/TarvoCoreDataMaterialLayerContent.hpp"
 
 #include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
-#include "TarvoCoreDataMaterialTestSupport.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ namespace {
 
 namespace Data = TarvoCore::Data;
 using Content = TarvoCoreDataMaterialLayerContentVariant;
-using TarvoTest::Material::expectUnwrapFailure;
-using TarvoTest::Material::keyOf;
+using TarvoTest::Api::expectUnwrapFailure;
+using TarvoTest::Api::keyOf;
 
 constexpr const char* kUnwrap = "TarvoCore::Data::MaterialLayerContentVariant "
                                 "TarvoCoreDataUnwrapMaterialLayerContentVariant(id<TarvoCoreDataObjectProtocol>  "
@@ -110,6 +110,7 @@ TEST(TarvoCoreDataMaterialLayerContentVariant, OtherClassesAreRefusedAndTheKindS
     };
     const Case cases[] = {
         {"TarvoCoreDataMaterialLayer", TarvoCoreDataMaterialLayer::init()},
+        {"TarvoCoreDataLayerTarget", TarvoCoreDataLayerTarget::init()},
         {"TarvoCoreDataMaterialLayerContentVariant", Content::init()},
         {"TarvoCoreDataGeometryVertex", TarvoCoreDataGeometryVertex::init()},
         {"(null)", nullptr},

@@ -7,7 +7,7 @@
 #include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
-#include "TarvoCoreDataMaterialTestSupport.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 namespace Data = TarvoCore::Data;
 namespace Hash = TarvoCore::Foundation::Hash;
 namespace Tarvo = TarvoCore::Action::File::Tarvo;
-using TarvoTest::Material::keyOf;
+using TarvoTest::Api::keyOf;
 
 [[nodiscard]] std::array<std::uint64_t, 7> inputsOf(const Data::MaterialLambertModel& model)
 {

@@ -4,7 +4,7 @@
 
 #include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
 
-#include "TarvoCoreDataMaterialTestSupport.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ namespace {
 
 namespace Data = TarvoCore::Data;
 using Layer = TarvoCoreDataMaterialLayer;
-using TarvoTest::Material::expectUnwrapFailure;
-using TarvoTest::Material::keyOf;
-using TarvoTest::Material::literal;
+using TarvoTest::Api::expectUnwrapFailure;
+using TarvoTest::Api::keyOf;
+using TarvoTest::Api::literal;
 
 TEST(TarvoCoreDataMaterialLayer, ANewLayerHoldsADefaultColorGenerator) {
     const auto layer = Layer::init();
@@ -31,10 +31,33 @@ TEST(TarvoCoreDataMaterialLayer, ANewLayerHoldsADefaultColorGenerator) {
     EXPECT_EQ(generator->noiseType(), 1u);
     EXPECT_NE(keyOf(generator), keyOf(layer));
     EXPECT_EQ(literal(layer->transform()->scale()->x()), 1.0);
-    const Data::MaterialLayer& record = *layer->impl();
-    EXPECT_EQ(record.masking.type, TarvoCore::Enum::LayerMasking::Fill);
-    EXPECT_EQ(record.compositing.alpha, TarvoCore::Enum::AlphaCompositing::AboveOver);
-    EXPECT_EQ(std::get<Data::ExpressionValue>(record.compositing.opacity).value, 1.0);
+    EXPECT_EQ(layer->masking()->type(), 3u);
+    EXPECT_EQ(layer->compositing()->alpha(), 3u);
+    EXPECT_EQ(literal(layer->compositing()->opacity()), 1.0);
+}
+
+TEST(TarvoCoreDataMaterialLayer, MaskingIsOneLiveObjectAndIsSetByCopy) {
+    const auto layer = Layer::init();
+    const auto masking = layer->masking();
+    EXPECT_EQ(layer->masking(), masking);
+    const auto other = Layer::init();
+    other->masking()->setType(TarvoCoreEnumLayerMaskingStroke);
+    other->masking()->setThickness(TarvoCoreDataExpressionVariant::expressionWithValue(4));
+    layer->setMasking(other->masking());
+    EXPECT_EQ(masking->type(), 2u);
+    EXPECT_EQ(literal(masking->thickness()), 4.0);
+    EXPECT_EQ(keyOf(masking), keyOf(other->masking()));
+    other->masking()->setType(TarvoCoreEnumLayerMaskingInset);
+    EXPECT_EQ(masking->type(), 2u);
+
+    const auto compositing = layer->compositing();
+    other->compositing()->setAlpha(TarvoCoreEnumAlphaCompositingXOR);
+    layer->setCompositing(other->compositing());
+    EXPECT_EQ(layer->compositing(), compositing);
+    EXPECT_EQ(compositing->alpha(), 11u);
+    EXPECT_THROW(layer->setMasking(nullptr), std::invalid_argument);
+    EXPECT_THROW(layer->setCompositing(nullptr), std::invalid_argument);
+    EXPECT_EQ(masking->type(), 2u);
 }
 
 TEST(TarvoCoreDataMaterialLayer, EachFactoryGivesItsOwnKindUnderTheContentsKey) {
@@ -137,6 +160,7 @@ TEST(TarvoCoreDataMaterial, ANewMaterialHasNoNameAndEmptyLists) {
     EXPECT_EQ(material->name(), "");
     EXPECT_FALSE(material->isShared());
     EXPECT_TRUE(material->layers().empty());
+    EXPECT_TRUE(material->targets().empty());
     EXPECT_NE(material->impl()->layerList.key, material->impl()->targetList.key);
     material->setShared(true);
     EXPECT_TRUE(material->impl()->shared);
@@ -171,6 +195,22 @@ TEST(TarvoCoreDataMaterial, AnotherClassInTheLayersIsRefusedAndNothingChanges) {
         "TarvoCoreDataMaterial", "TarvoCoreDataUnwrapMaterialLayerListItem");
     EXPECT_EQ(material->impl()->layerList.key, listKey);
     EXPECT_EQ(material->layers(), TarvoCoreArray<Layer>{layer});
+}
+
+TEST(TarvoCoreDataMaterial, TargetsAreSharedAndOtherClassesRefused) {
+    const auto material = TarvoCoreDataMaterial::init();
+    const auto target = TarvoCoreDataLayerTarget::init();
+    material->setTargets(TarvoCoreArray<TarvoCoreDataLayerTarget>{target});
+    target->setName("Body");
+    ASSERT_EQ(material->impl()->targetList.size(), 1u);
+    EXPECT_EQ(material->impl()->targetList[0]->name, "Body");
+    EXPECT_EQ(material->targets(), TarvoCoreArray<TarvoCoreDataLayerTarget>{target});
+
+    const auto listKey = material->impl()->targetList.key;
+    expectUnwrapFailure([&] { material->setTargets(TarvoCoreArray<TarvoCoreObject>{Layer::init()}); },
+                        "TarvoCoreDataMaterialLayer", "TarvoCoreDataUnwrapLayerTargetListItem");
+    EXPECT_EQ(material->impl()->targetList.key, listKey);
+    EXPECT_EQ(material->targets(), TarvoCoreArray<TarvoCoreDataLayerTarget>{target});
 }
 
 TEST(TarvoCoreDataMaterial, ACopyKeepsTheLayersKeysAndIsApart) {

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the tests of the data classes: the literal of an expression,
-// the check of client enumeration numbers against the model's, and the
-// check of an unwrap failure's text.
+// the value of an object's key, the check of client enumeration numbers
+// against the model's, and the check of an unwrap failure's text.
 
 #include "TarvoCore/api/TarvoCoreDataExpression.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
@@ -20,6 +20,13 @@ namespace TarvoTest::Api {
 {
     const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
     return value ? value->value() : -999.0;
+}
+
+// The value of an object's key.
+template <typename Object>
+[[nodiscard]] std::uint64_t keyOf(const std::shared_ptr<Object>& object)
+{
+    return object->key()->impl().value;
 }
 
 // A client enumeration case, the model's number for the same case, and the
