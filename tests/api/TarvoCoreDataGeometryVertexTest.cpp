@@ -26,14 +26,7 @@ TEST(TarvoCoreDataGeometryVertex, ANewVertexIsAtTheOriginInOpaqueBlack) {
     EXPECT_EQ(literal(vertex->exponent()), 0.0);
     EXPECT_EQ(literal(vertex->blobbiness()), 0.0);
 
-    const TarvoCoreColor color = vertex->color()->color();
-    ASSERT_TRUE(color);
-    EXPECT_EQ(color->colorSpace()->name(), std::string("kCGColorSpaceExtendedSRGB"));
-    ASSERT_EQ(color->components().size(), 4u);
-    const double black[] = {0, 0, 0, 1};
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(color->components()[i], black[i]);
-    }
+    TarvoTest::Api::expectOpaqueBlackInExtendedSRGB(vertex->color()->color());
 
     const std::set<std::uint64_t> keys{vertex->key()->impl().value,          position->key()->impl().value,
                                        position->x()->key()->impl().value,   position->y()->key()->impl().value,

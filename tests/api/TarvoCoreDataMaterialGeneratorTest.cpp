@@ -28,14 +28,7 @@ TEST(TarvoCoreDataMaterialColorGenerator, ANewGeneratorIsOpaqueBlackWithUniformN
     EXPECT_EQ(literal(generator->noiseAmplitude()), 0.0);
     EXPECT_FALSE(generator->isMonochromeNoise());
 
-    const TarvoCoreColor color = generator->color()->color();
-    ASSERT_TRUE(color);
-    EXPECT_EQ(color->colorSpace()->name(), std::string("kCGColorSpaceExtendedSRGB"));
-    ASSERT_EQ(color->components().size(), 4u);
-    const double black[] = {0, 0, 0, 1};
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(color->components()[i], black[i]);
-    }
+    TarvoTest::Api::expectOpaqueBlackInExtendedSRGB(generator->color()->color());
     const std::set<std::uint64_t> keys{keyOf(generator), keyOf(generator->noiseSeed()),
                                        keyOf(generator->noiseAmplitude())};
     EXPECT_EQ(keys.size(), 3u);

@@ -1,8 +1,9 @@
 #pragma once
 // Shared by the tests of the data classes: the literal of an expression,
-// the value of an object's key, the check of client enumeration numbers
+// the value of an object's key, the check of the default colour, the check of client enumeration numbers
 // against the model's, and the check of an unwrap failure's text.
 
+#include "TarvoCore/api/TarvoCoreColor.hpp"
 #include "TarvoCore/api/TarvoCoreDataExpression.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 
@@ -27,6 +28,19 @@ template <typename Object>
 [[nodiscard]] std::uint64_t keyOf(const std::shared_ptr<Object>& object)
 {
     return object->key()->impl().value;
+}
+
+// Checks that the colour is opaque black in the extended sRGB space, the
+// colour of every new colour variant.
+inline void expectOpaqueBlackInExtendedSRGB(const TarvoCoreColor& color)
+{
+    ASSERT_TRUE(color);
+    EXPECT_EQ(color->colorSpace()->name(), std::string("kCGColorSpaceExtendedSRGB"));
+    ASSERT_EQ(color->components().size(), 4u);
+    const double black[] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(color->components()[i], black[i]);
+    }
 }
 
 // A client enumeration case, the model's number for the same case, and the
