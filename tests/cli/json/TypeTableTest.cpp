@@ -197,9 +197,10 @@ TEST(TypeTable, EveryOfferedTypeIsMadeByNameAndReadsEveryProperty) {
     if (!missing.empty()) {
         std::string list;
         for (const std::string& name : missing) {
-            list += " " + name;
+            list += (list.empty() ? "" : " ") + name;
         }
-        std::printf("Not offered yet:%s\n", list.c_str());
+        // In the test report, not on the standard output other tests watch.
+        RecordProperty("notOfferedYet", list);
     }
 }
 
