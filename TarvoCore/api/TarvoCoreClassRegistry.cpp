@@ -20,7 +20,13 @@
 #include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 #include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageFreeShape.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageGroup.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageInclude.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLayerContentVariant.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLight.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageShape.hpp"
 #include "TarvoCore/api/TarvoCoreDataTransform.hpp"
 
 #include <algorithm>
@@ -89,7 +95,25 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataMaterialLayerContentVariant>(),
             Entry::of<TarvoCoreDataMaterialPhongModel>(),
             Entry::of<TarvoCoreDataPage>(),
+            Entry::of<TarvoCoreDataPageDistantLight>(),
+            Entry::of<TarvoCoreDataPageGridGuide>(),
+            Entry::of<TarvoCoreDataPageGroup>(),
+            Entry::of<TarvoCoreDataPageImageInclude>(),
+            Entry::of<TarvoCoreDataPageIrradianceLight>(),
             Entry::of<TarvoCoreDataPageLayer>(),
+            Entry::of<TarvoCoreDataPageLayerContentVariant>(),
+            Entry::of<TarvoCoreDataPageLineGuide>(),
+            Entry::of<TarvoCoreDataPageMaskGroup>(),
+            Entry::of<TarvoCoreDataPagePathShape>(),
+            Entry::of<TarvoCoreDataPagePointLight>(),
+            Entry::of<TarvoCoreDataPagePolygonShape>(),
+            Entry::of<TarvoCoreDataPageRectangleGuide>(),
+            Entry::of<TarvoCoreDataPageRectangleShape>(),
+            Entry::of<TarvoCoreDataPageStarShape>(),
+            Entry::of<TarvoCoreDataPageSuperellipseShape>(),
+            Entry::of<TarvoCoreDataPageTarvoInclude>(),
+            Entry::of<TarvoCoreDataPageTextShape>(),
+            Entry::of<TarvoCoreDataPageVectorGroup>(),
             Entry::of<TarvoCoreDataTransformCenterRotate>(),
             Entry::of<TarvoCoreDataTransformCenterScale>(),
             Entry::of<TarvoCoreDataTransformCenterShear>(),

@@ -78,6 +78,15 @@ enum TarvoCoreEnumMediaType : NSUInteger {
     TarvoCoreEnumMediaTypeZSTD = 13,
 };
 
+// How an image, or an included page, fills the box it is laid into.
+enum TarvoCoreEnumImageFit : NSUInteger {
+    TarvoCoreEnumImageFitFill = 0,
+    TarvoCoreEnumImageFitNative = 1,
+    TarvoCoreEnumImageFitContain = 2,
+    TarvoCoreEnumImageFitCover = 3,
+    TarvoCoreEnumImageFitCustom = 4,
+};
+
 class TarvoCoreDataImageTiling final
     : public TarvoCoreDataWrapper<TarvoCoreDataImageTiling, TarvoCore::Data::ImageTiling> {
 public:

@@ -29,6 +29,98 @@ bool TarvoCoreDataPageLayerSubtreeHolds(const TarvoCore::Data::PageLayer& layer,
     return false;
 }
 
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::initWithContent(const std::shared_ptr<TarvoCoreObject>& content)
+{
+    auto layer = init();
+    layer->content()->setObject(content);
+    return layer;
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithGroup()
+{
+    return initWithContent(TarvoCoreDataPageGroup::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithMaskGroup()
+{
+    return initWithContent(TarvoCoreDataPageMaskGroup::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithVectorGroup()
+{
+    return initWithContent(TarvoCoreDataPageVectorGroup::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithLineGuide()
+{
+    return initWithContent(TarvoCoreDataPageLineGuide::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithRectangleGuide()
+{
+    return initWithContent(TarvoCoreDataPageRectangleGuide::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithGridGuide()
+{
+    return initWithContent(TarvoCoreDataPageGridGuide::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithTarvoInclude()
+{
+    return initWithContent(TarvoCoreDataPageTarvoInclude::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithImageInclude()
+{
+    return initWithContent(TarvoCoreDataPageImageInclude::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithPointLight()
+{
+    return initWithContent(TarvoCoreDataPagePointLight::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithDistantLight()
+{
+    return initWithContent(TarvoCoreDataPageDistantLight::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithIrradianceLight()
+{
+    return initWithContent(TarvoCoreDataPageIrradianceLight::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithRectangleShape()
+{
+    return initWithContent(TarvoCoreDataPageRectangleShape::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithSuperellipseShape()
+{
+    return initWithContent(TarvoCoreDataPageSuperellipseShape::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithPolygonShape()
+{
+    return initWithContent(TarvoCoreDataPagePolygonShape::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithStarShape()
+{
+    return initWithContent(TarvoCoreDataPageStarShape::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithTextShape()
+{
+    return initWithContent(TarvoCoreDataPageTextShape::init());
+}
+
+std::shared_ptr<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layerWithPathShape()
+{
+    return initWithContent(TarvoCoreDataPagePathShape::init());
+}
+
 TarvoCoreString TarvoCoreDataPageLayer::name() const
 {
     return TarvoCoreToNSString(impl()->name);
@@ -89,6 +181,21 @@ void TarvoCoreDataPageLayer::setBuilding(const std::shared_ptr<TarvoCoreDataLaye
     setMember(&TarvoCore::Data::PageLayer::building, building, "building");
 }
 
+std::shared_ptr<TarvoCoreDataPageLayerContentVariant> TarvoCoreDataPageLayer::content()
+{
+    return member<TarvoCoreDataPageLayerContentVariant>(&TarvoCore::Data::PageLayer::content);
+}
+
+void TarvoCoreDataPageLayer::setContent(const std::shared_ptr<TarvoCoreDataPageLayerContentVariant>& content)
+{
+    const auto element = impl();
+    if (!content) {
+        element->content = TarvoCore::Data::PageGroup{};
+        return;
+    }
+    setMember(&TarvoCore::Data::PageLayer::content, content, "content");
+}
+
 TarvoCoreArray<TarvoCoreDataPageLayer> TarvoCoreDataPageLayer::layers()
 {
     const auto element = impl();
@@ -105,6 +212,7 @@ const TarvoCorePropertyTable& TarvoCoreDataPageLayer::properties()
         TarvoCoreProperty::make<&C::isExpanded, &C::setExpanded>("expanded"),
         TarvoCoreProperty::make<&C::transform, &C::setTransform>("transform"),
         TarvoCoreProperty::make<&C::building, &C::setBuilding>("building"),
+        TarvoCoreProperty::make<&C::content, &C::setContent>("content"),
         TarvoCoreProperty::make<&C::layers, &C::template setLayers<TarvoCoreObject>>("layers"),
     });
     return table;
