@@ -12,7 +12,8 @@
 //
 // A new layer (init, or a factory apart from its content) has an empty
 // name, no flag set, the default attributes, a group as its content and no
-// children, every key in it new.
+// children, every key in it new. The compositing and clipping members are
+// not offered by this class yet.
 //
 // A layer never holds itself: a list that would put the receiver into its
 // own subtree is refused, since every later walk of the tree (copy, save,
