@@ -28,6 +28,16 @@ void TarvoCoreDataPage::setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuil
     setMember(&TarvoCore::Data::Page::building, building, "building");
 }
 
+std::shared_ptr<TarvoCoreDataLayerClipping> TarvoCoreDataPage::clipping()
+{
+    return member<TarvoCoreDataLayerClipping>(&TarvoCore::Data::Page::clipping);
+}
+
+void TarvoCoreDataPage::setClipping(const std::shared_ptr<TarvoCoreDataLayerClipping>& clipping)
+{
+    setMember(&TarvoCore::Data::Page::clipping, clipping, "clipping");
+}
+
 TarvoCoreArray<TarvoCoreDataPageLayer> TarvoCoreDataPage::layers()
 {
     const auto element = impl();
@@ -40,6 +50,7 @@ const TarvoCorePropertyTable& TarvoCoreDataPage::properties()
     static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
         TarvoCoreProperty::make<&C::name, &C::setName>("name"),
         TarvoCoreProperty::make<&C::building, &C::setBuilding>("building"),
+        TarvoCoreProperty::make<&C::clipping, &C::setClipping>("clipping"),
         TarvoCoreProperty::make<&C::layers, &C::template setLayers<TarvoCoreObject>>("layers"),
     });
     return table;

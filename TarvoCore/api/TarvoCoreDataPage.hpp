@@ -1,18 +1,18 @@
 #pragma once
-// One page of a document: its name, building attribute and top-level
-// layers, viewed live.
+// One page of a document: its name, building and clipping attributes and
+// top-level layers, viewed live.
 //
 //   auto page = document->pageAtIndex(0);
 //   page->setName("Board");
 //   page->building()->setBuildGroupKey(group->key());
 //   page->setLayers({square, dot});                     // shares their elements
-//
-// The clipping member is not offered by this class yet.
+//   page->clipping()->setType(TarvoCoreEnumLayerClippingCanvas);
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); setLayers throws
 // the unwrap failure naming TarvoCoreDataUnwrapPageLayerListItem.
 
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerClipping.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
 #include "TarvoCore/data/Page.hpp"
@@ -27,6 +27,8 @@ public:
 
     [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerBuilding> building();
     void setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerClipping> clipping();
+    void setClipping(const std::shared_ptr<TarvoCoreDataLayerClipping>& clipping);
 
     [[nodiscard]] TarvoCoreArray<TarvoCoreDataPageLayer> layers();
     template <typename Object>

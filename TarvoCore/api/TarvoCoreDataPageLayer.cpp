@@ -171,6 +171,16 @@ void TarvoCoreDataPageLayer::setTransform(const std::shared_ptr<TarvoCoreDataLay
     setMember(&TarvoCore::Data::PageLayer::transform, transform, "transform");
 }
 
+std::shared_ptr<TarvoCoreDataLayerCompositing> TarvoCoreDataPageLayer::compositing()
+{
+    return member<TarvoCoreDataLayerCompositing>(&TarvoCore::Data::PageLayer::compositing);
+}
+
+void TarvoCoreDataPageLayer::setCompositing(const std::shared_ptr<TarvoCoreDataLayerCompositing>& compositing)
+{
+    setMember(&TarvoCore::Data::PageLayer::compositing, compositing, "compositing");
+}
+
 std::shared_ptr<TarvoCoreDataLayerBuilding> TarvoCoreDataPageLayer::building()
 {
     return member<TarvoCoreDataLayerBuilding>(&TarvoCore::Data::PageLayer::building);
@@ -179,6 +189,16 @@ std::shared_ptr<TarvoCoreDataLayerBuilding> TarvoCoreDataPageLayer::building()
 void TarvoCoreDataPageLayer::setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building)
 {
     setMember(&TarvoCore::Data::PageLayer::building, building, "building");
+}
+
+std::shared_ptr<TarvoCoreDataLayerClipping> TarvoCoreDataPageLayer::clipping()
+{
+    return member<TarvoCoreDataLayerClipping>(&TarvoCore::Data::PageLayer::clipping);
+}
+
+void TarvoCoreDataPageLayer::setClipping(const std::shared_ptr<TarvoCoreDataLayerClipping>& clipping)
+{
+    setMember(&TarvoCore::Data::PageLayer::clipping, clipping, "clipping");
 }
 
 std::shared_ptr<TarvoCoreDataPageLayerContentVariant> TarvoCoreDataPageLayer::content()
@@ -211,7 +231,9 @@ const TarvoCorePropertyTable& TarvoCoreDataPageLayer::properties()
         TarvoCoreProperty::make<&C::isLocked, &C::setLocked>("locked"),
         TarvoCoreProperty::make<&C::isExpanded, &C::setExpanded>("expanded"),
         TarvoCoreProperty::make<&C::transform, &C::setTransform>("transform"),
+        TarvoCoreProperty::make<&C::compositing, &C::setCompositing>("compositing"),
         TarvoCoreProperty::make<&C::building, &C::setBuilding>("building"),
+        TarvoCoreProperty::make<&C::clipping, &C::setClipping>("clipping"),
         TarvoCoreProperty::make<&C::content, &C::setContent>("content"),
         TarvoCoreProperty::make<&C::layers, &C::template setLayers<TarvoCoreObject>>("layers"),
     });

@@ -1,6 +1,7 @@
 #pragma once
-// One node of a page's layer tree: its name, flags, transform, building
-// attribute, content and child layers, viewed live.
+// One node of a page's layer tree: its name, flags, the four layer
+// attributes (transform, compositing, building, clipping), its content and
+// its child layers, viewed live.
 //
 //   auto layer = TarvoCoreDataPageLayer::layerWithStarShape();   // a star, no children
 //   layer->setName("Logo");  layer->setHidden(true);
@@ -12,8 +13,7 @@
 //
 // A new layer (init, or a factory apart from its content) has an empty
 // name, no flag set, the default attributes, a group as its content and no
-// children, every key in it new. The compositing and clipping members are
-// not offered by this class yet.
+// children, every key in it new.
 //
 // A layer never holds itself: a list that would put the receiver into its
 // own subtree is refused, since every later walk of the tree (copy, save,
@@ -28,6 +28,8 @@
 // as it was either way.
 
 #include "TarvoCore/api/TarvoCoreDataLayerBuilding.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerClipping.hpp"
+#include "TarvoCore/api/TarvoCoreDataLayerCompositing.hpp"
 #include "TarvoCore/api/TarvoCoreDataLayerTransform.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayerContentVariant.hpp"
@@ -74,8 +76,12 @@ public:
 
     [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerTransform> transform();
     void setTransform(const std::shared_ptr<TarvoCoreDataLayerTransform>& transform);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerCompositing> compositing();
+    void setCompositing(const std::shared_ptr<TarvoCoreDataLayerCompositing>& compositing);
     [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerBuilding> building();
     void setBuilding(const std::shared_ptr<TarvoCoreDataLayerBuilding>& building);
+    [[nodiscard]] std::shared_ptr<TarvoCoreDataLayerClipping> clipping();
+    void setClipping(const std::shared_ptr<TarvoCoreDataLayerClipping>& clipping);
     // The same content object on every read, whatever kind it holds.
     [[nodiscard]] std::shared_ptr<TarvoCoreDataPageLayerContentVariant> content();
     // Copies the content's active kind in, key included; nil gives a new

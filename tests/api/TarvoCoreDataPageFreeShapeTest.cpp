@@ -3,6 +3,8 @@
 
 #include "TarvoCore/api/TarvoCoreDataPageFreeShape.hpp"
 
+#include "TarvoCoreDataTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -18,11 +20,7 @@ namespace {
     return data;
 }
 
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
+using TarvoTest::Api::literal;
 
 TEST(TarvoCoreDataPageTextShape, ANewShapeReadsItsDefaults) {
     const auto text = TarvoCoreDataPageTextShape::init();

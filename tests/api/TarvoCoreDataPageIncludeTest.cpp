@@ -4,7 +4,7 @@
 #include "TarvoCore/api/TarvoCoreDataPageInclude.hpp"
 
 #include "TarvoCore/api/TarvoCoreDataPageGroup.hpp"
-#include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCoreDataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,17 +70,10 @@ TEST(TarvoCoreDataPageTarvoInclude, ConstantsAreSharedAndAnotherClassIsRefused) 
     EXPECT_EQ(include->impl()->constantList[0].get(), first->impl().get());  // the element itself
     const auto listKey = include->impl()->constantList.key;
 
-    try {
-        include->setConstants(TarvoCoreArray<TarvoCoreObject>{second, TarvoCoreDataPageGroup::init()});
-        ADD_FAILURE() << "a group was taken as a constant";
-    } catch (const TarvoCore::Foundation::Debug::Exception& error) {
-        EXPECT_NE(std::string(error.what())
-                      .find("critical: Failed to unwrap object, because the type TarvoCoreDataPageGroup is not "
-                            "supported.\n\tFunction: std::decay_t<decltype(object.impl)> "
-                            "TarvoCoreDataUnwrapConstantListItem(id  _Nonnull __strong)"),
-                  std::string::npos)
-            << error.what();
-    }
+    TarvoTest::Api::expectUnwrapFailure(
+        [&] { include->setConstants(TarvoCoreArray<TarvoCoreObject>{second, TarvoCoreDataPageGroup::init()}); },
+        "TarvoCoreDataPageGroup",
+        "std::decay_t<decltype(object.impl)> TarvoCoreDataUnwrapConstantListItem(id  _Nonnull __strong)");
     EXPECT_EQ(include->constants(), read);
     EXPECT_EQ(include->impl()->constantList.key, listKey);
 }

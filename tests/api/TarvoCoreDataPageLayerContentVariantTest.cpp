@@ -7,6 +7,8 @@
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 
+#include "TarvoCoreDataTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -17,32 +19,7 @@ namespace {
 
 using Content = TarvoCoreDataPageLayerContentVariant;
 
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
-
-// The message of the critical failure the call throws, when it names the
-// content's unwrap routine; "" otherwise.
-template <typename Call>
-[[nodiscard]] std::string unwrapFailure(Call call)
-{
-    try {
-        call();
-    } catch (const TarvoCore::Foundation::Debug::Exception& error) {
-        const std::string text = error.what();
-        const std::string level = " - critical: ";
-        const std::string function = "\n\tFunction: " + std::string(Content::kUnwrapFunction) + "\n";
-        const std::size_t start = text.find(level);
-        const std::size_t end = text.find(function);
-        if (start == std::string::npos || end == std::string::npos || end < start) {
-            return {};
-        }
-        return text.substr(start + level.size(), end - start - level.size());
-    }
-    return {};
-}
+using TarvoTest::Api::literal;
 
 struct FactoryCase {
     std::shared_ptr<Content> (*factory)();
@@ -149,12 +126,11 @@ TEST(TarvoCoreDataPageLayerContentVariant, ObjectsOfNoKindAreRefusedAndChangeNot
         {nullptr, "(null)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(unwrapFailure([&] { content->setObject(c.given); }),
-                  "Failed to unwrap object, because the type " + std::string(c.name) + " is not supported.");
-        EXPECT_EQ(unwrapFailure([&] { (void)Content::initWithObject(c.given); }),
-                  "Failed to unwrap object, because the type " + std::string(c.name) + " is not supported.");
-        EXPECT_EQ(unwrapFailure([&] { (void)TarvoCoreDataUnwrapPageLayerContentVariant(c.given.get()); }),
-                  "Failed to unwrap object, because the type " + std::string(c.name) + " is not supported.");
+        const std::string function = Content::kUnwrapFunction;
+        TarvoTest::Api::expectUnwrapFailure([&] { content->setObject(c.given); }, c.name, function);
+        TarvoTest::Api::expectUnwrapFailure([&] { (void)Content::initWithObject(c.given); }, c.name, function);
+        TarvoTest::Api::expectUnwrapFailure(
+            [&] { (void)TarvoCoreDataUnwrapPageLayerContentVariant(c.given.get()); }, c.name, function);
         EXPECT_EQ(content->impl()->index(), 13u);
         EXPECT_TRUE(content->key()->isEqualToKey(key.get()));
         EXPECT_EQ(content->object(), object);

@@ -7,6 +7,8 @@
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
 #include "TarvoCore/foundation/Debug.hpp"
 
+#include "TarvoCoreDataTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -69,11 +71,7 @@ TEST(TarvoCoreDataPageLayer, ALayerCannotHoldItself) {
 
 using Layer = TarvoCoreDataPageLayer;
 
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
+using TarvoTest::Api::literal;
 
 TEST(TarvoCoreDataPageLayer, ANewLayerHoldsAGroupAndEveryKeyDiffers) {
     const auto layer = Layer::init();
@@ -85,8 +83,8 @@ TEST(TarvoCoreDataPageLayer, ANewLayerHoldsAGroupAndEveryKeyDiffers) {
     EXPECT_TRUE(std::dynamic_pointer_cast<TarvoCoreDataPageGroup>(layer->content()->object()));
     const std::unordered_set<TarvoCore::Foundation::Hash::Key> keys{
         layer->key()->impl(), layer->content()->key()->impl(), layer->transform()->key()->impl(),
-        layer->building()->key()->impl(), layer->impl()->layerList.key, layer->impl()->compositing.key,
-        layer->impl()->clipping.key};
+        layer->building()->key()->impl(), layer->impl()->layerList.key, layer->compositing()->key()->impl(),
+        layer->clipping()->key()->impl()};
     EXPECT_EQ(keys.size(), 7u);
 }
 
@@ -204,6 +202,41 @@ TEST(TarvoCoreDataPageLayer, MembersAreTheSameObjectsAndACopySeesEarlierWrites) 
     ASSERT_EQ(reordered.size(), 3u);
     EXPECT_NE(reordered[0], read[0]);
     EXPECT_EQ(reordered[0]->impl(), b->impl());
+}
+
+TEST(TarvoCoreDataPageLayer, CompositingAndClippingAreLiveAndCopiedWhole) {
+    const auto layer = Layer::init();
+    const auto other = Layer::init();
+    const auto compositing = layer->compositing();
+    const auto clipping = layer->clipping();
+    EXPECT_EQ(layer->compositing(), compositing);
+    EXPECT_EQ(layer->clipping(), clipping);
+    EXPECT_EQ(compositing->alpha(), 3u);  // AboveOver
+    EXPECT_EQ(literal(compositing->opacity()), 1.0);
+    EXPECT_EQ(clipping->type(), TarvoCoreEnumLayerClippingCrop);
+
+    other->clipping()->setType(TarvoCoreEnumLayerClippingNinePart);
+    other->clipping()->slicing()->setTop(TarvoCoreDataExpressionVariant::expressionWithValue(8.0));
+    other->compositing()->setOpacity(TarvoCoreDataExpressionVariant::expressionWithValue(0.5));
+    layer->setClipping(other->clipping());
+    layer->setCompositing(other->compositing());
+    EXPECT_EQ(clipping->type(), 4u);  // the object read before shows the copy
+    EXPECT_EQ(literal(clipping->slicing()->top()), 8.0);
+    EXPECT_TRUE(clipping->key()->isEqualToKey(other->clipping()->key().get()));
+    EXPECT_EQ(literal(compositing->opacity()), 0.5);
+    EXPECT_TRUE(compositing->key()->isEqualToKey(other->compositing()->key().get()));
+    other->clipping()->setType(TarvoCoreEnumLayerClippingCanvas);
+    EXPECT_EQ(layer->clipping()->type(), 4u);
+
+    for (const char* name : {"compositing", "clipping"}) {
+        try {
+            layer->setValueForKey(TarvoCoreValue{}, name);
+            ADD_FAILURE() << name << " took nothing";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(error.what(), "The " + std::string(name) + " argument is required.");
+        }
+    }
+    EXPECT_EQ(layer->clipping()->type(), 4u);
 }
 
 } // namespace

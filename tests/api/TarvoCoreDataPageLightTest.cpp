@@ -5,6 +5,8 @@
 
 #include "TarvoCore/api/TarvoCoreColorSpace.hpp"
 
+#include "TarvoCoreDataTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,11 +14,7 @@
 
 namespace {
 
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
+using TarvoTest::Api::literal;
 
 [[nodiscard]] std::vector<double> vector(const std::shared_ptr<TarvoCoreDataExpressionVector>& v)
 {

@@ -3,6 +3,8 @@
 
 #include "TarvoCore/api/TarvoCoreDataPageShape.hpp"
 
+#include "TarvoCoreDataTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -11,11 +13,7 @@
 
 namespace {
 
-[[nodiscard]] double literal(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression)
-{
-    const auto value = std::dynamic_pointer_cast<TarvoCoreDataExpressionValue>(expression->object());
-    return value ? value->value() : -999.0;
-}
+using TarvoTest::Api::literal;
 
 // Each member's value and key, read by name in table order.
 template <typename Shape>
