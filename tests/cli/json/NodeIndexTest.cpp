@@ -71,7 +71,11 @@ TEST(NodeIndex, EntriesFollowDocumentOrderWithParentsListsAndPaths) {
     EXPECT_EQ(l2->list, "layers");
     EXPECT_EQ(l2->index, 0);
     EXPECT_EQ(l2->indexPath, (std::vector<std::int64_t>{0, 0, 0}));
-    EXPECT_EQ(l2->type, "pageLayer");  // no content offered yet: the type's own name
+    EXPECT_EQ(l2->type, "group");  // a layer is named by the kind of its content
+    l2->object->setValueForKey(std::static_pointer_cast<TarvoCoreObject>(
+                                   TarvoCoreDataPageLayerContentVariant::contentWithStarShape()),
+                               "content");
+    EXPECT_EQ(fixture.index()->entry("B2")->type, "starShape");
 
     const std::optional<NodeIndex::Entry> p1 = index->entry("A1");
     ASSERT_TRUE(p1);
