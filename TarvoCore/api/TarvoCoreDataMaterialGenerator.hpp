@@ -69,15 +69,6 @@ enum TarvoCoreEnumGeometryTopology : NSUInteger {
     TarvoCoreEnumGeometryTopologyCellular = 4,
 };
 
-// How an image is fitted into the layer.
-enum TarvoCoreEnumImageFit : NSUInteger {
-    TarvoCoreEnumImageFitFill = 0,
-    TarvoCoreEnumImageFitNative = 1,
-    TarvoCoreEnumImageFitContain = 2,
-    TarvoCoreEnumImageFitCover = 3,
-    TarvoCoreEnumImageFitCustom = 4,
-};
-
 // The element of a vertex object given to a list setter; the unwrap failure
 // for an object of any other class and for nil.
 [[nodiscard]] std::shared_ptr<TarvoCore::Data::GeometryVertex>
@@ -158,7 +149,7 @@ public:
     // Null for none (the stored key 0); null stores 0.
     [[nodiscard]] std::shared_ptr<TarvoCoreDataKey> imageKey() const;
     void setImageKey(const std::shared_ptr<TarvoCoreDataKey>& imageKey);
-    // A TarvoCoreEnumImageFit.
+    // A TarvoCoreEnumImageFit (TarvoCoreDataImage.hpp).
     [[nodiscard]] NSUInteger imageFit() const;
     void setImageFit(NSUInteger imageFit);
     [[nodiscard]] std::shared_ptr<TarvoCoreDataImageTransform> transform();
