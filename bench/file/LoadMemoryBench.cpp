@@ -1,5 +1,5 @@
 // Peak memory of a load: a generated document of about 200 MB is loaded in a
-// child process, which reports how far its resident set grew (getrusage)
+// child process, which reports how far its resident set grew (its peak mark)
 // beside the heap that the loaded model itself holds (mallinfo2, with the
 // blocks of page layers) and the size of the text. Target: the growth stays
 // within the model's own size plus 16 MiB.
@@ -16,12 +16,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -85,6 +87,31 @@ std::string generatedText() {
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The peak resident set of this process since its exec, or since the mark
+// was last reset (resetPeakResident); 0 when the kernel does not say.
+[[nodiscard]] std::size_t peakResidentBytes() {
+    std::size_t kib = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %zu kB", &kib) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return kib * 1024;
+}
+
+// Lowers the peak mark to the present resident set, so that what making
+// the text took is not counted.
+void resetPeakResident() {
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
 // With the blocks that hold loaded page layers.
 [[nodiscard]] std::size_t heapBytes() {
     const struct mallinfo2 info = ::mallinfo2();
@@ -99,41 +126,115 @@ struct Figures {
     int ok = 0;
 };
 
-void BM_LoadPeakMemory(benchmark::State& state) {
-    std::string text = generatedText();
+// The measuring child is this program started again (exec, not a bare
+// fork: a forked copy of a process whose pools are running inherits their
+// locks held and waits on them for ever), told by this variable which pipe
+// to report to; it then runs only the child benchmark below.
+constexpr char kChildVariable[] = "TARVO_LOAD_MEMORY_REPORT_FD";
+constexpr char kChildBenchmark[] = "LoadPeakMemoryChild";
+
+void measureInChild(int fd) {
+    const std::string text = generatedText();
     ::malloc_trim(0);
+    resetPeakResident();
+    Figures measured{};
+    measured.textBytes = static_cast<double>(text.size());
+    const std::size_t residentBefore = residentBytes();
+    const std::size_t heapBefore = heapBytes();
+    auto result = Unserialiser::Load(std::as_bytes(std::span(text.data(), text.size())), {});
+    const std::size_t heapAfter = heapBytes();
+    measured.freeInHeap = static_cast<double>(::mallinfo2().fordblks);
+    std::size_t peak = peakResidentBytes();
+    if (peak == 0) {
+        // The exec'd image's own figure is not known; the process's
+        // (which may include the parent's at the fork) is the bound left.
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        peak = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+    }
+    measured.ok = result.has_value() ? 1 : 0;
+    measured.modelBytes = static_cast<double>(heapAfter - heapBefore);
+    measured.peakGrowth = static_cast<double>(peak) - static_cast<double>(residentBefore);
+    (void)!::write(fd, &measured, sizeof measured);
+    ::_exit(0);
+}
+
+// Registered only in the child, so that a whole run of the parent never
+// meets it.
+[[maybe_unused]] const bool childRegistered = [] {
+    const char* fd = std::getenv(kChildVariable);
+    if (fd == nullptr) {
+        return false;
+    }
+    const int channel = std::atoi(fd);
+    benchmark::RegisterBenchmark(kChildBenchmark, [channel](benchmark::State& state) {
+        for (auto _ : state) {
+            measureInChild(channel);
+        }
+    })->Iterations(1);
+    return true;
+}();
+
+// The figures of one child, or ok = 0 when it could not be started or
+// reported nothing.
+Figures runChild() {
+    Figures figures{};
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return figures;
+    }
+    self[length] = '\0';
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return figures;
+    }
+    // Everything the child needs is built before the fork: between fork and
+    // exec only async-signal-safe calls are made.
+    const std::string variable = std::string(kChildVariable) + "=" + std::to_string(channel[1]);
+    const std::string filter = std::string("--benchmark_filter=^") + kChildBenchmark + "/";
+    std::vector<std::string> environment{variable};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, kChildVariable, std::strlen(kChildVariable)) != 0) {
+            environment.emplace_back(*entry);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::string program(self);
+    std::string quiet = "--benchmark_format=json";
+    char* argv[] = {program.data(), const_cast<char*>(filter.c_str()), quiet.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+        }
+        ::execve(program.c_str(), argv, envp.data());
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    if (child < 0) {
+        ::close(channel[0]);
+        return figures;
+    }
+    if (::read(channel[0], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures)) {
+        figures.ok = 0;
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return figures;
+}
+
+void BM_LoadPeakMemory(benchmark::State& state) {
     Figures figures{};
     for (auto _ : state) {
-        int channel[2];
-        if (::pipe(channel) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(channel[0]);
-            Figures measured{};
-            measured.textBytes = static_cast<double>(text.size());
-            const std::size_t residentBefore = residentBytes();
-            const std::size_t heapBefore = heapBytes();
-            auto result = Unserialiser::Load(std::as_bytes(std::span(text.data(), text.size())), {});
-            const std::size_t heapAfter = heapBytes();
-            measured.freeInHeap = static_cast<double>(::mallinfo2().fordblks);
-            struct rusage usage {};
-            ::getrusage(RUSAGE_SELF, &usage);
-            measured.ok = result.has_value() ? 1 : 0;
-            measured.modelBytes = static_cast<double>(heapAfter - heapBefore);
-            measured.peakGrowth = static_cast<double>(usage.ru_maxrss) * 1024.0 - static_cast<double>(residentBefore);
-            (void)!::write(channel[1], &measured, sizeof measured);
-            ::_exit(0);
-        }
-        ::close(channel[1]);
-        if (::read(channel[0], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures)) {
-            figures.ok = 0;
-        }
-        ::close(channel[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        figures = runChild();
     }
     if (figures.ok == 0) {
         state.SkipWithError("the load failed");

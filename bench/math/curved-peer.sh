@@ -6,6 +6,10 @@
 #   bench/math/curved-peer.sh [build folder]       (default: build)
 set -euo pipefail
 
+# The one place that names the peer's version; the figures in notes are
+# measured against it.
+paper_version=0.12.18
+
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-"$root/build"}
 bench="$build/bin/tarvo_math_bench"
@@ -13,7 +17,7 @@ bench="$build/bin/tarvo_math_bench"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && npm init -y >/dev/null && npm install --silent --no-audit --no-fund paper@0.12.18 >/dev/null)
+(cd "$work" && npm init -y >/dev/null && npm install --silent --no-audit --no-fund "paper@$paper_version" >/dev/null)
 
 cat > "$work/peer.js" <<'JS'
 const paper = require('paper/dist/paper-core.js');
@@ -66,6 +70,7 @@ JS
 peer=$(cd "$work" && node peer.js)
 ours=$("$bench" --benchmark_filter='paperPeer' --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null)
+echo "peer: paper.js $paper_version"
 python3 - "$peer" "$ours" <<'PY'
 import json, sys
 peer = json.loads(sys.argv[1])
