@@ -375,19 +375,17 @@ double ExpressionSolver::Impl::compute(const Data::ExpressionVariant& expression
         return value->value;
     }
     const auto& equation = std::get<Data::ExpressionEquation>(expression);
-    ResultItem& item = results_.findOrInsert(equation.key);
-    if (item.text == equation.equation) {
-        return item.result;
+    if (const std::optional<double> cached = results_.find(equation.key, equation.equation)) {
+        return *cached;
     }
-    item.text = equation.equation;
-    item.result = 0.0;
-
+    double result = 0.0;
     const PreparedText prepared = prepare(equation.equation);
     if (!prepared.blank && compile(prepared.text)) {
         const double value = evaluate();
-        item.result = std::isfinite(value) ? value : 0.0;
+        result = std::isfinite(value) ? value : 0.0;
     }
-    return item.result;
+    results_.store(equation.key, equation.equation, result);
+    return result;
 }
 
 std::expected<Data::ExpressionVariant, std::string>

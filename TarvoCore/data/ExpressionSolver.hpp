@@ -141,9 +141,6 @@ private:
 // compute / validate / errorMessage.
 class ExpressionSolver::Impl {
 public:
-    // One remembered result: the text it was computed from and the value.
-    using ResultItem = Detail::ExpressionResultCache::Item;
-
     // The expression engine's objects (symbol tables, expression, parser).
     struct Engine;
 

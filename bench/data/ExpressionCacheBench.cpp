@@ -1,9 +1,11 @@
 // A cached expression answer beside evaluating the same text compiled once
 // with the expression engine (its value(), the least a fresh evaluation can
-// cost): 1,000 arithmetic equations over 990 constants and the document
-// size, each with its own key, answered from the solver's cache and by
-// 1,000 compiled expressions, alternating. Prints the medians per sweep and
-// the ratio (ours over the engine's).
+// cost): 1,000, 10,000 and 100,000 arithmetic equations over 990 constants
+// and the document size, each with its own key, answered from the solver's
+// cache and by as many compiled expressions, alternating. Each sweep answers
+// either all of them or a hot set of 1,024 spread over the whole list
+// (`hot` 1), 1,024 answers a sweep. Prints the medians per sweep and the
+// ratio (ours over the engine's).
 
 #include "TarvoCore/data/ExpressionSolver.hpp"
 
@@ -19,6 +21,7 @@
 #define exprtk_disable_rtl_vecops
 #include <exprtk.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ namespace {
 using namespace TarvoCore;
 
 constexpr std::size_t kConstants = 990;
-constexpr std::size_t kEquations = 1000;
+constexpr std::size_t kHotSet = 1024;
 
 std::string named(std::size_t index) {
     std::string name = "c";
@@ -49,6 +52,8 @@ std::string text(std::size_t i) {
 }
 
 void BM_CachedAnswerRatio(benchmark::State& state) {
+    const auto kEquations = static_cast<std::size_t>(state.range(0));
+    const bool hot = state.range(1) != 0;
     Action::ConstantList constants;
     std::vector<double> values(kConstants);
     for (std::size_t i = 0; i < kConstants; ++i) {
@@ -81,20 +86,36 @@ void BM_CachedAnswerRatio(benchmark::State& state) {
             return;
         }
     }
+    // The answered equations in the order of a sweep: all, or every
+    // (n / 1,024)-th, visited in a scattered order.
+    std::vector<std::size_t> order;
+    if (hot) {
+        const std::size_t step = std::max<std::size_t>(1, kEquations / kHotSet);
+        for (std::size_t k = 0; k < kHotSet; ++k) {
+            order.push_back(((k * 389) % kHotSet) * step % kEquations);
+        }
+    } else {
+        for (std::size_t i = 0; i < kEquations; ++i) {
+            order.push_back(i);
+        }
+    }
     TarvoBench::alternate(
         state,
         [&] {
-            for (const auto& equation : equations) {
-                benchmark::DoNotOptimize(solver(equation));
+            for (const std::size_t i : order) {
+                benchmark::DoNotOptimize(solver(equations[i]));
             }
         },
         [&] {
-            for (auto& expression : compiled) {
-                benchmark::DoNotOptimize(expression.value());
+            for (const std::size_t i : order) {
+                benchmark::DoNotOptimize(compiled[i].value());
             }
         });
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(2 * kEquations));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(2 * order.size()));
 }
-BENCHMARK(BM_CachedAnswerRatio)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CachedAnswerRatio)
+    ->ArgNames({"equations", "hot"})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
