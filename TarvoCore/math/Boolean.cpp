@@ -192,6 +192,7 @@ Result foldOperands(std::span<Operand const* const> operands, std::vector<Mode> 
     }
     Prepared const p = prepare(operands, options);
     std::optional<Detail::Traced> traced = Detail::tracePolygons(p.contours, p.fillRules, modes, p.tolerance);
+    result.polygonPath = traced.has_value();
     if (!traced.has_value()) {
         traced = Detail::traceArrangement(p.contours, p.fillRules, modes, p.tolerance, p.box);
     }

@@ -91,6 +91,9 @@ struct Result {
     ResolveReport resolveReport;
     bool valid = true;
     std::string message;
+    // The plain-polygon sweep traced the boundary; false where the general
+    // arrangement did (the two give the same contours).
+    bool polygonPath = false;
 };
 
 struct Region {

@@ -682,16 +682,135 @@ bool Tracer::crossingsClear() const {
     for (std::uint32_t const v : joined_) {
         inCluster[v] = 1;
     }
-    for (Crossing const& k : crossings_) {
-        if (k.node < n || inCluster[k.node] != 0) {
-            continue;
+    std::vector<std::uint32_t> pending;
+    for (std::uint32_t c = 0; c < crossings_.size(); ++c) {
+        Crossing const& k = crossings_[c];
+        if (k.node >= n && inCluster[k.node] == 0) {
+            pending.push_back(c);
         }
+    }
+    if (pending.size() > 64) {
+        if (std::optional<bool> const clear = crossingsClearByGrid(pending)) {
+            return *clear;
+        }
+    }
+    for (std::uint32_t const c : pending) {
+        Crossing const& k = crossings_[c];
         for (std::uint32_t const own : {k.first, k.second}) {
             std::uint32_t const other = own == k.first ? k.second : k.first;
             for (std::uint32_t const p : partners(own)) {
                 if (p != other && !beyond(k.point, p, clear)) {
                     return false;
                 }
+            }
+        }
+    }
+    return true;
+}
+
+// A line comes within `reach` of a point only if the point lies in a cell
+// the line is listed in: a line is listed, column by column of the grid
+// (row by row for a steep line), in the cells its stretch over the column
+// widened by twice the reach comes within twice the reach of. The partners
+// of a crossing's lines are exactly the lines other than those two that
+// lie near either, so the answer is the partner loop's.
+std::optional<bool> Tracer::crossingsClearByGrid(std::span<std::uint32_t const> pending) const {
+    std::size_t const n = lines_.size();
+    double const reach = clear * tol_;
+    double const margin = 2.0 * reach;
+    double lowX = std::numeric_limits<double>::infinity();
+    double lowY = lowX;
+    double highX = -lowX;
+    double highY = -lowX;
+    for (Line const& l : lines_) {
+        lowX = std::min({lowX, l.p0[0], l.p1[0]});
+        highX = std::max({highX, l.p0[0], l.p1[0]});
+        lowY = std::min({lowY, l.p0[1], l.p1[1]});
+        highY = std::max({highY, l.p0[1], l.p1[1]});
+    }
+    std::size_t const side =
+        static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(n)), 1.0, 2048.0));
+    double const width = (highX - lowX) / static_cast<double>(side);
+    double const height = (highY - lowY) / static_cast<double>(side);
+    if (!(width > 0.0) || !(height > 0.0)) {
+        return std::nullopt;
+    }
+    auto const column = [&](double x) { return bandOf(x, lowX, width, side); };
+    auto const row = [&](double y) { return bandOf(y, lowY, height, side); };
+    std::size_t const limit = std::min<std::size_t>(64 * n + side * side, 0x7FFFFFFF);
+    // Visits the cells of a line (as column, row); false once past the limit.
+    std::size_t visited = 0;
+    auto const cellsOf = [&](Line const& l, auto&& visit) {
+        Point const d = l.p1 - l.p0;
+        // Along the axis the line runs along more (x unless steep), band by
+        // band: the line's stretch over the band, widened, gives the range
+        // across.
+        bool const steep = std::fabs(d[1]) > std::fabs(d[0]);
+        int const along = steep ? 1 : 0;
+        int const across = 1 - along;
+        double const low = along == 0 ? lowX : lowY;
+        double const size = along == 0 ? width : height;
+        auto const bandAlong = [&](double v) { return along == 0 ? column(v) : row(v); };
+        auto const bandAcross = [&](double v) { return along == 0 ? row(v) : column(v); };
+        double const from = std::min(l.p0[along], l.p1[along]) - margin;
+        double const to = std::max(l.p0[along], l.p1[along]) + margin;
+        std::size_t const first = bandAlong(from);
+        std::size_t const last = bandAlong(to);
+        for (std::size_t b = first; b <= last; ++b) {
+            double const start = b == first ? from : std::max(from, low + static_cast<double>(b) * size - margin);
+            double const end = b == last ? to : std::min(to, low + static_cast<double>(b + 1) * size + margin);
+            double lo = std::min(l.p0[across], l.p1[across]);
+            double hi = std::max(l.p0[across], l.p1[across]);
+            if (d[along] != 0.0) {
+                double const t0 = std::clamp((start - l.p0[along]) / d[along], 0.0, 1.0);
+                double const t1 = std::clamp((end - l.p0[along]) / d[along], 0.0, 1.0);
+                double const v0 = l.p0[across] + d[across] * t0;
+                double const v1 = l.p0[across] + d[across] * t1;
+                lo = std::max(lo, std::min(v0, v1));
+                hi = std::min(hi, std::max(v0, v1));
+            }
+            std::size_t const a0 = bandAcross(lo - margin);
+            std::size_t const a1 = bandAcross(hi + margin);
+            for (std::size_t a = a0; a <= a1; ++a) {
+                if (++visited > limit) {
+                    return false;
+                }
+                visit(along == 0 ? b : a, along == 0 ? a : b);
+            }
+        }
+        return true;
+    };
+    std::vector<std::uint32_t> start(side * side + 1, 0);
+    for (Line const& l : lines_) {
+        if (!cellsOf(l, [&](std::size_t c, std::size_t r) { ++start[r * side + c + 1]; })) {
+            return std::nullopt;
+        }
+    }
+    for (std::size_t i = 1; i < start.size(); ++i) {
+        start[i] += start[i - 1];
+    }
+    std::vector<std::uint32_t> listed(start.back());
+    {
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        visited = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            static_cast<void>(cellsOf(lines_[i], [&](std::size_t c, std::size_t r) { listed[fill[r * side + c]++] = i; }));
+        }
+    }
+    auto const isPartner = [this](std::uint32_t line, std::uint32_t of) {
+        std::span<std::uint32_t const> const list = partners(of);
+        return std::find(list.begin(), list.end(), line) != list.end();
+    };
+    for (std::uint32_t const c : pending) {
+        Crossing const& k = crossings_[c];
+        std::size_t const cell = row(k.point[1]) * side + column(k.point[0]);
+        for (std::uint32_t i = start[cell]; i < start[cell + 1]; ++i) {
+            std::uint32_t const l = listed[i];
+            if (l == k.first || l == k.second || beyond(k.point, l, clear)) {
+                continue;
+            }
+            if (isPartner(l, k.first) || isPartner(l, k.second)) {
+                return false;
             }
         }
     }
@@ -714,9 +833,10 @@ bool Tracer::bentEdgesClear() const {
             continue;
         }
         Line const piece{nodes_[e.from], nodes_[e.to], 0, 0, 0};
+        // The distance first: onLine reads the line's nodes.
         auto const check = [&](std::uint32_t node) {
-            return node == e.from || node == e.to || onLine(node, e.line) ||
-                   squaredDistanceToLine(nodes_[node], piece) > reach * reach;
+            return node == e.from || node == e.to || outsideReach(nodes_[node], piece, reach) ||
+                   squaredDistanceToLine(nodes_[node], piece) > reach * reach || onLine(node, e.line);
         };
         for (std::uint32_t const p : partners(e.line)) {
             if (!check(startOf(p)) || !check(endOf(p))) {

@@ -91,6 +91,16 @@ inline double squaredDistanceToLine(Point const& p, Line const& line) noexcept {
     return Vector::dot(p - q, p - q);
 }
 
+// True when p lies more than twice `reach` outside the line's box in x or in
+// y: its distance to the line then exceeds `reach` however
+// squaredDistanceToLine rounds (the tolerance lies far above the
+// coordinates' rounding), so that need not be computed.
+inline bool outsideReach(Point const& p, Line const& line, double reach) noexcept {
+    double const margin = 2.0 * reach;
+    return p[0] < std::min(line.p0[0], line.p1[0]) - margin || p[0] > std::max(line.p0[0], line.p1[0]) + margin ||
+           p[1] < std::min(line.p0[1], line.p1[1]) - margin || p[1] > std::max(line.p0[1], line.p1[1]) + margin;
+}
+
 // The band of `count` bands `height` high from `lowest` that holds y, the
 // first or the last beyond them (and the first for a NaN).
 inline std::size_t bandOf(double y, double lowest, double height, std::size_t count) noexcept {
@@ -142,6 +152,11 @@ private:
     [[nodiscard]] bool clustersClear() const;
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
     [[nodiscard]] bool crossingsClear() const;
+    // The same check over a grid of the lines, for many crossings: a line
+    // near a crossing is found through the crossing's cell, and only then
+    // looked up among the partners. Empty when the grid would grow too
+    // large; the check then reads the partners.
+    [[nodiscard]] std::optional<bool> crossingsClearByGrid(std::span<std::uint32_t const> pending) const;
     [[nodiscard]] bool candidates();
     [[nodiscard]] bool makeEdges();
     [[nodiscard]] bool splitAtJunctions();
@@ -180,7 +195,7 @@ private:
     [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
     [[nodiscard]] bool beyond(Point const& p, std::uint32_t line, double tolerances) const noexcept {
         double const reach = tolerances * tol_;
-        return squaredDistanceToLine(p, lines_[line]) > reach * reach;
+        return outsideReach(p, lines_[line], reach) || squaredDistanceToLine(p, lines_[line]) > reach * reach;
     }
     [[nodiscard]] std::span<Along const> alongOf(std::uint32_t line) const noexcept {
         return std::span<Along const>(along_).subspan(alongStart_[line], alongStart_[line + 1] - alongStart_[line]);

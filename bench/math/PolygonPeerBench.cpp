@@ -6,7 +6,9 @@
 // each: log(t(8n) / t(n)) / log 8.
 //
 // Clipper's round joins and caps are flattened to within 1e-3 path units;
-// ours stay exact arcs.
+// ours stay exact arcs. Clipper has no bevel join; its square join stands
+// in. Booleans print `polygon_path`: 1 where the plain-polygon sweep
+// answered, 0 where the general arrangement did.
 #include "TarvoCore/math/Boolean.hpp"
 #include "TarvoCore/math/RegionOffset.hpp"
 #include "TarvoCore/math/Stroke.hpp"
@@ -59,6 +61,38 @@ std::vector<Polygon> randomPolygons(std::size_t count, std::uint64_t seed) {
         out.push_back(std::move(p));
     }
     return out;
+}
+
+// `count` regular 64-gons (no jitter), centres in a square of side `side`,
+// radii 2 to 6.
+std::vector<Polygon> regularPolygons(std::size_t count, double side, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> centre(0.0, side);
+    std::uniform_real_distribution<double> radius(2.0, 6.0);
+    std::vector<Polygon> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        Point const c{centre(rng), centre(rng)};
+        double const r = radius(rng);
+        Polygon p;
+        for (int k = 0; k < 64; ++k) {
+            double const a = 2.0 * std::numbers::pi * k / 64.0;
+            p.push_back(c + Point{r * std::cos(a), r * std::sin(a)});
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// One closed polygon through `count` random vertices of a 100 × 100 square,
+// crossing itself everywhere.
+Polygon selfCrossing(std::size_t count, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> at(0.0, 100.0);
+    Polygon p;
+    for (std::size_t i = 0; i < count; ++i) {
+        p.push_back(Point{at(rng), at(rng)});
+    }
+    return p;
 }
 
 // A closed n-gon around (cx, cy) whose radius waves 37 times round.
@@ -126,16 +160,22 @@ struct Work {
     std::function<void()> peer;
 };
 
+Work mergeWork(std::vector<Polygon> const& polygons, Path::FillRule rule);
+
 Work unionWork(std::size_t count) {
-    std::vector<Polygon> const polygons = randomPolygons(count, 7);
-    auto a = std::make_shared<Boolean::Operand>(operand(polygons, Path::FillRule::NonZero));
+    return mergeWork(randomPolygons(count, 7), Path::FillRule::NonZero);
+}
+
+Work mergeWork(std::vector<Polygon> const& polygons, Path::FillRule rule) {
+    auto a = std::make_shared<Boolean::Operand>(operand(polygons, rule));
     auto paths = std::make_shared<CL::Paths>(clipperPaths(polygons));
+    CL::PolyFillType const fill = rule == Path::FillRule::NonZero ? CL::pftNonZero : CL::pftEvenOdd;
     return Work{[a] { benchmark::DoNotOptimize(Boolean::merge(*a, Boolean::Options{})); },
-                [paths] {
+                [paths, fill] {
                     CL::Clipper c;
                     c.AddPaths(*paths, CL::ptSubject, true);
                     CL::Paths solution;
-                    c.Execute(CL::ctUnion, solution, CL::pftNonZero, CL::pftNonZero);
+                    c.Execute(CL::ctUnion, solution, fill, fill);
                     benchmark::DoNotOptimize(solution.data());
                 }};
 }
@@ -174,7 +214,10 @@ Work offsetWork(std::vector<Polygon> const& polygons, double distance, Offset::J
                     CL::Paths region;
                     c.Execute(CL::ctUnion, region, CL::pftNonZero, CL::pftNonZero);
                     CL::ClipperOffset o(10.0, arcTolerance * scale);
-                    o.AddPaths(region, join == Offset::Join::Round ? CL::jtRound : CL::jtMiter, CL::etClosedPolygon);
+                    CL::JoinType const type = join == Offset::Join::Round   ? CL::jtRound
+                                              : join == Offset::Join::Miter ? CL::jtMiter
+                                                                            : CL::jtSquare;
+                    o.AddPaths(region, type, CL::etClosedPolygon);
                     CL::Paths solution;
                     o.Execute(solution, distance * scale);
                     benchmark::DoNotOptimize(solution.data());
@@ -239,6 +282,73 @@ void strokePolyline(benchmark::State& state) {
 }
 BENCHMARK(strokePolyline)->Unit(benchmark::kMillisecond);
 
+// Which path answered a boolean: 1 the polygon sweep, 0 the arrangement.
+double polygonPath(Boolean::Result const& r) {
+    return r.polygonPath ? 1.0 : 0.0;
+}
+
+// Regular 64-gons in a fixed 100 × 100 box (`grow` 0) or in a box whose
+// side grows with sqrt(n) (10 × sqrt(n), as dense as 100 in the fixed box).
+void unionOfRegular64Gons(benchmark::State& state) {
+    auto const count = static_cast<std::size_t>(state.range(0));
+    double const side = state.range(1) != 0 ? 10.0 * std::sqrt(static_cast<double>(count)) : 100.0;
+    std::vector<Polygon> const polygons = regularPolygons(count, side, 7);
+    state.counters["polygon_path"] = polygonPath(Boolean::merge(operand(polygons, Path::FillRule::NonZero), {}));
+    run(state, mergeWork(polygons, Path::FillRule::NonZero));
+}
+BENCHMARK(unionOfRegular64Gons)
+    ->ArgNames({"n", "grow"})
+    ->ArgsProduct({{250, 500, 700, 1000, 2000, 4000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void unionOfJittered64Gons(benchmark::State& state) {
+    auto const count = static_cast<std::size_t>(state.range(0));
+    std::vector<Polygon> const polygons = randomPolygons(count, 7);
+    state.counters["polygon_path"] = polygonPath(Boolean::merge(operand(polygons, Path::FillRule::NonZero), {}));
+    run(state, mergeWork(polygons, Path::FillRule::NonZero));
+}
+BENCHMARK(unionOfJittered64Gons)->ArgName("n")->Arg(250)->Arg(500)->Arg(700)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// 500 regular 64-gons against 500 others: subtract (0) and intersect (1).
+void booleanOfRegular64Gons(benchmark::State& state) {
+    std::vector<Polygon> const all = regularPolygons(1000, 100.0, 11);
+    std::vector<Polygon> const first(all.begin(), all.begin() + 500);
+    std::vector<Polygon> const second(all.begin() + 500, all.end());
+    bool const intersect = state.range(0) != 0;
+    Boolean::Operation const operation = intersect ? Boolean::Operation::Intersect : Boolean::Operation::Subtract;
+    state.counters["polygon_path"] = polygonPath(Boolean::apply(operand(first, Path::FillRule::NonZero),
+                                                                operand(second, Path::FillRule::NonZero), operation, {}));
+    run(state, booleanWork(first, second, operation, intersect ? CL::ctIntersection : CL::ctDifference,
+                           Path::FillRule::NonZero));
+}
+BENCHMARK(booleanOfRegular64Gons)->ArgName("intersect")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void offsetOfRegular64Gons(benchmark::State& state) {
+    bool const grow = state.range(0) != 0;
+    run(state, offsetWork(regularPolygons(1000, 100.0, 7), grow ? 1.0 : -1.0,
+                          grow ? Offset::Join::Round : Offset::Join::Miter));
+}
+BENCHMARK(offsetOfRegular64Gons)->ArgName("grow")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A wavy n-gon offset by 0.5 with each join: 0 miter, 1 round, 2 bevel
+// (Clipper's square join, the nearest it has).
+void offsetWavyJoins(benchmark::State& state) {
+    auto const join = static_cast<Offset::Join>(state.range(1));
+    run(state, offsetWork({wavy(static_cast<std::size_t>(state.range(0)), 0.0, 0.0, 0.0)}, 0.5, join));
+}
+BENCHMARK(offsetWavyJoins)
+    ->ArgNames({"n", "join"})
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// One polygon of n random vertices merged under the even-odd rule.
+void mergeSelfCrossing(benchmark::State& state) {
+    std::vector<Polygon> const polygon{selfCrossing(static_cast<std::size_t>(state.range(0)), 5)};
+    state.counters["polygon_path"] = polygonPath(Boolean::merge(operand(polygon, Path::FillRule::EvenOdd), {}));
+    run(state, mergeWork(polygon, Path::FillRule::EvenOdd));
+}
+BENCHMARK(mergeSelfCrossing)->ArgName("n")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // The median seconds of `runs` calls.
 double medianSeconds(std::function<void()> const& f, int runs) {
     std::vector<double> times;
@@ -262,6 +372,13 @@ void growthSweep(benchmark::State& state) {
         {"intersect", [](std::size_t n) { return wavyIntersectWork(n); }, 2000},
         {"offset", [](std::size_t n) { return offsetWork({wavy(n, 0.0, 0.0, 0.0)}, 0.5, Offset::Join::Round); }, 1000},
         {"stroke", [](std::size_t n) { return strokeWork(n); }, 1250},
+        {"regular_union", [](std::size_t n) { return mergeWork(regularPolygons(n, 100.0, 7), Path::FillRule::NonZero); }, 250},
+        {"miter_offset",
+         [](std::size_t n) { return offsetWork({wavy(n, 0.0, 0.0, 0.0)}, 0.5, Offset::Join::Miter); }, 1000},
+        {"bevel_offset",
+         [](std::size_t n) { return offsetWork({wavy(n, 0.0, 0.0, 0.0)}, 0.5, Offset::Join::Bevel); }, 1000},
+        {"self_crossing",
+         [](std::size_t n) { return mergeWork({selfCrossing(n, 5)}, Path::FillRule::EvenOdd); }, 125},
     };
     for (auto _ : state) {
         for (Operation const& op : operations) {
