@@ -382,19 +382,20 @@ bool Tracer::joinClusters() {
         }
     }
     closeTo_.clear();
+    if (crossings_.size() > 64) {
+        buildGrid();
+    }
+    std::vector<std::uint32_t> close;
     for (std::uint32_t c = 0; c < crossings_.size(); ++c) {
         Crossing const& k = crossings_[c];
-        for (std::uint32_t const own : {k.first, k.second}) {
-            for (std::uint32_t const p : partners(own)) {
-                if (p == k.first || p == k.second || beyond(k.point, p, clear)) {
-                    continue;
-                }
-                closeTo_.emplace_back(c, p);
-                bool fine = true;
-                alongLine(p, [&](std::uint32_t node) { fine = fine && (node == k.node || merge(k.node, node, false)); });
-                if (!fine) {
-                    return false;
-                }
+        close.clear();
+        closeLines(k, close);
+        for (std::uint32_t const p : close) {
+            closeTo_.emplace_back(c, p);
+            bool fine = true;
+            alongLine(p, [&](std::uint32_t node) { fine = fine && (node == k.node || merge(k.node, node, false)); });
+            if (!fine) {
+                return false;
             }
         }
     }
@@ -682,74 +683,59 @@ bool Tracer::crossingsClear() const {
     for (std::uint32_t const v : joined_) {
         inCluster[v] = 1;
     }
-    std::vector<std::uint32_t> pending;
-    for (std::uint32_t c = 0; c < crossings_.size(); ++c) {
-        Crossing const& k = crossings_[c];
-        if (k.node >= n && inCluster[k.node] == 0) {
-            pending.push_back(c);
+    std::vector<std::uint32_t> close;
+    for (Crossing const& k : crossings_) {
+        if (k.node < n || inCluster[k.node] != 0) {
+            continue;
         }
-    }
-    if (pending.size() > 64) {
-        if (std::optional<bool> const clear = crossingsClearByGrid(pending)) {
-            return *clear;
-        }
-    }
-    for (std::uint32_t const c : pending) {
-        Crossing const& k = crossings_[c];
-        for (std::uint32_t const own : {k.first, k.second}) {
-            std::uint32_t const other = own == k.first ? k.second : k.first;
-            for (std::uint32_t const p : partners(own)) {
-                if (p != other && !beyond(k.point, p, clear)) {
-                    return false;
-                }
-            }
+        close.clear();
+        closeLines(k, close);
+        if (!close.empty()) {
+            return false;
         }
     }
     return true;
 }
 
-// A line comes within `reach` of a point only if the point lies in a cell
-// the line is listed in: a line is listed, column by column of the grid
-// (row by row for a steep line), in the cells its stretch over the column
-// widened by twice the reach comes within twice the reach of. The partners
-// of a crossing's lines are exactly the lines other than those two that
-// lie near either, so the answer is the partner loop's.
-std::optional<bool> Tracer::crossingsClearByGrid(std::span<std::uint32_t const> pending) const {
+// A line comes within `clear` of a point only if the point lies in a cell
+// the line is listed in: a line is listed, band by band of the grid along
+// the axis it runs along more, in the cells across within twice `clear` of
+// its stretch over the band widened by twice `clear` (the margin beyond
+// the reach covers the rounding, the tolerance lying far above the
+// coordinates' rounding).
+void Tracer::buildGrid() {
+    grid_ = LineGrid{};
     std::size_t const n = lines_.size();
-    double const reach = clear * tol_;
-    double const margin = 2.0 * reach;
-    double lowX = std::numeric_limits<double>::infinity();
-    double lowY = lowX;
-    double highX = -lowX;
-    double highY = -lowX;
+    double const margin = 2.0 * clear * tol_;
+    LineGrid g;
+    g.lowX = std::numeric_limits<double>::infinity();
+    g.lowY = g.lowX;
+    double highX = -g.lowX;
+    double highY = -g.lowX;
     for (Line const& l : lines_) {
-        lowX = std::min({lowX, l.p0[0], l.p1[0]});
+        g.lowX = std::min({g.lowX, l.p0[0], l.p1[0]});
         highX = std::max({highX, l.p0[0], l.p1[0]});
-        lowY = std::min({lowY, l.p0[1], l.p1[1]});
+        g.lowY = std::min({g.lowY, l.p0[1], l.p1[1]});
         highY = std::max({highY, l.p0[1], l.p1[1]});
     }
-    std::size_t const side =
-        static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(n)), 1.0, 2048.0));
-    double const width = (highX - lowX) / static_cast<double>(side);
-    double const height = (highY - lowY) / static_cast<double>(side);
-    if (!(width > 0.0) || !(height > 0.0)) {
-        return std::nullopt;
+    g.side = static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(n)), 1.0, 2048.0));
+    g.width = (highX - g.lowX) / static_cast<double>(g.side);
+    g.height = (highY - g.lowY) / static_cast<double>(g.side);
+    if (!(g.width > 0.0) || !(g.height > 0.0)) {
+        return;
     }
-    auto const column = [&](double x) { return bandOf(x, lowX, width, side); };
-    auto const row = [&](double y) { return bandOf(y, lowY, height, side); };
+    std::size_t const side = g.side;
+    auto const column = [&g](double x) { return bandOf(x, g.lowX, g.width, g.side); };
+    auto const row = [&g](double y) { return bandOf(y, g.lowY, g.height, g.side); };
     std::size_t const limit = std::min<std::size_t>(64 * n + side * side, 0x7FFFFFFF);
-    // Visits the cells of a line (as column, row); false once past the limit.
     std::size_t visited = 0;
+    // Visits the cells of a line (column, row); false once past the limit.
     auto const cellsOf = [&](Line const& l, auto&& visit) {
         Point const d = l.p1 - l.p0;
-        // Along the axis the line runs along more (x unless steep), band by
-        // band: the line's stretch over the band, widened, gives the range
-        // across.
-        bool const steep = std::fabs(d[1]) > std::fabs(d[0]);
-        int const along = steep ? 1 : 0;
+        int const along = std::fabs(d[1]) > std::fabs(d[0]) ? 1 : 0;
         int const across = 1 - along;
-        double const low = along == 0 ? lowX : lowY;
-        double const size = along == 0 ? width : height;
+        double const low = along == 0 ? g.lowX : g.lowY;
+        double const size = along == 0 ? g.width : g.height;
         auto const bandAlong = [&](double v) { return along == 0 ? column(v) : row(v); };
         auto const bandAcross = [&](double v) { return along == 0 ? row(v) : column(v); };
         double const from = std::min(l.p0[along], l.p1[along]) - margin;
@@ -759,19 +745,14 @@ std::optional<bool> Tracer::crossingsClearByGrid(std::span<std::uint32_t const> 
         for (std::size_t b = first; b <= last; ++b) {
             double const start = b == first ? from : std::max(from, low + static_cast<double>(b) * size - margin);
             double const end = b == last ? to : std::min(to, low + static_cast<double>(b + 1) * size + margin);
-            double lo = std::min(l.p0[across], l.p1[across]);
-            double hi = std::max(l.p0[across], l.p1[across]);
-            if (d[along] != 0.0) {
-                double const t0 = std::clamp((start - l.p0[along]) / d[along], 0.0, 1.0);
-                double const t1 = std::clamp((end - l.p0[along]) / d[along], 0.0, 1.0);
-                double const v0 = l.p0[across] + d[across] * t0;
-                double const v1 = l.p0[across] + d[across] * t1;
-                lo = std::max(lo, std::min(v0, v1));
-                hi = std::min(hi, std::max(v0, v1));
-            }
-            std::size_t const a0 = bandAcross(lo - margin);
+            double const t0 = std::clamp((start - l.p0[along]) / d[along], 0.0, 1.0);
+            double const t1 = std::clamp((end - l.p0[along]) / d[along], 0.0, 1.0);
+            double const v0 = l.p0[across] + d[across] * t0;
+            double const v1 = l.p0[across] + d[across] * t1;
+            double const lo = std::max(std::min(l.p0[across], l.p1[across]), std::min(v0, v1));
+            double const hi = std::min(std::max(l.p0[across], l.p1[across]), std::max(v0, v1));
             std::size_t const a1 = bandAcross(hi + margin);
-            for (std::size_t a = a0; a <= a1; ++a) {
+            for (std::size_t a = bandAcross(lo - margin); a <= a1; ++a) {
                 if (++visited > limit) {
                     return false;
                 }
@@ -780,41 +761,75 @@ std::optional<bool> Tracer::crossingsClearByGrid(std::span<std::uint32_t const> 
         }
         return true;
     };
-    std::vector<std::uint32_t> start(side * side + 1, 0);
+    g.start.assign(side * side + 1, 0);
     for (Line const& l : lines_) {
-        if (!cellsOf(l, [&](std::size_t c, std::size_t r) { ++start[r * side + c + 1]; })) {
-            return std::nullopt;
+        if (!cellsOf(l, [&g, side](std::size_t c, std::size_t r) { ++g.start[r * side + c + 1]; })) {
+            return;
         }
     }
-    for (std::size_t i = 1; i < start.size(); ++i) {
-        start[i] += start[i - 1];
+    for (std::size_t i = 1; i < g.start.size(); ++i) {
+        g.start[i] += g.start[i - 1];
     }
-    std::vector<std::uint32_t> listed(start.back());
-    {
-        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-        visited = 0;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            static_cast<void>(cellsOf(lines_[i], [&](std::size_t c, std::size_t r) { listed[fill[r * side + c]++] = i; }));
-        }
+    g.listed.resize(g.start.back());
+    std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
+    visited = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        static_cast<void>(
+            cellsOf(lines_[i], [&g, &fill, side, i](std::size_t c, std::size_t r) { g.listed[fill[r * side + c]++] = i; }));
     }
-    auto const isPartner = [this](std::uint32_t line, std::uint32_t of) {
-        std::span<std::uint32_t const> const list = partners(of);
-        return std::find(list.begin(), list.end(), line) != list.end();
-    };
-    for (std::uint32_t const c : pending) {
-        Crossing const& k = crossings_[c];
-        std::size_t const cell = row(k.point[1]) * side + column(k.point[0]);
-        for (std::uint32_t i = start[cell]; i < start[cell + 1]; ++i) {
-            std::uint32_t const l = listed[i];
-            if (l == k.first || l == k.second || beyond(k.point, l, clear)) {
-                continue;
-            }
-            if (isPartner(l, k.first) || isPartner(l, k.second)) {
-                return false;
+    g.built = true;
+    grid_ = std::move(g);
+}
+
+void Tracer::closeLines(Crossing const& k, std::vector<std::uint32_t>& out) const {
+    if (!grid_.built) {
+        for (std::uint32_t const own : {k.first, k.second}) {
+            for (std::uint32_t const p : partners(own)) {
+                if (p != k.first && p != k.second && !beyond(k.point, p, clear)) {
+                    out.push_back(p);
+                }
             }
         }
+        return;
     }
-    return true;
+    std::size_t const cell = bandOf(k.point[1], grid_.lowY, grid_.height, grid_.side) * grid_.side +
+                             bandOf(k.point[0], grid_.lowX, grid_.width, grid_.side);
+    // The near lines, each once (a line crossing the cell's band twice is
+    // listed twice), then in partner order.
+    std::array<std::uint32_t, 32> near{};
+    std::size_t count = 0;
+    for (std::uint32_t i = grid_.start[cell]; i < grid_.start[cell + 1]; ++i) {
+        std::uint32_t const l = grid_.listed[i];
+        if (l == k.first || l == k.second || beyond(k.point, l, clear) ||
+            std::find(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(count), l) !=
+                near.begin() + static_cast<std::ptrdiff_t>(count)) {
+            continue;
+        }
+        if (count == near.size()) {
+            // Too crowded for the short list: the partner lists decide.
+            for (std::uint32_t const own : {k.first, k.second}) {
+                for (std::uint32_t const p : partners(own)) {
+                    if (p != k.first && p != k.second && !beyond(k.point, p, clear)) {
+                        out.push_back(p);
+                    }
+                }
+            }
+            return;
+        }
+        near[count++] = l;
+    }
+    if (count == 0) {
+        return;
+    }
+    for (std::uint32_t const own : {k.first, k.second}) {
+        std::span<std::uint32_t const> const list = partners(own);
+        for (std::uint32_t const p : list) {
+            if (std::find(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(count), p) !=
+                near.begin() + static_cast<std::ptrdiff_t>(count)) {
+                out.push_back(p);
+            }
+        }
+    }
 }
 
 // Near an edge that ends at a vertex something joined or split at, every

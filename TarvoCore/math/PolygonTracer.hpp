@@ -152,11 +152,15 @@ private:
     [[nodiscard]] bool clustersClear() const;
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
     [[nodiscard]] bool crossingsClear() const;
-    // The same check over a grid of the lines, for many crossings: a line
-    // near a crossing is found through the crossing's cell, and only then
-    // looked up among the partners. Empty when the grid would grow too
-    // large; the check then reads the partners.
-    [[nodiscard]] std::optional<bool> crossingsClearByGrid(std::span<std::uint32_t const> pending) const;
+    // Lists the lines in cells of a grid, for many crossings (see
+    // closeLines); leaves the grid unbuilt where it would grow too large.
+    void buildGrid();
+    // The partners of a crossing's two lines, but those two, within
+    // `clear` of it, in the order of the partner lists (the first line's,
+    // then the second's; a line in both comes twice). Through the grid,
+    // where built, the lines near the crossing are those listed in its cell
+    // and only they are looked up among the partners.
+    void closeLines(Crossing const& k, std::vector<std::uint32_t>& out) const;
     [[nodiscard]] bool candidates();
     [[nodiscard]] bool makeEdges();
     [[nodiscard]] bool splitAtJunctions();
@@ -233,6 +237,18 @@ private:
     std::vector<std::uint32_t> nodeOf_; // per node, the node of its cluster
     std::vector<std::uint32_t> joined_; // the nodes of clusters of more than one point
     std::vector<std::pair<std::uint32_t, std::uint32_t>> closeTo_; // (crossing, line) within `clear`, apart
+    // The lines by the cells of a side × side grid over their extent that
+    // they may come within twice `clear` of.
+    struct LineGrid {
+        bool built = false;
+        std::size_t side = 0;
+        double lowX = 0.0;
+        double lowY = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        std::vector<std::uint32_t> start; // per cell, its first entry in `listed`; the count at the end
+        std::vector<std::uint32_t> listed;
+    } grid_;
     std::vector<std::uint8_t> crowded_; // per node, whether it joins crossings of more than two lines (or empty)
     std::vector<double> bend_;          // per line, how far its splits moved
     std::vector<Junction> junctions_;   // by line, then node

@@ -386,3 +386,78 @@ TEST(PolygonBoolean, ClusteredCrossingsJoinAsInTheArrangement) {
 }
 
 } // namespace
+
+namespace {
+
+// Polygons through random points cross themselves at hundreds of places,
+// more than enough for the lines' grid to answer which lines come near a
+// crossing; wherever the fast path answers it traces what the arrangement
+// traces.
+TEST(PolygonBoolean, SelfCrossingPolygonsOfManyCrossingsTraceAsTheArrangement) {
+    struct Size {
+        int vertices;
+        int seeds;
+    };
+    Size const sizes[] = {{20, 6}, {60, 4}, {150, 2}};
+    int engaged = 0;
+    int runs = 0;
+    for (Size const& size : sizes) {
+        for (int seed = 0; seed < size.seeds; ++seed) {
+            std::mt19937_64 rng(static_cast<std::uint64_t>(100 + seed));
+            std::uniform_real_distribution<double> at(0.0, 100.0);
+            std::vector<Point> points;
+            for (int i = 0; i < size.vertices; ++i) {
+                points.push_back(Point{at(rng), at(rng)});
+            }
+            for (FillRule const rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+                Case const c = prepared({{polygon(points)}}, rule);
+                Both const both = trace(c, Boolean::Mode::Unite);
+                ++runs;
+                if (both.fast.has_value()) {
+                    ++engaged;
+                    expectSame(both, "self-crossing polygon");
+                }
+            }
+        }
+    }
+    EXPECT_GE(engaged, runs / 2);
+}
+
+// Lines nearly through one point, far more than 64 crossings among them:
+// edges between nearly opposite points of a circle, each passing the centre
+// at a distance of a few tolerances or less, so that their crossings there
+// come within reach of other lines. Whatever the fast path decides, an
+// answer is the arrangement's.
+TEST(PolygonBoolean, CrossingsNearOtherLinesThroughTheGridTraceAsTheArrangement) {
+    struct Spread {
+        double offset; // how far each edge passes the centre, in tolerances
+        int edges;
+    };
+    Spread const spreads[] = {{0.5, 41}, {3.0, 41}, {40.0, 61}, {400.0, 81}, {4000.0, 61}, {40000.0, 61}};
+    double const radius = 50.0;
+    int engaged = 0;
+    for (Spread const& spread : spreads) {
+        double const tolerance = 2.0 * radius * 0x1p-20;
+        std::vector<Point> points;
+        double angle = 0.0;
+        for (int i = 0; i < spread.edges; ++i) {
+            points.push_back(Point{radius * std::cos(angle), radius * std::sin(angle)});
+            // Every other edge a chord to a nearly opposite point, passing
+            // the centre at radius × sin(δ / 2); between them a short step.
+            double const delta = 2.0 * std::asin(spread.offset * tolerance * (1.0 + 0.1 * (i % 7)) / radius);
+            angle += i % 2 == 0 ? std::numbers::pi + delta : 0.05 + 0.001 * (i % 5);
+        }
+        for (FillRule const rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+            Case const c = prepared({{polygon(points)}}, rule);
+            Both const both = trace(c, Boolean::Mode::Unite);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, "lines near the centre");
+            }
+        }
+    }
+    // The widest spreads keep every crossing clear of the other lines.
+    EXPECT_GE(engaged, 2);
+}
+
+} // namespace
