@@ -39,24 +39,26 @@ std::uint32_t ExpressionResultCache::locate(std::uint64_t key, std::size_t& slot
     }
 }
 
-std::optional<double> ExpressionResultCache::find(Foundation::Hash::Key key, std::string_view text) const noexcept {
-    std::size_t index = next_;
-    if (index >= items_.size() || items_[index].key != key.value) {
+std::optional<double> ExpressionResultCache::find(Foundation::Hash::Key key, std::string_view text) noexcept {
+    std::uint32_t index = last_ != kEmpty ? items_[last_].successor : kEmpty;
+    if (index == kEmpty || items_[index].key != key.value) {
         if (slots_.empty()) {
             return std::nullopt;
         }
         std::size_t slot = 0;
-        const std::uint32_t found = locate(key.value, slot);
-        if (found == kEmpty) {
+        index = locate(key.value, slot);
+        if (index == kEmpty) {
             return std::nullopt;
         }
-        index = found;
+        if (last_ != kEmpty) {
+            items_[last_].successor = index;
+        }
     }
+    last_ = index;
     const Item& item = items_[index];
     if (!holds(item, text)) {
         return std::nullopt;
     }
-    next_ = index + 1;
     return item.result;
 }
 
@@ -114,9 +116,14 @@ void ExpressionResultCache::store(Foundation::Hash::Key key, std::string_view te
     items_.reserve(items_.size() + 1 > items_.capacity() ? std::max<std::size_t>(64, 2 * items_.capacity()) : 0);
     write(item, text);
     items_.push_back(item); // cannot throw: reserved
+    const auto stored = static_cast<std::uint32_t>(items_.size() - 1);
     std::size_t slot = 0;
     static_cast<void>(locate(key.value, slot));
-    slots_[slot] = Slot{static_cast<std::uint32_t>(items_.size() - 1), checkOf(key.value)};
+    slots_[slot] = Slot{stored, checkOf(key.value)};
+    if (last_ != kEmpty) {
+        items_[last_].successor = stored;
+    }
+    last_ = stored;
 }
 
 void ExpressionResultCache::rehash(std::size_t slotCount) {
@@ -155,7 +162,7 @@ void ExpressionResultCache::clear() noexcept {
     items_ = std::vector<Item>();
     tails_ = std::vector<char>();
     liveTailBytes_ = 0;
-    next_ = 0;
+    last_ = kEmpty;
 }
 
 } // namespace TarvoCore::Action::Detail

@@ -7,14 +7,15 @@
 //   cache.store(key, text, computed);
 //
 // The items (a cache line each: the key, the result, the text's length and
-// its first 40 bytes) are kept in the order their keys were first stored, the
-// rest of longer texts in one shared buffer in the same order; a flat
-// open-addressing table of 8-byte slots (an item's number and 32 bits of
-// its key) finds an item. A document answered again in the order it was
-// first answered is read front to back: each lookup tries the item after
-// the last one found before it probes the table. An answer allocates
-// nothing of its own. Keys are hashes already, spread once more so that
-// small counted keys spread too.
+// its first 36 bytes, and the item looked up after it last time) are kept
+// in the order their keys were first stored, the rest of longer texts in
+// one shared buffer; a flat open-addressing table of 8-byte slots (an
+// item's number and 32 bits of its key) finds an item. A document is
+// answered in much the same order every time, so each lookup first tries
+// the item that followed the last one found the time before, which is one
+// read of one cache line, and probes the table only when that misses. An
+// answer allocates nothing of its own. Keys are hashes already, spread
+// once more so that small counted keys spread too.
 //
 // Failure contract: store may throw std::bad_alloc (the cache then holds
 // what it held before, or forgets the key); everything else never throws.
@@ -35,7 +36,8 @@ public:
     ExpressionResultCache() noexcept = default;
 
     // The result stored for `key`, when it was computed from exactly `text`.
-    [[nodiscard]] std::optional<double> find(Foundation::Hash::Key key, std::string_view text) const noexcept;
+    // Remembers the order of the lookups, for the next ones.
+    [[nodiscard]] std::optional<double> find(Foundation::Hash::Key key, std::string_view text) noexcept;
 
     // Remembers that `text` under `key` gives `result`, in place of what the
     // key held.
@@ -50,14 +52,15 @@ public:
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    static constexpr std::size_t kHead = 40;
+    static constexpr std::size_t kHead = 36;
 
     struct alignas(64) Item {
         std::uint64_t key = 0;
         double result = 0.0;
         std::uint32_t length = 0;
-        std::uint32_t tail = 0; // where bytes 40 onwards of the text lie in tails_
-        char head[kHead]{};     // the first 40 bytes
+        std::uint32_t tail = 0;          // where bytes 36 onwards of the text lie in tails_
+        std::uint32_t successor = kEmpty; // the item found after this one last time
+        char head[kHead]{};              // the first 36 bytes
     };
     static_assert(sizeof(Item) == 64);
     struct Slot {
@@ -85,7 +88,7 @@ private:
     std::vector<char> tails_;
     std::size_t liveTailBytes_ = 0;
     std::size_t slotHint_ = 0; // the table's size before the last clear
-    mutable std::size_t next_ = 0; // the item after the last one found
+    std::uint32_t last_ = kEmpty; // the item last found or stored
 };
 
 } // namespace TarvoCore::Action::Detail

@@ -41,11 +41,12 @@ constexpr double arcTolerance = 1e-3;
 
 using Polygon = std::vector<Point>;
 
-// `count` star-shaped 64-gons, centres in a 100 × 100 square, radii 2 to 6
-// with every vertex's radius jittered by up to 20 %.
-std::vector<Polygon> randomPolygons(std::size_t count, std::uint64_t seed) {
+// `count` 64-gons, centres in a square of side `side`, radii 2 to 6, with
+// every vertex's radius jittered by up to 20 % (star-shaped) or not
+// (regular).
+std::vector<Polygon> circlePolygons(std::size_t count, double side, bool jittered, std::uint64_t seed) {
     std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> centre(0.0, 100.0);
+    std::uniform_real_distribution<double> centre(0.0, side);
     std::uniform_real_distribution<double> radius(2.0, 6.0);
     std::uniform_real_distribution<double> jitter(0.8, 1.0);
     std::vector<Polygon> out;
@@ -55,7 +56,7 @@ std::vector<Polygon> randomPolygons(std::size_t count, std::uint64_t seed) {
         Polygon p;
         for (int k = 0; k < 64; ++k) {
             double const a = 2.0 * std::numbers::pi * k / 64.0;
-            double const rk = r * jitter(rng);
+            double const rk = jittered ? r * jitter(rng) : r;
             p.push_back(c + Point{rk * std::cos(a), rk * std::sin(a)});
         }
         out.push_back(std::move(p));
@@ -63,24 +64,12 @@ std::vector<Polygon> randomPolygons(std::size_t count, std::uint64_t seed) {
     return out;
 }
 
-// `count` regular 64-gons (no jitter), centres in a square of side `side`,
-// radii 2 to 6.
+std::vector<Polygon> randomPolygons(std::size_t count, std::uint64_t seed) {
+    return circlePolygons(count, 100.0, true, seed);
+}
+
 std::vector<Polygon> regularPolygons(std::size_t count, double side, std::uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> centre(0.0, side);
-    std::uniform_real_distribution<double> radius(2.0, 6.0);
-    std::vector<Polygon> out;
-    for (std::size_t i = 0; i < count; ++i) {
-        Point const c{centre(rng), centre(rng)};
-        double const r = radius(rng);
-        Polygon p;
-        for (int k = 0; k < 64; ++k) {
-            double const a = 2.0 * std::numbers::pi * k / 64.0;
-            p.push_back(c + Point{r * std::cos(a), r * std::sin(a)});
-        }
-        out.push_back(std::move(p));
-    }
-    return out;
+    return circlePolygons(count, side, false, seed);
 }
 
 // One closed polygon through `count` random vertices of a 100 × 100 square,

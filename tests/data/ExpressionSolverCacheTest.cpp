@@ -70,6 +70,38 @@ TEST(ExpressionSolverCacheTest, KeepsEveryItemThroughGrowthAndTextCompaction) {
     }
 }
 
+TEST(ExpressionSolverCacheTest, AnswersAlikeWhateverTheOrderOfLookups) {
+    // Item i holds "x" followed by i and the result i; the orders visit the
+    // items in turn, scattered, backwards and again scattered, with absent
+    // keys, wrong texts and a replaced text in between.
+    ExpressionResultCache cache;
+    for (std::uint64_t i = 0; i < 200; ++i) {
+        cache.store(Key{i * 977 + 5}, "x" + std::to_string(i), static_cast<double>(i));
+    }
+    const auto check = [&cache](std::uint64_t i) {
+        EXPECT_EQ(cache.find(Key{i * 977 + 5}, "x" + std::to_string(i)), static_cast<double>(i)) << i;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (std::uint64_t k = 0; k < 200; ++k) {
+            check(k);
+        }
+        for (std::uint64_t k = 0; k < 200; ++k) {
+            check((k * 37) % 200);
+            EXPECT_FALSE(cache.find(Key{k * 977 + 6}, "x1").has_value());
+            check((k * 37) % 200);
+            EXPECT_FALSE(cache.find(Key{((k * 37 + 1) % 200) * 977 + 5}, "y").has_value());
+        }
+        for (std::uint64_t k = 200; k-- > 0;) {
+            check(k);
+        }
+    }
+    cache.store(Key{3 * 977 + 5}, "changed", -3.0);
+    EXPECT_FALSE(cache.find(Key{3 * 977 + 5}, "x3").has_value());
+    EXPECT_EQ(cache.find(Key{3 * 977 + 5}, "changed"), -3.0);
+    check(4);
+    EXPECT_EQ(cache.size(), 200u);
+}
+
 TEST(ExpressionSolverCacheTest, ClearForgetsEverything) {
     ExpressionResultCache cache;
     for (std::uint64_t i = 1; i <= 100; ++i) {
