@@ -382,7 +382,14 @@ bool Tracer::joinClusters() {
         }
     }
     closeTo_.clear();
-    if (crossings_.size() > 64) {
+    // The grid pays where the partner lists are long (lines that come near
+    // many others: long lines crossing each other everywhere); short lines
+    // with few partners read them faster.
+    std::size_t partnerReads = 0;
+    for (Crossing const& k : crossings_) {
+        partnerReads += partners(k.first).size() + partners(k.second).size();
+    }
+    if (crossings_.size() > 64 && partnerReads > 16 * (n + crossings_.size())) {
         buildGrid();
     }
     std::vector<std::uint32_t> close;
