@@ -192,7 +192,7 @@ Figures runChild() {
     // Everything the child needs is built before the fork: between fork and
     // exec only async-signal-safe calls are made.
     const std::string variable = std::string(kChildVariable) + "=" + std::to_string(channel[1]);
-    const std::string filter = std::string("--benchmark_filter=^") + kChildBenchmark + "/";
+    std::string filter = std::string("--benchmark_filter=^") + kChildBenchmark + "/";
     std::vector<std::string> environment{variable};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::strncmp(*entry, kChildVariable, std::strlen(kChildVariable)) != 0) {
@@ -205,8 +205,7 @@ Figures runChild() {
     }
     envp.push_back(nullptr);
     std::string program(self);
-    std::string quiet = "--benchmark_format=json";
-    char* argv[] = {program.data(), const_cast<char*>(filter.c_str()), quiet.data(), nullptr};
+    char* argv[] = {program.data(), filter.data(), nullptr};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
