@@ -18,7 +18,8 @@
 // once more so that small counted keys spread too.
 //
 // Failure contract: store may throw std::bad_alloc (the cache then holds
-// what it held before, or forgets the key); everything else never throws.
+// what it held before, or already the new answer); everything else never
+// throws.
 // The default state holds no memory.
 
 #include "TarvoCore/foundation/HashKey.hpp"
