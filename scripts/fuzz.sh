@@ -68,7 +68,7 @@ cmake --build "$replay_dir" -j "${TARVO_FUZZ_BUILD_JOBS:-$cpus}" --target "${rep
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1
 # The main instance has no sanitizers; afl-fuzz refuses sanitizer options
 # it did not set itself (the test command exports its own for the suites).
-unset ASAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 export AFL_SKIP_CRASHES=1
 echo "fuzz: ${#present[@]} targets, $jobs at a time, ${share}s each"
 # The seed folder the build makes (corpus and more, see fuzz/CMakeLists.txt), else the corpus.
