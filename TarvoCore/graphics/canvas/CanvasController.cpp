@@ -6,6 +6,7 @@
 #include "TarvoCore/graphics/canvas/events/EventMerging.hpp"
 #include "TarvoCore/graphics/canvas/events/BuildEventVisitor.hpp"
 #include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 #include "TarvoCore/gpu/common/CaptureDescriptor.hpp"
 
 #include <atomic>
@@ -232,6 +233,21 @@ template <typename Backend>
 void CanvasController<Backend>::setForceDistanceTransform(bool value) {
     if (std::exchange(document->renderOptions.forceDistanceTransform, value) != value) {
         replan();
+    }
+    requestDraw(Draw::all);
+}
+
+template <typename Backend>
+bool CanvasController<Backend>::cacheInstances() const noexcept {
+    return !(document->instancePool && document->instancePool->drawInPlace);
+}
+
+template <typename Backend>
+void CanvasController<Backend>::setCacheInstances(bool value) {
+    if (document->instancePool && std::exchange(document->instancePool->drawInPlace, !value) != !value) {
+        document->surfaceStore.entries.clear();
+        document->dropTiles();
+        document->reloadIncludedResources();
     }
     requestDraw(Draw::all);
 }

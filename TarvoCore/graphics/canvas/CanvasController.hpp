@@ -142,6 +142,11 @@ public:
         return document->renderOptions.forceDistanceTransform;
     }
     void setForceDistanceTransform(bool value);
+    // Whether included documents are drawn once into cached instances: the
+    // negation of the instance pool's draw-in-place flag. A change empties
+    // the surface store, drops the tiles and reloads the included resources.
+    [[nodiscard]] bool cacheInstances() const noexcept;
+    void setCacheInstances(bool value);
     [[nodiscard]] bool holdsFramesEnabled() const noexcept { return holdsFrames; }
     void setHoldsFrames(bool value);
 

@@ -5,6 +5,7 @@
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
 #include "TarvoCore/file/Unserialiser.hpp"
+#include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,7 @@ TEST_F(PublishingFixture, PlanSwitchesQueueAFullDrawAndReplanOnChange) {
         {"forceDistanceTransform", &Controller::forceDistanceTransform, &Controller::setForceDistanceTransform},
         {"forceRedraw", &Controller::forceRedraw, &Controller::setForceRedraw},
         {"debugGPU", &Controller::debugGPUEnabled, &Controller::setDebugGPU},
+        {"cacheInstances", &Controller::cacheInstances, &Controller::setCacheInstances},
     };
     for (const auto& s : switches) {
         const bool before = s.get(controller);
@@ -192,6 +194,18 @@ TEST_F(PublishingFixture, PlanSwitchesQueueAFullDrawAndReplanOnChange) {
     }
     EXPECT_EQ(controller.commandBufferErrorOptions, 1u);
     EXPECT_TRUE(controller.document->surfaceStore.entries.empty());
+}
+
+TEST_F(PublishingFixture, CachingInstancesIsTheNegationOfDrawingInPlace) {
+    ASSERT_TRUE(controller.document->instancePool);
+    EXPECT_TRUE(controller.cacheInstances());
+    EXPECT_FALSE(controller.document->instancePool->drawInPlace);
+    controller.setCacheInstances(false);
+    EXPECT_FALSE(controller.cacheInstances());
+    EXPECT_TRUE(controller.document->instancePool->drawInPlace);
+    controller.setCacheInstances(true);
+    EXPECT_TRUE(controller.cacheInstances());
+    EXPECT_FALSE(controller.document->instancePool->drawInPlace);
 }
 
 TEST_F(PublishingFixture, ACaptureTakesTheNextPassOfItsKind) {

@@ -1,0 +1,314 @@
+#include "TarvoCore/api/TarvoCoreActionOffscreenCanvas.hpp"
+
+#include "TarvoCore/api/TarvoCoreConversions.hpp"
+#include "TarvoCore/api/TarvoCoreWrap.hpp"
+
+#include <utility>
+
+namespace Action = TarvoCore::Action;
+namespace Channel = TarvoCore::Foundation::Image::Channel;
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+namespace Data = TarvoCore::Data;
+namespace Enum = TarvoCore::Enum;
+namespace Events = TarvoCore::Graphics::Canvas::Events;
+using Controller = Action::CanvasImpl::Controller;
+
+namespace {
+
+[[nodiscard]] std::shared_ptr<Action::OffscreenCanvas> makeCanvas(Channel::Type surfaceColorType)
+{
+    TarvoCore::Graphics::Renderer::PixelFormatOptions options;
+    options.colorSurfaceType = surfaceColorType;
+    return std::make_shared<Action::OffscreenCanvas>(Action::CanvasImpl::Backend::makeDevice(), options);
+}
+
+[[nodiscard]] Events::ColorsCompletion wrap(TarvoCoreActionOffscreenCanvas::ColorsCompletion completion)
+{
+    return [completion = std::move(completion)](std::vector<Data::Color>&& colors) {
+        if (completion) {
+            completion(TarvoCoreToCGColors(colors));
+        }
+    };
+}
+
+[[nodiscard]] Events::ImagesCompletion wrap(TarvoCoreActionOffscreenCanvas::ImagesCompletion completion)
+{
+    return [completion = std::move(completion)](const Colorimetry::Profile& profile, std::vector<Events::Image>&& images) {
+        if (completion) {
+            completion(TarvoCoreToCGImages(std::move(images), profile));
+        }
+    };
+}
+
+[[nodiscard]] TarvoCore::Foundation::Math::double2 toSize(const TarvoCoreSize& size) noexcept
+{
+    return {size.width, size.height};
+}
+
+[[nodiscard]] auto identity()
+{
+    return [](auto value) { return value; };
+}
+
+} // namespace
+
+Channel::Type TarvoCoreToSurfaceColorType(NSUInteger type) noexcept
+{
+    return type >= 1 && type <= 12 ? static_cast<Channel::Type>(type) : Channel::Type::Unspecified;
+}
+
+std::shared_ptr<TarvoCoreActionOffscreenCanvas> TarvoCoreActionOffscreenCanvas::init()
+{
+    return initWithImpl(makeCanvas(Channel::Type::UInt16));
+}
+
+std::shared_ptr<TarvoCoreActionOffscreenCanvas>
+TarvoCoreActionOffscreenCanvas::initWithDocument(const std::shared_ptr<TarvoCoreDataDocument>& document)
+{
+    return initWithDocument(document, TarvoCoreURL{}, 0);
+}
+
+std::shared_ptr<TarvoCoreActionOffscreenCanvas>
+TarvoCoreActionOffscreenCanvas::initWithDocument(const std::shared_ptr<TarvoCoreDataDocument>& document,
+                                                 const TarvoCoreURL& documentURL)
+{
+    return initWithDocument(document, documentURL, 0);
+}
+
+std::shared_ptr<TarvoCoreActionOffscreenCanvas>
+TarvoCoreActionOffscreenCanvas::initWithDocument(const std::shared_ptr<TarvoCoreDataDocument>& document,
+                                                 const TarvoCoreURL& documentURL, NSUInteger surfaceColorType)
+{
+    (void)TarvoCoreRequired(document, "document");
+    auto canvas = initWithImpl(makeCanvas(TarvoCoreToSurfaceColorType(surfaceColorType)));
+    canvas->setDocumentURL(documentURL);
+    canvas->setDocument(document);
+    return canvas;
+}
+
+std::shared_ptr<TarvoCoreActionOffscreenCanvas>
+TarvoCoreActionOffscreenCanvas::offscreenCanvasWithDocument(const std::shared_ptr<TarvoCoreDataDocument>& document)
+{
+    return initWithDocument(document);
+}
+
+std::shared_ptr<TarvoCoreActionOffscreenCanvas>
+TarvoCoreActionOffscreenCanvas::offscreenCanvasWithDocument(const std::shared_ptr<TarvoCoreDataDocument>& document,
+                                                            const TarvoCoreURL& documentURL)
+{
+    return initWithDocument(document, documentURL);
+}
+
+std::shared_ptr<TarvoCoreActionOffscreenCanvas>
+TarvoCoreActionOffscreenCanvas::offscreenCanvasWithDocument(const std::shared_ptr<TarvoCoreDataDocument>& document,
+                                                            const TarvoCoreURL& documentURL, NSUInteger surfaceColorType)
+{
+    return initWithDocument(document, documentURL, surfaceColorType);
+}
+
+std::shared_ptr<TarvoCoreActionOffscreenCanvas> TarvoCoreActionOffscreenCanvas::copy() const
+{
+    return initWithImpl(std::make_shared<ImplType>(*impl()));
+}
+
+void TarvoCoreActionOffscreenCanvas::setDocument(const std::shared_ptr<TarvoCoreDataDocument>& document)
+{
+    const auto element = TarvoCoreRequired(document, "document")->impl();
+    impl()->setDocument(*element);
+}
+
+void TarvoCoreActionOffscreenCanvas::setDocumentURL(const TarvoCoreURL& url)
+{
+    impl()->setDocumentURI(TarvoCoreToURI(url));
+}
+
+void TarvoCoreActionOffscreenCanvas::deleteDocument()
+{
+    const auto canvas = impl();
+    canvas->impl->logger.debug("deleteDocument");
+    (void)Action::CanvasImpl::call(canvas->impl, &Controller::deleteDocument);
+}
+
+bool TarvoCoreActionOffscreenCanvas::logEvents() const
+{
+    const auto canvas = impl();
+    canvas->impl->logger.debug("logEvents");
+    return canvas->impl->logger.enabled;
+}
+
+void TarvoCoreActionOffscreenCanvas::setLogEvents(bool logEvents)
+{
+    // Both switches are logged: on before its line, off after it.
+    const auto canvas = impl();
+    Action::InterfaceLogger& logger = canvas->impl->logger;
+    if (logEvents) {
+        logger.enabled = true;
+    }
+    logger.debug("setLogEvents", " logEvents=", logEvents);
+    if (!logEvents) {
+        logger.enabled = false;
+    }
+}
+
+void TarvoCoreActionOffscreenCanvas::informationWithCompletion(StringCompletion completion)
+{
+    const auto canvas = impl();
+    canvas->impl->logger.debug("information");
+    TarvoCoreAwaitWithCompletion(
+        Action::CanvasImpl::call(canvas->impl, &Controller::information),
+        [](std::string text) { return TarvoCoreToNSString(text); }, std::move(completion));
+}
+
+void TarvoCoreActionOffscreenCanvas::frameStatisticsWithCompletion(FrameStatisticsCompletion completion)
+{
+    const auto canvas = impl();
+    canvas->impl->logger.debug("frameStatistics");
+    TarvoCoreAwaitWithCompletion(
+        Action::CanvasImpl::call(canvas->impl, &Controller::frameStatistics),
+        [](const TarvoCore::Graphics::Canvas::FrameStatistics& s) { return TarvoCoreToFrameStatistics(s); },
+        std::move(completion));
+}
+
+// The four switches: the getter logs its name and delivers the controller's
+// value; the setter logs its name and value and posts the controller's setter.
+#define TARVO_OFFSCREEN_SWITCH(getter, setter)                                                                 \
+    void TarvoCoreActionOffscreenCanvas::getter##WithCompletion(BoolCompletion completion)                     \
+    {                                                                                                          \
+        const auto canvas = impl();                                                                            \
+        canvas->impl->logger.debug(#getter);                                                                   \
+        TarvoCoreAwaitWithCompletion(Action::CanvasImpl::call(canvas->impl, &Controller::getter), identity(),  \
+                                     std::move(completion));                                                   \
+    }                                                                                                          \
+    void TarvoCoreActionOffscreenCanvas::setter(bool value)                                                    \
+    {                                                                                                          \
+        const auto canvas = impl();                                                                            \
+        canvas->impl->logger.debug(#setter, " " #getter "=", value);                                           \
+        (void)Action::CanvasImpl::call(canvas->impl, &Controller::setter, value);                              \
+    }
+
+TARVO_OFFSCREEN_SWITCH(flattenLayers, setFlattenLayers)
+TARVO_OFFSCREEN_SWITCH(forceCanvasCapture, setForceCanvasCapture)
+TARVO_OFFSCREEN_SWITCH(forceDistanceTransform, setForceDistanceTransform)
+TARVO_OFFSCREEN_SWITCH(cacheInstances, setCacheInstances)
+
+#undef TARVO_OFFSCREEN_SWITCH
+
+void TarvoCoreActionOffscreenCanvas::colorForMaterialLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                              ColorsCompletion completion)
+{
+    colorForMaterialLayersAt(indexPaths, false, nullptr, std::move(completion));
+}
+
+void TarvoCoreActionOffscreenCanvas::colorForMaterialLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                              bool forceOpaque, const TarvoCoreColorSpace& colorProfile,
+                                                              ColorsCompletion completion)
+{
+    const auto canvas = impl();
+    Events::ColorForLayersOptions options;
+    options.forceOpaque = forceOpaque;
+    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    canvas->colorForMaterialLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
+}
+
+void TarvoCoreActionOffscreenCanvas::gradientForMaterialLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                                 const TarvoCoreSize& size, ImagesCompletion completion)
+{
+    gradientForMaterialLayersAt(indexPaths, size, false, nullptr, 0, 0, std::move(completion));
+}
+
+void TarvoCoreActionOffscreenCanvas::gradientForMaterialLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                                 const TarvoCoreSize& size, bool forceOpaque,
+                                                                 const TarvoCoreColorSpace& colorProfile,
+                                                                 NSUInteger colorType, NSUInteger ditherFilter,
+                                                                 ImagesCompletion completion)
+{
+    const auto canvas = impl();
+    Events::GradientForMaterialLayersOptions options;
+    options.size = toSize(size);
+    options.forceOpaque = forceOpaque;
+    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
+    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
+    canvas->gradientForMaterialLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
+}
+
+void TarvoCoreActionOffscreenCanvas::imageForMaterialLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                              const TarvoCoreSize& size, ImagesCompletion completion)
+{
+    imageForMaterialLayersAt(indexPaths, size, false, false, nullptr, 0, 0, std::move(completion));
+}
+
+void TarvoCoreActionOffscreenCanvas::imageForMaterialLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                              const TarvoCoreSize& size, bool forceVisible,
+                                                              bool forceOpaque, const TarvoCoreColorSpace& colorProfile,
+                                                              NSUInteger colorType, NSUInteger ditherFilter,
+                                                              ImagesCompletion completion)
+{
+    const auto canvas = impl();
+    Events::ImageForMaterialLayersOptions options;
+    options.size = toSize(size);
+    options.forceVisible = forceVisible;
+    options.forceOpaque = forceOpaque;
+    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
+    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
+    canvas->imageForMaterialLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
+}
+
+void TarvoCoreActionOffscreenCanvas::colorForPageLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                          ColorsCompletion completion)
+{
+    colorForPageLayersAt(indexPaths, false, nullptr, std::move(completion));
+}
+
+void TarvoCoreActionOffscreenCanvas::colorForPageLayersAt(const std::vector<IndexPath>& indexPaths, bool forceOpaque,
+                                                          const TarvoCoreColorSpace& colorProfile,
+                                                          ColorsCompletion completion)
+{
+    const auto canvas = impl();
+    Events::ColorForLayersOptions options;
+    options.forceOpaque = forceOpaque;
+    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    canvas->colorForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
+}
+
+void TarvoCoreActionOffscreenCanvas::imageForPageLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                          ImagesCompletion completion)
+{
+    imageForPageLayersAt(indexPaths, false, false, false, nullptr, 0, 0, std::move(completion));
+}
+
+void TarvoCoreActionOffscreenCanvas::imageForPageLayersAt(const std::vector<IndexPath>& indexPaths, bool cropToDocument,
+                                                          bool forceVisible, bool forceOpaque,
+                                                          const TarvoCoreColorSpace& colorProfile, NSUInteger colorType,
+                                                          NSUInteger ditherFilter, ImagesCompletion completion)
+{
+    const auto canvas = impl();
+    Events::ImageForPageLayersOptions options;
+    options.cropToDocument = cropToDocument;
+    options.forceVisible = forceVisible;
+    options.forceOpaque = forceOpaque;
+    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
+    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
+    canvas->imageForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
+}
+
+void TarvoCoreActionOffscreenCanvas::imageForPageLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                          const TarvoCoreSize& size, NSUInteger imageFit,
+                                                          bool cropToDocument, bool forceVisible, bool forceOpaque,
+                                                          const TarvoCoreColorSpace& colorProfile, NSUInteger colorType,
+                                                          NSUInteger ditherFilter, ImagesCompletion completion)
+{
+    const auto canvas = impl();
+    Events::ImageForPageLayersOptions options;
+    options.size = toSize(size);
+    options.imageFit = TarvoCoreToEnum<Enum::ImageFit>(imageFit);
+    options.cropToDocument = cropToDocument;
+    options.forceVisible = forceVisible;
+    options.forceOpaque = forceOpaque;
+    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
+    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
+    canvas->imageForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
+}
