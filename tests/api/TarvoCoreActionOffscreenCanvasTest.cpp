@@ -234,6 +234,28 @@ TEST(TarvoCoreActionOffscreenCanvas, LogsEachCallWhileLoggingIsOn)
     EXPECT_NE(lines[2].find("OffscreenCanvas"), std::string::npos) << lines[2];
 }
 
+TEST(TarvoCoreActionOffscreenCanvas, PassesQueryNumbersOnNarrowedTo32Bits)
+{
+    const auto canvas = TarvoCoreActionOffscreenCanvas::offscreenCanvasWithDocument(fixture());
+    Awaited<TarvoCoreArray<const TarvoCoreImageObject>> images;
+    std::string text;
+    {
+        InterfaceLogCapture log;
+        canvas->setLogEvents(true);
+        canvas->imageForPageLayersAt({IndexPath{0, 0}}, {8, 8}, 0x1'0000'0002ull, true, false, false, nullptr,
+                                     0x1'0000'0005ull, 0x2'0000'0001ull, images.completion());
+        canvas->setLogEvents(false);
+        for (const std::string& line : log.lines()) {
+            text += line + "\n";
+        }
+    }
+    EXPECT_EQ(images.get().size(), 1u);
+    EXPECT_NE(text.find("\toptions.size=[8 8]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\toptions.imageFit=2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\toptions.colorType=5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\toptions.ditherFilter=1\n"), std::string::npos) << text;
+}
+
 TEST(TarvoCoreActionOffscreenCanvas, AnswersTheRedSquaresLayerWithOneOpaqueRedImage)
 {
     const auto canvas = TarvoCoreActionOffscreenCanvas::offscreenCanvasWithDocument(fixture());
