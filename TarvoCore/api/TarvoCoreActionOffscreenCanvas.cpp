@@ -45,6 +45,36 @@ namespace {
     return {size.width, size.height};
 }
 
+[[nodiscard]] Events::ColorForLayersOptions colorOptions(bool forceOpaque, const TarvoCoreColorSpace& colorProfile)
+{
+    Events::ColorForLayersOptions options;
+    options.forceOpaque = forceOpaque;
+    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    return options;
+}
+
+// The members the image queries share: opacity, profile, element type and dither.
+template <typename Options>
+void setImageOptions(Options& options, bool forceOpaque, const TarvoCoreColorSpace& colorProfile, NSUInteger colorType,
+                     NSUInteger ditherFilter)
+{
+    options.forceOpaque = forceOpaque;
+    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
+    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
+}
+
+[[nodiscard]] Events::ImageForPageLayersOptions pageImageOptions(bool cropToDocument, bool forceVisible,
+                                                                 bool forceOpaque, const TarvoCoreColorSpace& colorProfile,
+                                                                 NSUInteger colorType, NSUInteger ditherFilter)
+{
+    Events::ImageForPageLayersOptions options;
+    options.cropToDocument = cropToDocument;
+    options.forceVisible = forceVisible;
+    setImageOptions(options, forceOpaque, colorProfile, colorType, ditherFilter);
+    return options;
+}
+
 [[nodiscard]] auto identity()
 {
     return [](auto value) { return value; };
@@ -204,9 +234,7 @@ void TarvoCoreActionOffscreenCanvas::colorForMaterialLayersAt(const std::vector<
                                                               ColorsCompletion completion)
 {
     const auto canvas = impl();
-    Events::ColorForLayersOptions options;
-    options.forceOpaque = forceOpaque;
-    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    const Events::ColorForLayersOptions options = colorOptions(forceOpaque, colorProfile);
     canvas->colorForMaterialLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
 }
 
@@ -225,10 +253,7 @@ void TarvoCoreActionOffscreenCanvas::gradientForMaterialLayersAt(const std::vect
     const auto canvas = impl();
     Events::GradientForMaterialLayersOptions options;
     options.size = toSize(size);
-    options.forceOpaque = forceOpaque;
-    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
-    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
-    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
+    setImageOptions(options, forceOpaque, colorProfile, colorType, ditherFilter);
     canvas->gradientForMaterialLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
 }
 
@@ -248,10 +273,7 @@ void TarvoCoreActionOffscreenCanvas::imageForMaterialLayersAt(const std::vector<
     Events::ImageForMaterialLayersOptions options;
     options.size = toSize(size);
     options.forceVisible = forceVisible;
-    options.forceOpaque = forceOpaque;
-    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
-    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
-    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
+    setImageOptions(options, forceOpaque, colorProfile, colorType, ditherFilter);
     canvas->imageForMaterialLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
 }
 
@@ -266,9 +288,7 @@ void TarvoCoreActionOffscreenCanvas::colorForPageLayersAt(const std::vector<Inde
                                                           ColorsCompletion completion)
 {
     const auto canvas = impl();
-    Events::ColorForLayersOptions options;
-    options.forceOpaque = forceOpaque;
-    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
+    const Events::ColorForLayersOptions options = colorOptions(forceOpaque, colorProfile);
     canvas->colorForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
 }
 
@@ -284,13 +304,8 @@ void TarvoCoreActionOffscreenCanvas::imageForPageLayersAt(const std::vector<Inde
                                                           NSUInteger ditherFilter, ImagesCompletion completion)
 {
     const auto canvas = impl();
-    Events::ImageForPageLayersOptions options;
-    options.cropToDocument = cropToDocument;
-    options.forceVisible = forceVisible;
-    options.forceOpaque = forceOpaque;
-    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
-    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
-    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
+    const Events::ImageForPageLayersOptions options =
+        pageImageOptions(cropToDocument, forceVisible, forceOpaque, colorProfile, colorType, ditherFilter);
     canvas->imageForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
 }
 
@@ -301,14 +316,9 @@ void TarvoCoreActionOffscreenCanvas::imageForPageLayersAt(const std::vector<Inde
                                                           NSUInteger ditherFilter, ImagesCompletion completion)
 {
     const auto canvas = impl();
-    Events::ImageForPageLayersOptions options;
+    Events::ImageForPageLayersOptions options =
+        pageImageOptions(cropToDocument, forceVisible, forceOpaque, colorProfile, colorType, ditherFilter);
     options.size = toSize(size);
     options.imageFit = TarvoCoreToEnum<Enum::ImageFit>(imageFit);
-    options.cropToDocument = cropToDocument;
-    options.forceVisible = forceVisible;
-    options.forceOpaque = forceOpaque;
-    options.colorProfile = TarvoCoreToColorProfile(colorProfile);
-    options.colorType = TarvoCoreToEnum<Enum::ColorType>(colorType);
-    options.ditherFilter = TarvoCoreToEnum<Enum::ColorDither>(ditherFilter);
     canvas->imageForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
 }

@@ -1,7 +1,7 @@
 #include "TarvoCore/api/TarvoCoreActionOffscreenCanvas.hpp"
 
-#include "TarvoCore/api/TarvoCoreActionDocument.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCoreActionTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +61,7 @@ constexpr const char* kFixture = R"(<?xml version="1.0" encoding="utf-8"?>
 
 [[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> fixture()
 {
-    const std::string text = kFixture;
-    const TarvoCoreData bytes(reinterpret_cast<const std::byte*>(text.data()),
-                              reinterpret_cast<const std::byte*>(text.data() + text.size()));
-    auto document = TarvoCoreActionDocument::init()->openDocumentFromData(bytes, nullptr);
-    if (!document) {
-        throw std::runtime_error("the fixture does not read");
-    }
-    return document;
+    return TarvoTest::Api::documentFromText(kFixture);
 }
 
 // The value a completion hands over first, waited for with a time limit.

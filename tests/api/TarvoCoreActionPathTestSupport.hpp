@@ -1,11 +1,11 @@
 #pragma once
-// Shared by the tests of the path actions: documents read from text, the
+// Shared by the tests of the path actions: documents of given layers, the
 // error log captured, and what a path's vertices measure (their box, the
 // signed area of line subpaths).
 
-#include "TarvoCore/api/TarvoCoreActionDocument.hpp"
 #include "TarvoCore/api/TarvoCoreActionPath.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
+#include "TarvoCoreActionTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +30,7 @@ namespace TarvoTest::Api {
                              R"(</layerList></page></pageList></document>
 </tarvo>
 )";
-    const TarvoCoreData bytes(reinterpret_cast<const std::byte*>(text.data()),
-                              reinterpret_cast<const std::byte*>(text.data() + text.size()));
-    auto document = TarvoCoreActionDocument::init()->openDocumentFromData(bytes, nullptr);
-    if (!document) {
-        throw std::runtime_error("the test document does not read");
-    }
-    return document;
+    return documentFromText(text);
 }
 
 // A rectangle layer of the size at the place, with an optional alpha compositing.
