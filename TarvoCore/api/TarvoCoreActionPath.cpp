@@ -159,9 +159,11 @@ std::shared_ptr<TarvoCoreDataGeometryPath>
 TarvoCoreActionPath::outlineOfLayer(const std::shared_ptr<TarvoCoreDataPageLayer>& layer,
                                     const std::shared_ptr<TarvoCoreDataDocument>& document, NSUInteger space)
 {
-    const auto layerElement = TarvoCoreRequired(layer, "layer")->impl();
-    const auto documentElement = TarvoCoreRequired(document, "document")->impl();
+    (void)TarvoCoreRequired(layer, "layer");
+    (void)TarvoCoreRequired(document, "document");
     try {
+        const auto layerElement = layer->impl();
+        const auto documentElement = document->impl();
         const Action::OutlineSpace outlineSpace = space == 1 ? Action::OutlineSpace::Transformed : Action::OutlineSpace::Unit;
         std::optional<Data::GeometryPath> outline = Action::outlineOfLayer(*layerElement, *documentElement, outlineSpace);
         if (!outline) {
@@ -178,9 +180,11 @@ std::shared_ptr<TarvoCoreActionPathConversion>
 TarvoCoreActionPath::conversionOfLayer(const std::shared_ptr<TarvoCoreDataPageLayer>& layer,
                                        const std::shared_ptr<TarvoCoreDataDocument>& document)
 {
-    const auto layerElement = TarvoCoreRequired(layer, "layer")->impl();
-    const auto documentElement = TarvoCoreRequired(document, "document")->impl();
+    (void)TarvoCoreRequired(layer, "layer");
+    (void)TarvoCoreRequired(document, "document");
     try {
+        const auto layerElement = layer->impl();
+        const auto documentElement = document->impl();
         std::optional<Action::PathConversion> conversion = Action::conversionOfLayer(*layerElement, *documentElement);
         if (!conversion) {
             return nullptr;
@@ -208,8 +212,9 @@ TarvoCoreActionPath::combineLayers(const TarvoCoreArray<TarvoCoreDataPageLayer>&
                                    const std::shared_ptr<TarvoCoreDataDocument>& document)
 {
     requireEach(layers, "layer");
-    const auto documentElement = TarvoCoreRequired(document, "document")->impl();
+    (void)TarvoCoreRequired(document, "document");
     try {
+        const auto documentElement = document->impl();
         Inputs inputs;
         std::vector<Boolean::Mode> modes;
         for (const auto& layer : layers) {
@@ -262,8 +267,9 @@ std::shared_ptr<TarvoCoreActionPathMaterialOutlines>
 TarvoCoreActionPath::materialOutlinesOfVectorGroupAtIndexPath(const TarvoCoreIndexPath& indexPath,
                                                               const std::shared_ptr<TarvoCoreDataDocument>& document)
 {
-    const auto documentElement = TarvoCoreRequired(document, "document")->impl();
+    (void)TarvoCoreRequired(document, "document");
     try {
+        const auto documentElement = document->impl();
         std::optional<Action::MaterialOutlines> found =
             Action::materialOutlinesAt(*documentElement, TarvoCoreToIndexPath(indexPath));
         if (!found) {

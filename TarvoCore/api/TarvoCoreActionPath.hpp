@@ -25,10 +25,12 @@
 // conversion failed: ", "Combine layers failed: ", "Material outlines
 // failed: ", "Layer offset failed: "); the operation then answers an empty
 // path, an empty array or null. A missing outline, conversion, fitted layer
-// or material outline is no failure and logs nothing. Empty layer, document
-// or path handles (in arrays too) throw std::invalid_argument before
-// anything runs; pathLayerFittingPath catches nothing. Runs on the caller's
-// thread; reads the given objects while it runs.
+// or material outline is no failure and logs nothing; an object without a
+// core object ("Implementation pointer was null.") is a failure like any
+// other. Empty layer, document or path handles (in arrays too) throw
+// std::invalid_argument before anything runs; pathLayerFittingPath catches
+// nothing. Runs on the caller's thread; reads the given objects while it
+// runs.
 
 #include "TarvoCore/api/TarvoCoreActionPathResults.hpp"
 #include "TarvoCore/api/TarvoCoreConversions.hpp"

@@ -104,8 +104,9 @@ std::shared_ptr<TarvoCoreActionPathConversion>
 TarvoCoreActionPath::offsetOfLayerAtIndexPath(const TarvoCoreIndexPath& indexPath, double distance,
                                               const std::shared_ptr<TarvoCoreDataDocument>& document)
 {
-    const auto documentElement = TarvoCoreRequired(document, "document")->impl();
+    (void)TarvoCoreRequired(document, "document");
     try {
+        const auto documentElement = document->impl();
         const Data::Document& doc = *documentElement;
         const Data::PageLayerSequence sequence = doc.pageLayerSequenceAt(TarvoCoreToIndexPath(indexPath));
         if (sequence.page == nullptr || sequence.layers.empty()) {

@@ -298,3 +298,45 @@ TEST(TarvoCoreActionPathResults, KeepTheGivenObjectsAndCopyTheSets)
 }
 
 } // namespace
+
+namespace {
+
+using namespace TarvoTest::Api;
+
+// Objects without a core object fail inside the operations: each logs its
+// text with the failure's message and answers its empty result.
+TEST(TarvoCoreActionPath, AFailingOperationLogsItsTextAndAnswersItsEmptyResult)
+{
+    const auto document = documentWithLayers(rectangleLayer(0, 0, 10, 10));
+    const auto hollowPath = TarvoCoreDataGeometryPath::initWithImpl(nullptr);
+    const auto hollowLayer = TarvoCoreDataPageLayer::initWithImpl(nullptr);
+    const auto hollowDocument = TarvoCoreDataDocument::initWithImpl(nullptr);
+    const std::string reason = "Implementation pointer was null.";
+    ErrorLogCapture log;
+
+    const auto combined = TarvoCoreActionPath::combinePaths({pathOf(kSquareA), hollowPath}, {});
+    ASSERT_NE(combined, nullptr);
+    EXPECT_TRUE(combined->isEmpty());
+    EXPECT_TRUE(TarvoCoreActionPath::dividePaths({pathOf(kSquareA), hollowPath}).empty());
+    EXPECT_EQ(TarvoCoreActionPath::outlineOfLayer(hollowLayer, document, 1), nullptr);
+    EXPECT_EQ(TarvoCoreActionPath::conversionOfLayer(hollowLayer, document), nullptr);
+    const auto layers = document->pages()[0]->layers();
+    const auto combinedLayers = TarvoCoreActionPath::combineLayers({layers[0], hollowLayer}, document);
+    ASSERT_NE(combinedLayers, nullptr);
+    EXPECT_TRUE(combinedLayers->isEmpty());
+    EXPECT_EQ(TarvoCoreActionPath::materialOutlinesOfVectorGroupAtIndexPath(IndexPath{0, 0}, hollowDocument), nullptr);
+    EXPECT_EQ(TarvoCoreActionPath::offsetOfLayerAtIndexPath(IndexPath{0, 0}, 1.0, hollowDocument), nullptr);
+    // A layer whose outline fails is logged and left out of the division.
+    const auto regions = TarvoCoreActionPath::divideLayers({hollowLayer, layers[0]}, document);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0]->covers(), (TarvoCoreIndexSet{0}));
+
+    const std::string text = log.text();
+    for (const char* what : {"Combine paths failed: ", "Divide paths failed: ", "Layer conversion failed: ",
+                             "Combine layers failed: ", "Material outlines failed: ", "Layer offset failed: "}) {
+        EXPECT_EQ(occurrences(text, what + reason), 1u) << what << "\n" << text;
+    }
+    EXPECT_EQ(occurrences(text, std::string("Layer outline failed: ") + reason), 2u) << text;
+}
+
+} // namespace
