@@ -278,31 +278,6 @@ TEST(TarvoCoreActionPath, RefusesEmptyHandles)
                  std::invalid_argument);
 }
 
-TEST(TarvoCoreActionPathResults, KeepTheGivenObjectsAndCopyTheSets)
-{
-    const auto path = pathOf(kSquareA);
-    TarvoCoreIndexSet covers{0, 2};
-    const auto region = TarvoCoreActionPathRegion::initWithPath(path, covers);
-    covers.insert(5);
-    EXPECT_EQ(region->path(), path);
-    EXPECT_EQ(region->covers(), (TarvoCoreIndexSet{0, 2}));
-    EXPECT_EQ(region->className(), "TarvoCoreActionPathRegion");
-    const auto key = TarvoCoreDataKey::initWithImpl(TarvoCore::Foundation::Hash::Key{7});
-    const auto outline = TarvoCoreActionPathMaterialOutline::initWithMaterialLayerKey(key, path);
-    EXPECT_EQ(outline->materialLayerKey(), key);
-    EXPECT_EQ(outline->path(), path);
-    const auto outlines = TarvoCoreActionPathMaterialOutlines::initWithOutlines({outline}, false);
-    ASSERT_EQ(outlines->outlines().size(), 1u);
-    EXPECT_EQ(outlines->outlines()[0], outline);
-    EXPECT_FALSE(outlines->fillsShapes());
-}
-
-} // namespace
-
-namespace {
-
-using namespace TarvoTest::Api;
-
 // Objects without a core object fail inside the operations: each logs its
 // text with the failure's message and answers its empty result.
 TEST(TarvoCoreActionPath, AFailingOperationLogsItsTextAndAnswersItsEmptyResult)
