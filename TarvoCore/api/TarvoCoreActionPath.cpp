@@ -143,7 +143,7 @@ TarvoCoreActionPath::dividePaths(const TarvoCoreArray<TarvoCoreDataGeometryPath>
             TarvoCoreIndexSet covers;
             for (std::size_t i = 0; i < region.covers.size(); ++i) {
                 if (region.covers[i]) {
-                    covers.insert(i);
+                    covers.emplace_hint(covers.end(), i);
                 }
             }
             result.push_back(TarvoCoreActionPathRegion::initWithPath(wrapSubpaths(region.subpaths), std::move(covers)));

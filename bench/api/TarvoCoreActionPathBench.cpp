@@ -102,10 +102,13 @@ BENCHMARK(CombineCirclesBoolean)->Unit(benchmark::kMillisecond)->UseRealTime();
 void DivideSquaresAction(benchmark::State& state)
 {
     const auto paths = overlappingSquares();
+    std::size_t count = 0;
     for (auto _ : state) {
         auto regions = TarvoCoreActionPath::dividePaths(paths);
         benchmark::DoNotOptimize(regions.data());
+        count = regions.size();
     }
+    state.counters["regions"] = static_cast<double>(count);
 }
 BENCHMARK(DivideSquaresAction)->Unit(benchmark::kMillisecond)->UseRealTime();
 
