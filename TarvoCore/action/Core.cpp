@@ -8,9 +8,9 @@
 
 namespace TarvoCore::Action {
 
-Core::Core() noexcept : Core(TarvoCoreVersion.numbers()) {}
+Core::Core() : Core(TarvoCoreVersion.numbers()) {}
 
-Core::Core(const std::array<int, 3>& version) noexcept : version(version) {}
+Core::Core(const std::array<int, 3>& version) : version(version), build(), include() {}
 
 void Core::logCoreInfo() const
 {

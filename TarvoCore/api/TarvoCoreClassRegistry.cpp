@@ -27,7 +27,11 @@
 #include "TarvoCore/api/TarvoCoreDataPageLayerContentVariant.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLight.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageShape.hpp"
+#include "TarvoCore/api/TarvoCoreDataSnippet.hpp"
+#include "TarvoCore/api/TarvoCoreDataSnippetContentVariant.hpp"
 #include "TarvoCore/api/TarvoCoreDataTransform.hpp"
+#include "TarvoCore/api/TarvoCoreDataUserNote.hpp"
+#include "TarvoCore/api/TarvoCoreInstance.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -114,6 +118,8 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataPageTarvoInclude>(),
             Entry::of<TarvoCoreDataPageTextShape>(),
             Entry::of<TarvoCoreDataPageVectorGroup>(),
+            Entry::of<TarvoCoreDataSnippet>(),
+            Entry::of<TarvoCoreDataSnippetContentVariant>(),
             Entry::of<TarvoCoreDataTransformCenterRotate>(),
             Entry::of<TarvoCoreDataTransformCenterScale>(),
             Entry::of<TarvoCoreDataTransformCenterShear>(),
@@ -122,6 +128,8 @@ using Entry = TarvoCoreClassRegistry::Entry;
             Entry::of<TarvoCoreDataTransformShear>(),
             Entry::of<TarvoCoreDataTransformTranslate>(),
             Entry::of<TarvoCoreDataTransformVariant>(),
+            Entry::of<TarvoCoreDataUserNote>(),
+            Entry::of<TarvoCoreInstance>(),
         };
         std::ranges::sort(list, {}, &Entry::className);
         return list;

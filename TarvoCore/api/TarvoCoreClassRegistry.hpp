@@ -7,8 +7,9 @@
 //   for (const auto& entry : TarvoCoreClassRegistry::entries()) { entry.properties().properties(); }
 //
 // A made object is the class's plain `init`: a new element at the core's
-// defaults that belongs to no document. The registry is built once, on
-// first use, and never changes: any thread may use it.
+// defaults that belongs to no document (for TarvoCoreInstance, the one class
+// that is not a data class, a new core that cannot be copied). The registry
+// is built once, on first use, and never changes: any thread may use it.
 //
 // Failure contract: unknown names give empty pointers; only std::bad_alloc
 // and what a class's `init` throws leave these functions.
@@ -16,6 +17,7 @@
 #include "TarvoCore/api/TarvoCoreObject.hpp"
 #include "TarvoCore/api/TarvoCoreProperty.hpp"
 
+#include <concepts>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -29,14 +31,17 @@ public:
         std::shared_ptr<TarvoCoreObject> (*copy)(const TarvoCoreObject&) = nullptr;
         const TarvoCorePropertyTable& (*properties)() = nullptr;
 
-        // The entry of a class: made with `init`, copied with `copy`.
+        // The entry of a class: made with `init`, copied with `copy` when
+        // that gives an object (a class whose `copy` never returns has none).
         template <typename Client>
         [[nodiscard]] static constexpr Entry of() noexcept
         {
             Entry entry;
             entry.className = Client::kClassName;
             entry.make = []() -> std::shared_ptr<TarvoCoreObject> { return Client::init(); };
-            if constexpr (requires(const Client& client) { client.copy(); }) {
+            if constexpr (requires(const Client& client) {
+                              { client.copy() } -> std::convertible_to<std::shared_ptr<TarvoCoreObject>>;
+                          }) {
                 entry.copy = [](const TarvoCoreObject& object) -> std::shared_ptr<TarvoCoreObject> {
                     return static_cast<const Client&>(object).copy();
                 };

@@ -61,6 +61,12 @@ void TarvoCoreDataDocument::setSize(const TarvoCoreSize& size)
     impl()->size = {size.width, size.height};
 }
 
+TarvoCoreArray<TarvoCoreDataUserNote> TarvoCoreDataDocument::userNotes()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataUserNote>(cache(), element->userNoteList);
+}
+
 TarvoCoreArray<TarvoCoreDataImageVariant> TarvoCoreDataDocument::images()
 {
     const auto element = impl();
@@ -323,6 +329,7 @@ const TarvoCorePropertyTable& TarvoCoreDataDocument::properties()
     static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
         TarvoCoreProperty::make<&C::version>("version"),
         TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
+        TarvoCoreProperty::make<&C::userNotes, &C::template setUserNotes<TarvoCoreObject>>("userNotes"),
         TarvoCoreProperty::make<&C::constants, &C::template setConstants<TarvoCoreObject>>("constants"),
         TarvoCoreProperty::make<&C::images, &C::template setImages<TarvoCoreObject>>("images"),
         TarvoCoreProperty::make<&C::materials, &C::template setMaterials<TarvoCoreObject>>("materials"),

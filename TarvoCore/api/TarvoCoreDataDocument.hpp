@@ -13,9 +13,10 @@
 //   auto image = document->imageWithKey(key);        // the very object `images` holds, or null
 //   auto fill = document->materialLayerAtIndexPath(IndexPath{2, 0});   // material 2, layer 0
 //
+//   document->setUserNotes({note});               // shares the note's element; new list key
+//
 // Each document object keeps its own key index; every answer is checked
-// against the current document, so edits never give stale paths. The
-// user-note list is not offered by this class yet.
+// against the current document, so edits never give stale paths.
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); the list setters
 // throw the unwrap failure of their item class.
@@ -27,6 +28,7 @@
 #include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
+#include "TarvoCore/api/TarvoCoreDataUserNote.hpp"
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/data/DocumentKeyIndex.hpp"
 
@@ -49,6 +51,14 @@ public:
     [[nodiscard]] TarvoCoreSize size() const;
     void setSize(const TarvoCoreSize& size);
 
+    [[nodiscard]] TarvoCoreArray<TarvoCoreDataUserNote> userNotes();
+    template <typename Object>
+    void setUserNotes(const TarvoCoreArray<Object>& notes)
+    {
+        const auto element = impl();
+        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), notes, element->userNoteList,
+                                                       &TarvoCoreDataUnwrapUserNoteListItem);
+    }
     [[nodiscard]] TarvoCoreArray<TarvoCoreDataConstantVariant> constants();
     template <typename Object>
     void setConstants(const TarvoCoreArray<Object>& constants)

@@ -1,0 +1,72 @@
+#include "TarvoCore/api/TarvoCoreDataSnippet.hpp"
+
+namespace Data = TarvoCore::Data;
+
+TarvoCoreDataVersion TarvoCoreDataSnippet::version() const
+{
+    const auto& v = impl()->version;
+    return {v[0], v[1], v[2]};
+}
+
+TarvoCoreSize TarvoCoreDataSnippet::size() const
+{
+    return TarvoCoreToCGSize(impl()->size);
+}
+
+void TarvoCoreDataSnippet::setSize(const TarvoCoreSize& size)
+{
+    impl()->size = {size.width, size.height};
+}
+
+TarvoCoreArray<TarvoCoreDataUserNote> TarvoCoreDataSnippet::userNotes()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataUserNote>(cache(), element->userNoteList);
+}
+
+TarvoCoreArray<TarvoCoreDataConstantVariant> TarvoCoreDataSnippet::constants()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataConstantVariant>(cache(), element->constantList);
+}
+
+TarvoCoreArray<TarvoCoreDataImageVariant> TarvoCoreDataSnippet::images()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataImageVariant>(cache(), element->imageList);
+}
+
+TarvoCoreArray<TarvoCoreDataMaterial> TarvoCoreDataSnippet::materials()
+{
+    const auto element = impl();
+    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataMaterial>(cache(), element->materialList);
+}
+
+std::shared_ptr<TarvoCoreDataSnippetContentVariant> TarvoCoreDataSnippet::content()
+{
+    return member<TarvoCoreDataSnippetContentVariant>(&Data::Snippet::content);
+}
+
+void TarvoCoreDataSnippet::setContent(const std::shared_ptr<TarvoCoreDataSnippetContentVariant>& content)
+{
+    if (!content) {
+        impl()->content = Data::SnippetContentVariant{};
+        return;
+    }
+    setMember(&Data::Snippet::content, content, "content");
+}
+
+const TarvoCorePropertyTable& TarvoCoreDataSnippet::properties()
+{
+    using C = TarvoCoreDataSnippet;
+    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
+        TarvoCoreProperty::make<&C::version>("version"),
+        TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
+        TarvoCoreProperty::make<&C::userNotes, &C::template setUserNotes<TarvoCoreObject>>("userNotes"),
+        TarvoCoreProperty::make<&C::constants, &C::template setConstants<TarvoCoreObject>>("constants"),
+        TarvoCoreProperty::make<&C::images, &C::template setImages<TarvoCoreObject>>("images"),
+        TarvoCoreProperty::make<&C::materials, &C::template setMaterials<TarvoCoreObject>>("materials"),
+        TarvoCoreProperty::make<&C::content, &C::setContent>("content"),
+    });
+    return table;
+}
