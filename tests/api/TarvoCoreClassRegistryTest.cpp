@@ -39,6 +39,11 @@ constexpr OwnFormSample kOwnFormSamples[] = {
             return own.text;
         }
     }
+    if (className == "TarvoCoreDataSnippetContentVariant" && property.name == "object") {
+        // A list of any of the nine element classes: pages here.
+        return TarvoCoreArray<TarvoCoreObject>{TarvoCoreClassRegistry::make("TarvoCoreDataPage"),
+                                               TarvoCoreClassRegistry::make("TarvoCoreDataPage")};
+    }
     switch (property.kind) {
     case TarvoCoreValueKind::boolean:
         return true;
@@ -129,13 +134,96 @@ TEST(TarvoCoreClassRegistry, TheLayerAttributesAndBuildSettingsAreRegistered) {
     }
 }
 
-TEST(TarvoCoreClassRegistry, EveryClassMakesCopiesAndRoundTripsEachProperty) {
+// The complete class list: every data class of the client interface (one
+// per model record and closed set, snippets, notes and transforms among
+// them) and the core instance, each made by its own name.
+TEST(TarvoCoreClassRegistry, TheCompleteClassListIsRegistered) {
+    const char* const names[] = {
+        "TarvoCoreDataBuildExportImage", "TarvoCoreDataBuildExportMipmap", "TarvoCoreDataBuildExportSpriteSheet",
+        "TarvoCoreDataBuildExportVariant", "TarvoCoreDataBuildFormatJPEG", "TarvoCoreDataBuildFormatPNG",
+        "TarvoCoreDataBuildFormatTGA", "TarvoCoreDataBuildFormatVariant", "TarvoCoreDataBuildFormatWebP",
+        "TarvoCoreDataBuildGroup", "TarvoCoreDataBuildOutput", "TarvoCoreDataBuildTask", "TarvoCoreDataColorVariant",
+        "TarvoCoreDataConstantBool", "TarvoCoreDataConstantColor", "TarvoCoreDataConstantSource",
+        "TarvoCoreDataConstantString", "TarvoCoreDataConstantUnit", "TarvoCoreDataConstantValue",
+        "TarvoCoreDataConstantVariant", "TarvoCoreDataConstantVector", "TarvoCoreDataDocument",
+        "TarvoCoreDataExpressionEquation", "TarvoCoreDataExpressionValue", "TarvoCoreDataExpressionVariant",
+        "TarvoCoreDataExpressionVector", "TarvoCoreDataGeometryEdge", "TarvoCoreDataGeometryPath",
+        "TarvoCoreDataGeometryVertex", "TarvoCoreDataImageCubeFaces", "TarvoCoreDataImageData",
+        "TarvoCoreDataImageTexture", "TarvoCoreDataImageTiling", "TarvoCoreDataImageTransform",
+        "TarvoCoreDataImageVariant", "TarvoCoreDataLayerBuilding", "TarvoCoreDataLayerClipping",
+        "TarvoCoreDataLayerCompositing", "TarvoCoreDataLayerMasking", "TarvoCoreDataLayerTarget",
+        "TarvoCoreDataLayerTransform", "TarvoCoreDataMaterial", "TarvoCoreDataMaterialBlurFilter",
+        "TarvoCoreDataMaterialCategory", "TarvoCoreDataMaterialColorAdjustFilter",
+        "TarvoCoreDataMaterialColorGenerator", "TarvoCoreDataMaterialColorMixerFilter",
+        "TarvoCoreDataMaterialGradientGenerator", "TarvoCoreDataMaterialGradientMapFilter",
+        "TarvoCoreDataMaterialImageGenerator", "TarvoCoreDataMaterialLambertModel", "TarvoCoreDataMaterialLayer",
+        "TarvoCoreDataMaterialLayerContentVariant", "TarvoCoreDataMaterialPhongModel", "TarvoCoreDataPage",
+        "TarvoCoreDataPageDistantLight", "TarvoCoreDataPageGridGuide", "TarvoCoreDataPageGroup",
+        "TarvoCoreDataPageImageInclude", "TarvoCoreDataPageIrradianceLight", "TarvoCoreDataPageLayer",
+        "TarvoCoreDataPageLayerContentVariant", "TarvoCoreDataPageLineGuide", "TarvoCoreDataPageMaskGroup",
+        "TarvoCoreDataPagePathShape", "TarvoCoreDataPagePointLight", "TarvoCoreDataPagePolygonShape",
+        "TarvoCoreDataPageRectangleGuide", "TarvoCoreDataPageRectangleShape", "TarvoCoreDataPageStarShape",
+        "TarvoCoreDataPageSuperellipseShape", "TarvoCoreDataPageTarvoInclude", "TarvoCoreDataPageTextShape",
+        "TarvoCoreDataPageVectorGroup", "TarvoCoreDataSnippet", "TarvoCoreDataSnippetContentVariant",
+        "TarvoCoreDataTransformCenterRotate", "TarvoCoreDataTransformCenterScale",
+        "TarvoCoreDataTransformCenterShear", "TarvoCoreDataTransformRotate", "TarvoCoreDataTransformScale",
+        "TarvoCoreDataTransformShear", "TarvoCoreDataTransformTranslate", "TarvoCoreDataTransformVariant",
+        "TarvoCoreDataUserNote",
+        "TarvoCoreInstance",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const TarvoCoreClassRegistry::Entry* entry = TarvoCoreClassRegistry::entry(name);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->className, name);
+        const auto object = TarvoCoreClassRegistry::make(name);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->className(), name);
+    }
+}
+
+TEST(TarvoCoreClassRegistry, TheCoreInstanceIsMadeByNameButNeverCopied) {
+    const TarvoCoreClassRegistry::Entry* entry = TarvoCoreClassRegistry::entry("TarvoCoreInstance");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->copy, nullptr);
+    const auto object = TarvoCoreClassRegistry::make("TarvoCoreInstance");
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(std::dynamic_pointer_cast<TarvoCoreDataObjectProtocol>(object));
+    EXPECT_FALSE(TarvoCoreClassRegistry::copy(*object));
+    const auto properties = entry->properties().properties();
+    ASSERT_EQ(properties.size(), 3u);
+    EXPECT_EQ(properties[0].name, "build");
+    EXPECT_EQ(properties[1].name, "version");
+    EXPECT_EQ(properties[2].name, "rendererPrepared");
+    const auto build = object->valueForKey("build");
+    ASSERT_EQ(TarvoCoreValueKindOf(build), TarvoCoreValueKind::object);
+    EXPECT_EQ(std::get<std::shared_ptr<TarvoCoreObject>>(build)->className(), "TarvoCoreActionBuild");
+    EXPECT_TRUE(TarvoCoreValueIsEqual(object->valueForKey("build"), build));
+    EXPECT_EQ(object->valueForKey("version"),
+              TarvoCoreValue(std::static_pointer_cast<TarvoCoreDataDocument>(
+                                 TarvoCoreClassRegistry::make("TarvoCoreDataDocument"))
+                                 ->version()));
+    EXPECT_EQ(object->valueForKey("rendererPrepared"), TarvoCoreValue(false));
+    for (const TarvoCoreProperty& property : properties) {
+        SCOPED_TRACE(std::string(property.name));
+        EXPECT_TRUE(property.isReadonly());
+        object->setValueForKey(object->valueForKey(property.name), property.name);
+    }
+    EXPECT_THROW(object->setValueForKey(true, "rendererPrepared"), std::invalid_argument);
+    EXPECT_THROW((void)object->valueForKey("key"), TarvoCoreUnknownKey);
+}
+
+TEST(TarvoCoreClassRegistry, EveryDataClassMakesCopiesAndRoundTripsEachProperty) {
     for (const TarvoCoreClassRegistry::Entry& entry : TarvoCoreClassRegistry::entries()) {
         SCOPED_TRACE(std::string(entry.className));
         const auto object = TarvoCoreClassRegistry::make(entry.className);
         ASSERT_TRUE(object);
         ASSERT_EQ(object->className(), entry.className);
         ASSERT_EQ(object->propertyTable(), &entry.properties());
+        if (!std::dynamic_pointer_cast<TarvoCoreDataObjectProtocol>(object)) {
+            // The core instance: TheCoreInstanceIsMadeByNameButNeverCopied.
+            continue;
+        }
         const auto properties = entry.properties().properties();
         ASSERT_FALSE(properties.empty());
         EXPECT_EQ(properties[0].name, "key");
@@ -225,6 +313,16 @@ TEST(TarvoCoreClassRegistry, UnknownNamesWrongKindsAndEmptyMembersChangeNothing)
             EXPECT_THROW(object->setValueForKey(wrongKindFor(property), property.name), std::invalid_argument);
             EXPECT_TRUE(TarvoCoreValueIsEqual(object->valueForKey(property.name), before));
             if (property.kind != TarvoCoreValueKind::object) {
+                continue;
+            }
+            if (property.isReadonly()) {
+                try {
+                    object->setValueForKey(TarvoCoreValue{}, property.name);
+                    ADD_FAILURE() << "no error";
+                } catch (const std::invalid_argument& error) {
+                    EXPECT_EQ(error.what(), std::string(entry.className) + "." + std::string(property.name) +
+                                                " is read-only");
+                }
                 continue;
             }
             if (property.nullable) {

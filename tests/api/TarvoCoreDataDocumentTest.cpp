@@ -120,6 +120,41 @@ TEST(TarvoCoreDataDocument, ConstantListsShareTheirVariants) {
     EXPECT_EQ(document->constants().size(), 2u);
 }
 
+TEST(TarvoCoreDataDocument, UserNoteListsShareTheirNotes) {
+    const auto document = makeDocument();
+    EXPECT_TRUE(document->userNotes().empty());
+    const auto a = TarvoCoreDataUserNote::init();
+    const auto b = TarvoCoreDataUserNote::init();
+    const auto key = document->impl()->userNoteList.key;
+    document->setUserNotes(TarvoCoreArray<TarvoCoreDataUserNote>{a, b});
+    EXPECT_NE(document->impl()->userNoteList.key, key);
+    const auto read = document->userNotes();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0], a);
+    EXPECT_EQ(read[1], b);
+    EXPECT_EQ(document->userNotes(), read);
+    b->setContent("Shared");
+    EXPECT_EQ(document->impl()->userNoteList[1]->content, "Shared");
+    // Notes added to the list itself come back as new objects.
+    document->impl()->userNoteList.append().name = "third";
+    const auto grown = document->userNotes();
+    ASSERT_EQ(grown.size(), 3u);
+    EXPECT_EQ(grown[2]->name(), TarvoCoreString("third"));
+
+    const auto listKey = document->impl()->userNoteList.key;
+    try {
+        document->setUserNotes(TarvoCoreArray<TarvoCoreObject>{a, TarvoCoreDataPage::init()});
+        ADD_FAILURE() << "no error";
+    } catch (const TarvoCore::Foundation::Debug::Exception& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("the type TarvoCoreDataPage is not supported."), std::string::npos) << text;
+        EXPECT_NE(text.find("TarvoCoreDataUnwrapUserNoteListItem(id  _Nonnull __strong)"), std::string::npos) << text;
+    }
+    EXPECT_EQ(document->impl()->userNoteList.key, listKey);
+    EXPECT_EQ(document->userNotes().size(), 3u);
+    EXPECT_EQ(document->valueForKey("userNotes"), TarvoCoreValue(grown));
+}
+
 TEST(TarvoCoreDataDocument, ImageListsShareTheirVariants) {
     const auto document = TarvoCoreDataDocument::init();
     EXPECT_TRUE(document->images().empty());

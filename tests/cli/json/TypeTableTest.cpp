@@ -163,23 +163,19 @@ TEST(TypeTable, EntryForObjectNamesTheConcreteClass) {
     return false;
 }
 
-// Every type the client interface offers is made by class name, and every
-// property it offers reads by its key-value name as a value of its kind.
-// The classes and properties the client interface does not offer yet are
-// listed, not failed, until its class list is complete.
+// Every type of the table is made by its class name, and every property it
+// lists reads by its key-value name as a value of its kind.
 TEST(TypeTable, EveryOfferedTypeIsMadeByNameAndReadsEveryProperty) {
-    std::vector<std::string> missing;
     for (const TypeEntry& type : table().types()) {
+        SCOPED_TRACE(type.objc);
         const std::shared_ptr<TarvoCoreObject> object = TarvoCoreClassRegistry::make(type.objc);
-        if (object == nullptr) {
-            missing.push_back(type.objc);
-            continue;
-        }
+        ASSERT_NE(object, nullptr) << type.objc << " is not made by name";
         EXPECT_EQ(table().entryForObject(object.get()), &type);
         const TarvoCorePropertyTable* offered = object->propertyTable();
+        ASSERT_NE(offered, nullptr) << type.objc << " offers no properties";
         for (const PropertyEntry& property : type.properties) {
-            if (offered == nullptr || offered->find(property.objc) == nullptr) {
-                missing.push_back(type.objc + "." + property.objc);
+            if (offered->find(property.objc) == nullptr) {
+                ADD_FAILURE() << type.objc << "." << property.objc << " is not offered";
                 continue;
             }
             TarvoCoreValue value;
@@ -193,14 +189,6 @@ TEST(TypeTable, EveryOfferedTypeIsMadeByNameAndReadsEveryProperty) {
                 << type.objc << "." << property.objc << " reads as kind "
                 << static_cast<int>(TarvoCoreValueKindOf(value)) << " for " << propertyKindText(property.kind);
         }
-    }
-    if (!missing.empty()) {
-        std::string list;
-        for (const std::string& name : missing) {
-            list += (list.empty() ? "" : " ") + name;
-        }
-        // In the test report, not on the standard output other tests watch.
-        RecordProperty("notOfferedYet", list);
     }
 }
 
