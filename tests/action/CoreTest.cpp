@@ -57,6 +57,17 @@ namespace
         EXPECT_TRUE(context->pipelines.resolveCanvas);
     }
 
+    TEST(CoreTest, EachCoreHoldsABuildAndAnIncludeOfItsOwn)
+    {
+        const Core first;
+        const Core second({1, 2, 3});
+        ASSERT_TRUE(first.build.implementation());
+        ASSERT_TRUE(first.include.implementation());
+        EXPECT_NE(first.build.implementation(), second.build.implementation());
+        EXPECT_NE(first.include.implementation(), second.include.implementation());
+        EXPECT_FALSE(first.include.implementation()->events.isStreaming());
+    }
+
     TEST(CoreTest, ACoreNotHeldSharedCannotBePrepared)
     {
         Core core;
