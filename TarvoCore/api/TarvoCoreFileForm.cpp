@@ -35,8 +35,9 @@ Data::SerialiserOptions TarvoCoreToWriterOptions(const std::shared_ptr<TarvoCore
 
 Unserialiser::Result TarvoCoreReadBytes(const TarvoCoreData& data, const Data::UnserialiserOptions& options)
 {
-    auto source = Stream::MakeContainerInStreambuf(std::span<const std::byte>(data));
-    return Unserialiser::Load(*source, options);
+    // The form over bytes in memory: the same reader and caps, with the
+    // fastest way of handing the bytes to it.
+    return Unserialiser::Load(std::span<const std::byte>(data), options);
 }
 
 std::optional<TarvoCoreData> TarvoCoreWriteBytes(const Data::TarvoDocumentReference& source,
