@@ -45,40 +45,6 @@ template <typename Client>
 
 } // namespace
 
-TarvoCoreDataVersion TarvoCoreDataDocument::version() const
-{
-    const auto& v = impl()->version;
-    return {v[0], v[1], v[2]};
-}
-
-TarvoCoreSize TarvoCoreDataDocument::size() const
-{
-    return TarvoCoreToCGSize(impl()->size);
-}
-
-void TarvoCoreDataDocument::setSize(const TarvoCoreSize& size)
-{
-    impl()->size = {size.width, size.height};
-}
-
-TarvoCoreArray<TarvoCoreDataUserNote> TarvoCoreDataDocument::userNotes()
-{
-    const auto element = impl();
-    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataUserNote>(cache(), element->userNoteList);
-}
-
-TarvoCoreArray<TarvoCoreDataImageVariant> TarvoCoreDataDocument::images()
-{
-    const auto element = impl();
-    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataImageVariant>(cache(), element->imageList);
-}
-
-TarvoCoreArray<TarvoCoreDataMaterial> TarvoCoreDataDocument::materials()
-{
-    const auto element = impl();
-    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataMaterial>(cache(), element->materialList);
-}
-
 TarvoCoreArray<TarvoCoreDataBuildGroup> TarvoCoreDataDocument::buildGroups()
 {
     const auto element = impl();
@@ -339,8 +305,3 @@ const TarvoCorePropertyTable& TarvoCoreDataDocument::properties()
     return table;
 }
 
-TarvoCoreArray<TarvoCoreDataConstantVariant> TarvoCoreDataDocument::constants()
-{
-    const auto element = impl();
-    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataConstantVariant>(cache(), element->constantList);
-}

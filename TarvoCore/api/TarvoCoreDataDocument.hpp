@@ -15,20 +15,18 @@
 //
 //   document->setUserNotes({note});               // shares the note's element; new list key
 //
+// The version, size and the user-note, constant, image and material lists
+// are the members a snippet has too (TarvoCoreDataRoot.hpp).
+//
 // Each document object keeps its own key index; every answer is checked
 // against the current document, so edits never give stale paths.
 //
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); the list setters
 // throw the unwrap failure of their item class.
 
-#include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreDataBuildTask.hpp"
-#include "TarvoCore/api/TarvoCoreDataConstant.hpp"
-#include "TarvoCore/api/TarvoCoreDataImage.hpp"
-#include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
-#include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/api/TarvoCoreDataPage.hpp"
-#include "TarvoCore/api/TarvoCoreDataUserNote.hpp"
+#include "TarvoCore/api/TarvoCoreDataRoot.hpp"
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/data/DocumentKeyIndex.hpp"
 
@@ -40,49 +38,13 @@
 // NSIndexSet: ascending indexes.
 using TarvoCoreIndexSet = std::set<NSUInteger>;
 
-class TarvoCoreDataDocument final : public TarvoCoreDataWrapper<TarvoCoreDataDocument, TarvoCore::Data::Document> {
+class TarvoCoreDataDocument final : public TarvoCoreDataRoot<TarvoCoreDataDocument, TarvoCore::Data::Document> {
 public:
     using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
 
     static constexpr std::string_view kClassName = "TarvoCoreDataDocument";
     [[nodiscard]] static const TarvoCorePropertyTable& properties();
 
-    [[nodiscard]] TarvoCoreDataVersion version() const;
-    [[nodiscard]] TarvoCoreSize size() const;
-    void setSize(const TarvoCoreSize& size);
-
-    [[nodiscard]] TarvoCoreArray<TarvoCoreDataUserNote> userNotes();
-    template <typename Object>
-    void setUserNotes(const TarvoCoreArray<Object>& notes)
-    {
-        const auto element = impl();
-        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), notes, element->userNoteList,
-                                                       &TarvoCoreDataUnwrapUserNoteListItem);
-    }
-    [[nodiscard]] TarvoCoreArray<TarvoCoreDataConstantVariant> constants();
-    template <typename Object>
-    void setConstants(const TarvoCoreArray<Object>& constants)
-    {
-        const auto element = impl();
-        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), constants, element->constantList,
-                                                       &TarvoCoreDataUnwrapConstantListItem);
-    }
-    [[nodiscard]] TarvoCoreArray<TarvoCoreDataImageVariant> images();
-    template <typename Object>
-    void setImages(const TarvoCoreArray<Object>& images)
-    {
-        const auto element = impl();
-        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), images, element->imageList,
-                                                       &TarvoCoreDataUnwrapImageListItem);
-    }
-    [[nodiscard]] TarvoCoreArray<TarvoCoreDataMaterial> materials();
-    template <typename Object>
-    void setMaterials(const TarvoCoreArray<Object>& materials)
-    {
-        const auto element = impl();
-        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), materials, element->materialList,
-                                                       &TarvoCoreDataUnwrapMaterialListItem);
-    }
     [[nodiscard]] TarvoCoreArray<TarvoCoreDataBuildGroup> buildGroups();
     template <typename Object>
     void setBuildGroups(const TarvoCoreArray<Object>& groups)

@@ -2,46 +2,6 @@
 
 namespace Data = TarvoCore::Data;
 
-TarvoCoreDataVersion TarvoCoreDataSnippet::version() const
-{
-    const auto& v = impl()->version;
-    return {v[0], v[1], v[2]};
-}
-
-TarvoCoreSize TarvoCoreDataSnippet::size() const
-{
-    return TarvoCoreToCGSize(impl()->size);
-}
-
-void TarvoCoreDataSnippet::setSize(const TarvoCoreSize& size)
-{
-    impl()->size = {size.width, size.height};
-}
-
-TarvoCoreArray<TarvoCoreDataUserNote> TarvoCoreDataSnippet::userNotes()
-{
-    const auto element = impl();
-    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataUserNote>(cache(), element->userNoteList);
-}
-
-TarvoCoreArray<TarvoCoreDataConstantVariant> TarvoCoreDataSnippet::constants()
-{
-    const auto element = impl();
-    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataConstantVariant>(cache(), element->constantList);
-}
-
-TarvoCoreArray<TarvoCoreDataImageVariant> TarvoCoreDataSnippet::images()
-{
-    const auto element = impl();
-    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataImageVariant>(cache(), element->imageList);
-}
-
-TarvoCoreArray<TarvoCoreDataMaterial> TarvoCoreDataSnippet::materials()
-{
-    const auto element = impl();
-    return TarvoCoreShallowCopyAndWrapElementsWithCache<TarvoCoreDataMaterial>(cache(), element->materialList);
-}
-
 std::shared_ptr<TarvoCoreDataSnippetContentVariant> TarvoCoreDataSnippet::content()
 {
     return member<TarvoCoreDataSnippetContentVariant>(&Data::Snippet::content);

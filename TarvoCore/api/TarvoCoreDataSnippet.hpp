@@ -10,62 +10,22 @@
 //   snippet->setUserNotes({note});                   // shares the note's element; new list key
 //   snippet->materials();                            // the same objects until the list changes
 //
+// The version, size and the four lists are the members a document has too
+// (TarvoCoreDataRoot.hpp).
+//
 // Failure contract: the frame's (TarvoCoreDataObject.hpp); the list setters
 // throw the unwrap failure of their item class, leaving the list and its
 // key as they were. `setContent` with an empty pointer clears the content
 // to an empty build-group list under a new key.
 
-#include "TarvoCore/api/TarvoCoreConversions.hpp"
-#include "TarvoCore/api/TarvoCoreDataConstant.hpp"
-#include "TarvoCore/api/TarvoCoreDataImage.hpp"
-#include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
-#include "TarvoCore/api/TarvoCoreDataObject.hpp"
+#include "TarvoCore/api/TarvoCoreDataRoot.hpp"
 #include "TarvoCore/api/TarvoCoreDataSnippetContentVariant.hpp"
-#include "TarvoCore/api/TarvoCoreDataUserNote.hpp"
 #include "TarvoCore/data/Document.hpp"
 
-class TarvoCoreDataSnippet final : public TarvoCoreDataWrapper<TarvoCoreDataSnippet, TarvoCore::Data::Snippet> {
+class TarvoCoreDataSnippet final : public TarvoCoreDataRoot<TarvoCoreDataSnippet, TarvoCore::Data::Snippet> {
 public:
     static constexpr std::string_view kClassName = "TarvoCoreDataSnippet";
     [[nodiscard]] static const TarvoCorePropertyTable& properties();
-
-    [[nodiscard]] TarvoCoreDataVersion version() const;
-    [[nodiscard]] TarvoCoreSize size() const;
-    // Both sides stored as given.
-    void setSize(const TarvoCoreSize& size);
-
-    [[nodiscard]] TarvoCoreArray<TarvoCoreDataUserNote> userNotes();
-    template <typename Object>
-    void setUserNotes(const TarvoCoreArray<Object>& notes)
-    {
-        const auto element = impl();
-        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), notes, element->userNoteList,
-                                                       &TarvoCoreDataUnwrapUserNoteListItem);
-    }
-    [[nodiscard]] TarvoCoreArray<TarvoCoreDataConstantVariant> constants();
-    template <typename Object>
-    void setConstants(const TarvoCoreArray<Object>& constants)
-    {
-        const auto element = impl();
-        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), constants, element->constantList,
-                                                       &TarvoCoreDataUnwrapConstantListItem);
-    }
-    [[nodiscard]] TarvoCoreArray<TarvoCoreDataImageVariant> images();
-    template <typename Object>
-    void setImages(const TarvoCoreArray<Object>& images)
-    {
-        const auto element = impl();
-        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), images, element->imageList,
-                                                       &TarvoCoreDataUnwrapImageListItem);
-    }
-    [[nodiscard]] TarvoCoreArray<TarvoCoreDataMaterial> materials();
-    template <typename Object>
-    void setMaterials(const TarvoCoreArray<Object>& materials)
-    {
-        const auto element = impl();
-        TarvoCoreShallowCopyAndUnwrapElementsWithCache(cache(), materials, element->materialList,
-                                                       &TarvoCoreDataUnwrapMaterialListItem);
-    }
 
     // The same object on every read, whatever kind the content holds; it
     // keeps the snippet alive.
