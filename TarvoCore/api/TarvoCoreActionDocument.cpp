@@ -1,10 +1,10 @@
 #include "TarvoCore/api/TarvoCoreActionDocument.hpp"
 
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
+#include "TarvoCore/api/TarvoCoreFileForm.hpp"
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
 #include "TarvoCore/file/Serialiser.hpp"
 #include "TarvoCore/file/Unserialiser.hpp"
-#include "TarvoCore/foundation/MemoryStreambuf.hpp"
 
 #include <exception>
 #include <functional>
@@ -16,32 +16,8 @@ namespace Data = TarvoCore::Data;
 namespace Hash = TarvoCore::Foundation::Hash;
 namespace Unserialiser = TarvoCore::Action::File::Tarvo::Unserialiser;
 namespace Serialiser = TarvoCore::Action::File::Tarvo::Serialiser;
-namespace Stream = TarvoCore::Foundation::Stream;
 
 namespace {
-
-constexpr const char* kNotADocument = "The unserialised document was not of the requested type.";
-
-[[nodiscard]] Data::UnserialiserOptions readerOptions(const std::shared_ptr<TarvoCoreDataUnserialiserOptions>& options)
-{
-    Data::UnserialiserOptions record;
-    if (options) {
-        const Data::UnserialiserOptions given = options->impl();
-        record.salt = given.salt;
-        record.schemaURI = given.schemaURI;
-    }
-    return record;
-}
-
-[[nodiscard]] Data::SerialiserOptions writerOptions(const std::shared_ptr<TarvoCoreDataSerialiserOptions>& options)
-{
-    if (options) {
-        return options->impl();
-    }
-    Data::SerialiserOptions zero;
-    zero.compressionLevel = 0;
-    return zero;
-}
 
 [[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> wrapResult(Unserialiser::Result result, TarvoCoreError* error)
 {
@@ -50,7 +26,7 @@ constexpr const char* kNotADocument = "The unserialised document was not of the 
         return nullptr;
     }
     if (!std::holds_alternative<Data::Document>(*result)) {
-        TarvoCoreStoreError(error, kNotADocument);
+        TarvoCoreStoreError(error, TarvoCoreNotOfRequestedType);
         return nullptr;
     }
     return TarvoCoreWrapValue<TarvoCoreDataDocument>(std::move(std::get<Data::Document>(*result)));
@@ -95,7 +71,7 @@ TarvoCoreActionDocument::openDocumentFromURL(const TarvoCoreURL& url,
 {
     const auto uri = TarvoCoreToURI(url);
     (void)impl();
-    return wrapResult(Unserialiser::Load(uri, readerOptions(options)), error);
+    return wrapResult(Unserialiser::Load(uri, TarvoCoreToReaderOptions(options)), error);
 }
 
 std::shared_ptr<TarvoCoreDataDocument> TarvoCoreActionDocument::openDocumentFromData(const TarvoCoreData& data,
@@ -116,12 +92,7 @@ TarvoCoreActionDocument::openDocumentFromData(const TarvoCoreData& data,
                                               TarvoCoreError* error)
 {
     (void)impl();
-    const Data::UnserialiserOptions record = readerOptions(options);
-    Unserialiser::Result result = [&] {
-        auto source = Stream::MakeContainerInStreambuf(std::span<const std::byte>(data));
-        return Unserialiser::Load(*source, record);
-    }();
-    return wrapResult(std::move(result), error);
+    return wrapResult(TarvoCoreReadBytes(data, TarvoCoreToReaderOptions(options)), error);
 }
 
 bool TarvoCoreActionDocument::saveDocumentToURL(const TarvoCoreURL& url,
@@ -140,7 +111,7 @@ bool TarvoCoreActionDocument::saveDocumentToURL(const TarvoCoreURL& url,
     const auto uri = TarvoCoreToURI(url);
     (void)impl();
     try {
-        Serialiser::Save(std::cref(*element), writerOptions(options), uri);
+        Serialiser::Save(std::cref(*element), TarvoCoreToWriterOptions(options), uri);
         return true;
     } catch (const std::exception& failure) {
         TarvoCoreStoreError(error, failure.what());
@@ -161,19 +132,5 @@ TarvoCoreActionDocument::dataForDocument(const std::shared_ptr<TarvoCoreDataDocu
 {
     const auto element = documentOf(document);
     (void)impl();
-    try {
-        std::vector<std::byte> bytes;
-        {
-            auto target = Stream::MakeContainerOutStreambuf(bytes);
-            Serialiser::Save(std::cref(*element), writerOptions(options), *target);
-            if (auto done = target->commit(); !done) {
-                TarvoCoreStoreError(error, done.error());
-                return std::nullopt;
-            }
-        }
-        return bytes;
-    } catch (const std::exception& failure) {
-        TarvoCoreStoreError(error, failure.what());
-        return std::nullopt;
-    }
+    return TarvoCoreWriteBytes(std::cref(*element), TarvoCoreToWriterOptions(options), error);
 }

@@ -292,13 +292,7 @@ std::shared_ptr<TarvoCoreDataImageVariant> TarvoCoreDataDocument::imageWithKey(c
 const TarvoCorePropertyTable& TarvoCoreDataDocument::properties()
 {
     using C = TarvoCoreDataDocument;
-    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
-        TarvoCoreProperty::make<&C::version>("version"),
-        TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
-        TarvoCoreProperty::make<&C::userNotes, &C::template setUserNotes<TarvoCoreObject>>("userNotes"),
-        TarvoCoreProperty::make<&C::constants, &C::template setConstants<TarvoCoreObject>>("constants"),
-        TarvoCoreProperty::make<&C::images, &C::template setImages<TarvoCoreObject>>("images"),
-        TarvoCoreProperty::make<&C::materials, &C::template setMaterials<TarvoCoreObject>>("materials"),
+    static const TarvoCorePropertyTable table = makeTable({
         TarvoCoreProperty::make<&C::buildGroups, &C::template setBuildGroups<TarvoCoreObject>>("buildGroups"),
         TarvoCoreProperty::make<&C::pages, &C::template setPages<TarvoCoreObject>>("pages"),
     });

@@ -18,6 +18,9 @@
 #include "TarvoCore/api/TarvoCoreDataObject.hpp"
 #include "TarvoCore/api/TarvoCoreDataUserNote.hpp"
 
+#include <initializer_list>
+#include <vector>
+
 template <typename Derived, typename Element>
 class TarvoCoreDataRoot : public TarvoCoreDataWrapper<Derived, Element> {
 public:
@@ -61,6 +64,23 @@ public:
     }
 
 protected:
+    // The class's table: "key", the shared properties in this order, then
+    // the class's own.
+    [[nodiscard]] static TarvoCorePropertyTable makeTable(std::initializer_list<TarvoCoreProperty> own)
+    {
+        using C = TarvoCoreDataRoot;
+        std::vector<TarvoCoreProperty> rows{
+            TarvoCoreProperty::make<&C::version>("version"),
+            TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
+            TarvoCoreProperty::make<&C::userNotes, &C::template setUserNotes<TarvoCoreObject>>("userNotes"),
+            TarvoCoreProperty::make<&C::constants, &C::template setConstants<TarvoCoreObject>>("constants"),
+            TarvoCoreProperty::make<&C::images, &C::template setImages<TarvoCoreObject>>("images"),
+            TarvoCoreProperty::make<&C::materials, &C::template setMaterials<TarvoCoreObject>>("materials"),
+        };
+        rows.insert(rows.end(), own.begin(), own.end());
+        return TarvoCoreMakePropertyTable<Derived>(rows);
+    }
+
     template <typename Client>
     using ListOf = TarvoCore::Data::Array<TarvoCore::Foundation::Memory::ClonePtr<typename Client::ImplType>>;
 

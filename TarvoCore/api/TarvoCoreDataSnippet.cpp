@@ -19,13 +19,7 @@ void TarvoCoreDataSnippet::setContent(const std::shared_ptr<TarvoCoreDataSnippet
 const TarvoCorePropertyTable& TarvoCoreDataSnippet::properties()
 {
     using C = TarvoCoreDataSnippet;
-    static const TarvoCorePropertyTable table = TarvoCoreMakePropertyTable<C>({
-        TarvoCoreProperty::make<&C::version>("version"),
-        TarvoCoreProperty::make<&C::size, &C::setSize>("size"),
-        TarvoCoreProperty::make<&C::userNotes, &C::template setUserNotes<TarvoCoreObject>>("userNotes"),
-        TarvoCoreProperty::make<&C::constants, &C::template setConstants<TarvoCoreObject>>("constants"),
-        TarvoCoreProperty::make<&C::images, &C::template setImages<TarvoCoreObject>>("images"),
-        TarvoCoreProperty::make<&C::materials, &C::template setMaterials<TarvoCoreObject>>("materials"),
+    static const TarvoCorePropertyTable table = makeTable({
         TarvoCoreProperty::make<&C::content, &C::setContent>("content"),
     });
     return table;
