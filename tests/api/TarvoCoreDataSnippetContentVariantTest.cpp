@@ -126,6 +126,7 @@ TEST(TarvoCoreDataSnippetContentVariant, NothingOrAnEmptyArrayChangesNothing) {
     const auto key = keyOf(content);
     content->setObject(TarvoCoreArray<TarvoCoreDataPage>{});
     content->setValueForKey(TarvoCoreValue{}, "object");
+    content->setValueForKey(TarvoCoreArray<TarvoCoreObject>{}, "object");
     EXPECT_EQ(content->impl()->index(), 4u);
     EXPECT_EQ(keyOf(content), key);
     EXPECT_EQ(content->object(), (TarvoCoreArray<TarvoCoreDataObjectProtocol>{material}));
@@ -193,6 +194,20 @@ TEST(TarvoCoreDataSnippetContentVariant, KeysAndCopies) {
     content->setKey(nullptr);
     EXPECT_FALSE(content->key()->isValid());
     EXPECT_EQ(listKeyOf(content), 0u);
+}
+
+TEST(TarvoCoreDataSnippetContentVariant, ByNameTheObjectIsAListOfAnyElementClass) {
+    const auto properties = Content::properties().properties();
+    ASSERT_EQ(properties.size(), 2u);
+    EXPECT_EQ(properties[0].name, "key");
+    EXPECT_EQ(properties[1].name, "object");
+    EXPECT_EQ(properties[1].kind, TarvoCoreValueKind::list);
+    EXPECT_EQ(properties[1].className, "");
+    const auto content = Content::init();
+    const auto layer = TarvoCoreDataPageLayer::init();
+    content->setValueForKey(TarvoCoreArray<TarvoCoreObject>{layer}, "object");
+    EXPECT_EQ(content->impl()->index(), 8u);
+    EXPECT_TRUE(TarvoCoreValueIsEqual(content->valueForKey("object"), TarvoCoreArray<TarvoCoreObject>{layer}));
 }
 
 TEST(TarvoCoreDataSnippetContentVariant, AnEmptyObjectThrowsOnEveryAccess) {
