@@ -1,6 +1,6 @@
 #pragma once
-// A whole document, viewed live: its version, size, constants, images,
-// materials, build groups and pages, with look-ups of materials, material
+// A whole document, viewed live: its version, size, user notes, constants,
+// images, materials, build groups and pages, with look-ups of materials, material
 // layers, pages and page layers by index, index path and key, and of images
 // by key.
 //
@@ -12,8 +12,7 @@
 //   document->setBuildGroups(groups);  document->setPages(pages);      // share the elements
 //   auto image = document->imageWithKey(key);        // the very object `images` holds, or null
 //   auto fill = document->materialLayerAtIndexPath(IndexPath{2, 0});   // material 2, layer 0
-//
-//   document->setUserNotes({note});               // shares the note's element; new list key
+//   document->setUserNotes({note});                  // shares the note's element; new list key
 //
 // The version, size and the user-note, constant, image and material lists
 // are the members a snippet has too (TarvoCoreDataRoot.hpp).
