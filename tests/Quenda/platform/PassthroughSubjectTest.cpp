@@ -1,0 +1,86 @@
+#include "Quenda/platform/PassthroughSubject.hpp"
+
+#include "Quenda/platform/Operators.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Quenda::Platform;
+
+namespace {
+
+// Asks for `initial` values, then for `perValue` more with each one.
+struct Recorder : Subscriber<int, std::string> {
+    Recorder(Demand initial, Demand perValue) : initial(initial), perValue(perValue) {}
+    void receive(SubscriptionRef s) override {
+        subscription = s;
+        s->request(initial);
+    }
+    Demand receive(const int& v) override {
+        values.push_back(v);
+        return perValue;
+    }
+    void receive(const Completion<std::string>& c) override { completions.push_back(c.failure.value_or("finished")); }
+    Demand initial;
+    Demand perValue;
+    SubscriptionRef subscription;
+    std::vector<int> values;
+    std::vector<std::string> completions;
+};
+
+} // namespace
+
+TEST(PassthroughSubject, DeliversAsFarAsEachDemandReaches) {
+    auto subject = makePassthroughSubject<int, std::string>();
+    auto two = std::make_shared<Recorder>(Demand::max(2), Demand::none());
+    auto growing = std::make_shared<Recorder>(Demand::max(1), Demand::max(1));
+    subject->subscribe(two);
+    subject->subscribe(growing);
+    for (int v : {1, 2, 3})
+        subject->send(v);
+    EXPECT_EQ(two->values, (std::vector<int>{1, 2}));
+    EXPECT_EQ(growing->values, (std::vector<int>{1, 2, 3}));
+    two->subscription->request(Demand::max(1));
+    subject->send(4);
+    EXPECT_EQ(two->values, (std::vector<int>{1, 2, 4}));
+}
+
+TEST(PassthroughSubject, CompletionEndsEverySubscriptionAndReachesLateSubscribers) {
+    auto subject = makePassthroughSubject<int, std::string>();
+    auto early = std::make_shared<Recorder>(Demand::unlimited(), Demand::none());
+    subject->subscribe(early);
+    subject->send(Completion<std::string>::failed("broken"));
+    subject->send(Completion<std::string>::finished());
+    subject->send(5);
+    EXPECT_TRUE(early->values.empty());
+    EXPECT_EQ(early->completions, std::vector<std::string>{"broken"});
+    EXPECT_EQ(subject->subscriberCount(), 0u);
+
+    auto late = std::make_shared<Recorder>(Demand::unlimited(), Demand::none());
+    subject->subscribe(late);
+    EXPECT_EQ(late->completions, std::vector<std::string>{"broken"});
+}
+
+TEST(PassthroughSubject, SinkAndMapDeliverUntilCancelled) {
+    auto subject = makePassthroughSubject<int>();
+    std::vector<std::string> texts;
+    int finished = 0;
+    AnyCancellable c = sink(map<std::string>(subject, [](int v) { return std::to_string(v * 10); }),
+                            [&](const std::string& t) { texts.push_back(t); },
+                            [&](const Completion<Never>& done) { finished += done.isFinished() ? 1 : 0; });
+    subject->send(1);
+    subject->send(2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"10", "20"}));
+    c.cancel();
+    EXPECT_EQ(subject->subscriberCount(), 0u);
+    subject->send(3);
+    subject->send(Completion<Never>::finished());
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_EQ(finished, 0);
+
+    AnyCancellable d = sink(subject, [&](const int&) { texts.push_back("late"); },
+                            [&](const Completion<Never>&) { ++finished; });
+    EXPECT_EQ(finished, 1);
+}
