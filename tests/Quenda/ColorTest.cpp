@@ -44,3 +44,23 @@ TEST(Color, DoubleDescription) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Color, WithAlphaRgbaAndSharedSystemColours) {
+    const Quenda::Color red = Quenda::Color::sRGB(1, 0, 0);
+    EXPECT_EQ(red.withAlpha(0.25), (Quenda::Color{"sRGB", std::vector<double>{1, 0, 0, 0.25}}));
+    EXPECT_EQ((Quenda::Color{"P3", std::nullopt}).withAlpha(0.5), (Quenda::Color{"P3", std::nullopt}));
+    EXPECT_EQ((Quenda::Color{"Grey", std::vector<double>{0.5, 0.75}}).rgba(),
+              (std::array<double, 4>{0.5, 0.5, 0.5, 0.75}));
+    EXPECT_EQ((Quenda::Color{"P3", std::vector<double>{0.5, 0.5, 0.5}}).rgba(), std::nullopt);
+
+    EXPECT_EQ(Quenda::SystemColors::clear(), Quenda::SystemColors::clear());
+    EXPECT_EQ(Quenda::SystemColors::clear()->rgba(), (std::array<double, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Quenda::SystemColors::secondaryLabel()->rgba(), (std::array<double, 4>{0, 0, 0, 0.5}));
+    const Quenda::ColorRef faded = Quenda::withAlpha(Quenda::SystemColors::white(), 0.9);
+    EXPECT_NE(faded, Quenda::SystemColors::white());
+    EXPECT_EQ(faded->rgba(), (std::array<double, 4>{1, 1, 1, 0.9}));
+}
+
+} // namespace

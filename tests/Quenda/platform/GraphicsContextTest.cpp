@@ -1,0 +1,83 @@
+#include "Quenda/platform/GraphicsContext.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace Quenda;
+using namespace Quenda::Platform;
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+
+TEST(GraphicsContext, CurrentContextStackAndSavedStates) {
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
+    RecordingContext outer;
+    RecordingContext inner;
+    {
+        ContextScope a(outer);
+        {
+            ContextScope b(inner);
+            EXPECT_EQ(GraphicsContext::current(), &inner);
+        }
+        EXPECT_EQ(GraphicsContext::current(), &outer);
+    }
+    EXPECT_EQ(GraphicsContext::current(), nullptr);
+
+    outer.saveGState();
+    outer.concat(AffineTransform::translation(5, 0));
+    outer.setFillColor(SystemColors::white());
+    outer.fill({{0, 0}, {1, 1}}, CompositingOperation::sourceIn);
+    outer.restoreGState();
+    outer.restoreGState();  // nothing saved: no change
+    outer.fill({{0, 0}, {2, 2}}, CompositingOperation::sourceOver);
+    ASSERT_EQ(outer.calls().size(), 2u);
+    EXPECT_EQ(outer.calls()[0].transform, AffineTransform::translation(5, 0));
+    EXPECT_EQ(outer.calls()[0].operation, CompositingOperation::sourceIn);
+    EXPECT_EQ(outer.calls()[0].color, SystemColors::white());
+    EXPECT_TRUE(outer.calls()[1].transform.isIdentity());
+    EXPECT_EQ(outer.calls()[1].color, SystemColors::controlText());
+}
+
+TEST(BitmapContext, FillsThroughTransformAndClipWithYUp) {
+    BitmapContext context(4, 4);
+    context.setFillColor(makeColorRef(Color::sRGB(0, 0, 1)));
+    context.saveGState();
+    context.clip({{0, 0}, {4, 2}});
+    context.concat(AffineTransform::translation(1, 0));
+    context.fill({{0, 0}, {2, 4}}, CompositingOperation::sourceOver);
+    context.restoreGState();
+    // Device y grows up: the bottom two rows are rows 2 and 3 from the top.
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = (x == 1 || x == 2) && y >= 2;
+            EXPECT_EQ(context.pixel(x, y)[3], inside ? 1.0f : 0.0f) << x << "," << y;
+        }
+    }
+    // Source-in keeps the alpha and replaces the colour.
+    context.setFillColor(makeColorRef(Color::sRGB(1, 0, 0, 0.5)));
+    context.fill({{0, 0}, {4, 4}}, CompositingOperation::sourceIn);
+    EXPECT_EQ(context.pixel(1, 3), (BitmapImage::RGBA{0.5f, 0, 0, 0.5f}));
+    EXPECT_EQ(context.pixel(0, 0), (BitmapImage::RGBA{0, 0, 0, 0}));
+}
+
+TEST(BitmapContext, StretchesBitmapsBilinearlyOrNearest) {
+    const std::vector<std::uint8_t> bytes = {0, 0, 0, 255, 255, 255, 255, 255};
+    const BitmapImageRef ramp = BitmapImage::fromRGBA8(2, 1, bytes, Colorimetry::Profile::LinearSRGB());
+    BitmapContext linear(4, 1, 8, Colorimetry::Profile::LinearSRGB());
+    linear.drawBitmap(ramp, {{0, 0}, {4, 1}}, {{0, 0}, {2, 1}}, CompositingOperation::sourceOver, 1, {});
+    const float expected[] = {0, 0.25f, 0.75f, 1};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_NEAR(linear.pixel(x, 0)[0], expected[x], 1e-5) << x;
+
+    BitmapContext nearest(4, 1, 8, Colorimetry::Profile::LinearSRGB());
+    nearest.drawBitmap(ramp, {{0, 0}, {4, 1}}, {{0, 0}, {2, 1}}, CompositingOperation::sourceOver, 0.5,
+                       ImageHints{std::nullopt, ImageInterpolation::none});
+    const float halves[] = {0, 0, 0.5f, 0.5f};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_NEAR(nearest.pixel(x, 0)[0], halves[x], 1e-6) << x;
+    EXPECT_NEAR(nearest.pixel(0, 0)[3], 0.5f, 1e-6);
+}
+
+TEST(BitmapContext, AnUnmakeableSizeDrawsNothing) {
+    BitmapContext context(0, 3);
+    EXPECT_FALSE(context.isValid());
+    context.fill({{0, 0}, {1, 1}}, CompositingOperation::sourceOver);
+    EXPECT_EQ(context.makeImage(), nullptr);
+}
