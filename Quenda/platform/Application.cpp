@@ -1,0 +1,91 @@
+#include "Quenda/platform/Application.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+namespace Quenda::Platform {
+
+Application& Application::shared() {
+    // Never destroyed: views and windows may outlive static destruction.
+    static Application* const application = [] {
+        auto* made = new Application();
+        return made;
+    }();
+    return *application;
+}
+
+Application::Application() {
+    const auto start = std::chrono::steady_clock::now();
+    clock_ = [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+}
+
+bool Application::sendAction(std::string_view action, const std::shared_ptr<Object>& target, Object* sender) {
+    if (target) {
+        auto* responder = dynamic_cast<Responder*>(target.get());
+        return responder && responder->respondsTo(action) && responder->perform(action, sender);
+    }
+    ResponderRef start;
+    if (const WindowRef key = keyWindow())
+        start = key->firstResponder() ? key->firstResponder() : key;
+    // The chain ends with the application.
+    if (start) {
+        if (Responder* handler = start->responderFor(action))
+            return handler->perform(action, sender);
+    }
+    return respondsTo(action) && perform(action, sender);
+}
+
+std::uint64_t Application::modifierFlags() const noexcept {
+    return currentEvent_ ? currentEvent_->modifierFlags : 0;
+}
+
+void Application::pushCursor(CursorRef cursor) {
+    if (cursor)
+        cursors_.push_back(std::move(cursor));
+}
+
+void Application::popCursor() {
+    if (!cursors_.empty())
+        cursors_.pop_back();
+}
+
+CursorRef Application::currentCursor() const {
+    return cursors_.empty() ? Cursor::arrow() : cursors_.back();
+}
+
+void Application::setClock(std::function<double()> clock) {
+    if (clock)
+        clock_ = std::move(clock);
+}
+
+double Application::now() const {
+    return clock_();
+}
+
+void Application::postEvent(Event event, bool atStart) {
+    if (atStart)
+        events_.push_front(std::move(event));
+    else
+        events_.push_back(std::move(event));
+}
+
+std::optional<Event> Application::nextEvent(std::uint64_t mask) {
+    const double time = now();
+    const auto found = std::find_if(events_.begin(), events_.end(), [&](const Event& e) {
+        return e.type < 64 && (mask & Event::maskOf(e.type)) != 0 && e.timestamp <= time;
+    });
+    if (found == events_.end())
+        return std::nullopt;
+    Event event = std::move(*found);
+    events_.erase(found);
+    currentEvent_ = event;
+    return event;
+}
+
+void Application::discardEvents(std::uint64_t mask, double before) {
+    std::erase_if(events_, [&](const Event& e) {
+        return e.type < 64 && (mask & Event::maskOf(e.type)) != 0 && e.timestamp < before;
+    });
+}
+
+} // namespace Quenda::Platform

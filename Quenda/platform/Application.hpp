@@ -1,0 +1,78 @@
+#pragma once
+
+// The application: the key window, action sending through the responder
+// chain, the current event with its modifier flags, the pressed mouse
+// buttons, a stack of cursors, and an event queue read on an injectable
+// clock (tests set the clock and post synthetic events).
+//
+//   Application& app = Application::shared();
+//   app.sendAction("copy:", nullptr, sender);        // the key window's chain
+//   app.postEvent(event);
+//   std::optional<Event> e = app.nextEvent(Event::maskOf(Event::keyDown));
+
+#include "Quenda/platform/Cursor.hpp"
+#include "Quenda/platform/Event.hpp"
+#include "Quenda/platform/Responder.hpp"
+#include "Quenda/platform/Window.hpp"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace Quenda::Platform {
+
+class Application : public Responder {
+public:
+    // The one application, made on first use on the main thread.
+    [[nodiscard]] static Application& shared();
+
+    [[nodiscard]] WindowRef keyWindow() const { return keyWindow_.lock(); }
+    // Makes the window key (none: no key window).
+    void setKeyWindow(const WindowRef& window) { keyWindow_ = window; }
+
+    // Sends the action to the target when it is a responder that handles it;
+    // with no target, to the first responder of the key window's chain (the
+    // key window's first responder, its chain, the window, the application)
+    // that handles it. Answers whether one did.
+    bool sendAction(std::string_view action, const std::shared_ptr<Object>& target, Object* sender);
+
+    [[nodiscard]] const std::optional<Event>& currentEvent() const noexcept { return currentEvent_; }
+    void setCurrentEvent(std::optional<Event> event) { currentEvent_ = std::move(event); }
+    // The modifier flags of the current event; 0 without one.
+    [[nodiscard]] std::uint64_t modifierFlags() const noexcept;
+    // A bit per pressed mouse button (bit 0 the left one).
+    std::uint64_t pressedMouseButtons = 0;
+
+    // The cursor stack: the arrow cursor when it is empty.
+    void pushCursor(CursorRef cursor);
+    void popCursor();
+    [[nodiscard]] CursorRef currentCursor() const;
+
+    // The clock of event time stamps, in seconds; the default counts from 0
+    // on the steady clock.
+    void setClock(std::function<double()> clock);
+    [[nodiscard]] double now() const;
+    // Queues the event, at the end or at the start.
+    void postEvent(Event event, bool atStart = false);
+    // Takes the first queued event of a type in the mask whose time stamp has
+    // come on the clock; it becomes the current event. None when none.
+    std::optional<Event> nextEvent(std::uint64_t mask);
+    // Drops the queued events of the mask whose time stamps are before the
+    // time.
+    void discardEvents(std::uint64_t mask, double before);
+    [[nodiscard]] std::size_t queuedEventCount() const noexcept { return events_.size(); }
+
+private:
+    Application();
+
+    std::weak_ptr<Window> keyWindow_;
+    std::optional<Event> currentEvent_;
+    std::vector<CursorRef> cursors_;
+    std::function<double()> clock_;
+    std::deque<Event> events_;
+};
+
+} // namespace Quenda::Platform

@@ -1,0 +1,142 @@
+#pragma once
+
+// Controls and their cells: the cell keeps what a control shows (state,
+// flags, title, image, values, tag) and the control forwards to its cell;
+// the control keeps its target and action and sends the action through the
+// application.
+//
+//   auto button = View::make<Button>(Rect{{0, 0}, {80, 22}});
+//   button->setTarget(controller);
+//   button->action = "save:";
+//   button->sendAction();                  // to the target, else the chain
+
+#include "Quenda/platform/Image.hpp"
+#include "Quenda/platform/View.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Quenda::Platform {
+
+class FieldEditor;
+
+class Cell : public Object {
+public:
+    bool isEnabled = true;
+    // Off 0, on 1, mixed -1.
+    int state = 0;
+    bool isHighlighted = false;
+    bool isBordered = false;
+    bool isBezeled = false;
+    std::string title;
+    ImageRef image;
+    int tag = 0;
+    double doubleValue = 0;
+    std::string stringValue;
+};
+
+class Control : public View {
+public:
+    explicit Control(Rect frame = {}, std::shared_ptr<Cell> cell = std::make_shared<Cell>());
+
+    [[nodiscard]] const std::shared_ptr<Cell>& cell() const noexcept { return cell_; }
+    void setCell(std::shared_ptr<Cell> cell);
+
+    [[nodiscard]] std::shared_ptr<Object> target() const { return target_.lock(); }
+    void setTarget(const std::shared_ptr<Object>& target) { target_ = target; }
+    std::string action;
+    // Sends the control's action to its target through the application;
+    // false when there is no action or nobody handled it.
+    bool sendAction();
+
+    [[nodiscard]] bool isEnabled() const { return cell_->isEnabled; }
+    void setEnabled(bool enabled) { cell_->isEnabled = enabled; }
+    [[nodiscard]] int state() const { return cell_->state; }
+    void setState(int state) { cell_->state = state; }
+    [[nodiscard]] bool isHighlighted() const { return cell_->isHighlighted; }
+    void setHighlighted(bool highlighted) { cell_->isHighlighted = highlighted; }
+    [[nodiscard]] bool isBordered() const { return cell_->isBordered; }
+    void setBordered(bool bordered) { cell_->isBordered = bordered; }
+    [[nodiscard]] bool isBezeled() const { return cell_->isBezeled; }
+    void setBezeled(bool bezeled) { cell_->isBezeled = bezeled; }
+    [[nodiscard]] const std::string& title() const { return cell_->title; }
+    void setTitle(std::string title) { cell_->title = std::move(title); }
+    [[nodiscard]] const ImageRef& image() const { return cell_->image; }
+    void setImage(ImageRef image) { cell_->image = std::move(image); }
+    [[nodiscard]] int tag() const { return cell_->tag; }
+    void setTag(int tag) { cell_->tag = tag; }
+    [[nodiscard]] double doubleValue() const { return cell_->doubleValue; }
+    void setDoubleValue(double value) { cell_->doubleValue = value; }
+    [[nodiscard]] const std::string& stringValue() const { return cell_->stringValue; }
+    void setStringValue(std::string value) { cell_->stringValue = std::move(value); }
+
+private:
+    std::shared_ptr<Cell> cell_;
+    std::weak_ptr<Object> target_;
+};
+
+class Button : public Control {
+public:
+    using Control::Control;
+    // The raw button types, bezel styles, image positions and scalings.
+    int buttonType = 0;
+    int bezelStyle = 1;
+    int imagePosition = 0;
+    int imageScaling = 0;
+    ImageRef alternateImage;
+    std::string keyEquivalent;
+    [[nodiscard]] bool acceptsFirstResponder() const override { return isEnabled(); }
+};
+
+class TextField : public Control {
+public:
+    using Control::Control;
+    bool isEditable = true;
+    bool isSelectable = true;
+    std::string placeholderString;
+
+    // The window's field editor while this field is being edited; none
+    // otherwise.
+    [[nodiscard]] std::shared_ptr<FieldEditor> currentEditor() const;
+    // Starts editing in the window's field editor (made first responder);
+    // false without a window or when the field cannot be edited.
+    bool beginEditing();
+    // Ends editing; the field editor lets go of the field.
+    void endEditing();
+    [[nodiscard]] bool acceptsFirstResponder() const override { return isEditable || isSelectable; }
+
+private:
+    std::weak_ptr<FieldEditor> editor_;
+};
+
+class Slider : public Control {
+public:
+    using Control::Control;
+    double minValue = 0;
+    double maxValue = 1;
+};
+
+class ImageView : public Control {
+public:
+    using Control::Control;
+    // The raw image scalings: proportionally down 0, axes independently 1,
+    // none 2, proportionally up or down 3.
+    int imageScaling = 0;
+    void draw(const Rect& dirtyRect) override;
+};
+
+// A box: the raw box types primary 0, separator 2, custom 4.
+class Box : public View {
+public:
+    using View::View;
+    static constexpr int primary = 0;
+    static constexpr int separator = 2;
+    static constexpr int custom = 4;
+    int boxType = primary;
+    std::string title;
+    ColorRef fillColor;
+    ColorRef borderColor;
+};
+
+} // namespace Quenda::Platform
