@@ -1,0 +1,95 @@
+#include "Quenda/platform/Application.hpp"
+
+#include "Quenda/platform/Control.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Quenda;
+using namespace Quenda::Platform;
+
+namespace {
+
+// Handles one action and counts what reaches it.
+class Handler : public View {
+public:
+    explicit Handler(std::string handled) : handled(std::move(handled)) {}
+    [[nodiscard]] bool respondsTo(std::string_view action) const override { return action == handled; }
+    bool perform(std::string_view action, Object* sender) override {
+        if (action != handled)
+            return false;
+        ++count;
+        lastSender = sender;
+        return true;
+    }
+    [[nodiscard]] bool acceptsFirstResponder() const override { return true; }
+    std::string handled;
+    int count = 0;
+    Object* lastSender = nullptr;
+};
+
+} // namespace
+
+TEST(Application, AnAbsentTargetWalksTheKeyWindowsResponderChain) {
+    Application& app = Application::shared();
+    auto window = Window::make({{0, 0}, {100, 100}});
+    auto outer = std::make_shared<Handler>("copy:");
+    auto inner = std::make_shared<Handler>("paste:");
+    window->setContentView(outer);
+    outer->addSubview(inner);
+    ASSERT_TRUE(window->makeFirstResponder(inner));
+    app.setKeyWindow(window);
+    EXPECT_TRUE(window->isKeyWindow());
+
+    auto button = std::make_shared<Button>();
+    button->action = "copy:";
+    EXPECT_TRUE(button->sendAction());
+    EXPECT_EQ(outer->count, 1);
+    EXPECT_EQ(outer->lastSender, button.get());
+    EXPECT_FALSE(app.sendAction("cut:", nullptr, nullptr));
+
+    // A named target gets the action or nobody does.
+    button->setTarget(inner);
+    EXPECT_FALSE(button->sendAction());
+    button->action = "paste:";
+    EXPECT_TRUE(button->sendAction());
+    EXPECT_EQ(inner->count, 1);
+    app.setKeyWindow(nullptr);
+}
+
+TEST(Application, EventsComeOffTheQueueByMaskOnceTheirTimeHasCome) {
+    Application& app = Application::shared();
+    double now = 10;
+    app.setClock([&] { return now; });
+    Event down;
+    down.type = Event::leftMouseDown;
+    down.timestamp = 9;
+    Event key;
+    key.type = Event::keyDown;
+    key.modifierFlags = Event::command | Event::shift;
+    key.timestamp = 12;
+    app.postEvent(down);
+    app.postEvent(key);
+    EXPECT_FALSE(app.nextEvent(Event::maskOf(Event::keyDown)));
+    now = 12;
+    const auto taken = app.nextEvent(Event::maskOf(Event::keyDown));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->type, 10u);
+    EXPECT_EQ(app.modifierFlags(), (1ULL << 20) | (1ULL << 17));
+    app.discardEvents(Event::anyMask, 10);
+    EXPECT_EQ(app.queuedEventCount(), 0u);
+    app.setCurrentEvent(std::nullopt);
+    EXPECT_EQ(app.modifierFlags(), 0u);
+}
+
+TEST(Application, TheCursorStackFallsBackToTheArrow) {
+    Application& app = Application::shared();
+    EXPECT_EQ(app.currentCursor(), Cursor::arrow());
+    auto cursor = std::make_shared<Cursor>(Image::make({16, 16}), Point{3, 4});
+    app.pushCursor(cursor);
+    EXPECT_EQ(app.currentCursor(), cursor);
+    app.popCursor();
+    app.popCursor();
+    EXPECT_EQ(app.currentCursor(), Cursor::arrow());
+}
