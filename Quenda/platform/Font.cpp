@@ -38,22 +38,39 @@ Font::Font(std::string postScriptName, double pointSize, double weight, bool mon
     leading_ = m.lineGap * scale;
 }
 
-Size Font::measure(std::string_view utf8) const {
+namespace {
+
+// The text laid out on unbounded lines; digits of one width measured as
+// zeros (the faces' digits share one advance, but kerning pairs such as "11"
+// narrow them, and a zero kerns with nothing).
+[[nodiscard]] Text::TextLayout layOut(std::string_view utf8, const std::string& name, double size,
+                                      bool monospacedDigits) {
     Text::TextAttributes attributes;
-    attributes.font = Text::FontSpec{name_, size_};
-    // Digits of one width: the faces' digits share one advance, but kerning
-    // pairs ("11") narrow them; each digit is measured as a zero, which
-    // kerns with nothing.
-    std::string measured(utf8);
-    if (monospacedDigits_) {
-        for (char& c : measured)
+    attributes.font = Text::FontSpec{name, size};
+    std::string shaped(utf8);
+    if (monospacedDigits) {
+        for (char& c : shaped)
             if (c >= '0' && c <= '9')
                 c = '0';
     }
-    const Text::AttributedString text = Text::AttributedString::fromUTF8(measured, attributes);
-    const Text::TextLayout layout =
-        Text::makeTextLayout(text, {Text::unboundedHeight, Text::unboundedHeight}, Text::LineBreakMode::wordWrap);
+    const Text::AttributedString text = Text::AttributedString::fromUTF8(shaped, attributes);
+    return Text::makeTextLayout(text, {Text::unboundedHeight, Text::unboundedHeight}, Text::LineBreakMode::wordWrap);
+}
+
+} // namespace
+
+Size Font::measure(std::string_view utf8) const {
+    const Text::TextLayout layout = layOut(utf8, name_, size_, monospacedDigits_);
     return {layout.usedRect().width, layout.usedRect().height};
+}
+
+Font::Outline Font::outline(std::string_view utf8) const {
+    const Text::TextLayout layout = layOut(utf8, name_, size_, monospacedDigits_);
+    Outline result;
+    result.subpaths = layout.glyphOutlines();
+    if (!layout.lineFragments().empty())
+        result.baseline = layout.lineFragments().front().baseline;
+    return result;
 }
 
 } // namespace Quenda::Platform

@@ -10,9 +10,12 @@
 
 #include "Quenda/Geometry.hpp"
 
+#include "TarvoCore/math/Subpath.hpp"
+
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Quenda::Platform {
 
@@ -53,6 +56,15 @@ public:
     // The width and height of the text laid out on one line (line breaks
     // start new lines), kerned.
     [[nodiscard]] Size measure(std::string_view utf8) const;
+
+    // The glyph outlines of the text laid out as `measure` lays it out, in
+    // points with y downwards from the top of the first line, and the y of
+    // that line's baseline.
+    struct Outline {
+        std::vector<TarvoCore::Foundation::Path::Subpath> subpaths;
+        double baseline = 0;
+    };
+    [[nodiscard]] Outline outline(std::string_view utf8) const;
 
 private:
     std::string name_;

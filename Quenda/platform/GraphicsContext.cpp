@@ -1,5 +1,7 @@
 #include "Quenda/platform/GraphicsContext.hpp"
 
+#include "TarvoCore/text/OutlineRaster.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -100,6 +102,18 @@ void RecordingContext::drawBitmap(const BitmapImageRef& bitmap, const Rect& dest
     call.fraction = fraction;
     call.bitmap = bitmap;
     call.hints = hints;
+    calls_.push_back(std::move(call));
+}
+
+void RecordingContext::drawText(std::string_view utf8, Point baselineOrigin, const FontRef& font,
+                                const ColorRef& color) {
+    Call call;
+    call.kind = Kind::drawText;
+    call.rect = {baselineOrigin, {}};
+    call.transform = transform();
+    call.color = color;
+    call.text = std::string(utf8);
+    call.font = font;
     calls_.push_back(std::move(call));
 }
 
@@ -263,6 +277,47 @@ void BitmapContext::drawBitmap(const BitmapImageRef& bitmap, const Rect& destina
             for (float& c : sample)
                 c *= f;
             composite(x, y, sample, operation);
+        }
+    }
+}
+
+void BitmapContext::drawText(std::string_view utf8, Point baselineOrigin, const FontRef& font, const ColorRef& color) {
+    namespace Text = TarvoCore::Foundation::Text;
+    if (!valid_ || !font || utf8.empty())
+        return;
+    const Font::Outline outline = font->outline(utf8);
+    if (outline.subpaths.empty())
+        return;
+    // Coverage of the glyphs in device pixels, rows from the top.
+    auto coverage = Container::tryMakeStorage(Channel::Type::Float, Channel::Format::A,
+                                              Channel::Encoding::Normalised, {width(), height(), 1});
+    const auto format = Text::rasterFormat(Channel::Type::Float, Channel::Format::A);
+    if (!coverage || !format)
+        return;
+    const Text::RasterBuffer buffer{static_cast<std::byte*>(coverage->pointer()), width(), height(),
+                                    coverage->bytesPerRow(), *format, Channel::Type::Float};
+    // Outline (y down from the first line's top) to user space (y up from
+    // the baseline origin), then to device space, then to rows from the top.
+    const AffineTransform toUser{1, 0, 0, -1, baselineOrigin.x, baselineOrigin.y + outline.baseline};
+    const AffineTransform toRows{1, 0, 0, -1, 0, double(height())};
+    const AffineTransform t = AffineTransform::then(AffineTransform::then(toUser, transform()), toRows);
+    Text::RasterClip clip{0, 0, width(), height()};
+    if (state().clip) {
+        const Rect c = toRows.apply(*state().clip);
+        clip = {std::max(0, int(std::floor(c.minX()))), std::max(0, int(std::floor(c.minY()))),
+                std::min(width(), int(std::ceil(c.maxX()))), std::min(height(), int(std::ceil(c.maxY())))};
+    }
+    if (!Text::rasteriseOutline(outline.subpaths, {t.a, t.b, t.c, t.d, t.tx, t.ty}, clip, buffer))
+        return;
+    const BitmapImage::RGBA colour = premultiplied(color);
+    const auto& cover = std::get<Container::Storage<float, 1>>(coverage->base());
+    for (int row = 0; row < height(); ++row) {
+        for (int x = 0; x < width(); ++x) {
+            const float k = cover.data[cover.indexOf(x, row)].elements[0];
+            if (k <= 0)
+                continue;
+            const BitmapImage::RGBA s{colour[0] * k, colour[1] * k, colour[2] * k, colour[3] * k};
+            composite(x, height() - 1 - row, s, CompositingOperation::sourceOver);
         }
     }
 }

@@ -23,6 +23,7 @@
 #include "Quenda/Geometry.hpp"
 #include "Quenda/platform/AffineTransform.hpp"
 #include "Quenda/platform/BitmapImage.hpp"
+#include "Quenda/platform/Font.hpp"
 
 #include <optional>
 #include <string>
@@ -88,6 +89,13 @@ public:
     // bottom row) into `destination`, its colours scaled by the fraction.
     virtual void drawBitmap(const BitmapImageRef& bitmap, const Rect& destination, const Rect& source,
                             CompositingOperation operation, double fraction, const ImageHints& hints) = 0;
+    // Draws one line of text (line breaks start new lines) in the font and
+    // colour, the first baseline starting at the point (user space, y up).
+    virtual void drawText(std::string_view utf8, Point baselineOrigin, const FontRef& font, const ColorRef& color) = 0;
+    // The size the text takes in the font.
+    [[nodiscard]] static Size measureText(std::string_view utf8, const FontRef& font) {
+        return font ? font->measure(utf8) : Size{};
+    }
 
 protected:
     explicit GraphicsContext(double scale = 1) : scale_(scale) {}
@@ -112,7 +120,7 @@ public:
 // Keeps every drawing call with the transform it was made under.
 class RecordingContext final : public GraphicsContext {
 public:
-    enum class Kind { fill, stroke, drawBitmap };
+    enum class Kind { fill, stroke, drawBitmap, drawText };
     struct Call {
         Kind kind{};
         Rect rect;
@@ -124,6 +132,8 @@ public:
         ColorRef color;
         BitmapImageRef bitmap;
         ImageHints hints;
+        std::string text;
+        FontRef font;
     };
 
     RecordingContext() = default;
@@ -133,6 +143,8 @@ public:
     void stroke(const Rect& rect, double lineWidth) override;
     void drawBitmap(const BitmapImageRef& bitmap, const Rect& destination, const Rect& source,
                     CompositingOperation operation, double fraction, const ImageHints& hints) override;
+    // Kept with the baseline origin as the rectangle's origin.
+    void drawText(std::string_view utf8, Point baselineOrigin, const FontRef& font, const ColorRef& color) override;
 
     [[nodiscard]] const std::vector<Call>& calls() const noexcept { return calls_; }
 
@@ -163,6 +175,8 @@ public:
     void stroke(const Rect& rect, double lineWidth) override;
     void drawBitmap(const BitmapImageRef& bitmap, const Rect& destination, const Rect& source,
                     CompositingOperation operation, double fraction, const ImageHints& hints) override;
+    // The glyph outlines filled (non-zero winding, anti-aliased) source over.
+    void drawText(std::string_view utf8, Point baselineOrigin, const FontRef& font, const ColorRef& color) override;
 
 private:
     struct Span {

@@ -1,5 +1,7 @@
 #include "Quenda/platform/GraphicsContext.hpp"
 
+#include "../../text/TestFonts.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace Quenda;
@@ -80,4 +82,38 @@ TEST(BitmapContext, AnUnmakeableSizeDrawsNothing) {
     EXPECT_FALSE(context.isValid());
     context.fill({{0, 0}, {1, 1}}, CompositingOperation::sourceOver);
     EXPECT_EQ(context.makeImage(), nullptr);
+}
+
+TEST(BitmapContext, DrawsTextAboveItsBaselineInTheColour) {
+    BitmapContext context(30, 30);
+    const FontRef font = Font::systemFont(20);
+    const Size size = GraphicsContext::measureText("I", font);
+    ASSERT_GT(size.width, 2);
+    context.drawText("I", {4, 6}, font, makeColorRef(Color::sRGB(0, 0, 1)));
+    // The bar of the "I" stands on the baseline (y = 6, up) and reaches the
+    // cap height (0.688 em, about 13.8 points): rows 10 to 23 from the top.
+    float inside = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const auto p = context.pixel(x, y);
+            EXPECT_EQ(p[0], 0.0f);
+            EXPECT_NEAR(p[2], p[3], 1e-6);
+            const bool allowed = x >= 4 && x <= 4 + size.width && y >= 9 && y <= 24;
+            if (!allowed) {
+                EXPECT_EQ(p[3], 0.0f) << x << "," << y;
+            }
+            inside += p[3];
+        }
+    }
+    EXPECT_GT(inside, 20);
+
+    RecordingContext recording;
+    recording.concat(AffineTransform::translation(1, 2));
+    recording.drawText("Hi", {3, 4}, font, SystemColors::white());
+    ASSERT_EQ(recording.calls().size(), 1u);
+    EXPECT_EQ(recording.calls()[0].kind, RecordingContext::Kind::drawText);
+    EXPECT_EQ(recording.calls()[0].text, "Hi");
+    EXPECT_EQ(recording.calls()[0].rect.origin, (Point{3, 4}));
+    EXPECT_EQ(recording.calls()[0].transform, AffineTransform::translation(1, 2));
+    EXPECT_EQ(recording.calls()[0].font, font);
 }
