@@ -91,8 +91,22 @@ std::size_t MainQueue::runPending()
 
 bool MainQueue::runUntil(const std::function<bool()>& condition, std::chrono::steady_clock::duration limit)
 {
+    const auto now = std::chrono::steady_clock::now();
+    // A limit past the clock's range waits without one.
+    if (limit > std::chrono::steady_clock::time_point::max() - now)
+        return runUntil(condition);
+    return turnUntil(condition, now + limit);
+}
+
+bool MainQueue::runUntil(const std::function<bool()>& condition)
+{
+    return turnUntil(condition, std::nullopt);
+}
+
+bool MainQueue::turnUntil(const std::function<bool()>& condition,
+                          std::optional<std::chrono::steady_clock::time_point> deadline)
+{
     checkTurning();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     TurnScope turn(mutex_, turning_);
     while (true) {
         if (condition && condition())
@@ -100,8 +114,15 @@ bool MainQueue::runUntil(const std::function<bool()>& condition, std::chrono::st
         Work work;
         {
             std::unique_lock lock(mutex_);
-            if (!arrived_.wait_until(lock, deadline, [this] { return !items_.empty(); }))
-                return condition && condition();
+            const auto ready = [this] { return !items_.empty(); };
+            if (deadline) {
+                if (!arrived_.wait_until(lock, *deadline, ready))
+                    return condition && condition();
+            } else {
+                if (!condition)
+                    return false;
+                arrived_.wait(lock, ready);
+            }
             work = std::move(items_.front());
             items_.pop_front();
         }

@@ -19,7 +19,9 @@
 // - runUntil(condition, limit) runs items as they arrive, waiting for more
 //   while the condition does not hold, until it holds or the limit has passed
 //   on the steady clock; the condition is tested before the first item and
-//   after each one. It answers the condition's last value.
+//   after each one. It answers the condition's last value. Without a limit
+//   it waits as long as the condition does not hold (a program's main thread
+//   serving the queue until its body ends).
 // - An exception escaping an item is discarded; the queue goes on.
 // - Turning the queue off the main thread, or inside an item of the queue,
 //   throws Debug::Exception (the items would no longer run on the main thread,
@@ -35,6 +37,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace TarvoCore::Foundation::Concurrency {
 
@@ -53,10 +56,13 @@ public:
     void post(Work work);
     std::size_t runPending();
     bool runUntil(const std::function<bool()>& condition, std::chrono::steady_clock::duration limit);
+    bool runUntil(const std::function<bool()>& condition);
     // The number of items waiting to run.
     [[nodiscard]] std::size_t pendingCount() const;
 
 private:
+    bool turnUntil(const std::function<bool()>& condition,
+                   std::optional<std::chrono::steady_clock::time_point> deadline);
     void checkTurning() const;
     static void run(Work& work) noexcept;
 

@@ -60,6 +60,19 @@ TEST(MainQueueTest, RunUntilTestsTheConditionFirstAndGivesUpAtTheLimit) {
     EXPECT_FALSE(queue.runUntil(nullptr, std::chrono::seconds(0)));
 }
 
+TEST(MainQueueTest, WithoutALimitItServesUntilTheConditionHolds) {
+    Concurrency::MainQueue queue;
+    std::atomic<bool> done = false;
+    Concurrency::dispatchGlobal(Concurrency::Priority::UserInitiated, [&] {
+        queue.post([] {});
+        queue.post([&] { done = true; });
+    });
+    EXPECT_TRUE(queue.runUntil([&] { return done.load(); }));
+    EXPECT_TRUE(queue.runUntil([&] { return done.load(); }, std::chrono::steady_clock::duration::max()));
+    // No condition can ever hold: it answers at once.
+    EXPECT_FALSE(queue.runUntil(nullptr));
+}
+
 TEST(MainQueueTest, AFailingItemIsDiscardedAndTheQueueGoesOn) {
     Concurrency::MainQueue queue;
     int after = 0;
