@@ -46,10 +46,16 @@ constexpr std::uintmax_t kMaxImageFileBytes = 16U << 20;
 
 } // namespace
 
-AssetCatalog::AssetCatalog(Platform::Bundle bundle) : bundle_(std::move(bundle)) {}
+AssetCatalog::AssetCatalog(Platform::Bundle bundle, std::string imagesFolder)
+    : bundle_(std::move(bundle)), imagesFolder_(std::move(imagesFolder)) {}
 
 AssetCatalog& AssetCatalog::shared() {
     static AssetCatalog* const catalog = new AssetCatalog(resourceBundle());
+    return *catalog;
+}
+
+AssetCatalog& AssetCatalog::application() {
+    static AssetCatalog* const catalog = new AssetCatalog(Platform::Bundle::main(), "");
     return *catalog;
 }
 
@@ -103,7 +109,7 @@ Color AssetCatalog::color(std::string_view name) {
 
 Platform::ImageRef AssetCatalog::image(std::string_view name) {
     using namespace Platform;
-    const std::string base = "Images/" + std::string(name);
+    const std::string base = imagesFolder_.empty() ? std::string(name) : imagesFolder_ + "/" + std::string(name);
     ImageRef image = Image::make();
     BitmapImageRef one;
     BitmapImageRef two;

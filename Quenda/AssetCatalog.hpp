@@ -9,6 +9,9 @@
 //   std::optional<Color> grey = catalog.color("Grey 50%");
 //   Platform::ImageRef button = catalog.image("qui-button");
 //
+// The application's own images ("cursor-cycle") are a catalogue of the main
+// bundle whose images lie directly in its resources folder.
+//
 // A name the catalogue lacks, or an image whose files do not decode, gives
 // the clear colour or an empty image (no representation, zero size) and one
 // warning on the error log naming it (once per name and catalogue).
@@ -28,10 +31,13 @@ namespace Quenda {
 
 class AssetCatalog {
 public:
-    explicit AssetCatalog(Platform::Bundle bundle);
+    // Images are read from the folder below the bundle's resources.
+    explicit AssetCatalog(Platform::Bundle bundle, std::string imagesFolder = "Images");
 
     // The catalogue of the kit's resource bundle, made once.
     [[nodiscard]] static AssetCatalog& shared();
+    // The application's images in the main bundle's resources, made once.
+    [[nodiscard]] static AssetCatalog& application();
 
     // The colour of the name; the clear colour, with one warning, when the
     // catalogue has none.
@@ -48,6 +54,7 @@ private:
     void warnOnce(std::string_view kind, std::string_view name);
 
     Platform::Bundle bundle_;
+    std::string imagesFolder_;
     std::once_flag colorsLoaded_;
     std::map<std::string, Color, std::less<>> colors_;
     std::mutex warnedMutex_;

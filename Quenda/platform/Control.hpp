@@ -23,6 +23,14 @@ class FieldEditor;
 
 class Cell : public Object {
 public:
+    // The platform's layout answers, which styled cells refine: the
+    // rectangles of the title, the image and the drawing within a cell's
+    // bounds (each the bounds), and the size the cell needs (-1 by -1: none).
+    [[nodiscard]] virtual Rect titleRect(const Rect& bounds) const { return bounds; }
+    [[nodiscard]] virtual Rect imageRect(const Rect& bounds) const { return bounds; }
+    [[nodiscard]] virtual Rect drawingRect(const Rect& bounds) const { return bounds; }
+    [[nodiscard]] virtual Size cellSize() const { return {-1, -1}; }
+
     bool isEnabled = true;
     // Off 0, on 1, mixed -1.
     int state = 0;

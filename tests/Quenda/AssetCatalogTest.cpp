@@ -94,3 +94,10 @@ TEST(AssetCatalog, MissingNamesAndUnreadableImagesGiveClearEmptyValuesAndOneWarn
     EXPECT_EQ(occurrences(text, "warning: The asset catalogue has no readable image named \"absent\".\n"), 1u);
     EXPECT_EQ(occurrences(text, "The asset catalogue has no"), 4u);
 }
+
+TEST(AssetCatalog, TheApplicationsCycleCursorLiesInTheMainResources) {
+    const auto cursor = AssetCatalog::application().image("cursor-cycle");
+    EXPECT_EQ(cursor->size(), (Quenda::Size{16, 16}));
+    EXPECT_EQ(cursor->representations().size(), 1u);
+    EXPECT_EQ(&AssetCatalog::application(), &AssetCatalog::application());
+}
