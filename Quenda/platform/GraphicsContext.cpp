@@ -71,50 +71,45 @@ void GraphicsContext::setStrokeColor(ColorRef color) {
     state_.strokeColor = std::move(color);
 }
 
-void RecordingContext::fill(const Rect& rect, CompositingOperation operation) {
-    Call call;
-    call.kind = Kind::fill;
-    call.rect = rect;
+RecordingContext::Call& RecordingContext::record(Kind kind) {
+    Call& call = calls_.emplace_back();
+    call.kind = kind;
     call.transform = transform();
+    return call;
+}
+
+void RecordingContext::fill(const Rect& rect, CompositingOperation operation) {
+    Call& call = record(Kind::fill);
+    call.rect = rect;
     call.operation = operation;
     call.color = state().fillColor;
-    calls_.push_back(std::move(call));
 }
 
 void RecordingContext::stroke(const Rect& rect, double lineWidth) {
-    Call call;
-    call.kind = Kind::stroke;
+    Call& call = record(Kind::stroke);
     call.rect = rect;
-    call.transform = transform();
     call.lineWidth = lineWidth;
     call.color = state().strokeColor;
-    calls_.push_back(std::move(call));
 }
 
 void RecordingContext::drawBitmap(const BitmapImageRef& bitmap, const Rect& destination, const Rect& source,
                                   CompositingOperation operation, double fraction, const ImageHints& hints) {
-    Call call;
-    call.kind = Kind::drawBitmap;
+    Call& call = record(Kind::drawBitmap);
     call.rect = destination;
     call.source = source;
-    call.transform = transform();
     call.operation = operation;
     call.fraction = fraction;
     call.bitmap = bitmap;
     call.hints = hints;
-    calls_.push_back(std::move(call));
 }
 
 void RecordingContext::drawText(std::string_view utf8, Point baselineOrigin, const FontRef& font,
                                 const ColorRef& color) {
-    Call call;
-    call.kind = Kind::drawText;
+    Call& call = record(Kind::drawText);
     call.rect = {baselineOrigin, {}};
-    call.transform = transform();
     call.color = color;
     call.text = std::string(utf8);
     call.font = font;
-    calls_.push_back(std::move(call));
 }
 
 BitmapContext::BitmapContext(int width, int height, int bitsPerComponent, BitmapImage::Profile profile, double scale)

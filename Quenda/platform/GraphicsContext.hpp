@@ -149,6 +149,9 @@ public:
     [[nodiscard]] const std::vector<Call>& calls() const noexcept { return calls_; }
 
 private:
+    // A new call of the kind under the current transform.
+    Call& record(Kind kind);
+
     std::vector<Call> calls_;
 };
 
