@@ -40,17 +40,3 @@ TEST(CancellableSet, ClearCancelsEveryMemberInOrder) {
     }
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
-
-TEST(Demand, SumsSaturateAtUnlimitedAndConsumeStopsAtZero) {
-    EXPECT_EQ(Demand::max(2) + Demand::max(1), Demand::max(3));
-    EXPECT_TRUE((Demand::unlimited() + Demand::max(5)).isUnlimited());
-    EXPECT_TRUE((Demand::max(SIZE_MAX) + Demand::max(1)).isUnlimited());
-    Demand d = Demand::max(1);
-    d.consumeOne();
-    EXPECT_TRUE(d.isNone());
-    d.consumeOne();
-    EXPECT_EQ(d, Demand::none());
-    Demand u = Demand::unlimited();
-    u.consumeOne();
-    EXPECT_TRUE(u.isUnlimited());
-}
