@@ -78,8 +78,7 @@ BitmapImageRef bitmapImage(const Image& image) {
         return bitmap->bitmap();
     if (!image.size().hasArea())
         return nullptr;
-    BitmapContext context(static_cast<int>(std::ceil(image.size().width)),
-                          static_cast<int>(std::ceil(image.size().height)));
+    BitmapContext context(BitmapContext::pixelsFor(image.size().width), BitmapContext::pixelsFor(image.size().height));
     if (!context.isValid())
         return nullptr;
     ContextScope scope(context);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Quenda::Platform {
@@ -124,6 +125,13 @@ BitmapContext::BitmapContext(int width, int height, int bitsPerComponent, Bitmap
         concat(AffineTransform::scale(scale, scale));
 }
 
+int BitmapContext::pixelsFor(double points, double scale) noexcept {
+    const double pixels = std::ceil(points * scale);
+    if (!(pixels > 0) || !(pixels <= double(std::numeric_limits<int>::max())))
+        return 0;
+    return static_cast<int>(pixels);
+}
+
 BitmapImage::RGBA BitmapContext::pixel(int x, int y) const noexcept {
     const auto& e = pixels_.data[pixels_.indexOf(x, y)].elements;
     return {e[0], e[1], e[2], e[3]};
@@ -227,7 +235,11 @@ void BitmapContext::drawBitmap(const BitmapImageRef& bitmap, const Rect& destina
         return;
     const Rect dest = destination.standardized();
     const Rect src = source.standardized();
-    if (!dest.hasArea() || !src.hasArea())
+    const auto finite = [](const Rect& r) {
+        return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+               std::isfinite(r.size.height);
+    };
+    if (!finite(dest) || !finite(src) || !dest.hasArea() || !src.hasArea())
         return;
     const auto inverse = transform().inverted();
     if (!inverse)
@@ -249,8 +261,10 @@ void BitmapContext::drawBitmap(const BitmapImageRef& bitmap, const Rect& destina
             const Point user = inverse->apply(Point{x + 0.5, y + 0.5});
             if (!contains(dest, user))
                 continue;
-            const double u = src.minX() + (user.x - dest.minX()) / dest.width() * src.width();
-            const double v = src.minY() + (user.y - dest.minY()) / dest.height() * src.height();
+            // Held within a pixel of the bitmap, so the sample positions stay
+            // small whole numbers.
+            const double u = std::clamp(src.minX() + (user.x - dest.minX()) / dest.width() * src.width(), -1.0, w + 1.0);
+            const double v = std::clamp(src.minY() + (user.y - dest.minY()) / dest.height() * src.height(), -1.0, h + 1.0);
             BitmapImage::RGBA sample{};
             if (nearest) {
                 const auto& e = texel(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
@@ -298,9 +312,10 @@ void BitmapContext::drawText(std::string_view utf8, Point baselineOrigin, const 
     const AffineTransform t = AffineTransform::then(AffineTransform::then(toUser, transform()), toRows);
     Text::RasterClip clip{0, 0, width(), height()};
     if (state().clip) {
-        const Rect c = toRows.apply(*state().clip);
-        clip = {std::max(0, int(std::floor(c.minX()))), std::max(0, int(std::floor(c.minY()))),
-                std::min(width(), int(std::ceil(c.maxX()))), std::min(height(), int(std::ceil(c.maxY())))};
+        const Rect c = intersection(toRows.apply(*state().clip), {{0, 0}, {double(width()), double(height())}});
+        if (!c.hasArea())
+            return;
+        clip = {int(std::floor(c.minX())), int(std::floor(c.minY())), int(std::ceil(c.maxX())), int(std::ceil(c.maxY()))};
     }
     if (!Text::rasteriseOutline(outline.subpaths, {t.a, t.b, t.c, t.d, t.tx, t.ty}, clip, buffer))
         return;

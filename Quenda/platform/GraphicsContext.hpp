@@ -166,6 +166,11 @@ public:
                   BitmapImage::Profile profile = TarvoCore::Foundation::Colorimetry::Profile::sRGB(),
                   double scale = 1);
 
+    // The whole pixels that cover `points` at the scale; 0 for a length that
+    // is not positive, not finite or beyond the pixel range (a context of
+    // that size is not valid).
+    [[nodiscard]] static int pixelsFor(double points, double scale = 1) noexcept;
+
     [[nodiscard]] bool isValid() const noexcept { return valid_; }
     [[nodiscard]] int width() const noexcept { return pixels_.width(); }
     [[nodiscard]] int height() const noexcept { return pixels_.height(); }

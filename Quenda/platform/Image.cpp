@@ -143,8 +143,7 @@ void Image::lockFocus(const std::function<void(GraphicsContext&)>& drawing) {
     if (!size_.hasArea() || !(size_.width > 0) || !(size_.height > 0))
         return;
     const double scale = drawingScale();
-    BitmapContext context(static_cast<int>(std::ceil(size_.width * scale)),
-                          static_cast<int>(std::ceil(size_.height * scale)), 8,
+    BitmapContext context(BitmapContext::pixelsFor(size_.width, scale), BitmapContext::pixelsFor(size_.height, scale), 8,
                           TarvoCore::Foundation::Colorimetry::Profile::sRGB(), scale);
     if (!context.isValid())
         return;

@@ -128,8 +128,8 @@ std::shared_ptr<BitmapContext> View::bitmapContextForCachingDisplay(const Rect& 
         return nullptr;
     const auto w = window();
     const double scale = w && w->backingScaleFactor() > 0 ? w->backingScaleFactor() : 1;
-    auto context = std::make_shared<BitmapContext>(static_cast<int>(std::ceil(r.width() * scale)),
-                                                   static_cast<int>(std::ceil(r.height() * scale)), 8,
+    auto context = std::make_shared<BitmapContext>(BitmapContext::pixelsFor(r.width(), scale),
+                                                   BitmapContext::pixelsFor(r.height(), scale), 8,
                                                    TarvoCore::Foundation::Colorimetry::Profile::sRGB(), scale);
     if (!context->isValid())
         return nullptr;

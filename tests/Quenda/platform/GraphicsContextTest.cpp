@@ -117,3 +117,22 @@ TEST(BitmapContext, DrawsTextAboveItsBaselineInTheColour) {
     EXPECT_EQ(recording.calls()[0].transform, AffineTransform::translation(1, 2));
     EXPECT_EQ(recording.calls()[0].font, font);
 }
+
+TEST(BitmapContext, HugeAndNonFiniteGeometryDrawsNothingOrStaysInside) {
+    EXPECT_EQ(BitmapContext::pixelsFor(2.5, 2), 5);
+    EXPECT_EQ(BitmapContext::pixelsFor(1e300), 0);
+    EXPECT_EQ(BitmapContext::pixelsFor(std::nan("")), 0);
+    EXPECT_EQ(BitmapContext::pixelsFor(-3), 0);
+
+    BitmapContext context(2, 2);
+    const BitmapImageRef white = BitmapImage::fromRGBA8(1, 1, std::vector<std::uint8_t>(4, 255), Colorimetry::Profile::sRGB());
+    const double nan = std::nan("");
+    context.drawBitmap(white, {{0, 0}, {2, 2}}, {{nan, 0}, {1, 1}}, CompositingOperation::sourceOver, 1, {});
+    context.fill({{nan, 0}, {2, 2}}, CompositingOperation::sourceOver);
+    EXPECT_EQ(context.pixel(0, 0)[3], 0.0f);
+    context.drawBitmap(white, {{0, 0}, {2, 2}}, {{-1e300, 0}, {1e300, 1}}, CompositingOperation::sourceOver, 1, {});
+    context.clip({{-1e300, -1e300}, {2e300, 2e300}});
+    context.fill({{-1e300, -1e300}, {2e300, 2e300}}, CompositingOperation::sourceOver);
+    EXPECT_EQ(context.pixel(1, 1)[3], 1.0f);
+    context.drawText("I", {0, 0}, Font::systemFont(1e300), SystemColors::white());
+}
