@@ -4,7 +4,10 @@
 // far as each one's demand reaches (a value meeting no demand is dropped for
 // that subscriber), and ends every subscription with its completion.
 // Subscribers that arrive after the completion get it at once. Sending is
-// safe from any thread; the subscribers run on the sending thread.
+// safe from any thread; the subscribers run on the sending thread. When the
+// subject goes away its subscriptions let go of their subscribers (nothing
+// can reach them any more), which ends the cycle of a subscriber that keeps
+// its subscription.
 //
 //   auto subject = std::make_shared<PassthroughSubject<int>>();
 //   AnyCancellable c = sink(subject, [](int v) { ... });
@@ -26,6 +29,14 @@ class PassthroughSubject : public Publisher<Output, Failure>,
                            public std::enable_shared_from_this<PassthroughSubject<Output, Failure>> {
 public:
     using SubscriberRef = std::shared_ptr<Subscriber<Output, Failure>>;
+
+    PassthroughSubject() = default;
+    PassthroughSubject(const PassthroughSubject&) = delete;
+    PassthroughSubject& operator=(const PassthroughSubject&) = delete;
+    ~PassthroughSubject() override {
+        for (const auto& conduit : conduits_)
+            conduit->release();
+    }
 
     void subscribe(SubscriberRef subscriber) override {
         if (!subscriber)
@@ -102,6 +113,14 @@ private:
             const Demand more = subscriber->receive(value);
             std::lock_guard lock(mutex_);
             demand_ += more;
+        }
+
+        // Drops the subscriber without telling it anything.
+        void release() {
+            SubscriberRef released;
+            std::lock_guard lock(mutex_);
+            released = std::move(subscriber_);
+            subscriber_.reset();
         }
 
         void finish(const Completion<Failure>& completion) {

@@ -34,6 +34,14 @@ struct Recorder : Subscriber<int> {
     bool allOnMain = true;
 };
 
+// Ends the subscription and lets go of it (a subscriber that keeps its
+// subscription holds it alive).
+void release(Recorder& recorder) {
+    if (recorder.subscription)
+        recorder.subscription->cancel();
+    recorder.subscription.reset();
+}
+
 bool turnUntil(const std::function<bool()>& condition) {
     return Concurrency::MainQueue::shared().runUntil(condition, std::chrono::seconds(30));
 }
@@ -53,6 +61,7 @@ TEST(ReceiveOnMainThread, OnTheMainThreadValuesArriveBeforeSendReturns) {
     subject->send(Completion<Never>::finished());
     EXPECT_EQ(recorder->completions, 1);
     EXPECT_EQ(Concurrency::MainQueue::shared().pendingCount(), 0u);
+    release(*recorder);
 }
 
 TEST(ReceiveOnMainThread, FromAPoolThreadValuesArriveLaterOnTheMainThreadInOrder) {
@@ -67,6 +76,7 @@ TEST(ReceiveOnMainThread, FromAPoolThreadValuesArriveLaterOnTheMainThreadInOrder
     EXPECT_TRUE(turnUntil([&] { return recorder->values.size() == 3; }));
     EXPECT_EQ(recorder->values, (std::vector<int>{7, 8, 9}));
     EXPECT_TRUE(recorder->allOnMain);
+    release(*recorder);
 }
 
 TEST(ReceiveOnMainThread, AfterTheCancelStepNothingArrivesNotEvenEarlierQueuedSteps) {
@@ -81,6 +91,7 @@ TEST(ReceiveOnMainThread, AfterTheCancelStepNothingArrivesNotEvenEarlierQueuedSt
     EXPECT_EQ(Concurrency::MainQueue::shared().runPending(), 2u);
     EXPECT_TRUE(recorder->values.empty());
     EXPECT_EQ(recorder->completions, 0);
+    release(*recorder);
 }
 
 TEST(ReceiveOnMainThread, SubscribingFromAPoolThreadHandsTheSubscriptionOverOnTheMainThread) {
@@ -93,4 +104,5 @@ TEST(ReceiveOnMainThread, SubscribingFromAPoolThreadHandsTheSubscriptionOverOnTh
     // The demand request went to the upstream on the main thread.
     subject->send(4);
     EXPECT_EQ(recorder->values, std::vector<int>{4});
+    release(*recorder);
 }

@@ -61,3 +61,14 @@ TEST(PassthroughSubject, CompletionEndsEverySubscriptionAndReachesLateSubscriber
     subject->subscribe(late);
     EXPECT_EQ(late->completions, std::vector<std::string>{"broken"});
 }
+
+TEST(PassthroughSubject, GoingAwayLetsGoOfSubscribersThatKeepTheirSubscription) {
+    std::weak_ptr<Recorder> watched;
+    {
+        auto subject = makePassthroughSubject<int, std::string>();
+        auto recorder = std::make_shared<Recorder>(Demand::unlimited(), Demand::none());
+        subject->subscribe(recorder);
+        watched = recorder;
+    }
+    EXPECT_TRUE(watched.expired());
+}
