@@ -2,11 +2,14 @@
 // a 2048 x 2048 target: 1,000 random closed cubic paths of 20 segments, and
 // one path of 100,000 segments. The peer is FreeType's anti-aliasing outline
 // renderer (even-odd) painting the same subpaths into a buffer of the same
-// size on one thread. Reports Mpixel/s and segments/s of ours.
+// size on one thread. Each figure runs with ours on one backend worker
+// (argument 1) and on every worker (argument 0). Reports Mpixel/s and
+// segments/s of ours.
 
 #include "shader/PathDraw.hpp"
 
 #include "bench/common/AlternatingRatio.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/text/OutlineRaster.hpp"
 
 #include <benchmark/benchmark.h>
@@ -84,6 +87,8 @@ void run(benchmark::State& state, const std::vector<Path::Subpath>& paths) {
     std::size_t segments = 0;
     for (const Path::Subpath& s : paths)
         segments += s.segments.size();
+    const auto workers = static_cast<std::size_t>(state.range(0));
+    TarvoCore::Foundation::GPU::Software::setWorkerCount(workers);
     TarvoBench::alternate(
         state, [&] { benchmark::DoNotOptimize(draw.draw(paths, o)); },
         [&] {
@@ -92,6 +97,8 @@ void run(benchmark::State& state, const std::vector<Path::Subpath>& paths) {
                 Text::rasteriseOutline(std::span<const Path::Subpath>(&s, 1), {}, {0, 0, side, side}, buffer);
             benchmark::DoNotOptimize(peerPixels.data());
         });
+    state.counters["workers"] = static_cast<double>(TarvoCore::Foundation::GPU::Software::workerCount());
+    TarvoCore::Foundation::GPU::Software::setWorkerCount(0);
     const double seconds = state.counters["ours_us"] * 1e-6;
     if (seconds > 0.0) {
         state.counters["Mpixel_per_s"] = double(side) * side / seconds * 1e-6;
@@ -103,12 +110,12 @@ void BM_ThousandCubicPaths(benchmark::State& state) {
     static const std::vector<Path::Subpath> paths = randomCubicPaths();
     run(state, paths);
 }
-BENCHMARK(BM_ThousandCubicPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThousandCubicPaths)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HundredThousandSegments(benchmark::State& state) {
     static const std::vector<Path::Subpath> paths = longPath();
     run(state, paths);
 }
-BENCHMARK(BM_HundredThousandSegments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HundredThousandSegments)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "TarvoCore/gpu/software/Timeline.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -256,6 +258,78 @@ TEST_F(BezierPathKernelsTest, CoverageIsTheSameBitsWithOneAndSixteenWorkers) {
     const std::vector<float> sixteen = pixels(paths, o);
     EXPECT_EQ(one, sixteen);
     EXPECT_GT(*std::max_element(one.begin(), one.end()), 0.0f);
+}
+
+// The hex MD5 of the pixels' float bytes.
+[[nodiscard]] std::string md5Of(const std::vector<float>& values) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EXPECT_EQ(EVP_Digest(values.data(), values.size() * sizeof(float), digest, &length, EVP_md5(), nullptr), 1);
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += hex[digest[i] >> 4];
+        text += hex[digest[i] & 15];
+    }
+    return text;
+}
+
+// A wavy ring of 100,000 line segments (closed or left open), or of 25,000
+// cubics along the same ring, centred at (cx, cy).
+[[nodiscard]] Path::Subpath longRing(double cx, double cy, double radius, bool cubics, bool close) {
+    const int n = 100000;
+    const auto at = [&](int i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        const double r = radius * (1.0 + 0.075 * std::sin(a * 40.0));
+        return Path::Point{cx + r * std::cos(a), cy + r * std::sin(a)};
+    };
+    Path::Subpath s;
+    s.moveTo(at(0));
+    if (cubics) {
+        for (int i = 4; i <= n; i += 4) {
+            const Path::Point controls[3] = {at(i - 3), at(i - 1), at(i % n)};
+            s.curveTo(controls, 'C');
+        }
+    } else {
+        for (int i = 1; i < n; ++i)
+            s.lineTo(at(i));
+    }
+    if (close)
+        s.close();
+    return s;
+}
+
+TEST_F(BezierPathKernelsTest, APathOfAHundredThousandSegmentsDrawsItsKnownPixels) {
+    // The digests of the pixels as the stages drew them when each piece's
+    // quad still reached the right edge of the viewport.
+    struct Case {
+        const char* name;
+        bool cubics;
+        bool close;
+        std::array<std::int32_t, 2> textureOrigin;
+        std::array<std::int32_t, 2> size;
+        std::array<float, 2> d;
+        const char* md5;
+    };
+    const Case cases[] = {
+        {"lines", false, true, {0, 0}, {0, 0}, {0.0f, 0.0f}, "8b10d8b1164d3d671602c43e4797be40"},
+        {"open lines in a region", false, false, {37, 21}, {300, 280}, {41.25f, 70.5f}, "877e3a60705d036e689ab1f6e2e8b5bf"},
+        {"cubics", true, true, {0, 0}, {0, 0}, {0.0f, 0.0f}, "90f60303a07f200d25c6692d7893c0a8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathDrawOptions o;
+        o.width = 400;
+        o.height = 400;
+        o.textureOrigin = c.textureOrigin;
+        o.size = c.size;
+        o.d = c.d;
+        const std::vector<Path::Subpath> paths{longRing(201.3, 198.7, 170.0, c.cubics, c.close)};
+        for (const std::size_t workers : {1u, 16u}) {
+            TarvoCore::Foundation::GPU::Software::setWorkerCount(workers);
+            EXPECT_EQ(md5Of(pixels(paths, o)), c.md5) << workers << " workers";
+        }
+    }
 }
 
 } // namespace
