@@ -61,6 +61,29 @@ struct Window {
             std::fmax(ya, yb) + margin};
 }
 
+// The column edge of a fill segment's run: the first multiple of
+// bezierRunColumn at least one pixel right of all its points (closing line
+// included); infinity for a segment kept out of runs.
+[[nodiscard]] float runEdgeOf(const BezierCurve& curve) noexcept {
+    constexpr float none = std::numeric_limits<float>::infinity();
+    // Its pieces and the run's two quads fit one mesh group.
+    if (curve.pieces + curve.closing + 2 > bezierMaximumPieces + 1)
+        return none;
+    float largest = -std::numeric_limits<float>::infinity();
+    const auto take = [&](const float* p) {
+        largest = std::fmax(largest, p[0]);
+        return std::fabs(p[0]) <= bezierRunReach && std::fabs(p[1]) <= bezierRunReach;
+    };
+    bool near = true;
+    for (std::uint32_t k = 0; k <= curve.degree; ++k)
+        near = take(curve.points[k]) && near;
+    if (curve.closing != 0)
+        near = take(curve.closeFrom) && take(curve.closeTo) && near;
+    if (!near)
+        return none;
+    return std::ceil((largest + 1.0f) / bezierRunColumn) * bezierRunColumn;
+}
+
 void drawBezierPathObject(Software::ObjectCall& call) {
     const Range vertexRange = call.bytes<Range>(bezierVertexRangeBytes);
     const Range segmentRange = call.bytes<Range>(bezierSegmentRangeBytes);
@@ -98,24 +121,28 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         rightEdge = largest;
     }
 
-    std::uint32_t slots = 0;
-    const std::uint32_t first = call.origin().x;
-    for (std::uint32_t i = 0; i < call.groupSize.x; ++i) {
-        const std::uint32_t s = first + i;
-        if (s >= segmentCount)
-            break;
+    // Decodes segment s into `curve`; false when it draws nothing. `firstPoint`
+    // and `lastPoint` are the indices of the points its pieces start and end
+    // at (the closing line aside).
+    struct Decoded {
+        BezierCurve curve;
+        std::uint32_t firstPoint = 0;
+        std::uint32_t lastPoint = 0;
+    };
+    const auto decode = [&](std::uint32_t s, Decoded& out) {
         const std::uint32_t begin = segments[2 * s], end = segments[2 * s + 1];
         const char letter = commands[s];
         if (begin > end || end > vertexCount || letter == 'M')
-            continue;
-        BezierCurve curve;
+            return false;
+        BezierCurve& curve = out.curve;
+        curve = BezierCurve{};
         const std::uint32_t size = end - begin;
         std::uint32_t indices[4] = {};
         if (letter == 'Z' || size < 2) {
             // A close: from the last point back to the first.
             const std::uint32_t last = end > 0 ? end - 1 : 0;
             if (letter != 'Z' || last == 0)
-                continue;
+                return false;
             indices[0] = last;
             indices[1] = 0;
             curve.degree = 1;
@@ -128,15 +155,15 @@ void drawBezierPathObject(Software::ObjectCall& call) {
             indices[0] = begin;
             indices[1] = end - 1;
         }
-        bool ok = true;
         for (std::uint32_t k = 0; k <= curve.degree; ++k) {
             const std::array<float, 2> p = point(indices[k]);
+            if (!finite(p[0], p[1]))
+                return false; // not finite: dropped
             curve.points[k][0] = p[0];
             curve.points[k][1] = p[1];
-            ok = ok && finite(p[0], p[1]);
         }
-        if (!ok)
-            continue; // not finite: dropped
+        out.firstPoint = indices[0];
+        out.lastPoint = indices[curve.degree];
         curve.pieces = flatteningPieces(curve);
         curve.extent = seeds ? radius : rightEdge;
         // The last element of an open subpath closes it when filling.
@@ -147,6 +174,54 @@ void drawBezierPathObject(Software::ObjectCall& call) {
                 curve.closing = 1;
                 std::memcpy(curve.closeFrom, from.data(), 8);
                 std::memcpy(curve.closeTo, to.data(), 8);
+            }
+        }
+        if (!seeds)
+            curve.runEdge = runEdgeOf(curve);
+        return true;
+    };
+    // Whether segment t continues the run of the segment before it.
+    Decoded before;
+    const auto continues = [&](std::uint32_t t, const Decoded& d) {
+        return t > 0 && decode(t - 1, before) && before.curve.runEdge == d.curve.runEdge &&
+               before.lastPoint == d.firstPoint;
+    };
+
+    std::uint32_t slots = 0;
+    const std::uint32_t first = call.origin().x;
+    Decoded decoded, next;
+    for (std::uint32_t i = 0; i < call.groupSize.x; ++i) {
+        const std::uint32_t s = first + i;
+        if (s >= segmentCount)
+            break;
+        if (!decode(s, decoded))
+            continue;
+        BezierCurve& curve = decoded.curve;
+        // The first segment of a run walks the run and carries its rows.
+        if (std::isfinite(curve.runEdge) && !continues(s, decoded)) {
+            float firstY = curve.points[0][1];
+            float lastY = curve.points[curve.degree][1];
+            std::uint32_t lastPoint = decoded.lastPoint;
+            bool closes = curve.closing != 0;
+            float closeFromY = curve.closeFrom[1], closeToY = curve.closeTo[1];
+            for (std::uint32_t t = s + 1; t < segmentCount; ++t) {
+                if (!decode(t, next) || next.curve.runEdge != curve.runEdge || next.firstPoint != lastPoint)
+                    break;
+                lastY = next.curve.points[next.curve.degree][1];
+                lastPoint = next.lastPoint;
+                if (next.curve.closing != 0) {
+                    closes = true;
+                    closeFromY = next.curve.closeFrom[1];
+                    closeToY = next.curve.closeTo[1];
+                }
+            }
+            curve.carry[0] = firstY;
+            curve.carry[1] = lastY;
+            curve.carryCount = 2;
+            if (closes) {
+                curve.carry[2] = closeFromY;
+                curve.carry[3] = closeToY;
+                curve.carryCount = 4;
             }
         }
         std::memcpy(call.payload.data() + std::size_t{slots} * sizeof(BezierCurve), &curve, sizeof(BezierCurve));
@@ -180,10 +255,10 @@ std::uint32_t emitQuad(Software::MeshCall& call, const Matrix& p, float left, fl
 }
 
 // Emits the quad of one fill piece: from the piece's left end (less the
-// margin) to the right edge of the window, over its clipped height.
-// Returns the vertices used.
-std::uint32_t emitFillPiece(Software::MeshCall& call, const Matrix& p, const Window& w, float margin, float x0,
-                            float y0, float x1, float y1, std::uint32_t vertex, std::uint32_t& triangle) {
+// margin) to `right` (the right edge of the window, or its run's column edge
+// before it), over its clipped height. Returns the vertices used.
+std::uint32_t emitFillPiece(Software::MeshCall& call, const Matrix& p, const Window& w, float margin, float right,
+                            float x0, float y0, float x1, float y1, std::uint32_t vertex, std::uint32_t& triangle) {
     // Clip to the window's rows (in float, before anything else).
     if (y0 == y1 || std::fmax(y0, y1) <= w.top || std::fmin(y0, y1) >= w.bottom)
         return 0;
@@ -204,8 +279,27 @@ std::uint32_t emitFillPiece(Software::MeshCall& call, const Matrix& p, const Win
     if (!(xMin < w.right))
         return 0; // right of every sample: flips nothing
     const float left = std::fmax(xMin - margin, w.left);
+    if (!(left < right))
+        return 0; // the run's carry covers it all
     const float top = std::fmin(y0, y1) - margin, bottom = std::fmax(y0, y1) + margin;
-    return emitQuad(call, p, left, w.right, top, bottom, x0, y0, x1, y1, vertex, triangle);
+    return emitQuad(call, p, left, right, top, bottom, x0, y0, x1, y1, vertex, triangle);
+}
+
+// Emits the quad of a run's carry from its column edge to the right edge of
+// the window: a vertical piece one pixel left of the edge over the rows
+// between two heights, so every pixel of the quad flips those whole rows.
+std::uint32_t emitCarry(Software::MeshCall& call, const Matrix& p, const Window& w, float margin, float edge,
+                        float ya, float yb, std::uint32_t vertex, std::uint32_t& triangle) {
+    // Rows beyond the window's are no pixel's: clamping the heights keeps
+    // the rows within it.
+    ya = std::clamp(ya, w.top, w.bottom);
+    yb = std::clamp(yb, w.top, w.bottom);
+    const float left = std::fmax(edge, w.left);
+    if (ya == yb || !(left < w.right))
+        return 0;
+    const float x = edge - 1.0f;
+    return emitQuad(call, p, left, w.right, std::fmin(ya, yb) - margin, std::fmax(ya, yb) + margin, x, ya, x, yb,
+                    vertex, triangle);
 }
 
 // Emits the quad of one seed piece: its box grown by the seed reach.
@@ -244,11 +338,13 @@ void drawBezierPathMesh(Software::MeshCall& call) {
     if (!seeds && curve.extent + fillMargin < fillWindow.right)
         fillWindow.right = curve.extent + fillMargin;
     std::uint32_t vertex = 0, triangle = 0;
+    const float right = std::fmin(curve.runEdge, fillWindow.right);
     const auto emit = [&](float x0, float y0, float x1, float y1) {
         if (!finite(x0, y0) || !finite(x1, y1))
             return;
         vertex += seeds ? emitSeedPiece(call, projection, window, reach, x0, y0, x1, y1, vertex, triangle)
-                        : emitFillPiece(call, projection, fillWindow, fillMargin, x0, y0, x1, y1, vertex, triangle);
+                        : emitFillPiece(call, projection, fillWindow, fillMargin, right, x0, y0, x1, y1, vertex,
+                                        triangle);
     };
     const std::uint32_t pieces = std::min(curve.pieces, bezierMaximumPieces);
     std::array<float, 2> a = evaluateCurve(curve, 0, pieces);
@@ -259,6 +355,17 @@ void drawBezierPathMesh(Software::MeshCall& call) {
     }
     if (curve.closing != 0)
         emit(curve.closeFrom[0], curve.closeFrom[1], curve.closeTo[0], curve.closeTo[1]);
+    if (!seeds && (curve.carryCount == 2 || curve.carryCount == 4)) {
+        // The rows flipped an odd number of times: between the first and
+        // second smallest height, and the third and fourth.
+        float heights[4];
+        std::copy_n(curve.carry, curve.carryCount, heights);
+        std::sort(heights, heights + curve.carryCount);
+        for (std::uint32_t k = 0; k < curve.carryCount; k += 2)
+            if (finite(heights[k], heights[k + 1]))
+                vertex += emitCarry(call, projection, fillWindow, fillMargin, curve.runEdge, heights[k],
+                                    heights[k + 1], vertex, triangle);
+    }
     call.setPrimitiveCount(triangle);
 }
 
@@ -370,14 +477,24 @@ void resolveMultisampleTextureFragment(Software::FragmentCall& call) {
         for (std::uint32_t w = 0; w < 4; ++w)
             mask[w] ^= words[w];
     }
+    // Along a row the differences are mostly zero: a pixel whose mask did
+    // not change takes the texel written just before it.
+    const std::uint32_t targetBytes = target.format->bytesPerTexel;
+    const bool copies = targetBytes <= 16;
+    bool known = false;
     for (std::uint32_t k = 0; k < call.count; ++k) {
         std::uint32_t words[4];
         std::memcpy(words, coverage.texel(k), 16);
+        if (known && (words[0] | words[1] | words[2] | words[3]) == 0u) {
+            std::memcpy(target.texel(k), target.texel(k - 1), targetBytes);
+            continue;
+        }
         for (std::uint32_t w = 0; w < 4; ++w)
             mask[w] ^= words[w];
         const std::uint32_t set = setBits(mask[0]) + setBits(mask[1]) + setBits(mask[2]) + setBits(mask[3]);
         const float value = static_cast<float>(set) / 128.0f;
         target.write(k, {value, value, value, value});
+        known = copies;
     }
 }
 

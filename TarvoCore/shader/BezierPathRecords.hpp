@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace TarvoCore::Shader {
@@ -41,6 +42,18 @@ inline constexpr float bezierFlatness = 1.0f / 16.0f;
 // every object group (larger ones fill to the viewport's right edge).
 inline constexpr std::uint32_t bezierMeasuredPoints = 4096;
 
+// Fills group their segments into runs: consecutive segments, each starting
+// at the point where the one before ended, whose points all lie left of the
+// same column edge (a multiple of bezierRunColumn, at least one pixel right
+// of every point). Right of that edge every piece of a run flips whole
+// sample rows, and the XOR of those rows over the run is the rows between
+// the run's first and last points: one quad per run carries them to the
+// right edge, and each piece's own quad stops at the column edge.
+inline constexpr float bezierRunColumn = 64.0f;
+// Segments with a coordinate beyond this many pixels, or that flatten into
+// more pieces than leave room for the run's quads, stay out of runs.
+inline constexpr float bezierRunReach = 4194304.0f;
+
 // One curve in raster pixels: degree 1 to 3 (points 0 .. degree used), its
 // piece count, and for the last element of an open subpath the closing line
 // back to the first point.
@@ -55,8 +68,16 @@ struct BezierCurve {
     float extent = 0.0f;
     float closeFrom[2] = {};
     float closeTo[2] = {};
+    // Fills: the column edge of the segment's run (infinity outside runs).
+    float runEdge = std::numeric_limits<float>::infinity();
+    // The first segment of a run: the heights whose sample rows the run's
+    // carry flips right of the edge, by parity (the rows at or below an odd
+    // number of them): its first and last point, and the closing line's
+    // ends when the run holds it. 0, 2 or 4.
+    std::uint32_t carryCount = 0;
+    float carry[4] = {};
 };
-static_assert(sizeof(BezierCurve) == 64);
+static_assert(sizeof(BezierCurve) == 88);
 
 // The object group's payload: its drawable curves, packed from slot 0.
 inline constexpr std::uint32_t bezierPathPayloadLength = sizeof(BezierCurve) * bezierSegmentsPerObjectGroup;
