@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace TarvoCore::Foundation::GPU::Software
@@ -127,8 +128,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         }
 
         /// Joins the slots in order into the pass's triangle and plane
-        /// arrays, numbering primitives from `primitiveBase`.
-        void joinSlots(std::vector<GeometrySlot>& slots, std::vector<Triangle>& triangles, std::vector<float>& planes)
+        /// arrays, numbering primitives from `primitiveBase`; the slots are
+        /// left empty with their memory.
+        void joinSlots(std::span<GeometrySlot> slots, std::vector<Triangle>& triangles, std::vector<float>& planes)
         {
             std::size_t triangleCount = triangles.size();
             std::size_t planeCount = planes.size();
@@ -154,9 +156,78 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 }
                 planes.insert(planes.end(), slot.planes.begin(), slot.planes.end());
                 primitiveBase += slot.primitiveCount;
-                slot = GeometrySlot();
+                slot.triangles.clear();
+                slot.planes.clear();
+                slot.primitiveCount = 0;
             }
         }
+
+        /// The geometry slots of the draws a thread runs, kept with their
+        /// memory from draw to draw and pass to pass: a draw of many small
+        /// groups otherwise spends more on growing, faulting in and
+        /// trimming fresh slot memory than on filling it. Memory beyond
+        /// `keptBytes` is given back after the draw.
+        class SlotCache
+        {
+        public:
+            [[nodiscard]] std::span<GeometrySlot> take(std::size_t count)
+            {
+                if (busy)
+                {
+                    // Re-entered on this thread: a fresh set for this draw.
+                    spare.emplace_back(count);
+                    return spare.back();
+                }
+                busy = true;
+                if (slots.size() < count)
+                    slots.resize(count);
+                return {slots.data(), count};
+            }
+
+            void give(std::span<GeometrySlot> taken) noexcept
+            {
+                if (!spare.empty() && taken.data() == spare.back().data())
+                {
+                    spare.pop_back();
+                    return;
+                }
+                busy = false;
+                // A draw that failed leaves what it emitted.
+                for (GeometrySlot& slot : taken)
+                {
+                    slot.triangles.clear();
+                    slot.planes.clear();
+                    slot.primitiveCount = 0;
+                }
+                std::size_t bytes = 0;
+                for (const GeometrySlot& slot : slots)
+                    bytes += slot.triangles.capacity() * sizeof(Triangle) + slot.planes.capacity() * sizeof(float);
+                if (bytes > keptBytes)
+                    slots = std::vector<GeometrySlot>();
+            }
+
+        private:
+            static constexpr std::size_t keptBytes = std::size_t{64} << 20;
+            std::vector<GeometrySlot> slots;
+            std::vector<std::vector<GeometrySlot>> spare;
+            bool busy = false;
+        };
+
+        [[nodiscard]] SlotCache& slotCache() noexcept
+        {
+            thread_local SlotCache cache;
+            return cache;
+        }
+
+        /// Slots taken from this thread's cache for one draw.
+        struct DrawSlots
+        {
+            explicit DrawSlots(std::size_t count) : slots(slotCache().take(count)) {}
+            ~DrawSlots() { slotCache().give(slots); }
+            DrawSlots(const DrawSlots&) = delete;
+            DrawSlots& operator=(const DrawSlots&) = delete;
+            std::span<GeometrySlot> slots;
+        };
     } // namespace
 
     // ------------------------------------------------------------------
@@ -386,7 +457,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             const std::uint32_t primitives = strip ? (count >= 3 ? count - 2 : 0) : count / 3;
             constexpr std::uint32_t setupChunk = 1024;
             const std::uint32_t setupChunks = groupsAlong(primitives, setupChunk);
-            std::vector<GeometrySlot> slots(setupChunks);
+            const DrawSlots drawSlots(setupChunks);
+            const std::span<GeometrySlot> slots = drawSlots.slots;
             auto setUp = [&](std::size_t index)
             {
                 const auto first = static_cast<std::uint32_t>(index) * setupChunk;
@@ -532,7 +604,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             // draw of many small groups allocates and joins little.
             constexpr std::size_t meshChunk = 32;
             const std::size_t chunks = (meshGroups.size() + meshChunk - 1) / meshChunk;
-            std::vector<GeometrySlot> slots(chunks);
+            const DrawSlots drawSlots(chunks);
+            const std::span<GeometrySlot> slots = drawSlots.slots;
             auto emitGroup = [&](std::size_t index, GeometrySlot& slot)
             {
                 thread_local MeshScratch scratch;
@@ -990,7 +1063,31 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
     void RenderPass::run()
     {
-        Geometry geometry;
+        // The pass's geometry, in memory this thread keeps from pass to pass
+        // (up to a bound) unless a pass runs within a pass.
+        thread_local Geometry kept;
+        thread_local bool keptBusy = false;
+        Geometry own;
+        const bool keeps = !keptBusy;
+        Geometry& geometry = keeps ? kept : own;
+        struct Release
+        {
+            Geometry& geometry;
+            bool keeps;
+            ~Release()
+            {
+                if (!keeps)
+                    return;
+                keptBusy = false;
+                geometry.triangles.clear();
+                geometry.planes.clear();
+                constexpr std::size_t keptBytes = std::size_t{64} << 20;
+                if (geometry.triangles.capacity() * sizeof(Triangle) + geometry.planes.capacity() * sizeof(float) >
+                    keptBytes)
+                    geometry = Geometry();
+            }
+        } release{geometry, keeps};
+        keptBusy = true;
         const std::uint32_t layers = std::max<std::uint32_t>(renderTargetArrayLength, 1);
         const bool layered = layers > 1;
         for (std::size_t d = 0; d < draws.size(); ++d)
