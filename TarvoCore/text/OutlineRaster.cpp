@@ -322,7 +322,20 @@ bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine cons
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
     params.gray_spans = &paintSpans;
     params.user = &target;
-    params.clip_box = {clip.x0, -clip.y1, clip.x1, -clip.y0};
+    // The clip box narrowed to the outline's pixels: FreeType sweeps the
+    // whole box band by band, decomposing the outline again for each band.
+    FT_BBox box{std::numeric_limits<FT_Pos>::max(), std::numeric_limits<FT_Pos>::max(),
+                std::numeric_limits<FT_Pos>::min(), std::numeric_limits<FT_Pos>::min()};
+    for (FT_Vector const& p : points) {
+        box.xMin = std::min(box.xMin, p.x), box.yMin = std::min(box.yMin, p.y);
+        box.xMax = std::max(box.xMax, p.x), box.yMax = std::max(box.yMax, p.y);
+    }
+    // Whole pixels around the control points' box (which holds the outline).
+    auto const floorPixel = [](FT_Pos v) { return static_cast<FT_Pos>(v >= 0 ? v / 64 : -((-v + 63) / 64)); };
+    params.clip_box = {std::max<FT_Pos>(clip.x0, floorPixel(box.xMin)), std::max<FT_Pos>(-clip.y1, floorPixel(box.yMin)),
+                       std::min<FT_Pos>(clip.x1, floorPixel(box.xMax) + 1), std::min<FT_Pos>(-clip.y0, floorPixel(box.yMax) + 1)};
+    if (params.clip_box.xMin >= params.clip_box.xMax || params.clip_box.yMin >= params.clip_box.yMax)
+        return true; // nothing of it lies in the clip
     return FT_Outline_Render(library, &outline, &params) == 0;
 }
 
