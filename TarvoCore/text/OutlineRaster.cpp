@@ -1,5 +1,7 @@
 #include "TarvoCore/text/OutlineRaster.hpp"
 
+#include "TarvoCore/text/GlyphRasterCache.hpp"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -150,33 +152,56 @@ void writeComponent(RasterBuffer const& b, std::byte* p, double v) noexcept {
     }
 }
 
-struct SpanTarget {
-    RasterBuffer const* buffer;
-};
-
-void paintSpans(int y, int count, FT_Span const* spans, void* user) {
-    RasterBuffer const& b = *static_cast<SpanTarget*>(user)->buffer;
-    // FreeType's rows count upwards; ours downwards (see toFreeType).
-    int const row = -y - 1;
+// Paints coverage c (of 255) over pixels [x, x + length) of one row (rows
+// downwards), source over, within the buffer.
+void paintSpan(RasterBuffer const& b, int row, int x, int length, unsigned char coverage) noexcept {
     if (row < 0 || row >= b.height)
         return;
     std::byte* const line = b.data + static_cast<std::size_t>(row) * b.bytesPerRow;
     std::size_t const stride = b.format.bytesPerPixel();
     std::size_t const component = b.format.bitsPerComponent / 8;
-    for (int s = 0; s < count; ++s) {
-        double const c = spans[s].coverage / 255.0;
-        int const x0 = std::max(0, static_cast<int>(spans[s].x));
-        int const x1 = std::min(b.width, static_cast<int>(spans[s].x) + static_cast<int>(spans[s].len));
-        for (int x = x0; x < x1; ++x) {
-            std::byte* pixel = line + static_cast<std::size_t>(x) * stride;
-            for (std::uint32_t k = 0; k < b.format.components; ++k) {
-                std::byte* p = pixel + k * component;
-                double const v = readComponent(b, p);
-                writeComponent(b, p, v + c * (1.0 - v));
-            }
+    double const c = coverage / 255.0;
+    int const x0 = std::max(0, x);
+    int const x1 = std::min(b.width, x + length);
+    for (int px = x0; px < x1; ++px) {
+        std::byte* pixel = line + static_cast<std::size_t>(px) * stride;
+        for (std::uint32_t k = 0; k < b.format.components; ++k) {
+            std::byte* p = pixel + k * component;
+            double const v = readComponent(b, p);
+            writeComponent(b, p, v + c * (1.0 - v));
         }
     }
 }
+
+struct SpanTarget {
+    RasterBuffer const* buffer;
+    // Recording for the cache: the spans relative to the outline's corner
+    // pixel (column `x`, FreeType row `y`).
+    std::vector<GlyphSpan>* recorded = nullptr;
+    FT_Pos x = 0;
+    FT_Pos y = 0;
+};
+
+void paintSpans(int y, int count, FT_Span const* spans, void* user) {
+    SpanTarget const& target = *static_cast<SpanTarget*>(user);
+    // FreeType's rows count upwards; ours downwards (see toFreeType).
+    for (int s = 0; s < count; ++s) {
+        paintSpan(*target.buffer, -y - 1, spans[s].x, spans[s].len, spans[s].coverage);
+        if (target.recorded != nullptr)
+            target.recorded->push_back({static_cast<std::int32_t>(target.y - y), static_cast<std::int32_t>(spans[s].x - target.x),
+                                        spans[s].len, spans[s].coverage});
+    }
+}
+
+// The outline's points, tags and contour ends, kept by each thread from
+// call to call.
+struct OutlineScratch {
+    std::vector<FT_Vector> points;
+    std::vector<char> tags;
+    std::vector<short> contours;
+    GlyphRasterKey key;
+    std::vector<GlyphSpan> spans;
+};
 
 } // namespace
 
@@ -232,7 +257,7 @@ void clearRaster(RasterBuffer const& buffer) noexcept {
 }
 
 bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine const& toPixels, RasterClip clip,
-                      RasterBuffer const& buffer) {
+                      RasterBuffer const& buffer, GlyphRasterCache* cache) {
     if (buffer.data == nullptr || buffer.width <= 0 || buffer.height <= 0 || buffer.format.bitsPerComponent == 0)
         return false;
     clip.x0 = std::max(clip.x0, 0);
@@ -251,9 +276,13 @@ bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine cons
     double const margin = 4096.0;
     double const lowX = clip.x0 - margin, highX = clip.x1 + margin;
     double const lowY = clip.y0 - margin, highY = clip.y1 + margin;
-    std::vector<FT_Vector> points;
-    std::vector<char> tags;
-    std::vector<short> contours;
+    thread_local OutlineScratch scratch;
+    std::vector<FT_Vector>& points = scratch.points;
+    std::vector<char>& tags = scratch.tags;
+    std::vector<short>& contours = scratch.contours;
+    points.clear();
+    tags.clear();
+    contours.clear();
     bool finite = true;
     bool tooMany = false;
     auto const add = [&](Path::Point const& p, char tag) {
@@ -336,7 +365,39 @@ bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine cons
                        std::min<FT_Pos>(clip.x1, floorPixel(box.xMax) + 1), std::min<FT_Pos>(-clip.y0, floorPixel(box.yMax) + 1)};
     if (params.clip_box.xMin >= params.clip_box.xMax || params.clip_box.yMin >= params.clip_box.yMax)
         return true; // nothing of it lies in the clip
-    return FT_Outline_Render(library, &outline, &params) == 0;
+    // A shape wholly within the clip rasterises to the same spans wherever
+    // whole pixels move it: those of its outline relative to its corner.
+    bool const within = params.clip_box.xMin == floorPixel(box.xMin) && params.clip_box.yMin == floorPixel(box.yMin) &&
+                        params.clip_box.xMax == floorPixel(box.xMax) + 1 &&
+                        params.clip_box.yMax == floorPixel(box.yMax) + 1;
+    if (cache == nullptr || !within || points.size() > glyphCachePoints ||
+        params.clip_box.yMax - params.clip_box.yMin < glyphCacheRows)
+        return FT_Outline_Render(library, &outline, &params) == 0;
+    target.x = params.clip_box.xMin;
+    target.y = params.clip_box.yMin;
+    GlyphRasterKey& key = scratch.key;
+    key.points.clear();
+    for (FT_Vector const& p : points) {
+        // Within a clip of short spans, well inside 32 bits.
+        key.points.push_back(static_cast<std::int32_t>(p.x - target.x * 64));
+        key.points.push_back(static_cast<std::int32_t>(p.y - target.y * 64));
+    }
+    key.tags.assign(tags.begin(), tags.end());
+    key.contours.assign(contours.begin(), contours.end());
+    std::size_t const hash = GlyphRasterCache::hashOf(key);
+    if (std::vector<GlyphSpan> const* spans = cache->find(key, hash)) {
+        for (GlyphSpan const& span : *spans)
+            paintSpan(buffer, -static_cast<int>(target.y - span.row) - 1, static_cast<int>(span.x + target.x), span.length,
+                      span.coverage);
+        return true;
+    }
+    std::vector<GlyphSpan>& recorded = scratch.spans;
+    recorded.clear();
+    target.recorded = &recorded;
+    if (FT_Outline_Render(library, &outline, &params) != 0)
+        return false;
+    cache->insert(key, hash, recorded);
+    return true;
 }
 
 double rasterValue(RasterBuffer const& buffer, std::int32_t x, std::int32_t y) noexcept {

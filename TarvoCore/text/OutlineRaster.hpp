@@ -68,11 +68,20 @@ struct RasterClip {
 // buffer can be a region of a larger one; bytes beyond are left alone).
 void clearRaster(RasterBuffer const& buffer) noexcept;
 
+class GlyphRasterCache;
+
 // Paints the filled subpaths (non-zero winding; open subpaths are closed)
 // through `toPixels` into the buffer within `clip` (intersected with the
-// buffer). False when nothing could be painted.
+// buffer). False when nothing could be painted. With a cache, a shape of at
+// most glyphCachePoints points and at least glyphCacheRows rows of pixels
+// that lies wholly within the clip is painted from the spans cached for its
+// outline, or rasterised and cached: the same pixels either way. (Smaller
+// shapes rasterise in less time than a lookup of their outline takes.)
 bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine const& toPixels, RasterClip clip,
-                      RasterBuffer const& buffer);
+                      RasterBuffer const& buffer, GlyphRasterCache* cache = nullptr);
+
+inline constexpr std::size_t glyphCachePoints = 4096;
+inline constexpr std::int32_t glyphCacheRows = 20;
 
 // The first component of pixel (x, y) as a fraction of full coverage; 0
 // outside the buffer.

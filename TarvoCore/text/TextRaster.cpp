@@ -1,6 +1,7 @@
 #include "TarvoCore/text/TextRaster.hpp"
 
 #include "TarvoCore/text/FontLibrary.hpp"
+#include "TarvoCore/text/GlyphRasterCache.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -224,11 +225,12 @@ bool drawTextRaster(AttributedString const& text, TextRasterPlacement const& pla
     Path::Point const origin{laid->x, laid->y};
     TextLayout const& layout = laid->layout;
     std::vector<Path::Subpath> shape;
+    GlyphRasterCache& glyphs = threadGlyphRasterCache();
     for (std::size_t g = 0; g < layout.glyphs().size(); ++g) {
         shape.clear();
         layout.appendGlyphOutline(g, shape, origin);
         if (!shape.empty())
-            rasteriseOutline(shape, toPixels, clip, buffer);
+            rasteriseOutline(shape, toPixels, clip, buffer, &glyphs);
     }
     for (auto const& bars : {layout.underlineRects(), layout.strikethroughRects()})
         for (TextRect const& bar : bars) {

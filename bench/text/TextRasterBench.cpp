@@ -1,11 +1,13 @@
-// 10,000 words laid out and rasterised into a 2048 x 2048 16-bit grey
+// 10,000 words laid out (as far as they fit) and rasterised into a 2048 x 2048 16-bit grey
 // buffer (glyph outlines through FreeType's anti-aliasing renderer), side by
 // side with the same layout's glyphs rendered by FreeType's own glyph loader
-// and copied in. Reports glyphs per second of ours. Then a megabyte of text
+// and copied in. Reports glyphs per second of ours and the share of this
+// thread's glyph raster cache lookups that hit. Then a megabyte of text
 // in a 32 x 32 box beside its first 1,000 characters alone.
 #include "TarvoCore/text/TextRaster.hpp"
 
 #include "TarvoCore/text/FontDetail.hpp"
+#include "TarvoCore/text/GlyphRasterCache.hpp"
 
 #include "bench/common/AlternatingRatio.hpp"
 
@@ -25,7 +27,7 @@ using Format = TarvoCore::Foundation::Image::Channel::Format;
 
 constexpr std::int32_t side = 2048;
 
-Text::AttributedString words() {
+Text::AttributedString words(double size) {
     static char const* const list[] = {"design", "layer", "outline", "glyph", "text", "wraps", "at", "the",
                                        "width", "of", "its", "box", "quick", "brown", "fox", "jumps"};
     std::mt19937 rng(11);
@@ -35,12 +37,12 @@ Text::AttributedString words() {
         text += ' ';
     }
     Text::TextAttributes a;
-    a.font = Text::FontSpec{"LiberationSans", 9.0};
+    a.font = Text::FontSpec{"LiberationSans", size};
     return Text::AttributedString::fromUTF8(text, a);
 }
 
 void BM_TextRaster(benchmark::State& state) {
-    const Text::AttributedString text = words();
+    const Text::AttributedString text = words(static_cast<double>(state.range(0)));
     std::vector<std::uint16_t> pixels(static_cast<std::size_t>(side) * side);
     Text::RasterBuffer buffer;
     buffer.data = reinterpret_cast<std::byte*>(pixels.data());
@@ -83,8 +85,13 @@ void BM_TextRaster(benchmark::State& state) {
     const double seconds = state.counters["ours_us"] * 1e-6;
     if (seconds > 0.0)
         state.counters["glyphs_per_s"] = double(glyphs) / seconds;
+    const Text::GlyphRasterCache& cache = Text::threadGlyphRasterCache();
+    const double lookups = double(cache.hits() + cache.misses());
+    state.counters["glyph_cache_hits"] = lookups > 0.0 ? double(cache.hits()) / lookups : 0.0;
+    state.counters["glyph_cache_entries"] = double(cache.size());
 }
-BENCHMARK(BM_TextRaster)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The point size: 9 (some 33,000 glyphs) and 48 (the 1,200 or so that fit).
+BENCHMARK(BM_TextRaster)->ArgName("points")->Arg(9)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
