@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -162,72 +165,6 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             }
         }
 
-        /// The geometry slots of the draws a thread runs, kept with their
-        /// memory from draw to draw and pass to pass: a draw of many small
-        /// groups otherwise spends more on growing, faulting in and
-        /// trimming fresh slot memory than on filling it. Memory beyond
-        /// `keptBytes` is given back after the draw.
-        class SlotCache
-        {
-        public:
-            [[nodiscard]] std::span<GeometrySlot> take(std::size_t count)
-            {
-                if (busy)
-                {
-                    // Re-entered on this thread: a fresh set for this draw.
-                    spare.emplace_back(count);
-                    return spare.back();
-                }
-                busy = true;
-                if (slots.size() < count)
-                    slots.resize(count);
-                return {slots.data(), count};
-            }
-
-            void give(std::span<GeometrySlot> taken) noexcept
-            {
-                if (!spare.empty() && taken.data() == spare.back().data())
-                {
-                    spare.pop_back();
-                    return;
-                }
-                busy = false;
-                // A draw that failed leaves what it emitted.
-                for (GeometrySlot& slot : taken)
-                {
-                    slot.triangles.clear();
-                    slot.planes.clear();
-                    slot.primitiveCount = 0;
-                }
-                std::size_t bytes = 0;
-                for (const GeometrySlot& slot : slots)
-                    bytes += slot.triangles.capacity() * sizeof(Triangle) + slot.planes.capacity() * sizeof(float);
-                if (bytes > keptBytes)
-                    slots = std::vector<GeometrySlot>();
-            }
-
-        private:
-            static constexpr std::size_t keptBytes = std::size_t{64} << 20;
-            std::vector<GeometrySlot> slots;
-            std::vector<std::vector<GeometrySlot>> spare;
-            bool busy = false;
-        };
-
-        [[nodiscard]] SlotCache& slotCache() noexcept
-        {
-            thread_local SlotCache cache;
-            return cache;
-        }
-
-        /// Slots taken from this thread's cache for one draw.
-        struct DrawSlots
-        {
-            explicit DrawSlots(std::size_t count) : slots(slotCache().take(count)) {}
-            ~DrawSlots() { slotCache().give(slots); }
-            DrawSlots(const DrawSlots&) = delete;
-            DrawSlots& operator=(const DrawSlots&) = delete;
-            std::span<GeometrySlot> slots;
-        };
     } // namespace
 
     // ------------------------------------------------------------------
@@ -400,11 +337,120 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
     namespace
     {
+        struct Bins
+        {
+            std::uint32_t columns = 0;
+            std::uint32_t rows = 0;
+            std::uint32_t layers = 1;
+            std::vector<std::uint32_t> starts;    ///< per tile of each layer, into `triangles`; one more at the end
+            std::vector<std::uint32_t> triangles; ///< triangle indices, tile after tile, in order
+        };
+
+        /// A mesh group of a draw: its object group and its place in that
+        /// group's mesh grid.
+        struct MeshGroup
+        {
+            std::uint32_t objectGroup;
+            UInt3 position;
+        };
+
         struct Geometry
         {
             std::vector<Triangle> triangles;
             std::vector<float> planes;
+            /// Scratch of the draw being set up and of the binning, kept
+            /// with their memory.
+            std::vector<std::byte> payloads;
+            std::vector<UInt3> meshGrids;
+            std::vector<MeshGroup> meshGroups;
+            Bins bins;
+            /// The per-chunk slots of the draw being set up: empty between
+            /// draws, kept with their memory.
+            std::vector<GeometrySlot> slots;
+
+            [[nodiscard]] std::span<GeometrySlot> takeSlots(std::size_t count)
+            {
+                if (slots.size() < count)
+                    slots.resize(count);
+                return {slots.data(), count};
+            }
+
+            void clear() noexcept
+            {
+                triangles.clear();
+                planes.clear();
+                for (GeometrySlot& slot : slots)
+                {
+                    slot.triangles.clear();
+                    slot.planes.clear();
+                    slot.primitiveCount = 0;
+                }
+            }
+
+            [[nodiscard]] std::size_t bytes() const noexcept
+            {
+                std::size_t total = triangles.capacity() * sizeof(Triangle) + planes.capacity() * sizeof(float) +
+                                    slots.capacity() * sizeof(GeometrySlot);
+                for (const GeometrySlot& slot : slots)
+                    total += slot.triangles.capacity() * sizeof(Triangle) + slot.planes.capacity() * sizeof(float);
+                return total + payloads.capacity() + meshGrids.capacity() * sizeof(UInt3) +
+                       meshGroups.capacity() * sizeof(MeshGroup) +
+                       (bins.starts.capacity() + bins.triangles.capacity()) * sizeof(std::uint32_t);
+            }
         };
+
+        /// The geometry memory of finished passes, kept for the next ones (up
+        /// to `keptBytes` in all): a pass of many small groups otherwise
+        /// spends more on growing, faulting in and trimming fresh memory
+        /// than on filling it.
+        class GeometryStore
+        {
+        public:
+            [[nodiscard]] std::unique_ptr<Geometry> take()
+            {
+                {
+                    const std::lock_guard lock(mutex);
+                    if (!spare.empty())
+                    {
+                        std::unique_ptr<Geometry> geometry = std::move(spare.back());
+                        spare.pop_back();
+                        bytes -= geometry->bytes();
+                        return geometry;
+                    }
+                }
+                return std::make_unique<Geometry>();
+            }
+
+            void give(std::unique_ptr<Geometry> geometry) noexcept
+            {
+                geometry->clear();
+                const std::size_t size = geometry->bytes();
+                const std::lock_guard lock(mutex);
+                if (bytes + size > keptBytes)
+                    return; // freed with the parameter, once the lock is let go
+                try
+                {
+                    spare.push_back(std::move(geometry));
+                    bytes += size;
+                }
+                catch (const std::bad_alloc&)
+                {
+                }
+            }
+
+        private:
+            static constexpr std::size_t keptBytes = std::size_t{128} << 20;
+            std::mutex mutex;
+            std::vector<std::unique_ptr<Geometry>> spare;
+            std::size_t bytes = 0;
+        };
+
+        [[nodiscard]] GeometryStore& geometryStore() noexcept
+        {
+            // Never destroyed: passes may run during exit.
+            static auto* const store = new GeometryStore;
+            return *store;
+        }
 
         // --------------------------------------------------------------
         // The geometry of vertex draws
@@ -457,8 +503,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             const std::uint32_t primitives = strip ? (count >= 3 ? count - 2 : 0) : count / 3;
             constexpr std::uint32_t setupChunk = 1024;
             const std::uint32_t setupChunks = groupsAlong(primitives, setupChunk);
-            const DrawSlots drawSlots(setupChunks);
-            const std::span<GeometrySlot> slots = drawSlots.slots;
+            const std::span<GeometrySlot> slots = geometry.takeSlots(setupChunks);
             auto setUp = [&](std::size_t index)
             {
                 const auto first = static_cast<std::uint32_t>(index) * setupChunk;
@@ -529,8 +574,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
             // The object stage: one payload and one mesh grid per object group.
             const std::uint32_t payloadLength = pipeline.payloadMemoryLength;
-            std::vector<std::byte> payloads;
-            std::vector<UInt3> meshGrids;
+            std::vector<std::byte>& payloads = geometry.payloads;
+            std::vector<UInt3>& meshGrids = geometry.meshGrids;
+            payloads.clear();
+            meshGrids.clear();
             if (pipeline.objectFunction)
             {
                 const std::shared_ptr<FunctionObject>& objectFunction = pipeline.objectFunction;
@@ -583,12 +630,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             }
 
             // Every mesh group, in object-group order.
-            struct MeshGroup
-            {
-                std::uint32_t objectGroup;
-                UInt3 position;
-            };
-            std::vector<MeshGroup> meshGroups;
+            std::vector<MeshGroup>& meshGroups = geometry.meshGroups;
+            meshGroups.clear();
             std::uint64_t total = 0;
             for (const UInt3& meshGrid : meshGrids)
                 total += meshGrid.product();
@@ -604,8 +647,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             // draw of many small groups allocates and joins little.
             constexpr std::size_t meshChunk = 32;
             const std::size_t chunks = (meshGroups.size() + meshChunk - 1) / meshChunk;
-            const DrawSlots drawSlots(chunks);
-            const std::span<GeometrySlot> slots = drawSlots.slots;
+            const std::span<GeometrySlot> slots = geometry.takeSlots(chunks);
             auto emitGroup = [&](std::size_t index, GeometrySlot& slot)
             {
                 thread_local MeshScratch scratch;
@@ -668,22 +710,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         // --------------------------------------------------------------
         // Binning
 
-        struct Bins
-        {
-            std::uint32_t columns = 0;
-            std::uint32_t rows = 0;
-            std::uint32_t layers = 1;
-            std::vector<std::uint32_t> starts;    ///< per tile of each layer, into `triangles`; one more at the end
-            std::vector<std::uint32_t> triangles; ///< triangle indices, tile after tile, in order
-        };
 
         /// Bins of every tile of layer 0, then of layer 1 and so on; with one
         /// layer every triangle is in layer 0, and with more those of layers
         /// at or past `layers` are in none.
-        [[nodiscard]] Bins binTriangles(const std::vector<Triangle>& triangles, std::uint32_t width, std::uint32_t height,
-                                        std::uint32_t layers)
+        void binTriangles(const std::vector<Triangle>& triangles, std::uint32_t width, std::uint32_t height,
+                          std::uint32_t layers, Bins& bins)
         {
-            Bins bins;
             bins.columns = groupsAlong(width, tileSize);
             bins.rows = groupsAlong(height, tileSize);
             bins.layers = layers;
@@ -719,7 +752,6 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         bins.triangles[counts[layerBase(t) + std::size_t{ty} * bins.columns + tx]++] =
                             static_cast<std::uint32_t>(index);
             }
-            return bins;
         }
 
         // --------------------------------------------------------------
@@ -1063,31 +1095,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
     void RenderPass::run()
     {
-        // The pass's geometry, in memory this thread keeps from pass to pass
-        // (up to a bound) unless a pass runs within a pass.
-        thread_local Geometry kept;
-        thread_local bool keptBusy = false;
-        Geometry own;
-        const bool keeps = !keptBusy;
-        Geometry& geometry = keeps ? kept : own;
-        struct Release
+        // The pass's geometry, in memory an earlier pass let go of.
+        struct Kept
         {
-            Geometry& geometry;
-            bool keeps;
-            ~Release()
-            {
-                if (!keeps)
-                    return;
-                keptBusy = false;
-                geometry.triangles.clear();
-                geometry.planes.clear();
-                constexpr std::size_t keptBytes = std::size_t{64} << 20;
-                if (geometry.triangles.capacity() * sizeof(Triangle) + geometry.planes.capacity() * sizeof(float) >
-                    keptBytes)
-                    geometry = Geometry();
-            }
-        } release{geometry, keeps};
-        keptBusy = true;
+            std::unique_ptr<Geometry> geometry = geometryStore().take();
+            ~Kept() { geometryStore().give(std::move(geometry)); }
+        } kept;
+        Geometry& geometry = *kept.geometry;
         const std::uint32_t layers = std::max<std::uint32_t>(renderTargetArrayLength, 1);
         const bool layered = layers > 1;
         for (std::size_t d = 0; d < draws.size(); ++d)
@@ -1099,7 +1113,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         }
         if (width == 0 || height == 0)
             return;
-        const Bins bins = binTriangles(geometry.triangles, width, height, layers);
+        Bins& bins = geometry.bins;
+        binTriangles(geometry.triangles, width, height, layers, bins);
         TileContext context{*this, geometry.triangles, geometry.planes, bins, {}, 0};
         for (const PassAttachment& attachment : attachments)
         {
