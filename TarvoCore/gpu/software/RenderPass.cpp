@@ -132,11 +132,14 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
         /// Joins the slots in order into the pass's triangle and plane
         /// arrays, numbering primitives from `primitiveBase`; the slots are
-        /// left empty with their memory.
+        /// left empty with their memory. Many slots are copied on the
+        /// workers, each into its own place.
         void joinSlots(std::span<GeometrySlot> slots, std::vector<Triangle>& triangles, std::vector<float>& planes)
         {
-            std::size_t triangleCount = triangles.size();
-            std::size_t planeCount = planes.size();
+            const std::size_t triangleStart = triangles.size();
+            const std::size_t planeStart = planes.size();
+            std::size_t triangleCount = triangleStart;
+            std::size_t planeCount = planeStart;
             for (const GeometrySlot& slot : slots)
             {
                 triangleCount += slot.triangles.size();
@@ -147,24 +150,46 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 triangles.reserve(std::max(triangleCount, 2 * triangles.capacity()));
             if (planes.capacity() < planeCount)
                 planes.reserve(std::max(planeCount, 2 * planes.capacity()));
-            std::uint32_t primitiveBase = 0;
-            for (GeometrySlot& slot : slots)
+            triangles.resize(triangleCount);
+            planes.resize(planeCount);
+            struct Place
             {
-                const auto planeBase = static_cast<std::uint32_t>(planes.size());
+                std::size_t triangle;
+                std::size_t plane;
+                std::uint32_t primitiveBase;
+            };
+            std::vector<Place> places;
+            places.reserve(slots.size());
+            Place next{triangleStart, planeStart, 0};
+            for (const GeometrySlot& slot : slots)
+            {
+                places.push_back(next);
+                next.triangle += slot.triangles.size();
+                next.plane += slot.planes.size();
+                next.primitiveBase += slot.primitiveCount;
+            }
+            auto copy = [&](std::size_t index)
+            {
+                GeometrySlot& slot = slots[index];
+                const Place place = places[index];
+                const auto planeBase = static_cast<std::uint32_t>(place.plane);
+                Triangle* out = triangles.data() + place.triangle;
                 for (Triangle triangle : slot.triangles)
                 {
                     triangle.planes += planeBase;
-                    triangle.primitive += primitiveBase;
-                    triangles.push_back(triangle);
+                    triangle.primitive += place.primitiveBase;
+                    *out++ = triangle;
                 }
-                planes.insert(planes.end(), slot.planes.begin(), slot.planes.end());
-                primitiveBase += slot.primitiveCount;
+                std::copy(slot.planes.begin(), slot.planes.end(), planes.begin() + static_cast<std::ptrdiff_t>(place.plane));
                 slot.triangles.clear();
                 slot.planes.clear();
                 slot.primitiveCount = 0;
-            }
+            };
+            // Copying a few slots costs less than waking the workers.
+            constexpr std::size_t parallelTriangles = 16384;
+            const std::size_t threads = triangleCount - triangleStart >= parallelTriangles ? workerCount() : 1;
+            Concurrency::Detail::runParallel(slots.size(), threads, copy);
         }
-
     } // namespace
 
     // ------------------------------------------------------------------
