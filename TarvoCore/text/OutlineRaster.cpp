@@ -154,6 +154,22 @@ void writeComponent(RasterBuffer const& b, std::byte* p, double v) noexcept {
 
 // Paints coverage c (of 255) over pixels [x, x + length) of one row (rows
 // downwards), source over, within the buffer.
+// paintSpan's arithmetic for unsigned 8- and 16-bit components, without
+// the per-component choice of format.
+template <typename T>
+void paintUnsigned(std::byte* line, std::size_t stride, std::uint32_t components, int x0, int x1, double c) noexcept {
+    constexpr double full = sizeof(T) == 1 ? 255.0 : 65535.0;
+    for (int px = x0; px < x1; ++px) {
+        std::byte* pixel = line + static_cast<std::size_t>(px) * stride;
+        for (std::uint32_t k = 0; k < components; ++k) {
+            std::byte* p = pixel + k * sizeof(T);
+            double const v = load<T>(p) / full;
+            double const painted = std::clamp(v + c * (1.0 - v), 0.0, 1.0);
+            store<T>(p, std::nearbyint(painted * full));
+        }
+    }
+}
+
 void paintSpan(RasterBuffer const& b, int row, int x, int length, unsigned char coverage) noexcept {
     if (row < 0 || row >= b.height)
         return;
@@ -163,6 +179,14 @@ void paintSpan(RasterBuffer const& b, int row, int x, int length, unsigned char 
     double const c = coverage / 255.0;
     int const x0 = std::max(0, x);
     int const x1 = std::min(b.width, x + length);
+    if (!b.format.floating && b.type == Channel::UInt8 && b.format.bitsPerComponent == 8) {
+        paintUnsigned<std::uint8_t>(line, stride, b.format.components, x0, x1, c);
+        return;
+    }
+    if (!b.format.floating && b.type == Channel::UInt16 && b.format.bitsPerComponent == 16) {
+        paintUnsigned<std::uint16_t>(line, stride, b.format.components, x0, x1, c);
+        return;
+    }
     for (int px = x0; px < x1; ++px) {
         std::byte* pixel = line + static_cast<std::size_t>(px) * stride;
         for (std::uint32_t k = 0; k < b.format.components; ++k) {
