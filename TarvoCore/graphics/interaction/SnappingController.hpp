@@ -27,6 +27,13 @@
 // `indicatorVelocityLimit` is above zero, a snap that moved faster than it
 // (over at least a millisecond) clears the indicator, not the snap.
 //
+// A query reads the index through sorted coordinate arrays (SnappingLookup)
+// made on the first query after the maps change, and looks only at what can
+// lie within the tolerance; with `scanWholeIndex` set it walks every entry
+// instead. Both give the same answers. The arrays notice the controller's
+// own updates and any insertion or removal; an entry changed in place by
+// hand needs `dirty` or an update of its subtree.
+//
 // Everything runs on the canvas's task queue except what `indicatorMutex`
 // guards: the indicator result and the hovered anchor, which the view copies
 // while drawing.
@@ -43,16 +50,20 @@
 #include "TarvoCore/graphics/canvas/settings/SettingsController.hpp"
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 #include "TarvoCore/graphics/interaction/SnappingItem.hpp"
+#include "TarvoCore/graphics/interaction/SnappingLookup.hpp"
 #include "TarvoCore/graphics/interaction/SnappingSearch.hpp"
 
 #include <boost/signals2/connection.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace TarvoCore::Graphics::Snapping {
 
@@ -163,6 +174,9 @@ public:
     std::optional<IndexPath> vertexAxesPath{};
     SnappingItems vertexAxisItems{};
     bool dirty = false;
+    // Queries walk every entry instead of the sorted arrays (the reference
+    // the arrays are checked against).
+    bool scanWholeIndex = false;
     std::optional<double> pixelSnappingWidth{};
     std::optional<double> pixelSnappingHeight{};
     std::optional<VelocityState> velocityState{};
@@ -177,6 +191,47 @@ private:
     // points) the path points and the vertex axes; each switched off kind
     // and each excluded entry is left out.
     [[nodiscard]] Detail::IndexSelection selectIndex(const Detail::ExcludedRoots& roots) const;
+    // The sorted arrays of the current maps, made anew when they changed.
+    [[nodiscard]] const Detail::SnappingLookup& currentLookup() {
+        const Detail::LookupSources sources{&guideItems, &boxItems, &alignedBoxItems, &pathPoints, &vertexAxisItems};
+        if (!lookup || !lookup->isFor(sources, indexRevision)) {
+            lookup.emplace(sources, indexRevision);
+        }
+        return *lookup;
+    }
+    [[nodiscard]] bool isGroupOn(Detail::LookupGroup group) const noexcept {
+        switch (group) {
+        case Detail::LookupGroup::Guides:
+            return snapToGuides;
+        case Detail::LookupGroup::Boxes:
+        case Detail::LookupGroup::AlignedBoxes:
+            return snapToBoundingBoxes;
+        case Detail::LookupGroup::VertexAxes:
+            return snapToPathPoints;
+        }
+        return false;
+    }
+    [[nodiscard]] static SnappingPriority priorityOf(Detail::LookupGroup group) noexcept {
+        switch (group) {
+        case Detail::LookupGroup::Guides:
+            return SnappingPriority::Guide;
+        case Detail::LookupGroup::Boxes:
+        case Detail::LookupGroup::AlignedBoxes:
+            return SnappingPriority::BoundingBox;
+        case Detail::LookupGroup::VertexAxes:
+            return SnappingPriority::PathPoint;
+        }
+        return SnappingPriority::None;
+    }
+    // What a search gathers from the whole selection, gathered through the
+    // sorted arrays: the canvas items, the lines near the point in search
+    // order, the path points near it, the extra points, the vertex axes.
+    void gatherNear(Detail::Search& search, const Detail::SnappingLookup& index, const Detail::ExcludedRoots& roots,
+                    std::span<const Point> extraPoints);
+    // The anchors aligned with the result's lines, looked up through the
+    // sorted arrays and the grid of the lookup.
+    void alignNear(const Detail::AlignedAnchors& aligned, const SnappingResult& result,
+                   const Detail::SnappingLookup& index, const Detail::ExcludedRoots& roots, double epsilon);
     void storeIndicator(const SnappingResult* result) {
         std::scoped_lock lock(indicatorMutex);
         if (result != nullptr && result->priority != SnappingPriority::None) {
@@ -186,6 +241,7 @@ private:
         }
     }
     void clearIndex() noexcept {
+        ++indexRevision;
         guideItems.clear();
         boxItems.clear();
         alignedBoxItems.clear();
@@ -214,6 +270,14 @@ private:
             updateSubtreeAt(path);
         }
     }
+
+    // Counts the controller's own changes of the maps.
+    std::uint64_t indexRevision = 0;
+    std::optional<Detail::SnappingLookup> lookup{};
+    // Scratch of the searches.
+    std::vector<std::uint32_t> nearOrdinals{};
+    std::vector<std::uint32_t> nearRanks{};
+    std::vector<Detail::SnappingLookup::AnchorRef> nearAnchors{};
 };
 
 namespace Detail {
@@ -322,6 +386,7 @@ void SnappingController<Backend, DocumentController>::setVertexAxesPath(const st
         return;
     }
     vertexAxesPath = path;
+    ++indexRevision;
     vertexAxisItems.clear();
     dirty = true;
 }
@@ -350,6 +415,7 @@ void SnappingController<Backend, DocumentController>::updateSubtreeAt(const Inde
     if (!controller) {
         return;
     }
+    ++indexRevision;
     for (SnappingItems* items : {&guideItems, &boxItems, &alignedBoxItems, &vertexAxisItems}) {
         Detail::eraseSubtree(*items, path);
     }
@@ -532,9 +598,16 @@ SnappingResult SnappingController<Backend, DocumentController>::query(const Poin
         updateNodes();
     }
     SnappingResult result{.point = point};
-    // The index is walked once; every search and the aligned anchors read
-    // the selection.
-    const Detail::IndexSelection selection = selectIndex(Detail::ExcludedRoots(excluded));
+    const Detail::ExcludedRoots roots(excluded);
+    // The whole walk reads the index once for every search and the aligned
+    // anchors; the lookup only what lies near each searched point.
+    std::optional<Detail::IndexSelection> selection;
+    const Detail::SnappingLookup* index = nullptr;
+    if (scanWholeIndex) {
+        selection = selectIndex(roots);
+    } else {
+        index = &currentLookup();
+    }
     const std::span<const Point> searched = movingPoints.empty() ? std::span<const Point>(&point, 1) : movingPoints;
     // Written so that NaN gives the lower bound.
     const double searchTolerance = tolerance >= 1.0 / 32.0 ? tolerance : 1.0 / 32.0;
@@ -546,8 +619,16 @@ SnappingResult SnappingController<Backend, DocumentController>::query(const Poin
                               .tolerance = searchTolerance,
                               .pixelSnappingWidth = pixelSnappingWidth,
                               .pixelSnappingHeight = pixelSnappingHeight};
-        search.gatherSelection(selection, extraPoints);
-        search.intersectLines();
+        if (selection) {
+            search.gatherSelection(*selection, extraPoints);
+        } else {
+            gatherNear(search, *index, roots, extraPoints);
+        }
+        if (selection) {
+            search.intersectLines();
+        } else {
+            search.intersectLinesBest();
+        }
         search.projectOrSnapToGrid();
         const std::optional<Detail::Candidate> candidate = search.best();
         if (candidate && (!best || Detail::isBetter(*candidate, *best))) {
@@ -569,12 +650,91 @@ SnappingResult SnappingController<Backend, DocumentController>::query(const Poin
     // Without lines no anchor can be aligned.
     if (!result.lines.empty()) {
         const Detail::AlignedAnchors aligned(result, epsilon);
-        for (const Detail::IndexedItem& entry : selection.items) {
-            aligned(*entry.item);
+        if (selection) {
+            for (const Detail::IndexedItem& entry : selection->items) {
+                aligned(*entry.item);
+            }
+        } else {
+            alignNear(aligned, result, *index, roots, epsilon);
         }
     }
     storeIndicator(&result);
     return result;
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::gatherNear(Detail::Search& search,
+                                                                 const Detail::SnappingLookup& index,
+                                                                 const Detail::ExcludedRoots& roots,
+                                                                 std::span<const Point> extraPoints) {
+    const auto isKept = [&](const IndexPath& key) { return roots.empty() || !roots.contains(key); };
+    if (snapToCanvasEdges) {
+        for (const SnappingItem& item : canvasEdges) {
+            search.gatherItem(item, SnappingPriority::CanvasEdge);
+        }
+    }
+    if (snapToCanvasCenter) {
+        for (const SnappingItem& item : canvasAxes) {
+            search.gatherItem(item, SnappingPriority::CanvasCenter);
+        }
+    }
+    const auto& entries = index.entries();
+    index.nearLines(search.point, search.tolerance, nearOrdinals);
+    const auto gather = [&](std::uint32_t ordinal) {
+        const Detail::SnappingLookup::Entry& entry = entries[ordinal];
+        if (isGroupOn(entry.group) && isKept(*entry.key)) {
+            search.gatherItem(*entry.item, priorityOf(entry.group));
+        }
+    };
+    // The ordinals ascend through the groups: the vertex axes come last,
+    // after the path points.
+    auto ordinal = nearOrdinals.begin();
+    for (; ordinal != nearOrdinals.end() && entries[*ordinal].group != Detail::LookupGroup::VertexAxes; ++ordinal) {
+        gather(*ordinal);
+    }
+    if (snapToPathPoints) {
+        index.nearPathPoints(search.point, search.tolerance, nearRanks);
+        for (const std::uint32_t rank : nearRanks) {
+            const Detail::SnappingLookup::PathPoint& vertex = index.pathPoints()[rank];
+            if (isKept(*vertex.key)) {
+                search.addPoint(vertex.point, SnappingPriority::PathPoint);
+            }
+        }
+        for (const Point& p : extraPoints) {
+            search.addPoint(p, SnappingPriority::PathPoint);
+        }
+    }
+    for (; ordinal != nearOrdinals.end(); ++ordinal) {
+        gather(*ordinal);
+    }
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::alignNear(const Detail::AlignedAnchors& aligned,
+                                                                const SnappingResult& result,
+                                                                const Detail::SnappingLookup& index,
+                                                                const Detail::ExcludedRoots& roots, double epsilon) {
+    const auto isKept = [&](const Detail::SnappingLookup::Entry& entry) {
+        return isGroupOn(entry.group) && (roots.empty() || !roots.contains(*entry.key));
+    };
+    if (snapToCanvasEdges) {
+        for (const SnappingItem& item : canvasEdges) {
+            aligned(item);
+        }
+    }
+    if (snapToCanvasCenter) {
+        for (const SnappingItem& item : canvasAxes) {
+            aligned(item);
+        }
+    }
+    const auto& entries = index.entries();
+    index.anchorsOnLines(result.lines, epsilon, nearAnchors);
+    for (const Detail::SnappingLookup::AnchorRef& ref : nearAnchors) {
+        const Detail::SnappingLookup::Entry& entry = entries[ref.ordinal];
+        if (isKept(entry)) {
+            aligned.offer(entry.item->anchors[ref.index], entry.item->bounds);
+        }
+    }
 }
 
 template <typename Backend, typename DocumentController>

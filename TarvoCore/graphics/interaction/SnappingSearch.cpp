@@ -147,6 +147,50 @@ void Search::gatherSelection(const IndexSelection& selection, std::span<const Po
     }
 }
 
+namespace {
+
+// The crossing of two candidate lines within the tolerance of q, the first
+// taken as a.point + t·a.direction.
+[[nodiscard]] std::optional<Candidate> crossingOf(const CandidateLine& a, const CandidateLine& b, const Point& q,
+                                                  double tolerance) {
+    const double c = b.direction[0] * a.direction[1] - b.direction[1] * a.direction[0];
+    if (isNearlyZeroForIntersection(c)) {
+        return std::nullopt;
+    }
+    // a.point + t·a.direction lies on b: t = ((b.point − a.point) × b.direction) / (a.direction × b.direction).
+    const double t = cross(b.point - a.point, b.direction) / -c;
+    const Point x = a.point + a.direction * t;
+    const double epsilon = clipEpsilon(x, tolerance);
+    if (!passesBounds(x, a.item->bounds, epsilon) || !passesBounds(x, b.item->bounds, epsilon)) {
+        return std::nullopt;
+    }
+    const double distance = length(x - q);
+    if (!(distance <= tolerance)) {
+        return std::nullopt;
+    }
+    return Candidate{x, std::min(a.priority, b.priority), false, 0, distance};
+}
+
+// How a line takes part in crossings: not at all (a direction too short),
+// exactly along x or along y with finite components (two of one such kind
+// give a zero cross product), or any other way.
+enum class CrossingKind : std::uint8_t { None, AlongX, AlongY, Other };
+
+[[nodiscard]] CrossingKind crossingKindOf(const Point& d) noexcept {
+    if (isNearlyZeroForIntersection(lengthSquared(d))) {
+        return CrossingKind::None;
+    }
+    if (d[1] == 0.0 && std::isfinite(d[0])) {
+        return CrossingKind::AlongX;
+    }
+    if (d[0] == 0.0 && std::isfinite(d[1])) {
+        return CrossingKind::AlongY;
+    }
+    return CrossingKind::Other;
+}
+
+} // namespace
+
 void Search::intersectLines() {
     for (std::size_t i = 0; i < candidateLines.size(); ++i) {
         const CandidateLine& a = candidateLines[i];
@@ -158,22 +202,42 @@ void Search::intersectLines() {
             if (isNearlyZeroForIntersection(lengthSquared(b.direction))) {
                 continue;
             }
-            const double c = b.direction[0] * a.direction[1] - b.direction[1] * a.direction[0];
-            if (isNearlyZeroForIntersection(c)) {
-                continue;
-            }
-            // a.point + t·a.direction lies on b: t = ((b.point − a.point) × b.direction) / (a.direction × b.direction).
-            const double t = cross(b.point - a.point, b.direction) / -c;
-            const Point x = a.point + a.direction * t;
-            const double epsilon = clipEpsilon(x, tolerance);
-            if (!passesBounds(x, a.item->bounds, epsilon) || !passesBounds(x, b.item->bounds, epsilon)) {
-                continue;
-            }
-            const double distance = length(x - point);
-            if (distance <= tolerance) {
-                candidates.push_back(Candidate{x, std::min(a.priority, b.priority), false, 0, distance});
+            if (const std::optional<Candidate> x = crossingOf(a, b, point, tolerance)) {
+                candidates.push_back(*x);
             }
         }
+    }
+}
+
+void Search::intersectLinesBest() {
+    std::vector<CrossingKind> kinds;
+    kinds.reserve(candidateLines.size());
+    for (const CandidateLine& line : candidateLines) {
+        kinds.push_back(crossingKindOf(line.direction));
+    }
+    std::optional<Candidate> first;
+    for (std::size_t i = 0; i < candidateLines.size(); ++i) {
+        const CrossingKind ka = kinds[i];
+        if (ka == CrossingKind::None) {
+            continue;
+        }
+        for (std::size_t j = i + 1; j < candidateLines.size(); ++j) {
+            const CrossingKind kb = kinds[j];
+            if (kb == CrossingKind::None || (kb == ka && ka != CrossingKind::Other)) {
+                continue;
+            }
+            // A crossing of a worse priority cannot beat the first of the best.
+            if (first && std::min(candidateLines[i].priority, candidateLines[j].priority) > first->priority) {
+                continue;
+            }
+            const std::optional<Candidate> x = crossingOf(candidateLines[i], candidateLines[j], point, tolerance);
+            if (x && (!first || isBetter(*x, *first))) {
+                first = x;
+            }
+        }
+    }
+    if (first) {
+        candidates.push_back(*first);
     }
 }
 
@@ -335,18 +399,18 @@ bool AlignedAnchors::isAligned(const Point& anchor) const noexcept {
 
 void AlignedAnchors::operator()(const SnappingItem& item) const {
     for (const Point& anchor : item.anchors) {
-        if (!passesBounds(anchor, item.bounds, epsilon)) {
-            continue;
-        }
-        const bool aligned = isAligned(anchor);
-        if (!aligned) {
-            continue;
-        }
-        const bool known = std::any_of(result->anchors.begin(), result->anchors.end(),
-                                       [&](const Point& other) { return length(other - anchor) <= epsilon; });
-        if (!known) {
-            result->anchors.push_back(anchor);
-        }
+        offer(anchor, item.bounds);
+    }
+}
+
+void AlignedAnchors::offer(const Point& anchor, const std::vector<ClipPlane>& bounds) const {
+    if (!passesBounds(anchor, bounds, epsilon) || !isAligned(anchor)) {
+        return;
+    }
+    const bool known = std::any_of(result->anchors.begin(), result->anchors.end(),
+                                   [&](const Point& other) { return length(other - anchor) <= epsilon; });
+    if (!known) {
+        result->anchors.push_back(anchor);
     }
 }
 

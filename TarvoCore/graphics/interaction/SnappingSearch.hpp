@@ -103,6 +103,11 @@ struct Search {
     void gatherSelection(const IndexSelection& selection, std::span<const Point> extraPoints);
     // The crossings of every pair of candidate lines within the tolerance.
     void intersectLines();
+    // Only the crossing of `intersectLines` that `best` would pick among
+    // them (the first of the best), so that `best` gives the same answer;
+    // pairs of lines both exactly along x, or both along y, are passed over
+    // without arithmetic, as they never cross.
+    void intersectLinesBest();
     // The crossings of the line with the grid lines of `spacing` across
     // `axis` (0 x, 1 y) near the point; no distance limit.
     void intersectGrid(const CandidateLine& line, std::optional<double> spacing, unsigned axis);
@@ -137,6 +142,8 @@ class AlignedAnchors {
 public:
     AlignedAnchors(SnappingResult& result, double epsilon);
     void operator()(const SnappingItem& item) const;
+    // One anchor of an item with the item's bounds.
+    void offer(const Point& anchor, const std::vector<ClipPlane>& bounds) const;
 
 private:
     struct Line {

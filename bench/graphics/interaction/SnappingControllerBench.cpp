@@ -6,8 +6,9 @@
 // point of the lowest priority, and a Boost.Geometry R-tree of every anchor
 // and path point asked for the nearest one (a point search only, built once
 // outside the timing). Last, `snapAt` with the nine anchors of a 40 x 30
-// selection frame as moving points. Each figure is the time of one query,
-// over 64 fixed query points in turn.
+// selection frame as moving points, and the making of the sorted arrays
+// the queries read (once per index change, outside the query timing). Each
+// figure is the time of one query, over 64 fixed query points in turn.
 //
 // Argument: the layer count.
 
@@ -134,8 +135,13 @@ void finish(benchmark::State& state, std::size_t snapped) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// The sorted arrays a query reads are made by the first query after the
+// index changes: made here, outside the timing of the queries.
+void warm(Index& index) { static_cast<void>(index.snapping.query(index.queries.front(), {}, {}, {})); }
+
 void BM_SnapAt(benchmark::State& state) {
     Index& index = indexFor(state);
+    warm(index);
     std::size_t k = 0, snapped = 0;
     for (auto _ : state) {
         const Point& q = index.queries[k++ % index.queries.size()];
@@ -232,6 +238,7 @@ void BM_RTreeNearest(benchmark::State& state) {
 // edge midpoints and centre as moving points.
 void BM_SnapAtSelectionFrame(benchmark::State& state) {
     Index& index = indexFor(state);
+    warm(index);
     std::size_t k = 0, snapped = 0;
     for (auto _ : state) {
         const Point& q = index.queries[k++ % index.queries.size()];
@@ -246,6 +253,20 @@ void BM_SnapAtSelectionFrame(benchmark::State& state) {
     finish(state, snapped);
 }
 
+// Making the sorted arrays of the whole index once, as the first query
+// after a change does.
+void BM_SnappingLookupBuild(benchmark::State& state) {
+    Index& index = indexFor(state);
+    const Snapping& s = index.snapping;
+    const Graphics::Snapping::Detail::LookupSources sources{&s.guideItems, &s.boxItems, &s.alignedBoxItems,
+                                                            &s.pathPoints, &s.vertexAxisItems};
+    for (auto _ : state) {
+        const Graphics::Snapping::Detail::SnappingLookup lookup(sources, 0);
+        benchmark::DoNotOptimize(lookup.entries().data());
+    }
+    finish(state, 0);
+}
+
 // Every figure of one index before the next index is made.
 const bool registered = [] {
     const std::pair<const char*, void (*)(benchmark::State&)> figures[] = {
@@ -253,6 +274,7 @@ const bool registered = [] {
         {"BM_BruteForceScan", BM_BruteForceScan},
         {"BM_RTreeNearest", BM_RTreeNearest},
         {"BM_SnapAtSelectionFrame", BM_SnapAtSelectionFrame},
+        {"BM_SnappingLookupBuild", BM_SnappingLookupBuild},
     };
     for (const std::int64_t count : {10'000, 100'000}) {
         for (const auto& [name, figure] : figures) {
