@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -488,6 +490,223 @@ TEST_F(SnappingQueries, SnapsMeasureTheirSpeedFromThePreviousQueryPoint) {
     EXPECT_EQ(snapping.snapAt(Vector3{{2.0, 15001.0, 7.0}}, IndexPathList{}), (Vector3{{0.0, 15001.0, 7.0}}));
     ASSERT_TRUE(snapping.indicatorResult);
     EXPECT_EQ(snapping.indicatorResult->point, (Point{{0.0, 15001.0}}));
+}
+
+// ---- The sorted arrays against the whole walk ------------------------------------
+
+// A fixed linear congruential sequence, the same on every platform.
+struct Sequence {
+    std::uint64_t state = 0x5eed;
+    double next() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) * 0x1p-53;
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() * static_cast<double>(n)) % n; }
+    // A coordinate on a half-unit lattice, so that many lines and anchors coincide.
+    double lattice(double extent) { return std::floor(next() * extent * 2.0) / 2.0; }
+};
+
+// Queries the same snapping controller by the whole walk and through the
+// sorted arrays, and expects the same result and indicator.
+void expectSameAsScan(Snapping& snapping, const Point& q, std::span<const Point> moving, const IndexPathList& excluded,
+                      std::span<const Point> extra, const std::string& what) {
+    snapping.scanWholeIndex = true;
+    const SnappingResult full = snapping.query(q, moving, excluded, extra);
+    const bool fullIndicator = snapping.indicatorResult.has_value();
+    snapping.scanWholeIndex = false;
+    const SnappingResult fast = snapping.query(q, moving, excluded, extra);
+    EXPECT_EQ(fast.point, full.point) << what;
+    EXPECT_EQ(fast.target, full.target) << what;
+    EXPECT_EQ(fast.priority, full.priority) << what;
+    EXPECT_EQ(fast.anchors, full.anchors) << what;
+    ASSERT_EQ(fast.lines.size(), full.lines.size()) << what;
+    for (std::size_t i = 0; i < full.lines.size(); ++i) {
+        EXPECT_EQ(fast.lines[i].point, full.lines[i].point) << what << " line " << i;
+        EXPECT_EQ(fast.lines[i].direction, full.lines[i].direction) << what << " line " << i;
+    }
+    EXPECT_EQ(snapping.indicatorResult.has_value(), fullIndicator) << what;
+}
+
+// A random index of boxes (some turned, some repeated under other keys, some
+// in groups), line guides along x, along y and turned, guide grids, clipped
+// guides, path points and vertex axes, on a lattice that makes ties common.
+void fillRandomIndex(Snapping& snapping, Sequence& random) {
+    snapping.updateCanvas({{200.0, 150.0}});
+    const auto addBox = [&](SnappingItems& items, const IndexPath& key, const std::array<Point, 4>& corners) {
+        auto [edges, axes] = Graphics::Snapping::Detail::snappingBox(corners);
+        for (const auto* list : {&edges, &axes}) {
+            for (const SnappingItem& item : *list) {
+                items.emplace(key, item);
+            }
+        }
+    };
+    for (std::size_t i = 0; i < 120; ++i) {
+        // Every third layer lies in one of four groups.
+        const IndexPath key = i % 3 == 0 ? IndexPath{0, 200 + i % 4, i} : IndexPath{0, i};
+        const Point o{{random.lattice(200.0), random.lattice(150.0)}};
+        const double w = 2.0 + random.lattice(20.0), h = 2.0 + random.lattice(20.0);
+        const double angle = i % 7 == 0 ? 0.25 * static_cast<double>(1 + i % 3) : 0.0;
+        const Point u{{w * std::cos(angle), w * std::sin(angle)}};
+        const Point v{{-h * std::sin(angle), h * std::cos(angle)}};
+        const std::array<Point, 4> corners{o, o + u, o + u + v, o + v};
+        addBox(snapping.boxItems, key, corners);
+        if (i % 11 == 0) {
+            addBox(snapping.boxItems, IndexPath{0, 500 + i}, corners); // the same box again
+        }
+        if (angle != 0.0) {
+            Point lo = o, hi = o;
+            for (const Point& c : corners) {
+                lo = Foundation::Math::Vector::min(lo, c);
+                hi = Foundation::Math::Vector::max(hi, c);
+            }
+            addBox(snapping.alignedBoxItems, key, {lo, Point{{hi[0], lo[1]}}, hi, Point{{lo[0], hi[1]}}});
+        }
+        if (i % 4 == 1) {
+            for (int k = 0; k < 3; ++k) {
+                snapping.pathPoints.emplace(key, Point{{random.lattice(200.0), random.lattice(150.0)}});
+            }
+        }
+    }
+    for (std::size_t i = 0; i < 30; ++i) {
+        const IndexPath key{0, 300 + i};
+        const Point at{{random.lattice(200.0), random.lattice(150.0)}};
+        switch (i % 6) {
+        case 0:
+            snapping.guideItems.emplace(key, SnappingItem{.point = at, .direction = {{1.0, 0.0}}, .anchors = {at}});
+            break;
+        case 1:
+            snapping.guideItems.emplace(key, SnappingItem{.point = at, .direction = {{0.0, -2.0}}});
+            break;
+        case 2:
+            snapping.guideItems.emplace(key, SnappingItem{.point = at, .direction = {{3.0, 1.0}}, .anchors = {at}});
+            break;
+        case 3:
+            snapping.guideItems.emplace(key, SnappingItem{.point = at, .direction = {{1.0, 0.0}}, .period = 7.5});
+            break;
+        case 4:
+            // Clipped to the right of x = at.x.
+            snapping.guideItems.emplace(
+                key, SnappingItem{.point = at,
+                                  .direction = {{0.0, 1.0}},
+                                  .anchors = {at, at + Point{{0.0, 5.0}}},
+                                  .bounds = {Graphics::Snapping::ClipPlane{.point = at, .normal = {{1.0, 0.0}}}}});
+            break;
+        default:
+            snapping.guideItems.emplace(key, SnappingItem{.point = at, .direction = {}}); // degenerate
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Point v{{random.lattice(200.0), random.lattice(150.0)}};
+        snapping.vertexAxisItems.emplace(IndexPath{0, 400},
+                                         SnappingItem{.point = v, .direction = {{1.0, 0.0}}, .anchors = {v}});
+        snapping.vertexAxisItems.emplace(IndexPath{0, 400},
+                                         SnappingItem{.point = v, .direction = {{0.0, 1.0}}, .anchors = {v}});
+    }
+}
+
+TEST(SnappingLookupQueries, RandomIndexesAnswerAsTheWholeWalk) {
+    Sequence random;
+    Snapping snapping;
+    fillRandomIndex(snapping, random);
+    const std::vector<IndexPathList> exclusions{
+        {}, {{0, 200}}, {{0, 201}, {0, 5}}, {{0}}, {{0, 300}, {0, 302}, {0, 400}}, {{0, 200, 0}, {0, 200}}};
+    std::size_t snapped = 0;
+    for (std::size_t k = 0; k < 600; ++k) {
+        const Point q{{random.next() * 200.0, random.next() * 150.0}};
+        // Some queries land exactly on the lattice, where ties are common.
+        const Point p = k % 5 == 0 ? Point{{std::round(q[0]), std::round(q[1])}} : q;
+        snapping.tolerance = k % 3 == 0 ? 1.5 : 4.0;
+        snapping.snapToGuides = k % 13 != 0;
+        snapping.snapToBoundingBoxes = k % 17 != 0;
+        snapping.snapToPathPoints = k % 19 != 0;
+        snapping.snapToCanvasEdges = k % 23 != 0;
+        if (k % 29 == 0) {
+            snapping.pixelSnappingWidth = 2.0;
+            snapping.pixelSnappingHeight = 0.5;
+        } else {
+            snapping.pixelSnappingWidth.reset();
+            snapping.pixelSnappingHeight.reset();
+        }
+        const IndexPathList& excluded = exclusions[k % exclusions.size()];
+        const std::array<Point, 3> moving{p, p + Point{{12.5, 0.0}}, p + Point{{0.0, 7.0}}};
+        const std::array<Point, 1> extra{Point{{std::round(p[0]), std::round(p[1])}}};
+        const std::span<const Point> movingPoints = k % 4 == 0 ? std::span<const Point>(moving) : std::span<const Point>{};
+        const std::span<const Point> extraPoints = k % 6 == 0 ? std::span<const Point>(extra) : std::span<const Point>{};
+        expectSameAsScan(snapping, p, movingPoints, excluded, extraPoints, "query " + std::to_string(k));
+        snapping.scanWholeIndex = true;
+        snapped += snapping.query(p, movingPoints, excluded, extraPoints).priority != SnappingPriority::None ? 1 : 0;
+    }
+    // The table is worth its name: most queries snap to something.
+    EXPECT_GT(snapped, 300u);
+}
+
+TEST(SnappingLookupQueries, EntriesAddedOrRemovedByHandAreSeen) {
+    Snapping snapping;
+    snapping.guideItems.emplace(IndexPath{0, 0}, SnappingItem{.point = {{0.0, 10.0}}, .direction = {{1.0, 0.0}}});
+    EXPECT_EQ(snapping.query({{5.0, 11.0}}, {}, {}, {}).point, (Point{{5.0, 10.0}}));
+    snapping.guideItems.emplace(IndexPath{0, 1}, SnappingItem{.point = {{6.0, 0.0}}, .direction = {{0.0, 1.0}}});
+    EXPECT_EQ(snapping.query({{5.0, 11.0}}, {}, {}, {}).point, (Point{{6.0, 10.0}}));
+    snapping.guideItems.erase(snapping.guideItems.begin());
+    EXPECT_EQ(snapping.query({{5.0, 11.0}}, {}, {}, {}).point, (Point{{6.0, 11.0}}));
+}
+
+TEST_F(SnappingControllerTest, PagesMovedHiddenAndTrimmedAnswerAsTheWholeWalk) {
+    // A page of 40 rectangles and paths, a few in a group, placed at random.
+    std::vector<Data::PageLayer> layers;
+    for (std::size_t i = 0; i < 36; ++i) {
+        layers.push_back(i % 5 == 2 ? pathLayer("P" + std::to_string(i)) : makeLayer("R" + std::to_string(i)));
+    }
+    layers.push_back(makeLayer<Data::PageLineGuide>("L"));
+    layers.push_back(makeLayer<Data::PageGroup>("G", {makeLayer("S"), pathLayer("T"), makeLayer("U")}));
+    controller->document = makeDocument({std::move(layers)});
+    controller->document.size = {{300.0, 200.0}};
+    Sequence random;
+    const auto placeAll = [&] {
+        controller->rebuildNodes();
+        auto& page = controller->pageTree.roots.front();
+        for (std::size_t i = 0; i < page.children.size(); ++i) {
+            page.children[i].modelMatrix =
+                placed(random.lattice(300.0), random.lattice(200.0), 4.0 + random.lattice(30.0),
+                       4.0 + random.lattice(30.0), i % 6 == 0 ? 0.4 : 0.0);
+            for (FakeNode& child : page.children[i].children) {
+                child.modelMatrix = placed(random.lattice(300.0), random.lattice(200.0), 10.0, 10.0);
+            }
+        }
+    };
+    placeAll();
+    snapping->updateCanvas(controller->document.size);
+    snapping->updateNodes();
+    const auto compareAll = [&](const std::string& stage) {
+        for (std::size_t k = 0; k < 150; ++k) {
+            const Point q{{random.next() * 300.0, random.next() * 200.0}};
+            const IndexPathList excluded = k % 3 == 0 ? IndexPathList{{0, 37}} : IndexPathList{};
+            expectSameAsScan(*snapping, q, {}, excluded, {}, stage + " query " + std::to_string(k));
+        }
+    };
+    compareAll("placed");
+
+    // Moving: new matrices, each announced as a modification.
+    auto& page = controller->pageTree.roots.front();
+    for (std::size_t i : {1u, 4u, 9u, 37u}) {
+        page.children[i].modelMatrix = placed(random.lattice(300.0), random.lattice(200.0), 12.0, 9.0);
+        bus->pageLayerChanged(Foundation::Hash::Key{}, IndexPath{0, i}, ChangeAction::Modify);
+    }
+    compareAll("moved");
+
+    // Hiding: two layers and the group.
+    for (std::size_t i : {2u, 6u, 37u}) {
+        page.children[i].compositing.visible = false;
+        bus->pageLayerChanged(Foundation::Hash::Key{}, IndexPath{0, i}, ChangeAction::Modify);
+    }
+    compareAll("hidden");
+
+    // Deleting: the index is rebuilt by the next query.
+    controller->deletePageLayerAt({0, 3});
+    controller->deletePageLayerAt({0, 10});
+    placeAll();
+    ASSERT_TRUE(snapping->dirty);
+    compareAll("deleted");
 }
 
 } // namespace

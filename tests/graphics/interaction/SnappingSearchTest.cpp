@@ -340,4 +340,47 @@ TEST(SnappingSearch, ClipEpsilonGrowsWithThePosition) {
     EXPECT_EQ(clipEpsilon(Point{{2.0, 1.0}}, 8.0), 8.0 * 1e-9);
 }
 
+TEST(SnappingSearch, OnlyTheFirstOfTheBestCrossingIsKept) {
+    // Two horizontal lines at y = 0 (a guide after a box edge), two vertical
+    // ones at x = 1 and x = -1, a turned line through (0, 1.5): of the
+    // crossings the guide's with x = 1 and with x = -1 tie at distance 1 with
+    // priority Guide; the first of them in pair order, (1, 0), is kept.
+    const SnappingItem item{};
+    Search search{.point = {{0.0, 0.0}}, .tolerance = 2.0};
+    const auto line = [&](Point p, Point d, SnappingPriority priority) {
+        search.candidateLines.push_back(CandidateLine{p, d, priority, &item});
+    };
+    line({{-5.0, 0.0}}, {{1.0, 0.0}}, SnappingPriority::BoundingBox);
+    line({{7.0, 0.0}}, {{-2.0, 0.0}}, SnappingPriority::Guide);
+    line({{1.0, 3.0}}, {{0.0, 1.0}}, SnappingPriority::BoundingBox);
+    line({{-1.0, -4.0}}, {{0.0, 0.5}}, SnappingPriority::BoundingBox);
+    line({{0.0, 1.5}}, {{1.0, 1.0}}, SnappingPriority::BoundingBox);
+    Search all = search;
+    all.intersectLines();
+    search.intersectLinesBest();
+    ASSERT_EQ(search.candidates.size(), 1u);
+    EXPECT_EQ(search.candidates.front().point, (Point{{1.0, 0.0}}));
+    EXPECT_EQ(search.candidates.front().priority, SnappingPriority::Guide);
+    EXPECT_EQ(search.candidates.front().distance, 1.0);
+    ASSERT_TRUE(all.best());
+    EXPECT_EQ(all.best()->point, search.candidates.front().point);
+
+    // Parallel lines alone give nothing.
+    Search parallel{.point = {{0.0, 0.0}}, .tolerance = 2.0};
+    parallel.candidateLines = {CandidateLine{{{0.0, 0.0}}, {{1.0, 0.0}}, SnappingPriority::Guide, &item},
+                               CandidateLine{{{0.0, 1.0}}, {{3.0, 0.0}}, SnappingPriority::Guide, &item}};
+    parallel.intersectLinesBest();
+    EXPECT_TRUE(parallel.candidates.empty());
+}
+
+TEST(SnappingSearch, AlignedAnchorsOfferOneAnchorAtATime) {
+    SnappingResult result{.lines = {{.point = {{0.0, 5.0}}, .direction = {{1.0, 0.0}}}}, .anchors = {{{3.0, 5.0}}}};
+    const AlignedAnchors aligned(result, 1e-9);
+    aligned.offer({{8.0, 5.0}}, {});
+    aligned.offer({{8.0, 6.0}}, {});                                                  // off the line
+    aligned.offer({{3.0, 5.0}}, {});                                                  // known
+    aligned.offer({{-2.0, 5.0}}, {ClipPlane{.point = {{0.0, 0.0}}, .normal = {{1.0, 0.0}}}}); // outside its bounds
+    EXPECT_EQ(result.anchors, (std::vector<Point>{{{3.0, 5.0}}, {{8.0, 5.0}}}));
+}
+
 } // namespace
