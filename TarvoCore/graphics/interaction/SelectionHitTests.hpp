@@ -9,6 +9,7 @@
 //   bool picked = Detail::isNearGuideLine(guide, point, 9.0);          // the infinite line
 //   bool touched = Detail::isTouchingPageNode(node, parent, box);      // parent may be null
 //   IndexPathList under = Detail::findInterceptingPageLayers(controller, point, 9.0, 3.0);
+//   IndexPathList touched = Detail::findTouchedPageLayers(controller, box);   // the marquee
 //
 // Boxes are axis-aligned, in canvas coordinates; a node's oriented box is
 // its unit square under the model matrix (the raster matrix for groups and
@@ -22,12 +23,16 @@
 // empty ring lists and empty children give false.
 
 #include "TarvoCore/foundation/IndexPath.hpp"
+#include "TarvoCore/graphics/interaction/PageLayerIndex.hpp"
 #include "TarvoCore/graphics/interaction/PageNodeHitTests.hpp"
 #include "TarvoCore/math/AlignedBox.hpp"
 #include "TarvoCore/math/OrientedBox.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace TarvoCore::Graphics::Interaction::Support::Detail {
 
@@ -240,32 +245,135 @@ template <typename Backend>
     return !node.isLight();
 }
 
-// Every page layer under the point on the shown pages, at every depth,
-// groups included, sorted and without repeats: eligible nodes only, empty
-// groups skipped, line guides by their line and the guide tolerance, every
-// other layer by `isInsidePageNode`.
-template <typename Controller>
-[[nodiscard]] Foundation::Locator::IndexPathList findInterceptingPageLayers(const Controller& controller,
-                                                                           const HitPoint& point,
-                                                                           double guideTolerance, double tolerance) {
+// ---- Searches over the shown pages -------------------------------------------------
+
+// Whether a search descends into the node and tests it: shown, not a locked
+// page layer, not an empty group.
+template <typename Backend>
+[[nodiscard]] bool isSearchedNode(const Document::Nodes::Node<Backend>& node) {
+    const Data::PageLayer* layer = node.template layer<Data::PageLayer>();
+    return isShownNode(node) && (layer == nullptr || !layer->locked) && !(node.isGroup() && node.children.empty());
+}
+
+// One step of the point search: searched nodes are descended into; page
+// layers among them are found on their line (line guides, with the guide
+// tolerance) or by `isInsidePageNode`.
+template <typename Backend>
+[[nodiscard]] bool isInterceptedLayer(const Document::Nodes::Node<Backend>* parent,
+                                      const Document::Nodes::Node<Backend>& node, const HitPoint& point,
+                                      double guideTolerance, double tolerance) {
+    if (node.template layer<Data::PageLayer>() == nullptr) {
+        return false;
+    }
+    return contentOf<Data::PageLineGuide>(node) != nullptr ? isNearGuideLine(node, point, guideTolerance)
+                                                           : isInsidePageNode(node, parent, point, tolerance);
+}
+
+// The walk over every node of the shown pages that a search's indexed form
+// must answer like: the nodes for which `found(parent, node)` holds, below
+// searched nodes only, sorted and without repeats.
+template <typename Controller, typename Found>
+[[nodiscard]] Foundation::Locator::IndexPathList walkShownPages(const Controller& controller, Found&& found) {
     using FindResult = typename Controller::FindResult;
     using Node = typename Controller::Node;
     return controller.findPageChildNodesAt(
         controller.shownPagePaths, [&](const Node* parent, const Node& node) -> FindResult {
-            // Eligibility with the layer looked up once.
-            const Data::PageLayer* layer = node.template layer<Data::PageLayer>();
-            if (!isShownNode(node) || (layer != nullptr && layer->locked) ||
-                (node.isGroup() && node.children.empty())) {
+            if (!isSearchedNode(node)) {
                 return FindResult{.found = false, .stop = false, .descend = false, .next = true};
             }
-            if (layer == nullptr) {
-                return FindResult{.found = false, .stop = false, .descend = true, .next = true};
-            }
-            const bool found = contentOf<Data::PageLineGuide>(node) != nullptr
-                                   ? isNearGuideLine(node, point, guideTolerance)
-                                   : isInsidePageNode(node, parent, point, tolerance);
-            return FindResult{.found = found, .stop = false, .descend = true, .next = true};
+            return FindResult{.found = found(parent, node), .stop = false, .descend = true, .next = true};
         });
+}
+
+// The same answer through the page layer index: its candidates that a walk
+// from the shown paths would reach, tested by `found`.
+template <typename Controller, typename Found>
+[[nodiscard]] Foundation::Locator::IndexPathList findIndexedLayers(const Controller& controller,
+                                                                  const std::vector<std::uint32_t>& candidates,
+                                                                  Found&& found) {
+    using Node = typename Controller::Node;
+    const auto& index = pageLayerIndexOf(controller);
+    std::vector<Foundation::Locator::IndexPath> shown;
+    for (const Foundation::Locator::IndexPath& path : controller.shownPagePaths) {
+        if (!path.empty()) {
+            shown.push_back(path);
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    Foundation::Locator::IndexPathList result;
+    for (const std::uint32_t id : candidates) {
+        const auto& entry = index.entries()[id];
+        if (isVisited(controller.pageTree.roots, std::span<const Foundation::Locator::IndexPath>(shown), entry.path,
+                      [](const Node& node) { return isSearchedNode(node); }) &&
+            isSearchedNode(*entry.node) && found(entry.parent, *entry.node)) {
+            result.push_back(entry.path);
+        }
+    }
+    return result.sort().unique();
+}
+
+// Every page layer under the point on the shown pages, at every depth,
+// groups included, sorted and without repeats: eligible nodes only, empty
+// groups skipped, line guides by their line and the guide tolerance, every
+// other layer by `isInsidePageNode`. Through the page layer index; a point
+// or tolerance that is not finite takes the walk over every node.
+template <typename Controller>
+[[nodiscard]] Foundation::Locator::IndexPathList findInterceptingPageLayers(const Controller& controller,
+                                                                           const HitPoint& point,
+                                                                           double guideTolerance, double tolerance) {
+    using Node = typename Controller::Node;
+    const auto found = [&](const Node* parent, const Node& node) {
+        return isInterceptedLayer(parent, node, point, guideTolerance, tolerance);
+    };
+    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(tolerance)) {
+        return walkShownPages(controller, found);
+    }
+    std::vector<std::uint32_t> candidates;
+    pageLayerIndexOf(controller).candidatesAt(point, tolerance, candidates);
+    return findIndexedLayers(controller, candidates, found);
+}
+
+// The same by the walk over every node of the shown pages.
+template <typename Controller>
+[[nodiscard]] Foundation::Locator::IndexPathList findInterceptingPageLayersByWalk(const Controller& controller,
+                                                                                 const HitPoint& point,
+                                                                                 double guideTolerance,
+                                                                                 double tolerance) {
+    using Node = typename Controller::Node;
+    return walkShownPages(controller, [&](const Node* parent, const Node& node) {
+        return isInterceptedLayer(parent, node, point, guideTolerance, tolerance);
+    });
+}
+
+// Every page layer of the shown pages the box touches, at every depth,
+// sorted and without repeats: below eligible nodes only, every layer by
+// `isTouchingPageNode`. Through the page layer index; a box that is not
+// finite, or whose minimum lies above its maximum, takes the walk.
+template <typename Controller>
+[[nodiscard]] Foundation::Locator::IndexPathList findTouchedPageLayers(const Controller& controller,
+                                                                      const HitBox& box) {
+    using Node = typename Controller::Node;
+    const auto found = [&](const Node* parent, const Node& node) {
+        return node.template layer<Data::PageLayer>() != nullptr && isTouchingPageNode(node, parent, box);
+    };
+    const bool ordinary = std::isfinite(box.min[0]) && std::isfinite(box.min[1]) && std::isfinite(box.max[0]) &&
+                          std::isfinite(box.max[1]) && box.min[0] <= box.max[0] && box.min[1] <= box.max[1];
+    if (!ordinary) {
+        return walkShownPages(controller, found);
+    }
+    std::vector<std::uint32_t> candidates;
+    pageLayerIndexOf(controller).candidatesIn(box, candidates);
+    return findIndexedLayers(controller, candidates, found);
+}
+
+// The same by the walk over every node of the shown pages.
+template <typename Controller>
+[[nodiscard]] Foundation::Locator::IndexPathList findTouchedPageLayersByWalk(const Controller& controller,
+                                                                            const HitBox& box) {
+    using Node = typename Controller::Node;
+    return walkShownPages(controller, [&](const Node* parent, const Node& node) {
+        return node.template layer<Data::PageLayer>() != nullptr && isTouchingPageNode(node, parent, box);
+    });
 }
 
 } // namespace TarvoCore::Graphics::Interaction::Support::Detail

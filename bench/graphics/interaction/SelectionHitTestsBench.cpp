@@ -1,10 +1,12 @@
 // The page layers under a point and the layers a 10% box touches, on pages
 // of 10,000 and 100,000 rectangles (flat, and in 100 groups), through the
-// selection's search (`findInterceptingPageLayers`, and a node search with
-// `isTouchingPageNode`), beside a brute-force loop of the same test over
-// every layer, and beside a Boost.Geometry R-tree of the layers' raster
-// boxes queried first and its candidates then tested. Each figure is the
-// time of one query; the R-tree is built once, outside the timing.
+// selection's searches (`findInterceptingPageLayers`, `findTouchedPageLayers`,
+// both through the page layer index), beside a brute-force loop of the same
+// test over every layer, and beside a Boost.Geometry R-tree of the layers'
+// raster boxes queried first and its candidates then tested; also the walk
+// over every node the indexed searches answer like, and the making of the
+// index. Each figure is the time of one query; the R-tree and the index are
+// made once, outside the timing.
 //
 // Arguments: the layer count, then 0 for a flat page or 1 for 100 groups.
 
@@ -138,8 +140,15 @@ void finish(benchmark::State& state, std::size_t found) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
+// The page layer index is made by the first search after the tree changes:
+// made here, outside the timing.
+void warm(const Page& page) {
+    static_cast<void>(Detail::findInterceptingPageLayers(page.controller, page.point(), guideTolerance, tolerance));
+}
+
 void BM_PointSearch(benchmark::State& state) {
     Page& page = pageFor(state);
+    warm(page);
     std::size_t found = 0;
     for (auto _ : state) {
         found = Detail::findInterceptingPageLayers(page.controller, page.point(), guideTolerance, tolerance).size();
@@ -179,26 +188,34 @@ void BM_PointRTree(benchmark::State& state) {
     finish(state, found);
 }
 
-// The layers the box touches, through the node search: eligible nodes only,
-// the page descended into, every layer tested and descended into.
-[[nodiscard]] IndexPathList touchedLayers(const Controller& controller, const Detail::HitBox& box) {
-    return controller.findPageChildNodesAt(
-        controller.shownPagePaths, [&](const Node* parent, const Node& node) -> Controller::FindResult {
-            if (!Detail::isEligibleNode(node)) {
-                return {.found = false, .stop = false, .descend = false, .next = true};
-            }
-            if (node.layer<Data::PageLayer>() == nullptr) {
-                return {.found = false, .stop = false, .descend = true, .next = true};
-            }
-            return {.found = Detail::isTouchingPageNode(node, parent, box), .stop = false, .descend = true, .next = true};
-        });
+// Making the page layer index the searches read, as the first search after
+// a change of the tree does.
+void BM_IndexBuild(benchmark::State& state) {
+    Page& page = pageFor(state);
+    for (auto _ : state) {
+        const Detail::PageLayerIndex<Node> index(page.controller.pageTree.roots);
+        benchmark::DoNotOptimize(index.entries().data());
+    }
+    finish(state, 0);
+}
+
+// The walk over every node that the indexed searches answer like.
+void BM_PointWalk(benchmark::State& state) {
+    Page& page = pageFor(state);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = Detail::findInterceptingPageLayersByWalk(page.controller, page.point(), guideTolerance, tolerance).size();
+        benchmark::DoNotOptimize(found);
+    }
+    finish(state, found);
 }
 
 void BM_BoxSearch(benchmark::State& state) {
     Page& page = pageFor(state);
+    warm(page);
     std::size_t found = 0;
     for (auto _ : state) {
-        found = touchedLayers(page.controller, page.box()).size();
+        found = Detail::findTouchedPageLayers(page.controller, page.box()).size();
         benchmark::DoNotOptimize(found);
     }
     finish(state, found);
@@ -243,6 +260,7 @@ const bool registered = [] {
         {"BM_PointSearch", BM_PointSearch}, {"BM_PointBruteForce", BM_PointBruteForce},
         {"BM_PointRTree", BM_PointRTree},   {"BM_BoxSearch", BM_BoxSearch},
         {"BM_BoxBruteForce", BM_BoxBruteForce}, {"BM_BoxRTree", BM_BoxRTree},
+        {"BM_PointWalk", BM_PointWalk},     {"BM_IndexBuild", BM_IndexBuild},
     };
     for (const auto& [count, grouped] : pages) {
         for (const auto& [name, figure] : figures) {

@@ -1,12 +1,14 @@
 // A document controller over the software device whose page nodes the hit
 // tests read, with helpers that place a node's unit square and raster box
 // exactly, set the evaluated angles of a shape, and give a node an
-// attachment with a chosen hit shape.
+// attachment with a chosen hit shape (both announced as node geometry
+// changes, as such writes by hand must be).
 #pragma once
 
 #include "graphics/document/controller/ControllerTestSupport.hpp"
 
 #include "TarvoCore/graphics/document/nodes/Attachment.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 #include "TarvoCore/graphics/renderer/MaterialHitShape.hpp"
 
 #include <gtest/gtest.h>
@@ -89,11 +91,13 @@ protected:
         Node& placed = node(path);
         placed.modelMatrix = frame(x, y, w, h);
         placed.rasterMatrix = frame(x, y, w, h);
+        Nodes::noteNodeGeometryChange();
         return placed;
     }
 
     void attach(const IndexPath& path, HitShape shape) {
         node(path).attachment = std::make_unique<HitShapeAttachment>(std::move(shape));
+        Nodes::noteNodeGeometryChange();
     }
 
     // The evaluated state of the node's shape kind.

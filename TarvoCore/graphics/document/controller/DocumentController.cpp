@@ -6,6 +6,7 @@
 #include "TarvoCore/graphics/document/controller/AttachmentAllocator.hpp"
 #include "TarvoCore/graphics/document/controller/ConstantOverrides.hpp"
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -777,6 +778,7 @@ void DocumentController<Backend>::reallocateAttachmentsAlongPathsAt(const IndexP
         pageTree.recordChange(sequence);
         Node& node = *sequence.back();
         node.attachment = pageTree.attachmentAllocator ? pageTree.attachmentAllocator(node, {.shown = shown}) : nullptr;
+        Nodes::noteNodeGeometryChange();
         if (shown) {
             kept.push_back(path);
         }

@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/document/controller/ModelMatrix.hpp"
 
 #include "TarvoCore/geometry/outline/LayerConversion.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,7 @@ bool setModelMatrix(Solver::SolverController& solvers, const Nodes::Node<Backend
     }
     node.modelMatrix = relative ? local * parent->modelMatrix : local;
     node.rasterMatrix = rasterBox(node.modelMatrix);
+    Nodes::noteNodeGeometryChange();
     Action::setLayerTransform(layer->transform, solvers.expressionSolver, local);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
 
 #include "TarvoCore/graphics/document/nodes/ContentFrame.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -81,6 +82,7 @@ struct AttachmentMaterial<Backend>::Impl {
     }
 
     void rebuildHitShape(std::vector<Shader::MaterialLayer> const& layers) {
+        Nodes::noteNodeGeometryChange();
         bool whole = false;
         hitShape.discs.clear();
         for (Shader::MaterialLayer const& record : layers) {

@@ -4,6 +4,7 @@
 
 #include "TarvoCore/graphics/document/nodes/BufferTexture.hpp"
 #include "TarvoCore/graphics/document/nodes/LayerTransformValues.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ template <typename Backend>
 template <typename Element>
 void Node<Backend>::construct(Context& context, Controller& controller, Allocator const& allocator, Element& element,
                               bool shown, Matrix const& parent) {
+    noteNodeGeometryChange();
     content = makeNodeContent<Backend>(element);
     initialiseFlags();
     this->set(NodeFlag::shown, shown);
@@ -72,6 +74,7 @@ Node<Backend>::Node(Context& context, Controller& controller, Allocator const& a
 
 template <typename Backend>
 void Node<Backend>::release() noexcept {
+    noteNodeGeometryChange();
     while (!children.empty()) {
         children.pop_back();
     }
@@ -91,6 +94,7 @@ Node<Backend>::Node(Node&& other) noexcept
     : NodeData<Backend>(std::move(static_cast<NodeData<Backend>&>(other))), content(std::move(other.content)),
       children(std::move(other.children)) {
     other.children.clear();
+    noteNodeGeometryChange();
 }
 
 template <typename Backend>
@@ -122,6 +126,7 @@ void Node<Backend>::initialiseFlags() noexcept {
 
 template <typename Backend>
 void Node<Backend>::initialiseModelMatrix(Controller& controller, Matrix const& parent) {
+    noteNodeGeometryChange();
     this->modelMatrix = parent;
     Data::LayerTransform const* transform = nullptr;
     if (auto const* materialLayer = layer<Data::MaterialLayer>()) {
@@ -139,6 +144,7 @@ void Node<Backend>::initialiseModelMatrix(Controller& controller, Matrix const& 
 
 template <typename Backend>
 void Node<Backend>::initialiseRasterMatrix() {
+    noteNodeGeometryChange();
     bool united = false;
     Math::double3 lower{};
     Math::double3 upper{};
@@ -314,6 +320,7 @@ bool Node<Backend>::canRebind(Data::PageLayer const& element, bool shown) const 
 template <typename Backend>
 void Node<Backend>::rebindSubtree(Context& context, Controller& controller, Allocator const& allocator,
                                   Data::PageLayer& element, bool shown, Matrix const& parent) {
+    noteNodeGeometryChange();
     rebindContent(element);
     this->flags = 0;
     initialiseFlags();

@@ -1,6 +1,7 @@
 // The per-kind operations over a node's content: evaluating the shape kinds'
 // state, cleaning it up, rebinding to new elements, key and name.
 #include "TarvoCore/graphics/document/nodes/Node.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 
 #include "TarvoCore/graphics/document/nodes/PathGeometryHash.hpp"
 #include "TarvoCore/graphics/document/nodes/TextContent.hpp"
@@ -180,11 +181,13 @@ void rebindPointers(NodeContentVariant<Backend>& content, Element& element) {
 
 template <typename Backend>
 void Node<Backend>::rebindContent(Data::PageLayer& element) {
+    noteNodeGeometryChange();
     rebindPointers<Backend>(content, element);
 }
 
 template <typename Backend>
 void Node<Backend>::rebindContent(Data::Page& element) {
+    noteNodeGeometryChange();
     rebindPointers<Backend>(content, element);
 }
 

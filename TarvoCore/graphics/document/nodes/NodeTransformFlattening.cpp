@@ -5,6 +5,7 @@
 #include "TarvoCore/graphics/document/nodes/Node.hpp"
 
 #include "TarvoCore/graphics/document/nodes/LayerTransformValues.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 #include "TarvoCore/math/Scalar.hpp"
 
 #include <array>
@@ -137,6 +138,7 @@ typename Node<Backend>::Matrix Node<Backend>::flattenTransform(Controller& contr
     if (!children.empty()) {
         *transform = Data::LayerTransform{};
         this->modelMatrix = reference;
+        noteNodeGeometryChange();
         return result;
     }
     Matrix const local = result * Math::Matrix::affineInverse(reference);
@@ -147,6 +149,7 @@ typename Node<Backend>::Matrix Node<Backend>::flattenTransform(Controller& contr
     flattened.rotate.angle = Scalar::degrees(flattened.rotate.angle);
     writeParts(*transform, snappedComponents(old), snappedComponents(flattened));
     this->modelMatrix = result;
+    noteNodeGeometryChange();
     return result;
 }
 
