@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 using namespace HitTest;
@@ -265,6 +272,191 @@ TEST_F(SelectionHitTests, TheLayersUnderAPointAtEveryDepth) {
     // Nothing on a page that is not shown.
     controller.shownPagePaths.clear();
     EXPECT_EQ(Detail::findInterceptingPageLayers(controller, {7.0, 10.0}, 9.0, 3.0), IndexPathList{});
+}
+
+// ---- The indexed searches against the walk over every node ----------------------
+
+// A fixed linear congruential sequence, the same on every platform.
+struct Sequence {
+    std::uint64_t state = 0x5eed;
+    double next() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) * 0x1p-53;
+    }
+    // On a half-unit lattice, so that points fall on edges and corners.
+    double lattice(double extent) { return std::floor(next() * extent * 2.0) / 2.0; }
+};
+
+// A layer placed by its transform: scaled, turned by `angle` degrees about
+// its centre, moved to (x, y).
+[[nodiscard]] Data::PageLayer placedLayer(Data::PageLayerContentVariant content, double x, double y, double w, double h,
+                                          double angle = 0.0, std::vector<Data::PageLayer> children = {}) {
+    Data::PageLayer made = layer(std::move(content), std::move(children));
+    made.transform.scale.x = Data::makeExpression(w);
+    made.transform.scale.y = Data::makeExpression(h);
+    made.transform.centerRotate.angle = Data::makeExpression(angle);
+    made.transform.translate.x = Data::makeExpression(x);
+    made.transform.translate.y = Data::makeExpression(y);
+    return made;
+}
+
+[[nodiscard]] Data::PagePathShape pathOf(std::string_view text) {
+    Data::PagePathShape shape;
+    shape.path.unserialise(text);
+    return shape;
+}
+
+class IndexedSearches : public HitFixture {
+protected:
+    // 60 layers on a 200 × 200 page: rectangles, stars, paths (bulging past
+    // their unit square, open, mirrored, turned), groups and vector groups
+    // with children, line guides, lights, hidden and locked layers.
+    void SetUp() override {
+        std::vector<Data::PageLayer> layers;
+        for (int i = 0; i < 60; ++i) {
+            const double x = random.lattice(200.0), y = random.lattice(200.0);
+            const double w = 2.0 + random.lattice(30.0), h = 2.0 + random.lattice(30.0);
+            const double angle = i % 7 == 3 ? 30.0 : 0.0;
+            switch (i % 10) {
+            case 0:
+                layers.push_back(placedLayer(pathOf("M 0 0 C -0.5 2 1.5 2 1 0 Z"), x, y, w, h, angle));
+                break;
+            case 1:
+                layers.push_back(placedLayer(pathOf("M 0 0 L 1 0 L 0.5 1"), x, y, -w, h));
+                break;
+            case 2:
+                layers.push_back(placedLayer(Data::PageStarShape{}, x, y, w, h, angle));
+                break;
+            case 3:
+                layers.push_back(placedLayer(Data::PageGroup{}, 0.0, 0.0, 1.0, 1.0, 0.0,
+                                             {placedLayer(Data::PageRectangleShape{}, x, y, w, h),
+                                              placedLayer(pathOf("M 0 0 L 1 1 L 0 1 Z"), x + 5.0, y, w, h, angle)}));
+                break;
+            case 4:
+                layers.push_back(placedLayer(Data::PageVectorGroup{}, 0.0, 0.0, 1.0, 1.0, 0.0,
+                                             {placedLayer(Data::PageRectangleShape{}, x, y, w, h),
+                                              placedLayer(Data::PageSuperellipseShape{}, x, y + 10.0, w, h)}));
+                break;
+            case 5:
+                layers.push_back(placedLayer(Data::PageLineGuide{}, x, y, 40.0, 1.0, i % 20 == 5 ? 45.0 : 0.0));
+                break;
+            case 6:
+                layers.push_back(placedLayer(Data::PagePointLight{}, x, y, w, h));
+                break;
+            case 7:
+                layers.push_back(placedLayer(Data::PageRectangleShape{}, x, y, w, h, angle));
+                layers.back().hidden = i % 20 == 7;
+                layers.back().locked = i % 20 == 17;
+                break;
+            default:
+                layers.push_back(placedLayer(Data::PageRectangleShape{}, x, y, w, h, angle));
+                break;
+            }
+        }
+        setPage(std::move(layers));
+        // The vector groups draw strokes around their shapes.
+        for (std::size_t i = 4; i < 60; i += 10) {
+            attach({0, i}, strokeOnly({Disc{{1.0, 0.0}, 2.0}}));
+        }
+    }
+
+    // Points and boxes at random; every answer through the index is the walk's.
+    void expectSameAnswers(const std::string& stage, std::size_t atLeast = 300) {
+        std::size_t found = 0;
+        for (int k = 0; k < 300; ++k) {
+            const Point p = k % 3 == 0 ? Point{random.lattice(200.0), random.lattice(200.0)}
+                                       : Point{random.next() * 220.0 - 10.0, random.next() * 220.0 - 10.0};
+            const double tolerance = k % 4 == 0 ? 0.0 : (k % 4 == 1 ? 3.0 : 9.0);
+            const IndexPathList walked = Detail::findInterceptingPageLayersByWalk(controller, p, 9.0, tolerance);
+            EXPECT_EQ(Detail::findInterceptingPageLayers(controller, p, 9.0, tolerance), walked)
+                << stage << " point " << p[0] << ", " << p[1] << " within " << tolerance;
+            found += walked.size();
+        }
+        for (int k = 0; k < 100; ++k) {
+            const Point a{random.next() * 220.0 - 10.0, random.next() * 220.0 - 10.0};
+            const double w = random.lattice(60.0), h = random.lattice(60.0);
+            const Box b = box(a[0], a[1], a[0] + w, a[1] + h);
+            const IndexPathList walked = Detail::findTouchedPageLayersByWalk(controller, b);
+            EXPECT_EQ(Detail::findTouchedPageLayers(controller, b), walked)
+                << stage << " box " << a[0] << ", " << a[1] << " size " << w << " × " << h;
+            found += walked.size();
+        }
+        // The table is worth its name: the searches find plenty.
+        EXPECT_GE(found, atLeast) << stage;
+    }
+
+    Sequence random;
+};
+
+TEST_F(IndexedSearches, RandomPagesAnswerAsTheWalk) {
+    expectSameAnswers("placed");
+
+    // Shown paths other than the page: a group alone, the page and a group,
+    // nothing.
+    controller.shownPagePaths = IndexPathList{{0, 3}};
+    expectSameAnswers("a group shown", 10);
+    controller.shownPagePaths = IndexPathList{{0, 13}, {0}};
+    expectSameAnswers("the page and a group shown");
+    controller.shownPagePaths.clear();
+    for (int k = 0; k < 20; ++k) {
+        const Point p{random.next() * 200.0, random.next() * 200.0};
+        EXPECT_EQ(Detail::findInterceptingPageLayers(controller, p, 9.0, 3.0), IndexPathList{});
+    }
+    controller.shownPagePaths = IndexPathList{{0}};
+}
+
+TEST_F(IndexedSearches, MovedHiddenLockedAndDeletedLayersAnswerAsTheWalk) {
+    expectSameAnswers("placed");
+    // Moving through the controller: leaves, a group's child, a group.
+    for (const IndexPath& path : {IndexPath{0, 2}, IndexPath{0, 8}, IndexPath{0, 3, 1}, IndexPath{0, 13}, IndexPath{0, 10}}) {
+        controller.setModelMatrixAt(path, frame(random.lattice(200.0), random.lattice(200.0), 15.0, 12.0));
+    }
+    expectSameAnswers("moved");
+    // Hiding and locking.
+    controller.modifyPageLayerAt({0, 9}, Controller::PageLayerFunction([](Data::PageLayer& made) {
+                                     made.hidden = true;
+                                     return true;
+                                 }));
+    controller.modifyPageLayerAt({0, 19}, Controller::PageLayerFunction([](Data::PageLayer& made) {
+                                     made.locked = true;
+                                     return true;
+                                 }));
+    controller.modifyPageLayerAt({0, 23, 0}, Controller::PageLayerFunction([](Data::PageLayer& made) {
+                                     made.hidden = true;
+                                     return true;
+                                 }));
+    // A hidden group and a locked vector group hide what they hold.
+    controller.modifyPageLayerAt({0, 43}, Controller::PageLayerFunction([](Data::PageLayer& made) {
+                                     made.hidden = true;
+                                     return true;
+                                 }));
+    controller.modifyPageLayerAt({0, 24}, Controller::PageLayerFunction([](Data::PageLayer& made) {
+                                     made.locked = true;
+                                     return true;
+                                 }));
+    expectSameAnswers("hidden and locked");
+    // Deleting: the paths after them move up.
+    controller.deletePageLayersAt(IndexPathList{{0, 1}, {0, 14}, {0, 33, 0}});
+    expectSameAnswers("deleted");
+    // Written by hand and announced.
+    place({0, 0}, 100.0, 100.0, 30.0, 30.0);
+    attach({0, 22}, strokeOnly({Disc{{0.0, 0.0}, 6.0}}));
+    expectSameAnswers("placed by hand");
+}
+
+TEST_F(SelectionHitTests, AnnouncedWritesByHandReachTheIndex) {
+    setPage({layer(Data::PageRectangleShape{}), layer(Data::PageRectangleShape{})});
+    place({0, 0}, 0.0, 0.0, 10.0, 10.0);
+    place({0, 1}, 50.0, 0.0, 10.0, 10.0);
+    EXPECT_EQ(Detail::findInterceptingPageLayers(controller, {5.0, 5.0}, 9.0, 0.0), (IndexPathList{{0, 0}}));
+    place({0, 1}, 0.0, 0.0, 10.0, 10.0);
+    EXPECT_EQ(Detail::findInterceptingPageLayers(controller, {5.0, 5.0}, 9.0, 0.0), (IndexPathList{{0, 0}, {0, 1}}));
+    EXPECT_EQ(Detail::findTouchedPageLayers(controller, box(55.0, 5.0, 56.0, 6.0)), IndexPathList{});
+    // A point or tolerance that is not finite takes the walk.
+    EXPECT_EQ(Detail::findInterceptingPageLayers(controller, {5.0, 5.0}, 9.0, std::numeric_limits<double>::quiet_NaN()),
+              (IndexPathList{{0, 0}, {0, 1}}));
+    EXPECT_EQ(Detail::findTouchedPageLayers(controller, box(-std::numeric_limits<double>::infinity(), 0.0, 1.0, 1.0)),
+              (IndexPathList{{0, 0}, {0, 1}}));
 }
 
 } // namespace
