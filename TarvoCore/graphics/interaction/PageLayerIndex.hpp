@@ -18,7 +18,8 @@
 // by their reach, any other leaf its unit bounds (a path filled by the
 // even-odd rule: the half strip from its control points' box towards the
 // side the crossing ray starts). What no box bounds is always handed out:
-// line guides, turned or degenerate paths, nodes whose content variant
+// line guides, turned paths, leaves tested through an inverse matrix that
+// is not a plain, well-conditioned plane map, nodes whose content variant
 // holds no value, non-finite boxes. Layers whose test can never hold
 // (groups, guides and lights without children; pages) are left out.
 //
@@ -96,6 +97,17 @@ template <typename Backend>
     return box;
 }
 
+// Whether the tests that take a point into the unit square by the inverse
+// matrix stay within the margins: a plane map (no z or projective part)
+// whose two axes are far from parallel.
+[[nodiscard]] inline bool isPlainPlaneMap(const HitMatrix& m) noexcept {
+    const bool plane = m(0, 2) == 0.0 && m(1, 2) == 0.0 && m(2, 0) == 0.0 && m(2, 1) == 0.0 && m(0, 3) == 0.0 &&
+                       m(1, 3) == 0.0 && m(2, 3) == 0.0 && m(3, 3) == 1.0;
+    const double det = m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0);
+    const double norm = m(0, 0) * m(0, 0) + m(0, 1) * m(0, 1) + m(1, 0) * m(1, 0) + m(1, 1) * m(1, 1);
+    return plane && std::isfinite(norm) && std::fabs(det) > 1e-6 * norm;
+}
+
 // Where the even-odd test of a path can hold: its control points' box in
 // its own space, from there on towards −x (the crossing ray runs to +x, so
 // points on its right cross nothing), mapped by an axis-aligned model
@@ -103,9 +115,7 @@ template <typename Backend>
 template <typename Backend>
 [[nodiscard]] LayerReach pathFillReach(const Document::Nodes::Node<Backend>& node, const Data::GeometryPath& path) {
     const HitMatrix& m = node.modelMatrix;
-    const bool axisAligned = m(0, 1) == 0.0 && m(1, 0) == 0.0 && m(0, 2) == 0.0 && m(1, 2) == 0.0 && m(2, 0) == 0.0 &&
-                             m(2, 1) == 0.0 && m(0, 3) == 0.0 && m(1, 3) == 0.0 && m(2, 3) == 0.0 && m(3, 3) == 1.0;
-    if (!axisAligned || !(std::fabs(m(0, 0)) > 0.0) || !(std::fabs(m(1, 1)) > 0.0)) {
+    if (!isPlainPlaneMap(m) || m(0, 1) != 0.0 || m(1, 0) != 0.0) {
         return {LayerReach::Kind::Always, {}};
     }
     bool any = false;
@@ -172,6 +182,15 @@ template <typename Backend>
     }
     if (const Data::PagePathShape* content = contentOf<Data::PagePathShape>(node)) {
         return pathFillReach(node, content->path);
+    }
+    // The shapes with an outline answer only within their unit bounds; the
+    // other kinds through the unit square, by the inverse matrix.
+    const bool outlined = contentOf<Data::PageRectangleShape>(node) != nullptr ||
+                          contentOf<Data::PageSuperellipseShape>(node) != nullptr ||
+                          contentOf<Data::PagePolygonShape>(node) != nullptr ||
+                          contentOf<Data::PageStarShape>(node) != nullptr;
+    if (!outlined && !isPlainPlaneMap(node.modelMatrix)) {
+        return {LayerReach::Kind::Always, {}};
     }
     return boxedReach(unitBoundsOf(node.modelMatrix), 0.0);
 }
