@@ -26,6 +26,9 @@
 // The cache keeps the last two indexes made on each thread, keyed by the
 // page tree, and makes one anew when the tree's change count, its roots or
 // the process-wide node geometry revision (NodeGeometryRevision.hpp) moved.
+// The searches ask for a settled index: the first search after a change
+// walks the tree, the second makes the index, so that a tree edited between
+// every two searches costs a walk each time rather than a rebuild.
 // Visibility, opacity and locks are read by the searches, not stored.
 //
 // Failure contract: never throws except for exhausted memory; reads the
@@ -340,39 +343,95 @@ template <typename Node, typename Descends>
     return false;
 }
 
+namespace PageLayerIndexCache {
+
+// What an index was made from: the tree, its change count and roots, and
+// the node geometry revision.
+struct Stamp {
+    const void* tree = nullptr;
+    std::uint64_t revision = 0;
+    std::uint64_t changeCount = 0;
+    const void* roots = nullptr;
+    std::size_t rootCount = 0;
+
+    [[nodiscard]] bool operator==(const Stamp&) const = default;
+};
+
+template <typename Controller>
+[[nodiscard]] Stamp stampOf(const Controller& controller) noexcept {
+    const auto& tree = controller.pageTree;
+    return Stamp{&tree, Document::Nodes::nodeGeometryRevision(), tree.changeCount, tree.roots.data(),
+                 tree.roots.size()};
+}
+
+template <typename Index>
+struct Cached {
+    Stamp stamp{};
+    std::unique_ptr<const Index> index{};
+};
+
+// The last two indexes made on this thread, and the state the last search
+// saw.
+template <typename Index>
+struct Slots {
+    std::array<Cached<Index>, 2> cached{};
+    std::size_t next = 0;
+    Stamp lastSeen{};
+
+    [[nodiscard]] const Index* find(const Stamp& stamp) const noexcept {
+        for (const Cached<Index>& entry : cached) {
+            if (entry.index && entry.stamp == stamp) {
+                return entry.index.get();
+            }
+        }
+        return nullptr;
+    }
+    template <typename Roots>
+    [[nodiscard]] const Index& make(const Stamp& stamp, const Roots& roots) {
+        Cached<Index>& slot = cached[next];
+        next = (next + 1) % cached.size();
+        slot.index.reset();
+        slot.index = std::make_unique<const Index>(roots);
+        slot.stamp = stamp;
+        return *slot.index;
+    }
+};
+
+template <typename Index>
+[[nodiscard]] Slots<Index>& slots() {
+    thread_local Slots<Index> kept{};
+    return kept;
+}
+
+} // namespace PageLayerIndexCache
+
 // The index of the controller's page tree, made anew when it changed.
 template <typename Controller>
 [[nodiscard]] const PageLayerIndex<typename Controller::Node>& pageLayerIndexOf(const Controller& controller) {
-    using Index = PageLayerIndex<typename Controller::Node>;
-    struct Stamp {
-        const void* tree = nullptr;
-        std::uint64_t revision = 0;
-        std::uint64_t changeCount = 0;
-        const void* roots = nullptr;
-        std::size_t rootCount = 0;
-
-        [[nodiscard]] bool operator==(const Stamp&) const = default;
-    };
-    struct Cached {
-        Stamp stamp{};
-        std::unique_ptr<const Index> index{};
-    };
-    thread_local std::array<Cached, 2> cache{};
-    thread_local std::size_t next = 0;
-    const auto& tree = controller.pageTree;
-    const Stamp now{&tree, Document::Nodes::nodeGeometryRevision(), tree.changeCount, tree.roots.data(),
-                    tree.roots.size()};
-    for (const Cached& cached : cache) {
-        if (cached.index && cached.stamp == now) {
-            return *cached.index;
-        }
+    auto& kept = PageLayerIndexCache::slots<PageLayerIndex<typename Controller::Node>>();
+    const PageLayerIndexCache::Stamp now = PageLayerIndexCache::stampOf(controller);
+    kept.lastSeen = now;
+    if (const auto* index = kept.find(now)) {
+        return *index;
     }
-    Cached& slot = cache[next];
-    next = (next + 1) % cache.size();
-    slot.index.reset();
-    slot.index = std::make_unique<const Index>(tree.roots);
-    slot.stamp = now;
-    return *slot.index;
+    return kept.make(now, controller.pageTree.roots);
+}
+
+// The index for a search, or null when the tree changed since the last
+// search on this thread: a tree that changes between every two searches
+// (a drag) is walked, as making the index costs several walks; one that
+// held still since the last search gets its index.
+template <typename Controller>
+[[nodiscard]] const PageLayerIndex<typename Controller::Node>* settledPageLayerIndexOf(const Controller& controller) {
+    auto& kept = PageLayerIndexCache::slots<PageLayerIndex<typename Controller::Node>>();
+    const PageLayerIndexCache::Stamp now = PageLayerIndexCache::stampOf(controller);
+    if (const auto* index = kept.find(now)) {
+        kept.lastSeen = now;
+        return index;
+    }
+    const bool settled = kept.lastSeen == now;
+    kept.lastSeen = now;
+    return settled ? &kept.make(now, controller.pageTree.roots) : nullptr;
 }
 
 } // namespace TarvoCore::Graphics::Interaction::Support::Detail

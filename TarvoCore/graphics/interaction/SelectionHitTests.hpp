@@ -288,11 +288,10 @@ template <typename Controller, typename Found>
 // The same answer through the page layer index: its candidates that a walk
 // from the shown paths would reach, tested by `found`.
 template <typename Controller, typename Found>
-[[nodiscard]] Foundation::Locator::IndexPathList findIndexedLayers(const Controller& controller,
-                                                                  const std::vector<std::uint32_t>& candidates,
-                                                                  Found&& found) {
+[[nodiscard]] Foundation::Locator::IndexPathList findIndexedLayers(
+    const Controller& controller, const PageLayerIndex<typename Controller::Node>& index,
+    const std::vector<std::uint32_t>& candidates, Found&& found) {
     using Node = typename Controller::Node;
-    const auto& index = pageLayerIndexOf(controller);
     std::vector<Foundation::Locator::IndexPath> shown;
     for (const Foundation::Locator::IndexPath& path : controller.shownPagePaths) {
         if (!path.empty()) {
@@ -315,8 +314,9 @@ template <typename Controller, typename Found>
 // Every page layer under the point on the shown pages, at every depth,
 // groups included, sorted and without repeats: eligible nodes only, empty
 // groups skipped, line guides by their line and the guide tolerance, every
-// other layer by `isInsidePageNode`. Through the page layer index; a point
-// or tolerance that is not finite takes the walk over every node.
+// other layer by `isInsidePageNode`. Through the page layer index once the
+// tree held still since the last search; the first search after a change,
+// and a point or tolerance that is not finite, take the walk over every node.
 template <typename Controller>
 [[nodiscard]] Foundation::Locator::IndexPathList findInterceptingPageLayers(const Controller& controller,
                                                                            const HitPoint& point,
@@ -328,9 +328,13 @@ template <typename Controller>
     if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(tolerance)) {
         return walkShownPages(controller, found);
     }
+    const auto* index = settledPageLayerIndexOf(controller);
+    if (index == nullptr) {
+        return walkShownPages(controller, found);
+    }
     std::vector<std::uint32_t> candidates;
-    pageLayerIndexOf(controller).candidatesAt(point, tolerance, candidates);
-    return findIndexedLayers(controller, candidates, found);
+    index->candidatesAt(point, tolerance, candidates);
+    return findIndexedLayers(controller, *index, candidates, found);
 }
 
 // The same by the walk over every node of the shown pages.
@@ -347,8 +351,9 @@ template <typename Controller>
 
 // Every page layer of the shown pages the box touches, at every depth,
 // sorted and without repeats: below eligible nodes only, every layer by
-// `isTouchingPageNode`. Through the page layer index; a box that is not
-// finite, or whose minimum lies above its maximum, takes the walk.
+// `isTouchingPageNode`. Through the page layer index once the tree held
+// still since the last search; the first search after a change, and a box
+// that is not finite or whose minimum lies above its maximum, take the walk.
 template <typename Controller>
 [[nodiscard]] Foundation::Locator::IndexPathList findTouchedPageLayers(const Controller& controller,
                                                                       const HitBox& box) {
@@ -358,12 +363,13 @@ template <typename Controller>
     };
     const bool ordinary = std::isfinite(box.min[0]) && std::isfinite(box.min[1]) && std::isfinite(box.max[0]) &&
                           std::isfinite(box.max[1]) && box.min[0] <= box.max[0] && box.min[1] <= box.max[1];
-    if (!ordinary) {
+    const auto* index = ordinary ? settledPageLayerIndexOf(controller) : nullptr;
+    if (index == nullptr) {
         return walkShownPages(controller, found);
     }
     std::vector<std::uint32_t> candidates;
-    pageLayerIndexOf(controller).candidatesIn(box, candidates);
-    return findIndexedLayers(controller, candidates, found);
+    index->candidatesIn(box, candidates);
+    return findIndexedLayers(controller, *index, candidates, found);
 }
 
 // The same by the walk over every node of the shown pages.

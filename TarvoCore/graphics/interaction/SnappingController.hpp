@@ -28,9 +28,11 @@
 // (over at least a millisecond) clears the indicator, not the snap.
 //
 // A query reads the index through sorted coordinate arrays (SnappingLookup)
-// made on the first query after the maps change, and looks only at what can
-// lie within the tolerance; with `scanWholeIndex` set it walks every entry
-// instead. Both give the same answers. The arrays notice the controller's
+// and looks only at what can lie within the tolerance; the first query after
+// the maps change walks every entry, the second makes the arrays, so that
+// maps edited between every two queries cost a walk each rather than a
+// rebuild. With `scanWholeIndex` set every query walks. All give the same
+// answers. The arrays notice the controller's
 // own updates and any insertion or removal; an entry changed in place by
 // hand needs `dirty` or an update of its subtree.
 //
@@ -63,6 +65,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace TarvoCore::Graphics::Snapping {
@@ -191,13 +194,24 @@ private:
     // points) the path points and the vertex axes; each switched off kind
     // and each excluded entry is left out.
     [[nodiscard]] Detail::IndexSelection selectIndex(const Detail::ExcludedRoots& roots) const;
-    // The sorted arrays of the current maps, made anew when they changed.
-    [[nodiscard]] const Detail::SnappingLookup& currentLookup() {
+    // The sorted arrays of the current maps, or null when the maps changed
+    // since the last query: maps edited between every two queries (a drag)
+    // are walked, as making the arrays costs several walks; maps that held
+    // still since the last query get their arrays.
+    [[nodiscard]] const Detail::SnappingLookup* settledLookup() {
         const Detail::LookupSources sources{&guideItems, &boxItems, &alignedBoxItems, &pathPoints, &vertexAxisItems};
-        if (!lookup || !lookup->isFor(sources, indexRevision)) {
-            lookup.emplace(sources, indexRevision);
+        if (lookup && lookup->isFor(sources, indexRevision)) {
+            return &*lookup;
         }
-        return *lookup;
+        const std::pair<std::uint64_t, std::array<std::size_t, 5>> now{indexRevision, sources.sizes()};
+        const bool settled = lastQueried == now;
+        lastQueried = now;
+        if (!settled) {
+            lookup.reset();
+            return nullptr;
+        }
+        lookup.emplace(sources, indexRevision);
+        return &*lookup;
     }
     [[nodiscard]] bool isGroupOn(Detail::LookupGroup group) const noexcept {
         switch (group) {
@@ -274,6 +288,8 @@ private:
     // Counts the controller's own changes of the maps.
     std::uint64_t indexRevision = 0;
     std::optional<Detail::SnappingLookup> lookup{};
+    // The maps' state at the last query that found no arrays for it.
+    std::optional<std::pair<std::uint64_t, std::array<std::size_t, 5>>> lastQueried{};
     // Scratch of the searches.
     std::vector<std::uint32_t> nearOrdinals{};
     std::vector<std::uint32_t> nearRanks{};
@@ -602,11 +618,9 @@ SnappingResult SnappingController<Backend, DocumentController>::query(const Poin
     // The whole walk reads the index once for every search and the aligned
     // anchors; the lookup only what lies near each searched point.
     std::optional<Detail::IndexSelection> selection;
-    const Detail::SnappingLookup* index = nullptr;
-    if (scanWholeIndex) {
+    const Detail::SnappingLookup* index = scanWholeIndex ? nullptr : settledLookup();
+    if (index == nullptr) {
         selection = selectIndex(roots);
-    } else {
-        index = &currentLookup();
     }
     const std::span<const Point> searched = movingPoints.empty() ? std::span<const Point>(&point, 1) : movingPoints;
     // Written so that NaN gives the lower bound.

@@ -140,10 +140,12 @@ void finish(benchmark::State& state, std::size_t found) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-// The page layer index is made by the first search after the tree changes:
-// made here, outside the timing.
+// The page layer index is made by the second search after the tree changes
+// (the first walks): made here, outside the timing.
 void warm(const Page& page) {
-    static_cast<void>(Detail::findInterceptingPageLayers(page.controller, page.point(), guideTolerance, tolerance));
+    for (int i = 0; i < 2; ++i) {
+        static_cast<void>(Detail::findInterceptingPageLayers(page.controller, page.point(), guideTolerance, tolerance));
+    }
 }
 
 void BM_PointSearch(benchmark::State& state) {

@@ -135,9 +135,13 @@ void finish(benchmark::State& state, std::size_t snapped) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-// The sorted arrays a query reads are made by the first query after the
-// index changes: made here, outside the timing of the queries.
-void warm(Index& index) { static_cast<void>(index.snapping.query(index.queries.front(), {}, {}, {})); }
+// The sorted arrays a query reads are made by the second query after the
+// index changes (the first walks): made here, outside the timing.
+void warm(Index& index) {
+    for (int i = 0; i < 2; ++i) {
+        static_cast<void>(index.snapping.query(index.queries.front(), {}, {}, {}));
+    }
+}
 
 void BM_SnapAt(benchmark::State& state) {
     Index& index = indexFor(state);

@@ -82,6 +82,20 @@ TEST_F(PageLayerIndexTest, TheCacheKeepsAnIndexUntilTheTreeChanges) {
     EXPECT_EQ(&Detail::pageLayerIndexOf(controller), second);
 }
 
+TEST_F(PageLayerIndexTest, ASearchAfterAChangeWalksAndTheNextGetsTheIndex) {
+    setPage({layer(Data::PageRectangleShape{})});
+    place({0, 0}, 0.0, 0.0, 10.0, 10.0);
+    EXPECT_EQ(Detail::settledPageLayerIndexOf(controller), nullptr);
+    const auto* settled = Detail::settledPageLayerIndexOf(controller);
+    ASSERT_NE(settled, nullptr);
+    EXPECT_EQ(Detail::settledPageLayerIndexOf(controller), settled);
+    // Changed between every two searches: walked each time.
+    for (int i = 0; i < 3; ++i) {
+        place({0, 0}, static_cast<double>(i), 0.0, 10.0, 10.0);
+        EXPECT_EQ(Detail::settledPageLayerIndexOf(controller), nullptr) << i;
+    }
+}
+
 TEST_F(PageLayerIndexTest, AVisitStartsAtAShownPathAndStopsAtANodeItCannotEnter) {
     setPage({layer(Data::PageGroup{}, {layer(Data::PageGroup{}, {layer(Data::PageRectangleShape{})}, true)}),
              layer(Data::PageRectangleShape{})});

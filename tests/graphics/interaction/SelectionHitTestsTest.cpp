@@ -412,28 +412,20 @@ TEST_F(IndexedSearches, MovedHiddenLockedAndDeletedLayersAnswerAsTheWalk) {
         controller.setModelMatrixAt(path, frame(random.lattice(200.0), random.lattice(200.0), 15.0, 12.0));
     }
     expectSameAnswers("moved");
-    // Hiding and locking.
-    controller.modifyPageLayerAt({0, 9}, Controller::PageLayerFunction([](Data::PageLayer& made) {
-                                     made.hidden = true;
-                                     return true;
-                                 }));
-    controller.modifyPageLayerAt({0, 19}, Controller::PageLayerFunction([](Data::PageLayer& made) {
-                                     made.locked = true;
-                                     return true;
-                                 }));
-    controller.modifyPageLayerAt({0, 23, 0}, Controller::PageLayerFunction([](Data::PageLayer& made) {
-                                     made.hidden = true;
-                                     return true;
-                                 }));
-    // A hidden group and a locked vector group hide what they hold.
-    controller.modifyPageLayerAt({0, 43}, Controller::PageLayerFunction([](Data::PageLayer& made) {
-                                     made.hidden = true;
-                                     return true;
-                                 }));
-    controller.modifyPageLayerAt({0, 24}, Controller::PageLayerFunction([](Data::PageLayer& made) {
-                                     made.locked = true;
-                                     return true;
-                                 }));
+    // Hiding and locking; a hidden group and a locked vector group hide what
+    // they hold.
+    const auto flag = [&](const IndexPath& path, bool hidden, bool locked) {
+        controller.modifyPageLayerAt(path, Controller::PageLayerFunction([&](Data::PageLayer& made) {
+                                         made.hidden = made.hidden || hidden;
+                                         made.locked = made.locked || locked;
+                                         return true;
+                                     }));
+    };
+    flag({0, 9}, true, false);
+    flag({0, 19}, false, true);
+    flag({0, 23, 0}, true, false);
+    flag({0, 43}, true, false);
+    flag({0, 24}, false, true);
     expectSameAnswers("hidden and locked");
     // Deleting: the paths after them move up.
     controller.deletePageLayersAt(IndexPathList{{0, 1}, {0, 14}, {0, 33, 0}});

@@ -641,6 +641,21 @@ TEST(SnappingLookupQueries, RandomIndexesAnswerAsTheWholeWalk) {
     EXPECT_GT(snapped, 300u);
 }
 
+TEST(SnappingLookupQueries, AnIndexEditedBetweenQueriesAnswersAsTheWholeWalk) {
+    Sequence random;
+    Snapping snapping;
+    fillRandomIndex(snapping, random);
+    // Every other query follows an edit, as during a drag.
+    for (std::size_t k = 0; k < 40; ++k) {
+        if (k % 2 == 0) {
+            const Point at{{random.lattice(200.0), random.lattice(150.0)}};
+            snapping.guideItems.emplace(IndexPath{0, 600 + k}, SnappingItem{.point = at, .direction = {{0.0, 1.0}}});
+        }
+        const Point q{{random.next() * 200.0, random.next() * 150.0}};
+        expectSameAsScan(snapping, q, {}, {}, {}, "edited query " + std::to_string(k));
+    }
+}
+
 TEST(SnappingLookupQueries, EntriesAddedOrRemovedByHandAreSeen) {
     Snapping snapping;
     snapping.guideItems.emplace(IndexPath{0, 0}, SnappingItem{.point = {{0.0, 10.0}}, .direction = {{1.0, 0.0}}});
