@@ -132,6 +132,8 @@ ToolOutput SessionStore::runDefinition(Ticket ticket, const ToolDefinition& tool
     if (!tool.handler) throw std::runtime_error(tool.name + " is not available yet");
     try {
         return tool.handler(*this, arguments);
+    } catch (const JSON::EncodeError& error) {
+        throw ToolError(ToolError::Code::encodeFailed, error.description());
     } catch (const TarvoCoreErrorException& error) {
         throw std::runtime_error(error.error().localizedDescription);
     } catch (const TarvoCoreError& error) {
@@ -173,7 +175,7 @@ std::shared_ptr<DocumentSession> SessionStore::documentSessionAt(const std::file
     const std::filesystem::path wanted = comparisonPath(url);
     for (const std::string& handle : handles_) {
         const std::shared_ptr<DocumentSession>& session = sessions_.at(handle);
-        if (session->url && comparisonPath(*session->url) == wanted) return session;
+        if (session->url() && comparisonPath(*session->url()) == wanted) return session;
     }
     return nullptr;
 }
@@ -181,12 +183,20 @@ std::shared_ptr<DocumentSession> SessionStore::documentSessionAt(const std::file
 std::shared_ptr<DocumentSession> SessionStore::addDocument(std::shared_ptr<TarvoCoreDataDocument> document,
                                                            std::optional<std::filesystem::path> url)
 {
+    auto session = std::make_shared<DocumentSession>("doc" + std::to_string(lastNumber_ + 1), std::move(document),
+                                                     std::move(url), canvasMakers_);
     ++lastNumber_;
-    auto session = std::make_shared<DocumentSession>(
-        DocumentSession{"doc" + std::to_string(lastNumber_), std::move(document), std::move(url)});
     sessions_[session->handle] = session;
     handles_.push_back(session->handle);
     return session;
+}
+
+std::vector<std::shared_ptr<DocumentSession>> SessionStore::documentSessions() const
+{
+    std::vector<std::shared_ptr<DocumentSession>> open;
+    open.reserve(handles_.size());
+    for (const std::string& handle : handles_) open.push_back(sessions_.at(handle));
+    return open;
 }
 
 void SessionStore::removeDocument(const DocumentSession& session)

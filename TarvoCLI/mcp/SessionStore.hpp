@@ -60,7 +60,8 @@ public:
 
     // Waits for the ticket's turn, then finds the tool ("unknownTool: There
     // is no tool with the name <name>"), checks the arguments and runs the
-    // handler. Library failures reach the agent as their description alone.
+    // handler. Library failures reach the agent as their description alone,
+    // encoding failures as encodeFailed with theirs.
     // A call cancelled while it waits for its turn gives its place up and
     // throws CallCancelled: it never runs.
     [[nodiscard]] ToolOutput runTool(Ticket ticket, std::string_view name, const ToolArguments& arguments,
@@ -76,6 +77,10 @@ public:
     std::shared_ptr<DocumentSession> addDocument(std::shared_ptr<TarvoCoreDataDocument> document,
                                                  std::optional<std::filesystem::path> url);
     void removeDocument(const DocumentSession& session);
+    // The open documents in the order in which they were opened.
+    [[nodiscard]] std::vector<std::shared_ptr<DocumentSession>> documentSessions() const;
+    // The canvas makers that sessions made from now on use.
+    void setCanvasMakers(CanvasMakers makers) { canvasMakers_ = std::move(makers); }
     [[nodiscard]] const std::vector<std::string>& documentHandles() const noexcept { return handles_; }
 
     [[nodiscard]] std::shared_ptr<CollectionSession> collectionSession(const ToolArguments& arguments);
@@ -111,6 +116,7 @@ private:
     std::map<std::string, std::shared_ptr<DocumentSession>> sessions_;
     std::vector<std::string> handles_;
     std::int64_t lastNumber_ = 0;
+    CanvasMakers canvasMakers_;
     std::map<std::string, std::shared_ptr<CollectionSession>> collections_;
     std::vector<std::string> collectionHandles_;
     std::int64_t lastCollectionNumber_ = 0;

@@ -1,0 +1,227 @@
+#include "TarvoCLI/mcp/DocumentSession.hpp"
+
+#include "TarvoCLI/json/TypeTable.hpp"
+#include "TarvoCLI/mcp/ToolModel.hpp"
+#include "TarvoCore/api/TarvoCoreDataConstant.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageInclude.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLayerContentVariant.hpp"
+#include "TarvoCore/graphics/document/constants/ExpressionOverrides.hpp"
+
+#include <stdexcept>
+#include <unordered_map>
+
+namespace TarvoCLI::MCP {
+
+namespace {
+
+namespace Overrides = TarvoCore::Graphics::Document;
+
+[[nodiscard]] std::shared_ptr<TarvoCoreDataPageTarvoInclude> componentOf(TarvoCoreDataPageLayer& layer)
+{
+    const std::shared_ptr<TarvoCoreDataPageLayerContentVariant> content = layer.content();
+    if (content == nullptr) return nullptr;
+    return std::dynamic_pointer_cast<TarvoCoreDataPageTarvoInclude>(content->object());
+}
+
+// Tests the kinds in order; the first that the constant is decides
+// whether its definition ("source") is set.
+template <typename Kind>
+[[nodiscard]] bool isKind(const std::shared_ptr<TarvoCoreDataObjectProtocol>& object, bool& sourceIsSet)
+{
+    const auto constant = std::dynamic_pointer_cast<Kind>(object);
+    if (constant == nullptr) return false;
+    sourceIsSet = constant->source() != nullptr;
+    return true;
+}
+
+template <typename... Kinds>
+[[nodiscard]] bool hasDefinitionAmong(const std::shared_ptr<TarvoCoreDataObjectProtocol>& object)
+{
+    bool sourceIsSet = false;
+    (void)(isKind<Kinds>(object, sourceIsSet) || ...);
+    return sourceIsSet;
+}
+
+[[nodiscard]] bool hasDefinition(TarvoCoreDataConstantVariant& constant)
+{
+    return hasDefinitionAmong<TarvoCoreDataConstantValue, TarvoCoreDataConstantUnit, TarvoCoreDataConstantBool,
+                              TarvoCoreDataConstantString, TarvoCoreDataConstantVector, TarvoCoreDataConstantColor>(
+        constant.object());
+}
+
+[[nodiscard]] bool anyOverrideHasDefinition(TarvoCoreDataDocument& document)
+{
+    for (const std::shared_ptr<TarvoCoreDataPage>& page : document.pages()) {
+        for (const std::shared_ptr<TarvoCoreDataPageLayer>& layer : DocumentSession::componentLayers(page->layers())) {
+            const std::shared_ptr<TarvoCoreDataPageTarvoInclude> component = componentOf(*layer);
+            for (const std::shared_ptr<TarvoCoreDataConstantVariant>& constant : component->constants()) {
+                if (constant != nullptr && hasDefinition(*constant)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+[[nodiscard]] OverrideIssue::Error issueError(Overrides::ExpressionOverrideError error) noexcept
+{
+    switch (error) {
+    case Overrides::ExpressionOverrideError::UnknownName: return OverrideIssue::Error::unknownName;
+    case Overrides::ExpressionOverrideError::WrongType: return OverrideIssue::Error::wrongType;
+    case Overrides::ExpressionOverrideError::InvalidDefinition: break;
+    }
+    return OverrideIssue::Error::invalidDefinition;
+}
+
+} // namespace
+
+DocumentSession::DocumentSession(std::string handle, std::shared_ptr<TarvoCoreDataDocument> document,
+                                 std::optional<std::filesystem::path> url, CanvasMakers canvasMakers)
+    : handle(std::move(handle)), document_(std::move(document)), url_(std::move(url)),
+      encoder_(JSON::DocumentEncoder::init(JSON::TypeTable::shared())), canvasMakers_(std::move(canvasMakers))
+{
+    if (document_ == nullptr) throw std::invalid_argument("A document session needs a document");
+    if (url_) stamp_ = FileStamp::read(*url_);
+    overrideIssues_ = evaluateOverrides(*document_);
+    index_ = JSON::NodeIndex::init(document_, JSON::TypeTable::shared());
+}
+
+void DocumentSession::commit(std::shared_ptr<TarvoCoreDataDocument> document)
+{
+    if (document == nullptr) throw std::invalid_argument("A document session needs a document");
+    std::vector<OverrideIssue> issues = evaluateOverrides(*document);
+    std::shared_ptr<const JSON::NodeIndex> index = JSON::NodeIndex::init(document, JSON::TypeTable::shared());
+    document_ = std::move(document);
+    overrideIssues_ = std::move(issues);
+    index_ = std::move(index);
+    boundsAreStale_ = true;
+    previewIsStale_ = true;
+}
+
+void DocumentSession::recordWrite(std::shared_ptr<TarvoCoreDataDocument> edited)
+{
+    UndoCopy previous{document_, isDirty_};
+    commit(std::move(edited));
+    undo_ = std::move(previous);
+    isDirty_ = true;
+}
+
+void DocumentSession::undo()
+{
+    if (!undo_) {
+        throw ToolError(ToolError::Code::nothingToUndo,
+                        "There is no change to undo. Only the last write tool can be undone");
+    }
+    commit(undo_->document);
+    isDirty_ = undo_->wasDirty;
+    undo_.reset();
+}
+
+void DocumentSession::reload(std::shared_ptr<TarvoCoreDataDocument> document)
+{
+    commit(std::move(document));
+    isDirty_ = false;
+    undo_.reset();
+    stamp_ = url_ ? FileStamp::read(*url_) : std::nullopt;
+    reloadIncludedResources();
+}
+
+void DocumentSession::markSaved(const std::filesystem::path& url)
+{
+    url_ = url;
+    isDirty_ = false;
+    stamp_ = FileStamp::read(url);
+    boundsAreStale_ = true;
+    previewIsStale_ = true;
+}
+
+void DocumentSession::reloadIncludedResources()
+{
+    if (boundsCanvas_ != nullptr) boundsCanvas_->reloadIncludedResources();
+    previewCanvas_.reset();
+}
+
+SessionBoundsCanvas& DocumentSession::boundsCanvas()
+{
+    if (boundsCanvas_ != nullptr) {
+        if (boundsAreStale_) {
+            boundsCanvas_->update(document_, url_);
+            boundsAreStale_ = false;
+        }
+        return *boundsCanvas_;
+    }
+    if (!canvasMakers_.bounds) throw std::runtime_error("Layer bounds are not available yet");
+    std::shared_ptr<SessionBoundsCanvas> made = canvasMakers_.bounds(document_, url_);
+    if (made == nullptr) throw std::runtime_error("Layer bounds are not available yet");
+    boundsCanvas_ = std::move(made);
+    boundsAreStale_ = false;
+    return *boundsCanvas_;
+}
+
+SessionPreviewCanvas& DocumentSession::previewCanvas()
+{
+    if (previewCanvas_ != nullptr) {
+        if (previewIsStale_) {
+            previewCanvas_->update(document_, url_);
+            previewIsStale_ = false;
+        }
+        return *previewCanvas_;
+    }
+    if (!canvasMakers_.preview) throw std::runtime_error("Previews are not available yet");
+    std::shared_ptr<SessionPreviewCanvas> made = canvasMakers_.preview(document_, url_);
+    if (made == nullptr) throw std::runtime_error("Previews are not available yet");
+    previewCanvas_ = std::move(made);
+    previewIsStale_ = false;
+    return *previewCanvas_;
+}
+
+std::vector<std::shared_ptr<TarvoCoreDataPageLayer>>
+DocumentSession::componentLayers(const std::vector<std::shared_ptr<TarvoCoreDataPageLayer>>& layers)
+{
+    std::vector<std::shared_ptr<TarvoCoreDataPageLayer>> found;
+    std::vector<std::shared_ptr<TarvoCoreDataPageLayer>> stack(layers.begin(), layers.end());
+    while (!stack.empty()) {
+        const std::shared_ptr<TarvoCoreDataPageLayer> layer = std::move(stack.back());
+        stack.pop_back();
+        if (layer == nullptr) continue;
+        if (componentOf(*layer) != nullptr) found.push_back(layer);
+        for (const std::shared_ptr<TarvoCoreDataPageLayer>& child : layer->layers()) stack.push_back(child);
+    }
+    return found;
+}
+
+std::vector<OverrideIssue> DocumentSession::evaluateOverrides(TarvoCoreDataDocument& document)
+{
+    if (!anyOverrideHasDefinition(document)) return {};
+
+    const std::shared_ptr<TarvoCore::Data::Document> core = document.impl();
+    const Overrides::ExpressionOverridesResult result = Overrides::evaluateExpressionOverrides(
+        core->constantList, core->size, Overrides::DocumentLayers::of(*core));
+
+    for (const std::shared_ptr<TarvoCoreDataPage>& page : document.pages()) {
+        for (const std::shared_ptr<TarvoCoreDataPageLayer>& layer : componentLayers(page->layers())) {
+            const auto evaluated = result.overrides.find(TarvoCoreKeyValue(layer->key()));
+            if (evaluated == result.overrides.end()) continue;
+            const std::shared_ptr<TarvoCoreDataPageTarvoInclude> component = componentOf(*layer);
+            if (evaluated->second.size() != component->constants().size()) continue;
+            TarvoCoreArray<TarvoCoreDataConstantVariant> constants;
+            constants.reserve(evaluated->second.size());
+            for (const auto& constant : evaluated->second) {
+                constants.push_back(TarvoCoreDataConstantVariant::initWithImpl(
+                    std::make_shared<TarvoCore::Data::ConstantVariant>(*constant)));
+            }
+            component->setConstants(constants);
+        }
+    }
+
+    std::vector<OverrideIssue> issues;
+    issues.reserve(result.issues.size());
+    for (const Overrides::ExpressionOverrideIssue& issue : result.issues) {
+        issues.push_back(OverrideIssue{TarvoCoreDataKey::initWithImpl(issue.constantKey)->string(),
+                                       TarvoCoreDataKey::initWithImpl(issue.layerKey)->string(),
+                                       issueError(issue.error), issue.detail});
+    }
+    return issues;
+}
+
+} // namespace TarvoCLI::MCP
