@@ -59,7 +59,9 @@ using JSON::JSONValue;
     return JSONValue(std::move(object));
 }
 
-[[nodiscard]] JSONObject stateObject(const CollectionSession& session)
+} // namespace
+
+JSONObject collectionState(const CollectionSession& session)
 {
     JSONObject object;
     object["collection"] = JSONValue(session.handle);
@@ -67,6 +69,8 @@ using JSON::JSONValue;
     object["dirty"] = JSONValue(session.isDirty);
     return object;
 }
+
+namespace {
 
 [[nodiscard]] JSONArray idArray(const std::vector<std::string>& ids)
 {
@@ -105,15 +109,12 @@ void requireCollectionExtension(const std::filesystem::path& url)
 
 [[nodiscard]] std::optional<std::string> optionalString(const ToolArguments& arguments, std::string_view name)
 {
-    const JSONValue* value = arguments.values.value(name);
-    if (value == nullptr || value->stringValue() == nullptr) return std::nullopt;
-    return *value->stringValue();
+    return ToolArguments::optionalString(name, arguments.values);
 }
 
 [[nodiscard]] bool flagArgument(const ToolArguments& arguments, std::string_view name)
 {
-    const JSONValue* value = arguments.values.value(name);
-    return value != nullptr && value->boolValue().value_or(false);
+    return ToolArguments::isTrue(name, arguments.values);
 }
 
 [[nodiscard]] std::string checkGroupName(std::string_view name)
@@ -173,7 +174,7 @@ JSONValue handleSaveCollection(const ToolArguments& arguments, SessionStore& sto
     writeCollectionFile(session->url, CollectionSession::fileItems(session->items));
     session->isDirty = false;
     session->stamp = FileStamp::read(session->url);
-    return JSONValue(stateObject(*session));
+    return JSONValue(collectionState(*session));
 }
 
 JSONValue handleCloseCollection(const ToolArguments& arguments, SessionStore& store)
@@ -193,7 +194,7 @@ JSONValue handleUndoLastCollectionChange(const ToolArguments& arguments, Session
 {
     const std::shared_ptr<CollectionSession> session = store.collectionSession(arguments);
     session->undo();
-    return JSONValue(stateObject(*session));
+    return JSONValue(collectionState(*session));
 }
 
 JSONValue handleAddCollectionDocuments(const ToolArguments& arguments, SessionStore& store)
@@ -370,7 +371,7 @@ ToolOutput getCollectionBinding(SessionStore& store, const ToolArguments& argume
 
 JSONValue collectionSummary(const CollectionSession& session, const SessionStore&)
 {
-    JSONObject object = stateObject(session);
+    JSONObject object = collectionState(session);
     JSONArray items;
     items.reserve(session.items.size());
     const std::filesystem::path folder = locationFolder(session);

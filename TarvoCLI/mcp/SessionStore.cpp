@@ -238,6 +238,14 @@ std::shared_ptr<CollectionSession> SessionStore::addCollection(const Collection:
     return session;
 }
 
+std::vector<std::shared_ptr<CollectionSession>> SessionStore::collectionSessions() const
+{
+    std::vector<std::shared_ptr<CollectionSession>> open;
+    open.reserve(collectionHandles_.size());
+    for (const std::string& handle : collectionHandles_) open.push_back(collections_.at(handle));
+    return open;
+}
+
 void SessionStore::removeCollection(const CollectionSession& session)
 {
     const std::string handle = session.handle;

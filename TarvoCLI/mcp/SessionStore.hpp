@@ -87,6 +87,8 @@ public:
     [[nodiscard]] std::shared_ptr<CollectionSession> collectionSessionAt(const std::filesystem::path& url) const;
     std::shared_ptr<CollectionSession> addCollection(const Collection::CollectionFile& file, std::filesystem::path url);
     void removeCollection(const CollectionSession& session);
+    // The open collections in the order in which they were opened.
+    [[nodiscard]] std::vector<std::shared_ptr<CollectionSession>> collectionSessions() const;
     [[nodiscard]] const std::vector<std::string>& collectionHandles() const noexcept { return collectionHandles_; }
 
     // Runs work with the store free for other calls, then takes it again.

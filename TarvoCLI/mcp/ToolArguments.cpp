@@ -96,6 +96,20 @@ std::string ToolArguments::requireString(std::string_view name, const JSON::JSON
     return *text;
 }
 
+std::optional<std::string> ToolArguments::optionalString(std::string_view name, const JSON::JSONObject& values)
+{
+    const JSONValue* value = values.value(name);
+    const std::string* text = value != nullptr ? value->stringValue() : nullptr;
+    if (text == nullptr) return std::nullopt;
+    return *text;
+}
+
+bool ToolArguments::isTrue(std::string_view name, const JSON::JSONObject& values)
+{
+    const JSONValue* value = values.value(name);
+    return value != nullptr && value->boolValue().value_or(false);
+}
+
 double ToolArguments::requireNumber(std::string_view name, const JSON::JSONObject& values)
 {
     const JSONValue* value = values.value(name);

@@ -24,6 +24,16 @@ namespace TarvoCLI::MCP {
 [[nodiscard]] const std::vector<ToolDefinition>& collectionTools();
 
 class CollectionSession;
+class DocumentSession;
+
+// {"doc", "path", "dirty"}: the handle, the plain path of the file or null,
+// and the dirty flag.
+[[nodiscard]] JSON::JSONObject documentSummary(const DocumentSession& session);
+// The summary, then the document overview: "size", the pages as outline
+// entries, and the counts of materials, constants, images and build groups.
+[[nodiscard]] JSON::JSONObject documentAnswer(DocumentSession& session);
+// {"collection", "path", "dirty"} of an open collection.
+[[nodiscard]] JSON::JSONObject collectionState(const CollectionSession& session);
 
 // The summary of an open collection: "collection", "path", "dirty" and the
 // tree of "items"; the answer of get_collection, open and create.

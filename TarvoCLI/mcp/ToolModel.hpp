@@ -48,6 +48,11 @@ struct ToolArguments {
     // Each accessor throws ToolError (invalidArguments) as its line says.
     // Absent or not a string: "The parameter <name> is necessary".
     [[nodiscard]] static std::string requireString(std::string_view name, const JSON::JSONObject& values);
+    // None when absent or not a string; these never fail.
+    [[nodiscard]] static std::optional<std::string> optionalString(std::string_view name,
+                                                                   const JSON::JSONObject& values);
+    // Whether the argument is the boolean true (anything else counts as false).
+    [[nodiscard]] static bool isTrue(std::string_view name, const JSON::JSONObject& values);
     // Absent or not a number: "The parameter <name> is necessary".
     [[nodiscard]] static double requireNumber(std::string_view name, const JSON::JSONObject& values);
     // None when absent or not a number; the number cut toward zero. A number

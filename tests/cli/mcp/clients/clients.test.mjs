@@ -7,7 +7,8 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { execFile } from "node:child_process";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { appendFileSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync }
+  from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -63,6 +64,20 @@ function startingPlaceholders(folder) {
   return placeholders;
 }
 
+// The expected value with each "${anyString}" taken from the answer where
+// the answer holds a string there.
+function withAnyStrings(expected, answer) {
+  if (expected === "${anyString}") return typeof answer === "string" ? answer : expected;
+  if (Array.isArray(expected)) {
+    return expected.map((item, index) => withAnyStrings(item, Array.isArray(answer) ? answer[index] : undefined));
+  }
+  if (expected !== null && typeof expected === "object") {
+    const holder = answer !== null && typeof answer === "object" ? answer : {};
+    return Object.fromEntries(Object.entries(expected).map(([key, item]) => [key, withAnyStrings(item, holder[key])]));
+  }
+  return expected;
+}
+
 // What the entry says the call answers.
 function checkAnswer(entry, result, placeholders, label) {
   assert.equal(result.content.length, 1, label);
@@ -74,7 +89,8 @@ function checkAnswer(entry, result, placeholders, label) {
     assert.deepEqual([result.isError, text], [true, resolved(entry.error, placeholders)], label);
   } else {
     assert.equal(result.isError, undefined, `${label}: ${text}`);
-    assert.deepEqual(JSON.parse(text), resolved(entry.json, placeholders), label);
+    const answer = JSON.parse(text);
+    assert.deepEqual(answer, withAnyStrings(resolved(entry.json, placeholders), answer), label);
   }
 }
 
@@ -159,6 +175,40 @@ test("the SDK client calls every tool as calls.json says", async () => {
   }
 });
 
+test("the SDK client meets the document tools' edge cases", async () => {
+  const folder = exampleFolder();
+  const { client } = await connect(program, ["mcp"]);
+  const call = async (name, args) => {
+    const result = await client.callTool({ name, arguments: args });
+    return result.isError ? { error: result.content[0].text } : JSON.parse(result.content[0].text);
+  };
+  try {
+    assert.deepEqual(await call("list_documents", {}), { documents: [], collections: [] });
+    assert.deepEqual(await call("create_document", { width: 0, height: 10 }),
+      { error: "invalidArguments: width and height must be more than 0" });
+    const icons = path.join(folder, "Icons.tarvo");
+    assert.equal((await call("open_document", { path: icons })).doc, "doc1");
+    assert.equal((await call("open_document", { path: path.join(folder, ".", "Icons.tarvo") })).doc, "doc1");
+    assert.deepEqual(await call("undo_last_change", { doc: "doc1" }),
+      { error: "nothingToUndo: There is no change to undo. Only the last write tool can be undone" });
+    // Another program changes the file after the load.
+    appendFileSync(icons, "\n");
+    const { mtime } = statSync(icons);
+    utimesSync(icons, mtime, new Date(mtime.getTime() + 5000));
+    assert.deepEqual(await call("save_document", { doc: "doc1" }), { error: "conflict: The file changed on disk " +
+      `after the document was loaded: ${icons}. Call reload_document to get the file on disk, or save with force ` +
+      "to replace it" });
+    assert.deepEqual(await call("save_document", { doc: "doc1", force: true }),
+      { doc: "doc1", path: icons, dirty: false });
+    assert.deepEqual(await call("close_document", { doc: "doc1" }), { closed: "doc1" });
+    assert.deepEqual(await call("close_document", { doc: "doc1" }),
+      { error: "unknownDocument: No open document has the handle doc1. No document is open" });
+  } finally {
+    await client.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 test("a call cancelled through an AbortSignal ends on the server and gets no answer", async () => {
   const { client } = await connect(testServer, ["3"]);
   try {
@@ -205,7 +255,8 @@ test("the inspector's command line lists the tools of TarvoCLI mcp", async () =>
 });
 
 // Each inspector call starts a server of its own: only the create and open
-// tools find their collection; the others answer that no collection is open.
+// tools find their collection or document (as doc1), a list is empty, and
+// the others answer that no document or collection is open.
 test("the inspector's command line calls every tool", async () => {
   const folder = exampleFolder();
   try {
@@ -218,6 +269,16 @@ test("the inspector's command line calls every tool", async () => {
       const result = JSON.parse(await runInspector(args));
       if (entry.answer === "unavailable" || ["create_collection", "open_collection"].includes(entry.tool)) {
         checkAnswer(entry, result, placeholders, entry.tool);
+      } else if (["create_document", "open_document"].includes(entry.tool)) {
+        assert.equal(result.isError, undefined, `${entry.tool}: ${result.content[0].text}`);
+        assert.equal(JSON.parse(result.content[0].text).doc, "doc1", entry.tool);
+      } else if (entry.tool === "list_documents") {
+        assert.deepEqual(JSON.parse(result.content[0].text), { documents: [], collections: [] }, entry.tool);
+      } else if ("doc" in entry.arguments) {
+        const handle = resolved(entry.arguments.doc, placeholders);
+        assert.deepEqual(result, { content: [{ type: "text",
+          text: `unknownDocument: No open document has the handle ${handle}. No document is open` }], isError: true },
+        entry.tool);
       } else {
         assert.deepEqual(result, { content: [{ type: "text",
           text: "unknownDocument: No open collection has the handle col1. No collection is open" }], isError: true },

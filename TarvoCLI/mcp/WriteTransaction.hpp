@@ -1,0 +1,51 @@
+#pragma once
+// The one transaction of every tool that changes an open document, and its
+// answer.
+//
+//   runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
+//       renameLayer(*copy, id, name);                 // any failure drops the copy
+//   });
+//   JSONObject answer = writeAnswer(*session, {id});  // {"doc":"doc1","dirty":true,"ids":[id]}
+//
+// Failure contract: a step that throws leaves the session exactly as it
+// was (document, dirty flag, undo copy); the error passes on unchanged. A
+// document that cannot be copied is encodeFailed "The document cannot be
+// copied".
+
+#include "TarvoCLI/json/JSONValue.hpp"
+#include "TarvoCLI/mcp/DocumentSession.hpp"
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace TarvoCLI::MCP {
+
+// A deep copy of the session's document, for one write to edit.
+[[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> workingCopy(const DocumentSession& session);
+
+// Runs the step on a working copy; only when it returns is the document in
+// force kept as the undo copy and the copy committed, dirty. Gives what the
+// step gave.
+template <typename Step>
+auto runWriteTransaction(DocumentSession& session, Step&& step)
+    -> std::invoke_result_t<Step&, std::shared_ptr<TarvoCoreDataDocument>&>
+{
+    std::shared_ptr<TarvoCoreDataDocument> copy = workingCopy(session);
+    if constexpr (std::is_void_v<std::invoke_result_t<Step&, std::shared_ptr<TarvoCoreDataDocument>&>>) {
+        step(copy);
+        session.recordWrite(std::move(copy));
+    } else {
+        auto result = step(copy);
+        session.recordWrite(std::move(copy));
+        return result;
+    }
+}
+
+// {"doc", "dirty", "ids"}: the handle, the dirty flag now and the ids in
+// the order given. Tools append their own members.
+[[nodiscard]] JSON::JSONObject writeAnswer(const DocumentSession& session, const std::vector<std::string>& ids);
+
+} // namespace TarvoCLI::MCP
