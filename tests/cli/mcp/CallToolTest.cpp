@@ -31,7 +31,8 @@ TEST(CallTool, FailuresAnswerTheirTextWithIsError) {
          "invalidArguments: open_document has no parameter with the name a. Its parameters: path"},
         {"add_collection_group", R"({"collection":"col1","name":"A","position":1e300})",
          "invalidArguments: The parameter position is out of range"},
-        {"open_document", R"({"path":"a.tarvo"})", "open_document is not available yet"},
+        {"open_document", R"({"path":"/no-such-folder/a.tarvo"})", "openFailed: No Tarvo document at /no-such-folder/a.tarvo"},
+        {"render_preview", R"({"doc":"doc1","ids":["A1"]})", "render_preview is not available yet"},
     };
     SessionStore store;
     for (const auto& item : cases) {

@@ -303,6 +303,37 @@ TEST_F(DocumentTools, AFailedSaveKeepsTheSessionDirtyAndTheFileWhole)
     EXPECT_TRUE(fs::is_directory(folder / "Taken.tarvo"));
 }
 
+// Canvases that count the reloads of their components' guests.
+struct GuestReloads final : SessionBoundsCanvas, SessionPreviewCanvas {
+    int reloads = 0;
+    void update(const std::shared_ptr<TarvoCoreDataDocument>&, const std::optional<fs::path>&) override {}
+    void reloadIncludedResources() override { ++reloads; }
+};
+
+TEST_F(DocumentTools, SaveReloadsTheGuestsOfTheOtherDocuments)
+{
+    std::vector<std::shared_ptr<GuestReloads>> made;
+    CanvasMakers makers;
+    makers.bounds = [&](const auto&, const auto&) { return made.emplace_back(std::make_shared<GuestReloads>()); };
+    makers.preview = [&](const auto&, const auto&) { return made.emplace_back(std::make_shared<GuestReloads>()); };
+    store.setCanvasMakers(makers);
+    ASSERT_EQ(answer("open_document", pathArgument(icons)).value("doc")->text(false), "\"doc1\"");
+    ASSERT_EQ(answer("create_document", R"({"width":8,"height":8})").value("doc")->text(false), "\"doc2\"");
+    ASSERT_EQ(answer("create_document", R"({"width":8,"height":8})").value("doc")->text(false), "\"doc3\"");
+    const auto sessions = store.documentSessions();
+    (void)sessions[0]->boundsCanvas();
+    (void)sessions[1]->boundsCanvas();
+    (void)sessions[1]->previewCanvas();
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(call("save_document", R"({"doc":"doc1"})"),
+              R"({"doc":"doc1","path":")" + icons + R"(","dirty":false})");
+    EXPECT_EQ(made[0]->reloads, 0) << "the saved document's own canvas";
+    EXPECT_EQ(made[1]->reloads, 1);
+    EXPECT_TRUE(sessions[1]->hasBoundsCanvas());
+    EXPECT_FALSE(sessions[1]->hasPreviewCanvas());
+    EXPECT_FALSE(sessions[2]->hasBoundsCanvas()) << "no canvas is made for the reload";
+}
+
 TEST_F(DocumentTools, ReloadDropsChangesAndTheUndoCopy)
 {
     ASSERT_EQ(answer("create_document", R"({"width":8,"height":8})").value("doc")->text(false), "\"doc1\"");

@@ -44,12 +44,12 @@ protected:
 
 TEST(SessionStore, HandlesCountUpAndAreNeverReused) {
     SessionStore store;
-    const auto first = store.addDocument(nullptr, std::nullopt);
-    const auto second = store.addDocument(nullptr, std::nullopt);
+    const auto first = store.addDocument(TarvoCoreDataDocument::init(), std::nullopt);
+    const auto second = store.addDocument(TarvoCoreDataDocument::init(), std::nullopt);
     EXPECT_EQ(first->handle, "doc1");
     EXPECT_EQ(second->handle, "doc2");
     store.removeDocument(*first);
-    EXPECT_EQ(store.addDocument(nullptr, std::nullopt)->handle, "doc3");
+    EXPECT_EQ(store.addDocument(TarvoCoreDataDocument::init(), std::nullopt)->handle, "doc3");
     EXPECT_EQ(store.documentHandles(), (std::vector<std::string>{"doc2", "doc3"}));
     EXPECT_EQ(store.documentSession(argumentsOf(R"({"doc":"doc3"})"), "doc")->handle, "doc3");
     EXPECT_EQ(store.documentSession(argumentsOf(R"({"toDoc":"doc2"})"), "toDoc").get(), second.get());
@@ -59,9 +59,9 @@ TEST(SessionStore, UnknownHandlesListTheOpenDocuments) {
     SessionStore store;
     EXPECT_EQ(toolFailure([&] { (void)store.documentSession(argumentsOf(R"({"doc":"doc1"})"), "doc"); }),
               "unknownDocument: No open document has the handle doc1. No document is open");
-    const auto first = store.addDocument(nullptr, std::nullopt);
-    const auto second = store.addDocument(nullptr, std::nullopt);
-    (void)store.addDocument(nullptr, std::nullopt);
+    const auto first = store.addDocument(TarvoCoreDataDocument::init(), std::nullopt);
+    const auto second = store.addDocument(TarvoCoreDataDocument::init(), std::nullopt);
+    (void)store.addDocument(TarvoCoreDataDocument::init(), std::nullopt);
     store.removeDocument(*second);
     const struct {
         const char* arguments;
@@ -81,8 +81,8 @@ TEST(SessionStore, UnknownHandlesListTheOpenDocuments) {
 
 TEST_F(SessionStoreFolder, OneFileByAnyOfItsNamesIsOneSession) {
     SessionStore store;
-    (void)store.addDocument(nullptr, std::nullopt);
-    const auto opened = store.addDocument(nullptr, folder / "a.tarvo");
+    (void)store.addDocument(TarvoCoreDataDocument::init(), std::nullopt);
+    const auto opened = store.addDocument(TarvoCoreDataDocument::init(), folder / "a.tarvo");
     fs::create_symlink(folder / "a.tarvo", folder / "link.tarvo");
     for (const fs::path& name : {folder / "a.tarvo", folder / "sub" / ".." / "a.tarvo", folder / "." / "a.tarvo",
                                  folder / "link.tarvo"}) {
@@ -123,6 +123,10 @@ TEST(SessionStore, RunToolShowsLibraryFailuresByTheirDescription) {
              throw ToolError(ToolError::Code::conflict, "The path is open as doc1. Close it first");
          },
          "conflict: The path is open as doc1. Close it first"},
+        {[](SessionStore&, const ToolArguments&) -> ToolOutput {
+             throw TarvoCLI::JSON::EncodeError::unexpectedValue("TarvoCoreDataPage", "layers");
+         },
+         "encodeFailed: TarvoCoreDataPage.layers does not have the kind that the type table gives"},
         {[](SessionStore&, const ToolArguments&) { return ToolOutput{JSONValue(1.0), {}}; }, ""},
     };
     for (const auto& item : cases) {
@@ -143,7 +147,7 @@ TEST(SessionStore, RunToolShowsLibraryFailuresByTheirDescription) {
 // nothing after the wait.
 TEST(SessionStore, ToolThatWaitsChecksItsSessionAfterTheWait) {
     SessionStore store;
-    (void)store.addDocument(nullptr, std::nullopt);
+    (void)store.addDocument(TarvoCoreDataDocument::init(), std::nullopt);
     std::promise<void> waiting;
     std::promise<void> closed;
     std::shared_future<void> closedDone = closed.get_future().share();
@@ -182,12 +186,12 @@ TEST(SessionStore, ToolThatWaitsChecksItsSessionAfterTheWait) {
     EXPECT_EQ(firstAnswer.get_future().get(), "unknownDocument: No open document has the handle doc1. No document is open");
     EXPECT_FALSE(committed);
     // The store is free again.
-    EXPECT_EQ(store.addDocument(nullptr, std::nullopt)->handle, "doc2");
+    EXPECT_EQ(store.addDocument(TarvoCoreDataDocument::init(), std::nullopt)->handle, "doc2");
 }
 
 TEST_F(SessionStoreFolder, CollectionsHaveTheirOwnHandlesAndLookups) {
     SessionStore store;
-    (void)store.addDocument(nullptr, std::nullopt);
+    (void)store.addDocument(TarvoCoreDataDocument::init(), std::nullopt);
     EXPECT_EQ(toolFailure([&] { (void)store.collectionSession(argumentsOf(R"({"collection":"col1"})")); }),
               "unknownDocument: No open collection has the handle col1. No collection is open");
     std::ofstream(folder / "c.tarvocollection") << "x";
@@ -212,7 +216,7 @@ TEST_F(SessionStoreFolder, CollectionsHaveTheirOwnHandlesAndLookups) {
     }
     EXPECT_EQ(store.collectionSessionAt(folder / "d.tarvocollection"), nullptr);
     // The document handles count on their own.
-    EXPECT_EQ(store.addDocument(nullptr, std::nullopt)->handle, "doc2");
+    EXPECT_EQ(store.addDocument(TarvoCoreDataDocument::init(), std::nullopt)->handle, "doc2");
 }
 
 // A call cancelled while it waits for its turn never runs, and the calls
