@@ -6,6 +6,7 @@
 #include "TarvoCore/api/TarvoCoreDataPageInclude.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageLayerContentVariant.hpp"
+#include "TarvoCore/data/ConstantAccess.hpp"
 #include "TarvoCore/graphics/document/constants/ExpressionOverrides.hpp"
 
 #include <stdexcept>
@@ -24,40 +25,27 @@ namespace Overrides = TarvoCore::Graphics::Document;
     return std::dynamic_pointer_cast<TarvoCoreDataPageTarvoInclude>(content->object());
 }
 
-// Tests the kinds in order; the first that the constant is decides
-// whether its definition ("source") is set.
-template <typename Kind>
-[[nodiscard]] bool isKind(const std::shared_ptr<TarvoCoreDataObjectProtocol>& object, bool& sourceIsSet)
+// Whether some component of the document has an override constant with a
+// definition. Walks the document's own data, not the client objects, since
+// it runs on every commit.
+[[nodiscard]] bool anyOverrideHasDefinition(const TarvoCore::Data::Document& document)
 {
-    const auto constant = std::dynamic_pointer_cast<Kind>(object);
-    if (constant == nullptr) return false;
-    sourceIsSet = constant->source() != nullptr;
-    return true;
-}
-
-template <typename... Kinds>
-[[nodiscard]] bool hasDefinitionAmong(const std::shared_ptr<TarvoCoreDataObjectProtocol>& object)
-{
-    bool sourceIsSet = false;
-    (void)(isKind<Kinds>(object, sourceIsSet) || ...);
-    return sourceIsSet;
-}
-
-[[nodiscard]] bool hasDefinition(TarvoCoreDataConstantVariant& constant)
-{
-    return hasDefinitionAmong<TarvoCoreDataConstantValue, TarvoCoreDataConstantUnit, TarvoCoreDataConstantBool,
-                              TarvoCoreDataConstantString, TarvoCoreDataConstantVector, TarvoCoreDataConstantColor>(
-        constant.object());
-}
-
-[[nodiscard]] bool anyOverrideHasDefinition(TarvoCoreDataDocument& document)
-{
-    for (const std::shared_ptr<TarvoCoreDataPage>& page : document.pages()) {
-        for (const std::shared_ptr<TarvoCoreDataPageLayer>& layer : DocumentSession::componentLayers(page->layers())) {
-            const std::shared_ptr<TarvoCoreDataPageTarvoInclude> component = componentOf(*layer);
-            for (const std::shared_ptr<TarvoCoreDataConstantVariant>& constant : component->constants()) {
-                if (constant != nullptr && hasDefinition(*constant)) return true;
+    std::vector<const TarvoCore::Data::PageLayer*> stack;
+    for (const auto& page : document.pageList) {
+        if (!page) continue;
+        for (const auto& layer : page->layerList) stack.push_back(layer.get());
+        while (!stack.empty()) {
+            const TarvoCore::Data::PageLayer* layer = stack.back();
+            stack.pop_back();
+            if (layer == nullptr) continue;
+            if (const auto* component = std::get_if<TarvoCore::Data::PageTarvoInclude>(&layer->content)) {
+                for (const auto& constant : component->constantList) {
+                    if (constant && !constant->valueless_by_exception() && Overrides::constantSource(*constant)) {
+                        return true;
+                    }
+                }
             }
+            for (const auto& child : layer->layerList) stack.push_back(child.get());
         }
     }
     return false;
@@ -192,9 +180,8 @@ DocumentSession::componentLayers(const std::vector<std::shared_ptr<TarvoCoreData
 
 std::vector<OverrideIssue> DocumentSession::evaluateOverrides(TarvoCoreDataDocument& document)
 {
-    if (!anyOverrideHasDefinition(document)) return {};
-
     const std::shared_ptr<TarvoCore::Data::Document> core = document.impl();
+    if (!anyOverrideHasDefinition(*core)) return {};
     const Overrides::ExpressionOverridesResult result = Overrides::evaluateExpressionOverrides(
         core->constantList, core->size, Overrides::DocumentLayers::of(*core));
 
