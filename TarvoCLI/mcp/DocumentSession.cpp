@@ -129,38 +129,35 @@ void DocumentSession::reloadIncludedResources()
     previewCanvas_.reset();
 }
 
+// The canvas in the slot, brought up to date when stale, else made now; a
+// maker that fails leaves the slot empty for the next try.
+template <typename Canvas, typename Maker>
+Canvas& DocumentSession::lazyCanvas(std::shared_ptr<Canvas>& slot, bool& isStale, const Maker& maker,
+                                    const char* missing)
+{
+    if (slot != nullptr) {
+        if (isStale) {
+            slot->update(document_, url_);
+            isStale = false;
+        }
+        return *slot;
+    }
+    if (!maker) throw std::runtime_error(missing);
+    std::shared_ptr<Canvas> made = maker(document_, url_);
+    if (made == nullptr) throw std::runtime_error(missing);
+    slot = std::move(made);
+    isStale = false;
+    return *slot;
+}
+
 SessionBoundsCanvas& DocumentSession::boundsCanvas()
 {
-    if (boundsCanvas_ != nullptr) {
-        if (boundsAreStale_) {
-            boundsCanvas_->update(document_, url_);
-            boundsAreStale_ = false;
-        }
-        return *boundsCanvas_;
-    }
-    if (!canvasMakers_.bounds) throw std::runtime_error("Layer bounds are not available yet");
-    std::shared_ptr<SessionBoundsCanvas> made = canvasMakers_.bounds(document_, url_);
-    if (made == nullptr) throw std::runtime_error("Layer bounds are not available yet");
-    boundsCanvas_ = std::move(made);
-    boundsAreStale_ = false;
-    return *boundsCanvas_;
+    return lazyCanvas(boundsCanvas_, boundsAreStale_, canvasMakers_.bounds, "Layer bounds are not available yet");
 }
 
 SessionPreviewCanvas& DocumentSession::previewCanvas()
 {
-    if (previewCanvas_ != nullptr) {
-        if (previewIsStale_) {
-            previewCanvas_->update(document_, url_);
-            previewIsStale_ = false;
-        }
-        return *previewCanvas_;
-    }
-    if (!canvasMakers_.preview) throw std::runtime_error("Previews are not available yet");
-    std::shared_ptr<SessionPreviewCanvas> made = canvasMakers_.preview(document_, url_);
-    if (made == nullptr) throw std::runtime_error("Previews are not available yet");
-    previewCanvas_ = std::move(made);
-    previewIsStale_ = false;
-    return *previewCanvas_;
+    return lazyCanvas(previewCanvas_, previewIsStale_, canvasMakers_.preview, "Previews are not available yet");
 }
 
 std::vector<std::shared_ptr<TarvoCoreDataPageLayer>>

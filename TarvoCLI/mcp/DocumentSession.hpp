@@ -105,6 +105,9 @@ public:
     componentLayers(const std::vector<std::shared_ptr<TarvoCoreDataPageLayer>>& layers);
 
 private:
+    template <typename Canvas, typename Maker>
+    Canvas& lazyCanvas(std::shared_ptr<Canvas>& slot, bool& isStale, const Maker& maker, const char* missing);
+
     struct UndoCopy {
         std::shared_ptr<TarvoCoreDataDocument> document;
         bool wasDirty = false;

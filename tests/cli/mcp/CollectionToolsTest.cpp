@@ -2,6 +2,8 @@
 #include "TarvoCLI/collection/CollectionWriter.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 
+#include "ToolCalls.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,13 +32,7 @@ protected:
     // The compact JSON answer, or the error's code and message.
     [[nodiscard]] std::string call(const std::string& name, const std::string& arguments)
     {
-        const auto values = JSONValue::fromText(arguments);
-        EXPECT_TRUE(values.has_value()) << arguments;
-        try {
-            return store.runTool(store.admit(), name, ToolArguments{*values->objectValue()}).json.text(false);
-        } catch (const std::exception& error) {
-            return error.what();
-        }
+        return TarvoTest::callText(store, name, arguments);
     }
 
     [[nodiscard]] std::string created()

@@ -8,9 +8,9 @@
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 
-#include <gtest/gtest.h>
+#include "ToolCalls.hpp"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -93,19 +93,10 @@ private:
 
 class DocumentSessionFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("tarvo-document-session-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        file = folder / "a.tarvo";
-        std::ofstream(file) << "abc";
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { std::ofstream(file) << "abc"; }
 
-    fs::path folder;
-    fs::path file;
+    TarvoTest::TestFolder folder{"document-session"};
+    const fs::path file = folder.path / "a.tarvo";
 };
 
 TEST(DocumentSession, StartsCleanWithAnIndexOfItsDocument)

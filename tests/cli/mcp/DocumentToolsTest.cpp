@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "TestPaths.hpp"
+#include "ToolCalls.hpp"
 
 namespace {
 
@@ -25,25 +26,14 @@ class DocumentTools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("tarvo-document-tools-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         fs::copy_file(fs::path(TARVO_SOURCE_DIR) / "examples" / "Icons.tarvo", folder / "Icons.tarvo");
         icons = (folder / "Icons.tarvo").string();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // The compact JSON answer, or the error's text.
     [[nodiscard]] std::string call(const std::string& name, const std::string& arguments)
     {
-        const auto values = JSONValue::fromText(arguments);
-        EXPECT_TRUE(values.has_value()) << arguments;
-        try {
-            return store.runTool(store.admit(), name, ToolArguments{*values->objectValue()}).json.text(false);
-        } catch (const std::exception& error) {
-            return error.what();
-        }
+        return TarvoTest::callText(store, name, arguments);
     }
 
     [[nodiscard]] JSONObject answer(const std::string& name, const std::string& arguments)
@@ -81,7 +71,8 @@ protected:
     }
 
     SessionStore store;
-    fs::path folder;
+    TarvoTest::TestFolder scratch{"document-tools"};
+    const fs::path& folder = scratch.path;
     std::string icons;
 };
 
