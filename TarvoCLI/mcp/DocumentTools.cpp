@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <system_error>
 
 namespace TarvoCLI::MCP {
@@ -94,12 +95,14 @@ using JSON::JSONValue;
 // might never end.
 [[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> openDocumentFile(const std::filesystem::path& url)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(url, error) || std::filesystem::is_directory(url, error)) {
+    struct stat status {};
+    const bool found = ::stat(url.c_str(), &status) == 0;
+    if (!found && errno != ENOENT && errno != ENOTDIR) {
+        throw openFailed(url, std::error_code(errno, std::generic_category()).message());
+    }
+    if (!found || S_ISDIR(status.st_mode)) {
         throw ToolError(ToolError::Code::openFailed, "No Tarvo document at " + url.string());
     }
-    struct stat status {};
-    if (::stat(url.c_str(), &status) != 0) throw openFailed(url, std::error_code(errno, std::generic_category()).message());
     if (!S_ISREG(status.st_mode)) throw openFailed(url, "The item is not a regular file");
     TarvoCoreError failure;
     std::shared_ptr<TarvoCoreDataDocument> document =
