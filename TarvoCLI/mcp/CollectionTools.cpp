@@ -114,7 +114,7 @@ void requireCollectionExtension(const std::filesystem::path& url)
 
 [[nodiscard]] bool flagArgument(const ToolArguments& arguments, std::string_view name)
 {
-    return ToolArguments::isTrue(name, arguments.values);
+    return ToolArguments::flag(name, arguments.values);
 }
 
 [[nodiscard]] std::string checkGroupName(std::string_view name)

@@ -206,7 +206,7 @@ JSONValue handleSaveDocument(const ToolArguments& arguments, SessionStore& store
     requireDocumentExtension(target);
     const std::filesystem::path targetKey = comparisonPath(target);
     const bool isOwnFile = session->url() && comparisonPath(*session->url()) == targetKey;
-    if (!ToolArguments::isTrue("force", arguments.values)) {
+    if (!ToolArguments::flag("force", arguments.values)) {
         const std::optional<FileStamp> expected = isOwnFile ? session->stamp() : std::nullopt;
         if (FileStamp::changedOnDisk(expected, target)) {
             throw ToolError(ToolError::Code::conflict,
@@ -243,7 +243,7 @@ JSONValue handleReloadDocument(const ToolArguments& arguments, SessionStore& sto
 JSONValue handleCloseDocument(const ToolArguments& arguments, SessionStore& store)
 {
     const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
-    if (session->isDirty() && !ToolArguments::isTrue("discard", arguments.values)) {
+    if (session->isDirty() && !ToolArguments::flag("discard", arguments.values)) {
         throw ToolError(ToolError::Code::unsavedChanges,
                         "The document has changes that are not saved. Call save_document, or close with discard");
     }

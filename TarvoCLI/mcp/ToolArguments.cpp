@@ -96,26 +96,25 @@ std::string ToolArguments::requireString(std::string_view name, const JSON::JSON
     return *text;
 }
 
-std::optional<std::string> ToolArguments::optionalString(std::string_view name, const JSON::JSONObject& values)
-{
-    const JSONValue* value = values.value(name);
-    const std::string* text = value != nullptr ? value->stringValue() : nullptr;
-    if (text == nullptr) return std::nullopt;
-    return *text;
-}
-
-bool ToolArguments::isTrue(std::string_view name, const JSON::JSONObject& values)
-{
-    const JSONValue* value = values.value(name);
-    return value != nullptr && value->boolValue().value_or(false);
-}
-
 double ToolArguments::requireNumber(std::string_view name, const JSON::JSONObject& values)
 {
     const JSONValue* value = values.value(name);
     const std::optional<double> number = value != nullptr ? value->numberValue() : std::nullopt;
     if (!number) failArguments("The parameter " + std::string(name) + " is necessary");
     return *number;
+}
+
+std::optional<std::string> ToolArguments::optionalString(std::string_view name, const JSON::JSONObject& values)
+{
+    const JSONValue* value = values.value(name);
+    if (value == nullptr || value->stringValue() == nullptr) return std::nullopt;
+    return *value->stringValue();
+}
+
+bool ToolArguments::flag(std::string_view name, const JSON::JSONObject& values)
+{
+    const JSONValue* value = values.value(name);
+    return value != nullptr && value->boolValue().value_or(false);
 }
 
 std::optional<std::int64_t> ToolArguments::optionalInteger(std::string_view name, const JSON::JSONObject& values)

@@ -48,11 +48,6 @@ struct ToolArguments {
     // Each accessor throws ToolError (invalidArguments) as its line says.
     // Absent or not a string: "The parameter <name> is necessary".
     [[nodiscard]] static std::string requireString(std::string_view name, const JSON::JSONObject& values);
-    // None when absent or not a string; these never fail.
-    [[nodiscard]] static std::optional<std::string> optionalString(std::string_view name,
-                                                                   const JSON::JSONObject& values);
-    // Whether the argument is the boolean true (anything else counts as false).
-    [[nodiscard]] static bool isTrue(std::string_view name, const JSON::JSONObject& values);
     // Absent or not a number: "The parameter <name> is necessary".
     [[nodiscard]] static double requireNumber(std::string_view name, const JSON::JSONObject& values);
     // None when absent or not a number; the number cut toward zero. A number
@@ -60,6 +55,11 @@ struct ToolArguments {
     // "The parameter <name> is out of range".
     [[nodiscard]] static std::optional<std::int64_t> optionalInteger(std::string_view name,
                                                                      const JSON::JSONObject& values);
+    // None when absent or not a string.
+    [[nodiscard]] static std::optional<std::string> optionalString(std::string_view name,
+                                                                   const JSON::JSONObject& values);
+    // True only for the boolean true.
+    [[nodiscard]] static bool flag(std::string_view name, const JSON::JSONObject& values);
     // Absent, not an array or empty: "The parameter <name> needs one item or more".
     [[nodiscard]] static const JSON::JSONArray& nonEmptyArray(std::string_view name, const JSON::JSONObject& values);
     // As nonEmptyArray; an item that is not a string: "Each item of <name> is a string".

@@ -1,8 +1,7 @@
 #include "TarvoCLI/collection/CollectionReader.hpp"
 #include "TarvoCLI/collection/CollectionWriter.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
-
-#include "ToolCalls.hpp"
+#include "ToolAnswer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +31,7 @@ protected:
     // The compact JSON answer, or the error's code and message.
     [[nodiscard]] std::string call(const std::string& name, const std::string& arguments)
     {
-        return TarvoTest::callText(store, name, arguments);
+        return TarvoTest::toolAnswer(store, name, arguments);
     }
 
     [[nodiscard]] std::string created()

@@ -8,7 +8,7 @@
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 
-#include "ToolCalls.hpp"
+#include "TestFolder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,8 @@
 #include <iterator>
 
 #include "TestPaths.hpp"
-#include "ToolCalls.hpp"
+#include "TestFolder.hpp"
+#include "ToolAnswer.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
     // The compact JSON answer, or the error's text.
     [[nodiscard]] std::string call(const std::string& name, const std::string& arguments)
     {
-        return TarvoTest::callText(store, name, arguments);
+        return TarvoTest::toolAnswer(store, name, arguments);
     }
 
     [[nodiscard]] JSONObject answer(const std::string& name, const std::string& arguments)
