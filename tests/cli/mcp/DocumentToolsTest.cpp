@@ -138,8 +138,16 @@ TEST_F(DocumentTools, CreateWithPathWritesTheFile)
               "\"doc2\"");
     // The xz stream's magic bytes.
     EXPECT_EQ(fileText(packed).substr(0, 6), std::string("\xFD" "7zXZ\0", 6));
-    // Both open again as the same sessions.
+    // Open already: the same session. A server of its own reads both files.
     EXPECT_EQ(answer("open_document", pathArgument(packed)).value("doc")->text(false), "\"doc2\"");
+    SessionStore other;
+    for (const fs::path& written : {plain, packed}) {
+        const std::string opened = TarvoTest::toolAnswer(other, "open_document", pathArgument(written));
+        EXPECT_EQ(opened.substr(0, 8), "{\"doc\":\"") << opened;
+    }
+    EXPECT_EQ(TarvoTest::toolAnswer(other, "list_documents", "{}"),
+              R"({"documents":[{"doc":"doc1","path":")" + plain.string() + R"(","dirty":false},{"doc":"doc2","path":")" +
+                  packed.string() + R"(","dirty":false}],"collections":[]})");
 }
 
 TEST_F(DocumentTools, CreateExpandsTheHomeFolder)
