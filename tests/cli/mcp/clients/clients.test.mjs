@@ -255,8 +255,10 @@ test("the inspector's command line lists the tools of TarvoCLI mcp", async () =>
 });
 
 // Each inspector call starts a server of its own: only the create and open
-// tools find their collection or document (as doc1), a list is empty, and
-// the others answer that no document or collection is open.
+// tools find their collection; the others answer that no collection is open,
+// the tools of a document that no document is open, and the tools of neither
+// answer as in calls.json, but that the one document opened is doc1 and that
+// a list is empty.
 test("the inspector's command line calls every tool", async () => {
   const folder = exampleFolder();
   try {
@@ -267,22 +269,21 @@ test("the inspector's command line calls every tool", async () => {
         args.push("--tool-arg", `${key}=${typeof value === "string" ? value : JSON.stringify(value)}`);
       }
       const result = JSON.parse(await runInspector(args));
+      const noneOpen = (text) => assert.deepEqual(result, { content: [{ type: "text", text }], isError: true },
+        entry.tool);
       if (entry.answer === "unavailable" || ["create_collection", "open_collection"].includes(entry.tool)) {
         checkAnswer(entry, result, placeholders, entry.tool);
-      } else if (["create_document", "open_document"].includes(entry.tool)) {
-        assert.equal(result.isError, undefined, `${entry.tool}: ${result.content[0].text}`);
-        assert.equal(JSON.parse(result.content[0].text).doc, "doc1", entry.tool);
-      } else if (entry.tool === "list_documents") {
-        assert.deepEqual(JSON.parse(result.content[0].text), { documents: [], collections: [] }, entry.tool);
+      } else if ("collection" in entry.arguments) {
+        noneOpen("unknownDocument: No open collection has the handle col1. No collection is open");
       } else if ("doc" in entry.arguments) {
         const handle = resolved(entry.arguments.doc, placeholders);
-        assert.deepEqual(result, { content: [{ type: "text",
-          text: `unknownDocument: No open document has the handle ${handle}. No document is open` }], isError: true },
-        entry.tool);
+        noneOpen(`unknownDocument: No open document has the handle ${handle}. No document is open`);
+      } else if (entry.tool === "open_document") {
+        checkAnswer({ ...entry, json: { ...entry.json, doc: "doc1" } }, result, placeholders, entry.tool);
+      } else if (entry.tool === "list_documents") {
+        checkAnswer({ ...entry, json: { documents: [], collections: [] } }, result, placeholders, entry.tool);
       } else {
-        assert.deepEqual(result, { content: [{ type: "text",
-          text: "unknownDocument: No open collection has the handle col1. No collection is open" }], isError: true },
-        entry.tool);
+        checkAnswer(entry, result, placeholders, entry.tool);
       }
     };
     // The collection file exists before any other call reads it.
