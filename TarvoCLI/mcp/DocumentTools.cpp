@@ -50,7 +50,8 @@ using JSON::JSONValue;
                                                 std::pair{"buildGroupKey", "buildGroupName"}}) {
         const JSONValue* key = object->value(keyMember);
         if (key == nullptr || key->stringValue() == nullptr) continue;
-        if (std::optional<std::string> name = nodeName(session, *key->stringValue())) {
+        // An empty name is no name: the entry shows none.
+        if (std::optional<std::string> name = nodeName(session, *key->stringValue()); name && !name->empty()) {
             (*object)[nameMember] = JSONValue(std::move(*name));
         }
     }
