@@ -21,6 +21,8 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 #include <string_view>
 
 namespace TarvoCLI::JSON::RichTextCoding {
@@ -52,5 +54,27 @@ inline constexpr std::array<AlignmentName, 5> alignmentNames{{
 
 // The rich-text JSON object of the stored bytes (none counts as empty).
 [[nodiscard]] JSONObject encode(std::span<const std::byte> data, bool verbose);
+
+// New RTF bytes: the given members over the current text (none counts as
+// empty), keeping what they do not give. "text" replaces the characters in
+// the style of the old first character; "runs" rebuilds the styles from
+// that style; style members apply to the whole text, paragraph members to
+// every paragraph. Throws DecodeError (DecodeError.hpp) at the member's
+// path below the node's path; nothing is stored by then.
+[[nodiscard]] std::vector<std::byte> decode(const JSONObject& members, const std::vector<std::byte>* current,
+                                            const std::string& path);
+
+// Applies "font", "size", "color", "kern", "baselineOffset", "underline" and
+// "strikethrough" of the members to the range; an empty range checks nothing.
+void applyStyleMembers(const JSONObject& members, TarvoCore::Foundation::Text::AttributedString& text,
+                       TarvoCore::Foundation::Text::TextRange range, const std::string& path);
+// Applies "alignment", "lineHeight", "paragraphSpacing" and
+// "paragraphSpacingBefore" to every paragraph style run; an empty text
+// checks nothing.
+void applyParagraphMembers(const JSONObject& members, TarvoCore::Foundation::Text::AttributedString& text,
+                           const std::string& path);
+// The PostScript names of the faces of the longest installed family whose
+// letters, lower-cased, begin the name's letters; empty when none does.
+[[nodiscard]] std::vector<std::string> fontSuggestions(std::string_view name);
 
 } // namespace TarvoCLI::JSON::RichTextCoding
