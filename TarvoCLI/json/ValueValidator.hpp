@@ -7,6 +7,7 @@
 //
 //   std::shared_ptr<TarvoCoreDataExpressionVariant> checked = validator.validateExpression(variant);
 //   validator.validateText(bytes, 5);            // media type "text/rtf"
+//   validator.replaceConstants(*document);       // after the constants changed
 //   catch (const ValidationFailure& failure) { failure.description(); }   // the checker's own words
 //
 // Failure contract: each check throws ValidationFailure with the message of
@@ -21,6 +22,7 @@
 #include "TarvoCore/api/TarvoCoreTypes.hpp"
 
 class TarvoCoreDataColorVariant;
+class TarvoCoreObject;
 class TarvoCoreDataExpressionVariant;
 
 namespace TarvoCLI::JSON {
@@ -48,6 +50,8 @@ public:
     validateColor(const std::shared_ptr<TarvoCoreDataColorVariant>& color) const = 0;
     // Text data under a raw value of the MediaType enumeration.
     virtual void validateText(const TarvoCoreData& data, std::int64_t mediaType) const = 0;
+    // Later checks see the constants of this document.
+    virtual void replaceConstants(TarvoCoreObject& document) = 0;
 };
 
 } // namespace TarvoCLI::JSON

@@ -53,6 +53,7 @@ public:
         return color;
     }
     void validateText(const TarvoCoreData&, std::int64_t) const override {}
+    void replaceConstants(TarvoCoreObject&) override {}
 };
 
 class ValueDecoding : public ::testing::Test {
