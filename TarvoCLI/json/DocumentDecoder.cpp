@@ -31,15 +31,6 @@ namespace {
     return names;
 }
 
-[[nodiscard]] const PropertyEntry* flattenedProperty(const TypeEntry& entry) {
-    for (const PropertyEntry& property : entry.properties) {
-        if (property.isFlattened()) {
-            return &property;
-        }
-    }
-    return nullptr;
-}
-
 [[nodiscard]] const PropertyEntry* textProperty(const TypeEntry& entry) {
     for (const PropertyEntry& property : entry.properties) {
         if (property.kind == PropertyKind::text) {
@@ -50,6 +41,15 @@ namespace {
 }
 
 } // namespace
+
+const PropertyEntry* flattenedProperty(const TypeEntry& entry) noexcept {
+    for (const PropertyEntry& property : entry.properties) {
+        if (property.isFlattened()) {
+            return &property;
+        }
+    }
+    return nullptr;
+}
 
 DocumentDecoder::Nesting::Nesting(DocumentDecoder& decoder, const std::string& path) : decoder_(decoder) {
     if (decoder_.depth_ >= maximumDepth) {

@@ -54,6 +54,9 @@ struct DecodeOptions {
     bool allowUnreleased = false;
 };
 
+// The first property of the type marked flatten (a layer's content), or null.
+[[nodiscard]] const PropertyEntry* flattenedProperty(const TypeEntry& entry) noexcept;
+
 class DocumentDecoder {
 public:
     using Labels = std::map<std::string, std::shared_ptr<TarvoCoreDataKey>, std::less<>>;

@@ -32,15 +32,6 @@ namespace {
     return nullptr;
 }
 
-[[nodiscard]] const PropertyEntry* firstFlattened(const TypeEntry& entry) {
-    for (const PropertyEntry& property : entry.properties) {
-        if (property.isFlattened()) {
-            return &property;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::shared_ptr<TarvoCoreObject> DocumentDecoder::applyPatch(TarvoCoreObject& object, const JSONValue& patch) {
@@ -71,7 +62,7 @@ void DocumentDecoder::patchObject(TarvoCoreObject& object, const JSONObject& pat
         object.setValueForKey(TarvoCoreValue(member), "object");
         return;
     }
-    if (const PropertyEntry* flattened = firstFlattened(entry)) {
+    if (const PropertyEntry* flattened = flattenedProperty(entry)) {
         std::shared_ptr<TarvoCoreObject> wrapper = objectIn(object.valueForKey(flattened->objc));
         std::shared_ptr<TarvoCoreObject> member = wrapper ? objectIn(wrapper->valueForKey("object")) : nullptr;
         if (!member) {

@@ -34,6 +34,16 @@ constexpr double integerMagnitudeLimit = 1e15;
     return *text;
 }
 
+// The check's result; its refusal as a decode error at the path.
+template <typename Check>
+[[nodiscard]] auto checked(const std::string& path, Check check) {
+    try {
+        return check();
+    } catch (const ValidationFailure& failure) {
+        throw DecodeError(path, failure.description());
+    }
+}
+
 } // namespace
 
 TarvoCoreValue DocumentDecoder::decodeValue(const PropertyEntry& property, const JSONValue& value,
@@ -109,11 +119,7 @@ TarvoCoreValue DocumentDecoder::decodeValue(const PropertyEntry& property, const
             }
         }
         if (options_.validator) {
-            try {
-                variant = options_.validator->validateColor(variant);
-            } catch (const ValidationFailure& failure) {
-                throw DecodeError(path, failure.description());
-            }
+            variant = checked(path, [&] { return options_.validator->validateColor(variant); });
         }
         return TarvoCoreValue(variant);
     }
@@ -127,11 +133,7 @@ TarvoCoreValue DocumentDecoder::decodeValue(const PropertyEntry& property, const
             throw DecodeError(path, "Expected a number, or an equation as a string");
         }
         if (options_.validator) {
-            try {
-                expression = options_.validator->validateExpression(expression);
-            } catch (const ValidationFailure& failure) {
-                throw DecodeError(path, failure.description());
-            }
+            expression = checked(path, [&] { return options_.validator->validateExpression(expression); });
         }
         return TarvoCoreValue(expression);
     }

@@ -9,6 +9,8 @@
 #include "TarvoCore/api/TarvoCoreObject.hpp"
 #include "TarvoCore/api/TarvoCoreValue.hpp"
 
+#include "DecodingTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,24 +19,9 @@
 namespace {
 
 using namespace TarvoCLI::JSON;
-
-JSONValue parse(std::string_view text) {
-    auto value = JSONValue::fromText(text);
-    EXPECT_TRUE(value.has_value()) << text;
-    return value ? std::move(*value) : JSONValue();
-}
-
-std::shared_ptr<TarvoCoreObject> objectAt(TarvoCoreObject& object, std::string_view name) {
-    const TarvoCoreValue value = object.valueForKey(name);
-    const auto* held = std::get_if<std::shared_ptr<TarvoCoreObject>>(&value);
-    return held != nullptr ? *held : nullptr;
-}
-
-std::shared_ptr<TarvoCoreDataKey> keyAt(TarvoCoreObject& object, std::string_view name) {
-    const TarvoCoreValue value = object.valueForKey(name);
-    const auto* held = std::get_if<std::shared_ptr<TarvoCoreDataKey>>(&value);
-    return held != nullptr ? *held : nullptr;
-}
+using DecodingTestSupport::parse;
+using DecodingTestSupport::objectAt;
+using DecodingTestSupport::keyAt;
 
 std::optional<DecodeError> decodeError(DocumentDecoder& decoder, std::string_view json, std::string_view className) {
     try {

@@ -9,6 +9,8 @@
 #include "TarvoCore/api/TarvoCoreObject.hpp"
 #include "TarvoCore/api/TarvoCoreValue.hpp"
 
+#include "DecodingTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,18 +19,8 @@
 namespace {
 
 using namespace TarvoCLI::JSON;
-
-JSONValue parse(std::string_view text) {
-    auto value = JSONValue::fromText(text);
-    EXPECT_TRUE(value.has_value()) << text;
-    return value ? std::move(*value) : JSONValue();
-}
-
-std::shared_ptr<TarvoCoreObject> objectAt(TarvoCoreObject& object, std::string_view name) {
-    const TarvoCoreValue value = object.valueForKey(name);
-    const auto* held = std::get_if<std::shared_ptr<TarvoCoreObject>>(&value);
-    return held != nullptr ? *held : nullptr;
-}
+using DecodingTestSupport::parse;
+using DecodingTestSupport::objectAt;
 
 class PropertyWriting : public ::testing::Test {
 protected:

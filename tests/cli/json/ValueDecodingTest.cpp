@@ -9,6 +9,8 @@
 #include "TarvoCore/api/TarvoCoreDataKey.hpp"
 #include "TarvoCore/api/TarvoCoreValue.hpp"
 
+#include "DecodingTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,12 +19,7 @@
 namespace {
 
 using namespace TarvoCLI::JSON;
-
-JSONValue parse(std::string_view text) {
-    auto value = JSONValue::fromText(text);
-    EXPECT_TRUE(value.has_value()) << text;
-    return value ? std::move(*value) : JSONValue();
-}
+using DecodingTestSupport::parse;
 
 PropertyEntry property(PropertyKind kind, std::optional<std::string> enumName = std::nullopt) {
     PropertyEntry entry;

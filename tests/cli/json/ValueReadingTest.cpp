@@ -6,6 +6,8 @@
 #include "TarvoCore/api/TarvoCoreColorSpace.hpp"
 #include "TarvoCore/api/TarvoCoreObject.hpp"
 
+#include "DecodingTestSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,12 +16,7 @@
 namespace {
 
 using namespace TarvoCLI::JSON;
-
-JSONValue parse(std::string_view text) {
-    auto value = JSONValue::fromText(text);
-    EXPECT_TRUE(value.has_value()) << text;
-    return value ? std::move(*value) : JSONValue();
-}
+using DecodingTestSupport::parse;
 
 std::optional<DecodeError> colorError(std::string_view json, const std::string& path = "fill") {
     try {
