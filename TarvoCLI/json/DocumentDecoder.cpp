@@ -40,6 +40,16 @@ namespace {
     return nullptr;
 }
 
+// A member takes its variant's key, when its class has one of its own.
+void shareKey(TarvoCoreObject& variant, TarvoCoreObject& member) {
+    const TarvoCoreValue key = variant.valueForKey("key");
+    try {
+        member.setValueForKey(key, "key");
+    } catch (const TarvoCoreUnknownKey&) {
+        // The member is keyed through its variant alone.
+    }
+}
+
 } // namespace
 
 const PropertyEntry* flattenedProperty(const TypeEntry& entry) noexcept {
@@ -276,7 +286,7 @@ void DocumentDecoder::decodeMembers(const JSONObject& json, TarvoCoreObject& obj
             if (owner && owner->entry.isKeyed()) {
                 applyID(member.value, owner->object, path2, isNew);
                 if (isNew) {
-                    object.setValueForKey(owner->object.valueForKey("key"), "key");
+                    shareKey(owner->object, object);
                 }
                 continue;
             }

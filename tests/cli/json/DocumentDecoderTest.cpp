@@ -176,6 +176,16 @@ TEST(DocumentDecoder, TextMembersApplyAfterTheOthers) {
     EXPECT_NE(rtf.find("Hi"), std::string::npos);
 }
 
+TEST(DocumentDecoder, AKeyedVariantAndItsMemberShareTheLabelsKey) {
+    auto decoder = DocumentDecoder::init(TypeTable::shared(), {});
+    const auto image = decoder->decode(parse(R"({"type":"textureImage","id":"tex"})"), "TarvoCoreDataImageVariant");
+    const std::string id = decoder->assignedIDs().at("tex");
+    EXPECT_EQ(keyText(image.get()), id);
+    const auto member = objectAt(*image, "object");
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->className(), "TarvoCoreDataImageTexture");
+}
+
 TEST(DocumentDecoder, DocumentsMustBeObjects) {
     auto decoder = DocumentDecoder::init(TypeTable::shared(), {});
     try {
