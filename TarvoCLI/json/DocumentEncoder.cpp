@@ -30,6 +30,18 @@ namespace {
     return objectOf(readValue(wrapper, std::string(wrapper.className()), "object"));
 }
 
+// Leaves one level of nesting when the encoding of an object ends, also by a throw.
+class NestingLevel {
+public:
+    explicit NestingLevel(std::size_t& nesting) noexcept : nesting_(nesting) {}
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    ~NestingLevel() { --nesting_; }
+
+private:
+    std::size_t& nesting_;
+};
+
 [[nodiscard]] bool isListKind(PropertyKind kind) noexcept {
     return kind == PropertyKind::objectArray || kind == PropertyKind::variantArray;
 }
@@ -56,6 +68,11 @@ JSONValue DocumentEncoder::encode(TarvoCoreObject& object, const EncodeOptions& 
 
 JSONObject DocumentEncoder::encodeObject(TarvoCoreObject& object, bool typeMemberWanted, const EncodeOptions& options,
                                          std::optional<std::int64_t> remainingDepth) {
+    if (nesting_ >= nestingLimit) {
+        throw EncodeError::nestedTooDeep(nestingLimit);
+    }
+    ++nesting_;
+    const NestingLevel level(nesting_);
     const TypeEntry& type = entryFor(object);
     if (type.role == TypeEntry::Role::variant) {
         if (const std::shared_ptr<TarvoCoreObject> content = contentOf(object)) {

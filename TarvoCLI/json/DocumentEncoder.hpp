@@ -21,6 +21,10 @@
 // The encoder keeps one default instance per class, made on first use; it
 // never changes what it encodes. Not synchronised: one task at a time.
 //
+// Objects nest in the JSON at most `nestingLimit` deep, far beyond what the
+// JSON reader takes back (512 levels) and well within the stack: a deeper
+// document fails with EncodeError::nestedTooDeep instead of overflowing.
+//
 // Failure contract: every operation throws EncodeError (EncodeError.hpp);
 // the partly built JSON is dropped and nothing else changes.
 
@@ -57,6 +61,8 @@ public:
     static constexpr std::size_t answerByteLimit = 65'536;
     // The depth node reading uses when none is asked for.
     static constexpr std::int64_t defaultNodeDepth = 1;
+    // The deepest nesting of objects one encoding goes to.
+    static constexpr std::size_t nestingLimit = 2'000;
 
     struct Fitted {
         JSONValue value;
@@ -98,6 +104,8 @@ private:
 
     TypeTable table_;
     std::unordered_map<std::string, std::shared_ptr<TarvoCoreObject>> defaults_;
+    // The objects being encoded, one inside the other.
+    std::size_t nesting_ = 0;
 };
 
 } // namespace TarvoCLI::JSON

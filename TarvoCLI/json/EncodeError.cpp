@@ -19,6 +19,9 @@ struct Describe {
     std::string operator()(const EncodeError::NotFinite& e) const {
         return e.className + "." + e.propertyName + " is not a finite number";
     }
+    std::string operator()(const EncodeError::NestedTooDeep& e) const {
+        return "The nodes nest deeper than " + std::to_string(e.limit) + " levels";
+    }
 };
 
 } // namespace
@@ -39,6 +42,10 @@ EncodeError EncodeError::unknownEnumValue(std::string className, std::string pro
 
 EncodeError EncodeError::notFinite(std::string className, std::string propertyName) {
     return EncodeError(NotFinite{std::move(className), std::move(propertyName)});
+}
+
+EncodeError EncodeError::nestedTooDeep(std::size_t limit) {
+    return EncodeError(NestedTooDeep{limit});
 }
 
 } // namespace TarvoCLI::JSON

@@ -78,6 +78,8 @@ public:
     [[nodiscard]] const TypeTable& table() const noexcept { return table_; }
 
     [[nodiscard]] std::optional<Entry> entry(std::string_view id) const;
+    // The index's own entry of the id, or null; valid while the index lives.
+    [[nodiscard]] const Entry* find(std::string_view id) const noexcept;
     [[nodiscard]] std::shared_ptr<TarvoCoreDataKey> keyForID(std::string_view id) const;
     // The object at "<id>" or "<id>/<list>/<position>..." (positions as
     // decimal integers, "+" allowed), or null.
@@ -89,7 +91,6 @@ private:
     void visit(TarvoCoreObject& object, const std::optional<std::string>& parentID,
                const std::vector<std::int64_t>& indexPath);
     [[nodiscard]] bool holdsKeyed(const std::string& className, std::vector<std::string>& visiting);
-    [[nodiscard]] const Entry* find(std::string_view id) const noexcept;
 
     std::shared_ptr<TarvoCoreObject> document_;
     std::vector<Entry> entries_;

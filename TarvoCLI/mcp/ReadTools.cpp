@@ -1,16 +1,225 @@
 // The read group: the outline, one node, the search, the type description,
-// the bounds and the evaluation of equations and colours.
+// the bounds and the evaluation of equations and colours. None of them
+// changes a session.
+//
+// Sections: the session's index and encoder; the handlers; the table.
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
+#include "TarvoCLI/json/DocumentEncoder.hpp"
+#include "TarvoCLI/json/NodeIndex.hpp"
+#include "TarvoCLI/json/TypeDescription.hpp"
+#include "TarvoCLI/mcp/DocumentOutline.hpp"
+#include "TarvoCLI/mcp/NodeReading.hpp"
+#include "TarvoCLI/mcp/NodeSearch.hpp"
+#include "TarvoCLI/mcp/RegularExpression.hpp"
+#include "TarvoCLI/mcp/SessionStore.hpp"
+#include "TarvoCLI/mcp/ToolPaths.hpp"
+
+#include <stdexcept>
 #include <string>
 
 namespace TarvoCLI::MCP {
 
 namespace {
 
+using JSON::DocumentEncoder;
+using JSON::JSONArray;
+using JSON::JSONObject;
+using JSON::JSONValue;
+using JSON::NodeIndex;
+
 // The levels of children that get_node gives as full nodes when the call
 // names none.
-constexpr int defaultNodeDepth = 1;
+constexpr std::int64_t defaultNodeDepth = DocumentEncoder::defaultNodeDepth;
+
+// The outline entries find_nodes answers at most.
+constexpr std::size_t foundNodeLimit = 200;
+
+// --- the session's index and encoder ---
+
+// The index of the session's current document.
+[[nodiscard]] std::shared_ptr<const NodeIndex> sessionIndex(const DocumentSession& session)
+{
+    return NodeIndex::init(session.document, JSON::TypeTable::shared());
+}
+
+[[nodiscard]] std::shared_ptr<DocumentEncoder> sessionEncoder(const DocumentSession&)
+{
+    return DocumentEncoder::init(JSON::TypeTable::shared());
+}
+
+// The boxes of page layers come from a canvas that this program does not
+// make yet: an answer that needs one fails as a whole.
+[[nodiscard]] JSONObject unavailableBounds(TarvoCoreObject&)
+{
+    throw std::runtime_error("Layer bounds are not available yet");
+}
+
+// A handler whose encoding failures reach the agent as encodeFailed.
+[[nodiscard]] ToolHandler encodingBinding(ToolFunction function)
+{
+    return [function](SessionStore& store, const ToolArguments& arguments) {
+        try {
+            return ToolOutput{function(arguments, store), {}};
+        } catch (const JSON::EncodeError& error) {
+            throw ToolError(ToolError::Code::encodeFailed, error.description());
+        }
+    };
+}
+
+[[noreturn]] void throwUnknownType(const std::string& type)
+{
+    throw ToolError(ToolError::Code::unknownType,
+                    "There is no type with the name " + type + ". Call describe_type with no type for the list");
+}
+
+// --- the handlers ---
+
+JSONValue handleGetOutline(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::shared_ptr<const NodeIndex> index = sessionIndex(*session);
+    const std::shared_ptr<DocumentEncoder> encoder = sessionEncoder(*session);
+    DocumentOutline outline(*index, *encoder);
+    const DocumentOutline::Depth depth = ToolArguments::optionalInteger("depth", arguments.values);
+    const std::optional<std::string> root = ToolArguments::optionalString("root", arguments.values);
+    std::vector<std::string_view> sections(DocumentOutline::allSections.begin(), DocumentOutline::allSections.end());
+    const std::optional<std::string> section = ToolArguments::optionalString("section", arguments.values);
+    if (section && *section != "all") sections = {*section};
+
+    JSONObject fitted = fitOutline(
+        [&](DocumentOutline::Depth at) {
+            if (!root) return outline.outlineSections(sections, at);
+            JSONValue node = outline.outlineNode(*root, at);
+            JSONObject* object = node.objectValue();
+            return object == nullptr ? JSONObject{} : std::move(*object);
+        },
+        depth);
+    if (ToolArguments::flag("bounds", arguments.values)) {
+        return addBounds(JSONValue(std::move(fitted)), *index, unavailableBounds);
+    }
+    return JSONValue(std::move(fitted));
+}
+
+JSONValue handleGetNode(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::shared_ptr<const NodeIndex> index = sessionIndex(*session);
+    const std::shared_ptr<DocumentEncoder> encoder = sessionEncoder(*session);
+    const std::string id = ToolArguments::requireString("id", arguments.values);
+    std::shared_ptr<TarvoCoreObject> object =
+        id == "document" ? std::static_pointer_cast<TarvoCoreObject>(session->document) : index->resolve(id);
+    if (object == nullptr) throwUnknownNode(id);
+    JSON::EncodeOptions options;
+    options.verbose = ToolArguments::flag("verbose", arguments.values);
+    options.depth = ToolArguments::optionalInteger("depth", arguments.values).value_or(defaultNodeDepth);
+    const bool bounds = ToolArguments::flag("bounds", arguments.values);
+
+    const std::optional<std::string> path = ToolArguments::optionalString("path", arguments.values);
+    if (!path) {
+        constexpr std::size_t limit = DocumentEncoder::answerByteLimit;
+        DocumentEncoder::Fitted fitted = encoder->encodeFitting(*object, options, limit);
+        if (JSONObject* node = fitted.value.objectValue();
+            fitted.truncated && node != nullptr && fitted.value.text(false).size() > limit) {
+            (*node)["note"] = JSONValue("The node is larger than one answer can carry. Call get_node with path to "
+                                        "write the JSON to a file");
+        }
+        return bounds ? addBounds(fitted.value, *index, unavailableBounds) : std::move(fitted.value);
+    }
+    const std::filesystem::path url = toolFileURL(*path);
+    JSONValue node = encoder->encode(*object, options);
+    if (bounds) node = addBounds(node, *index, unavailableBounds);
+    const std::string text = node.text(true);
+    writeNodeFile(store, url, text);
+    JSONObject answer;
+    answer["path"] = JSONValue(url.string());
+    answer["byteCount"] = JSONValue(static_cast<std::int64_t>(text.size()));
+    return JSONValue(std::move(answer));
+}
+
+JSONValue handleFindNodes(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::shared_ptr<const NodeIndex> index = sessionIndex(*session);
+    const std::shared_ptr<DocumentEncoder> encoder = sessionEncoder(*session);
+    DocumentOutline outline(*index, *encoder);
+    const JSON::TypeTable& table = index->table();
+
+    const std::optional<std::string> name = ToolArguments::optionalString("name", arguments.values);
+    std::optional<RegularExpression> pattern;
+    std::optional<NameSearch> search;
+    if (name && ToolArguments::flag("regex", arguments.values)) {
+        auto made = makeRegularExpression(*name, 0);
+        if (!made) {
+            throw ToolError(ToolError::Code::invalidPattern, "The regular expression does not compile: " + *name);
+        }
+        pattern = std::move(*made);
+    } else if (name) {
+        search.emplace(*name);
+    }
+    const std::optional<std::string> type = ToolArguments::optionalString("type", arguments.values);
+    if (type && table.entryNamed(*type) == nullptr) throwUnknownType(*type);
+    const std::optional<std::string> materialID = ToolArguments::optionalString("materialId", arguments.values);
+    const std::optional<std::string> buildGroupID = ToolArguments::optionalString("buildGroupId", arguments.values);
+    const std::optional<std::string> constant = ToolArguments::optionalString("usesConstant", arguments.values);
+    std::optional<RegularExpression> constantUse;
+    if (constant) {
+        if (auto made = constantUseExpression(*constant)) constantUse = std::move(*made);
+    }
+
+    const auto keyMatches = [](const JSONValue& entry, std::string_view key, const std::string& wanted) {
+        const JSONObject* object = entry.objectValue();
+        const JSONValue* value = object == nullptr ? nullptr : object->value(key);
+        return value != nullptr && value->stringValue() != nullptr && *value->stringValue() == wanted;
+    };
+    JSON::EncodeOptions constantOptions;
+    constantOptions.depth = 0;
+    std::int64_t count = 0;
+    JSONArray nodes;
+    for (const NodeIndex::Entry& entry : index->entries()) {
+        if (type && entry.type != *type) continue;
+        if (name) {
+            const std::string nodeName = readName(*entry.object, table).value_or("");
+            if (pattern) {
+                const auto found = pattern->findsIn(nodeName);
+                if (!found) {
+                    throw ToolError(ToolError::Code::invalidPattern,
+                                    "The regular expression takes too long: " + *name + ". Simplify it");
+                }
+                if (!*found) continue;
+            } else if (!search->isIn(nodeName)) {
+                continue;
+            }
+        }
+        if (materialID || buildGroupID) {
+            const JSONValue entryJSON = encoder->outlineEntry(*entry.object);
+            if (materialID && !keyMatches(entryJSON, "materialKey", *materialID)) continue;
+            if (buildGroupID && !keyMatches(entryJSON, "buildGroupKey", *buildGroupID)) continue;
+        }
+        if (constant) {
+            const JSONValue json = encoder->encode(*entry.object, constantOptions);
+            if (!referencesConstant(json, std::nullopt, *constant, constantUse ? &*constantUse : nullptr)) continue;
+        }
+        ++count;
+        if (nodes.size() < foundNodeLimit) nodes.push_back(outline.outlineNode(entry.id, 0));
+    }
+    JSONObject answer;
+    answer["count"] = JSONValue(count);
+    const bool truncated = static_cast<std::size_t>(count) > nodes.size();
+    answer["nodes"] = JSONValue(std::move(nodes));
+    if (truncated) answer["truncated"] = JSONValue(true);
+    return JSONValue(std::move(answer));
+}
+
+JSONValue handleDescribeType(const ToolArguments& arguments, SessionStore&)
+{
+    const JSON::TypeDescription description = JSON::TypeDescription::init(JSON::TypeTable::shared());
+    const std::optional<std::string> type = ToolArguments::optionalString("type", arguments.values);
+    if (!type) return description.listByFamily();
+    std::optional<JSONValue> described = description.describe(*type);
+    if (!described) throwUnknownType(*type);
+    return std::move(*described);
+}
 
 } // namespace
 
@@ -29,7 +238,8 @@ const std::vector<ToolDefinition>& readTools()
               optional("depth", Kind::integer,
                        "The levels of children below each top node. The default has no limit. A large outline is "
                        "cut and marked truncated."),
-              optional("bounds", Kind::boolean, "Adds the bounding box of each page layer.")}),
+              optional("bounds", Kind::boolean, "Adds the bounding box of each page layer.")},
+             encodingBinding(handleGetOutline)),
         tool("get_node", true,
              "The full JSON of one node. Properties that have their default value are left out. The id document "
              "gives the document itself.",
@@ -44,7 +254,8 @@ const std::vector<ToolDefinition>& readTools()
               optional("bounds", Kind::boolean, "Adds the bounding box of each page layer."),
               optional("path", Kind::string,
                        "Writes the full JSON to this file and returns the path only. Use it for a node that is too "
-                       "large for one answer.")}),
+                       "large for one answer.")},
+             encodingBinding(handleGetNode)),
         tool("find_nodes", true,
              "Searches the nodes of the document. All given filters must match. Returns outline entries.",
              {docParameter(),
@@ -56,11 +267,13 @@ const std::vector<ToolDefinition>& readTools()
               optional("materialId", Kind::string, "Vector groups that use this material."),
               optional("buildGroupId", Kind::string, "Pages and layers that export through this build group."),
               optional("usesConstant", Kind::string,
-                       "Nodes with an equation, a color or a text that refers to the constant with this name.")}),
+                       "Nodes with an equation, a color or a text that refers to the constant with this name.")},
+             encodingBinding(handleFindNodes)),
         tool("describe_type", true,
              "The JSON shape of a type: properties, kinds, enum values, defaults, the parents that take it, and one "
              "example. With no type, lists all types by family. Call it before the first write of a type.",
-             {optional("type", Kind::string, "The JSON type, such as rectangleShape.")}),
+             {optional("type", Kind::string, "The JSON type, such as rectangleShape.")},
+             encodingBinding(handleDescribeType)),
         tool("get_bounds", true,
              "The bounding box of each page layer in page coordinates, with all transforms applied. Needs a GPU.",
              {docParameter(), requiredArray("ids", Kind::string, "The ids of page layers.")}),
