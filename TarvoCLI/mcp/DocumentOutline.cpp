@@ -104,7 +104,8 @@ JSONObject DocumentOutline::entryObject(const NodeIndex::Entry& entry)
         if (key == nullptr || key->stringValue() == nullptr) continue;
         const NodeIndex::Entry* referenced = index_.find(*key->stringValue());
         if (referenced == nullptr) continue;
-        if (std::optional<std::string> name = readName(*referenced->object, index_.table())) {
+        // An empty name is no name: the entry shows none.
+        if (std::optional<std::string> name = readName(*referenced->object, index_.table()); name && !name->empty()) {
             object[nameName] = JSONValue(std::move(*name));
         }
     }

@@ -28,6 +28,16 @@ using JSON::JSONValue;
     return folded;
 }
 
+// The current locale, except that the POSIX locale (no language set up)
+// collates by code point, small and capital letters apart: the root
+// collation stands in for it.
+[[nodiscard]] icu::Locale collationLocale()
+{
+    const icu::Locale& current = icu::Locale::getDefault();
+    if (std::string_view(current.getVariant()) == "POSIX") return icu::Locale::getRoot();
+    return current;
+}
+
 [[nodiscard]] bool isSkipped(std::string_view key)
 {
     static constexpr std::array<std::string_view, 5> skipped{"id", "type", "name", "layers", "targets"};
@@ -68,7 +78,7 @@ NameSearch::NameSearch(std::string_view part) : foldedPart_(foldedText(part)), i
 {
     if (isEmpty_) return;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(collationLocale(), status));
     auto* ruleBased = dynamic_cast<icu::RuleBasedCollator*>(collator.get());
     if (U_FAILURE(status) || ruleBased == nullptr) return;
     // Secondary strength: letters and accents count, capital or small does not.
