@@ -127,18 +127,24 @@ JSONValue DocumentOutline::outlineNode(std::string_view id, Depth depth)
     struct Slot {
         const NodeIndex::Entry* entry;
         Depth depth;
+        std::int64_t level;
         JSONObject object;
         // Each expanded list by name, with the slots of its children.
         std::vector<std::pair<std::string, std::vector<std::size_t>>> lists;
     };
     std::vector<Slot> slots;
-    slots.push_back(Slot{root, depth, {}, {}});
+    slots.push_back(Slot{root, depth, 0, {}, {}});
     for (std::size_t at = 0; at < slots.size(); ++at) {
         slots[at].object = entryObject(*slots[at].entry);
         const Depth nodeDepth = slots[at].depth;
-        if (nodeDepth && *nodeDepth <= 0) continue;
         const auto& children = grouped_.children(slots[at].entry->id);
         if (children.empty()) continue;
+        if (nodeDepth && *nodeDepth <= 0) {
+            shape_.isCut = true;
+            continue;
+        }
+        const std::int64_t childLevel = slots[at].level + 1;
+        shape_.levels = std::max(shape_.levels, childLevel);
         std::map<std::string, std::vector<const NodeIndex::Entry*>> byList;
         for (const NodeIndex::Entry* child : children) byList[child->list].push_back(child);
         const Depth childDepth = nodeDepth ? Depth(*nodeDepth - 1) : std::nullopt;
@@ -148,7 +154,7 @@ JSONValue DocumentOutline::outlineNode(std::string_view id, Depth depth)
             childSlots.reserve(members.size());
             for (const NodeIndex::Entry* child : members) {
                 childSlots.push_back(slots.size());
-                slots.push_back(Slot{child, childDepth, {}, {}});
+                slots.push_back(Slot{child, childDepth, childLevel, {}, {}});
             }
             lists.emplace_back(list, std::move(childSlots));
         }
@@ -199,14 +205,19 @@ JSONObject DocumentOutline::documentOverview()
     return overview;
 }
 
-JSONObject fitOutline(const std::function<JSONObject(DocumentOutline::Depth)>& build, DocumentOutline::Depth depth)
+JSONObject fitOutline(const std::function<OutlineBuild(DocumentOutline::Depth)>& build, DocumentOutline::Depth depth)
 {
     constexpr std::size_t limit = JSON::DocumentEncoder::answerByteLimit;
-    JSONObject outline = build(depth);
-    if (JSONValue(outline).text(false).size() <= limit) return outline;
+    OutlineBuild first = build(depth);
+    if (JSONValue(first.outline).text(false).size() <= limit) return std::move(first.outline);
+    // Depths from here up show the first outline whole: too long again.
+    const std::optional<std::int64_t> sameFrom =
+        first.shape.isCut ? std::nullopt : std::optional(std::max<std::int64_t>(first.shape.levels, 1));
     std::int64_t retry = (depth ? std::min<std::int64_t>(*depth, 8) : 8) - 1;
+    if (sameFrom && retry >= *sameFrom) retry = *sameFrom - 1;
+    JSONObject outline;
     for (;; --retry) {
-        outline = build(retry);
+        outline = build(retry).outline;
         if (retry < 1 || JSONValue(outline).text(false).size() <= limit) break;
     }
     outline["truncated"] = JSONValue(true);

@@ -59,7 +59,16 @@ public:
 
     DocumentOutline(const JSON::NodeIndex& index, JSON::DocumentEncoder& encoder);
 
+    // What the outlines built since the last reset showed: the most levels
+    // of children below a top entry, and whether the depth hid any children.
+    struct Shape {
+        std::int64_t levels = 0;
+        bool isCut = false;
+    };
+
     [[nodiscard]] const ChildrenByParent& grouped() const noexcept { return grouped_; }
+    [[nodiscard]] Shape shape() const noexcept { return shape_; }
+    void resetShape() noexcept { shape_ = {}; }
 
     // The node's entry with its child lists expanded while the depth is
     // none or above zero.
@@ -76,13 +85,22 @@ private:
     const JSON::NodeIndex& index_;
     JSON::DocumentEncoder& encoder_;
     ChildrenByParent grouped_;
+    Shape shape_;
+};
+
+// One build of an outline and the shape it had.
+struct OutlineBuild {
+    JSON::JSONObject outline;
+    DocumentOutline::Shape shape;
 };
 
 // The outline at the requested depth when its compact text fits one answer,
 // else built again at smaller depths (from 8, or the requested depth, less
 // one) until it fits or the depth is below 1, then marked "truncated" with
-// the "depth" used (never below 0).
-[[nodiscard]] JSON::JSONObject fitOutline(const std::function<JSON::JSONObject(DocumentOutline::Depth)>& build,
+// the "depth" used (never below 0). A retry whose depth shows all that the
+// first build showed, uncut, would give the same text again: it is passed
+// over without being built.
+[[nodiscard]] JSON::JSONObject fitOutline(const std::function<OutlineBuild(DocumentOutline::Depth)>& build,
                                           DocumentOutline::Depth depth);
 
 // Where addBounds gets the box of a page layer: "x", "y", "width", "height".

@@ -89,10 +89,15 @@ JSONValue handleGetOutline(const ToolArguments& arguments, SessionStore& store)
 
     JSONObject fitted = fitOutline(
         [&](DocumentOutline::Depth at) {
-            if (!root) return outline.outlineSections(sections, at);
-            JSONValue node = outline.outlineNode(*root, at);
-            JSONObject* object = node.objectValue();
-            return object == nullptr ? JSONObject{} : std::move(*object);
+            outline.resetShape();
+            OutlineBuild built;
+            if (!root) {
+                built.outline = outline.outlineSections(sections, at);
+            } else if (JSONValue node = outline.outlineNode(*root, at); JSONObject* object = node.objectValue()) {
+                built.outline = std::move(*object);
+            }
+            built.shape = outline.shape();
+            return built;
         },
         depth);
     if (ToolArguments::flag("bounds", arguments.values)) {

@@ -76,6 +76,22 @@ TEST_F(Outline, EntriesExpandTheirListsToTheDepth) {
     for (const Case& c : cases) {
         EXPECT_EQ(outline.outlineNode(c.id, c.depth).text(false), c.json) << c.id << " " << c.depth.value_or(99);
     }
+    struct ShapeCase {
+        const char* id;
+        DocumentOutline::Depth depth;
+        std::int64_t levels;
+        bool isCut;
+    };
+    const ShapeCase shapes[] = {
+        {"A1", std::nullopt, 2, false}, {"A1", 1, 1, true}, {"A1", 2, 2, false},
+        {"A1", 0, 0, true},             {"B2", 0, 0, false}, {"B1", 5, 1, false},
+    };
+    for (const ShapeCase& c : shapes) {
+        outline.resetShape();
+        (void)outline.outlineNode(c.id, c.depth);
+        EXPECT_EQ(outline.shape().levels, c.levels) << c.id << " " << c.depth.value_or(99);
+        EXPECT_EQ(outline.shape().isCut, c.isCut) << c.id << " " << c.depth.value_or(99);
+    }
     EXPECT_EQ(TarvoTest::toolFailure([&] { (void)outline.outlineNode("Document", 0); }),
               "unknownNode: No node has the id Document. Use get_outline or find_nodes to get ids");
 }
@@ -102,18 +118,20 @@ TEST_F(Outline, SectionsAndTheOverview) {
               R"("constantsCount":1,"imagesCount":0,"buildGroupsCount":1})");
 }
 
-// An outline whose text is the given number of bytes at each depth.
+// An outline whose text is the given number of bytes at each depth, of a
+// tree whose depth always hides children.
 struct SizedOutlines {
     std::function<std::size_t(DocumentOutline::Depth)> bytes;
     std::vector<std::int64_t> built;  // the depths asked for, 99 for none
+    DocumentOutline::Shape shape{100, true};
 
-    JSONObject operator()(DocumentOutline::Depth depth)
+    OutlineBuild operator()(DocumentOutline::Depth depth)
     {
         built.push_back(depth.value_or(99));
         JSONObject object;
         // {"p":"..."} is 8 bytes around the text.
         object["p"] = JSONValue(std::string(bytes(depth) - 8, 'x'));
-        return object;
+        return {std::move(object), shape};
     }
 };
 
@@ -124,6 +142,9 @@ TEST(OutlineFit, RetriesAtSmallerDepthsUntilTheTextFits) {
         std::function<std::size_t(DocumentOutline::Depth)> bytes;
         std::vector<std::int64_t> built;
         const char* tail;  // the members after "p"
+        // How the first build looked: a tree of two levels below its top
+        // entries, shown whole, is the same at every depth from 2 up.
+        DocumentOutline::Shape shape{100, true};
     };
     const Case cases[] = {
         // Exactly at the limit: kept whole.
@@ -141,9 +162,15 @@ TEST(OutlineFit, RetriesAtSmallerDepthsUntilTheTextFits) {
         // A requested depth of 0 or less: once more below it, answered as depth 0.
         {0, [](auto) { return limit + 1; }, {0, -1}, R"(,"truncated":true,"depth":0)"},
         {-4, [](auto) { return limit + 1; }, {-4, -5}, R"(,"truncated":true,"depth":0)"},
+        {std::nullopt, [](auto depth) { return depth && *depth <= 1 ? limit : limit + 1; }, {99, 1},
+         R"(,"truncated":true,"depth":1)", {2, false}},
+        {std::nullopt, [](auto) { return limit + 1; }, {99, 1, 0}, R"(,"truncated":true,"depth":0)", {2, false}},
+        {std::nullopt, [](auto) { return limit + 1; }, {99, 0}, R"(,"truncated":true,"depth":0)", {0, false}},
+        {5, [](auto) { return limit + 1; }, {5, 4, 3, 2, 1, 0}, R"(,"truncated":true,"depth":0)", {5, true}},
+        {5, [](auto) { return limit + 1; }, {5, 2, 1, 0}, R"(,"truncated":true,"depth":0)", {3, false}},
     };
     for (const Case& c : cases) {
-        SizedOutlines build{c.bytes, {}};
+        SizedOutlines build{c.bytes, {}, c.shape};
         const JSONObject fitted = fitOutline(std::ref(build), c.depth);
         EXPECT_EQ(build.built, c.built) << c.depth.value_or(99);
         const std::string text = JSONValue(fitted).text(false);
