@@ -4,6 +4,7 @@
 // regular expressions of the search.
 
 #include "ReadingFixture.hpp"
+#include "ToolAnswer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // The compact JSON answer, or the error's text.
+    // The compact JSON answer, or the error's code and message.
     [[nodiscard]] std::string call(const std::string& name, const std::string& arguments)
     {
-        const auto values = JSONValue::fromText(arguments);
-        EXPECT_TRUE(values.has_value()) << arguments;
-        try {
-            return store.runTool(store.admit(), name, ToolArguments{*values->objectValue()}).json.text(false);
-        } catch (const std::exception& error) {
-            return error.what();
-        }
+        return TarvoTest::toolAnswer(store, name, arguments);
     }
 
     void expectCalls(const std::string& tool, const std::vector<Call>& calls)
