@@ -62,7 +62,7 @@ public:
     // The depth node reading uses when none is asked for.
     static constexpr std::int64_t defaultNodeDepth = 1;
     // The deepest nesting of objects one encoding goes to.
-    static constexpr std::size_t nestingLimit = 2'000;
+    static constexpr std::size_t nestingLimit = 1'000;
 
     struct Fitted {
         JSONValue value;

@@ -206,7 +206,7 @@ TEST_F(Outline, BoundsGoOnPageLayerEntriesAfterTheirMembers) {
 }
 
 TEST(OutlineNesting, ADocumentDeeperThanTheJSONReaderTakesIsOutlined) {
-    constexpr int levels = 3'000;
+    constexpr int levels = 1'200;
     auto document = TarvoCoreDataDocument::init();
     std::shared_ptr<TarvoCoreDataPageLayer> inner;
     for (int level = levels; level >= 1; --level) {
@@ -230,7 +230,7 @@ TEST(OutlineNesting, ADocumentDeeperThanTheJSONReaderTakesIsOutlined) {
         ++depth;
     }
     EXPECT_EQ(depth, levels);
-    EXPECT_EQ(*at->objectValue()->value("id")->stringValue(), "10BB8");  // the innermost, 0x10000 + 3000
+    EXPECT_EQ(*at->objectValue()->value("id")->stringValue(), "104B0");  // the innermost, 0x10000 + 1200
 
     // The encoder refuses nesting past its limit instead of overflowing.
     EncodeOptions whole;
@@ -238,11 +238,11 @@ TEST(OutlineNesting, ADocumentDeeperThanTheJSONReaderTakesIsOutlined) {
     try {
         (void)encoder->encode(*page, whole);
     } catch (const EncodeError& error) {
-        EXPECT_EQ(error.description(), "The nodes nest deeper than 2000 levels");
+        EXPECT_EQ(error.description(), "The nodes nest deeper than 1000 levels");
     }
     // Within the limit the whole chain encodes.
     EncodeOptions shallow;
-    shallow.depth = 1'500;
+    shallow.depth = 900;
     const JSONValue cut = encoder->encode(*page, shallow);
     EXPECT_NE(cut.text(false).find("\"layersCount\":1"), std::string::npos);
 }
