@@ -21,9 +21,11 @@
 // The encoder keeps one default instance per class, made on first use; it
 // never changes what it encodes. Not synchronised: one task at a time.
 //
-// Objects nest in the JSON at most `nestingLimit` deep, far beyond what the
-// JSON reader takes back (512 levels) and well within the stack: a deeper
-// document fails with EncodeError::nestedTooDeep instead of overflowing.
+// Objects nest at most `nestingLimit` deep: with a list between each object
+// and the next, the text stays within what the JSON reader takes back (512
+// levels), and the walk well within any thread's stack. A deeper document
+// fails with EncodeError::nestedTooDeep instead of overflowing; outlines,
+// which never recurse, show it whole.
 //
 // Failure contract: every operation throws EncodeError (EncodeError.hpp);
 // the partly built JSON is dropped and nothing else changes.
@@ -62,7 +64,7 @@ public:
     // The depth node reading uses when none is asked for.
     static constexpr std::int64_t defaultNodeDepth = 1;
     // The deepest nesting of objects one encoding goes to.
-    static constexpr std::size_t nestingLimit = 1'000;
+    static constexpr std::size_t nestingLimit = 256;
 
     struct Fitted {
         JSONValue value;

@@ -238,11 +238,11 @@ TEST(OutlineNesting, ADocumentDeeperThanTheJSONReaderTakesIsOutlined) {
     try {
         (void)encoder->encode(*page, whole);
     } catch (const EncodeError& error) {
-        EXPECT_EQ(error.description(), "The nodes nest deeper than 1000 levels");
+        EXPECT_EQ(error.description(), "The nodes nest deeper than 256 levels");
     }
     // Within the limit the whole chain encodes.
     EncodeOptions shallow;
-    shallow.depth = 900;
+    shallow.depth = 200;
     const JSONValue cut = encoder->encode(*page, shallow);
     EXPECT_NE(cut.text(false).find("\"layersCount\":1"), std::string::npos);
 }
