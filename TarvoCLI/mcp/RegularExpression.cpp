@@ -20,8 +20,8 @@ constexpr std::int32_t backtrackingLimit = 8 << 20;
 
 } // namespace
 
-RegularExpression::RegularExpression(std::unique_ptr<icu::RegexMatcher> matcher) noexcept
-    : matcher_(std::move(matcher))
+RegularExpression::RegularExpression(std::unique_ptr<icu::RegexMatcher> matcher)
+    : matcher_(std::move(matcher)), input_(std::make_unique<icu::UnicodeString>())
 {
 }
 
@@ -31,9 +31,9 @@ RegularExpression::~RegularExpression() = default;
 
 std::expected<bool, RegularExpression::SearchFailure> RegularExpression::findsIn(std::string_view text)
 {
-    // The matcher keeps no pointer into the text: reset copies it.
-    const icu::UnicodeString input = unicodeText(text);
-    matcher_->reset(input);
+    // The matcher keeps a reference to its input, which must outlive the search.
+    *input_ = unicodeText(text);
+    matcher_->reset(*input_);
     UErrorCode status = U_ZERO_ERROR;
     const bool found = matcher_->find(0, status);
     if (status == U_REGEX_TIME_OUT) return std::unexpected(SearchFailure::timeOut);

@@ -26,6 +26,7 @@
 
 U_NAMESPACE_BEGIN
 class RegexMatcher;
+class UnicodeString;
 U_NAMESPACE_END
 
 namespace TarvoCLI::MCP {
@@ -52,9 +53,11 @@ public:
 private:
     friend std::expected<RegularExpression, std::string> makeRegularExpression(std::string_view pattern,
                                                                                std::uint32_t options);
-    explicit RegularExpression(std::unique_ptr<icu::RegexMatcher> matcher) noexcept;
+    explicit RegularExpression(std::unique_ptr<icu::RegexMatcher> matcher);
 
     std::unique_ptr<icu::RegexMatcher> matcher_;
+    // The text of the current search: the matcher reads it in place.
+    std::unique_ptr<icu::UnicodeString> input_;
 };
 
 [[nodiscard]] std::expected<RegularExpression, std::string> makeRegularExpression(std::string_view pattern,
