@@ -41,6 +41,19 @@ using JSON::NodeIndex;
 
 const std::vector<const NodeIndex::Entry*> noEntries;
 
+// At most the compact text that the entry takes in any outline: braces, and
+// each member's key in quotes, colon and value (escapes and commas only
+// lengthen it), but not the counts, which a list may replace.
+[[nodiscard]] std::size_t leastTextSize(const JSONObject& object)
+{
+    std::size_t size = 2;
+    for (const JSONObject::Entry& member : object.entries()) {
+        if (member.key.ends_with("Count")) continue;
+        size += member.key.size() + 3 + member.value.text(false).size();
+    }
+    return size;
+}
+
 } // namespace
 
 std::optional<std::string> readName(TarvoCoreObject& object, const JSON::TypeTable& table)
@@ -136,6 +149,13 @@ JSONValue DocumentOutline::outlineNode(std::string_view id, Depth depth)
     slots.push_back(Slot{root, depth, 0, {}, {}});
     for (std::size_t at = 0; at < slots.size(); ++at) {
         slots[at].object = entryObject(*slots[at].entry);
+        if (budget_) {
+            spent_ += leastTextSize(slots[at].object);
+            if (spent_ > *budget_) {
+                shape_.isOverBudget = true;
+                return JSONValue();
+            }
+        }
         const Depth nodeDepth = slots[at].depth;
         const auto& children = grouped_.children(slots[at].entry->id);
         if (children.empty()) continue;
@@ -186,7 +206,9 @@ JSONObject DocumentOutline::outlineSections(const std::vector<std::string_view>&
             }
         } else {
             for (const NodeIndex::Entry* entry : grouped_.topLevel) {
-                if (entry->list == section) items.push_back(outlineNode(entry->id, depth));
+                if (entry->list != section) continue;
+                items.push_back(outlineNode(entry->id, depth));
+                if (shape_.isOverBudget) return outline;
             }
         }
         outline[section] = JSONValue(std::move(items));
@@ -205,20 +227,28 @@ JSONObject DocumentOutline::documentOverview()
     return overview;
 }
 
-JSONObject fitOutline(const std::function<OutlineBuild(DocumentOutline::Depth)>& build, DocumentOutline::Depth depth)
+JSONObject fitOutline(const OutlineBuilder& build, DocumentOutline::Depth depth)
 {
     constexpr std::size_t limit = JSON::DocumentEncoder::answerByteLimit;
-    OutlineBuild first = build(depth);
-    if (JSONValue(first.outline).text(false).size() <= limit) return std::move(first.outline);
+    const auto fits = [](const OutlineBuild& built) {
+        return !built.shape.isOverBudget && JSONValue(built.outline).text(false).size() <= limit;
+    };
+    OutlineBuild first = build(depth, limit);
+    if (fits(first)) return std::move(first.outline);
     // Depths from here up show the first outline whole: too long again.
+    const bool isWhole = !first.shape.isCut && !first.shape.isOverBudget;
     const std::optional<std::int64_t> sameFrom =
-        first.shape.isCut ? std::nullopt : std::optional(std::max<std::int64_t>(first.shape.levels, 1));
+        isWhole ? std::optional(std::max<std::int64_t>(first.shape.levels, 1)) : std::nullopt;
     std::int64_t retry = (depth ? std::min<std::int64_t>(*depth, 8) : 8) - 1;
     if (sameFrom && retry >= *sameFrom) retry = *sameFrom - 1;
     JSONObject outline;
     for (;; --retry) {
-        outline = build(retry).outline;
-        if (retry < 1 || JSONValue(outline).text(false).size() <= limit) break;
+        // Below depth 1 the outline is taken as it is: it must be whole.
+        OutlineBuild built = build(retry, retry < 1 ? std::nullopt : std::optional(limit));
+        if (retry < 1 || fits(built)) {
+            outline = std::move(built.outline);
+            break;
+        }
     }
     outline["truncated"] = JSONValue(true);
     outline["depth"] = JSONValue(std::max<std::int64_t>(retry, 0));

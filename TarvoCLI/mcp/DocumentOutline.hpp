@@ -8,7 +8,7 @@
 //   DocumentOutline outline(*index, *encoder);
 //   JSONValue page = outline.outlineNode("A1", 1);            // its layers one level down
 //   JSONObject all = outline.outlineSections(DocumentOutline::allSections, std::nullopt);
-//   JSONObject fitted = fitOutline([&](auto depth) { return ...; }, requestedDepth);
+//   JSONObject fitted = fitOutline([&](auto depth, auto budget) { ... }, requestedDepth);
 //   JSONObject overview = outline.documentOverview();         // size, pages at depth 0, counts
 //
 // The outline is built anew for each call from the index; it walks the tree
@@ -60,15 +60,24 @@ public:
     DocumentOutline(const JSON::NodeIndex& index, JSON::DocumentEncoder& encoder);
 
     // What the outlines built since the last reset showed: the most levels
-    // of children below a top entry, and whether the depth hid any children.
+    // of children below a top entry, whether the depth hid any children, and
+    // whether the building stopped at the byte budget.
     struct Shape {
         std::int64_t levels = 0;
         bool isCut = false;
+        bool isOverBudget = false;
     };
 
     [[nodiscard]] const ChildrenByParent& grouped() const noexcept { return grouped_; }
     [[nodiscard]] Shape shape() const noexcept { return shape_; }
-    void resetShape() noexcept { shape_ = {}; }
+    // Starts a new shape and, with a budget, stops building (leaving the
+    // outline incomplete) once its compact text must be longer than that.
+    void resetShape(std::optional<std::size_t> byteBudget = std::nullopt) noexcept
+    {
+        shape_ = {};
+        budget_ = byteBudget;
+        spent_ = 0;
+    }
 
     // The node's entry with its child lists expanded while the depth is
     // none or above zero.
@@ -86,22 +95,30 @@ private:
     JSON::DocumentEncoder& encoder_;
     ChildrenByParent grouped_;
     Shape shape_;
+    std::optional<std::size_t> budget_;
+    // The least text the entries built so far take.
+    std::size_t spent_ = 0;
 };
 
-// One build of an outline and the shape it had.
+// One build of an outline and the shape it had; a build over budget is
+// incomplete and known to be too long.
 struct OutlineBuild {
     JSON::JSONObject outline;
     DocumentOutline::Shape shape;
 };
+
+// Builds the outline at a depth, with the byte budget it may stop at (none:
+// build it whole).
+using OutlineBuilder = std::function<OutlineBuild(DocumentOutline::Depth, std::optional<std::size_t> byteBudget)>;
 
 // The outline at the requested depth when its compact text fits one answer,
 // else built again at smaller depths (from 8, or the requested depth, less
 // one) until it fits or the depth is below 1, then marked "truncated" with
 // the "depth" used (never below 0). A retry whose depth shows all that the
 // first build showed, uncut, would give the same text again: it is passed
-// over without being built.
-[[nodiscard]] JSON::JSONObject fitOutline(const std::function<OutlineBuild(DocumentOutline::Depth)>& build,
-                                          DocumentOutline::Depth depth);
+// over without being built; a build that may be measured stops as soon as
+// it is certainly too long.
+[[nodiscard]] JSON::JSONObject fitOutline(const OutlineBuilder& build, DocumentOutline::Depth depth);
 
 // Where addBounds gets the box of a page layer: "x", "y", "width", "height".
 using PageLayerBounds = std::function<JSON::JSONObject(TarvoCoreObject& pageLayer)>;

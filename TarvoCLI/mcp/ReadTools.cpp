@@ -88,8 +88,8 @@ JSONValue handleGetOutline(const ToolArguments& arguments, SessionStore& store)
     if (section && *section != "all") sections = {*section};
 
     JSONObject fitted = fitOutline(
-        [&](DocumentOutline::Depth at) {
-            outline.resetShape();
+        [&](DocumentOutline::Depth at, std::optional<std::size_t> budget) {
+            outline.resetShape(budget);
             OutlineBuild built;
             if (!root) {
                 built.outline = outline.outlineSections(sections, at);

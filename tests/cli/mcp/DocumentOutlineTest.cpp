@@ -124,14 +124,20 @@ struct SizedOutlines {
     std::function<std::size_t(DocumentOutline::Depth)> bytes;
     std::vector<std::int64_t> built;  // the depths asked for, 99 for none
     DocumentOutline::Shape shape{100, true};
+    std::vector<bool> budgets;  // whether each build had a budget
+    bool stopsAtBudget = false;
 
-    OutlineBuild operator()(DocumentOutline::Depth depth)
+    OutlineBuild operator()(DocumentOutline::Depth depth, std::optional<std::size_t> budget)
     {
         built.push_back(depth.value_or(99));
+        budgets.push_back(budget.has_value());
+        EXPECT_TRUE(!budget || *budget == 65'536U);
         JSONObject object;
         // {"p":"..."} is 8 bytes around the text.
         object["p"] = JSONValue(std::string(bytes(depth) - 8, 'x'));
-        return {std::move(object), shape};
+        DocumentOutline::Shape built = shape;
+        built.isOverBudget = stopsAtBudget && budget && bytes(depth) > *budget;
+        return {std::move(object), built};
     }
 };
 
@@ -145,6 +151,7 @@ TEST(OutlineFit, RetriesAtSmallerDepthsUntilTheTextFits) {
         // How the first build looked: a tree of two levels below its top
         // entries, shown whole, is the same at every depth from 2 up.
         DocumentOutline::Shape shape{100, true};
+        bool stopsAtBudget = false;
     };
     const Case cases[] = {
         // Exactly at the limit: kept whole.
@@ -168,15 +175,40 @@ TEST(OutlineFit, RetriesAtSmallerDepthsUntilTheTextFits) {
         {std::nullopt, [](auto) { return limit + 1; }, {99, 0}, R"(,"truncated":true,"depth":0)", {0, false}},
         {5, [](auto) { return limit + 1; }, {5, 4, 3, 2, 1, 0}, R"(,"truncated":true,"depth":0)", {5, true}},
         {5, [](auto) { return limit + 1; }, {5, 2, 1, 0}, R"(,"truncated":true,"depth":0)", {3, false}},
+        // A first build that stopped at its budget shows too little to skip by.
+        {std::nullopt, [](auto depth) { return depth && *depth <= 5 ? limit : limit + 1; }, {99, 7, 6, 5},
+         R"(,"truncated":true,"depth":5)", {2, false}, true},
     };
     for (const Case& c : cases) {
-        SizedOutlines build{c.bytes, {}, c.shape};
+        SizedOutlines build{c.bytes, {}, c.shape, {}, c.stopsAtBudget};
         const JSONObject fitted = fitOutline(std::ref(build), c.depth);
         EXPECT_EQ(build.built, c.built) << c.depth.value_or(99);
         const std::string text = JSONValue(fitted).text(false);
         const std::size_t quoteEnd = text.find("\"", 6);
         EXPECT_EQ(text.substr(quoteEnd + 1, text.size() - quoteEnd - 2), c.tail) << c.depth.value_or(99);
     }
+    // Every build may stop at the budget but the last one below depth 1.
+    SizedOutlines build{[](auto) { return limit + 1; }, {}, {100, true}};
+    (void)fitOutline(std::ref(build), 2);
+    EXPECT_EQ(build.built, (std::vector<std::int64_t>{2, 1, 0}));
+    EXPECT_EQ(build.budgets, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(Outline, ABuildStopsOnceItsTextMustExceedTheBudget) {
+    // B1 at depth 1 is 209 bytes: three entries of at least 55, 62 and 70
+    // bytes (their members without commas), and what joins them.
+    EXPECT_EQ(outline.outlineNode("B1", 1).text(false).size(), 209U);
+    outline.resetShape(186);
+    EXPECT_TRUE(outline.outlineNode("B1", 1).isNull());
+    EXPECT_TRUE(outline.shape().isOverBudget);
+    outline.resetShape(187);
+    EXPECT_EQ(outline.outlineNode("B1", 1).text(false).size(), 209U);
+    EXPECT_FALSE(outline.shape().isOverBudget);
+    // A budget spans the entries of all sections.
+    outline.resetShape(300);
+    const JSONObject sections = outline.outlineSections({"pages", "materials"}, std::nullopt);
+    EXPECT_TRUE(outline.shape().isOverBudget);
+    EXPECT_EQ(sections.value("materials"), nullptr);
 }
 
 TEST_F(Outline, BoundsGoOnPageLayerEntriesAfterTheirMembers) {
