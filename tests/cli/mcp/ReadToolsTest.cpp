@@ -6,6 +6,9 @@
 #include "ReadingFixture.hpp"
 #include "ToolAnswer.hpp"
 
+#include "TarvoCore/api/TarvoCoreActionDocument.hpp"
+#include "TestPaths.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -309,6 +312,47 @@ TEST_F(ReadTools, DescribeType) {
     EXPECT_TRUE(list.starts_with("{\"")) << list;
     EXPECT_NE(list.find(R"("rectangleShape")"), std::string::npos);
     EXPECT_EQ(list.find(R"("pageLayer")"), std::string::npos);
+}
+
+// The example document: a page Board (C100, build group Pages) with the
+// vector groups Square (C101: material Red, build group Icons) and Dot
+// (C103: Blue, Icons), each holding one rectangle; the materials Red (A100)
+// and Blue (A200) of one colour layer each; the build groups Pages (B100)
+// and Icons (B200); no constants or images.
+TEST(ReadToolsOnTheExample, AnswerFromTheFile) {
+    TarvoCoreError error;
+    auto opened = TarvoCoreActionDocument::init()->openDocumentFromURL(
+        TarvoCoreURL::fileURLWithPath(std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo"), &error);
+    ASSERT_NE(opened, nullptr) << error.localizedDescription;
+    SessionStore store;
+    (void)store.addDocument(opened, std::nullopt);
+    const std::string square =
+        R"({"type":"vectorGroup","id":"C101","name":"Square","buildGroupKey":"B200","materialKey":"A100",)"
+        R"("materialName":"Red","buildGroupName":"Icons","indexPath":[0,0],"layers":[{"type":"rectangleShape",)"
+        R"("id":"C102","name":"Square Shape","indexPath":[0,0,0]}]})";
+    const std::string dot =
+        R"({"type":"vectorGroup","id":"C103","name":"Dot","buildGroupKey":"B200","materialKey":"A200",)"
+        R"("materialName":"Blue","buildGroupName":"Icons","indexPath":[0,1],"layers":[{"type":"rectangleShape",)"
+        R"("id":"C104","name":"Dot Shape","indexPath":[0,1,0]}]})";
+    const Call calls[] = {
+        {R"({"doc":"doc1","section":"all","depth":4})",
+         R"({"size":{"width":128,"height":64},"pages":[{"type":"page","id":"C100","name":"Board",)"
+         R"("buildGroupKey":"B100","buildGroupName":"Pages","indexPath":[0],"layers":[)" + square + "," + dot +
+             R"(]}],"materials":[{"type":"material","id":"A100","name":"Red","indexPath":[0],"layers":[)"
+             R"({"type":"colorGenerator","id":"A101","name":"","indexPath":[0,0]}]},{"type":"material","id":"A200",)"
+             R"("name":"Blue","indexPath":[1],"layers":[{"type":"colorGenerator","id":"A201","name":"",)"
+             R"("indexPath":[1,0]}]}],"buildGroups":[{"type":"buildGroup","id":"B100","name":"Pages","indexPath":[0]},)"
+             R"({"type":"buildGroup","id":"B200","name":"Icons","indexPath":[1]}],"constants":[],"images":[]})"},
+    };
+    for (const Call& c : calls) EXPECT_EQ(TarvoTest::toolAnswer(store, "get_outline", c.arguments), c.answer);
+    EXPECT_EQ(TarvoTest::toolAnswer(store, "get_node", R"({"doc":"doc1","id":"C101","depth":1})"),
+              R"({"type":"vectorGroup","id":"C101","name":"Square","building":{"buildGroupKey":"B200"},)"
+              R"("materialKey":"A100","layers":[{"type":"rectangleShape","id":"C102","name":"Square Shape",)"
+              R"("transform":{"scale":{"x":32,"y":32},"translate":{"x":16,"y":16}}}]})");
+    EXPECT_EQ(TarvoTest::toolAnswer(store, "find_nodes", R"({"doc":"doc1","name":"Dot"})"),
+              R"({"count":2,"nodes":[{"type":"vectorGroup","id":"C103","name":"Dot","buildGroupKey":"B200",)"
+              R"("materialKey":"A200","layersCount":1,"materialName":"Blue","buildGroupName":"Icons","indexPath":[0,1]},)"
+              R"({"type":"rectangleShape","id":"C104","name":"Dot Shape","indexPath":[0,1,0]}]})");
 }
 
 } // namespace
