@@ -167,6 +167,13 @@ TEST_F(ReadTools, GetNode) {
              R"({"type":"buildTask","name":"png","exportOptions":{"type":"imageExport"},"formatOptions":{"type":"pngFormat"}})"},
             {R"({"doc":"doc1","id":"C1/tasks/1"})",
              "unknownNode: No node has the id C1/tasks/1. Use get_outline or find_nodes to get ids"},
+            // The document: its members that differ from a new document's,
+            // its keyed lists at depth 0 as outline entries.
+            {R"({"doc":"doc1","id":"document","depth":0})",
+             R"({"type":"document","size":{"width":64,"height":32},"constants":[{"type":"valueConstant",)"
+             R"("name":"margin","value":8}],"materials":[{"type":"material","id":"D1","name":"Red"}],)"
+             R"("buildGroups":[{"type":"buildGroup","id":"C1","name":"Icons"}],"pages":[{"type":"page","id":"A1",)"
+             R"("name":"Board","layersCount":3},{"type":"page","id":"A2","name":"Empty"}]})"},
             {R"({"doc":"doc1","id":"Document"})",
              "unknownNode: No node has the id Document. Use get_outline or find_nodes to get ids"},
             {R"({"doc":"doc1","id":"B2","bounds":true})", "Layer bounds are not available yet"},
