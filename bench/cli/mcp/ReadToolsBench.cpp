@@ -1,6 +1,6 @@
 // The read tools on a document of 100,000 page layers (10 pages of 100
-// groups of 100 named layers): get_node's work for the whole document (the
-// encoding of every page to full depth plus its compact text) beside
+// groups of 100 named layers): get_node's work for the whole document (its
+// encoding to full depth plus the compact text) beside
 // nlohmann's parse and dump of the same text, and get_outline through the
 // store (index, outline, size fit), with time and peak heap bytes.
 
@@ -55,12 +55,10 @@ const std::shared_ptr<TarvoCoreDataDocument>& document()
     return made;
 }
 
-// The whole document's pages as get_node encodes them, as one JSON array.
+// The whole document as get_node encodes it with no depth limit.
 [[nodiscard]] std::string encodedText(JSON::DocumentEncoder& encoder)
 {
-    JSON::JSONArray pages;
-    for (const auto& page : document()->pages()) pages.push_back(encoder.encode(*page, JSON::EncodeOptions{}));
-    return JSON::JSONValue(std::move(pages)).text(false);
+    return encoder.encode(*document(), JSON::EncodeOptions{}).text(false);
 }
 
 void report(benchmark::State& state, std::size_t bytes, const TarvoBench::AllocationPeak& peak)
