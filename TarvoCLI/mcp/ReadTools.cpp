@@ -2,7 +2,7 @@
 // the bounds and the evaluation of equations and colours. None of them
 // changes a session.
 //
-// Sections: the session's index and encoder; the handlers; the table.
+// Sections: the handlers; the table.
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
 #include "TarvoCLI/json/DocumentEncoder.hpp"
@@ -35,36 +35,11 @@ constexpr std::int64_t defaultNodeDepth = DocumentEncoder::defaultNodeDepth;
 // The outline entries find_nodes answers at most.
 constexpr std::size_t foundNodeLimit = 200;
 
-// --- the session's index and encoder ---
-
-// The index of the session's current document.
-[[nodiscard]] std::shared_ptr<const NodeIndex> sessionIndex(const DocumentSession& session)
-{
-    return NodeIndex::init(session.document, JSON::TypeTable::shared());
-}
-
-[[nodiscard]] std::shared_ptr<DocumentEncoder> sessionEncoder(const DocumentSession&)
-{
-    return DocumentEncoder::init(JSON::TypeTable::shared());
-}
-
 // The boxes of page layers come from a canvas that this program does not
 // make yet: an answer that needs one fails as a whole.
 [[nodiscard]] JSONObject unavailableBounds(TarvoCoreObject&)
 {
     throw std::runtime_error("Layer bounds are not available yet");
-}
-
-// A handler whose encoding failures reach the agent as encodeFailed.
-[[nodiscard]] ToolHandler encodingBinding(ToolFunction function)
-{
-    return [function](SessionStore& store, const ToolArguments& arguments) {
-        try {
-            return ToolOutput{function(arguments, store), {}};
-        } catch (const JSON::EncodeError& error) {
-            throw ToolError(ToolError::Code::encodeFailed, error.description());
-        }
-    };
 }
 
 [[noreturn]] void throwUnknownType(const std::string& type)
@@ -78,8 +53,8 @@ constexpr std::size_t foundNodeLimit = 200;
 JSONValue handleGetOutline(const ToolArguments& arguments, SessionStore& store)
 {
     const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
-    const std::shared_ptr<const NodeIndex> index = sessionIndex(*session);
-    const std::shared_ptr<DocumentEncoder> encoder = sessionEncoder(*session);
+    const std::shared_ptr<const NodeIndex> index = session->sharedIndex();
+    DocumentEncoder* const encoder = &session->encoder();
     DocumentOutline outline(*index, *encoder);
     const DocumentOutline::Depth depth = ToolArguments::optionalInteger("depth", arguments.values);
     const std::optional<std::string> root = ToolArguments::optionalString("root", arguments.values);
@@ -109,11 +84,11 @@ JSONValue handleGetOutline(const ToolArguments& arguments, SessionStore& store)
 JSONValue handleGetNode(const ToolArguments& arguments, SessionStore& store)
 {
     const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
-    const std::shared_ptr<const NodeIndex> index = sessionIndex(*session);
-    const std::shared_ptr<DocumentEncoder> encoder = sessionEncoder(*session);
+    const std::shared_ptr<const NodeIndex> index = session->sharedIndex();
+    DocumentEncoder* const encoder = &session->encoder();
     const std::string id = ToolArguments::requireString("id", arguments.values);
     std::shared_ptr<TarvoCoreObject> object =
-        id == "document" ? std::static_pointer_cast<TarvoCoreObject>(session->document) : index->resolve(id);
+        id == "document" ? std::static_pointer_cast<TarvoCoreObject>(session->document()) : index->resolve(id);
     if (object == nullptr) throwUnknownNode(id);
     JSON::EncodeOptions options;
     options.verbose = ToolArguments::flag("verbose", arguments.values);
@@ -145,8 +120,8 @@ JSONValue handleGetNode(const ToolArguments& arguments, SessionStore& store)
 JSONValue handleFindNodes(const ToolArguments& arguments, SessionStore& store)
 {
     const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
-    const std::shared_ptr<const NodeIndex> index = sessionIndex(*session);
-    const std::shared_ptr<DocumentEncoder> encoder = sessionEncoder(*session);
+    const std::shared_ptr<const NodeIndex> index = session->sharedIndex();
+    DocumentEncoder* const encoder = &session->encoder();
     DocumentOutline outline(*index, *encoder);
     const JSON::TypeTable& table = index->table();
 
@@ -244,7 +219,7 @@ const std::vector<ToolDefinition>& readTools()
                        "The levels of children below each top node. The default has no limit. A large outline is "
                        "cut and marked truncated."),
               optional("bounds", Kind::boolean, "Adds the bounding box of each page layer.")},
-             encodingBinding(handleGetOutline)),
+             standardBinding(handleGetOutline)),
         tool("get_node", true,
              "The full JSON of one node. Properties that have their default value are left out. The id document "
              "gives the document itself.",
@@ -260,7 +235,7 @@ const std::vector<ToolDefinition>& readTools()
               optional("path", Kind::string,
                        "Writes the full JSON to this file and returns the path only. Use it for a node that is too "
                        "large for one answer.")},
-             encodingBinding(handleGetNode)),
+             standardBinding(handleGetNode)),
         tool("find_nodes", true,
              "Searches the nodes of the document. All given filters must match. Returns outline entries.",
              {docParameter(),
@@ -273,12 +248,12 @@ const std::vector<ToolDefinition>& readTools()
               optional("buildGroupId", Kind::string, "Pages and layers that export through this build group."),
               optional("usesConstant", Kind::string,
                        "Nodes with an equation, a color or a text that refers to the constant with this name.")},
-             encodingBinding(handleFindNodes)),
+             standardBinding(handleFindNodes)),
         tool("describe_type", true,
              "The JSON shape of a type: properties, kinds, enum values, defaults, the parents that take it, and one "
              "example. With no type, lists all types by family. Call it before the first write of a type.",
              {optional("type", Kind::string, "The JSON type, such as rectangleShape.")},
-             encodingBinding(handleDescribeType)),
+             standardBinding(handleDescribeType)),
         tool("get_bounds", true,
              "The bounding box of each page layer in page coordinates, with all transforms applied. Needs a GPU.",
              {docParameter(), requiredArray("ids", Kind::string, "The ids of page layers.")}),

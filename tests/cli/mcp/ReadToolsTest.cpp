@@ -66,6 +66,7 @@ protected:
     {
         auto page = document->pages().back();
         page->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>(layers.begin(), layers.end()));
+        session->commit(document);
     }
 
     std::shared_ptr<TarvoCoreDataDocument> document = TarvoTest::readingDocument();
@@ -226,9 +227,9 @@ TEST_F(ReadTools, GetNodeWritesPrettyTextToAFileAndCountsBytes) {
               "saveFailed: Cannot write " + missing + ": No such file or directory");
     const fs::path own = folder / "own.tarvo";
     std::ofstream(own) << "document";
-    session->url = own;
+    (void)store.addDocument(TarvoCoreDataDocument::init(), own);
     EXPECT_EQ(call("get_node", R"({"doc":"doc1","id":"B5","path":")" + own.string() + R"("})"),
-              "conflict: The path is open as doc1. Give another path");
+              "conflict: The path is open as doc2. Give another path");
 }
 
 TEST_F(ReadTools, FindNodes) {
