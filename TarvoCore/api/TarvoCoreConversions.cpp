@@ -98,3 +98,13 @@ TarvoCoreURL TarvoCoreToNullableNSURL(const Locator::URI& uri)
     }
     return url;
 }
+
+std::vector<TarvoCoreString> TarvoCoreToNSStrings(std::span<const std::string> strings)
+{
+    std::vector<TarvoCoreString> texts;
+    texts.reserve(strings.size());
+    for (const std::string& text : strings) {
+        texts.push_back(TarvoCoreToNSString(text));
+    }
+    return texts;
+}

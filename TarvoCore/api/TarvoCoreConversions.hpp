@@ -49,3 +49,6 @@ TarvoCoreToKeyList(const TarvoCoreArray<TarvoCoreDataKey>& keys);
 // Nil for the empty URI; the URL of the URI's text when it has a scheme;
 // else a file URL of an absolute file-system path; else the scheme-less URL.
 [[nodiscard]] TarvoCoreURL TarvoCoreToNullableNSURL(const TarvoCore::Foundation::Locator::URI& uri);
+
+// One text per string, in order, each read as UTF-8 (nil when it is not).
+[[nodiscard]] std::vector<TarvoCoreString> TarvoCoreToNSStrings(std::span<const std::string> strings);

@@ -113,6 +113,14 @@ ColorSolver::Impl& ColorSolver::impl() {
     return *impl_;
 }
 
+ColorSolver ColorSolver::copy() const {
+    ColorSolver made;
+    if (impl_) {
+        *made.impl_ = *impl_;
+    }
+    return made;
+}
+
 void ColorSolver::updateConstants(const ConstantList& constants) {
     impl().updateConstants(constants);
 }

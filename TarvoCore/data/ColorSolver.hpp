@@ -82,6 +82,11 @@ public:
     // Empties the transform cache.
     void clearCache() noexcept;
 
+    // A new solver with a copy of the name table, the same cached transforms
+    // (shared, not made again) and the same output profile; it evolves on
+    // its own from then on.
+    [[nodiscard]] ColorSolver copy() const;
+
     // The number of cached transforms (for tests and diagnostics).
     [[nodiscard]] std::size_t transformCount() const noexcept;
 

@@ -171,6 +171,11 @@ public:
 
     void clearCache() noexcept { results_.clear(); }
 
+    // What setConstants was last given (the solver's own copy): a new solver
+    // given these holds the same names.
+    [[nodiscard]] const ConstantList& constants() const noexcept { return constants_; }
+    [[nodiscard]] const std::optional<Foundation::Math::Vector::vec<double, 2>>& size() const noexcept { return size_; }
+
     // The number of remembered results (for tests and diagnostics).
     [[nodiscard]] std::size_t cacheSize() const noexcept { return results_.size(); }
 

@@ -335,6 +335,14 @@ TextSolver::Impl& TextSolver::impl() {
     return *impl_;
 }
 
+TextSolver TextSolver::copy() const {
+    TextSolver made;
+    if (impl_) {
+        *made.impl_ = *impl_;
+    }
+    return made;
+}
+
 void TextSolver::setConstants(const ConstantList& constants) {
     impl().setConstants(constants);
 }

@@ -82,6 +82,9 @@ public:
     // Empties the results.
     void clearCache() noexcept;
 
+    // A new solver with copies of the text table and of the results.
+    [[nodiscard]] TextSolver copy() const;
+
 private:
     [[nodiscard]] Impl& impl();
     std::unique_ptr<Impl> impl_;
