@@ -183,4 +183,25 @@ TEST(ColorSolverTest, AMovedFromSolverStartsAgain) {
     EXPECT_EQ(first(Data::Name{"a"}).profile, Profile::ExtendedLinearSRGB());       // NOLINT(bugprone-use-after-move)
 }
 
+TEST(ColorSolverTest, ACopyHasItsOwnNamesAndSharesTheTransforms) {
+    ColorSolver solver;
+    solver.replaceConstants(makeList({Data::ConstantColor{.name = "Accent", .color = colorIn(Profile::sRGB(), 1, 0, 0, 1)}}));
+    solver.setOutputProfile(Profile::ExtendedLinearSRGB());
+    (void)solver(colorIn(Profile::sRGB(), 0.5, 0.5, 0.5, 1));
+    ASSERT_EQ(solver.transformCount(), 1u);
+    ColorSolver copy = solver.copy();
+    EXPECT_EQ(copy.transformCount(), 1u);
+    EXPECT_EQ(copy.outputProfile(), Profile::ExtendedLinearSRGB());
+    solver.clearConstants();
+    solver.clearCache();
+    EXPECT_TRUE(copy.validate(Data::ColorVariant{Data::Name{"accent"}}).has_value());
+    EXPECT_FALSE(solver.validate(Data::ColorVariant{Data::Name{"accent"}}).has_value());
+    EXPECT_EQ(copy.transformCount(), 1u);
+    // A moved-from solver copies like a new one.
+    ColorSolver moved = std::move(solver);
+    const ColorSolver empty = solver.copy();  // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(empty.outputProfile());
+    EXPECT_EQ(empty.transformCount(), 0u);
+}
+
 } // namespace

@@ -440,4 +440,21 @@ TEST(ExpressionSolverTest, LongAndDeepEquationsDoNotOverflowTheStack) {
     EXPECT_EQ(solver(Data::makeEquation(shorter)), 1000.0);
 }
 
+TEST(ExpressionSolverTest, KeepsItsOwnCopyOfWhatItWasGiven) {
+    ExpressionSolver solver;
+    EXPECT_TRUE(solver.impl().constants().empty());
+    EXPECT_FALSE(solver.impl().size().has_value());
+    Action::ConstantList list = makeList({Data::ConstantValue{.name = "k", .value = 3.0}});
+    solver.setConstants(list, vec<double, 2>{640.0, 480.0});
+    list.clear();
+    ASSERT_EQ(solver.impl().constants().size(), 1u);
+    EXPECT_EQ(std::get<Data::ConstantValue>(*solver.impl().constants()[0]).value, 3.0);
+    ASSERT_TRUE(solver.impl().size().has_value());
+    EXPECT_EQ((*solver.impl().size())[0], 640.0);
+    // A solver given them again answers alike.
+    ExpressionSolver again;
+    again.setConstants(solver.impl().constants(), solver.impl().size());
+    EXPECT_EQ(again(Data::makeEquation("k * w")), 1920.0);
+}
+
 } // namespace

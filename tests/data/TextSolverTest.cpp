@@ -301,4 +301,14 @@ TEST(TextSolverTest, AMovedFromSolverStartsAgain) {
     EXPECT_EQ(first(Data::CDATA("{city}"), MediaType::UTF8), "{city}"); // NOLINT(bugprone-use-after-move)
 }
 
+TEST(TextSolverTest, ACopyKeepsTheTablesAndResults) {
+    TextSolver solver = makeSolver();
+    EXPECT_EQ(solver(Data::CDATA("{city} {half}"), MediaType::UTF8), "Oslo 2.5");
+    TextSolver copy = solver.copy();
+    solver.setConstants(makeList({Data::ConstantString{.name = "city", .string = "Bergen"}}));
+    EXPECT_EQ(solver(Data::CDATA("{city} {half}"), MediaType::UTF8), "Bergen {half}");
+    EXPECT_EQ(copy(Data::CDATA("{city} {half}"), MediaType::UTF8), "Oslo 2.5");
+    EXPECT_TRUE(copy.validate(Data::CDATA("{gap}"), MediaType::UTF8).has_value());
+}
+
 } // namespace
