@@ -20,59 +20,45 @@ template <typename Client, typename Element>
     return path.empty() ? 0 : static_cast<NSUInteger>(path.back());
 }
 
-template <typename Record, typename Change>
-void fillCommon(Record& record, const Change& change)
+// A record of the change: a detached copy of the carried element, the key,
+// the action, and the index (a position in a list, or for layers the last
+// index of the path and the parent key).
+template <typename Record, typename Change, typename Element>
+[[nodiscard]] std::shared_ptr<TarvoCoreObject> recordOf(const Change& change, const std::optional<Element> Change::*element)
 {
-    record.setAction(static_cast<NSUInteger>(change.action));
-    record.setKey(TarvoCoreDataKey::initWithImpl(change.key));
-}
-
-template <typename Record, typename Change>
-void fillLayer(Record& record, const Change& change)
-{
-    fillCommon(record, change);
-    record.setParentKey(change.parentKey.value != 0 ? TarvoCoreDataKey::initWithImpl(change.parentKey) : nullptr);
-    record.setIndex(lastIndex(change.index));
+    auto record = Record::init();
+    record->setElement(detachedCopy<typename Record::ElementClass>(change.*element));
+    record->setKey(TarvoCoreDataKey::initWithImpl(change.key));
+    record->setAction(static_cast<NSUInteger>(change.action));
+    if constexpr (requires { change.parentKey; }) {
+        record->setIndex(lastIndex(change.index));
+        record->setParentKey(change.parentKey.value != 0 ? TarvoCoreDataKey::initWithImpl(change.parentKey) : nullptr);
+    } else {
+        record->setIndex(change.index);
+    }
+    return record;
 }
 
 struct LayerChangeVisitor {
     [[nodiscard]] std::shared_ptr<TarvoCoreObject> operator()(const Support::ImageChange& change) const
     {
-        auto record = TarvoCoreDataImageChange::init();
-        record->setImageVariant(detachedCopy<TarvoCoreDataImageVariant>(change.image));
-        record->setIndex(change.index);
-        fillCommon(*record, change);
-        return record;
+        return recordOf<TarvoCoreDataImageChange>(change, &Support::ImageChange::image);
     }
     [[nodiscard]] std::shared_ptr<TarvoCoreObject> operator()(const Support::MaterialChange& change) const
     {
-        auto record = TarvoCoreDataMaterialChange::init();
-        record->setMaterial(detachedCopy<TarvoCoreDataMaterial>(change.material));
-        record->setIndex(change.index);
-        fillCommon(*record, change);
-        return record;
+        return recordOf<TarvoCoreDataMaterialChange>(change, &Support::MaterialChange::material);
     }
     [[nodiscard]] std::shared_ptr<TarvoCoreObject> operator()(const Support::MaterialLayerChange& change) const
     {
-        auto record = TarvoCoreDataMaterialLayerChange::init();
-        record->setLayer(detachedCopy<TarvoCoreDataMaterialLayer>(change.layer));
-        fillLayer(*record, change);
-        return record;
+        return recordOf<TarvoCoreDataMaterialLayerChange>(change, &Support::MaterialLayerChange::layer);
     }
     [[nodiscard]] std::shared_ptr<TarvoCoreObject> operator()(const Support::PageChange& change) const
     {
-        auto record = TarvoCoreDataPageChange::init();
-        record->setPage(detachedCopy<TarvoCoreDataPage>(change.page));
-        record->setIndex(change.index);
-        fillCommon(*record, change);
-        return record;
+        return recordOf<TarvoCoreDataPageChange>(change, &Support::PageChange::page);
     }
     [[nodiscard]] std::shared_ptr<TarvoCoreObject> operator()(const Support::PageLayerChange& change) const
     {
-        auto record = TarvoCoreDataPageLayerChange::init();
-        record->setLayer(detachedCopy<TarvoCoreDataPageLayer>(change.layer));
-        fillLayer(*record, change);
-        return record;
+        return recordOf<TarvoCoreDataPageLayerChange>(change, &Support::PageLayerChange::layer);
     }
 };
 

@@ -37,6 +37,8 @@
 template <typename Derived, typename Element>
 class TarvoCoreDataChangeRecord : public TarvoCoreObject {
 public:
+    using ElementClass = Element;
+
     [[nodiscard]] static std::shared_ptr<Derived> init() { return std::make_shared<Derived>(); }
     [[nodiscard]] std::string_view className() const noexcept override { return Derived::kClassName; }
 
@@ -48,7 +50,8 @@ public:
     [[nodiscard]] NSUInteger action() const noexcept { return action_; }
     void setAction(NSUInteger action) noexcept { action_ = action; }
 
-protected:
+    // The element object under its class's own name (imageVariant, material,
+    // layer, page), for code that handles every kind alike.
     [[nodiscard]] std::shared_ptr<Element> element() const { return element_.get(); }
     void setElement(std::shared_ptr<Element> element) { element_.set(std::move(element)); }
 
