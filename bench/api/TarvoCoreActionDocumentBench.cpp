@@ -82,16 +82,16 @@ void onFreshCopies(benchmark::State& state, const Edit& edit)
     }
 }
 
-void CropInterface(benchmark::State& state)
+void DocumentCropInterface(benchmark::State& state)
 {
     const auto action = TarvoCoreActionDocument::init();
     onFreshCopies(state, [&](const std::shared_ptr<Data::Document>& core) {
         action->cropDocument(TarvoCoreDataDocument::initWithImpl(core), {20, 10, 0, 0});
     });
 }
-BENCHMARK(CropInterface)->Unit(benchmark::kMillisecond);
+BENCHMARK(DocumentCropInterface)->Unit(benchmark::kMillisecond);
 
-void FlattenEveryPageCore(benchmark::State& state)
+void DocumentFlattenEveryPageCore(benchmark::State& state)
 {
     const TarvoCore::Action::Document operations;
     onFreshCopies(state, [&](const std::shared_ptr<Data::Document>& core) {
@@ -100,27 +100,27 @@ void FlattenEveryPageCore(benchmark::State& state)
         }
     });
 }
-BENCHMARK(FlattenEveryPageCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(DocumentFlattenEveryPageCore)->Unit(benchmark::kMillisecond);
 
-void CleanInterface(benchmark::State& state)
+void DocumentCleanInterface(benchmark::State& state)
 {
     const auto action = TarvoCoreActionDocument::init();
     onFreshCopies(state, [&](const std::shared_ptr<Data::Document>& core) {
         action->cleanDocument(TarvoCoreDataDocument::initWithImpl(core), true, true, true, true);
     });
 }
-BENCHMARK(CleanInterface)->Unit(benchmark::kMillisecond);
+BENCHMARK(DocumentCleanInterface)->Unit(benchmark::kMillisecond);
 
-void CleanCore(benchmark::State& state)
+void DocumentCleanCore(benchmark::State& state)
 {
     const TarvoCore::Action::Document operations;
     onFreshCopies(state, [&](const std::shared_ptr<Data::Document>& core) {
         operations.clean(*core, {.constants = true, .images = true, .materials = true, .buildGroups = true});
     });
 }
-BENCHMARK(CleanCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(DocumentCleanCore)->Unit(benchmark::kMillisecond);
 
-void RenameInterface(benchmark::State& state)
+void DocumentRenameInterface(benchmark::State& state)
 {
     const auto action = TarvoCoreActionDocument::init();
     const auto document = TarvoCoreDataDocument::initWithImpl(std::make_shared<Data::Document>(sharedDocument()));
@@ -130,9 +130,9 @@ void RenameInterface(benchmark::State& state)
         benchmark::DoNotOptimize(changes.data());
     }
 }
-BENCHMARK(RenameInterface)->Unit(benchmark::kMillisecond);
+BENCHMARK(DocumentRenameInterface)->Unit(benchmark::kMillisecond);
 
-void RenameCore(benchmark::State& state)
+void DocumentRenameCore(benchmark::State& state)
 {
     const TarvoCore::Action::Document operations;
     const Data::Document& document = sharedDocument();
@@ -145,6 +145,6 @@ void RenameCore(benchmark::State& state)
         benchmark::DoNotOptimize(result.changes.data());
     }
 }
-BENCHMARK(RenameCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(DocumentRenameCore)->Unit(benchmark::kMillisecond);
 
 } // namespace
