@@ -1,17 +1,29 @@
 #include "Quenda/platform/Application.hpp"
 
+#include "Quenda/platform/Menu.hpp"
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace Quenda::Platform {
+
+namespace {
+std::atomic<Application*> madeApplication{nullptr};
+}
 
 Application& Application::shared() {
     // Never destroyed: views and windows may outlive static destruction.
     static Application* const application = [] {
         auto* made = new Application();
+        madeApplication.store(made);
         return made;
     }();
     return *application;
+}
+
+Application* Application::existing() noexcept {
+    return madeApplication.load();
 }
 
 Application::Application() {

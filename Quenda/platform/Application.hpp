@@ -24,10 +24,17 @@
 
 namespace Quenda::Platform {
 
+class Menu;
+
 class Application : public Responder {
 public:
     // The one application, made on first use on the main thread.
     [[nodiscard]] static Application& shared();
+    // The application when it has been made; none before.
+    [[nodiscard]] static Application* existing() noexcept;
+
+    // The menu the system's services fill.
+    std::shared_ptr<Menu> servicesMenu;
 
     [[nodiscard]] WindowRef keyWindow() const { return keyWindow_.lock(); }
     // Makes the window key (none: no key window).
