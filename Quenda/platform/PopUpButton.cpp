@@ -70,12 +70,12 @@ void PopUpButton::selectItem(std::ptrdiff_t index) {
     held->selectedIndex = item(index) ? index : -1;
 }
 
-void PopUpButton::selectItem(const MenuItem* chosen) {
+void PopUpButton::selectMenuItem(const MenuItem* chosen) {
     const MenuRef m = menu();
     selectItem(m && chosen ? m->indexOf(chosen) : -1);
 }
 
-void PopUpButton::selectItem(std::string_view title) {
+void PopUpButton::selectItemWithTitle(std::string_view title) {
     const auto items = itemArray();
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i]->title == title) {

@@ -51,9 +51,9 @@ public:
     // Selects the item at the index; -1 or an index outside selects nothing.
     void selectItem(std::ptrdiff_t index);
     // Selects the item when it is in the menu; none selects nothing.
-    void selectItem(const MenuItem* item);
+    void selectMenuItem(const MenuItem* item);
     // The first item with the title; when none, the selection is cleared.
-    void selectItem(std::string_view title);
+    void selectItemWithTitle(std::string_view title);
     // The first item with the tag; false when none (selection unchanged).
     bool selectItemWithTag(std::int64_t tag);
 
