@@ -76,8 +76,9 @@ private:
 using MenuItemRef = std::shared_ptr<MenuItem>;
 
 // What a menu asks of its delegate.
-class MenuDelegate : public Object {
+class MenuDelegate {
 public:
+    virtual ~MenuDelegate() = default;
     // Before the menu opens: the delegate may rebuild its items.
     virtual void menuNeedsUpdate(Menu& menu) = 0;
 };
