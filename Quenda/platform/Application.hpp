@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,10 @@ public:
 
     // The menu the system's services fill.
     std::shared_ptr<Menu> servicesMenu;
+    // The screen with the key window or the menu bar; none without a display.
+    ScreenRef mainScreen = std::make_shared<Screen>();
+    // The name of the appearance windows take.
+    std::string effectiveAppearance = "light";
 
     [[nodiscard]] WindowRef keyWindow() const { return keyWindow_.lock(); }
     // Makes the window key (none: no key window).

@@ -194,4 +194,9 @@ Rect View::convertTo(const Rect& rect, const View* to) const {
     return AffineTransform::then(transformToBase(), toOther).apply(rect);
 }
 
+Size View::fittingSize() const {
+    const Size intrinsic = intrinsicContentSize();
+    return {std::max(0.0, intrinsic.width), std::max(0.0, intrinsic.height)};
+}
+
 } // namespace Quenda::Platform

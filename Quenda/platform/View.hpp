@@ -88,6 +88,9 @@ public:
     void setCompressionResistancePriority(double priority, Orientation orientation);
     // The size the view's content needs; -1 in a component: none.
     [[nodiscard]] virtual Size intrinsicContentSize() const { return {-1, -1}; }
+    // The smallest size that fits the content: the intrinsic size where the
+    // view has one, 0 elsewhere.
+    [[nodiscard]] virtual Size fittingSize() const;
 
     // Draws the view's own content in its bounds' coordinates; the base
     // fills the layer's background colour when it wants a layer.

@@ -1,5 +1,7 @@
 #include "Quenda/platform/Window.hpp"
 
+#include <algorithm>
+
 #include "Quenda/platform/Application.hpp"
 #include "Quenda/platform/Control.hpp"
 
@@ -7,6 +9,57 @@ namespace Quenda::Platform {
 
 WindowRef Window::make(Rect frame, std::uint64_t styleMask) {
     return std::make_shared<Window>(frame, styleMask);
+}
+
+WindowRef Window::make(const std::shared_ptr<ViewController>& contentViewController) {
+    auto window = make({}, titled | closable | miniaturizable | resizable);
+    window->adoptContentViewController(contentViewController);
+    return window;
+}
+
+void Window::adoptContentViewController(const std::shared_ptr<ViewController>& controller) {
+    contentViewController = controller;
+    if (!controller)
+        return;
+    const ViewRef content = controller->view();
+    setContentSize(content ? content->frame().size : Size{});
+    setContentView(content);
+}
+
+Rect Window::contentRectForFrameRect(const Rect& frameRect) const {
+    if ((styleMask & titled) == 0 || (styleMask & fullSizeContentView) != 0)
+        return frameRect;
+    const double height = std::max(0.0, frameRect.size.height - titlebarThickness);
+    return {frameRect.origin, {frameRect.size.width, height}};
+}
+
+void Window::setContentSize(Size size) {
+    const Rect content = contentRectForFrameRect(frame);
+    frame.size = {size.width + (frame.size.width - content.size.width),
+                  size.height + (frame.size.height - content.size.height)};
+    if (contentView_)
+        contentView_->setFrame(contentLayoutRect());
+}
+
+void Window::beginSheet(const WindowRef& sheet) {
+    if (!sheet)
+        return;
+    sheet->sheetParent = std::static_pointer_cast<Window>(shared_from_this());
+    attachedSheet_ = sheet;
+}
+
+void Window::endSheet(const WindowRef& sheet) {
+    if (!sheet || attachedSheet_.lock() != sheet)
+        return;
+    attachedSheet_.reset();
+    sheet->sheetParent.reset();
+    sheet->isVisible = false;
+}
+
+void Window::animateFrameOrigin(Point origin) {
+    if (animations.contains("frameOrigin"))
+        runAnimations_.push_back("frameOrigin");
+    frame.origin = origin;
 }
 
 double Window::backingScaleFactor() const {

@@ -13,6 +13,11 @@
 #include "Quenda/platform/Responder.hpp"
 #include "Quenda/platform/Screen.hpp"
 #include "Quenda/platform/View.hpp"
+#include "Quenda/platform/ViewController.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +43,13 @@ public:
     static constexpr std::uint64_t resizable = 1ULL << 3;
     static constexpr std::uint64_t fullSizeContentView = 1ULL << 15;
 
+    // The title bar the platform draws above the content of a titled window.
+    static constexpr double titlebarThickness = 28;
+
     [[nodiscard]] static std::shared_ptr<Window> make(Rect frame = {}, std::uint64_t styleMask = titled);
+    // A titled, closable, miniaturizable, resizable window whose content is
+    // the controller's view, sized to that view's frame.
+    [[nodiscard]] static std::shared_ptr<Window> make(const std::shared_ptr<ViewController>& contentViewController);
 
     Window(Rect frame, std::uint64_t styleMask) : frame(frame), styleMask(styleMask) {}
 
@@ -47,6 +58,43 @@ public:
     ScreenRef screen;
     bool isVisible = false;
     std::weak_ptr<Window> sheetParent;
+    // The raw backing store types: buffered 2.
+    int backingType = 2;
+    bool isDeferred = false;
+    bool preventsApplicationTerminationWhenModal = true;
+    // The appearance's name; empty: the application's.
+    std::string appearance;
+    std::string frameAutosaveName;
+    std::shared_ptr<ViewController> contentViewController;
+
+    // What a window animates: a keyframe animation along a path of points
+    // (closed back to its start) for a duration in seconds.
+    struct KeyframeAnimation {
+        std::vector<Point> path;
+        bool closed = false;
+        double duration = 0;
+    };
+    // The animations by the key they animate ("frameOrigin").
+    std::map<std::string, KeyframeAnimation> animations;
+    // Sets the frame origin through the animator: runs the "frameOrigin"
+    // animation when there is one (recorded; nothing moves in between).
+    void animateFrameOrigin(Point origin);
+    // The keys of the animations run, in order.
+    [[nodiscard]] const std::vector<std::string>& runAnimations() const noexcept { return runAnimations_; }
+
+    // Whether the window may become key: titled windows may.
+    [[nodiscard]] virtual bool canBecomeKeyWindow() const { return (styleMask & titled) != 0; }
+    // The content rectangle of a frame: without the title bar of a titled
+    // window whose content does not reach under it.
+    [[nodiscard]] virtual Rect contentRectForFrameRect(const Rect& frameRect) const;
+    // Takes the controller's view as content, sized to that view's frame.
+    void adoptContentViewController(const std::shared_ptr<ViewController>& controller);
+    // Resizes the frame (origin kept) so that its content has the size.
+    void setContentSize(Size size);
+    // Attaches the window as this window's sheet; ends it detaches it.
+    void beginSheet(const std::shared_ptr<Window>& sheet);
+    void endSheet(const std::shared_ptr<Window>& sheet);
+    [[nodiscard]] std::shared_ptr<Window> attachedSheet() const { return attachedSheet_.lock(); }
 
     // The screen's backing scale, else the window's own (1 unless set).
     [[nodiscard]] double backingScaleFactor() const;
@@ -79,6 +127,8 @@ private:
     ViewRef contentView_;
     std::weak_ptr<Responder> firstResponder_;
     std::shared_ptr<FieldEditor> fieldEditor_;
+    std::weak_ptr<Window> attachedSheet_;
+    std::vector<std::string> runAnimations_;
     std::shared_ptr<PassthroughSubject<ResponderRef>> firstResponderChanged_ = makePassthroughSubject<ResponderRef>();
     double backingScale_ = 1;
 };
