@@ -1,13 +1,32 @@
 #include "Quenda/platform/Responder.hpp"
 
+#include <map>
+
 namespace Quenda::Platform {
 
-bool Responder::perform(std::string_view, Object*) {
-    return false;
+namespace {
+
+std::map<std::string, Responder::ActionMethod, std::less<>>& actionMethods() {
+    static std::map<std::string, Responder::ActionMethod, std::less<>> methods;
+    return methods;
 }
 
-bool Responder::respondsTo(std::string_view) const {
-    return false;
+} // namespace
+
+void Responder::addActionMethod(std::string name, ActionMethod method) {
+    actionMethods()[std::move(name)] = std::move(method);
+}
+
+bool Responder::perform(std::string_view action, Object* sender) {
+    const auto found = actionMethods().find(action);
+    if (found == actionMethods().end() || !found->second)
+        return false;
+    found->second(*this, sender);
+    return true;
+}
+
+bool Responder::respondsTo(std::string_view action) const {
+    return actionMethods().contains(action);
 }
 
 Responder* Responder::responderFor(std::string_view action) {

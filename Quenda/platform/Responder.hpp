@@ -10,15 +10,22 @@
 
 #include "Quenda/platform/Object.hpp"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace Quenda::Platform {
 
 class Responder : public Object {
 public:
+    // An action every responder performs by name unless its class answers
+    // actions of its own.
+    using ActionMethod = std::function<void(Responder&, Object* sender)>;
+    static void addActionMethod(std::string name, ActionMethod method);
+
     // Handles the action when it is this responder's; the default handles
-    // none.
+    // the added action methods.
     virtual bool perform(std::string_view action, Object* sender);
     // Whether the responder may become first responder; the default says no.
     [[nodiscard]] virtual bool acceptsFirstResponder() const { return false; }
@@ -31,7 +38,8 @@ public:
     [[nodiscard]] virtual std::shared_ptr<Responder> nextResponder() const { return next_.lock(); }
     void setNextResponder(const std::shared_ptr<Responder>& next) { next_ = next; }
 
-    // Whether `perform` handles the action (asked before it is sent).
+    // Whether `perform` handles the action (asked before it is sent); the
+    // default answers the added action methods.
     [[nodiscard]] virtual bool respondsTo(std::string_view action) const;
 
 private:
