@@ -22,23 +22,25 @@ void Window::adoptContentViewController(const std::shared_ptr<ViewController>& c
     if (!controller)
         return;
     const ViewRef content = controller->view();
-    setContentSize(content ? content->frame().size : Size{});
+    const Size size = content ? content->frame().size : Size{};
     setContentView(content);
+    // The controller's view keeps its size below the title bar.
+    setContentSize(size);
+}
+
+double Window::titlebarInset() const noexcept {
+    return (styleMask & titled) != 0 && (styleMask & fullSizeContentView) == 0 ? titlebarThickness : 0;
 }
 
 Rect Window::contentRectForFrameRect(const Rect& frameRect) const {
-    if ((styleMask & titled) == 0 || (styleMask & fullSizeContentView) != 0)
-        return frameRect;
-    const double height = std::max(0.0, frameRect.size.height - titlebarThickness);
+    const double height = std::max(0.0, frameRect.size.height - titlebarInset());
     return {frameRect.origin, {frameRect.size.width, height}};
 }
 
 void Window::setContentSize(Size size) {
-    const Rect content = contentRectForFrameRect(frame);
-    frame.size = {size.width + (frame.size.width - content.size.width),
-                  size.height + (frame.size.height - content.size.height)};
+    frame.size = {size.width, size.height + titlebarInset()};
     if (contentView_)
-        contentView_->setFrame(contentLayoutRect());
+        contentView_->setFrame({{0, 0}, size});
 }
 
 void Window::beginSheet(const WindowRef& sheet) {

@@ -127,6 +127,8 @@ private:
     ViewRef contentView_;
     std::weak_ptr<Responder> firstResponder_;
     std::shared_ptr<FieldEditor> fieldEditor_;
+    // The title bar's share of the frame's height.
+    [[nodiscard]] double titlebarInset() const noexcept;
     std::weak_ptr<Window> attachedSheet_;
     std::vector<std::string> runAnimations_;
     std::shared_ptr<PassthroughSubject<ResponderRef>> firstResponderChanged_ = makePassthroughSubject<ResponderRef>();

@@ -93,3 +93,9 @@ TEST(Application, TheCursorStackFallsBackToTheArrow) {
     app.popCursor();
     EXPECT_EQ(app.currentCursor(), Cursor::arrow());
 }
+
+TEST(Application, ExistsOnceMade) {
+    Quenda::Platform::Application& application = Quenda::Platform::Application::shared();
+    EXPECT_EQ(Quenda::Platform::Application::existing(), &application);
+    EXPECT_NE(application.mainScreen, nullptr);
+}

@@ -38,3 +38,15 @@ TEST(Responder, ActionsWalkTheChainToTheFirstThatHandlesThem) {
     second.reset();
     EXPECT_EQ(first->nextResponder(), nullptr);
 }
+
+TEST(Responder, AddedActionMethodsReachEveryPlainResponder) {
+    int performed = 0;
+    Quenda::Platform::Responder::addActionMethod(
+        "testResponderAction:", [&](Quenda::Platform::Responder&, Quenda::Platform::Object*) { ++performed; });
+    auto responder = std::make_shared<Quenda::Platform::Responder>();
+    EXPECT_TRUE(responder->respondsTo("testResponderAction:"));
+    EXPECT_TRUE(responder->tryToPerform("testResponderAction:", nullptr));
+    EXPECT_EQ(performed, 1);
+    Quenda::Platform::Responder::addActionMethod("testResponderAction:", nullptr);
+    EXPECT_FALSE(responder->tryToPerform("testResponderAction:", nullptr));
+}

@@ -70,3 +70,13 @@ TEST(View, DefaultsOfWhatTheKitReads) {
     EXPECT_EQ(view.compressionResistancePriority(Orientation::vertical), 750);
     EXPECT_EQ(view.intrinsicContentSize(), (Size{-1, -1}));
 }
+
+TEST(View, FittingSizeTakesTheIntrinsicSizeWhereThereIsOne) {
+    class Sized : public Quenda::Platform::View {
+    public:
+        using View::View;
+        [[nodiscard]] Quenda::Size intrinsicContentSize() const override { return {40, -1}; }
+    };
+    EXPECT_EQ(Quenda::Platform::View::make<Sized>(Quenda::Rect{{0, 0}, {5, 5}})->fittingSize(), (Quenda::Size{40, 0}));
+    EXPECT_EQ(Quenda::Platform::View::make(Quenda::Rect{{0, 0}, {5, 5}})->fittingSize(), (Quenda::Size{0, 0}));
+}

@@ -44,3 +44,31 @@ TEST(Window, BackingScaleAndTheFieldEditor) {
     EXPECT_FALSE(window->makeFirstResponder(field));
     EXPECT_EQ(field->currentEditor(), nullptr);
 }
+
+TEST(Window, SheetsContentSizesAndControllers) {
+    using namespace Quenda::Platform;
+    auto parent = Window::make({{0, 0}, {400, 300}});
+    auto sheet = Window::make({{0, 0}, {100, 50}});
+    parent->beginSheet(sheet);
+    EXPECT_EQ(sheet->sheetParent.lock(), parent);
+    EXPECT_EQ(parent->attachedSheet(), sheet);
+    parent->endSheet(Window::make());
+    EXPECT_EQ(parent->attachedSheet(), sheet);
+    parent->endSheet(sheet);
+    EXPECT_EQ(parent->attachedSheet(), nullptr);
+    EXPECT_EQ(sheet->sheetParent.lock(), nullptr);
+
+    auto titled = Window::make({{10, 10}, {200, 100}});
+    EXPECT_EQ(titled->contentRectForFrameRect(titled->frame), (Quenda::Rect{{10, 10}, {200, 72}}));
+    titled->setContentSize({300, 200});
+    EXPECT_EQ(titled->frame, (Quenda::Rect{{10, 10}, {300, 228}}));
+    auto full = Window::make({{0, 0}, {200, 100}}, Window::titled | Window::fullSizeContentView);
+    EXPECT_EQ(full->contentRectForFrameRect(full->frame).size.height, 100);
+
+    auto controller = std::make_shared<ViewController>();
+    controller->setView(View::make(Quenda::Rect{{0, 0}, {120, 80}}));
+    auto hosted = Window::make(controller);
+    EXPECT_EQ(hosted->contentViewController, controller);
+    EXPECT_EQ(hosted->contentView(), controller->view());
+    EXPECT_EQ(hosted->frame.size, (Quenda::Size{120, 108}));
+}

@@ -1,0 +1,53 @@
+#include "Quenda/platform/PopUpButton.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace Quenda;
+using namespace Quenda::Platform;
+
+TEST(PopUpButton, SelectionByIndexItemTitleAndTag) {
+    auto button = View::make<PopUpButton>(Rect{{0, 0}, {100, 22}});
+    EXPECT_EQ(button->indexOfSelectedItem(), -1);
+    auto menu = std::make_shared<Menu>();
+    auto a = MenuItem::make("A");
+    auto b = MenuItem::make("B");
+    b->tag = 7;
+    menu->setItemArray({a, b});
+    button->setMenu(menu);
+    EXPECT_EQ(button->selectedItem(), a);
+    button->selectItem(5);
+    EXPECT_EQ(button->indexOfSelectedItem(), -1);
+    button->selectMenuItem(b.get());
+    EXPECT_EQ(button->indexOfSelectedItem(), 1);
+    button->selectItemWithTitle("A");
+    EXPECT_EQ(button->indexOfSelectedItem(), 0);
+    button->selectItemWithTitle("Z");
+    EXPECT_EQ(button->indexOfSelectedItem(), -1);
+    EXPECT_TRUE(button->selectItemWithTag(7));
+    EXPECT_FALSE(button->selectItemWithTag(8));
+    EXPECT_EQ(button->indexOfSelectedItem(), 1);
+    EXPECT_EQ(button->displayedItem(), b);
+    button->popUpCell()->usesItemFromMenu = false;
+    EXPECT_EQ(button->displayedItem(), nullptr);
+    button->removeAllItems();
+    EXPECT_EQ(button->numberOfItems(), 0u);
+    EXPECT_EQ(button->selectedItem(), nullptr);
+}
+
+TEST(PopUpButton, AnotherCellHasNoMenu) {
+    auto button = View::make<PopUpButton>(Rect{{0, 0}, {100, 22}}, std::make_shared<Cell>());
+    button->setMenu(std::make_shared<Menu>());
+    EXPECT_EQ(button->menu(), nullptr);
+    EXPECT_EQ(button->popUpCell(), nullptr);
+}
+
+TEST(PopUpButton, AddedActionMethodsArePerformedByName) {
+    int performed = 0;
+    PopUpButton::addActionMethod("testPopUpAction:", [&](PopUpButton&, Object*) { ++performed; });
+    auto button = View::make<PopUpButton>(Rect{{0, 0}, {100, 22}});
+    EXPECT_TRUE(button->respondsTo("testPopUpAction:"));
+    EXPECT_TRUE(button->tryToPerform("testPopUpAction:", nullptr));
+    EXPECT_EQ(performed, 1);
+    EXPECT_FALSE(button->respondsTo("unknownAction:"));
+    PopUpButton::addActionMethod("testPopUpAction:", nullptr);
+}
