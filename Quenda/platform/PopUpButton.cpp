@@ -1,17 +1,7 @@
 #include "Quenda/platform/PopUpButton.hpp"
 
-#include <map>
 
 namespace Quenda::Platform {
-
-namespace {
-
-std::map<std::string, PopUpButton::ActionMethod, std::less<>>& actionMethods() {
-    static std::map<std::string, PopUpButton::ActionMethod, std::less<>> methods;
-    return methods;
-}
-
-} // namespace
 
 std::shared_ptr<PopUpButtonCell> PopUpButton::popUpCell() const {
     return std::dynamic_pointer_cast<PopUpButtonCell>(cell());
@@ -102,20 +92,17 @@ MenuItemRef PopUpButton::displayedItem() const {
     return selectedItem();
 }
 
-void PopUpButton::addActionMethod(std::string name, ActionMethod method) {
-    actionMethods()[std::move(name)] = std::move(method);
-}
-
-bool PopUpButton::perform(std::string_view action, Object* sender) {
-    const auto found = actionMethods().find(action);
-    if (found == actionMethods().end())
-        return Control::perform(action, sender);
-    found->second(*this, sender);
-    return true;
-}
-
-bool PopUpButton::respondsTo(std::string_view action) const {
-    return actionMethods().contains(action) || Control::respondsTo(action);
+void PopUpButton::addActionMethod(std::string name, PopUpActionMethod method) {
+    if (!method) {
+        Responder::addActionMethod(std::move(name), nullptr);
+        return;
+    }
+    Responder::addActionMethod(
+        std::move(name),
+        [method = std::move(method)](Responder& responder, Object* sender) {
+            method(static_cast<PopUpButton&>(responder), sender);
+        },
+        [](const Responder& responder) { return dynamic_cast<const PopUpButton*>(&responder) != nullptr; });
 }
 
 } // namespace Quenda::Platform

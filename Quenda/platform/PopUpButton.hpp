@@ -62,10 +62,8 @@ public:
     [[nodiscard]] MenuItemRef displayedItem() const;
 
     // An action every pop-up button performs by name.
-    using ActionMethod = std::function<void(PopUpButton&, Object* sender)>;
-    static void addActionMethod(std::string name, ActionMethod method);
-    bool perform(std::string_view action, Object* sender) override;
-    [[nodiscard]] bool respondsTo(std::string_view action) const override;
+    using PopUpActionMethod = std::function<void(PopUpButton&, Object* sender)>;
+    static void addActionMethod(std::string name, PopUpActionMethod method);
 };
 
 } // namespace Quenda::Platform

@@ -6,27 +6,41 @@ namespace Quenda::Platform {
 
 namespace {
 
-std::map<std::string, Responder::ActionMethod, std::less<>>& actionMethods() {
-    static std::map<std::string, Responder::ActionMethod, std::less<>> methods;
+struct AddedMethod {
+    Responder::ActionMethod method;
+    std::function<bool(const Responder&)> accepts;
+};
+
+std::map<std::string, AddedMethod, std::less<>>& actionMethods() {
+    static std::map<std::string, AddedMethod, std::less<>> methods;
     return methods;
+}
+
+const AddedMethod* methodFor(std::string_view action, const Responder& responder) {
+    const auto found = actionMethods().find(action);
+    if (found == actionMethods().end() || !found->second.method)
+        return nullptr;
+    if (found->second.accepts && !found->second.accepts(responder))
+        return nullptr;
+    return &found->second;
 }
 
 } // namespace
 
-void Responder::addActionMethod(std::string name, ActionMethod method) {
-    actionMethods()[std::move(name)] = std::move(method);
+void Responder::addActionMethod(std::string name, ActionMethod method, std::function<bool(const Responder&)> accepts) {
+    actionMethods()[std::move(name)] = {std::move(method), std::move(accepts)};
 }
 
 bool Responder::perform(std::string_view action, Object* sender) {
-    const auto found = actionMethods().find(action);
-    if (found == actionMethods().end() || !found->second)
+    const AddedMethod* added = methodFor(action, *this);
+    if (!added)
         return false;
-    found->second(*this, sender);
+    added->method(*this, sender);
     return true;
 }
 
 bool Responder::respondsTo(std::string_view action) const {
-    return actionMethods().contains(action);
+    return methodFor(action, *this) != nullptr;
 }
 
 Responder* Responder::responderFor(std::string_view action) {

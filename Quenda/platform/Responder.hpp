@@ -21,8 +21,10 @@ class Responder : public Object {
 public:
     // An action every responder performs by name unless its class answers
     // actions of its own.
+    // `accepts` limits it to some responders (none: all of them).
     using ActionMethod = std::function<void(Responder&, Object* sender)>;
-    static void addActionMethod(std::string name, ActionMethod method);
+    static void addActionMethod(std::string name, ActionMethod method,
+                                std::function<bool(const Responder&)> accepts = nullptr);
 
     // Handles the action when it is this responder's; the default handles
     // the added action methods.

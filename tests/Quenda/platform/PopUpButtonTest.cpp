@@ -49,5 +49,6 @@ TEST(PopUpButton, AddedActionMethodsArePerformedByName) {
     EXPECT_TRUE(button->tryToPerform("testPopUpAction:", nullptr));
     EXPECT_EQ(performed, 1);
     EXPECT_FALSE(button->respondsTo("unknownAction:"));
+    EXPECT_FALSE(std::make_shared<Responder>()->respondsTo("testPopUpAction:"));
     PopUpButton::addActionMethod("testPopUpAction:", nullptr);
 }
