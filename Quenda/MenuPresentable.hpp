@@ -8,8 +8,9 @@
 // A presentable type gives `menuTitle()` and a static `menuStructureTitle()`;
 // everything else has a default, which the type overrides by declaring the
 // member:
-//   - `menuTag()`: the raw value of an enumeration (or `rawValue()`) of
-//     signed or unsigned 64 bits; required otherwise;
+//   - `menuTag()`: the value's `rawValue()` when that is a signed or unsigned
+//     64-bit integer (an unsigned one must fit the signed range); required
+//     otherwise;
 //   - `menuRepresentedObject()`: that raw value (std::int64_t or
 //     std::uint64_t), else none;
 //   - images, the alternate's tag, title and object, target and action: none;
