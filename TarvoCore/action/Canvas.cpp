@@ -195,6 +195,12 @@ void Canvas::expressionOverrides(const Events::Completion<Events::ExpressionOver
     command(&Controller::expressionOverrides, completion);
 }
 
+void Canvas::transformBoundingBoxForSelection(
+    const Events::Completion<Events::TransformBoundingBoxResponse>& completion) const {
+    impl->logger.debug("transformBoundingBoxForSelection");
+    command(&Controller::transformBoundingBoxForSelection, completion);
+}
+
 void Canvas::imageForPageLayersAt(const IndexPathList& indexPaths, const Events::ImageForPageLayersOptions& options,
                                   const Events::ImagesCompletion& completion) const {
     Detail::logQuery(impl->logger, "imageForPageLayersAt", &indexPaths, options);

@@ -191,6 +191,9 @@ public:
     void includedURIs(const Graphics::Canvas::Events::Completion<std::vector<Foundation::Locator::URI>>& completion) const;
     void expressionOverrides(
         const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::ExpressionOverrides>& completion) const;
+    void transformBoundingBoxForSelection(
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::TransformBoundingBoxResponse>& completion)
+        const;
     void imageForPageLayersAt(const IndexPathList& indexPaths,
                               const Graphics::Canvas::Events::ImageForPageLayersOptions& options,
                               const Graphics::Canvas::Events::ImagesCompletion& completion) const;

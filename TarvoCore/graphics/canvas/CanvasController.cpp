@@ -636,6 +636,11 @@ template <typename Backend>
 Interaction::InteractionMode CanvasController<Backend>::interactionMode() const {
     return interaction->interactionMode();
 }
+template <typename Backend>
+void CanvasController<Backend>::transformBoundingBoxForSelection(
+    const Events::Completion<Events::TransformBoundingBoxResponse>& completion) {
+    request(Events::TransformBoundingBoxForSelectionEvent{completion}, Draw::none);
+}
 
 // ---- Frames -------------------------------------------------------------------
 

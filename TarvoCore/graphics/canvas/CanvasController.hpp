@@ -317,6 +317,12 @@ public:
     void setInteractionMode(Interaction::InteractionMode interactionMode);
     [[nodiscard]] Interaction::InteractionMode interactionMode() const;
 
+    // ---- Transform requests ---------------------------------------------------------
+
+    // The box of the selection frame, answered by the next frame's update
+    // step (no draw request).
+    void transformBoundingBoxForSelection(const Events::Completion<Events::TransformBoundingBoxResponse>& completion);
+
 private:
     // The draw flags a request asks for.
     enum class Draw : std::uint8_t { none, interactiveHud, hud, all };

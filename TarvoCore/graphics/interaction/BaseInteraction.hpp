@@ -14,7 +14,9 @@
 // TransformInteraction, NavigationInteraction and CreateInteraction follow
 // in this order, each deriving from the one before; their operations come
 // with the modes that use them. Until the transform base answers hovering,
-// HoverInteraction answers "nothing to show".
+// HoverInteraction answers "nothing to show". SelectionInteraction reads the
+// selection frame and keeps the handles and search radii at a constant size
+// on screen; its hooks lock the tracker, settings, view and editor links.
 //
 // Failure contract: a link whose target is gone makes the operation that
 // needs it throw std::bad_weak_ptr where it first locks it (the snapped
@@ -24,12 +26,21 @@
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/interaction/ControllerLinks.hpp"
 #include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
+#include "TarvoCore/graphics/interaction/SelectionTracker.hpp"
 #include "TarvoCore/graphics/interaction/SnappingController.hpp"
 #include "TarvoCore/graphics/interaction/SyncProblem.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 
 #include <span>
 #include <string>
+
+namespace TarvoCore::Graphics::View {
+// The horizontal scale of the view's view-to-document matrix (the reciprocal
+// of the horizontal zoom). Defined with the view controller, which sits above
+// this layer, and instantiated there for the canvas's own controllers.
+template <typename Backend, typename DocumentController>
+[[nodiscard]] double viewToDocumentScale(const ViewController<Backend, DocumentController>& view) noexcept;
+} // namespace TarvoCore::Graphics::View
 
 namespace TarvoCore::Graphics::Interaction::Base {
 
@@ -116,8 +127,82 @@ public:
     [[nodiscard]] virtual HoverInfoResponse hoverInfo(const Vector3&) { return {}; }
 };
 
+// The base of the modes that keep the selection's on-canvas geometry at a
+// constant size on screen: it reads the selection frame, answers the
+// selection info request and, on every transform, navigation and HUD-scale
+// change, writes the handle size, hit tolerance and path search radii in
+// document units (a HUD metric's length times its factor, times the
+// horizontal scale of the view-to-document matrix; the vertical zoom is not
+// read). The values live in the shared tracker and Bézier editor, so the
+// next mode finds them current.
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class SelectionInteraction : public HoverInteraction<Backend, DocumentController> {};
+class SelectionInteraction : public HoverInteraction<Backend, DocumentController> {
+public:
+    using Matrix4 = typename HoverInteraction<Backend, DocumentController>::Matrix4;
+    using Vector3 = typename HoverInteraction<Backend, DocumentController>::Vector3;
+
+    // The matrix of the frame handle: the unit square onto the selection's
+    // frame in document space; the identity without a frame.
+    [[nodiscard]] Matrix4 selectionMatrix() const {
+        const auto tracker = this->selectionTracker.lock();
+        const auto* zone = tracker->state.geometry.zone(Support::SelectionHandle::Frame);
+        return zone != nullptr ? zone->matrix : Matrix4::identity();
+    }
+
+    // The tracker's answer for an unchanged selection.
+    [[nodiscard]] Support::SelectionInfoResponse selectionInfo() const {
+        return this->selectionTracker.lock()->response(Support::SelectionStatus::Unchanged);
+    }
+
+    void transformChanged(const Matrix4& frame) override {
+        const auto tracker = this->selectionTracker.lock();
+        const auto settings = this->settingsController.lock();
+        tracker->state.geometry.handleSize = documentUnits(settings->selectionHandleSize);
+        tracker->state.geometry.reshape(frame);
+    }
+
+    // The geometry follows the frame moved by the delta (frame first).
+    void deltaTransformChanged(const Matrix4& delta) override {
+        const auto tracker = this->selectionTracker.lock();
+        Support::SelectionGeometry& geometry = tracker->state.geometry;
+        const auto* zone = geometry.zone(Support::SelectionHandle::Frame);
+        if (zone == nullptr) {
+            return;
+        }
+        const Matrix4 moved = zone->matrix * delta;
+        geometry.reshape(moved);
+    }
+
+    void navigationChanged(const Vector3&, const Vector3& zoom) override {
+        updateHudMetrics();
+        this->bezierEditor.lock()->segmentSplitCount = zoom[0] > 2.0 ? 8 : 0;
+    }
+
+    void hudScaleChanged(double) override { updateHudMetrics(); }
+
+private:
+    // A HUD metric in document units at the view's horizontal zoom.
+    [[nodiscard]] double documentUnits(const Settings::HudMetric& metric) const {
+        const auto view = this->viewController.lock();
+        return metric.length * metric.factor * View::viewToDocumentScale(*view);
+    }
+
+    void updateHudMetrics() {
+        const auto tracker = this->selectionTracker.lock();
+        const auto settings = this->settingsController.lock();
+        Support::SelectionGeometry& geometry = tracker->state.geometry;
+        geometry.handleSize = documentUnits(settings->selectionHandleSize);
+        geometry.hoverZoneScale = 4.0;
+        tracker->state.hitTolerance = documentUnits(settings->selectionStrokeTolerance);
+        if (const auto* zone = geometry.zone(Support::SelectionHandle::Frame)) {
+            const Matrix4 frame = zone->matrix;
+            geometry.reshape(frame);
+        }
+        const auto editor = this->bezierEditor.lock();
+        editor->pointRadius = documentUnits(settings->pathPointSearchRadius);
+        editor->segmentRadius = documentUnits(settings->pathSegmentSearchRadius);
+    }
+};
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class MarqueeInteraction : public SelectionInteraction<Backend, DocumentController> {};

@@ -14,7 +14,8 @@
 //   if (auto* tool = InteractionController<Backend>::get_as<Final::EditToolInteraction<Backend>>(&interaction->interaction)) { ... }
 //
 // The canvas events and the frame loop work on the public members directly.
-// Until the group, shape and Bézier selection strategies exist, every mode
+// The pan, zoom, move-tool and eyedropper modes select through the groups
+// strategy; until the shape and Bézier strategies exist, every other mode
 // uses the inactive strategy, which carries the selection across switches.
 //
 // Sections: records; the class (links, subscriptions, mode switch, recorded
@@ -32,6 +33,7 @@
 #include "TarvoCore/graphics/interaction/GradientHandles.hpp"
 #include "TarvoCore/graphics/interaction/InteractionModes.hpp"
 #include "TarvoCore/graphics/interaction/LayerChangeTracker.hpp"
+#include "TarvoCore/graphics/interaction/SelectionTrackerGroups.hpp"
 #include "TarvoCore/graphics/interaction/SelectionTrackerInactive.hpp"
 #include "TarvoCore/graphics/interaction/SnappingController.hpp"
 #include "TarvoCore/graphics/interaction/SyncProblem.hpp"
@@ -57,6 +59,13 @@ enum class RecordedInteraction : std::uint32_t {
 
 // The word of a recorded interaction in the controller's messages.
 [[nodiscard]] std::string_view recordedInteractionWord(RecordedInteraction kind) noexcept;
+
+// Whether the mode selects whole top-level layers (pan, zoom, move tool,
+// eyedropper).
+[[nodiscard]] constexpr bool usesGroupsStrategy(InteractionMode mode) noexcept {
+    return mode == InteractionMode::NavigationPan || mode == InteractionMode::NavigationZoom ||
+           mode == InteractionMode::MoveTool || mode == InteractionMode::Eyedropper;
+}
 
 // The log entry of a request the current mode does not offer.
 void logUnavailableAction(std::string_view action, InteractionMode mode);
@@ -255,8 +264,12 @@ void InteractionController<Backend, DocumentController>::setInteractionMode(std:
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 
     bezierEditor->selectOnSync = *mode == InteractionMode::EditTool || *mode == InteractionMode::Pen;
-    std::shared_ptr<Tracker> moved =
-        selectionTracker->template moveAs<Support::SelectionTrackerInactive<Backend, DocumentController>>();
+    std::shared_ptr<Tracker> moved;
+    if (usesGroupsStrategy(*mode)) {
+        moved = selectionTracker->template moveAs<Support::SelectionTrackerGroups<Backend, DocumentController>>();
+    } else {
+        moved = selectionTracker->template moveAs<Support::SelectionTrackerInactive<Backend, DocumentController>>();
+    }
     selectionTracker = std::move(moved);
     selectionTracker->showsHoverSprite = *mode == InteractionMode::EditTool;
     if (!selectionTracker->showsHoverSprite) {

@@ -1,5 +1,6 @@
 #include "TarvoCore/graphics/view/ViewController.hpp"
 
+#include "TarvoCore/gpu/DefaultBackend.hpp"
 #include "TarvoCore/image/Profile.hpp"
 
 namespace TarvoCore::Graphics::View::Detail {
@@ -11,3 +12,9 @@ Data::Color viewColor(double red, double green, double blue, double alpha) {
 }
 
 } // namespace TarvoCore::Graphics::View::Detail
+
+namespace TarvoCore::Graphics::View {
+
+template double viewToDocumentScale(const ViewController<Foundation::GPU::DefaultBackend>& view) noexcept;
+
+} // namespace TarvoCore::Graphics::View

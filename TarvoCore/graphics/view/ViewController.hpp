@@ -382,4 +382,9 @@ void ViewController<Backend, DocumentController>::hudScaleChanged(double scale) 
     }
 }
 
+template <typename Backend, typename DocumentController>
+double viewToDocumentScale(const ViewController<Backend, DocumentController>& view) noexcept {
+    return view.inverseViewMatrix(0, 0);
+}
+
 } // namespace TarvoCore::Graphics::View

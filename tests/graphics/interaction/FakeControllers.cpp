@@ -1,5 +1,7 @@
 #include "graphics/interaction/FakeControllers.hpp"
 
+#include "TarvoCore/graphics/view/ViewController.hpp"
+
 namespace TarvoCore::Graphics {
 
 template class Interaction::InteractionController<TarvoTest::Backend, TarvoTest::FakeDocumentController>;
@@ -8,5 +10,8 @@ template class Interaction::Support::BezierEditor<TarvoTest::Backend, TarvoTest:
 template class Interaction::Support::SelectionTracker<TarvoTest::Backend, TarvoTest::FakeDocumentController>;
 template class Interaction::Support::SelectionTrackerInactive<TarvoTest::Backend, TarvoTest::FakeDocumentController>;
 template class Interaction::Support::LayerChangeTracker<TarvoTest::Backend, TarvoTest::FakeDocumentController>;
+// The view's scale, which the selection modes read through a declaration.
+template double View::viewToDocumentScale(
+    const View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view) noexcept;
 
 } // namespace TarvoCore::Graphics

@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/interaction/InteractionController.hpp"
 
 #include "gpu/ErrorLogCapture.hpp"
+#include "TarvoCore/graphics/view/ViewController.hpp"
 #include "graphics/interaction/FakeControllers.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ protected:
         controller->setSettingsController(settings);
         controller->setDocumentController(document);
         controller->setSnappingController(snapping);
+        controller->setViewController(view);
         bus->syncProblemFound.connect([this](const std::string& text) { problems.push_back(text); });
     }
 
@@ -59,6 +61,9 @@ protected:
     std::shared_ptr<FakeDocumentController> document = std::make_shared<FakeDocumentController>();
     std::shared_ptr<Snapping> snapping = std::make_shared<Snapping>();
     std::shared_ptr<Controller> controller = std::make_shared<Controller>();
+    // The selection modes read the view's zoom on HUD-scale changes.
+    std::shared_ptr<Graphics::View::ViewController<Backend, FakeDocumentController>> view =
+        std::make_shared<Graphics::View::ViewController<Backend, FakeDocumentController>>();
     std::vector<std::string> problems;
 };
 
@@ -74,6 +79,27 @@ TEST_F(InteractionControllerTest, StartsInTheSinglePageViewWithItsComponents) {
     EXPECT_EQ(mode->bezierEditor.tryLock(), fresh.bezierEditor);
     EXPECT_EQ(mode->selectionTracker.tryLock(), fresh.selectionTracker);
     EXPECT_FALSE(fresh.recordedInteraction.has_value());
+}
+
+TEST_F(InteractionControllerTest, PanZoomMoveToolAndEyedropperSelectThroughGroups) {
+    using Groups = Support::SelectionTrackerGroups<Backend, FakeDocumentController>;
+    using Inactive = Support::SelectionTrackerInactive<Backend, FakeDocumentController>;
+    const struct {
+        InteractionMode mode;
+        bool groups;
+    } cases[] = {
+        {InteractionMode::MoveTool, true},        {InteractionMode::ViewSplitPages, false},
+        {InteractionMode::NavigationPan, true},   {InteractionMode::NavigationZoom, true},
+        {InteractionMode::EditTool, false},       {InteractionMode::Eyedropper, true},
+        {InteractionMode::ViewSinglePage, false},
+    };
+    for (const auto& c : cases) {
+        controller->setInteractionMode(c.mode);
+        const auto* tracker = controller->selectionTracker.get();
+        EXPECT_EQ(dynamic_cast<const Groups*>(tracker) != nullptr, c.groups) << modeLogName(c.mode);
+        EXPECT_EQ(dynamic_cast<const Inactive*>(tracker) != nullptr, !c.groups) << modeLogName(c.mode);
+        EXPECT_EQ(usesGroupsStrategy(c.mode), c.groups);
+    }
 }
 
 TEST_F(InteractionControllerTest, TheSameModeTwiceDoesNothing) {

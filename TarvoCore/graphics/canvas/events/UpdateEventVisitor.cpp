@@ -68,6 +68,21 @@ std::string Detail::missingKeyReason(std::string_view what, Key key) {
     return std::string(what) + " with key " + keyText(key);
 }
 
+TransformBoundingBoxResponse Detail::unitCubeBounds(const Foundation::Math::Matrix::matrix<double, 4, 4>& matrix) noexcept {
+    TransformBoundingBoxResponse box;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        double low = matrix(3, axis);
+        double high = matrix(3, axis);
+        for (std::size_t row = 0; row < 3; ++row) {
+            low += std::min(0.0, matrix(row, axis));
+            high += std::max(0.0, matrix(row, axis));
+        }
+        box.minimum[axis] = low;
+        box.maximum[axis] = high;
+    }
+    return box;
+}
+
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::reportMissingKey(std::string_view what, Key key) const {
     documentController->reportBadEdit(Detail::missingKeyReason(what, key));
@@ -527,6 +542,16 @@ void UpdateEventVisitor<Backend, DocumentController>::operator()(ReloadIncludedR
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::operator()(ReloadIncludedResourcesEvent&) {
     documentController->reloadIncludedResources();
+}
+
+template <typename Backend, typename DocumentController>
+void UpdateEventVisitor<Backend, DocumentController>::operator()(TransformBoundingBoxForSelectionEvent& event) {
+    using Transform = Interaction::Base::TransformInteraction<Backend, DocumentController>;
+    const TransformBoundingBoxResponse box =
+        Detail::transformBoundingBoxForSelection<Transform, InteractionController>(&interactionController->interaction);
+    if (event.completion) {
+        event.completion(box);
+    }
 }
 
 template class UpdateEventVisitor<Foundation::GPU::DefaultBackend>;

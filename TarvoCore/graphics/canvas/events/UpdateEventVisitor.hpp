@@ -63,6 +63,23 @@ void answerDefault(const std::function<void(Arguments...)>& completion) {
     }
 }
 
+// The axis-aligned box of the unit cube under the matrix (rows 0 to 2 its
+// axes, row 3 its translation).
+[[nodiscard]] Interaction::Base::TransformBoundingBoxResponse
+unitCubeBounds(const Foundation::Math::Matrix::matrix<double, 4, 4>& matrix) noexcept;
+
+// The bounding box of the selection frame when the current mode offers the
+// interface; otherwise the not-available line and the all-zero box.
+template <typename Interface, typename Controller, typename Variant>
+[[nodiscard]] Interaction::Base::TransformBoundingBoxResponse transformBoundingBoxForSelection(Variant* modes) {
+    const Interface* mode = Controller::template get_as<Interface>(modes);
+    if (mode == nullptr) {
+        Controller::log(modes, "transformBoundingBoxForSelection");
+        return {};
+    }
+    return unitCubeBounds(mode->selectionMatrix());
+}
+
 } // namespace Detail
 
 template <typename Backend, typename DocumentController = Document::DocumentController<Backend>>
@@ -127,6 +144,9 @@ public:
     void operator()(ExpressionOverridesEvent& event);
     void operator()(ReloadIncludedResourceEvent& event);
     void operator()(ReloadIncludedResourcesEvent& event);
+
+    // The box of the unit cube under the mode's selection frame.
+    void operator()(TransformBoundingBoxForSelectionEvent& event);
 
     // Every other update: no change; the completion, if any, gets the
     // default response once.

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -166,6 +167,90 @@ TEST_F(UpdateEventVisitorTest, LogsTheLayerTreeAndTheNodeTreeAsOneEntryEach) {
     EXPECT_EQ(text[4], '-');
     EXPECT_EQ(text[stamp + layers.size() + 4], '-');
     EXPECT_TRUE(problems.empty());
+}
+
+// The matrix of the unit square onto (x, y) + [0, w] x [0, h].
+[[nodiscard]] Graphics::Interaction::Support::SelectionGeometry::Matrix4 frameOf(double x, double y, double w, double h) {
+    auto m = Graphics::Interaction::Support::SelectionGeometry::Matrix4::identity();
+    m(0, 0) = w;
+    m(1, 1) = h;
+    m(3, 0) = x;
+    m(3, 1) = y;
+    return m;
+}
+
+TEST(UnitCubeBounds, BoxesTheUnitCubeUnderTheMatrix) {
+    using Matrix4 = Graphics::Interaction::Support::SelectionGeometry::Matrix4;
+    using Vector3 = TarvoCore::Foundation::Math::Vector::vec<double, 3>;
+    Matrix4 flipped = frameOf(100, 50, -10, 5);
+    Matrix4 sheared = frameOf(0, 0, 4, 2);
+    sheared(1, 0) = -3;  // the y axis leans back by 3 in x
+    sheared(2, 2) = 0;   // flat
+    const struct {
+        Matrix4 matrix;
+        Vector3 minimum, maximum;
+    } cases[] = {
+        {Matrix4::identity(), {0, 0, 0}, {1, 1, 1}},
+        {frameOf(16, 16, 32, 32), {16, 16, 0}, {48, 48, 1}},
+        {flipped, {90, 50, 0}, {100, 55, 1}},
+        {sheared, {-3, 0, 0}, {4, 2, 0}},
+        {Matrix4{}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const TransformBoundingBoxResponse box = Detail::unitCubeBounds(c.matrix);
+        EXPECT_EQ(box.minimum, c.minimum);
+        EXPECT_EQ(box.maximum, c.maximum);
+    }
+}
+
+TEST_F(UpdateEventVisitorTest, TheBoundingBoxEventBoxesTheSelectionFrame) {
+    load();
+    apply(InteractionModeEvent{Graphics::Interaction::InteractionMode::MoveTool});
+    std::vector<TransformBoundingBoxResponse> boxes;
+    const auto collect = [&](const TransformBoundingBoxResponse& box) { boxes.push_back(box); };
+    apply(TransformBoundingBoxForSelectionEvent{collect});
+    interactions->selectionTracker->state.geometry.reshape(frameOf(16, 16, 32, 32));
+    apply(TransformBoundingBoxForSelectionEvent{collect}, TransformBoundingBoxForSelectionEvent{});
+    ASSERT_EQ(boxes.size(), 2u);
+    // Nothing selected: the unit cube.
+    EXPECT_EQ(boxes[0].minimum, (TarvoCore::Foundation::Math::Vector::vec<double, 3>{0, 0, 0}));
+    EXPECT_EQ(boxes[0].maximum, (TarvoCore::Foundation::Math::Vector::vec<double, 3>{1, 1, 1}));
+    EXPECT_EQ(boxes[1].minimum, (TarvoCore::Foundation::Math::Vector::vec<double, 3>{16, 16, 0}));
+    EXPECT_EQ(boxes[1].maximum, (TarvoCore::Foundation::Math::Vector::vec<double, 3>{48, 48, 1}));
+    EXPECT_TRUE(problems.empty());
+}
+
+// A mode that offers the selection frame, and one that does not.
+struct FramedMode {
+    [[nodiscard]] Graphics::Interaction::Support::SelectionGeometry::Matrix4 selectionMatrix() const {
+        return frameOf(1, 2, 3, 4);
+    }
+};
+struct PlainMode {};
+struct FramedModeOne final : FramedMode {};
+
+TEST(TransformBoundingBoxForSelection, AModeWithoutTheInterfaceLogsAndAnswersZero) {
+    namespace Debug = TarvoCore::Foundation::Debug;
+    std::variant<PlainMode, FramedModeOne> modes;
+    std::ostringstream stream;
+    Debug::Log.redirect(&stream).get();
+    const TransformBoundingBoxResponse none =
+        Detail::transformBoundingBoxForSelection<FramedMode, Interactions>(&modes);
+    modes.emplace<FramedModeOne>();
+    const TransformBoundingBoxResponse framed =
+        Detail::transformBoundingBoxForSelection<FramedMode, Interactions>(&modes);
+    Debug::Log.barrier().get();
+    Debug::Log.redirect(nullptr).get();
+    EXPECT_EQ(none.minimum, (TarvoCore::Foundation::Math::Vector::vec<double, 3>{0, 0, 0}));
+    EXPECT_EQ(none.maximum, (TarvoCore::Foundation::Math::Vector::vec<double, 3>{0, 0, 0}));
+    EXPECT_EQ(framed.minimum, (TarvoCore::Foundation::Math::Vector::vec<double, 3>{1, 2, 0}));
+    EXPECT_EQ(framed.maximum, (TarvoCore::Foundation::Math::Vector::vec<double, 3>{4, 6, 1}));
+    const std::string line = " - Action 'transformBoundingBoxForSelection' is not available for 'ViewSinglePage' "
+                             "interaction mode.\n";
+    const std::string text = stream.str();
+    ASSERT_GE(text.size(), line.size());
+    EXPECT_EQ(text.substr(text.size() - line.size()), line) << text;
+    EXPECT_EQ(text.find("Action", text.find("Action") + 1), std::string::npos) << text;
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The selection strategy of the pan, zoom, move-tool and eyedropper modes:
+// it selects whole top-level layers. The actionable paths are the holder
+// paths of the selection (a shape inside a vector or mask group stands for
+// its group) that resolve to a node and can be selected.
+//
+//   auto tracker = std::make_shared<SelectionTrackerGroups<Backend>>();
+//   tracker->select(IndexPathList{{0, 1}});          // frame around the layer
+//   const SelectionGeometry* zones = tracker->visibleHandleZones();   // null while locked
+//
+// Picking by point or box finds nothing yet: selecting at a point answers
+// "unchanged", a marquee selects what the box search finds (nothing, or the
+// initial selection when modifying); selections by path or key work fully.
+//
+// Failure contract: as the base tracker (an expired document link throws
+// std::bad_weak_ptr); nothing is logged.
+
+#include "TarvoCore/graphics/interaction/SelectionHitTests.hpp"
+#include "TarvoCore/graphics/interaction/SelectionPaths.hpp"
+#include "TarvoCore/graphics/interaction/SelectionTracker.hpp"
+
+#include <memory>
+#include <type_traits>
+
+namespace TarvoCore::Graphics::Interaction::Support {
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class SelectionTrackerGroups final : public SelectionTracker<Backend, DocumentController> {
+public:
+    using Tracker = SelectionTracker<Backend, DocumentController>;
+    using typename Tracker::Box;
+    using typename Tracker::Marquee;
+    using typename Tracker::Point;
+
+    SelectionTrackerGroups() = default;
+    SelectionTrackerGroups(const SelectionTrackerGroups&) = default;
+
+    [[nodiscard]] std::unique_ptr<Tracker> clone() const override {
+        return std::make_unique<SelectionTrackerGroups>(*this);
+    }
+
+    [[nodiscard]] IndexPathList deriveActionablePaths() const override {
+        const auto controller = this->documentController.lock();
+        using Node = std::remove_cvref_t<decltype(*nodeAt(*controller, IndexPath{}))>;
+        if constexpr (std::is_same_v<Node, Document::Nodes::Node<Backend>>) {
+            return Detail::makeHolderPaths(*controller, this->state.selectedPaths).filter([&](const IndexPath& path) {
+                const Node* node = nodeAt(*controller, path);
+                return node != nullptr && Detail::isSelectable(*node);
+            });
+        } else {
+            // A stand-in tree without render nodes holds no shape holders:
+            // the resolving selected paths that are not empty groups.
+            return this->state.selectedPaths.filter([&](const IndexPath& path) {
+                const Node* node = nodeAt(*controller, path);
+                return node != nullptr && (!node->isGroup() || !node->children.empty());
+            });
+        }
+    }
+
+    [[nodiscard]] IndexPathList findIndexPaths(const Point&) const override { return {}; }
+    [[nodiscard]] IndexPathList findIndexPaths(const Box&) const override { return {}; }
+    [[nodiscard]] Interaction::Base::HoverInfoResponse hoverInfo(const Point&) override { return {}; }
+    [[nodiscard]] SelectionContextInfoResponse contextInfo(const Point&) const override { return {}; }
+    SelectionInfoResponse select(const Point&, bool) override { return this->response(SelectionStatus::Unchanged); }
+    void marqueeBegin(const Point& point, bool) override { this->beginMarquee(point); }
+    SelectionInfoResponse marqueeSelect(const Point& point, bool modifySelection) override {
+        if (!this->marquee) {
+            return this->response(SelectionStatus::Unchanged);
+        }
+        this->marquee->current = point;
+        const IndexPathList found = findIndexPaths(Box{Foundation::Math::Vector::min(this->marquee->origin, point),
+                                                         Foundation::Math::Vector::max(this->marquee->origin, point)});
+        return this->updateMarquee(Detail::withoutDescendants(found), modifySelection);
+    }
+    SelectionInfoResponse marqueeEnd() override { return this->endMarquee(); }
+
+    // The geometry, or null while the selection is locked.
+    [[nodiscard]] const SelectionGeometry* visibleHandleZones() const override {
+        return this->state.geometry.constraint == SelectionConstraint::Locked ? nullptr : &this->state.geometry;
+    }
+    [[nodiscard]] std::vector<std::reference_wrapper<const Data::GeometryPath>> visibleBezierPaths() const override {
+        return {};
+    }
+    [[nodiscard]] const HoverSprite* visibleHoverSprite() const override { return nullptr; }
+    [[nodiscard]] const Marquee* visibleMarqueeRect() const override {
+        return this->marquee ? &*this->marquee : nullptr;
+    }
+
+    using Tracker::select;
+};
+
+} // namespace TarvoCore::Graphics::Interaction::Support
