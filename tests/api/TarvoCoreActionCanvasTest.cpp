@@ -396,15 +396,15 @@ TEST(TarvoCoreActionCanvasTest, TheBoundsRoadOfTheIconsExample)
         EXPECT_EQ(recorder->selections.front(), (std::vector<Key>{Key{0xC101}}));
     }
 
-    // 2^32 + 7 is the edit tool, whose transforms frame the selection too; 22
-    // names no mode and keeps it.
-    canvas->setInteractionMode((std::uint64_t{1} << 32) + 7);
+    // 2^32 + 4 is the pan mode, which selects whole layers too; 22 names no
+    // mode and keeps it.
+    canvas->setInteractionMode((std::uint64_t{1} << 32) + 4);
     canvas->setInteractionMode(22);
     EXPECT_EQ(boxOf(keys({0xC103})), (TarvoCoreRect{{80, 24}, {16, 16}}));  // after the frame that applies them
     First<InteractionMode> mode;
     TarvoCoreAwaitWithCompletion(canvas->impl()->interactionMode(), [](InteractionMode m) { return m; },
                                  mode.callback());
-    EXPECT_EQ(mode.get(), InteractionMode::EditTool);
+    EXPECT_EQ(mode.get(), InteractionMode::NavigationPan);
 }
 
 TEST(TarvoCoreActionCanvasTest, TheViewSizeAndHudScaleAreKeptInRange)
