@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "TestPaths.hpp"
@@ -31,6 +33,7 @@ namespace {
 namespace Action = TarvoCore::Action;
 namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
 namespace Debug = TarvoCore::Foundation::Debug;
+namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Message = TarvoCore::Graphics::Message;
 using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
 using Key = TarvoCore::Foundation::Hash::Key;
@@ -405,6 +408,35 @@ TEST(TarvoCoreActionCanvasTest, TheBoundsRoadOfTheIconsExample)
     TarvoCoreAwaitWithCompletion(canvas->impl()->interactionMode(), [](InteractionMode m) { return m; },
                                  mode.callback());
     EXPECT_EQ(mode.get(), InteractionMode::NavigationPan);
+}
+
+TEST(TarvoCoreActionCanvasTest, AHudScaleOfZeroQueuesNoDisplayScaleChange)
+{
+    const auto canvas = TarvoCoreActionCanvas::init();
+    auto changes = std::make_shared<std::atomic<int>>(0);
+    {
+        const auto facade = canvas->impl();
+        auto hooked = std::make_shared<std::promise<void>>();
+        std::future<void> done = hooked->get_future();
+        facade->impl->queue.post([facade, changes, hooked] {
+            facade->impl->controller.hooks.applyingUpdate = [changes](const Events::UpdateEvent& update) {
+                if (std::holds_alternative<Events::DisplayScaleChangedEvent>(update)) {
+                    ++*changes;
+                }
+            };
+            hooked->set_value();
+        });
+        ASSERT_EQ(done.wait_for(kLimit), std::future_status::ready);
+    }
+    canvas->setHudScale(2.0);  // from 1: one change
+    canvas->setHudScale(0.0);  // none
+    First<TarvoCoreRect> box;  // waits for the frame that applies them
+    canvas->transformBoundingBoxForSelectionWithCompletion(box.callback());
+    (void)box.get();
+    First<double> scale;
+    canvas->hudScaleWithCompletion(scale.callback());
+    EXPECT_EQ(scale.get(), 0.0);
+    EXPECT_EQ(*changes, 1);
 }
 
 TEST(TarvoCoreActionCanvasTest, TheViewSizeAndHudScaleAreKeptInRange)
