@@ -41,7 +41,7 @@ using RGBA = std::array<double, 4>;
 
 enum class Glyph { none, check, bar, triangleRight, triangleDown, star, starOutline, plus, dots, arrowLeft, checker, circle, cycle };
 
-struct Spec {
+struct AssetLook {
     double width = 24;
     double height = 22;
     RGBA fill{0.30, 0.30, 0.30, 1};
@@ -60,8 +60,8 @@ struct Spec {
     return name.size() >= tail.size() && name.substr(name.size() - tail.size()) == tail;
 }
 
-[[nodiscard]] Spec specFor(std::string_view name) {
-    Spec s;
+[[nodiscard]] AssetLook lookFor(std::string_view name) {
+    AssetLook s;
     const RGBA highlight{0.184, 0.435, 0.922, 1};
     if (has(name, "-down"))
         s.fill = {0.20, 0.20, 0.20, 1};
@@ -154,8 +154,8 @@ struct Spec {
     return s;
 }
 
-// Signed distance to a rounded box of the spec's size, inset by `inset`.
-[[nodiscard]] double roundedBox(double x, double y, const Spec& s, double inset) {
+// Signed distance to a rounded box of the asset's size, inset by `inset`.
+[[nodiscard]] double roundedBox(double x, double y, const AssetLook& s, double inset) {
     const double r = std::max(0.0, std::min(s.radius, std::min(s.width, s.height) / 2) - inset);
     const double hx = s.width / 2 - inset - r;
     const double hy = s.height / 2 - inset - r;
@@ -186,7 +186,7 @@ struct Spec {
 }
 
 // Whether the glyph covers the point (x, y in points, y down).
-[[nodiscard]] bool glyphCovers(const Spec& s, double x, double y) {
+[[nodiscard]] bool glyphCovers(const AssetLook& s, double x, double y) {
     const double w = s.width, h = s.height, cx = w / 2, cy = h / 2;
     switch (s.glyph) {
     case Glyph::none:
@@ -242,7 +242,7 @@ struct Spec {
 }
 
 // The colour of one sample point.
-[[nodiscard]] RGBA sample(const Spec& s, double x, double y) {
+[[nodiscard]] RGBA sample(const AssetLook& s, double x, double y) {
     RGBA colour{0, 0, 0, 0};
     if (s.box) {
         if (roundedBox(x, y, s, 0) <= 0)
@@ -257,7 +257,7 @@ struct Spec {
     return colour;
 }
 
-[[nodiscard]] Container::StorageVariant render(const Spec& s, int scale) {
+[[nodiscard]] Container::StorageVariant render(const AssetLook& s, int scale) {
     const int w = static_cast<int>(s.width) * scale;
     const int h = static_cast<int>(s.height) * scale;
     Container::StorageVariant image =
@@ -318,11 +318,11 @@ int main(int argc, char** argv) {
 #undef QUENDA_ASSET_NAME
         };
         for (const std::string_view name : names) {
-            const Spec spec = specFor(name);
-            writePNG(images / (std::string(name) + ".png"), render(spec, 1));
-            writePNG(images / (std::string(name) + "@2x.png"), render(spec, 2));
+            const AssetLook look = lookFor(name);
+            writePNG(images / (std::string(name) + ".png"), render(look, 1));
+            writePNG(images / (std::string(name) + "@2x.png"), render(look, 2));
         }
-        writePNG(resources / "cursor-cycle.png", render(specFor("cursor-cycle"), 1));
+        writePNG(resources / "cursor-cycle.png", render(lookFor("cursor-cycle"), 1));
     } catch (const std::exception& error) {
         std::cerr << "tarvo_quenda_assets: " << error.what() << '\n';
         return 1;
