@@ -169,7 +169,7 @@ void TarvoCoreActionCanvas::setDelegate(const Delegate& delegate)
     if (d.expressionOverridesChanged) {
         connections_[4].set(impl()->connectExpressionOverridesChanged(
             [delegate](const Message::MessageController::ExpressionOverrides& overrides) {
-                delegate->expressionOverridesChanged(overrides);
+                delegate->expressionOverridesChanged(TarvoCoreToExpressionOverrides(overrides, {}));
             }));
     }
     connections_[5].set(impl()->connectSelectionChanged(
@@ -227,6 +227,48 @@ void TarvoCoreActionCanvas::showPagesAt(const std::vector<IndexPath>& indexPaths
 {
     const auto canvas = impl();
     canvas->showPages(TarvoCoreToIndexPathList(indexPaths));
+}
+
+// ---- Includes ----------------------------------------------------------------------------------
+
+void TarvoCoreActionCanvas::includeInfoForLayerKey(const std::shared_ptr<TarvoCoreDataKey>& key,
+                                                   IncludeInfoCompletion completion)
+{
+    const auto canvas = impl();
+    requireCompletion(completion);
+    canvas->includeInfo(key ? key->impl() : Key{}, [completion = std::move(completion)](const Events::IncludeInfo& info) {
+        completion(TarvoCoreToIncludeInfo(info));
+    });
+}
+
+void TarvoCoreActionCanvas::checkIncludeURL(const TarvoCoreURL& url, const std::shared_ptr<TarvoCoreDataKey>& key,
+                                            IncludeInfoCompletion completion)
+{
+    const auto canvas = impl();
+    requireCompletion(completion);
+    canvas->checkInclude(TarvoCoreToURI(url), key ? key->impl() : Key{},
+                         [completion = std::move(completion)](const Events::IncludeInfo& info) {
+                             completion(TarvoCoreToIncludeInfo(info));
+                         });
+}
+
+void TarvoCoreActionCanvas::includeIssuesWithCompletion(IncludeIssuesCompletion completion)
+{
+    const auto canvas = impl();
+    requireCompletion(completion);
+    canvas->includeIssues([completion = std::move(completion)](const std::vector<Events::IncludeIssue>& issues) {
+        TarvoCoreArray<TarvoCoreActionIncludeIssue> converted;
+        converted.reserve(issues.size());
+        for (const Events::IncludeIssue& issue : issues) {
+            converted.push_back(TarvoCoreToIncludeIssue(issue));
+        }
+        completion(std::move(converted));
+    });
+}
+
+void TarvoCoreActionCanvas::reloadIncludedResources()
+{
+    impl()->reloadIncludedResources();
 }
 
 // ---- Interaction mode, selection and transforms ---------------------------------------------

@@ -32,6 +32,7 @@
 
 #include "TarvoCore/action/Canvas.hpp"
 #include "TarvoCore/api/TarvoCoreActionExportArea.hpp"
+#include "TarvoCore/api/TarvoCoreActionInclude.hpp"
 #include "TarvoCore/api/TarvoCoreActionObject.hpp"
 #include "TarvoCore/api/TarvoCoreAtomic.hpp"
 #include "TarvoCore/api/TarvoCoreColorSpace.hpp"
@@ -66,8 +67,7 @@ struct TarvoCoreActionCanvasDelegate {
     std::function<void(TarvoCoreArray<TarvoCoreDataKey>)> badPageLayersWithKeys{};
     std::function<void(TarvoCoreString)> syncProblemFound{};
     std::function<void(TarvoCoreArray<TarvoCoreDataKey>)> includesChangedForLayerKeys{};      // required
-    std::function<void(const TarvoCore::Graphics::Message::MessageController::ExpressionOverrides&)>
-        expressionOverridesChanged{};
+    std::function<void(std::shared_ptr<TarvoCoreActionExpressionOverrides>)> expressionOverridesChanged{};
     std::function<void(TarvoCoreArray<TarvoCoreDataKey>, NSUInteger)> selectionDidChangeWithKeys{};   // required
     std::function<void(TarvoCoreArray<TarvoCoreActionExportArea>)> exportAreasDidChange{};
     std::function<void(TarvoCoreArray<TarvoCoreDataKey>)> gradientSelectionDidChangeWithKeys{};
@@ -82,6 +82,8 @@ public:
     using RectCompletion = std::function<void(TarvoCoreRect)>;
     using SizeCompletion = std::function<void(TarvoCoreSize)>;
     using DoubleCompletion = std::function<void(double)>;
+    using IncludeInfoCompletion = std::function<void(std::shared_ptr<TarvoCoreActionIncludeInfo>)>;
+    using IncludeIssuesCompletion = std::function<void(TarvoCoreArray<TarvoCoreActionIncludeIssue>)>;
 
     [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreActionCanvas"; }
 
@@ -134,6 +136,20 @@ public:
     void setDocument(const std::shared_ptr<TarvoCoreDataDocument>& document);
     void setDocumentURL(const TarvoCoreURL& url);
     void showPagesAt(const std::vector<IndexPath>& indexPaths);
+
+    // ---- Includes ---------------------------------------------------------------
+
+    // Events with response. A nil key is the key 0, which names no layer: its
+    // info is status unset with a document size of 1 x 1.
+    void includeInfoForLayerKey(const std::shared_ptr<TarvoCoreDataKey>& key, IncludeInfoCompletion completion);
+    // The info the include layer would have with the URL; the document is
+    // left as it is.
+    void checkIncludeURL(const TarvoCoreURL& url, const std::shared_ptr<TarvoCoreDataKey>& key,
+                         IncludeInfoCompletion completion);
+    // The includes that have a problem, in document order.
+    void includeIssuesWithCompletion(IncludeIssuesCompletion completion);
+    // Queued command: every included resource is read again.
+    void reloadIncludedResources();
 
     // ---- Interaction mode, selection and transforms -------------------------------
 

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -282,8 +284,8 @@ TEST(TarvoCoreActionCanvasTest, EveryOfferedCallbackHearsItsMessageConverted)
     delegate->badPageLayersWithKeys = record("badPage");
     delegate->syncProblemFound = [heard](TarvoCoreString text) { heard->push_back("sync " + text.value_or("nil")); };
     delegate->includesChangedForLayerKeys = record("includes");
-    delegate->expressionOverridesChanged = [heard](const Message::MessageController::ExpressionOverrides&) {
-        heard->push_back("overrides");
+    delegate->expressionOverridesChanged = [heard](std::shared_ptr<TarvoCoreActionExpressionOverrides> overrides) {
+        heard->push_back(overrides ? "overrides" : "no overrides");
     };
     delegate->selectionDidChangeWithKeys = [heard](TarvoCoreArray<TarvoCoreDataKey> keys, NSUInteger reason) {
         heard->push_back("selection " + std::to_string(keys.size()) + " " + std::to_string(reason));
@@ -450,6 +452,104 @@ TEST(TarvoCoreActionCanvasTest, TheViewSizeAndHudScaleAreKeptInRange)
     First<TarvoCoreSize> large;
     canvas->viewSizeWithCompletion(large.callback());
     EXPECT_EQ(large.get(), (TarvoCoreSize{16384, 100}));
+}
+
+// A host with one include of "guest.tarvo" beside it, in a fresh folder.
+class CanvasIncludes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tarvo-canvas-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        writeGuest(40, 20);
+        write("host.tarvo", R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document><version>1.0.0</version><size>64 64</size>
+    <pageList><page id="C1"><name>Host</name><layerList>
+      <layer id="C2"><name>Guest</name><content xsi:type="Data.PageTarvoInclude"><path>guest.tarvo</path></content></layer>
+    </layerList></page></pageList>
+  </document>
+</tarvo>
+)");
+        std::ifstream file(folder + "/host.tarvo", std::ios::binary);
+        host = TarvoTest::Api::documentFromText({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+        hostURL = TarvoCoreURL::fileURLWithPath(folder + "/host.tarvo", false);
+        canvas = TarvoCoreActionCanvas::canvasWithDocument(host, hostURL, {256, 256}, 1.0, nullptr);
+        canvas->showPagesAt({IndexPath{0}});
+    }
+    void TearDown() override
+    {
+        canvas.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    }
+    void writeGuest(int width, int height) const
+    {
+        write("guest.tarvo", R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document><version>1.0.0</version><size>)" + std::to_string(width) + " " + std::to_string(height) +
+                                 R"(</size>
+    <pageList><page id="D1"><name>Guest Page</name></page></pageList>
+  </document>
+</tarvo>
+)");
+    }
+
+    [[nodiscard]] std::shared_ptr<TarvoCoreActionIncludeInfo> infoOf(const std::shared_ptr<TarvoCoreDataKey>& key)
+    {
+        First<std::shared_ptr<TarvoCoreActionIncludeInfo>> info;
+        canvas->includeInfoForLayerKey(key, info.callback());
+        return info.get();
+    }
+
+    std::string folder;
+    std::shared_ptr<TarvoCoreDataDocument> host;
+    TarvoCoreURL hostURL;
+    std::shared_ptr<TarvoCoreActionCanvas> canvas;
+};
+
+TEST_F(CanvasIncludes, ANilKeyAnswersUnsetAndAHostItsGuest)
+{
+    const auto none = infoOf(nullptr);
+    EXPECT_EQ(none->status(), 1u);  // unset
+    EXPECT_EQ(none->documentSize(), (TarvoCoreSize{1, 1}));
+    EXPECT_TRUE(none->pages().empty());
+
+    const auto guest = infoOf(TarvoCoreDataKey::initWithImpl(Key{0xC2}));
+    EXPECT_EQ(guest->status(), 0u);  // ok
+    EXPECT_EQ(guest->documentSize(), (TarvoCoreSize{40, 20}));
+    ASSERT_EQ(guest->pages().size(), 1u);
+    EXPECT_EQ(guest->pages()[0]->name(), "Guest Page");
+
+    First<TarvoCoreArray<TarvoCoreActionIncludeIssue>> issues;
+    canvas->includeIssuesWithCompletion(issues.callback());
+    EXPECT_TRUE(issues.get().empty());
+}
+
+TEST_F(CanvasIncludes, CheckingTheHostItselfAnswersACycleAndChangesNothing)
+{
+    const auto key = TarvoCoreDataKey::initWithImpl(Key{0xC2});
+    First<std::shared_ptr<TarvoCoreActionIncludeInfo>> checked;
+    canvas->checkIncludeURL(hostURL, key, checked.callback());
+    EXPECT_EQ(checked.get()->status(), 6u);  // cycle
+    const auto after = infoOf(key);
+    EXPECT_EQ(after->status(), 0u);
+    EXPECT_EQ(after->documentSize(), (TarvoCoreSize{40, 20}));
+}
+
+TEST_F(CanvasIncludes, ReloadingReadsTheChangedGuest)
+{
+    const auto key = TarvoCoreDataKey::initWithImpl(Key{0xC2});
+    EXPECT_EQ(infoOf(key)->documentSize(), (TarvoCoreSize{40, 20}));
+    writeGuest(50, 30);
+    canvas->reloadIncludedResources();
+    EXPECT_EQ(infoOf(key)->documentSize(), (TarvoCoreSize{50, 30}));
+    EXPECT_THROW(canvas->includeIssuesWithCompletion({}), std::invalid_argument);
 }
 
 } // namespace
