@@ -120,6 +120,10 @@ TEST(CanvasWiringTest, ModesMapViewPointsThroughTheView) {
 
 TEST(CanvasWiringTest, SnappedMappingSnapsTheDocumentPoint) {
     Canvas canvas;
+    // The indicator's velocity check would read the wall clock between the
+    // calls below; it has its own tests.
+    canvas.settings->snappingIndicatorVelocityLimit = 0.0;
+    canvas.snapping->updateMetrics();
     Data::Document document = makeDocument({{makeLayer("A"), makeLayer("B")}});
     document.size = {{640.0, 480.0}};
     canvas.document->setDocument(std::move(document));
