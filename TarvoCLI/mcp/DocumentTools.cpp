@@ -5,6 +5,7 @@
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
 #include "TarvoCLI/mcp/CollectionSession.hpp"
+#include "TarvoCLI/mcp/DocumentOutline.hpp"
 #include "TarvoCLI/mcp/DocumentSession.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/ToolPaths.hpp"
@@ -23,67 +24,6 @@ namespace {
 using JSON::JSONArray;
 using JSON::JSONObject;
 using JSON::JSONValue;
-
-// --- answers ---
-
-// The name of the node with the id, as its outline entry gives it.
-[[nodiscard]] std::optional<std::string> nodeName(DocumentSession& session, const std::string& id)
-{
-    const std::optional<JSON::NodeIndex::Entry> entry = session.index().entry(id);
-    if (!entry || entry->object == nullptr) return std::nullopt;
-    const JSONValue outline = session.encoder().outlineEntry(*entry->object);
-    const JSONObject* object = outline.objectValue();
-    const JSONValue* name = object != nullptr ? object->value("name") : nullptr;
-    if (name == nullptr || name->stringValue() == nullptr) return std::nullopt;
-    return *name->stringValue();
-}
-
-// A top-level node as an outline entry with no child list expanded: the
-// encoder's entry, the names of the material and build group it refers
-// to, and its index path.
-[[nodiscard]] JSONValue topLevelEntry(DocumentSession& session, const JSON::NodeIndex::Entry& entry)
-{
-    JSONValue outline = session.encoder().outlineEntry(*entry.object);
-    JSONObject* object = outline.objectValue();
-    if (object == nullptr) return outline;
-    for (const auto& [keyMember, nameMember] : {std::pair{"materialKey", "materialName"},
-                                                std::pair{"buildGroupKey", "buildGroupName"}}) {
-        const JSONValue* key = object->value(keyMember);
-        if (key == nullptr || key->stringValue() == nullptr) continue;
-        // An empty name is no name: the entry shows none.
-        if (std::optional<std::string> name = nodeName(session, *key->stringValue()); name && !name->empty()) {
-            (*object)[nameMember] = JSONValue(std::move(*name));
-        }
-    }
-    JSONArray path;
-    path.reserve(entry.indexPath.size());
-    for (const std::int64_t position : entry.indexPath) path.emplace_back(position);
-    (*object)["indexPath"] = JSONValue(std::move(path));
-    return outline;
-}
-
-[[nodiscard]] JSONObject documentOverview(DocumentSession& session)
-{
-    TarvoCoreDataDocument& document = *session.document();
-    JSONObject overview;
-    const TarvoCoreSize size = document.size();
-    JSONObject sizeObject;
-    sizeObject["width"] = JSONValue(size.width);
-    sizeObject["height"] = JSONValue(size.height);
-    overview["size"] = JSONValue(std::move(sizeObject));
-    JSONArray pages;
-    for (const JSON::NodeIndex::Entry& entry : session.index().entries()) {
-        if (!entry.parentID && entry.list == "pages" && entry.object != nullptr) {
-            pages.push_back(topLevelEntry(session, entry));
-        }
-    }
-    overview["pages"] = JSONValue(std::move(pages));
-    overview["materialsCount"] = JSONValue(static_cast<std::int64_t>(document.materials().size()));
-    overview["constantsCount"] = JSONValue(static_cast<std::int64_t>(document.constants().size()));
-    overview["imagesCount"] = JSONValue(static_cast<std::int64_t>(document.images().size()));
-    overview["buildGroupsCount"] = JSONValue(static_cast<std::int64_t>(document.buildGroups().size()));
-    return overview;
-}
 
 // --- document files ---
 
@@ -275,7 +215,7 @@ JSONObject documentSummary(const DocumentSession& session)
 JSONObject documentAnswer(DocumentSession& session)
 {
     JSONObject answer = documentSummary(session);
-    const JSONObject overview = documentOverview(session);
+    const JSONObject overview = DocumentOutline(session.index(), session.encoder()).documentOverview();
     for (const JSONObject::Entry& entry : overview.entries()) answer.setValue(entry.value, entry.key);
     return answer;
 }
