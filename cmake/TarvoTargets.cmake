@@ -94,6 +94,23 @@ function(tarvo_unit_closure out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# Writes the units, their folders and the units below each one, for the
+# include check of the tests (cmake/CheckLayering.cmake).
+function(tarvo_write_layers file)
+  set(text "set(TARVO_LAYER_UNITS ${TARVO_UNITS})\n")
+  foreach(unit IN LISTS TARVO_UNITS)
+    get_property(dir GLOBAL PROPERTY TARVO_UNIT_DIR_${unit})
+    if(dir STREQUAL "")
+      set(dir "${unit}")
+    endif()
+    get_property(deps GLOBAL PROPERTY TARVO_UNIT_DEPS_${unit})
+    tarvo_unit_closure(below ${deps})
+    string(APPEND text "set(TARVO_LAYER_DIR_${unit} \"${dir}\")\n")
+    string(APPEND text "set(TARVO_LAYER_BELOW_${unit} ${below})\n")
+  endforeach()
+  file(WRITE "${file}" "${text}")
+endfunction()
+
 # Links the objects of the named units and of every unit below them.
 function(tarvo_link_units target scope)
   tarvo_unit_closure(units ${ARGN})

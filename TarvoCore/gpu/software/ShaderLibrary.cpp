@@ -26,6 +26,14 @@ namespace TarvoCore::Foundation::GPU::Software
         return "unknown";
     }
 
+    namespace
+    {
+        [[nodiscard]] SourceLocation toLocation(const std::source_location& location)
+        {
+            return {location.file_name(), location.line(), location.column()};
+        }
+    } // namespace
+
     ShaderRegistry::ShaderRegistry(const ShaderRegistry& other)
     {
         const std::lock_guard lock(other.mutex);
@@ -45,6 +53,16 @@ namespace TarvoCore::Foundation::GPU::Software
         const std::lock_guard lock(mutex);
         std::string key = definition.name;
         definitions.insert_or_assign(std::move(key), std::move(definition));
+    }
+
+    bool ShaderRegistry::addStub(std::string name, const FunctionStage stage, const std::source_location location)
+    {
+        const std::lock_guard lock(mutex);
+        if (definitions.contains(name))
+            return false;
+        std::string key = name;
+        definitions.emplace(std::move(key), ShaderDefinition{std::move(name), stage, {}, toLocation(location)});
+        return true;
     }
 
     bool ShaderRegistry::remove(std::string_view name)
@@ -74,14 +92,6 @@ namespace TarvoCore::Foundation::GPU::Software
         std::sort(result.begin(), result.end());
         return result;
     }
-
-    namespace
-    {
-        [[nodiscard]] SourceLocation toLocation(const std::source_location& location)
-        {
-            return {location.file_name(), location.line(), location.column()};
-        }
-    } // namespace
 
     ShaderRegistration::ShaderRegistration(std::string_view name, ComputeEntry entry, std::source_location location)
     {

@@ -105,6 +105,13 @@ namespace TarvoCore::Foundation::GPU::Software
         /// Adds or replaces a definition (a real kernel replaces its stub).
         /// Fails only for exhausted memory.
         void add(ShaderDefinition definition);
+        /// Adds a definition with an empty body (it writes nothing) unless the
+        /// name is defined already, so that pipelines naming a function whose
+        /// kernel is still to come are made and run; a kernel registered
+        /// later replaces the stub. False when the name was taken. Fails only
+        /// for exhausted memory.
+        bool addStub(std::string name, FunctionStage stage,
+                     std::source_location location = std::source_location::current());
         /// Removes a name; true when it was there.
         bool remove(std::string_view name);
         /// The definition of a name, copied; none when missing.

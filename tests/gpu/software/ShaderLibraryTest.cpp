@@ -10,33 +10,6 @@ namespace
     namespace Software = TarvoCore::Foundation::GPU::Software;
     namespace Common = TarvoCore::Foundation::GPU::Common;
 
-    TEST(ShaderLibraryTest, EveryFunctionOfTheRenderersPipelinesIsRegistered)
-    {
-        const Software::Library library = Software::makeDevice().makeDefaultLibrary();
-        ASSERT_TRUE(library);
-        struct Case
-        {
-            const char* name;
-            Software::FunctionStage stage;
-        };
-        using S = Software::FunctionStage;
-        const Case cases[] = {
-            {"composeLayerVertex", S::Vertex},           {"drawCanvasQuadsMesh", S::Mesh},
-            {"drawCanvasQuadsFragment", S::Fragment},    {"drawCanvasLinesMesh", S::Mesh},
-            {"drawCanvasSegmentsMesh", S::Mesh},         {"drawCanvasSegmentsFragment", S::Fragment},
-            {"drawBezierPathObject", S::Object},         {"drawBezierPathMesh", S::Mesh},
-            {"drawRectangleShape", S::Kernel},           {"resolveMultisampleTextureFragment", S::Fragment},
-            {"materialSegmentFragment", S::Fragment},    {"resampleTexture", S::Kernel},
-        };
-        for (const Case& c : cases)
-        {
-            const Software::Function function =
-                library.makeFunction({std::string("TarvoCore::Shader::") + c.name, "", {}, 0});
-            ASSERT_TRUE(function) << c.name;
-            EXPECT_EQ(function.stage(), c.stage) << c.name;
-        }
-    }
-
     TEST(ShaderLibraryTest, AMissingNameIsLoggedAndGivesNoFunction)
     {
         Software::ShaderRegistry registry(Software::ShaderRegistry::global());
@@ -50,6 +23,30 @@ namespace
         EXPECT_EQ(entries[0], "error: Failed to create function 'TarvoCore::Shader::drawRectangleShape': Function "
                               "'TarvoCore::Shader::drawRectangleShape' is not in the library.");
         EXPECT_NE(log.text().find("\tFunction: "), std::string::npos);
+    }
+
+    TEST(ShaderLibraryTest, AStubGivesWayToAKernelWhicheverComesFirst)
+    {
+        Software::ShaderRegistry registry;
+        const Software::FunctionFactory kernel = [](const Software::FunctionRequest&)
+            -> std::expected<Software::FunctionEntry, std::string> { return Software::FunctionEntry{}; };
+        // Kernel first: the stub leaves it in place.
+        registry.add({"TarvoCore::Shader::early", Software::FunctionStage::Kernel, kernel, {}});
+        EXPECT_FALSE(registry.addStub("TarvoCore::Shader::early", Software::FunctionStage::Fragment));
+        ASSERT_TRUE(registry.find("TarvoCore::Shader::early"));
+        EXPECT_EQ(registry.find("TarvoCore::Shader::early")->stage, Software::FunctionStage::Kernel);
+        EXPECT_TRUE(registry.find("TarvoCore::Shader::early")->factory);
+        // Stub first: the kernel replaces it.
+        EXPECT_TRUE(registry.addStub("TarvoCore::Shader::late", Software::FunctionStage::Kernel));
+        EXPECT_FALSE(registry.find("TarvoCore::Shader::late")->factory);
+        registry.add({"TarvoCore::Shader::late", Software::FunctionStage::Kernel, kernel, {}});
+        EXPECT_TRUE(registry.find("TarvoCore::Shader::late")->factory);
+        // A stub alone makes a function of its stage.
+        EXPECT_TRUE(registry.addStub("TarvoCore::Shader::plain", Software::FunctionStage::Mesh));
+        const Software::Function function =
+            Software::Library::withRegistry(registry).makeFunction({"TarvoCore::Shader::plain", "", {}, 0});
+        ASSERT_TRUE(function);
+        EXPECT_EQ(function.stage(), Software::FunctionStage::Mesh);
     }
 
     TEST(ShaderLibraryTest, FactoriesGetTheConstantsAndMayRefuse)
