@@ -269,6 +269,10 @@ void DocumentEdit::replace(const Location& location, std::shared_ptr<TarvoCoreOb
     setList(location.parentID, location.parent, location.list, members);
 }
 
+void DocumentEdit::setDocumentList(const JSON::PropertyEntry& property, const TarvoCoreArray<TarvoCoreObject>& members) {
+    setList(std::nullopt, document_, property, members);
+}
+
 std::set<std::string> DocumentEdit::subtreeIDs(std::string_view id) const {
     std::set<std::string> ids{std::string(id)};
     for (const JSON::NodeIndex::Entry& entry : index_->entries()) {

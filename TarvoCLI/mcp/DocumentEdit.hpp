@@ -81,6 +81,8 @@ public:
     // The removed objects in the order of the ids; an id given twice removes its node once.
     TarvoCoreArray<TarvoCoreObject> remove(const std::vector<std::string>& ids);
     void replace(const Location& location, std::shared_ptr<TarvoCoreObject> object);
+    // A list of the document itself (such as "constants") set whole.
+    void setDocumentList(const JSON::PropertyEntry& property, const TarvoCoreArray<TarvoCoreObject>& members);
     // The id and the ids of every node below it.
     [[nodiscard]] std::set<std::string> subtreeIDs(std::string_view id) const;
     // The id of a keyed object, else none.

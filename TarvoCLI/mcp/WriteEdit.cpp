@@ -3,11 +3,37 @@
 #include "TarvoCLI/json/SolverValueValidator.hpp"
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
 
+#include <set>
+
 namespace TarvoCLI::MCP {
 
 std::shared_ptr<DocumentEdit> makeDocumentEdit(const std::shared_ptr<TarvoCoreDataDocument>& copy)
 {
     return DocumentEdit::init(copy, JSON::SolverValueValidator::init(copy));
+}
+
+void adoptEditedDocument(std::shared_ptr<TarvoCoreDataDocument>& copy, const DocumentEdit& edit)
+{
+    std::shared_ptr<TarvoCoreDataDocument> edited = std::dynamic_pointer_cast<TarvoCoreDataDocument>(edit.document());
+    if (edited == nullptr) throw ToolError(ToolError::Code::encodeFailed, "The document cannot be copied");
+    copy = std::move(edited);
+}
+
+std::vector<std::string> distinctIDs(const DocumentEdit& edit, const std::vector<std::string>& ids)
+{
+    std::vector<std::string> distinct;
+    std::set<const TarvoCoreObject*> seen;
+    for (const std::string& id : ids) {
+        const TarvoCoreObject* object = nullptr;
+        try {
+            object = edit.object(id).object.get();
+        } catch (const ToolError&) {
+            distinct.push_back(id);
+            continue;
+        }
+        if (seen.insert(object).second) distinct.push_back(id);
+    }
+    return distinct;
 }
 
 JSON::DecodeOptions editDecodeOptions(const DocumentEdit& edit, bool keepsIDs)

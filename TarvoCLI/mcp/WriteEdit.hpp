@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TarvoCoreDataDocument;
 
@@ -30,6 +31,14 @@ namespace TarvoCLI::MCP {
 
 // An edit of the working copy whose validator sees the copy's constants.
 [[nodiscard]] std::shared_ptr<DocumentEdit> makeDocumentEdit(const std::shared_ptr<TarvoCoreDataDocument>& copy);
+
+// What the transaction commits: the edit's document, which replaceDocument
+// may have exchanged for a new object.
+void adoptEditedDocument(std::shared_ptr<TarvoCoreDataDocument>& copy, const DocumentEdit& edit);
+
+// The ids without repetitions: an id, or another text for the same place,
+// after its first occurrence is left out. Ids that name nothing stay.
+[[nodiscard]] std::vector<std::string> distinctIDs(const DocumentEdit& edit, const std::vector<std::string>& ids);
 
 // Ids read through the edit's index as it stands at each lookup, values
 // checked by its validator.
