@@ -2,8 +2,7 @@
 // insert_nodes, update_nodes and delete_nodes, each as tables of calls with
 // their answers or refusals, and the all-or-nothing of a write.
 
-#include "ReadingFixture.hpp"
-#include "ToolAnswer.hpp"
+#include "WritingFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,83 +11,8 @@ namespace {
 using namespace TarvoCLI::MCP;
 using TarvoCLI::JSON::JSONValue;
 
-struct Call {
-    std::string arguments;
-    std::string answer;
-};
-
-class WriteTools : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        auto group = document->buildGroups().front();
-        TarvoCoreArray<TarvoCoreDataBuildTask> tasks;
-        for (const char* name : {"t0", "t1", "t2"}) {
-            auto task = TarvoCoreDataBuildTask::init();
-            task->setName(name);
-            tasks.push_back(task);
-        }
-        group->setTasks(tasks);
-        session = store.addDocument(document, std::nullopt);
-    }
-
-    [[nodiscard]] std::string call(const std::string& name, const std::string& arguments)
-    {
-        return TarvoTest::toolAnswer(store, name, arguments);
-    }
-
-    // Each call refused as given, the session untouched by any of them.
-    void expectRefusals(const std::string& tool, const std::vector<Call>& calls)
-    {
-        const auto before = session->document();
-        for (const Call& c : calls) EXPECT_EQ(call(tool, c.arguments), c.answer) << tool << " " << c.arguments;
-        EXPECT_EQ(session->document(), before);
-        EXPECT_FALSE(session->isDirty());
-        EXPECT_FALSE(session->canUndo());
-    }
-
-    // The ids (or names, for nodes without an id) of the children of a node
-    // in its list, "," between them; "document/<list>" for a top list.
-    [[nodiscard]] std::string children(const std::string& parent)
-    {
-        std::string text;
-        const bool top = parent.starts_with("document/");
-        for (const auto& entry : session->index().entries()) {
-            const bool matches = top ? !entry.parentID && entry.list == parent.substr(9) : entry.parentID == parent;
-            if (matches) text += (text.empty() ? "" : ",") + entry.id;
-        }
-        return text;
-    }
-
-    [[nodiscard]] std::string taskNames()
-    {
-        std::string text;
-        for (const auto& task : session->document()->buildGroups().front()->tasks()) {
-            text += (text.empty() ? "" : ",") + task->name().value_or("");
-        }
-        return text;
-    }
-
-    [[nodiscard]] std::string nodeName(const std::string& id)
-    {
-        const auto entry = session->index().entry(id);
-        if (!entry) return "no node";
-        const auto value = entry->object->valueForKey("name");
-        const auto* name = std::get_if<std::string>(&value);
-        return name != nullptr ? *name : "no name";
-    }
-
-    [[nodiscard]] static JSONValue parsed(const std::string& text)
-    {
-        auto value = JSONValue::fromText(text);
-        EXPECT_TRUE(value.has_value()) << text;
-        return value ? *value : JSONValue();
-    }
-
-    std::shared_ptr<TarvoCoreDataDocument> document = TarvoTest::readingDocument();
-    SessionStore store;
-    std::shared_ptr<DocumentSession> session;
-};
+using WriteTools = TarvoTest::WritingFixture;
+using TarvoTest::Call;
 
 constexpr const char* rectangle = R"({"type":"rectangleShape","name":"N"})";
 

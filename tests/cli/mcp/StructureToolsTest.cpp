@@ -1,0 +1,122 @@
+// move_nodes and duplicate_nodes on a session put into the store: the
+// refusals as a table, the positions after a move, and the copies with
+// their materials and offsets.
+
+#include "WritingFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TarvoCLI::JSON::JSONValue;
+using TarvoTest::Call;
+using StructureTools = TarvoTest::WritingFixture;
+
+TEST_F(StructureTools, MoveRefusals)
+{
+    expectRefusals(
+        "move_nodes",
+        {
+            {R"({"doc":"doc1","ids":["B1","B2"],"parent":"A2"})",
+             "invalidArguments: B2 is inside B1. Move one of the two"},
+            {R"({"doc":"doc1","ids":["B1"],"parent":"B2"})", "invalidParent: B1 cannot move into itself"},
+            {R"({"doc":"doc1","ids":["B1"],"parent":"B1"})", "invalidParent: B1 cannot move into itself"},
+            {R"({"doc":"doc1","ids":["C1/tasks/1","C1"],"parent":"document","list":"buildGroups"})",
+             "invalidArguments: C1/tasks/1 is inside C1. Move one of the two"},
+            {R"({"doc":"doc1","ids":["B2"],"parent":"B5"})",
+             "invalidParent: A rectangleShape cannot have child layers. Only group, maskGroup and vectorGroup can"},
+            {R"({"doc":"doc1","ids":["B2"],"parent":"document"})",
+             "invalidArguments: The node document has more than one list. Give list: userNotes, images, materials, "
+             "buildGroups, pages"},
+            {R"({"doc":"doc1","ids":["B2"],"parent":"document","list":"pages"})",
+             "invalidParent: The list pages of document does not take a pageLayer"},
+            {R"({"doc":"doc1","ids":["Z9"],"parent":"A2"})",
+             "unknownNode: No node has the id Z9. Use get_outline or find_nodes to get ids"},
+            {R"({"doc":"doc1","ids":["B2"],"parent":"A2","index":9.3e18})",
+             "invalidArguments: The parameter index is out of range"},
+            {R"({"doc":"doc1","ids":["B2"]})", "invalidArguments: move_nodes needs the parameter parent"},
+        });
+}
+
+TEST_F(StructureTools, MoveCountsPositionsAfterTakingTheNodesOut)
+{
+    const std::vector<Call> moves{
+        {R"({"doc":"doc1","ids":["B1"],"parent":"A1","index":1})", R"({"doc":"doc1","dirty":true,"ids":["B1"]})"},
+        // Named twice: moved once, nothing else taken out.
+        {R"({"doc":"doc1","ids":["B5","B2","B5"],"parent":"A2"})", R"({"doc":"doc1","dirty":true,"ids":["B5","B2"]})"},
+        {R"({"doc":"doc1","ids":["A2"],"parent":"document","list":"pages","index":0})",
+         R"({"doc":"doc1","dirty":true,"ids":["A2"]})"},
+        {R"({"doc":"doc1","ids":["C1/tasks/0"],"parent":"C1"})", R"({"doc":"doc1","dirty":true,"ids":["C1/tasks/2"]})"},
+    };
+    for (const Call& c : moves) EXPECT_EQ(call("move_nodes", c.arguments), c.answer) << c.arguments;
+    EXPECT_EQ(children("A1"), "B4,B1");
+    EXPECT_EQ(children("B1"), "B3");
+    EXPECT_EQ(children("A2"), "B5,B2");
+    EXPECT_EQ(children("document/pages"), "A2,A1");
+    EXPECT_EQ(taskNames(), "t1,t2,t0");
+}
+
+TEST_F(StructureTools, DuplicateCopiesUnsharedMaterials)
+{
+    const JSONValue answer = parsed(call("duplicate_nodes", R"({"doc":"doc1","ids":["B4"]})"));
+    const std::string copy = *answer.objectValue()->value("ids")->arrayValue()->front().stringValue();
+    const JSONValue* materials = answer.objectValue()->value("materialIds");
+    ASSERT_NE(materials, nullptr);
+    ASSERT_EQ(materials->arrayValue()->size(), 1u);
+    const std::string material = *materials->arrayValue()->front().stringValue();
+    EXPECT_NE(copy, "B4");
+    EXPECT_EQ(children("A1"), "B1," + copy + ",B4,B5");
+    EXPECT_EQ(children("document/materials"), "D1," + material);
+    EXPECT_EQ(nodeName(material), "Red");
+    const std::string node = call("get_node", R"({"doc":"doc1","id":")" + copy + R"("})");
+    EXPECT_NE(node.find(R"("materialKey":")" + material + "\""), std::string::npos) << node;
+    EXPECT_NE(node.find(R"("buildGroupKey":"C1")"), std::string::npos) << node;
+
+    // A shared material stays the copy's.
+    ASSERT_EQ(call("update_nodes", R"({"doc":"doc1","updates":[{"id":"D1","patch":{"shared":true}}]})"),
+              R"({"doc":"doc1","dirty":true,"ids":["D1"]})");
+    const JSONValue shared = parsed(call("duplicate_nodes", R"({"doc":"doc1","ids":["B4"]})"));
+    EXPECT_EQ(shared.objectValue()->value("materialIds"), nullptr);
+    EXPECT_EQ(children("document/materials"), "D1," + material);
+}
+
+TEST_F(StructureTools, DuplicateGivesNewIDsInsideAndShiftsLayersOnly)
+{
+    const JSONValue group = parsed(call("duplicate_nodes", R"({"doc":"doc1","ids":["B1","B1"]})"));
+    const auto& ids = *group.objectValue()->value("ids")->arrayValue();
+    ASSERT_EQ(ids.size(), 2u);
+    const std::string second = *ids[1].stringValue();
+    EXPECT_EQ(children("A1"), *ids[0].stringValue() + "," + second + ",B1,B4,B5");
+    const std::string inner = children(second);
+    EXPECT_EQ(inner.find("B2"), std::string::npos);
+    EXPECT_EQ(std::count(inner.begin(), inner.end(), ','), 1);
+
+    ASSERT_EQ(call("update_nodes",
+                   R"({"doc":"doc1","updates":[{"id":"B3","patch":{"transform":{"translate":{"x":":=margin"}}}}]})"),
+              R"({"doc":"doc1","dirty":true,"ids":["B3"]})");
+    const JSONValue shifted = parsed(call("duplicate_nodes", R"({"doc":"doc1","ids":["B3","B5","A2"],"offset":{"x":20}})"));
+    const auto& copies = *shifted.objectValue()->value("ids")->arrayValue();
+    ASSERT_EQ(copies.size(), 3u);
+    const std::string fromEquation = call("get_node", R"({"doc":"doc1","id":")" + *copies[0].stringValue() + R"("})");
+    EXPECT_NE(fromEquation.find(R"("x":":= (margin) + 20.0")"), std::string::npos) << fromEquation;
+    const std::string fromNothing = call("get_node", R"({"doc":"doc1","id":")" + *copies[1].stringValue() + R"("})");
+    EXPECT_NE(fromNothing.find(R"("x":20)"), std::string::npos) << fromNothing;
+    EXPECT_EQ(fromNothing.find(R"("y":20)"), std::string::npos) << fromNothing;
+    EXPECT_EQ(children("document/pages"), "A1," + *copies[2].stringValue() + ",A2");
+}
+
+TEST(StructureToolsRefusals, DuplicateRefusesUnknownOffsetsAndIDs)
+{
+    TarvoCLI::MCP::SessionStore store;
+    auto session = store.addDocument(TarvoTest::readingDocument(), std::nullopt);
+    const std::vector<Call> refusals{
+        {R"({"doc":"doc1","ids":["B1"],"offset":{"z":1}})", "invalidArguments: offset takes numbers with the names: x, y"},
+        {R"({"doc":"doc1","ids":["B1"],"offset":{"x":"20"}})", "invalidArguments: offset takes numbers with the names: x, y"},
+        {R"({"doc":"doc1","ids":["B1","Z9"]})", "unknownNode: No node has the id Z9. Use get_outline or find_nodes to get ids"},
+    };
+    for (const Call& c : refusals) EXPECT_EQ(TarvoTest::toolAnswer(store, "duplicate_nodes", c.arguments), c.answer);
+    EXPECT_FALSE(session->isDirty());
+    EXPECT_EQ(session->document()->pages().front()->layers().size(), 3u);
+}
+
+} // namespace
