@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <unordered_set>
 #include <utility>
 
 namespace TarvoCLI::JSON {
@@ -92,11 +93,50 @@ NodeIndex::NodeIndex(std::shared_ptr<TarvoCoreObject> document, TypeTable table)
     : document_(std::move(document)), table_(std::move(table)) {}
 
 std::shared_ptr<const NodeIndex> NodeIndex::init(std::shared_ptr<TarvoCoreObject> document, TypeTable table) {
+    return make(std::move(document), std::move(table));
+}
+
+std::shared_ptr<NodeIndex> NodeIndex::make(std::shared_ptr<TarvoCoreObject> document, TypeTable table) {
     auto index = std::make_shared<NodeIndex>(std::move(document), std::move(table));
     if (index->document_ != nullptr) {
         index->visit(*index->document_, std::nullopt, {});
     }
     return index;
+}
+
+bool NodeIndex::replaceObject(std::string_view id, const std::shared_ptr<TarvoCoreObject>& object) {
+    const auto found = entriesByID_.find(id);
+    if (found == entriesByID_.end() || object == nullptr || keyText(object.get()) != id) {
+        return false;
+    }
+    const std::size_t position = found->second;
+    // The entries below the node follow it, in tree order.
+    std::unordered_set<std::string_view> subtree{entries_[position].id};
+    std::size_t end = position + 1;
+    while (end < entries_.size() && entries_[end].parentID && subtree.contains(*entries_[end].parentID)) {
+        subtree.insert(entries_[end].id);
+        ++end;
+    }
+    NodeIndex below(document_, table_);
+    below.holdsKeyedObjects_ = holdsKeyedObjects_;
+    below.visit(*object, entries_[position].id, entries_[position].indexPath);
+    if (!below.duplicateIDs_.empty() || below.entries_.size() != end - position - 1) {
+        return false;
+    }
+    for (std::size_t i = 0; i < below.entries_.size(); ++i) {
+        const Entry& now = below.entries_[i];
+        const Entry& before = entries_[position + 1 + i];
+        if (now.id != before.id || now.parentID != before.parentID || now.list != before.list || now.index != before.index) {
+            return false;
+        }
+    }
+    entries_[position].object = object;
+    entries_[position].type = typeName(*object, table_);
+    for (std::size_t i = 0; i < below.entries_.size(); ++i) {
+        entries_[position + 1 + i].object = std::move(below.entries_[i].object);
+        entries_[position + 1 + i].type = std::move(below.entries_[i].type);
+    }
+    return true;
 }
 
 void NodeIndex::visit(TarvoCoreObject& object, const std::optional<std::string>& parentID,

@@ -65,6 +65,8 @@ public:
 
     [[nodiscard]] static std::shared_ptr<const NodeIndex> init(std::shared_ptr<TarvoCoreObject> document,
                                                                TypeTable table);
+    // An index its owner may bring up to date with replaceObject.
+    [[nodiscard]] static std::shared_ptr<NodeIndex> make(std::shared_ptr<TarvoCoreObject> document, TypeTable table);
 
     // The JSON type name of an object: a variant's member, the content of a
     // flattened variant property (a page layer's "rectangleShape"), else the
@@ -84,6 +86,12 @@ public:
     // The object at "<id>" or "<id>/<list>/<position>..." (positions as
     // decimal integers, "+" allowed), or null.
     [[nodiscard]] std::shared_ptr<TarvoCoreObject> resolve(std::string_view address) const;
+
+    // The object that now stands where the node of the id stood, with the
+    // same ids below it in the same places: its entry and those below it take
+    // the new objects. False, changing nothing, when the id is unknown or the
+    // nodes below differ; the caller then builds the index anew.
+    [[nodiscard]] bool replaceObject(std::string_view id, const std::shared_ptr<TarvoCoreObject>& object);
 
     explicit NodeIndex(std::shared_ptr<TarvoCoreObject> document, TypeTable table) noexcept;
 

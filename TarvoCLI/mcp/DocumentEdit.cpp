@@ -69,12 +69,12 @@ std::shared_ptr<DocumentEdit> DocumentEdit::init(std::shared_ptr<TarvoCoreObject
 DocumentEdit::DocumentEdit(std::shared_ptr<TarvoCoreObject> document, std::shared_ptr<JSON::ValueValidator> validator)
     : table_(JSON::TypeTable::shared()),
       document_(std::move(document)),
-      index_(JSON::NodeIndex::init(document_, table_)),
+      index_(JSON::NodeIndex::make(document_, table_)),
       validator_(std::move(validator)),
       encoder_(JSON::DocumentEncoder::init(table_)) {}
 
 void DocumentEdit::refresh() {
-    index_ = JSON::NodeIndex::init(document_, table_);
+    index_ = JSON::NodeIndex::make(document_, table_);
     if (validator_) {
         validator_->replaceConstants(*document_);
     }
@@ -265,8 +265,15 @@ void DocumentEdit::replace(const Location& location, std::shared_ptr<TarvoCoreOb
         throw ToolError(ToolError::Code::unknownNode, "The node is not in its list any more");
     }
     checkTransforms(*object);
-    members[static_cast<std::size_t>(location.index)] = std::move(object);
-    setList(location.parentID, location.parent, location.list, members);
+    const std::optional<std::string> id = nodeID(*object);
+    members[static_cast<std::size_t>(location.index)] = object;
+    location.parent->setValueForKey(TarvoCoreValue(members), location.list.objc);
+    writeBack(location.parent, location.parentID);
+    // A keyed node put back with the same nodes below it changes only the
+    // objects its entries hold; the constants of the document stay.
+    if (!id || !index_->replaceObject(*id, object)) {
+        refresh();
+    }
 }
 
 void DocumentEdit::setDocumentList(const JSON::PropertyEntry& property, const TarvoCoreArray<TarvoCoreObject>& members) {

@@ -97,7 +97,7 @@ private:
 
     JSON::TypeTable table_;
     std::shared_ptr<TarvoCoreObject> document_;
-    std::shared_ptr<const JSON::NodeIndex> index_;
+    std::shared_ptr<JSON::NodeIndex> index_;
     std::shared_ptr<JSON::ValueValidator> validator_;
     std::shared_ptr<JSON::DocumentEncoder> encoder_;
 };

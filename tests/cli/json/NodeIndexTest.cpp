@@ -94,6 +94,40 @@ TEST(NodeIndex, EntriesFollowDocumentOrderWithParentsListsAndPaths) {
     EXPECT_EQ(index->resolve("B2").get(), l2->object.get());
 }
 
+TEST(NodeIndex, AReplacedNodeWithTheSameNodesBelowTakesTheNewObjects) {
+    const Fixture fixture;
+    const auto index = NodeIndex::make(fixture.document, TypeTable::shared());
+    const auto l1 = index->entry("B1")->object;
+    const auto copy = keyed<TarvoCoreDataPageLayer>(0xB1);
+    const auto l2 = keyed<TarvoCoreDataPageLayer>(0xB2);
+    copy->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{l2});
+    ASSERT_TRUE(index->replaceObject("B1", copy));
+    EXPECT_EQ(index->entry("B1")->object.get(), copy.get());
+    EXPECT_EQ(index->entry("B2")->object.get(), l2.get());
+    EXPECT_EQ(index->entry("B2")->parentID, "B1");
+    EXPECT_EQ(index->entry("B3")->index, 1);
+
+    struct Refusal {
+        const char* id;
+        std::shared_ptr<TarvoCoreDataPageLayer> object;
+    };
+    auto childless = keyed<TarvoCoreDataPageLayer>(0xB1);
+    auto otherChild = keyed<TarvoCoreDataPageLayer>(0xB1);
+    otherChild->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{keyed<TarvoCoreDataPageLayer>(0xB9)});
+    const std::vector<Refusal> refusals{
+        {"B1", childless},                            // a node below is gone
+        {"B1", otherChild},                           // another id below
+        {"B3", copy},                                 // another key
+        {"F1", keyed<TarvoCoreDataPageLayer>(0xF1)},  // no such node
+    };
+    for (const Refusal& refusal : refusals) {
+        EXPECT_FALSE(index->replaceObject(refusal.id, refusal.object)) << refusal.id;
+    }
+    EXPECT_EQ(index->entry("B1")->object.get(), copy.get());
+    EXPECT_EQ(index->entry("B2")->object.get(), l2.get());
+    EXPECT_NE(l1.get(), copy.get());
+}
+
 TEST(NodeIndex, ASecondNodeOfOneIdIsADuplicateWhoseChildrenNameIt) {
     Fixture fixture;
     auto child = keyed<TarvoCoreDataPageLayer>(0xD1);

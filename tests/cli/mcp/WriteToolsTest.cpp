@@ -159,6 +159,20 @@ TEST_F(WriteTools, UpdatePatchesNodesTasksAndTheDocumentInOrder)
               std::string::npos);
 }
 
+TEST_F(WriteTools, APatchOfANodeBelowAPatchedGroupLands)
+{
+    EXPECT_EQ(call("update_nodes", R"({"doc":"doc1","updates":[{"id":"B1","patch":{"name":"Mark"}},)"
+                                   R"({"id":"B2","patch":{"name":"Heading"}},{"id":"A1","patch":{"name":"Sheet"}},)"
+                                   R"({"id":"B2","patch":{"hidden":true}}]})"),
+              R"({"doc":"doc1","dirty":true,"ids":["B1","B2","A1","B2"]})");
+    EXPECT_EQ(nodeName("A1"), "Sheet");
+    EXPECT_EQ(nodeName("B1"), "Mark");
+    EXPECT_EQ(nodeName("B2"), "Heading");
+    const auto title = session->document()->pages().front()->layers().front()->layers().front();
+    EXPECT_EQ(title->name(), "Heading");
+    EXPECT_TRUE(title->isHidden());
+}
+
 TEST_F(WriteTools, OneUndoTakesBackManyRenames)
 {
     std::string updates;
