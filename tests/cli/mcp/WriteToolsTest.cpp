@@ -115,6 +115,25 @@ TEST_F(WriteTools, InsertMapsLabelsToTheNewIDsAndKeepsReferencesToThem)
               std::string::npos);
 }
 
+TEST_F(WriteTools, AFilterNamingALabelOfItsMaterialGetsTheNewKeyAndGoesWithIt)
+{
+    const JSONValue answer = parsed(call(
+        "insert_nodes", R"({"doc":"doc1","parent":"document","list":"materials","nodes":[{"type":"material",)"
+                        R"("name":"Glow","layers":[{"type":"blurFilter","id":"a"},{"type":"colorAdjustFilter","input":"a"}]}]})"));
+    const auto* labels = answer.objectValue()->value("labels")->objectValue();
+    ASSERT_NE(labels, nullptr);
+    const std::string blur = *labels->value("a")->stringValue();
+    EXPECT_NE(blur, "a");
+    const std::string material = *answer.objectValue()->value("ids")->arrayValue()->front().stringValue();
+    const std::string layers = children(material);
+    ASSERT_EQ(layers.substr(0, blur.size() + 1), blur + ",");
+    const std::string adjust = layers.substr(blur.size() + 1);
+    EXPECT_NE(call("get_node", R"({"doc":"doc1","id":")" + adjust + R"("})").find(R"("input":")" + blur + "\""),
+              std::string::npos);
+    EXPECT_EQ(call("delete_nodes", R"({"doc":"doc1","ids":[")" + material + R"("]})"),
+              R"({"doc":"doc1","dirty":true,"ids":[")" + material + R"("]})");
+}
+
 TEST_F(WriteTools, UpdateRefusals)
 {
     expectRefusals(
