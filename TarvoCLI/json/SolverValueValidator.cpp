@@ -23,6 +23,17 @@ constexpr std::string_view constantPrefix = "constant:";
 
 [[noreturn]] void refuse(const TarvoCoreError& error) { throw ValidationFailure(error.localizedDescription); }
 
+// What the solver's check gives, or its refusal thrown.
+template <typename Check>
+[[nodiscard]] auto checkedBy(Check&& check) {
+    TarvoCoreError error;
+    auto checked = check(&error);
+    if (!checked) {
+        refuse(error);
+    }
+    return checked;
+}
+
 } // namespace
 
 std::shared_ptr<SolverValueValidator> SolverValueValidator::init(const std::shared_ptr<TarvoCoreDataDocument>& document) {
@@ -36,22 +47,12 @@ SolverValueValidator::SolverValueValidator(const std::shared_ptr<TarvoCoreDataDo
 
 std::shared_ptr<TarvoCoreDataExpressionVariant>
 SolverValueValidator::validateExpression(const std::shared_ptr<TarvoCoreDataExpressionVariant>& expression) const {
-    TarvoCoreError error;
-    std::shared_ptr<TarvoCoreDataExpressionVariant> checked = expressionSolver_->validateExpressionVariant(expression, &error);
-    if (!checked) {
-        refuse(error);
-    }
-    return checked;
+    return checkedBy([&](TarvoCoreError* error) { return expressionSolver_->validateExpressionVariant(expression, error); });
 }
 
 std::shared_ptr<TarvoCoreDataColorVariant>
 SolverValueValidator::validateColor(const std::shared_ptr<TarvoCoreDataColorVariant>& color) const {
-    TarvoCoreError error;
-    std::shared_ptr<TarvoCoreDataColorVariant> checked = colorSolver_->validateColorVariant(color, &error);
-    if (!checked) {
-        refuse(error);
-    }
-    return checked;
+    return checkedBy([&](TarvoCoreError* error) { return colorSolver_->validateColorVariant(color, error); });
 }
 
 void SolverValueValidator::validateText(const TarvoCoreData& data, std::int64_t mediaType) const {

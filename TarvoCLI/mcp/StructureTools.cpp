@@ -32,8 +32,6 @@ using JSON::JSONValue;
 
 constexpr std::string_view equationPrefix = ":=";
 
-[[nodiscard]] std::string_view headOf(std::string_view id) { return id.substr(0, id.find('/')); }
-
 // Every string under "materialKey" anywhere in the value, depth first in
 // member order, each once.
 void collectMaterialKeys(const JSONValue& value, std::vector<std::string>& keys, std::set<std::string>& seen)

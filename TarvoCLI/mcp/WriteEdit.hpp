@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,10 @@ decltype(auto) decodeFailureAsInvalidNode(const std::string& prefix, Step&& step
         throw invalidNodeError(prefix, error);
     }
 }
+
+// The text of the id before the first "/": a node id itself, the build
+// group of a task address.
+[[nodiscard]] inline std::string_view headOf(std::string_view id) { return id.substr(0, id.find('/')); }
 
 // "<name>[<index>]", the prefix of one item of an array argument.
 [[nodiscard]] std::string itemPrefix(std::string_view name, std::size_t index);

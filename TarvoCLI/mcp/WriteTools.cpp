@@ -55,8 +55,6 @@ void checkNestedLayers(const JSON::TypeTable& table, const JSONValue& node)
     }
 }
 
-// The text of the id before the first "/": the build group of a task address.
-[[nodiscard]] std::string_view headOf(std::string_view id) { return id.substr(0, id.find('/')); }
 
 } // namespace
 

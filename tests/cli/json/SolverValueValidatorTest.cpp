@@ -54,6 +54,17 @@ struct Case {
     std::string answer;
 };
 
+// Each input read as JSON and evaluated, with its answer or failure.
+template <typename Evaluate>
+void expectCases(const std::vector<Case>& cases, Evaluate&& evaluate)
+{
+    for (const Case& c : cases) {
+        const auto input = JSONValue::fromText(c.input);
+        ASSERT_TRUE(input.has_value()) << c.input;
+        EXPECT_EQ(outcome([&] { return evaluate(*input); }), c.answer) << c.input;
+    }
+}
+
 TEST(SolverValueValidator, EvaluatesExpressions)
 {
     const auto validator = SolverValueValidator::init(documentWith("margin"));
@@ -69,11 +80,7 @@ TEST(SolverValueValidator, EvaluatesExpressions)
         {R"("1/0")", "ValidationFailure Expression evaluates to infinity, or not a number."},
         {R"("nosuch + 1")", "ValidationFailure Syntax Error, Line 0, Offset 0: ERR234 - Undefined symbol: 'nosuch'"},
     };
-    for (const Case& c : cases) {
-        const auto input = JSONValue::fromText(c.input);
-        ASSERT_TRUE(input.has_value()) << c.input;
-        EXPECT_EQ(outcome([&] { return validator->evaluateExpression(*input); }), c.answer) << c.input;
-    }
+    expectCases(cases, [&](const JSONValue& input) { return validator->evaluateExpression(input); });
 }
 
 TEST(SolverValueValidator, EvaluatesColours)
@@ -89,11 +96,7 @@ TEST(SolverValueValidator, EvaluatesColours)
         {R"("red")", "DecodeError Expected #RRGGBBAA, constant:name, or an object with space and components"},
         {"7", "DecodeError Expected #RRGGBBAA, constant:name, or an object with space and components"},
     };
-    for (const Case& c : cases) {
-        const auto input = JSONValue::fromText(c.input);
-        ASSERT_TRUE(input.has_value()) << c.input;
-        EXPECT_EQ(outcome([&] { return validator->evaluateColor(*input); }), c.answer) << c.input;
-    }
+    expectCases(cases, [&](const JSONValue& input) { return validator->evaluateColor(input); });
 }
 
 TEST(SolverValueValidator, ChecksAgainstTheConstantsLastGiven)
