@@ -71,6 +71,18 @@ TEST_F(ConstantTools, SetInsertsAppendsAndUpdatesInPlace)
               R"({"type":"valueConstant","name":"a.b_2","value":2}]})");
 }
 
+TEST_F(ConstantTools, AnUpdateKeepsTheMembersItDoesNotName)
+{
+    ASSERT_EQ(call("set_constants", R"({"doc":"doc1","constants":[{"type":"valueConstant","name":"range","value":1,)"
+                                    R"("min":0,"max":10}]})"),
+              R"({"doc":"doc1","dirty":true,"ids":[],"inserted":["range"],"updated":[]})");
+    EXPECT_EQ(call("set_constants", R"({"doc":"doc1","constants":[{"type":"valueConstant","name":"range","value":5}]})"),
+              R"({"doc":"doc1","dirty":true,"ids":[],"inserted":[],"updated":["range"]})");
+    EXPECT_EQ(call("get_outline", R"({"doc":"doc1","section":"constants"})"),
+              R"({"size":{"width":64,"height":32},"constants":[{"type":"valueConstant","name":"margin","value":8},)"
+              R"({"type":"valueConstant","name":"range","value":5,"min":0,"max":10}]})");
+}
+
 TEST_F(ConstantTools, EquationsSeeTheNewConstants)
 {
     EXPECT_EQ(call("set_constants", R"({"doc":"doc1","constants":[{"type":"valueConstant","name":"gap","value":3},)"

@@ -47,12 +47,15 @@ TEST_F(StructureTools, MoveCountsPositionsAfterTakingTheNodesOut)
         {R"({"doc":"doc1","ids":["A2"],"parent":"document","list":"pages","index":0})",
          R"({"doc":"doc1","dirty":true,"ids":["A2"]})"},
         {R"({"doc":"doc1","ids":["C1/tasks/0"],"parent":"C1"})", R"({"doc":"doc1","dirty":true,"ids":["C1/tasks/2"]})"},
+        // Without an index: the top of a layers list, the end of any other.
+        {R"({"doc":"doc1","ids":["B4","B3"],"parent":"A2"})", R"({"doc":"doc1","dirty":true,"ids":["B4","B3"]})"},
+        {R"({"doc":"doc1","ids":["A2"],"parent":"document","list":"pages"})", R"({"doc":"doc1","dirty":true,"ids":["A2"]})"},
     };
     for (const Call& c : moves) EXPECT_EQ(call("move_nodes", c.arguments), c.answer) << c.arguments;
-    EXPECT_EQ(children("A1"), "B4,B1");
-    EXPECT_EQ(children("B1"), "B3");
-    EXPECT_EQ(children("A2"), "B5,B2");
-    EXPECT_EQ(children("document/pages"), "A2,A1");
+    EXPECT_EQ(children("A1"), "B1");
+    EXPECT_EQ(children("B1"), "");
+    EXPECT_EQ(children("A2"), "B4,B3,B5,B2");
+    EXPECT_EQ(children("document/pages"), "A1,A2");
     EXPECT_EQ(taskNames(), "t1,t2,t0");
 }
 
