@@ -4,7 +4,9 @@
 // that takes new children, inserts with a type check, takes nodes out,
 // puts changed objects back, or installs a whole changed document. Every
 // list write goes back through each ancestor up to the document, and the
-// node index and the validator's constants follow right after it.
+// node index and the validator's constants follow right after it (a node
+// put back by replace with the same nodes below it only renews its own
+// entries: below the document it holds no constants).
 //
 //   auto edit = DocumentEdit::init(copy, validator);           // validator may be null: no checks
 //   auto list = edit->list("document", "materials", true);
