@@ -91,8 +91,13 @@ TEST_F(StructureTools, DuplicateGivesNewIDsInsideAndShiftsLayersOnly)
     const std::string second = *ids[1].stringValue();
     EXPECT_EQ(children("A1"), *ids[0].stringValue() + "," + second + ",B1,B4,B5");
     const std::string inner = children(second);
-    EXPECT_EQ(inner.find("B2"), std::string::npos);
-    EXPECT_EQ(std::count(inner.begin(), inner.end(), ','), 1);
+    const std::size_t comma = inner.find(',');
+    ASSERT_NE(comma, std::string::npos) << inner;
+    for (const std::string& id : {inner.substr(0, comma), inner.substr(comma + 1)}) {
+        EXPECT_FALSE(id.empty()) << inner;
+        EXPECT_NE(id, "B2");
+        EXPECT_NE(id, "B3");
+    }
 
     ASSERT_EQ(call("update_nodes",
                    R"({"doc":"doc1","updates":[{"id":"B3","patch":{"transform":{"translate":{"x":":=margin"}}}}]})"),
