@@ -130,6 +130,7 @@ ToolOutput SessionStore::runDefinition(Ticket ticket, const ToolDefinition& tool
     const HeldStretch held([this] { leave(); });
     tool.checkArguments(arguments);
     if (!tool.handler) throw std::runtime_error(tool.name + " is not available yet");
+    callCancellation_ = cancellation;
     try {
         return tool.handler(*this, arguments);
     } catch (const JSON::EncodeError& error) {

@@ -91,6 +91,9 @@ public:
     [[nodiscard]] std::vector<std::shared_ptr<CollectionSession>> collectionSessions() const;
     [[nodiscard]] const std::vector<std::string>& collectionHandles() const noexcept { return collectionHandles_; }
 
+    // The cancellation of the call that holds the store, null when it has
+    // none; a handler takes it before its first wait.
+    [[nodiscard]] TaskCancellation* callCancellation() const noexcept { return callCancellation_; }
     // Runs work with the store free for other calls, then takes it again.
     void waitOutside(const std::function<void()>& work);
     // After a wait: the session's handle must still name this very session,
@@ -118,7 +121,8 @@ private:
     std::map<std::string, std::shared_ptr<DocumentSession>> sessions_;
     std::vector<std::string> handles_;
     std::int64_t lastNumber_ = 0;
-    CanvasMakers canvasMakers_;
+    CanvasMakers canvasMakers_ = programCanvasMakers();
+    TaskCancellation* callCancellation_ = nullptr;
     std::map<std::string, std::shared_ptr<CollectionSession>> collections_;
     std::vector<std::string> collectionHandles_;
     std::int64_t lastCollectionNumber_ = 0;

@@ -32,7 +32,8 @@ TEST(CallTool, FailuresAnswerTheirTextWithIsError) {
         {"add_collection_group", R"({"collection":"col1","name":"A","position":1e300})",
          "invalidArguments: The parameter position is out of range"},
         {"open_document", R"({"path":"/no-such-folder/a.tarvo"})", "openFailed: No Tarvo document at /no-such-folder/a.tarvo"},
-        {"render_preview", R"({"doc":"doc1","ids":["A1"]})", "render_preview is not available yet"},
+        {"render_preview", R"({"doc":"doc1","ids":["A1"]})",
+         "unknownDocument: No open document has the handle doc1. No document is open"},
     };
     SessionStore store;
     for (const auto& item : cases) {

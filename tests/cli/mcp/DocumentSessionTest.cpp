@@ -65,6 +65,7 @@ public:
     {
         ++log_.previewUpdates;
     }
+    PreviewRender render(const PreviewRequest&, const CanvasWait&) override { return {}; }
 
 private:
     CanvasLog& log_;

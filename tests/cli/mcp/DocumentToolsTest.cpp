@@ -308,6 +308,7 @@ struct GuestReloads final : SessionBoundsCanvas, SessionPreviewCanvas {
     int reloads = 0;
     void update(const std::shared_ptr<TarvoCoreDataDocument>&, const std::optional<fs::path>&) override {}
     void reloadIncludedResources() override { ++reloads; }
+    PreviewRender render(const PreviewRequest&, const CanvasWait&) override { return {}; }
 };
 
 TEST_F(DocumentTools, SaveReloadsTheGuestsOfTheOtherDocuments)

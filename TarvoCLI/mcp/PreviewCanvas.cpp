@@ -1,0 +1,181 @@
+#include "TarvoCLI/mcp/PreviewCanvas.hpp"
+
+#include "TarvoCLI/mcp/GPUDevice.hpp"
+#include "TarvoCLI/mcp/ToolModel.hpp"
+#include "TarvoCore/api/TarvoCoreActionOffscreenCanvas.hpp"
+#include "TarvoCore/api/TarvoCoreURL.hpp"
+#include "TarvoCore/foundation/ThreadPool.hpp"
+#include "TarvoCore/image/Profile.hpp"
+#include "TarvoCore/image/codec/PNGEncoder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <limits>
+#include <sstream>
+#include <utility>
+
+namespace TarvoCLI::MCP {
+
+namespace {
+
+namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
+namespace Container = TarvoCore::Foundation::Image::Container;
+namespace Events = TarvoCore::Graphics::Canvas::Events;
+namespace PNG = TarvoCore::Foundation::FileFormat::PNG;
+
+constexpr const char* noImageText =
+    "TarvoCore gave no image. The layer can be empty or hidden. Try forceVisible or cropToDocument";
+
+[[nodiscard]] ToolError noImage() { return ToolError(ToolError::Code::renderFailed, noImageText); }
+
+[[nodiscard]] TarvoCoreURL coreURL(const std::optional<std::filesystem::path>& url)
+{
+    return url ? TarvoCoreURL::fileURLWithPath(url->string()) : TarvoCoreURL{};
+}
+
+// The image as PNG bytes in sRGB, 8 bits a channel; none when the encoder
+// refuses it.
+[[nodiscard]] std::optional<std::string> pngOf(const Container::StorageVariant& image,
+                                               const Colorimetry::Profile& profile)
+{
+    try {
+        PNG::Encoder::EncoderOptions options;
+        options.colorimetry.sourceProfile = profile;
+        options.colorimetry.targetProfile = Colorimetry::Profile::sRGB();
+        options.processing.channelType = TarvoCore::Foundation::Image::Channel::Type::UInt8;
+        std::stringbuf bytes;
+        PNG::Encoder::Detail::ProcessImage(image, options, bytes);
+        return std::move(bytes).str();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// One rendering of the offscreen canvas, waited for through `wait`.
+[[nodiscard]] std::optional<PreviewCanvas::Outcome> renderOnce(TarvoCoreActionOffscreenCanvas& canvas,
+                                                               const PreviewCanvas::ImageQuery& query,
+                                                               const CanvasWait& wait)
+{
+    Events::ImageForPageLayersOptions options;
+    if (query.size) {
+        options.size = TarvoCore::Foundation::Math::double2{static_cast<double>(query.size->width),
+                                                            static_cast<double>(query.size->height)};
+        options.imageFit = TarvoCore::Enum::ImageFit::Contain;
+    }
+    options.cropToDocument = query.cropToDocument;
+    options.forceVisible = query.forceVisible;
+    options.forceOpaque = false;
+    options.colorProfile = Colorimetry::Profile::sRGB();
+    options.colorType = TarvoCore::Enum::ColorType::UInt8;
+    options.ditherFilter = TarvoCore::Enum::ColorDither::Unspecified;
+    options.unmadeSurfaces = std::make_shared<std::vector<std::optional<TarvoCore::Graphics::Document::Plan::UnmadeSurface>>>();
+
+    struct Answer {
+        Colorimetry::Profile profile;
+        std::vector<Container::StorageVariant> images;
+    };
+    auto promise = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answer = promise->get_future();
+    TarvoCore::Foundation::Locator::IndexPath path;
+    for (const std::int64_t index : query.indexPath) path.push_back(static_cast<decltype(path)::value_type>(index));
+    canvas.impl()->imageForPageLayersAt(
+        {path}, options,
+        [promise](const Colorimetry::Profile& profile, std::vector<Container::StorageVariant>&& images) {
+            promise->set_value(Answer{profile, std::move(images)});
+        });
+    std::optional<Answer> received;
+    wait([&] { received = TarvoCore::Foundation::Concurrency::await(answer); });
+    if (!received || received->images.empty() || !received->images.front().isValid()) return std::nullopt;
+
+    const Container::StorageVariant& image = received->images.front();
+    PreviewCanvas::Outcome outcome;
+    outcome.width = image.size()[0];
+    outcome.height = image.size()[1];
+    for (const auto& unmade : *options.unmadeSurfaces) {
+        if (unmade && !unmade->allocationFailed) {
+            outcome.unrenderable = std::pair<std::int64_t, std::int64_t>(unmade->size[0], unmade->size[1]);
+            break;
+        }
+    }
+    if (query.limit >= static_cast<double>(std::max(outcome.width, outcome.height))) {
+        outcome.png = pngOf(image, received->profile);
+    }
+    return outcome;
+}
+
+} // namespace
+
+PreviewSize fittedPreviewSize(double width, double height, std::int64_t maxDimension) noexcept
+{
+    const double longest = std::max(width, height);
+    const double scale = std::min(static_cast<double>(maxDimension) / longest, 1.0);
+    const auto side = [scale](double length) {
+        const double rounded = std::round(length * scale);
+        if (!(rounded >= 1)) return std::int64_t{1};
+        return static_cast<std::int64_t>(rounded);
+    };
+    return PreviewSize{side(width), side(height), scale};
+}
+
+std::shared_ptr<PreviewCanvas> PreviewCanvas::make(const std::shared_ptr<TarvoCoreDataDocument>& document,
+                                                   const std::optional<std::filesystem::path>& url)
+{
+    if (!hasDefaultDevice()) {
+        throw ToolError(ToolError::Code::noDevice,
+                        "A preview needs a GPU, and this machine has no Metal device. All other tools still work");
+    }
+    std::shared_ptr<TarvoCoreActionOffscreenCanvas> canvas =
+        TarvoCoreActionOffscreenCanvas::initWithDocument(document, coreURL(url));
+    TarvoCoreActionOffscreenCanvas* const held = canvas.get();
+    return std::shared_ptr<PreviewCanvas>(new PreviewCanvas(
+        std::move(canvas),
+        [held](const ImageQuery& query, const CanvasWait& wait) { return renderOnce(*held, query, wait); }));
+}
+
+PreviewCanvas::PreviewCanvas(ImageStep step) : image_(std::move(step)) {}
+
+PreviewCanvas::PreviewCanvas(std::shared_ptr<TarvoCoreActionOffscreenCanvas> canvas, ImageStep step)
+    : canvas_(std::move(canvas)), image_(std::move(step))
+{
+}
+
+void PreviewCanvas::update(const std::shared_ptr<TarvoCoreDataDocument>& document,
+                           const std::optional<std::filesystem::path>& url)
+{
+    if (canvas_ == nullptr) return;
+    // The file first, as a new canvas takes them, so that components find
+    // their guests beside the document's new place.
+    canvas_->setDocumentURL(coreURL(url));
+    canvas_->setDocument(document);
+}
+
+PreviewRender PreviewCanvas::render(const PreviewRequest& request, const CanvasWait& wait)
+{
+    constexpr double unlimited = std::numeric_limits<double>::infinity();
+    if (request.cropToDocument) {
+        const PreviewSize size = fittedPreviewSize(request.documentWidth, request.documentHeight, request.maxDimension);
+        std::optional<Outcome> outcome = image_({request.indexPath, size, true, request.forceVisible, unlimited}, wait);
+        if (!outcome || !outcome->png) throw noImage();
+        return PreviewRender{std::move(*outcome->png), outcome->width, outcome->height, size.scale};
+    }
+
+    std::optional<Outcome> natural = image_(
+        {request.indexPath, std::nullopt, false, request.forceVisible, static_cast<double>(request.maxDimension)}, wait);
+    if (!natural) throw noImage();
+    if (natural->unrenderable) {
+        throw ToolError(ToolError::Code::renderFailed,
+                        "The layer is " + std::to_string(natural->unrenderable->first) + " x " +
+                            std::to_string(natural->unrenderable->second) +
+                            " pixels at 1x, more than TarvoCore can render. Try cropToDocument");
+    }
+    if (natural->png) return PreviewRender{std::move(*natural->png), natural->width, natural->height, 1};
+
+    const PreviewSize size = fittedPreviewSize(static_cast<double>(natural->width),
+                                               static_cast<double>(natural->height), request.maxDimension);
+    std::optional<Outcome> reduced = image_({request.indexPath, size, false, request.forceVisible, unlimited}, wait);
+    if (!reduced || !reduced->png) throw noImage();
+    return PreviewRender{std::move(*reduced->png), reduced->width, reduced->height, size.scale};
+}
+
+} // namespace TarvoCLI::MCP
