@@ -160,6 +160,12 @@ SessionPreviewCanvas& DocumentSession::previewCanvas()
     return lazyCanvas(previewCanvas_, previewIsStale_, canvasMakers_.preview, "Previews are not available yet");
 }
 
+std::shared_ptr<SessionPreviewCanvas> DocumentSession::sharedPreviewCanvas()
+{
+    (void)previewCanvas();
+    return previewCanvas_;
+}
+
 std::vector<std::shared_ptr<TarvoCoreDataPageLayer>>
 DocumentSession::componentLayers(const std::vector<std::shared_ptr<TarvoCoreDataPageLayer>>& layers)
 {

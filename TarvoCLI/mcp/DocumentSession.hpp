@@ -91,6 +91,9 @@ public:
     // Made on first use, else brought up to date when stale.
     [[nodiscard]] SessionBoundsCanvas& boundsCanvas();
     [[nodiscard]] SessionPreviewCanvas& previewCanvas();
+    // The preview canvas as previewCanvas() gives it, held by the caller
+    // across waits in which the session may drop it.
+    [[nodiscard]] std::shared_ptr<SessionPreviewCanvas> sharedPreviewCanvas();
     [[nodiscard]] bool hasBoundsCanvas() const noexcept { return boundsCanvas_ != nullptr; }
     [[nodiscard]] bool hasPreviewCanvas() const noexcept { return previewCanvas_ != nullptr; }
 

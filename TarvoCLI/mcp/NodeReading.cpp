@@ -36,7 +36,7 @@ void setJSONValueAtPath(const std::optional<JSON::JSONValue>& value, JSON::JSONO
     setAtPath(*value, object, keyPath);
 }
 
-void writeNodeFile(const SessionStore& store, const std::filesystem::path& url, std::string_view bytes)
+void checkToolFileTarget(const SessionStore& store, const std::filesystem::path& url)
 {
     if (const auto session = store.documentSessionAt(url)) throwOpenAs(session->handle);
     if (const auto session = store.collectionSessionAt(url)) throwOpenAs(session->handle);
@@ -46,6 +46,11 @@ void writeNodeFile(const SessionStore& store, const std::filesystem::path& url, 
         throw ToolError(ToolError::Code::conflict,
                         "Something other than a file is at " + url.string() + ". Give the path of a file");
     }
+}
+
+void writeNodeFile(const SessionStore& store, const std::filesystem::path& url, std::string_view bytes)
+{
+    checkToolFileTarget(store, url);
     if (auto written = replaceFile(url, bytes); !written) {
         throw ToolError(ToolError::Code::saveFailed, "Cannot write " + url.string() + ": " + written.error());
     }

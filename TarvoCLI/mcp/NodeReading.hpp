@@ -32,4 +32,9 @@ void setJSONValueAtPath(const std::optional<JSON::JSONValue>& value, JSON::JSONO
 
 void writeNodeFile(const SessionStore& store, const std::filesystem::path& url, std::string_view bytes);
 
+// The checks of writeNodeFile before it writes: conflict when the path is
+// the file of an open document or collection, or holds anything but a
+// regular file.
+void checkToolFileTarget(const SessionStore& store, const std::filesystem::path& url);
+
 } // namespace TarvoCLI::MCP
