@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <limits>
 #include <sstream>
@@ -52,6 +53,31 @@ constexpr const char* noImageText =
     }
 }
 
+// Whether no pixel of an RGBA image covers anything (8-bit or float
+// channels); images of other layouts count as covering.
+[[nodiscard]] bool coversNothing(const Container::StorageVariant& image)
+{
+    namespace Channel = TarvoCore::Foundation::Image::Channel;
+    if (image.format() != Channel::Format::RGBA) return false;
+    for (int y = 0; y < image.size()[1]; ++y) {
+        const std::span<const std::byte> row = image.rowSpan(y, 0);
+        if (image.type() == Channel::Type::UInt8) {
+            for (std::size_t at = 3; at < row.size(); at += 4) {
+                if (row[at] != std::byte{0}) return false;
+            }
+        } else if (image.type() == Channel::Type::Float) {
+            for (std::size_t at = 3 * sizeof(float); at + sizeof(float) <= row.size(); at += 4 * sizeof(float)) {
+                float alpha = 0;
+                std::memcpy(&alpha, row.data() + at, sizeof(float));
+                if (alpha != 0) return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One rendering of the offscreen canvas, waited for through `wait`.
 [[nodiscard]] std::optional<PreviewCanvas::Outcome> renderOnce(TarvoCoreActionOffscreenCanvas& canvas,
                                                                const PreviewCanvas::ImageQuery& query,
@@ -87,8 +113,11 @@ constexpr const char* noImageText =
     std::optional<Answer> received;
     wait([&] { received = TarvoCore::Foundation::Concurrency::await(answer); });
     if (!received || received->images.empty() || !received->images.front().isValid()) return std::nullopt;
-
     const Container::StorageVariant& image = received->images.front();
+    // The box of an empty or hidden layer's content comes back as a blank
+    // pixel: that is no image of the layer.
+    if (!query.cropToDocument && coversNothing(image)) return std::nullopt;
+
     PreviewCanvas::Outcome outcome;
     outcome.width = image.size()[0];
     outcome.height = image.size()[1];
