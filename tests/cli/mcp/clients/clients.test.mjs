@@ -7,7 +7,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { execFile } from "node:child_process";
-import { appendFileSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync }
+import { appendFileSync, copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, utimesSync }
   from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -80,8 +80,14 @@ function withAnyStrings(expected, answer) {
 
 // What the entry says the call answers.
 function checkAnswer(entry, result, placeholders, label) {
-  assert.equal(result.content.length, 1, label);
+  // The images (PNG data) of an answer follow its text.
+  const images = result.isError ? 0 : entry.images ?? 0;
+  assert.equal(result.content.length, 1 + images, label);
   assert.equal(result.content[0].type, "text", label);
+  for (const image of result.content.slice(1)) {
+    assert.deepEqual([image.type, image.mimeType], ["image", "image/png"], label);
+    assert.equal(Buffer.from(image.data, "base64").subarray(1, 4).toString(), "PNG", label);
+  }
   const text = result.content[0].text;
   if (entry.answer === "unavailable") {
     assert.deepEqual([result.isError, text], [true, `${entry.tool} is not available yet`], label);
@@ -226,6 +232,42 @@ test("a call cancelled through an AbortSignal ends on the server and gets no ans
     assert.deepEqual(await client.ping(), {});
   } finally {
     await client.close();
+  }
+});
+
+test("a build cancelled through an AbortSignal leaves whole files only, and the next call runs", async () => {
+  const folder = exampleFolder();
+  const { client } = await connect(program, ["mcp"]);
+  const built = ["icons/Square.png", "icons/Dot.png", "pages/Board.png", "icons/Square@2x.png", "icons/Dot@2x.png",
+    "sheets/Icons-sprites.png", "sheets/Icons-sprites.json"];
+  const filesBelow = (root) => (existsSync(root)
+    ? readdirSync(root, { recursive: true }).filter((name) => statSync(path.join(root, name)).isFile()).sort()
+    : []);
+  let progress = 0;
+  try {
+    assert.equal((await client.callTool({ name: "open_document", arguments: { path: path.join(folder, "Icons.tarvo") } }))
+      .isError, undefined);
+    const abort = new AbortController();
+    const cancelled = client.request(
+      { method: "tools/call", params: { name: "build_document", arguments: { doc: "doc1", outputFolder: path.join(folder, "cancelled") } } },
+      CallToolResultSchema, { signal: abort.signal, onprogress: () => { progress += 1; } });
+    abort.abort("no longer needed");
+    await assert.rejects(cancelled);
+    // The next call runs once the cancelled one has ended; what the cancelled
+    // build left are whole files of the build.
+    const next = await client.request(
+      { method: "tools/call", params: { name: "build_document", arguments: { doc: "doc1", outputFolder: path.join(folder, "next") } } },
+      CallToolResultSchema, { onprogress: () => { progress += 1; } });
+    assert.equal(next.isError, undefined, next.content[0].text);
+    assert.deepEqual(JSON.parse(next.content[0].text).written, built.map((name) => path.join(folder, "next", name)));
+    assert.deepEqual(filesBelow(path.join(folder, "next")), [...built].sort());
+    for (const name of filesBelow(path.join(folder, "cancelled"))) assert.ok(built.includes(name), name);
+    const listed = await client.callTool({ name: "list_documents", arguments: {} });
+    assert.equal(JSON.parse(listed.content[0].text).documents[0].dirty, false);
+    assert.equal(progress, 0, "no progress notification");
+  } finally {
+    await client.close();
+    rmSync(folder, { recursive: true, force: true });
   }
 });
 
