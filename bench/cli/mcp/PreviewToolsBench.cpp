@@ -1,0 +1,84 @@
+// render_preview of a 2048 x 2048 page through the session store (the
+// preview canvas made once, then one call per iteration: render, PNG, the
+// answer) beside the client offscreen canvas called directly for the same
+// image and the same PNG encoder: the time to PNG bytes.
+//
+//   build/bin/tarvo_cli_bench --benchmark_filter=Preview2048
+#include "TarvoCLI/mcp/SessionStore.hpp"
+#include "TarvoCore/api/TarvoCoreActionDocument.hpp"
+#include "TarvoCore/api/TarvoCoreActionOffscreenCanvas.hpp"
+#include "TarvoCore/image/Profile.hpp"
+#include "TarvoCore/image/codec/PNGEncoder.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace TarvoCLI::MCP;
+using TarvoCLI::JSON::JSONValue;
+
+// The example board, made 2048 x 2048.
+[[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> largeBoard()
+{
+    const fs::path example = fs::path(TARVO_BENCH_SDK_STUB).parent_path().parent_path().parent_path().parent_path() /
+                             "examples" / "Icons.tarvo";
+    TarvoCoreError error;
+    auto document = TarvoCoreActionDocument::init()->openDocumentFromURL(
+        TarvoCoreURL::fileURLWithPath(example.string()), &error);
+    if (document == nullptr) throw std::runtime_error(error.localizedDescription);
+    document->setSize({2048, 2048});
+    return document;
+}
+
+void Preview2048Tool(benchmark::State& state)
+{
+    SessionStore store;
+    const auto session = store.addDocument(largeBoard(), std::nullopt);
+    std::string page;
+    for (const auto& entry : session->index().entries()) {
+        if (page.empty() && entry.type == "page") page = entry.id;
+    }
+    const ToolArguments arguments{
+        *JSONValue::fromText(R"({"doc":"doc1","ids":[")" + page + R"("],"maxDimension":2048})")->objectValue()};
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const ToolOutput output = store.runTool(store.admit(), "render_preview", arguments);
+        bytes = output.images.at(0).data.size();
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+
+void Preview2048Canvas(benchmark::State& state)
+{
+    namespace PNG = TarvoCore::Foundation::FileFormat::PNG;
+    const auto canvas = TarvoCoreActionOffscreenCanvas::initWithDocument(largeBoard(), TarvoCoreURL{});
+    const auto sRGB = TarvoCoreColorSpaceObject::createWithName(TarvoCoreColorSpaceName::sRGB);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::promise<TarvoCoreArray<const TarvoCoreImageObject>> promise;
+        auto images = promise.get_future();
+        canvas->imageForPageLayersAt({TarvoCoreActionOffscreenCanvas::IndexPath{0}}, TarvoCoreSize{2048, 2048}, 2, true,
+                                     false, false, sRGB, 5, 0,
+                                     [&promise](TarvoCoreArray<const TarvoCoreImageObject> made) {
+                                         promise.set_value(std::move(made));
+                                     });
+        const auto made = images.get();
+        PNG::Encoder::EncoderOptions options;
+        options.colorimetry.targetProfile = TarvoCore::Foundation::Colorimetry::Profile::sRGB();
+        std::stringbuf png;
+        PNG::Encoder::Detail::ProcessImage(made.at(0)->storage(), options, png);
+        bytes = png.str().size();
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(Preview2048Tool)->Unit(benchmark::kMillisecond);
+BENCHMARK(Preview2048Canvas)->Unit(benchmark::kMillisecond);
+
+} // namespace
