@@ -1,6 +1,8 @@
 #include "TarvoCLI/mcp/GPUDevice.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/ToolGroups.hpp"
+#include "TarvoCore/foundation/Async.hpp"
+#include "TarvoCore/foundation/ThreadPool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,28 @@ TEST_F(PreviewTools, MaxDimensionBoundsTheLongestSide)
     }
 }
 
+TEST_F(PreviewTools, LayersRenderTheirContentBoxAtMostMaxDimension)
+{
+    const struct {
+        const char* arguments;
+        const char* answer;
+    } cases[]{
+        // Square is 32 x 32 at 1x, Dot 16 x 16; the board's content 80 x 32.
+        {R"({"doc":"doc1","ids":["C101","C103"]})",
+         R"({"doc":"doc1","images":[{"id":"C101","width":32,"height":32,"scale":1},)"
+         R"({"id":"C103","width":16,"height":16,"scale":1}]})"},
+        {R"({"doc":"doc1","ids":["C101"],"maxDimension":32})",
+         R"({"doc":"doc1","images":[{"id":"C101","width":32,"height":32,"scale":1}]})"},
+        {R"({"doc":"doc1","ids":["C101"],"maxDimension":16})",
+         R"({"doc":"doc1","images":[{"id":"C101","width":16,"height":16,"scale":0.5}]})"},
+        {R"({"doc":"doc1","ids":["C100"],"cropToDocument":false,"maxDimension":40})",
+         R"({"doc":"doc1","images":[{"id":"C100","width":40,"height":16,"scale":0.5}]})"},
+        {R"({"doc":"doc1","ids":["C101"],"cropToDocument":true})",
+         R"({"doc":"doc1","images":[{"id":"C101","width":128,"height":64,"scale":1}]})"},
+    };
+    for (const auto& item : cases) EXPECT_EQ(call("render_preview", item.arguments), item.answer) << item.arguments;
+}
+
 TEST_F(PreviewTools, EightLayersGiveEightImagesInTheOrderOfIds)
 {
     const ToolOutput output = render(R"({"doc":"doc1","ids":["C103","C101","C103","C101","C103","C101","C103","C101"]})");
@@ -159,6 +183,37 @@ TEST_F(PreviewTools, EmptyContentIsNoImageButAnEmptyDocumentBoxIs)
               "cropToDocument");
     EXPECT_EQ(call("render_preview", R"({"doc":"doc2","ids":[")" + page + R"("]})"),
               R"({"doc":"doc2","images":[{"id":")" + page + R"(","width":8,"height":8,"scale":1}]})");
+}
+
+// A canvas whose render, while it waits with the store free, lets another
+// call close the document.
+struct ClosingCanvas final : SessionPreviewCanvas {
+    SessionStore* store = nullptr;
+    std::string closed;
+    void update(const std::shared_ptr<TarvoCoreDataDocument>&, const std::optional<fs::path>&) override {}
+    PreviewRender render(const PreviewRequest&, const CanvasWait& wait) override
+    {
+        wait([&] {
+            closed = TarvoCore::Foundation::Concurrency::await(TarvoCore::Foundation::Concurrency::Async(
+                [this] { return TarvoTest::toolAnswer(*store, "close_document", R"({"doc":"doc1"})"); }));
+        });
+        return PreviewRender{"png", 1, 1, 1};
+    }
+};
+
+TEST_F(PreviewTools, ADocumentClosedDuringTheRenderIsNotAnswered)
+{
+    SessionStore waiting;
+    auto canvas = std::make_shared<ClosingCanvas>();
+    canvas->store = &waiting;
+    CanvasMakers makers;
+    makers.preview = [canvas](const auto&, const auto&) { return canvas; };
+    waiting.setCanvasMakers(makers);
+    ASSERT_EQ(TarvoTest::toolAnswer(waiting, "open_document", R"({"path":")" + icons + "\"}").substr(0, 14),
+              R"({"doc":"doc1",)");
+    EXPECT_EQ(TarvoTest::toolAnswer(waiting, "render_preview", R"({"doc":"doc1","ids":["C100"]})"),
+              "unknownDocument: No open document has the handle doc1. No document is open");
+    EXPECT_EQ(canvas->closed, R"({"closed":"doc1"})");
 }
 
 TEST_F(PreviewTools, WithoutADeviceAnswersNoDeviceAndTriesAgainLater)
