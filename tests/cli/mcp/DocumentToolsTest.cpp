@@ -39,13 +39,7 @@ protected:
 
     [[nodiscard]] JSONObject answer(const std::string& name, const std::string& arguments)
     {
-        const std::string text = call(name, arguments);
-        const auto value = JSONValue::fromText(text);
-        if (!value || value->objectValue() == nullptr) {
-            ADD_FAILURE() << name << ": " << text;
-            return {};
-        }
-        return *value->objectValue();
+        return TarvoTest::toolAnswerObject(store, name, arguments);
     }
 
     [[nodiscard]] std::string pathArgument(const fs::path& path) const { return R"({"path":")" + path.string() + "\"}"; }

@@ -25,4 +25,18 @@ namespace TarvoTest {
     }
 }
 
+// The answer as a JSON object (keys sorted as the reader gives them); a
+// test failure and an empty object when the call answers anything else.
+[[nodiscard]] inline TarvoCLI::JSON::JSONObject toolAnswerObject(TarvoCLI::MCP::SessionStore& store,
+                                                                 const std::string& name, const std::string& arguments)
+{
+    const std::string text = toolAnswer(store, name, arguments);
+    const auto value = TarvoCLI::JSON::JSONValue::fromText(text);
+    if (!value || value->objectValue() == nullptr) {
+        ADD_FAILURE() << name << ": " << text;
+        return {};
+    }
+    return *value->objectValue();
+}
+
 } // namespace TarvoTest
