@@ -1,3 +1,4 @@
+#include "TarvoCLI/mcp/DocumentSession.hpp"
 #include "TarvoCLI/mcp/GPUDevice.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/ToolGroups.hpp"
@@ -125,6 +126,22 @@ TEST_F(PreviewTools, LayersRenderTheirContentBoxAtMostMaxDimension)
          R"({"doc":"doc1","images":[{"id":"C101","width":128,"height":64,"scale":1}]})"},
     };
     for (const auto& item : cases) EXPECT_EQ(call("render_preview", item.arguments), item.answer) << item.arguments;
+}
+
+TEST_F(PreviewTools, AChangedDocumentReachesTheCanvasAtTheNextRender)
+{
+    const std::string board = R"({"doc":"doc1","ids":["C100"]})";
+    ASSERT_EQ(call("render_preview", board),
+              R"({"doc":"doc1","images":[{"id":"C100","width":128,"height":64,"scale":1}]})");
+    const std::shared_ptr<DocumentSession> session = store.documentSessions().front();
+    auto changed = session->document()->copy();
+    changed->setSize({64, 64});
+    session->recordWrite(changed);
+    EXPECT_EQ(call("render_preview", board),
+              R"({"doc":"doc1","images":[{"id":"C100","width":64,"height":64,"scale":1}]})");
+    EXPECT_EQ(call("undo_last_change", R"({"doc":"doc1"})").substr(0, 14), R"({"doc":"doc1",)");
+    EXPECT_EQ(call("render_preview", board),
+              R"({"doc":"doc1","images":[{"id":"C100","width":128,"height":64,"scale":1}]})");
 }
 
 TEST_F(PreviewTools, EightLayersGiveEightImagesInTheOrderOfIds)
