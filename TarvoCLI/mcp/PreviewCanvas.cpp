@@ -110,26 +110,28 @@ constexpr const char* noImageText =
         [promise](const Colorimetry::Profile& profile, std::vector<Container::StorageVariant>&& images) {
             promise->set_value(Answer{profile, std::move(images)});
         });
-    std::optional<Answer> received;
-    wait([&] { received = TarvoCore::Foundation::Concurrency::await(answer); });
-    if (!received || received->images.empty() || !received->images.front().isValid()) return std::nullopt;
-    const Container::StorageVariant& image = received->images.front();
-    // The box of an empty or hidden layer's content comes back as a blank
-    // pixel: that is no image of the layer.
-    if (!query.cropToDocument && coversNothing(image)) return std::nullopt;
-
-    PreviewCanvas::Outcome outcome;
-    outcome.width = image.size()[0];
-    outcome.height = image.size()[1];
-    for (const auto& unmade : *options.unmadeSurfaces) {
-        if (unmade && !unmade->allocationFailed) {
-            outcome.unrenderable = std::pair<std::int64_t, std::int64_t>(unmade->size[0], unmade->size[1]);
-            break;
+    // The wait, and the encoding after it, leave the store to other calls.
+    std::optional<PreviewCanvas::Outcome> outcome;
+    wait([&] {
+        const Answer received = TarvoCore::Foundation::Concurrency::await(answer);
+        if (received.images.empty() || !received.images.front().isValid()) return;
+        const Container::StorageVariant& image = received.images.front();
+        // The box of an empty or hidden layer's content comes back as a
+        // blank pixel: that is no image of the layer.
+        if (!query.cropToDocument && coversNothing(image)) return;
+        outcome.emplace();
+        outcome->width = image.size()[0];
+        outcome->height = image.size()[1];
+        for (const auto& unmade : *options.unmadeSurfaces) {
+            if (unmade && !unmade->allocationFailed) {
+                outcome->unrenderable = std::pair<std::int64_t, std::int64_t>(unmade->size[0], unmade->size[1]);
+                break;
+            }
         }
-    }
-    if (query.limit >= static_cast<double>(std::max(outcome.width, outcome.height))) {
-        outcome.png = pngOf(image, received->profile);
-    }
+        if (query.limit >= static_cast<double>(std::max(outcome->width, outcome->height))) {
+            outcome->png = pngOf(image, received.profile);
+        }
+    });
     return outcome;
 }
 
@@ -138,7 +140,9 @@ constexpr const char* noImageText =
 PreviewSize fittedPreviewSize(double width, double height, std::int64_t maxDimension) noexcept
 {
     const double longest = std::max(width, height);
-    const double scale = std::min(static_cast<double>(maxDimension) / longest, 1.0);
+    const auto limit = static_cast<double>(maxDimension);
+    // Also 1 for an empty or unmeasurable size, so a scale is always a number.
+    const double scale = longest > limit ? limit / longest : 1.0;
     const auto side = [scale](double length) {
         const double rounded = std::round(length * scale);
         if (!(rounded >= 1)) return std::int64_t{1};

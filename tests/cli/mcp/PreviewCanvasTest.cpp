@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "PreviewPixels.hpp"
@@ -32,6 +33,7 @@ TEST(PreviewCanvas, FittedSizesNeverEnlargeAndKeepOnePixel)
         {300, 200, 1024, 300, 200, 1},
         {1024, 10, 1024, 1024, 10, 1},
         {0, 0, 1024, 1, 1, 1},
+        {std::nan(""), 10, 1024, 1, 10, 1},
         {3000, 1, 1000, 1000, 1, 1.0 / 3},
         // 5 x 0.5 = 2.5 rounds away from zero.
         {10, 5, 5, 5, 3, 0.5},
