@@ -116,19 +116,23 @@ constexpr const char* noImageText =
         const Answer received = TarvoCore::Foundation::Concurrency::await(answer);
         if (received.images.empty() || !received.images.front().isValid()) return;
         const Container::StorageVariant& image = received.images.front();
-        // The box of an empty or hidden layer's content comes back as a
-        // blank pixel: that is no image of the layer.
-        if (!query.cropToDocument && coversNothing(image)) return;
-        outcome.emplace();
-        outcome->width = image.size()[0];
-        outcome->height = image.size()[1];
+        std::optional<std::pair<std::int64_t, std::int64_t>> unrenderable;
         for (const auto& unmade : *options.unmadeSurfaces) {
             if (unmade && !unmade->allocationFailed) {
-                outcome->unrenderable = std::pair<std::int64_t, std::int64_t>(unmade->size[0], unmade->size[1]);
+                unrenderable = std::pair<std::int64_t, std::int64_t>(unmade->size[0], unmade->size[1]);
                 break;
             }
         }
-        if (query.limit >= static_cast<double>(std::max(outcome->width, outcome->height))) {
+        // The box of an empty or hidden layer's content comes back as a
+        // blank pixel: that is no image of the layer.
+        // A content box that cannot be drawn whole is refused, so it is not encoded.
+        if ((query.cropToDocument || !unrenderable) && !query.cropToDocument && coversNothing(image)) return;
+        outcome.emplace();
+        outcome->width = image.size()[0];
+        outcome->height = image.size()[1];
+        outcome->unrenderable = unrenderable;
+        // A content box that cannot be drawn whole is refused, so it is not encoded.
+        if ((query.cropToDocument || !unrenderable) && query.limit >= static_cast<double>(std::max(outcome->width, outcome->height))) {
             outcome->png = pngOf(image, received.profile);
         }
     });

@@ -11,7 +11,8 @@
 // it the content box is rendered at its natural size first; only when that
 // is larger than maxDimension is it rendered again at the reduced size, and
 // no PNG is made of the first, too large image. A layer that the renderer
-// cannot hold at its natural size is refused rather than drawn in part.
+// cannot hold at its natural size is refused rather than drawn in part
+// (the document box, whose size is bounded, is still given).
 //
 // Failure contract: make throws ToolError (noDevice); render throws
 // ToolError (renderFailed). Used by one tool call at a time; nothing locks.

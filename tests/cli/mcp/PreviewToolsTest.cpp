@@ -144,6 +144,21 @@ TEST_F(PreviewTools, AChangedDocumentReachesTheCanvasAtTheNextRender)
               R"({"doc":"doc1","images":[{"id":"C100","width":128,"height":64,"scale":1}]})");
 }
 
+TEST_F(PreviewTools, ALayerLargerThanTheRendererCanHoldIsRefusedUnlessCropped)
+{
+    // Square's shape 40000 points wide: more than the renderer's largest surface.
+    std::ifstream input(icons);
+    std::string text(std::istreambuf_iterator<char>(input), {});
+    text.replace(text.find("<x>32</x>"), 9, "<x>40000</x>");
+    const fs::path wide = folder.path / "Wide.tarvo";
+    std::ofstream(wide) << text;
+    ASSERT_EQ(call("open_document", R"({"path":")" + wide.string() + "\"}").substr(0, 14), R"({"doc":"doc2",)");
+    EXPECT_EQ(call("render_preview", R"({"doc":"doc2","ids":["C101"]})"),
+              "renderFailed: The layer is 40000 x 32 pixels at 1x, more than TarvoCore can render. Try cropToDocument");
+    EXPECT_EQ(call("render_preview", R"({"doc":"doc2","ids":["C101"],"cropToDocument":true})"),
+              R"({"doc":"doc2","images":[{"id":"C101","width":128,"height":64,"scale":1}]})");
+}
+
 TEST_F(PreviewTools, EightLayersGiveEightImagesInTheOrderOfIds)
 {
     const ToolOutput output = render(R"({"doc":"doc1","ids":["C103","C101","C103","C101","C103","C101","C103","C101"]})");
