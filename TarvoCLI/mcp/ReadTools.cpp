@@ -5,8 +5,11 @@
 // Sections: the handlers; the table.
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
+#include "TarvoCLI/json/DecodeError.hpp"
 #include "TarvoCLI/json/DocumentEncoder.hpp"
+#include "TarvoCLI/json/EncodeError.hpp"
 #include "TarvoCLI/json/NodeIndex.hpp"
+#include "TarvoCLI/json/SolverValueValidator.hpp"
 #include "TarvoCLI/json/TypeDescription.hpp"
 #include "TarvoCLI/mcp/DocumentOutline.hpp"
 #include "TarvoCLI/mcp/NodeReading.hpp"
@@ -201,6 +204,56 @@ JSONValue handleDescribeType(const ToolArguments& arguments, SessionStore&)
     return std::move(*described);
 }
 
+// One entry per item of the parameter: the item as "input", then its
+// "value", or the "error" text of a step that refuses it. A value that is
+// not an array has no items.
+template <typename Step>
+[[nodiscard]] JSONArray evaluateList(const JSONValue& parameter, const Step& step)
+{
+    JSONArray entries;
+    const JSONArray* items = parameter.arrayValue();
+    if (items == nullptr) return entries;
+    for (const JSONValue& item : *items) {
+        JSONObject entry;
+        entry.setValue(item, "input");
+        try {
+            entry.setValue(step(item), "value");
+        } catch (const JSON::DecodeError& error) {
+            entry.setValue(JSONValue(error.description()), "error");
+        } catch (const JSON::ValidationFailure& error) {
+            entry.setValue(JSONValue(error.description()), "error");
+        } catch (const JSON::EncodeError& error) {
+            entry.setValue(JSONValue(error.description()), "error");
+        }
+        entries.push_back(JSONValue(std::move(entry)));
+    }
+    return entries;
+}
+
+JSONValue handleEvaluate(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::shared_ptr<JSON::SolverValueValidator> validator = JSON::SolverValueValidator::init(session->document());
+    const JSONValue* expressions = arguments.values.value("expressions");
+    const JSONValue* colors = arguments.values.value("colors");
+    if (expressions == nullptr && colors == nullptr) {
+        throw ToolError(ToolError::Code::invalidArguments, "Give expressions, colors, or the two");
+    }
+    JSONObject answer;
+    if (expressions != nullptr) {
+        answer.setValue(JSONValue(evaluateList(*expressions, [&](const JSONValue& item) {
+                            return validator->evaluateExpression(item);
+                        })),
+                        "expressions");
+    }
+    if (colors != nullptr) {
+        answer.setValue(
+            JSONValue(evaluateList(*colors, [&](const JSONValue& item) { return validator->evaluateColor(item); })),
+            "colors");
+    }
+    return JSONValue(std::move(answer));
+}
+
 } // namespace
 
 const std::vector<ToolDefinition>& readTools()
@@ -263,7 +316,8 @@ const std::vector<ToolDefinition>& readTools()
              {docParameter(),
               optionalArray("expressions", Kind::any, "Numbers, or equations as strings, such as \"margin * 2\"."),
               optionalArray("colors", Kind::any,
-                            "Colors as #RRGGBBAA, constant:name, or an object with space and components.")}),
+                            "Colors as #RRGGBBAA, constant:name, or an object with space and components.")},
+             standardBinding(handleEvaluate)),
     };
     return tools;
 }

@@ -1,7 +1,7 @@
 // The read tools' handlers on a session put into the store: get_outline,
-// get_node, find_nodes and describe_type, each as a table of calls and their
-// answers, with the size fits, the file of get_node and the bounded
-// regular expressions of the search.
+// get_node, find_nodes, describe_type and evaluate, each as a table of
+// calls and their answers, with the size fits, the file of get_node and the
+// bounded regular expressions of the search.
 
 #include "ReadingFixture.hpp"
 #include "ToolAnswer.hpp"
@@ -327,6 +327,38 @@ TEST_F(ReadTools, DescribeType) {
 // (C103: Blue, Icons), each holding one rectangle; the materials Red (A100)
 // and Blue (A200) of one colour layer each; the build groups Pages (B100)
 // and Icons (B200); no constants or images.
+TEST_F(ReadTools, Evaluate) {
+    expectCalls("evaluate",
+                {
+                    {R"({"doc":"doc1","expressions":[2,true]})",
+                     R"({"expressions":[{"input":2,"value":2},{"input":true,"error":"Expected a number, or an equation )"
+                     R"(as a string"}]})"},
+                    {R"({"doc":"doc1","expressions":["margin * 2",[1],null]})",
+                     R"({"expressions":[{"input":"margin * 2","value":16},{"input":[1],"error":"Expected a number, or )"
+                     R"(an equation as a string"},{"input":null,"error":"Expected a number, or an equation as a )"
+                     R"(string"}]})"},
+                    // The solver's own words; a failing item leaves the others.
+                    {R"({"doc":"doc1","expressions":["1 / 0","nope + 1",4.5]})",
+                     R"({"expressions":[{"input":"1 / 0","error":"Expression evaluates to infinity, or not a )"
+                     R"(number."},{"input":"nope + 1","error":"Syntax Error, Line 0, Offset 0: ERR234 - Undefined )"
+                     R"(symbol: 'nope'"},{"input":4.5,"value":4.5}]})"},
+                    {R"({"doc":"doc1","expressions":[]})", R"({"expressions":[]})"},
+                    {R"({"doc":"doc1","colors":["#FF000080","constant:margin","constant:",)"
+                     R"({"space":"SRGB","components":[0,0,1,1]},{"space":"srgb","components":[0,0,1,1]},"red"]})",
+                     R"({"colors":[{"input":"#FF000080","value":"#FF000080"},{"input":"constant:margin","error":)"
+                     R"("Reference to an unknown color constant name \"margin\"."},{"input":"constant:","error":)"
+                     R"("Reference to an unknown color constant name \"\"."},{"input":{"components":[0,0,1,1],)"
+                     R"("space":"SRGB"},"value":"#0000FFFF"},{"input":{"components":[0,0,1,1],"space":"srgb"},)"
+                     R"("error":"space: Unknown color space srgb. Allowed values: DisplayP3, ExtendedBT2020, )"
+                     R"(ExtendedDisplayP3, ExtendedLinearDisplayP3, ExtendedLinearSRGB, ExtendedSRGB, SRGB"},)"
+                     R"({"input":"red","error":"Expected #RRGGBBAA, constant:name, or an object with space and )"
+                     R"(components"}]})"},
+                    {R"({"doc":"doc1","colors":[],"expressions":[1]})", R"({"expressions":[{"input":1,"value":1}],"colors":[]})"},
+                    {R"({"doc":"doc1"})", "invalidArguments: Give expressions, colors, or the two"},
+                    {R"({"doc":"doc1","expressions":2})", "invalidArguments: expressions must be of the type array"},
+                });
+}
+
 TEST(ReadToolsOnTheExample, AnswerFromTheFile) {
     TarvoCoreError error;
     auto opened = TarvoCoreActionDocument::init()->openDocumentFromURL(
