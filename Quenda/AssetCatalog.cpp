@@ -111,6 +111,7 @@ Platform::ImageRef AssetCatalog::image(std::string_view name) {
     using namespace Platform;
     const std::string base = imagesFolder_.empty() ? std::string(name) : imagesFolder_ + "/" + std::string(name);
     ImageRef image = Image::make();
+    image->name = std::string(name);
     BitmapImageRef one;
     BitmapImageRef two;
     if (const auto path = bundle_.pathForResource(base + ".png"))

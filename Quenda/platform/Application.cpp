@@ -94,6 +94,16 @@ std::optional<Event> Application::nextEvent(std::uint64_t mask) {
     return event;
 }
 
+std::optional<Event> Application::peekEvent(std::uint64_t mask, double deadline, const Window* window) const {
+    const auto found = std::find_if(events_.begin(), events_.end(), [&](const Event& e) {
+        return e.type < 64 && (mask & Event::maskOf(e.type)) != 0 && e.timestamp <= deadline &&
+               (!window || e.window.lock().get() == window);
+    });
+    if (found == events_.end())
+        return std::nullopt;
+    return *found;
+}
+
 void Application::discardEvents(std::uint64_t mask, double before) {
     std::erase_if(events_, [&](const Event& e) {
         return e.type < 64 && (mask & Event::maskOf(e.type)) != 0 && e.timestamp < before;

@@ -72,6 +72,12 @@ public:
     // Takes the first queued event of a type in the mask whose time stamp has
     // come on the clock; it becomes the current event. None when none.
     std::optional<Event> nextEvent(std::uint64_t mask);
+    // The first queued event of a type in the mask (of the window, when one
+    // is given) stamped no later than the deadline, left in the queue: the
+    // input that arrives while waiting until then. None when none.
+    [[nodiscard]] std::optional<Event> peekEvent(std::uint64_t mask, double deadline, const Window* window = nullptr) const;
+    // The longest time between the clicks of a double click, in seconds.
+    double doubleClickInterval = 0.5;
     // Drops the queued events of the mask whose time stamps are before the
     // time.
     void discardEvents(std::uint64_t mask, double before);

@@ -12,10 +12,70 @@ void Control::setCell(std::shared_ptr<Cell> cell) {
         cell_ = std::move(cell);
 }
 
+void Control::draw(const Rect& dirtyRect) {
+    View::draw(dirtyRect);
+    cell_->controlView = std::static_pointer_cast<View>(shared_from_this());
+    cell_->drawWithFrame(bounds(), *this);
+}
+
+void Control::highlight(bool flag) {
+    cell_->highlight(flag, bounds(), *this);
+    needsDisplay = true;
+}
+
+void Control::trackMouse(const Event& event) {
+    if (!isEnabled())
+        return;
+    bool inside = boundsContain(event.locationInWindow);
+    highlight(inside);
+    Application& application = Application::shared();
+    while (auto next = application.nextEvent(Event::maskOf(Event::leftMouseUp) | Event::maskOf(Event::leftMouseDragged))) {
+        inside = boundsContain(next->locationInWindow);
+        highlight(inside);
+        if (next->type == Event::leftMouseUp)
+            break;
+    }
+    highlight(false);
+    if (!inside)
+        return;
+    cell_->state = cell_->nextState();
+    sendAction();
+}
+
+#define QUENDA_BUTTON_SETTING(Type, getter, setter, field, fallback) \
+    Type Button::getter() const {                                    \
+        const auto c = buttonCell();                                 \
+        return c ? c->field : fallback;                              \
+    }                                                                \
+    void Button::setter(Type value) {                                \
+        if (const auto c = buttonCell())                             \
+            c->field = std::move(value);                             \
+    }
+
+QUENDA_BUTTON_SETTING(int, bezelStyle, setBezelStyle, bezelStyle, ButtonCell::rounded)
+QUENDA_BUTTON_SETTING(int, imagePosition, setImagePosition, imagePosition, ButtonCell::noImage)
+QUENDA_BUTTON_SETTING(int, imageScaling, setImageScaling, imageScaling, ButtonCell::scaleProportionallyDown)
+QUENDA_BUTTON_SETTING(ImageRef, alternateImage, setAlternateImage, alternateImage, nullptr)
+#undef QUENDA_BUTTON_SETTING
+
+int Button::buttonType() const {
+    const auto c = buttonCell();
+    return c ? c->buttonType() : ButtonCell::momentaryLight;
+}
+
+void Button::setButtonType(int type) {
+    if (const auto c = buttonCell())
+        c->setButtonType(type);
+}
+
 bool Control::sendAction() {
     if (action.empty())
         return false;
-    return Application::shared().sendAction(action, target(), this);
+    return sendAction(action, target());
+}
+
+bool Control::sendAction(std::string_view name, const std::shared_ptr<Object>& to) {
+    return Application::shared().sendAction(name, to, this);
 }
 
 std::shared_ptr<FieldEditor> TextField::currentEditor() const {

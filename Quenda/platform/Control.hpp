@@ -10,46 +10,38 @@
 //   button->action = "save:";
 //   button->sendAction();                  // to the target, else the chain
 
+#include "Quenda/platform/ButtonCell.hpp"
+#include "Quenda/platform/Cell.hpp"
 #include "Quenda/platform/Image.hpp"
 #include "Quenda/platform/View.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Quenda::Platform {
 
 class FieldEditor;
-
-class Cell : public Object {
-public:
-    // The platform's layout answers, which styled cells refine: the
-    // rectangles of the title, the image and the drawing within a cell's
-    // bounds (each the bounds), and the size the cell needs (-1 by -1: none).
-    [[nodiscard]] virtual Rect titleRect(const Rect& bounds) const { return bounds; }
-    [[nodiscard]] virtual Rect imageRect(const Rect& bounds) const { return bounds; }
-    [[nodiscard]] virtual Rect drawingRect(const Rect& bounds) const { return bounds; }
-    [[nodiscard]] virtual Size cellSize() const { return {-1, -1}; }
-
-    bool isEnabled = true;
-    // Off 0, on 1, mixed -1.
-    int state = 0;
-    bool isHighlighted = false;
-    bool isBordered = false;
-    bool isBezeled = false;
-    std::string title;
-    ImageRef image;
-    int tag = 0;
-    double doubleValue = 0;
-    std::string stringValue;
-};
 
 class Control : public View {
 public:
     explicit Control(Rect frame = {}, std::shared_ptr<Cell> cell = std::make_shared<Cell>());
 
     [[nodiscard]] const std::shared_ptr<Cell>& cell() const noexcept { return cell_; }
+    // Replaces the cell (none keeps the old one).
     void setCell(std::shared_ptr<Cell> cell);
+
+    // The cell draws itself in the bounds, after the view's own drawing.
+    void draw(const Rect& dirtyRect) override;
+    // The platform's tracking of a press: the cell is highlighted while the
+    // mouse is inside; the queued mouse events up to the next left mouse-up
+    // are taken from the application (without one the press ends where it
+    // began); released inside, the cell takes its next state and the action
+    // is sent. A disabled control does not track.
+    void trackMouse(const Event& event);
+    // Highlights the cell (drawn again).
+    void highlight(bool flag);
 
     [[nodiscard]] std::shared_ptr<Object> target() const { return target_.lock(); }
     void setTarget(const std::shared_ptr<Object>& target) { target_ = target; }
@@ -57,6 +49,9 @@ public:
     // Sends the control's action to its target through the application;
     // false when there is no action or nobody handled it.
     bool sendAction();
+    // Sends the action to the target (none: the responder chain) through
+    // the application.
+    virtual bool sendAction(std::string_view action, const std::shared_ptr<Object>& target);
 
     [[nodiscard]] bool isEnabled() const { return cell_->isEnabled; }
     void setEnabled(bool enabled) { cell_->isEnabled = enabled; }
@@ -86,15 +81,28 @@ private:
 
 class Button : public Control {
 public:
-    using Control::Control;
-    // The raw button types, bezel styles, image positions and scalings.
-    int buttonType = 0;
-    int bezelStyle = 1;
-    int imagePosition = 0;
-    int imageScaling = 0;
-    ImageRef alternateImage;
-    std::string keyEquivalent;
+    explicit Button(Rect frame = {}, std::shared_ptr<Cell> cell = std::make_shared<ButtonCell>())
+        : Control(frame, std::move(cell)) {}
+
+    // The cell as a button cell; none when another cell was set.
+    [[nodiscard]] std::shared_ptr<ButtonCell> buttonCell() const { return std::dynamic_pointer_cast<ButtonCell>(cell()); }
+    // The button cell's settings (the platform's defaults without one).
+    [[nodiscard]] int buttonType() const;
+    void setButtonType(int type);
+    [[nodiscard]] int bezelStyle() const;
+    void setBezelStyle(int style);
+    [[nodiscard]] int imagePosition() const;
+    void setImagePosition(int position);
+    [[nodiscard]] int imageScaling() const;
+    void setImageScaling(int scaling);
+    [[nodiscard]] ImageRef alternateImage() const;
+    void setAlternateImage(ImageRef image);
+
     [[nodiscard]] bool acceptsFirstResponder() const override { return isEnabled(); }
+    // The cell's size.
+    [[nodiscard]] Size intrinsicContentSize() const override { return cell()->cellSize(); }
+    // Tracks the press.
+    void mouseDown(const Event& event) override { trackMouse(event); }
 };
 
 class TextField : public Control {

@@ -1,5 +1,6 @@
 #include "Quenda/platform/GraphicsContext.hpp"
 
+#include "TarvoCore/math/Stroke.hpp"
 #include "TarvoCore/text/OutlineRaster.hpp"
 
 #include <algorithm>
@@ -90,6 +91,47 @@ void RecordingContext::stroke(const Rect& rect, double lineWidth) {
     Call& call = record(Kind::stroke);
     call.rect = rect;
     call.lineWidth = lineWidth;
+    call.color = state().strokeColor;
+}
+
+namespace {
+
+[[nodiscard]] Rect boundsOf(const Subpaths& subpaths) {
+    bool any = false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const auto& s : subpaths) {
+        for (const auto& p : s.points) {
+            if (!any) {
+                x0 = x1 = p[0];
+                y0 = y1 = p[1];
+                any = true;
+                continue;
+            }
+            x0 = std::min(x0, p[0]);
+            y0 = std::min(y0, p[1]);
+            x1 = std::max(x1, p[0]);
+            y1 = std::max(y1, p[1]);
+        }
+    }
+    return {{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+} // namespace
+
+void RecordingContext::fillPath(const Subpaths& subpaths) {
+    Call& call = record(Kind::fillPath);
+    call.rect = boundsOf(subpaths);
+    call.subpaths = subpaths;
+    call.color = state().fillColor;
+}
+
+void RecordingContext::strokePath(const Subpaths& subpaths, double lineWidth, LineCap cap, LineJoin join) {
+    Call& call = record(Kind::strokePath);
+    call.rect = boundsOf(subpaths);
+    call.subpaths = subpaths;
+    call.lineWidth = lineWidth;
+    call.lineCap = cap;
+    call.lineJoin = join;
     call.color = state().strokeColor;
 }
 
@@ -290,14 +332,11 @@ void BitmapContext::drawBitmap(const BitmapImageRef& bitmap, const Rect& destina
     }
 }
 
-void BitmapContext::drawText(std::string_view utf8, Point baselineOrigin, const FontRef& font, const ColorRef& color) {
+void BitmapContext::paintCoverage(const Subpaths& subpaths, const AffineTransform& toDevice, const ColorRef& color) {
     namespace Text = TarvoCore::Foundation::Text;
-    if (!valid_ || !font || utf8.empty())
+    if (!valid_ || subpaths.empty())
         return;
-    const Font::Outline outline = font->outline(utf8);
-    if (outline.subpaths.empty())
-        return;
-    // Coverage of the glyphs in device pixels, rows from the top.
+    // Coverage in device pixels, rows from the top.
     auto coverage = Container::tryMakeStorage(Channel::Type::Float, Channel::Format::A,
                                               Channel::Encoding::Normalised, {width(), height(), 1});
     const auto format = Text::rasterFormat(Channel::Type::Float, Channel::Format::A);
@@ -305,11 +344,8 @@ void BitmapContext::drawText(std::string_view utf8, Point baselineOrigin, const 
         return;
     const Text::RasterBuffer buffer{static_cast<std::byte*>(coverage->pointer()), width(), height(),
                                     coverage->bytesPerRow(), *format, Channel::Type::Float};
-    // Outline (y down from the first line's top) to user space (y up from
-    // the baseline origin), then to device space, then to rows from the top.
-    const AffineTransform toUser{1, 0, 0, -1, baselineOrigin.x, baselineOrigin.y + outline.baseline};
     const AffineTransform toRows{1, 0, 0, -1, 0, double(height())};
-    const AffineTransform t = AffineTransform::then(AffineTransform::then(toUser, transform()), toRows);
+    const AffineTransform t = AffineTransform::then(toDevice, toRows);
     Text::RasterClip clip{0, 0, width(), height()};
     if (state().clip) {
         const Rect c = intersection(toRows.apply(*state().clip), {{0, 0}, {double(width()), double(height())}});
@@ -317,7 +353,7 @@ void BitmapContext::drawText(std::string_view utf8, Point baselineOrigin, const 
             return;
         clip = {int(std::floor(c.minX())), int(std::floor(c.minY())), int(std::ceil(c.maxX())), int(std::ceil(c.maxY()))};
     }
-    if (!Text::rasteriseOutline(outline.subpaths, {t.a, t.b, t.c, t.d, t.tx, t.ty}, clip, buffer))
+    if (!Text::rasteriseOutline(subpaths, {t.a, t.b, t.c, t.d, t.tx, t.ty}, clip, buffer))
         return;
     const BitmapImage::RGBA colour = premultiplied(color);
     const auto& cover = std::get<Container::Storage<float, 1>>(coverage->base());
@@ -330,6 +366,33 @@ void BitmapContext::drawText(std::string_view utf8, Point baselineOrigin, const 
             composite(x, height() - 1 - row, s, CompositingOperation::sourceOver);
         }
     }
+}
+
+void BitmapContext::fillPath(const Subpaths& subpaths) {
+    paintCoverage(subpaths, transform(), state().fillColor);
+}
+
+void BitmapContext::strokePath(const Subpaths& subpaths, double lineWidth, LineCap cap, LineJoin join) {
+    namespace Offset = TarvoCore::Foundation::Offset;
+    namespace Path = TarvoCore::Foundation::Path;
+    if (!valid_ || !(lineWidth > 0) || subpaths.empty())
+        return;
+    Offset::StrokeStyle style;
+    style.width = lineWidth;
+    style.cap = static_cast<Offset::Cap>(static_cast<int>(cap));
+    style.join = static_cast<Offset::Join>(static_cast<int>(join));
+    const Path::Boolean::Result outline = Offset::outlineStroke(Path::PathInput(subpaths), style, Offset::Options{});
+    paintCoverage(outline.subpaths, transform(), state().strokeColor);
+}
+
+void BitmapContext::drawText(std::string_view utf8, Point baselineOrigin, const FontRef& font, const ColorRef& color) {
+    if (!valid_ || !font || utf8.empty())
+        return;
+    const Font::Outline outline = font->outline(utf8);
+    // Outline (y down from the first line's top) to user space (y up from
+    // the baseline origin), then to device space.
+    const AffineTransform toUser{1, 0, 0, -1, baselineOrigin.x, baselineOrigin.y + outline.baseline};
+    paintCoverage(outline.subpaths, AffineTransform::then(toUser, transform()), color);
 }
 
 } // namespace Quenda::Platform

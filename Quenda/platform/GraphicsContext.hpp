@@ -25,6 +25,8 @@
 #include "Quenda/platform/BitmapImage.hpp"
 #include "Quenda/platform/Font.hpp"
 
+#include "TarvoCore/math/Subpath.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,13 @@ enum class CompositingOperation : int {
 };
 
 enum class ImageInterpolation { standard, none, low, high };
+
+// The raw line caps and joins: butt 0, round 1, square 2; miter 0, round 1,
+// bevel 2.
+enum class LineCap : int { butt = 0, round = 1, square = 2 };
+enum class LineJoin : int { miter = 0, round = 1, bevel = 2 };
+
+using Subpaths = std::vector<TarvoCore::Foundation::Path::Subpath>;
 
 // The image-representation hints: a transform to choose representations
 // for, and the interpolation.
@@ -85,6 +94,11 @@ public:
     virtual void fill(const Rect& rect, CompositingOperation operation) = 0;
     // Strokes the rectangle's outline with the stroke colour.
     virtual void stroke(const Rect& rect, double lineWidth) = 0;
+    // Fills the closed subpaths (user space, non-zero winding) with the
+    // fill colour, source over.
+    virtual void fillPath(const Subpaths& subpaths) = 0;
+    // Strokes the subpaths with the stroke colour.
+    virtual void strokePath(const Subpaths& subpaths, double lineWidth, LineCap cap, LineJoin join) = 0;
     // Draws the part `source` of the bitmap (in its pixels, y up from the
     // bottom row) into `destination`, its colours scaled by the fraction.
     virtual void drawBitmap(const BitmapImageRef& bitmap, const Rect& destination, const Rect& source,
@@ -120,7 +134,7 @@ public:
 // Keeps every drawing call with the transform it was made under.
 class RecordingContext final : public GraphicsContext {
 public:
-    enum class Kind { fill, stroke, drawBitmap, drawText };
+    enum class Kind { fill, stroke, drawBitmap, drawText, fillPath, strokePath };
     struct Call {
         Kind kind{};
         Rect rect;
@@ -134,6 +148,10 @@ public:
         ImageHints hints;
         std::string text;
         FontRef font;
+        // The subpaths of a path call; its rectangle is their points' bounds.
+        Subpaths subpaths;
+        LineCap lineCap = LineCap::butt;
+        LineJoin lineJoin = LineJoin::miter;
     };
 
     RecordingContext() = default;
@@ -141,6 +159,8 @@ public:
 
     void fill(const Rect& rect, CompositingOperation operation) override;
     void stroke(const Rect& rect, double lineWidth) override;
+    void fillPath(const Subpaths& subpaths) override;
+    void strokePath(const Subpaths& subpaths, double lineWidth, LineCap cap, LineJoin join) override;
     void drawBitmap(const BitmapImageRef& bitmap, const Rect& destination, const Rect& source,
                     CompositingOperation operation, double fraction, const ImageHints& hints) override;
     // Kept with the baseline origin as the rectangle's origin.
@@ -181,6 +201,10 @@ public:
 
     void fill(const Rect& rect, CompositingOperation operation) override;
     void stroke(const Rect& rect, double lineWidth) override;
+    // Anti-aliased coverage, source over.
+    void fillPath(const Subpaths& subpaths) override;
+    // The outline of the stroke filled as a path.
+    void strokePath(const Subpaths& subpaths, double lineWidth, LineCap cap, LineJoin join) override;
     void drawBitmap(const BitmapImageRef& bitmap, const Rect& destination, const Rect& source,
                     CompositingOperation operation, double fraction, const ImageHints& hints) override;
     // The glyph outlines filled (non-zero winding, anti-aliased) source over.
@@ -194,6 +218,9 @@ private:
     [[nodiscard]] BitmapImage::RGBA premultiplied(const ColorRef& color) const;
     void composite(int x, int deviceY, const BitmapImage::RGBA& source, CompositingOperation operation);
     void fillArea(const Rect& rect, const BitmapImage::RGBA& colour, CompositingOperation operation);
+    // Paints the subpaths, mapped to device space (y up) by the transform,
+    // with the colour's coverage.
+    void paintCoverage(const Subpaths& subpaths, const AffineTransform& toDevice, const ColorRef& color);
 
     BitmapImage::Pixels pixels_;
     BitmapImage::Profile profile_;

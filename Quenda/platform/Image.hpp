@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Quenda::Platform {
@@ -92,6 +93,8 @@ public:
     [[nodiscard]] ImageResizingMode resizingMode() const noexcept { return resizingMode_; }
     void setResizingMode(ImageResizingMode mode) noexcept { resizingMode_ = mode; }
     [[nodiscard]] const EdgeInsets& capInsets() const noexcept { return capInsets_; }
+    // The name the image was looked up by; empty for images made otherwise.
+    std::string name;
     void setCapInsets(EdgeInsets insets) noexcept { capInsets_ = insets; }
     // An empty image: no representation, or a zero size.
     [[nodiscard]] bool isEmpty() const noexcept { return reps_.empty() || !size_.hasArea(); }

@@ -1,5 +1,7 @@
 #include "Quenda/platform/View.hpp"
 
+#include "Quenda/platform/GestureRecognizer.hpp"
+#include "Quenda/platform/Menu.hpp"
 #include "Quenda/platform/Window.hpp"
 
 #include <algorithm>
@@ -192,6 +194,85 @@ Rect View::convert(const Rect& rect, const View* from) const {
 Rect View::convertTo(const Rect& rect, const View* to) const {
     const AffineTransform toOther = to ? to->transformToBase().inverted().value_or(AffineTransform{}) : AffineTransform{};
     return AffineTransform::then(transformToBase(), toOther).apply(rect);
+}
+
+void View::mouseDown(const Event&) {}
+
+void View::mouseUp(const Event&) {}
+
+void View::rightMouseDown(const Event& event) {
+    if (menu)
+        menu->popUp(nullptr, convert(event.locationInWindow, nullptr), std::static_pointer_cast<View>(shared_from_this()));
+}
+
+void View::mouseEntered(const Event&) {}
+
+void View::mouseExited(const Event&) {}
+
+bool View::acceptsFirstMouse(const Event*) const {
+    return false;
+}
+
+bool View::boundsContain(Point windowPoint) const {
+    const Point p = convert(windowPoint, nullptr);
+    const Rect b = bounds_.standardized();
+    return p.x >= b.minX() && p.x <= b.maxX() && p.y >= b.minY() && p.y <= b.maxY();
+}
+
+void View::handleMouseEvent(const Event& event) {
+    // A copy: a recogniser's action may change the list.
+    const auto recognizers = recognizers_;
+    for (const auto& recognizer : recognizers)
+        recognizer->handle(event);
+    switch (event.type) {
+    case Event::leftMouseDown:
+        mouseDown(event);
+        break;
+    case Event::leftMouseUp:
+        mouseUp(event);
+        break;
+    case Event::rightMouseDown:
+        rightMouseDown(event);
+        break;
+    case Event::mouseEntered:
+        mouseEntered(event);
+        break;
+    case Event::mouseExited:
+        mouseExited(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer || std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end())
+        return;
+    recognizer->view_ = std::static_pointer_cast<View>(shared_from_this());
+    recognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (std::erase(recognizers_, recognizer) > 0)
+        recognizer->view_.reset();
+}
+
+void View::addTrackingArea(const TrackingAreaRef& area) {
+    if (area && std::find(trackingAreas_.begin(), trackingAreas_.end(), area) == trackingAreas_.end())
+        trackingAreas_.push_back(area);
+}
+
+void View::removeTrackingArea(const TrackingAreaRef& area) {
+    std::erase(trackingAreas_, area);
+}
+
+void View::updateTrackingAreas() {}
+
+void View::resetCursorRects() {}
+
+void View::addCursorRect(const Rect& rect, const CursorRef& cursor) {
+    if (cursor)
+        cursorRects_.push_back({rect, cursor});
 }
 
 Size View::fittingSize() const {

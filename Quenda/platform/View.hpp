@@ -13,9 +13,12 @@
 
 #include "Quenda/Color.hpp"
 #include "Quenda/Geometry.hpp"
+#include "Quenda/platform/Cursor.hpp"
+#include "Quenda/platform/Event.hpp"
 #include "Quenda/platform/GraphicsContext.hpp"
 #include "Quenda/platform/LayoutConstraint.hpp"
 #include "Quenda/platform/Responder.hpp"
+#include "Quenda/platform/TrackingArea.hpp"
 
 #include <memory>
 #include <optional>
@@ -26,6 +29,8 @@ namespace Quenda::Platform {
 
 class Window;
 class View;
+class Menu;
+class GestureRecognizer;
 using ViewRef = std::shared_ptr<View>;
 
 // What a view's layer keeps of its look.
@@ -71,6 +76,14 @@ public:
     [[nodiscard]] virtual bool isFlipped() const { return false; }
     bool isHidden = false;
     double alphaValue = 1;
+    // Stores the alpha value.
+    virtual void setAlphaValue(double alpha) { alphaValue = alpha; }
+    // The rectangle of the view's focus ring (the platform's: none) and its
+    // mask drawing.
+    [[nodiscard]] virtual Rect focusRingMaskBounds() const { return {}; }
+    virtual void drawFocusRingMask() {}
+    // How far the view's content lies inside its frame.
+    [[nodiscard]] virtual EdgeInsets alignmentRectInsets() const { return {}; }
     std::optional<std::string> identifier;
     std::weak_ptr<View> nextKeyView;
     bool translatesAutoresizingMaskIntoConstraints = true;
@@ -104,6 +117,50 @@ public:
     // Draws the rectangle of the view into the context.
     void cacheDisplay(const Rect& rect, BitmapContext& context);
 
+    // Mouse events, in the window's coordinates. The platform's handlers do
+    // nothing, but for the secondary click, which pops up the view's menu at
+    // the event's location.
+    virtual void mouseDown(const Event& event);
+    virtual void mouseUp(const Event& event);
+    virtual void rightMouseDown(const Event& event);
+    virtual void mouseEntered(const Event& event);
+    virtual void mouseExited(const Event& event);
+    // Whether the click that activates the window also acts on the view.
+    [[nodiscard]] virtual bool acceptsFirstMouse(const Event* event) const;
+    // Whether a point in the window's coordinates lies in the bounds (edges
+    // included).
+    [[nodiscard]] bool boundsContain(Point windowPoint) const;
+    // Offers the event to the view's gesture recognisers in order, then
+    // hands it to the handler of its type.
+    void handleMouseEvent(const Event& event);
+    // The context menu of the view.
+    std::shared_ptr<Menu> menu;
+
+    // Gesture recognisers; adding one makes this view its view.
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    [[nodiscard]] const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const noexcept {
+        return recognizers_;
+    }
+    // The raw touch types accepted: direct 1, indirect 2.
+    std::uint64_t allowedTouchTypes = 1;
+
+    // Tracking areas; the platform's update of them does nothing.
+    void addTrackingArea(const TrackingAreaRef& area);
+    void removeTrackingArea(const TrackingAreaRef& area);
+    [[nodiscard]] const std::vector<TrackingAreaRef>& trackingAreas() const noexcept { return trackingAreas_; }
+    virtual void updateTrackingAreas();
+
+    // Cursor rectangles, rebuilt by discarding them and resetting.
+    struct CursorRect {
+        Rect rect;
+        CursorRef cursor;
+    };
+    virtual void resetCursorRects();
+    void addCursorRect(const Rect& rect, const CursorRef& cursor);
+    void discardCursorRects() { cursorRects_.clear(); }
+    [[nodiscard]] const std::vector<CursorRect>& cursorRects() const noexcept { return cursorRects_; }
+
     // The transform from the view's bounds coordinates to its superview's.
     [[nodiscard]] AffineTransform transformToSuperview() const;
     // Between this view's coordinates and another view's (none: the window's
@@ -124,6 +181,9 @@ private:
     std::weak_ptr<View> superview_;
     std::weak_ptr<Window> window_;
     std::vector<LayoutConstraintRef> constraints_;
+    std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    std::vector<TrackingAreaRef> trackingAreas_;
+    std::vector<CursorRect> cursorRects_;
     double hugging_[2] = {250, 250};
     double resistance_[2] = {750, 750};
 };
