@@ -73,6 +73,7 @@ public:
     // else "selectNextItem:"; the given action is not used. False for any
     // other target.
     bool sendAction(std::string_view action, const std::shared_ptr<Platform::Object>& target) override;
+    using CursorButton::sendAction;
 };
 
 class DarkHighlightButtonCell : public Platform::ButtonCell {
