@@ -136,3 +136,46 @@ TEST(BitmapContext, HugeAndNonFiniteGeometryDrawsNothingOrStaysInside) {
     EXPECT_EQ(context.pixel(1, 1)[3], 1.0f);
     context.drawText("I", {0, 0}, Font::systemFont(1e300), SystemColors::white());
 }
+
+TEST(GraphicsContext, PathsAreRecordedWithTheirBoundsAndStrokeSettings) {
+    RecordingContext context;
+    Subpaths square(1);
+    square[0].moveTo({2, 3});
+    square[0].lineTo({12, 3});
+    square[0].lineTo({12, 8});
+    square[0].close();
+    context.setFillColor(SystemColors::white());
+    context.fillPath(square);
+    context.strokePath(square, 2, LineCap::round, LineJoin::bevel);
+    ASSERT_EQ(context.calls().size(), 2u);
+    EXPECT_EQ(context.calls()[0].kind, RecordingContext::Kind::fillPath);
+    EXPECT_EQ(context.calls()[0].rect, (Rect{{2, 3}, {10, 5}}));
+    EXPECT_EQ(context.calls()[0].color, SystemColors::white());
+    EXPECT_EQ(context.calls()[1].kind, RecordingContext::Kind::strokePath);
+    EXPECT_EQ(context.calls()[1].lineWidth, 2);
+    EXPECT_EQ(context.calls()[1].lineCap, LineCap::round);
+    EXPECT_EQ(context.calls()[1].lineJoin, LineJoin::bevel);
+}
+
+TEST(GraphicsContext, ABitmapFillsAndStrokesPaths) {
+    BitmapContext bitmap(10, 10);
+    Subpaths square(1);
+    square[0].moveTo({2, 2});
+    square[0].lineTo({8, 2});
+    square[0].lineTo({8, 8});
+    square[0].lineTo({2, 8});
+    square[0].close();
+    bitmap.setFillColor(SystemColors::white());
+    bitmap.fillPath(square);
+    // y counted from the top: user y 2..8 are rows 2..7.
+    EXPECT_NEAR(bitmap.pixel(5, 5)[3], 1.0f, 1e-5f);
+    EXPECT_EQ(bitmap.pixel(1, 5)[3], 0.0f);
+    BitmapContext stroked(10, 10);
+    stroked.setStrokeColor(SystemColors::white());
+    stroked.strokePath(square, 2, LineCap::butt, LineJoin::miter);
+    EXPECT_NEAR(stroked.pixel(1, 5)[3], 1.0f, 1e-5f);
+    EXPECT_NEAR(stroked.pixel(2, 5)[3], 1.0f, 1e-5f);
+    EXPECT_EQ(stroked.pixel(5, 5)[3], 0.0f);
+    stroked.strokePath(square, 0, LineCap::butt, LineJoin::miter);
+    EXPECT_EQ(stroked.pixel(5, 5)[3], 0.0f);
+}
