@@ -81,6 +81,28 @@ TEST(Application, EventsComeOffTheQueueByMaskOnceTheirTimeHasCome) {
     EXPECT_EQ(app.queuedEventCount(), 0u);
     app.setCurrentEvent(std::nullopt);
     EXPECT_EQ(app.modifierFlags(), 0u);
+    // The clock reads this test's local time: give it one of its own.
+    app.setClock([] { return 0.0; });
+}
+
+TEST(Application, PeekingFindsEventsUpToADeadlineAndLeavesThemQueued) {
+    Application& app = Application::shared();
+    auto window = Window::make({{0, 0}, {10, 10}});
+    auto other = Window::make({{0, 0}, {10, 10}});
+    Event up;
+    up.type = Event::leftMouseUp;
+    up.timestamp = 5;
+    up.window = window;
+    app.postEvent(up);
+    EXPECT_FALSE(app.peekEvent(Event::maskOf(Event::leftMouseUp), 4.9));
+    EXPECT_FALSE(app.peekEvent(Event::maskOf(Event::keyDown), 10));
+    EXPECT_FALSE(app.peekEvent(Event::maskOf(Event::leftMouseUp), 10, other.get()));
+    const auto seen = app.peekEvent(Event::maskOf(Event::leftMouseUp), 5, window.get());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->timestamp, 5);
+    EXPECT_EQ(app.queuedEventCount(), 1u);
+    EXPECT_EQ(app.doubleClickInterval, 0.5);
+    app.discardEvents(Event::anyMask, 1e300);
 }
 
 TEST(Application, TheCursorStackFallsBackToTheArrow) {

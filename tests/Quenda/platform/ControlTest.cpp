@@ -1,5 +1,7 @@
 #include "Quenda/platform/Control.hpp"
 
+#include "Quenda/platform/Application.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace Quenda;
@@ -52,4 +54,65 @@ TEST(Control, ImageViewsDrawTheirImageInTheirBounds) {
     ASSERT_EQ(context.calls().size(), 1u);
     EXPECT_EQ(context.calls()[0].kind, RecordingContext::Kind::drawBitmap);
     EXPECT_EQ(context.calls()[0].rect, (Rect{{0, 0}, {4, 4}}));
+}
+
+namespace {
+
+struct Counter : Responder {
+    std::vector<bool> highlighted;
+    Control* control = nullptr;
+    bool perform(std::string_view action, Object*) override {
+        if (action != "hit:")
+            return false;
+        highlighted.push_back(control->isHighlighted());
+        return true;
+    }
+    [[nodiscard]] bool respondsTo(std::string_view action) const override { return action == "hit:"; }
+};
+
+[[nodiscard]] Event mouse(std::uint32_t type, Point p) {
+    Event e;
+    e.type = type;
+    e.locationInWindow = p;
+    return e;
+}
+
+} // namespace
+
+TEST(Control, TrackingAPressActsOnAReleaseInside) {
+    Application& app = Application::shared();
+    app.setClock([] { return 100.0; });
+    auto button = std::make_shared<Button>(Rect{{0, 0}, {40, 20}});
+    auto counter = std::make_shared<Counter>();
+    counter->control = button.get();
+    button->setTarget(counter);
+    button->action = "hit:";
+    // Without a queued release the press ends where it began.
+    button->mouseDown(mouse(Event::leftMouseDown, {5, 5}));
+    EXPECT_EQ(counter->highlighted, (std::vector<bool>{false}));
+    EXPECT_EQ(button->state(), 1);
+    app.postEvent(mouse(Event::leftMouseDragged, {60, 5}));
+    app.postEvent(mouse(Event::leftMouseUp, {60, 5}));
+    button->mouseDown(mouse(Event::leftMouseDown, {5, 5}));
+    EXPECT_EQ(counter->highlighted.size(), 1u);
+    EXPECT_EQ(button->state(), 1);
+    EXPECT_EQ(app.queuedEventCount(), 0u);
+    button->setEnabled(false);
+    button->mouseDown(mouse(Event::leftMouseDown, {5, 5}));
+    EXPECT_EQ(counter->highlighted.size(), 1u);
+    app.setCurrentEvent(std::nullopt);
+}
+
+TEST(Control, ButtonSettingsLiveInItsCell) {
+    Button button;
+    button.setBezelStyle(ButtonCell::regularSquare);
+    button.setImagePosition(ButtonCell::imageOnly);
+    button.setButtonType(ButtonCell::toggle);
+    EXPECT_EQ(button.buttonCell()->bezelStyle, ButtonCell::regularSquare);
+    EXPECT_EQ(button.imagePosition(), ButtonCell::imageOnly);
+    EXPECT_EQ(button.buttonCell()->showsStateBy, ButtonCell::contentsCellMask);
+    button.setCell(std::make_shared<Cell>());
+    EXPECT_EQ(button.bezelStyle(), ButtonCell::rounded);
+    button.setBezelStyle(ButtonCell::smallSquare);
+    EXPECT_EQ(button.bezelStyle(), ButtonCell::rounded);
 }

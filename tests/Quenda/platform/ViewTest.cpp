@@ -1,5 +1,6 @@
 #include "Quenda/platform/View.hpp"
 
+#include "Quenda/platform/Menu.hpp"
 #include "Quenda/platform/Window.hpp"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,49 @@ TEST(View, FittingSizeTakesTheIntrinsicSizeWhereThereIsOne) {
     };
     EXPECT_EQ(Quenda::Platform::View::make<Sized>(Quenda::Rect{{0, 0}, {5, 5}})->fittingSize(), (Quenda::Size{40, 0}));
     EXPECT_EQ(Quenda::Platform::View::make(Quenda::Rect{{0, 0}, {5, 5}})->fittingSize(), (Quenda::Size{0, 0}));
+}
+
+TEST(View, EventsReachTheirHandlersAndTheContextMenu) {
+    struct Logged : View {
+        using View::View;
+        std::vector<std::uint32_t> seen;
+        void mouseDown(const Event& e) override { seen.push_back(e.type); }
+        void mouseUp(const Event& e) override { seen.push_back(e.type); }
+        void mouseEntered(const Event& e) override { seen.push_back(e.type); }
+        void mouseExited(const Event& e) override { seen.push_back(e.type); }
+    };
+    auto view = std::make_shared<Logged>(Rect{{10, 10}, {20, 20}});
+    for (std::uint32_t type : {Event::leftMouseDown, Event::leftMouseUp, Event::mouseEntered, Event::mouseExited}) {
+        Event e;
+        e.type = type;
+        view->handleMouseEvent(e);
+    }
+    EXPECT_EQ(view->seen, (std::vector<std::uint32_t>{1, 2, 8, 9}));
+    EXPECT_FALSE(view->acceptsFirstMouse(nullptr));
+    EXPECT_TRUE(view->boundsContain({10, 30}));
+    EXPECT_FALSE(view->boundsContain({9, 30}));
+    view->menu = std::make_shared<Menu>("Context");
+    Event right;
+    right.type = Event::rightMouseDown;
+    right.locationInWindow = {15, 12};
+    view->handleMouseEvent(right);
+    ASSERT_EQ(view->menu->popUps().size(), 1u);
+    EXPECT_EQ(view->menu->popUps()[0].location, (Point{5, 2}));
+}
+
+TEST(View, TrackingAreasAndCursorRectangles) {
+    auto view = std::make_shared<View>(Rect{{0, 0}, {20, 20}});
+    auto area = std::make_shared<TrackingArea>(view->bounds(), TrackingArea::activeAlways, view, std::any{});
+    view->addTrackingArea(area);
+    view->addTrackingArea(area);
+    EXPECT_EQ(view->trackingAreas().size(), 1u);
+    view->removeTrackingArea(area);
+    EXPECT_TRUE(view->trackingAreas().empty());
+    view->addCursorRect({{0, 0}, {5, 5}}, Cursor::arrow());
+    view->addCursorRect({{0, 0}, {5, 5}}, nullptr);
+    EXPECT_EQ(view->cursorRects().size(), 1u);
+    view->discardCursorRects();
+    EXPECT_TRUE(view->cursorRects().empty());
+    EXPECT_EQ(view->focusRingMaskBounds(), Rect{});
+    EXPECT_EQ(view->alignmentRectInsets(), EdgeInsets{});
 }
