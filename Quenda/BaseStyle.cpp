@@ -2,6 +2,10 @@
 
 #include "Quenda/NamedAssets.hpp"
 #include "Quenda/Styles.hpp"
+#include "Quenda/platform/MainThread.hpp"
+
+#include "TarvoCore/foundation/Debug.hpp"
+#include "TarvoCore/foundation/Logging.hpp"
 
 namespace Quenda {
 
@@ -15,6 +19,19 @@ BaseStyle::BaseStyle() {
     setBackgroundColor(makeColorRef(ColorResources::backgroundNormal()));
 }
 
+namespace {
+
+// Style objects belong to the main thread: a lookup elsewhere is reported,
+// not stopped.
+void reportOffMainThread() {
+    if (Platform::isMainThread())
+        return;
+    namespace Debug = TarvoCore::Foundation::Debug;
+    Debug::Error(TARVO_DEBUG_WARNING, "A style's image lookup ran off the main thread.\n");
+}
+
+} // namespace
+
 ImageRef BaseStyle::imageFor(StyledControlState state, const ImageTable& table) const {
     if (const auto exact = table.find(state); exact != table.end())
         return exact->second;
@@ -23,6 +40,7 @@ ImageRef BaseStyle::imageFor(StyledControlState state, const ImageTable& table) 
     if (!state.isEmpty()) {
         const ImageTable::value_type* kept = nullptr;
         for (const auto& entry : table) {
+            reportOffMainThread();
             if (!entry.first.isSubset(state))
                 continue;
             if (!kept || entry.first.specificity() > kept->first.specificity())

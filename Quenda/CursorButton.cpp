@@ -21,7 +21,11 @@ void drawCellImage(const ButtonCell& cell, const ImageRef& image, const Rect& fr
 } // namespace
 
 ImageRef applicationCursorCycleImage() {
-    ImageRef image = AssetCatalog::application().image("cursor-cycle");
+    return cursorCycleImage(AssetCatalog::application());
+}
+
+ImageRef cursorCycleImage(AssetCatalog& catalog) {
+    ImageRef image = catalog.image("cursor-cycle");
     if (!image || image->isEmpty())
         fatalError("The application has no image named \"cursor-cycle\"");
     return image;

@@ -17,9 +17,12 @@
 
 namespace Quenda {
 
-// The application's image "cursor-cycle"; stops the program when the
-// application has none.
+class AssetCatalog;
+
+// The image "cursor-cycle" of the application's images (or of another
+// catalogue); stops the program when there is none.
 [[nodiscard]] Platform::ImageRef applicationCursorCycleImage();
+[[nodiscard]] Platform::ImageRef cursorCycleImage(AssetCatalog& catalog);
 
 class CursorButtonCell : public Platform::ButtonCell {
 public:

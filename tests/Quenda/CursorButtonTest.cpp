@@ -3,7 +3,11 @@
 #include "Quenda/PopUpButtonPresentation.hpp"
 #include "Quenda/platform/PopUpButton.hpp"
 
+#include "Quenda/AssetCatalog.hpp"
+#include "Quenda/platform/Bundle.hpp"
+
 #include "ControlTesting.hpp"
+#include "TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,14 @@ TEST(CursorButton, TheDefaultImageIsTheApplicationsCursorCycle) {
     CursorButton button;
     EXPECT_EQ(button.cursor()->hotSpot, (Point{3, 4}));
     EXPECT_EQ(button.cursor()->image, button.cursorImage());
+}
+
+TEST(CursorButton, WithoutTheApplicationsImageTheProgramStops) {
+    QuendaTest::TemporaryFolder folder;
+    const auto bundle = Platform::Bundle::open(folder.path());
+    ASSERT_TRUE(bundle);
+    AssetCatalog empty(*bundle, "");
+    EXPECT_DEATH((void)cursorCycleImage(empty), "The application has no image named \"cursor-cycle\"");
 }
 
 TEST(CursorButton, TheHotSpotTakesEffectWhenTheImageIsSetAgain) {

@@ -123,3 +123,13 @@ TEST(StyledSegmentedControl, TheIntrinsicSizeHoldsTheStateImage) {
     EXPECT_EQ(wide->intrinsicContentSize(), (Size{100, 24}));
     EXPECT_EQ(cellOf(*wide)->interiorBackgroundStyleForSegment(1), 1);
 }
+
+TEST(StyledSegmentedControl, AnotherCellGetsThePlatformsAnswers) {
+    StyledSegmentedControl control({{0, 0}, {100, 24}});
+    control.setCell(std::make_shared<Platform::SegmentedCell>());
+    control.setHideSelection(false);
+    EXPECT_FALSE(control.hideSelection());
+    control.setSegmentCount(1);
+    control.setWidth(30, 0);
+    EXPECT_EQ(control.intrinsicContentSize(), (Size{30, 24}));
+}

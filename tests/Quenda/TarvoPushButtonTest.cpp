@@ -129,3 +129,20 @@ TEST(TarvoPushButton, TheRingOnlyInTheKeyWindowAndOnlyForItsOwnCell) {
     EXPECT_TRUE(callsOf(record(*other), Kind::strokePath).empty());
     EXPECT_FALSE(other->isSelected());
 }
+
+TEST(TarvoPushButton, DisabledItsImagePixelsHaveHalfAlpha) {
+    auto button = std::make_shared<TarvoPushButton>(Rect{{0, 0}, {20, 20}});
+    auto image = Platform::Image::make({20, 20});
+    image->lockFocus([](Platform::GraphicsContext& c) {
+        c.setFillColor(SystemColors::white());
+        c.fill({{0, 0}, {20, 20}}, Platform::CompositingOperation::sourceOver);
+    });
+    button->setImage(image);
+    button->setImagePosition(ButtonCell::imageOnly);
+    button->setImageScaling(ButtonCell::scaleAxesIndependently);
+    const auto enabled = render(*button);
+    button->setEnabled(false);
+    const auto disabled = render(*button);
+    EXPECT_NEAR(enabled->pixel(10, 10)[3], 1.0f, 1e-5f);
+    EXPECT_NEAR(disabled->pixel(10, 10)[3], 0.5f, 1e-5f);
+}
