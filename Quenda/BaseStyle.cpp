@@ -76,22 +76,10 @@ ControlStyle::ControlStyle() {
     setInvalidFocusRingColor(Styles::Control::invalidFocusRingColor());
 }
 
-ImageTable ControlStyle::bezelImages() const {
-    if (!bezelImages_)
-        bezelImages_.emplace();
-    return *bezelImages_;
-}
-
 void ControlStyle::changeBezelImages(const std::function<void(ImageTable&)>& change) {
     ImageTable table = bezelImages();
     change(table);
     setBezelImages(std::move(table));
-}
-
-ImageTable ControlStyle::swiftUIBezelImages() const {
-    if (!swiftUIBezelImages_)
-        swiftUIBezelImages_.emplace();
-    return *swiftUIBezelImages_;
 }
 
 ColorRef ControlStyle::focusRingColorFor(StyledControlState state) const {

@@ -40,6 +40,21 @@ enum class SwiftUIResizingMode { tile, stretch };
 // The dark appearance's name.
 inline constexpr const char* darkAquaAppearanceName = "NSAppearanceNameDarkAqua";
 
+// A table that holds nothing until first read or written; a first read
+// stores what `make` gives (an empty table without one).
+class LazyImageTable {
+public:
+    [[nodiscard]] const ImageTable& read(const std::function<ImageTable()>& make = {}) const {
+        if (!table_)
+            table_ = make ? make() : ImageTable{};
+        return *table_;
+    }
+    void write(ImageTable table) { table_ = std::move(table); }
+
+private:
+    mutable std::optional<ImageTable> table_;
+};
+
 // A field with a virtual reader and writer.
 #define QUENDA_STYLE_FIELD(Type, name, setter)                     \
 public:                                                            \
@@ -95,16 +110,16 @@ class ControlStyle : public BaseStyle {
 public:
     // Unset until first read or written; a read of an unset table stores an
     // empty one.
-    [[nodiscard]] virtual ImageTable bezelImages() const;
-    virtual void setBezelImages(ImageTable table) { bezelImages_ = std::move(table); }
+    [[nodiscard]] virtual ImageTable bezelImages() const { return bezelImages_.read(); }
+    virtual void setBezelImages(ImageTable table) { bezelImages_.write(std::move(table)); }
     void changeBezelImages(const std::function<void(ImageTable&)>& change);
 
     QUENDA_STYLE_FIELD(EdgeInsets, bezelImageCapInsets, setBezelImageCapInsets);
     QUENDA_STYLE_FIELD(Platform::ImageResizingMode, bezelImageResizingMode, setBezelImageResizingMode);
 
 public:
-    [[nodiscard]] virtual ImageTable swiftUIBezelImages() const;
-    virtual void setSwiftUIBezelImages(ImageTable table) { swiftUIBezelImages_ = std::move(table); }
+    [[nodiscard]] virtual ImageTable swiftUIBezelImages() const { return swiftUIBezelImages_.read(); }
+    virtual void setSwiftUIBezelImages(ImageTable table) { swiftUIBezelImages_.write(std::move(table)); }
 
     QUENDA_STYLE_FIELD(EdgeInsets, swiftUIBezelImageCapInsets, setSwiftUIBezelImageCapInsets);
     QUENDA_STYLE_FIELD(SwiftUIResizingMode, swiftUIBezelImageResizingMode, setSwiftUIBezelImageResizingMode);
@@ -128,8 +143,8 @@ public:
     [[nodiscard]] virtual Platform::ImageRef bezelImageFor(StyledControlState state) const;
 
 private:
-    mutable std::optional<ImageTable> bezelImages_;
-    mutable std::optional<ImageTable> swiftUIBezelImages_;
+    LazyImageTable bezelImages_;
+    LazyImageTable swiftUIBezelImages_;
 };
 
 // A view or cell with a style class: `style` answers the object of the

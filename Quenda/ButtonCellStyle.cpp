@@ -73,12 +73,6 @@ CheckBoxCellStyle::CheckBoxCellStyle() {
     });
 }
 
-ImageTable CheckBoxCellStyle::buttonImages() const {
-    if (!buttonImages_)
-        buttonImages_.emplace();
-    return *buttonImages_;
-}
-
 void CheckBoxCellStyle::changeButtonImages(const std::function<void(ImageTable&)>& change) {
     ImageTable table = buttonImages();
     change(table);

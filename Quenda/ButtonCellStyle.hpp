@@ -44,13 +44,13 @@ public:
     CheckBoxCellStyle();
 
     // The check-mark images; a read while unset stores an empty table.
-    [[nodiscard]] virtual ImageTable buttonImages() const;
-    virtual void setButtonImages(ImageTable table) { buttonImages_ = std::move(table); }
+    [[nodiscard]] virtual ImageTable buttonImages() const { return buttonImages_.read(); }
+    virtual void setButtonImages(ImageTable table) { buttonImages_.write(std::move(table)); }
     void changeButtonImages(const std::function<void(ImageTable&)>& change);
     [[nodiscard]] virtual Platform::ImageRef buttonImageFor(StyledControlState state) const;
 
 private:
-    mutable std::optional<ImageTable> buttonImages_;
+    LazyImageTable buttonImages_;
 };
 
 class FavouriteCheckBoxCellStyle : public CheckBoxCellStyle {

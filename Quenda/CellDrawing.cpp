@@ -45,6 +45,23 @@ Rect imageDestination(int imageScaling, const Rect& frame, Size size) {
     }
 }
 
+Rect insetImageRect(const ButtonCell& cell, const Rect& bounds, const EdgeInsets& insets) {
+    const Rect r = insetRect(bounds, insets);
+    if (cell.imagePosition == ButtonCell::imageOnly)
+        return r;
+    return centredVertically(cell.ButtonCell::imageRect(r), bounds);
+}
+
+void drawPlacedImage(const ButtonCell& cell, const ImageRef& image, const Rect& frame, const View& view) {
+    if (!image)
+        return;
+    const Rect destination = imageDestination(cell.imageScaling, frame, image->size());
+    const double opacity = imageOpacity(cell);
+    drawUpright(view, frame, [&](GraphicsContext&) {
+        image->draw(destination, {}, CompositingOperation::sourceOver, opacity, false, {});
+    });
+}
+
 double enabledOpacity(const Cell& cell) noexcept {
     return cell.isEnabled ? 1 : 0.5;
 }

@@ -9,7 +9,7 @@
 //   Rect r = centredVertically(platformRect, bounds);
 
 #include "Quenda/Geometry.hpp"
-#include "Quenda/platform/Cell.hpp"
+#include "Quenda/platform/ButtonCell.hpp"
 #include "Quenda/platform/GraphicsContext.hpp"
 #include "Quenda/platform/View.hpp"
 
@@ -33,6 +33,14 @@ void drawUpright(const Platform::View& view, const Rect& frame,
 // the frame (axes independently), or centred in the frame's size from the
 // origin (none). Another value stops with "Unhandled image scaling value".
 [[nodiscard]] Rect imageDestination(int imageScaling, const Rect& frame, Size imageSize);
+// The image rectangle of a styled button cell: the bounds inset by the
+// insets; unless the image is all the cell shows, the platform's image
+// rectangle there, centred vertically on the bounds.
+[[nodiscard]] Rect insetImageRect(const Platform::ButtonCell& cell, const Rect& bounds, const EdgeInsets& insets);
+// Draws the image, untinted, where the cell's image scaling puts it in the
+// frame, at the cell's image opacity, flipped upright in a flipped view.
+void drawPlacedImage(const Platform::ButtonCell& cell, const Platform::ImageRef& image, const Rect& frame,
+                     const Platform::View& view);
 // 1 for an enabled cell, 0.5 for a disabled one.
 [[nodiscard]] double enabledOpacity(const Platform::Cell& cell) noexcept;
 // 0.5 while highlighted, else the enabled opacity.

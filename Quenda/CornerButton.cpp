@@ -1,14 +1,11 @@
 #include "Quenda/CornerButton.hpp"
 
+#include "Quenda/SecondaryClick.hpp"
+
 
 namespace Quenda {
 
 using namespace Platform;
-
-bool isSecondaryClick(const Event& event) noexcept {
-    return event.type == Event::rightMouseDown ||
-           (event.type == Event::leftMouseDown && (event.modifierFlags & Event::control) != 0);
-}
 
 CornerButtonCell::CornerButtonCell() {
     bezelStyle = shadowlessSquare;
@@ -30,12 +27,7 @@ void CornerButton::popUpMenu() {
 }
 
 bool CornerButton::handleSecondaryClick(const Event& event) {
-    if (!isSecondaryClick(event))
-        return false;
-    highlight(true);
-    popUpMenu();
-    highlight(false);
-    return true;
+    return Quenda::handleSecondaryClick(*this, event, [this] { popUpMenu(); });
 }
 
 void CornerButton::mouseDown(const Event& event) {

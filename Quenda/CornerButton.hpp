@@ -40,7 +40,4 @@ private:
     void popUpMenu();
 };
 
-// Whether the event is a right mouse-down or a control-click.
-[[nodiscard]] bool isSecondaryClick(const Platform::Event& event) noexcept;
-
 } // namespace Quenda

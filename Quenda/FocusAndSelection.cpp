@@ -24,11 +24,14 @@ bool isFocused(const Control& control) {
 }
 
 void drawFocusRing(const View& view, const ColorRef& color, const ColorRef& fillColor) {
+    const Rect bounds = view.focusRingMaskBounds().standardized();
+    drawFocusRing({{bounds.minX() + 1, bounds.minY() + 1}, {bounds.width() - 2, bounds.height() - 2}}, color, fillColor);
+}
+
+void drawFocusRing(const Rect& ring, const ColorRef& color, const ColorRef& fillColor) {
     GraphicsContext* context = GraphicsContext::current();
     if (!context)
         return;
-    const Rect bounds = view.focusRingMaskBounds().standardized();
-    const Rect ring{{bounds.minX() + 1, bounds.minY() + 1}, {bounds.width() - 2, bounds.height() - 2}};
     BezierPath path = BezierPath::roundedRect(ring, 3, 3);
     path.lineWidth = 2;
     path.lineCapStyle = LineCap::round;

@@ -23,6 +23,9 @@ namespace Quenda {
 // view's focus-ring mask bounds, in the current context.
 void drawFocusRing(const Platform::View& view, const ColorRef& color, const ColorRef& fillColor);
 
+// The same ring on the rectangle itself.
+void drawFocusRing(const Rect& rect, const ColorRef& color, const ColorRef& fillColor);
+
 // Sets the flag on every direct subview that is `Selectable`, in order,
 // and with `recursive` on their selectable subviews too (one level more).
 void setSubviewsSelected(const Platform::View& view, bool selected, bool recursive);

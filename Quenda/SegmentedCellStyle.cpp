@@ -24,18 +24,18 @@ SegmentedCellStyle::SegmentedCellStyle() {
 }
 
 ImageTable SliderCellStyle::barImages() const {
-    if (!barImages_)
-        barImages_ = ImageTable{{State::default_, makeImage(Images::quiSliderAlley())},
-                                {State::highlighted, makeImage(Images::quiSlider())}};
-    return *barImages_;
+    return barImages_.read([] {
+        return ImageTable{{State::default_, makeImage(Images::quiSliderAlley())},
+                          {State::highlighted, makeImage(Images::quiSlider())}};
+    });
 }
 
 ImageTable SliderCellStyle::knobImages() const {
-    if (!knobImages_)
-        knobImages_ = ImageTable{{State::default_, makeImage(Images::quiSliderHandle())},
-                                 {State::highlighted, makeImage(Images::quiSliderHandleDown())},
-                                 {State::mixed, makeImage(Images::quiSliderHandleMulti())}};
-    return *knobImages_;
+    return knobImages_.read([] {
+        return ImageTable{{State::default_, makeImage(Images::quiSliderHandle())},
+                          {State::highlighted, makeImage(Images::quiSliderHandleDown())},
+                          {State::mixed, makeImage(Images::quiSliderHandleMulti())}};
+    });
 }
 
 Platform::ImageRef SliderCellStyle::barImageFor(StyledControlState state) const {

@@ -23,15 +23,15 @@ class SliderCellStyle : public ControlStyle {
 public:
     // Each table is made on its first read and kept.
     [[nodiscard]] virtual ImageTable barImages() const;
-    virtual void setBarImages(ImageTable table) { barImages_ = std::move(table); }
+    virtual void setBarImages(ImageTable table) { barImages_.write(std::move(table)); }
     [[nodiscard]] virtual ImageTable knobImages() const;
-    virtual void setKnobImages(ImageTable table) { knobImages_ = std::move(table); }
+    virtual void setKnobImages(ImageTable table) { knobImages_.write(std::move(table)); }
     [[nodiscard]] virtual Platform::ImageRef barImageFor(StyledControlState state) const;
     [[nodiscard]] virtual Platform::ImageRef knobImageFor(StyledControlState state) const;
 
 private:
-    mutable std::optional<ImageTable> barImages_;
-    mutable std::optional<ImageTable> knobImages_;
+    LazyImageTable barImages_;
+    LazyImageTable knobImages_;
 };
 
 class WindowStyle : public BaseStyle {

@@ -39,10 +39,7 @@ Rect StyledButtonCell::drawingRect(const Rect& bounds) const {
 }
 
 Rect StyledButtonCell::imageRect(const Rect& bounds) const {
-    const Rect r = insetRect(bounds, style()->imageEdgeInsets());
-    if (imagePosition == imageOnly)
-        return r;
-    return centredVertically(ButtonCell::imageRect(r), bounds);
+    return insetImageRect(*this, bounds, style()->imageEdgeInsets());
 }
 
 Rect StyledButtonCell::titleRect(const Rect& bounds) const {
@@ -61,13 +58,7 @@ void StyledButtonCell::drawBezel(const Rect& frame, View& view) {
 }
 
 void StyledButtonCell::drawImage(const ImageRef& shown, const Rect& frame, View& view) {
-    if (!shown)
-        return;
-    const Rect destination = imageDestination(imageScaling, frame, shown->size());
-    const double opacity = imageOpacity(*this);
-    drawUpright(view, frame, [&](GraphicsContext&) {
-        shown->draw(destination, {}, CompositingOperation::sourceOver, opacity, false, {});
-    });
+    drawPlacedImage(*this, shown, frame, view);
 }
 
 Rect StyledButtonCell::drawTitle(const AttributedString& text, const Rect& frame, View& view) {

@@ -1,11 +1,11 @@
 #include "Quenda/StyledSegmentedControl.hpp"
 
 #include "Quenda/CellDrawing.hpp"
+#include "Quenda/FocusAndSelection.hpp"
 #include "Quenda/ImageOperations.hpp"
 #include "Quenda/Selectable.hpp"
 #include "Quenda/ViewExtensions.hpp"
 #include "Quenda/platform/AttributedString.hpp"
-#include "Quenda/platform/BezierPath.hpp"
 
 #include <algorithm>
 
@@ -61,21 +61,11 @@ void StyledSegmentedCell::drawSegment(int segment, const Rect& frame, View& view
             shown->draw(r, {}, CompositingOperation::sourceOver, 1, false, {});
         });
     }
-    GraphicsContext* context = GraphicsContext::current();
-    if (context && segment == keySegment() && isFirstResponder(view) && dynamic_cast<const Control*>(&view)) {
+    if (segment == keySegment() && isFirstResponder(view) && dynamic_cast<const Control*>(&view)) {
         const ColorRef ring = s->focusRingColorFor(controlState());
         const Rect mask = focusRingMaskBounds(r, view).standardized();
-        const Rect inner{{mask.minX() + 2, mask.minY() + 2}, {mask.width() - 4, mask.height() - 4}};
-        BezierPath path = BezierPath::roundedRect(inner, 3, 3);
-        path.lineWidth = 2;
-        path.lineCapStyle = LineCap::round;
-        path.lineJoinStyle = LineJoin::round;
-        context->saveGState();
-        context->setFillColor(withAlpha(ring, 0.3));
-        path.fill();
-        context->setStrokeColor(ring);
-        path.stroke();
-        context->restoreGState();
+        drawFocusRing({{mask.minX() + 2, mask.minY() + 2}, {mask.width() - 4, mask.height() - 4}}, ring,
+                      withAlpha(ring, 0.3));
     }
     const std::string text = label(segment);
     if (text.empty())

@@ -25,10 +25,7 @@ StyledControlState TarvoPushButtonCell::controlState() const {
 }
 
 Rect TarvoPushButtonCell::imageRect(const Rect& bounds) const {
-    const Rect r = insetRect(bounds, imageEdgeInsets);
-    if (imagePosition == imageOnly)
-        return r;
-    return centredVertically(ButtonCell::imageRect(r), bounds);
+    return insetImageRect(*this, bounds, imageEdgeInsets);
 }
 
 Rect TarvoPushButtonCell::titleRect(const Rect& bounds) const {
@@ -52,13 +49,7 @@ void TarvoPushButtonCell::drawBezel(const Rect& frame, View& view) {
 }
 
 void TarvoPushButtonCell::drawImage(const ImageRef& shown, const Rect& frame, View& view) {
-    if (!shown)
-        return;
-    const Rect destination = imageDestination(imageScaling, frame, shown->size());
-    const double opacity = imageOpacity(*this);
-    drawUpright(view, frame, [&](GraphicsContext&) {
-        shown->draw(destination, {}, CompositingOperation::sourceOver, opacity, false, {});
-    });
+    drawPlacedImage(*this, shown, frame, view);
 }
 
 Rect TarvoPushButtonCell::drawTitle(const AttributedString& text, const Rect& frame, View& view) {

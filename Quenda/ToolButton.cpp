@@ -1,7 +1,7 @@
 #include "Quenda/ToolButton.hpp"
 
 #include "Quenda/CellDrawing.hpp"
-#include "Quenda/CornerButton.hpp"
+#include "Quenda/SecondaryClick.hpp"
 #include "Quenda/ImageOperations.hpp"
 #include "Quenda/NamedAssets.hpp"
 #include "Quenda/platform/Application.hpp"
@@ -50,12 +50,7 @@ void ToolButton::sendSecondaryAction() {
 }
 
 bool ToolButton::handleSecondaryClick(const Event& event) {
-    if (!isSecondaryClick(event))
-        return false;
-    highlight(true);
-    sendSecondaryAction();
-    highlight(false);
-    return true;
+    return Quenda::handleSecondaryClick(*this, event, [this] { sendSecondaryAction(); });
 }
 
 void ToolButton::mouseDown(const Event& event) {
