@@ -29,7 +29,7 @@ StyledControlState StyledButtonCell::controlState() const {
 
 AttributedString StyledButtonCell::styledTitle(const std::string& text, const ColorRef& color) const {
     const auto s = style();
-    return {text, s->font(), color ? color : s->textColor(), {TextAlignment::center, LineBreakMode::truncatingTail}};
+    return {text, s->font(), color ? color : s->textColor(), {NSTextAlignment::center, NSLineBreakMode::byTruncatingTail}};
 }
 
 Rect StyledButtonCell::drawingRect(const Rect& bounds) const {

@@ -71,7 +71,7 @@ void StyledSegmentedCell::drawSegment(int segment, const Rect& frame, View& view
     if (text.empty())
         return;
     ParagraphStyle paragraph = ParagraphStyle::defaultStyle();
-    paragraph.alignment = TextAlignment::center;
+    paragraph.alignment = NSTextAlignment::center;
     const AttributedString attributed{text, s->font(), s->textColorFor(state), paragraph};
     const Rect b = attributed.boundingRect(r.size);
     attributed.draw({{r.minX(), r.minY() + (r.height() - b.height()) * 0.5}, r.size});

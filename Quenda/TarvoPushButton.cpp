@@ -54,7 +54,7 @@ void TarvoPushButtonCell::drawImage(const ImageRef& shown, const Rect& frame, Vi
 
 Rect TarvoPushButtonCell::drawTitle(const AttributedString& text, const Rect& frame, View& view) {
     const AttributedString styled{text.string, Styles::Control::font(), style()->textColorFor(controlState()),
-                                  {TextAlignment::center, LineBreakMode::truncatingTail}};
+                                  {NSTextAlignment::center, NSLineBreakMode::byTruncatingTail}};
     return ButtonCell::drawTitle(styled, frame, view);
 }
 

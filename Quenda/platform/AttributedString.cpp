@@ -42,12 +42,12 @@ void AttributedString::draw(const Rect& rect) const {
         return;
     const Rect r = rect.standardized();
     const std::string shown =
-        paragraphStyle.lineBreakMode == LineBreakMode::truncatingTail ? truncatedAtTail(string, *font, r.width()) : string;
+        paragraphStyle.lineBreakMode == NSLineBreakMode::byTruncatingTail ? truncatedAtTail(string, *font, r.width()) : string;
     const double width = font->measure(shown).width;
     double x = r.minX();
-    if (paragraphStyle.alignment == TextAlignment::center)
+    if (paragraphStyle.alignment == NSTextAlignment::center)
         x = r.minX() + (r.width() - width) * 0.5;
-    else if (paragraphStyle.alignment == TextAlignment::right)
+    else if (paragraphStyle.alignment == NSTextAlignment::right)
         x = r.maxX() - width;
     const bool flipped = context->isFlipped();
     context->saveGState();

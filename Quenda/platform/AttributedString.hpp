@@ -3,31 +3,22 @@
 // A one-paragraph text with the attributes the kit's controls draw with: a
 // font, a foreground colour and a paragraph style (alignment, line break).
 //
-//   AttributedString title{"Apply", font, colour, {TextAlignment::center, LineBreakMode::truncatingTail}};
+//   AttributedString title{"Apply", font, colour, {NSTextAlignment::center, NSLineBreakMode::byTruncatingTail}};
 //   Size size = title.size();
 //   title.draw({{0, 0}, {80, 20}});      // from the rectangle's top, centred, cut with "…"
 
 #include "Quenda/Color.hpp"
 #include "Quenda/Geometry.hpp"
+#include "Quenda/TextLayoutConversions.hpp"
 #include "Quenda/platform/Font.hpp"
 
 #include <string>
 
 namespace Quenda::Platform {
 
-enum class TextAlignment : int { left = 0, center = 1, right = 2, justified = 3, natural = 4 };
-enum class LineBreakMode : int {
-    wordWrapping = 0,
-    charWrapping = 1,
-    clipping = 2,
-    truncatingHead = 3,
-    truncatingTail = 4,
-    truncatingMiddle = 5
-};
-
 struct ParagraphStyle {
-    TextAlignment alignment = TextAlignment::natural;
-    LineBreakMode lineBreakMode = LineBreakMode::wordWrapping;
+    NSTextAlignment alignment = NSTextAlignment::left;
+    NSLineBreakMode lineBreakMode = NSLineBreakMode::byWordWrapping;
     // The platform's default paragraph style.
     [[nodiscard]] static ParagraphStyle defaultStyle() { return {}; }
     friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;

@@ -57,7 +57,7 @@ void ButtonCell::setButtonType(int type) {
 
 AttributedString ButtonCell::attributedTitle() const {
     return {title, fontOrSystem(font), SystemColors::controlText(),
-            {TextAlignment::center, LineBreakMode::truncatingTail}};
+            {NSTextAlignment::center, NSLineBreakMode::byTruncatingTail}};
 }
 
 ImageRef ButtonCell::shownImage() const {
@@ -151,9 +151,9 @@ Rect ButtonCell::drawTitle(const AttributedString& text, const Rect& frame, View
     const Size size = text.size();
     const double width = std::min(size.width, f.width());
     double x = f.minX() + (f.width() - width) * 0.5;
-    if (text.paragraphStyle.alignment == TextAlignment::left || text.paragraphStyle.alignment == TextAlignment::natural)
+    if (text.paragraphStyle.alignment == NSTextAlignment::left)
         x = f.minX();
-    else if (text.paragraphStyle.alignment == TextAlignment::right)
+    else if (text.paragraphStyle.alignment == NSTextAlignment::right)
         x = f.maxX() - width;
     const Rect drawn{{x, f.minY() + (f.height() - size.height) * 0.5}, {width, size.height}};
     text.draw(drawn);
