@@ -1,8 +1,14 @@
 #include "Quenda/BackButton.hpp"
 
+#include "Quenda/CornerButton.hpp"
+#include "Quenda/StyledCheckBox.hpp"
+#include "Quenda/ToolButton.hpp"
+
 #include "StyleTesting.hpp"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 using namespace Quenda;
 using namespace Quenda::Testing;
@@ -36,4 +42,13 @@ TEST(BackButton, CellAndStyle) {
     EXPECT_EQ(cell->style(), BackButtonCell::classStyle());
     cell->isHighlighted = true;
     EXPECT_EQ(nameOf(cell->currentBezelImage()), "organiser-navbar-back-down");
+}
+
+TEST(BackButton, OnlyTheBackButtonAndTheCheckBoxesTakeAFixedWidth) {
+    static_assert(std::is_constructible_v<BackButton, Rect, std::optional<double>>);
+    static_assert(std::is_constructible_v<StyledCheckBox, Rect, std::optional<double>>);
+    static_assert(std::is_constructible_v<FavouriteCheckBox, Rect, std::optional<double>>);
+    static_assert(!std::is_constructible_v<CornerButton, Rect, std::optional<double>>);
+    static_assert(!std::is_constructible_v<ToolButton, Rect, std::optional<double>>);
+    SUCCEED();
 }

@@ -200,3 +200,22 @@ TEST(StyledButton, AnImageIsPlacedByItsScalingAndDimmedWhilePressed) {
         EXPECT_EQ(draws[0].fraction, c.fraction) << c.scaling;
     }
 }
+
+TEST(StyledButton, WithoutABezelImageNothingIsDrawnAndThePlatformSizeHolds) {
+    struct Bare : StyledButtonCell {
+        [[nodiscard]] std::shared_ptr<ButtonCellStyle> style() const override {
+            static const auto bare = [] {
+                auto made = std::make_shared<ButtonCellStyle>();
+                made->setBezelImages({});
+                return made;
+            }();
+            return bare;
+        }
+    };
+    auto button = std::make_shared<StyledButton>(Rect{{0, 0}, {60, 22}}, 70.0, std::make_shared<Bare>());
+    button->setBordered(true);
+    EXPECT_TRUE(callsOf(record(*button), Kind::drawBitmap).empty());
+    auto platform = std::make_shared<Platform::Button>(Rect{{0, 0}, {60, 22}});
+    platform->setBordered(true);
+    EXPECT_EQ(button->intrinsicContentSize(), (Size{70, platform->intrinsicContentSize().height}));
+}
