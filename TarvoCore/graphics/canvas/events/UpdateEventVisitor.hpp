@@ -80,6 +80,12 @@ template <typename Interface, typename Controller, typename Variant>
     return unitCubeBounds(mode->selectionMatrix());
 }
 
+// The selection dump: "selection:\n", then "\t[none]\n" without a
+// selection, else the keys, paths, geometry and Bézier editor items
+// (UpdateEventVisitorSelectionDump.cpp).
+template <typename Backend, typename DocumentController>
+[[nodiscard]] std::string selectionDump(const Interaction::Base::SelectionInteraction<Backend, DocumentController>& mode);
+
 } // namespace Detail
 
 template <typename Backend, typename DocumentController = Document::DocumentController<Backend>>
@@ -95,6 +101,11 @@ public:
     // "Logging node tree.\n" and the dump, one entry of the Log logger.
     void operator()(LogLayerTreeEvent& event);
     void operator()(LogNodeTreeEvent& event);
+
+    // The selection dump, one entry of the Log logger; a mode without
+    // selection writes its not-available line instead.
+    void operator()(LogSelectionStateEvent& event) { logSelectionState(event); }
+    void logSelectionState(LogSelectionStateEvent& event);
 
     // Document and mode.
     void operator()(DocumentEvent& event);
@@ -124,6 +135,21 @@ public:
     void operator()(DeleteDocumentEvent& event);
     void operator()(InsertMaterialLayerIntoMaterialEvent& event);
     void operator()(InsertPageLayerIntoParentEvent& event);
+
+    // Modifications by key (UpdateEventVisitorModifyByKey.cpp): a key the
+    // document lacks, or one of an element of another kind, is reported as
+    // missing; one whose position holds no element ends silently. Pages and
+    // page layers then reselect the selection.
+    void operator()(ModifyImageByKeyEvent& event) { modifyByKey(event); }
+    void operator()(ModifyMaterialByKeyEvent& event) { modifyByKey(event); }
+    void operator()(ModifyMaterialLayerByKeyEvent& event) { modifyByKey(event); }
+    void operator()(ModifyPageByKeyEvent& event) { modifyByKey(event); }
+    void operator()(ModifyPageLayerByKeyEvent& event) { modifyByKey(event); }
+    void modifyByKey(ModifyImageByKeyEvent& event);
+    void modifyByKey(ModifyMaterialByKeyEvent& event);
+    void modifyByKey(ModifyMaterialLayerByKeyEvent& event);
+    void modifyByKey(ModifyPageByKeyEvent& event);
+    void modifyByKey(ModifyPageLayerByKeyEvent& event);
 
     // Deletions by key: each key the document lacks, or whose element is
     // of another kind, is reported; the others are deleted (an empty list
