@@ -3,6 +3,8 @@
 #include "TarvoCore/action/CanvasLogLines.hpp"
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
+#include <string>
+
 namespace TarvoCore::Action {
 
 namespace Events = Graphics::Canvas::Events;
@@ -49,7 +51,10 @@ void Canvas::setDocumentSize(const Vector2& size) const {
 }
 
 void Canvas::setConstants(const Events::ConstantArray& constants) const {
-    impl->logger.debug("setConstants");
+    if (impl->logger.enabled) {
+        impl->logger.debug("setConstants", " constants=", "[key:" + Foundation::Hash::SerialiseKey(constants.key) +
+                                                              ", size:" + std::to_string(constants.size()) + "]");
+    }
     command(&Controller::setConstants, Events::ConstantArray(constants));
 }
 
@@ -231,6 +236,19 @@ void Canvas::imageForPageLayersWithKeys(const std::vector<Key>& keys, const Even
                                         const Events::KeyedImagesCompletion& completion) const {
     Detail::logQuery(impl->logger, "imageForPageLayersWithKeys", nullptr, options);
     command(&Controller::imageForPageLayersWithKeys, keys, options, completion);
+}
+
+void Canvas::imageForPageTilesAt(const IndexPath& indexPath, std::int32_t level,
+                                 const Events::ImagesCompletion& completion) const {
+    impl->logger.debug("imageForPageTilesAt", " indexPath=", indexPath, " level=", level);
+    Events::ImageForPageLayersOptions options;
+    options.imageFit = Enum::ImageFit::Fill;
+    options.cropToDocument = true;
+    options.tileLevel = level;
+    options.colorType = Enum::ColorType::Float;
+    IndexPathList paths;
+    paths.push_back(indexPath);
+    command(&Controller::imageForPageLayersAt, paths, options, completion);
 }
 
 // ---- Value queries ----------------------------------------------------------------------

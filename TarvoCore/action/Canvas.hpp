@@ -53,6 +53,7 @@ namespace TarvoCore::Action {
     X(bool, flattenLayers, flattenLayers)                                                      \
     X(bool, forceCanvasCapture, forceCanvasCapture)                                            \
     X(bool, forceDistanceTransform, forceDistanceTransform)                                    \
+    X(bool, cacheInstances, cacheInstances)                                                    \
     X(bool, holdsFrames, holdsFramesEnabled)                                                   \
     X(Graphics::Interaction::InteractionMode, interactionMode, interactionMode)                \
     X(double, transformRotateAngleStep, transformRotateAngleStep)                              \
@@ -67,6 +68,7 @@ namespace TarvoCore::Action {
     X(bool, setFlattenLayers, flattenLayers)                                                   \
     X(bool, setForceCanvasCapture, forceCanvasCapture)                                         \
     X(bool, setForceDistanceTransform, forceDistanceTransform)                                 \
+    X(bool, setCacheInstances, cacheInstances)                                                 \
     X(bool, setHoldsFrames, holdsFrames)                                                       \
     X(Graphics::Interaction::InteractionMode, setInteractionMode, interactionMode)             \
     X(double, setTransformRotateAngleStep, transformRotateAngleStep)                           \
@@ -197,6 +199,10 @@ public:
     void imageForPageLayersAt(const IndexPathList& indexPaths,
                               const Graphics::Canvas::Events::ImageForPageLayersOptions& options,
                               const Graphics::Canvas::Events::ImagesCompletion& completion) const;
+    // The page's tiles at the level as one image: image fit 0, cropped to
+    // the document, 32-bit float elements, logged with the path and level.
+    void imageForPageTilesAt(const IndexPath& indexPath, std::int32_t level,
+                             const Graphics::Canvas::Events::ImagesCompletion& completion) const;
     void colorForMaterialLayersWithKeys(const std::vector<Key>& keys,
                                         const Graphics::Canvas::Events::ColorForLayersOptions& options,
                                         const Graphics::Canvas::Events::KeyedColorsCompletion& completion) const;

@@ -19,15 +19,6 @@ namespace {
     return {size.width, size.height};
 }
 
-// Throws std::invalid_argument for a missing completion.
-template <typename Completion>
-void requireCompletion(const Completion& completion)
-{
-    if (!completion) {
-        Detail::throwArgumentRequired("completion");
-    }
-}
-
 // The bridge of a callback over a list of keys: the keys as client keys.
 template <typename Member>
 [[nodiscard]] auto keysBridge(const TarvoCoreActionCanvas::Delegate& delegate, Member member)

@@ -31,23 +31,34 @@
 // before it kept. Client objects are not thread-safe: one thread at a time.
 
 #include "TarvoCore/action/Canvas.hpp"
+#include "TarvoCore/api/TarvoCoreActionCanvasSettings.hpp"
 #include "TarvoCore/api/TarvoCoreActionExportArea.hpp"
+#include "TarvoCore/api/TarvoCoreActionFrameStatistics.hpp"
 #include "TarvoCore/api/TarvoCoreActionInclude.hpp"
 #include "TarvoCore/api/TarvoCoreActionObject.hpp"
 #include "TarvoCore/api/TarvoCoreAtomic.hpp"
 #include "TarvoCore/api/TarvoCoreColorSpace.hpp"
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
+#include "TarvoCore/api/TarvoCoreDataImage.hpp"
 #include "TarvoCore/api/TarvoCoreDataKey.hpp"
+#include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
+#include "TarvoCore/api/TarvoCoreDataConstant.hpp"
+#include "TarvoCore/api/TarvoCoreDataPage.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
+#include "TarvoCore/api/TarvoCoreImage.hpp"
+#include "TarvoCore/api/TarvoCoreWrap.hpp"
 #include "TarvoCore/api/TarvoCoreTypes.hpp"
 #include "TarvoCore/api/TarvoCoreURL.hpp"
 
 #include <boost/signals2/connection.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A canvas texture handed to `updatedCanvas`: the software backend's texture
@@ -73,6 +84,11 @@ struct TarvoCoreActionCanvasDelegate {
     std::function<void(TarvoCoreArray<TarvoCoreDataKey>)> gradientSelectionDidChangeWithKeys{};
     std::function<void(TarvoCoreTexture)> updatedCanvas{};                                    // required
 };
+
+// NSDictionary stand-in of the by-key layer queries: (layer key, result)
+// entries in the order the keys were found; keys are distinct.
+template <typename T>
+using TarvoCoreKeyedObjects = std::vector<std::pair<std::shared_ptr<TarvoCoreDataKey>, std::shared_ptr<T>>>;
 
 class TarvoCoreActionCanvas final : public TarvoCoreActionObject<TarvoCoreActionCanvas, TarvoCore::Action::Canvas> {
 public:
@@ -171,7 +187,169 @@ public:
     void setHudScale(double hudScale);
     void hudScaleWithCompletion(DoubleCompletion completion);
 
+    // ---- Debugging (TarvoCoreActionCanvasDebug.cpp) ------------------------------
+
+    using BoolCompletion = std::function<void(bool)>;
+    using StringCompletion = std::function<void(TarvoCoreString)>;
+    using FrameStatisticsCompletion = std::function<void(TarvoCoreActionFrameStatistics)>;
+    using DocumentCompletion = std::function<void(std::shared_ptr<TarvoCoreDataDocument>)>;
+    using ImagesCompletion = std::function<void(TarvoCoreArray<const TarvoCoreImageObject>)>;
+
+    // Queued queries: the device information (nil when it is not UTF-8)
+    // and the frame statistics.
+    void informationWithCompletion(StringCompletion completion);
+    void frameStatisticsWithCompletion(FrameStatisticsCompletion completion);
+    // The switches: getters are queued queries; setters queue a full draw
+    // request, also when the value is the one set.
+    void debugGPUWithCompletion(BoolCompletion completion);
+    void setDebugGPU(bool debugGPU);
+    void forceRedrawWithCompletion(BoolCompletion completion);
+    void setForceRedraw(bool forceRedraw);
+    void flattenLayersWithCompletion(BoolCompletion completion);
+    void setFlattenLayers(bool flattenLayers);
+    void forceCanvasCaptureWithCompletion(BoolCompletion completion);
+    void setForceCanvasCapture(bool forceCanvasCapture);
+    void forceDistanceTransformWithCompletion(BoolCompletion completion);
+    void setForceDistanceTransform(bool forceDistanceTransform);
+    void cacheInstancesWithCompletion(BoolCompletion completion);
+    void setCacheInstances(bool cacheInstances);
+    // Each arms a capture of the next pass of its kind.
+    void captureDrawAssetsWorkload();
+    void captureDrawDocumentWorkload();
+    void captureDrawCanvasWorkload();
+    // The next frame writes the dump to the log.
+    void logLayerTree();
+    void logNodeTree();
+    void logSelectionState();
+    // Event with response: a deep copy of the canvas's document in a new
+    // client document, on the canvas task queue.
+    void documentWithCompletion(DocumentCompletion completion);
+    // Event with response: the page's tiles at the level as one image,
+    // answered on the global queue once the GPU has finished.
+    void imageForPageTilesAt(const IndexPath& indexPath, NSUInteger level, ImagesCompletion completion);
+
+    // ---- Document editing (TarvoCoreActionCanvasEditing.cpp) ---------------------
+
+    // Queued commands; each element is deep-copied before the call returns.
+    // An index equal to the list's length appends; a greater one, or a key
+    // that names nothing, is skipped by the frame with a "Skipped an edit: "
+    // report to syncProblemFound. A nil image throws the unwrap failure
+    // naming "(null)"; a nil element of another kind throws
+    // std::invalid_argument; both before anything is logged or queued.
+    void insertImage(const std::shared_ptr<TarvoCoreDataImageVariant>& image, NSUInteger index);
+    void insertMaterial(const std::shared_ptr<TarvoCoreDataMaterial>& material, NSUInteger index);
+    void insertPage(const std::shared_ptr<TarvoCoreDataPage>& page, NSUInteger index);
+    // The constants replace the document's; an element that is no constant
+    // variant throws the unwrap failure.
+    template <typename Object>
+    void setConstants(const TarvoCoreArray<Object>& constants)
+    {
+        const auto canvas = impl();
+        auto list = TarvoCoreShallowCopyAndUnwrapElements<TarvoCore::Data::ConstantVariant>(
+            constants, &TarvoCoreDataUnwrapConstantListItem);
+        canvas->setConstants(list);
+    }
+    // Each side is raised to at least 1 by the frame.
+    void setDocumentSize(const TarvoCoreSize& size);
+    // An empty 1920 x 1080 document replaces the canvas's.
+    void deleteDocument();
+    void insertMaterialLayer(const std::shared_ptr<TarvoCoreDataMaterialLayer>& layer,
+                             const std::shared_ptr<TarvoCoreDataKey>& materialKey, NSUInteger index);
+    void insertPageLayer(const std::shared_ptr<TarvoCoreDataPageLayer>& layer,
+                         const std::shared_ptr<TarvoCoreDataKey>& parentKey, NSUInteger index);
+    // The element whose key is the given element's own key is replaced.
+    void modifyImage(const std::shared_ptr<TarvoCoreDataImageVariant>& image);
+    void modifyMaterial(const std::shared_ptr<TarvoCoreDataMaterial>& material);
+    void modifyMaterialLayer(const std::shared_ptr<TarvoCoreDataMaterialLayer>& layer);
+    void modifyPage(const std::shared_ptr<TarvoCoreDataPage>& page);
+    void modifyPageLayer(const std::shared_ptr<TarvoCoreDataPageLayer>& layer);
+    // Every element of the kind whose key is listed is deleted.
+    void deleteImagesWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+    void deleteMaterialsWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+    void deleteMaterialLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+    void deletePagesWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+    void deletePageLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+
+    // ---- More includes (TarvoCoreActionCanvasInclude.cpp) ------------------------
+
+    using URLsCompletion = std::function<void(std::vector<TarvoCoreURL>)>;
+    using ExpressionOverridesCompletion = std::function<void(std::shared_ptr<TarvoCoreActionExpressionOverrides>)>;
+    // Events with response: the URLs of every included resource (no nil
+    // entries) and the evaluated expression overrides with their issues.
+    void includedURLsWithCompletion(URLsCompletion completion);
+    void expressionOverridesWithCompletion(ExpressionOverridesCompletion completion);
+    // Queued command: the resource with the URL is read again.
+    void reloadIncludedResource(const TarvoCoreURL& url);
+
+    // ---- Drawing and layer images (TarvoCoreActionCanvasDraw.cpp) -----------------
+
+    // The core pixel format stands for MTLPixelFormat (see README.md).
+    using PixelFormatCompletion = std::function<void(TarvoCore::Foundation::GPU::Common::PixelFormat)>;
+    using KeyedColorsCompletion = std::function<void(TarvoCoreKeyedObjects<const TarvoCoreColorObject>)>;
+    using KeyedImagesCompletion = std::function<void(TarvoCoreKeyedObjects<const TarvoCoreImageObject>)>;
+
+    // Queued query "colorPixelFormat": the pixel format of the canvas's
+    // colour surfaces.
+    void colorPixelFormatWithCompletion(PixelFormatCompletion completion);
+    // One frame at once, unpaced.
+    void draw();
+    // Events with response over the layers the keys name, answered on the
+    // global queue once the GPU has finished: one entry per key found, in
+    // the keys' order; keys that name nothing are left out. A nil colour
+    // space answers in the canvas's working profile.
+    void colorForMaterialLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, bool forceOpaque,
+                                        const TarvoCoreColorSpace& colorProfile, KeyedColorsCompletion completion);
+    void colorForMaterialLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, double shapeSize,
+                                        bool forceOpaque, const TarvoCoreColorSpace& colorProfile,
+                                        KeyedColorsCompletion completion);
+    void gradientForMaterialLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, const TarvoCoreSize& size,
+                                           bool forceOpaque, const TarvoCoreColorSpace& colorProfile,
+                                           NSUInteger colorType, NSUInteger ditherFilter,
+                                           KeyedImagesCompletion completion);
+    void imageForMaterialLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, const TarvoCoreSize& size,
+                                        KeyedImagesCompletion completion);
+    void imageForMaterialLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, const TarvoCoreSize& size,
+                                        double padding, double shapeSize, KeyedImagesCompletion completion);
+    // Contained in the size, cropped to the document, drawn from the tiles.
+    void thumbnailForPageLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, const TarvoCoreSize& size,
+                                        const TarvoCoreColorSpace& colorProfile, KeyedImagesCompletion completion);
+    void imageForPageLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, bool cropToDocument,
+                                    bool forceVisible, bool forceOpaque, const TarvoCoreColorSpace& colorProfile,
+                                    NSUInteger colorType, NSUInteger ditherFilter, KeyedImagesCompletion completion);
+    void imageForPageLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, double scale, bool cropToDocument,
+                                    bool forceVisible, bool forceOpaque, const TarvoCoreColorSpace& colorProfile,
+                                    NSUInteger colorType, NSUInteger ditherFilter, KeyedImagesCompletion completion);
+    void imageForPageLayersWithKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys, const TarvoCoreSize& size,
+                                    NSUInteger imageFit, bool cropToDocument, bool forceVisible, bool forceOpaque,
+                                    const TarvoCoreColorSpace& colorProfile, NSUInteger colorType,
+                                    NSUInteger ditherFilter, KeyedImagesCompletion completion);
+
+    // ---- View, overlay and snapping settings (TarvoCoreActionCanvasSettings.cpp) ---
+
+    // One queued-query getter and one queued-command setter per setting;
+    // the setter logs the value as given and the canvas applies its limits
+    // when it stores it.
+#define TARVO_DECLARE_PAIR(name, setter)                                                                     \
+    void name##WithCompletion(std::function<void(TarvoCoreCanvasSettingOf<&TarvoCore::Action::Canvas::name>)> \
+                                  completion);                                                               \
+    void setter(const TarvoCoreCanvasSettingOf<&TarvoCore::Action::Canvas::name>& value);
+#define TARVO_DECLARE_ROW(type, param, name, setter, ...) TARVO_DECLARE_PAIR(name, setter)
+    TARVO_CANVAS_DRAWN_SETTINGS(TARVO_DECLARE_ROW)
+    TARVO_CANVAS_SNAPPING_SWITCHES(TARVO_DECLARE_ROW)
+    TARVO_CLIENT_CANVAS_OWN_SETTINGS(TARVO_DECLARE_PAIR)
+#undef TARVO_DECLARE_ROW
+#undef TARVO_DECLARE_PAIR
+
 private:
+    // Throws std::invalid_argument for a missing completion.
+    template <typename Completion>
+    static void requireCompletion(const Completion& completion)
+    {
+        if (!completion) {
+            Detail::throwArgumentRequired("completion");
+        }
+    }
+
     static constexpr std::size_t bridgeCount = 9;
     std::weak_ptr<TarvoCoreActionCanvasDelegate> cachedDelegate_{};
     std::array<TarvoCoreAtomic<boost::signals2::connection>, bridgeCount> connections_{};
@@ -186,3 +364,30 @@ TarvoCoreToExportAreas(const std::vector<TarvoCore::Graphics::Message::MeasuredE
 // size the extent.
 [[nodiscard]] TarvoCoreRect
 TarvoCoreToCGRect(const TarvoCore::Graphics::Interaction::Base::TransformBoundingBoxResponse& box) noexcept;
+
+// The dictionary of a by-key answer: entry i pairs a new key object of key
+// i with object i, for i below both counts; a later entry of an equal key
+// replaces the earlier one's object in its place.
+template <typename T>
+[[nodiscard]] TarvoCoreKeyedObjects<T> TarvoCoreToKeyedObjects(const std::vector<TarvoCore::Foundation::Hash::Key>& keys,
+                                                                const TarvoCoreArray<T>& objects)
+{
+    TarvoCoreKeyedObjects<T> result;
+    const std::size_t count = std::min(keys.size(), objects.size());
+    result.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto same = std::find_if(result.begin(), result.end(),
+                                       [&](const auto& entry) { return entry.first->impl() == keys[i]; });
+        if (same != result.end()) {
+            same->second = objects[i];
+            continue;
+        }
+        result.emplace_back(TarvoCoreDataKey::initWithImpl(keys[i]), objects[i]);
+    }
+    return result;
+}
+
+// The response of the by-key image queries: the images in the output
+// profile's colour space, paired with the keys found.
+[[nodiscard]] TarvoCore::Graphics::Canvas::Events::KeyedImagesCompletion
+TarvoCoreToKeyedImageCompletion(TarvoCoreActionCanvas::KeyedImagesCompletion completion);

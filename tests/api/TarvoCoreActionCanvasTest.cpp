@@ -7,7 +7,7 @@
 
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
-#include "TarvoCoreActionTestSupport.hpp"
+#include "TarvoCoreActionCanvasTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,47 +41,10 @@ using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
 using Key = TarvoCore::Foundation::Hash::Key;
 using TarvoCore::Graphics::Interaction::InteractionMode;
 
-constexpr auto kLimit = std::chrono::seconds(20);
-
-// The first value a callback delivers, and the thread it came on.
-template <typename T>
-struct First {
-    std::shared_ptr<std::promise<T>> promise = std::make_shared<std::promise<T>>();
-    std::shared_future<T> future = promise->get_future().share();
-    std::shared_ptr<std::thread::id> thread = std::make_shared<std::thread::id>();
-    std::shared_ptr<std::once_flag> once = std::make_shared<std::once_flag>();
-
-    [[nodiscard]] auto callback() const {
-        return [promise = promise, thread = thread, once = once](T value) {
-            std::call_once(*once, [&] {
-                *thread = std::this_thread::get_id();
-                promise->set_value(std::move(value));
-            });
-        };
-    }
-    // Fails rather than hangs.
-    [[nodiscard]] T get() const {
-        if (future.wait_for(kLimit) != std::future_status::ready) {
-            throw std::runtime_error("The canvas did not answer in time.");
-        }
-        return future.get();
-    }
-};
-
-[[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> iconsDocument()
-{
-    std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo", std::ios::binary);
-    return TarvoTest::Api::documentFromText({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
-}
-
-[[nodiscard]] TarvoCoreArray<TarvoCoreDataKey> keys(std::initializer_list<std::uint64_t> values)
-{
-    TarvoCoreArray<TarvoCoreDataKey> result;
-    for (const std::uint64_t value : values) {
-        result.push_back(TarvoCoreDataKey::initWithImpl(Key{value}));
-    }
-    return result;
-}
+using TarvoTest::Canvas::First;
+using TarvoTest::Canvas::iconsDocument;
+using TarvoTest::Canvas::keys;
+using TarvoTest::Canvas::kLimit;
 
 // A delegate of the three required callbacks; what it hears is recorded.
 struct Recorder {
