@@ -23,6 +23,20 @@
 #include <future>
 #include <type_traits>
 
+// The inspector a client shows beside the canvas: Export keeps export areas
+// for the selection's layers, Gradient gradient handles in the edit tool.
+enum TarvoCoreEnumActiveInspector : NSUInteger {
+    TarvoCoreEnumActiveInspectorNone = 0,
+    TarvoCoreEnumActiveInspectorExport = 1,
+    TarvoCoreEnumActiveInspectorGradient = 2,
+};
+
+// The divider of the split-pages view: every value but 0 acts as Vertical.
+enum TarvoCoreEnumDividerOrientation : NSUInteger {
+    TarvoCoreEnumDividerOrientationHorizontal = 0,
+    TarvoCoreEnumDividerOrientationVertical = 1,
+};
+
 template <typename Core, typename = void>
 struct TarvoCoreCanvasSetting;
 

@@ -87,6 +87,10 @@ TEST(TarvoCoreActionCanvasSettings, CodesKeepTheirLowThirtyTwoBits)
     const Case cases[] = {
         {"level 2^32 + 3", &C::setLevelOfDetail, &C::levelOfDetailWithCompletion, (NSUInteger{1} << 32) + 3, 3},
         {"level 7", &C::setLevelOfDetail, &C::levelOfDetailWithCompletion, 7, 7},
+        {"orientation vertical", &C::setDividerOrientation, &C::dividerOrientationWithCompletion,
+         TarvoCoreEnumDividerOrientationVertical, 1},
+        {"inspector gradient", &C::setActiveInspector, &C::activeInspectorWithCompletion,
+         TarvoCoreEnumActiveInspectorGradient, 2},
         {"orientation 5", &C::setDividerOrientation, &C::dividerOrientationWithCompletion, 5, 5},
         {"orientation 2^32 - 1", &C::setDividerOrientation, &C::dividerOrientationWithCompletion, 0xFFFF'FFFFu,
          std::numeric_limits<NSUInteger>::max()},
@@ -144,7 +148,7 @@ TEST(TarvoCoreActionCanvasSettings, ANewCanvasAnswersTheDefaults)
               (std::vector<double>{0.2159, 0.0958, 1.0862, 1}));
     EXPECT_EQ(origin.get(), 6.0);
     EXPECT_EQ(position.get(), 0.5);
-    EXPECT_EQ(orientation.get(), 1u);
+    EXPECT_EQ(orientation.get(), NSUInteger{TarvoCoreEnumDividerOrientationVertical});
     EXPECT_TRUE(slices.get());
     EXPECT_FALSE(includedGuides.get());
     EXPECT_EQ(checker.get(), (TarvoCoreSize{16, 16}));
@@ -223,19 +227,19 @@ TEST(TarvoCoreActionCanvasSettings, LeavingTheExportInspectorClearsTheExportArea
     canvas->setInteractionMode(6);
     canvas->showPagesAt({IndexPath{0}});
     canvas->selectKeys(keys({0xC101}));
-    canvas->setActiveInspector(1);
+    canvas->setActiveInspector(TarvoCoreEnumActiveInspectorExport);
     const auto shown = lists();
     ASSERT_FALSE(shown.empty());
     ASSERT_GT(shown.back(), 0u);
 
     // Measuring again may repeat the list while the inspector is Export;
     // leaving it sends one empty list, and leaving it again nothing.
-    canvas->setActiveInspector(0);
+    canvas->setActiveInspector(TarvoCoreEnumActiveInspectorNone);
     const auto left = lists();
     ASSERT_FALSE(left.empty());
     EXPECT_EQ(left.back(), 0u);
     EXPECT_EQ(std::count(left.begin(), left.end(), 0u), 1);
-    canvas->setActiveInspector(0);
+    canvas->setActiveInspector(TarvoCoreEnumActiveInspectorNone);
     EXPECT_EQ(lists(), left);
 }
 
