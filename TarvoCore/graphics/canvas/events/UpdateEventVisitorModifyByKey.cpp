@@ -37,6 +37,15 @@ void rebuildNode(Tree& tree, typename Tree::Context* context, Solver::SolverCont
     node = std::move(rebuilt);
 }
 
+// New attachments for the page layers that draw with the material or
+// material layer at the path.
+template <typename Controller>
+void reallocateUsersOf(Controller& controller, const IndexPath& path) {
+    IndexPathList paths;
+    paths.push_back(path);
+    controller.reallocateAttachmentsAlongPathsAt(controller.findPageLayersReferencingMaterialsAt(paths));
+}
+
 // True when some shown page path starts at the page.
 [[nodiscard]] bool showsPage(const IndexPathList& shown, std::size_t page) {
     return std::any_of(shown.begin(), shown.end(),
@@ -104,9 +113,7 @@ void UpdateEventVisitor<Backend, DocumentController>::modifyByKey(ModifyMaterial
         rebuildNode(tree, context.get(), solvers.get(), tree.roots[index], stored, false, matrix);
     }
     controller.dependencyIndex.addMaterial(stored);
-    IndexPathList paths;
-    paths.push_back(path);
-    controller.reallocateAttachmentsAlongPathsAt(controller.findPageLayersReferencingMaterialsAt(paths));
+    reallocateUsersOf(controller, path);
     bus()->materialChanged(oldKey, index, ChangeAction::Modified);
 }
 
@@ -143,9 +150,7 @@ void UpdateEventVisitor<Backend, DocumentController>::modifyByKey(ModifyMaterial
         }
     }
     controller.dependencyIndex.addMaterial(material);
-    IndexPathList paths;
-    paths.push_back(path);
-    controller.reallocateAttachmentsAlongPathsAt(controller.findPageLayersReferencingMaterialsAt(paths));
+    reallocateUsersOf(controller, path);
     bus()->materialLayerChanged(oldKey, path, ChangeAction::Modified);
 }
 
