@@ -199,7 +199,13 @@ TEST(TarvoCoreActionCanvasSettings, SettersLogTheValueAsGivenAndWidthsStayUnderA
     First<double> width;
     canvas->guideLineWidthWithCompletion(width.callback());
     EXPECT_EQ(width.get(), 2.0);
-    EXPECT_THROW(canvas->guideLineWidthWithCompletion(nullptr), std::invalid_argument);
+    // A missing completion throws before anything is logged.
+    const std::string refused = logOf(canvas, [&] {
+        EXPECT_THROW(canvas->guideLineWidthWithCompletion(nullptr), std::invalid_argument);
+        EXPECT_THROW(canvas->snapToGuidesWithCompletion(nullptr), std::invalid_argument);
+        EXPECT_THROW(canvas->levelOfDetailWithCompletion(nullptr), std::invalid_argument);
+    });
+    EXPECT_EQ(refused, "");
 }
 
 TEST(TarvoCoreActionCanvasSettings, LeavingTheExportInspectorClearsTheExportAreasOnce)
