@@ -13,8 +13,9 @@
 // HoverInteraction, SelectionInteraction, MarqueeInteraction,
 // TransformInteraction, NavigationInteraction and CreateInteraction follow
 // in this order, each deriving from the one before; their operations come
-// with the modes that use them. Until the transform base answers hovering,
-// HoverInteraction answers "nothing to show". SelectionInteraction reads the
+// with the modes that use them. HoverInteraction answers "nothing to show";
+// TransformInteraction answers the selection tracker's hover and shows the
+// nearest frame anchor over the frame. SelectionInteraction reads the
 // selection frame and keeps the handles and search radii at a constant size
 // on screen; its hooks lock the tracker, settings, view and editor links.
 //
@@ -27,10 +28,13 @@
 #include "TarvoCore/graphics/interaction/ControllerLinks.hpp"
 #include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
 #include "TarvoCore/graphics/interaction/SelectionTracker.hpp"
+#include "TarvoCore/graphics/interaction/SnappingAnchors.hpp"
 #include "TarvoCore/graphics/interaction/SnappingController.hpp"
 #include "TarvoCore/graphics/interaction/SyncProblem.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -207,8 +211,47 @@ private:
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class MarqueeInteraction : public SelectionInteraction<Backend, DocumentController> {};
 
+// The base of the modes that move, scale, shear and rotate the selection.
+// Its hover answer is the tracker's; over the frame itself (away from the
+// handles) it shows the frame anchor nearest the pointer as the snapping
+// controller's hovered anchor, and clears that anchor everywhere else.
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class TransformInteraction : public MarqueeInteraction<Backend, DocumentController> {};
+class TransformInteraction : public MarqueeInteraction<Backend, DocumentController> {
+public:
+    using Vector2 = typename MarqueeInteraction<Backend, DocumentController>::Vector2;
+    using Vector3 = typename MarqueeInteraction<Backend, DocumentController>::Vector3;
+
+    [[nodiscard]] HoverInfoResponse hoverInfo(const Vector3& location) override {
+        const Vector3 document = this->affineTransformViewToDocumentSpace(Vector3{location[0], location[1], 0.0});
+        const Vector2 p{document[0], document[1]};
+        const auto tracker = this->selectionTracker.lock();
+        const HoverInfoResponse response = tracker->hoverInfo(p);
+        std::optional<Vector2> anchor;
+        if (!transformEngaged() && !tracker->state.actionablePaths.empty() && !tracker->isOnlyBezierShapesSelected()) {
+            const Support::SelectionGeometry& geometry = tracker->state.geometry;
+            Support::SelectionContactInfo contact = geometry.contactAt(p);
+            if (contact.handle == Support::SelectionHandle::None && tracker->isOnSelectionStroke(p)) {
+                contact = geometry.boxContactAt(p);
+            }
+            if (contact.handle == Support::SelectionHandle::Frame) {
+                const Matrix4 frame = this->selectionMatrix();
+                const bool lineFrame = geometry.constraint == Support::SelectionConstraint::LineGuide;
+                anchor = Snapping::Detail::frameAnchors(frame)[Snapping::Detail::nearestSnappingAnchor(frame, p, lineFrame)];
+            }
+        }
+        const auto snapping = this->snappingController.lock();
+        std::scoped_lock lock(snapping->indicatorMutex);
+        snapping->hoverAnchor = anchor;
+        return response;
+    }
+
+protected:
+    using Matrix4 = typename MarqueeInteraction<Backend, DocumentController>::Matrix4;
+
+    // Whether a transform drag runs; the drags keep no state here, so none
+    // runs between events.
+    [[nodiscard]] virtual bool transformEngaged() const { return false; }
+};
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class NavigationInteraction : public TransformInteraction<Backend, DocumentController> {};

@@ -14,9 +14,11 @@
 //   if (auto* tool = InteractionController<Backend>::get_as<Final::EditToolInteraction<Backend>>(&interaction->interaction)) { ... }
 //
 // The canvas events and the frame loop work on the public members directly.
-// The pan, zoom, move-tool and eyedropper modes select through the groups
-// strategy; until the shape and Bézier strategies exist, every other mode
-// uses the inactive strategy, which carries the selection across switches.
+// The four view modes keep the selection through the inactive strategy; the
+// pan, zoom, move-tool and eyedropper modes select through the groups
+// strategy; every other mode (edit text, the create modes, and the edit
+// tool and pen until the Bézier strategy takes them) through the shapes
+// strategy.
 //
 // Sections: records; the class (links, subscriptions, mode switch, recorded
 // interactions, routing); the bus handlers.
@@ -35,6 +37,7 @@
 #include "TarvoCore/graphics/interaction/LayerChangeTracker.hpp"
 #include "TarvoCore/graphics/interaction/SelectionTrackerGroups.hpp"
 #include "TarvoCore/graphics/interaction/SelectionTrackerInactive.hpp"
+#include "TarvoCore/graphics/interaction/SelectionTrackerShapes.hpp"
 #include "TarvoCore/graphics/interaction/SnappingController.hpp"
 #include "TarvoCore/graphics/interaction/SyncProblem.hpp"
 
@@ -65,6 +68,11 @@ enum class RecordedInteraction : std::uint32_t {
 [[nodiscard]] constexpr bool usesGroupsStrategy(InteractionMode mode) noexcept {
     return mode == InteractionMode::NavigationPan || mode == InteractionMode::NavigationZoom ||
            mode == InteractionMode::MoveTool || mode == InteractionMode::Eyedropper;
+}
+
+// Whether the mode is one of the four view modes, which change no selection.
+[[nodiscard]] constexpr bool usesInactiveStrategy(InteractionMode mode) noexcept {
+    return static_cast<std::uint32_t>(mode) <= static_cast<std::uint32_t>(InteractionMode::ViewStackedPages);
 }
 
 // The log entry of a request the current mode does not offer.
@@ -265,10 +273,12 @@ void InteractionController<Backend, DocumentController>::setInteractionMode(std:
 
     bezierEditor->selectOnSync = *mode == InteractionMode::EditTool || *mode == InteractionMode::Pen;
     std::shared_ptr<Tracker> moved;
-    if (usesGroupsStrategy(*mode)) {
+    if (usesInactiveStrategy(*mode)) {
+        moved = selectionTracker->template moveAs<Support::SelectionTrackerInactive<Backend, DocumentController>>();
+    } else if (usesGroupsStrategy(*mode)) {
         moved = selectionTracker->template moveAs<Support::SelectionTrackerGroups<Backend, DocumentController>>();
     } else {
-        moved = selectionTracker->template moveAs<Support::SelectionTrackerInactive<Backend, DocumentController>>();
+        moved = selectionTracker->template moveAs<Support::SelectionTrackerShapes<Backend, DocumentController>>();
     }
     selectionTracker = std::move(moved);
     selectionTracker->showsHoverSprite = *mode == InteractionMode::EditTool;

@@ -32,6 +32,7 @@
 #include "TarvoCore/graphics/interaction/HitShapeReach.hpp"
 #include "TarvoCore/graphics/interaction/IndexPathRepeats.hpp"
 #include "TarvoCore/graphics/interaction/InteractionRecords.hpp"
+#include "TarvoCore/graphics/interaction/PageNodeHitTests.hpp"
 #include "TarvoCore/graphics/interaction/SelectionGeometry.hpp"
 #include "TarvoCore/math/AlignedBox.hpp"
 
@@ -40,8 +41,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace TarvoCore::Graphics::Interaction::Support {
@@ -137,6 +141,84 @@ template <typename Controller>
                : SelectionConstraint::None;
 }
 
+// The status a point selection answers over a handle: 2 the frame, 3 an
+// edge, 4 a corner, 5 a shear and 6 a rotate handle; Unchanged for none.
+[[nodiscard]] constexpr SelectionStatus statusOfHandle(SelectionHandle handle) noexcept {
+    const auto n = static_cast<std::uint32_t>(handle);
+    if (n == 1) {
+        return SelectionStatus::OnFrame;
+    }
+    if (n >= 2 && n <= 5) {
+        return SelectionStatus::OnEdgeHandle;
+    }
+    if (n >= 6 && n <= 9) {
+        return SelectionStatus::OnCornerHandle;
+    }
+    if (n >= 10 && n <= 17) {
+        return SelectionStatus::OnShearHandle;
+    }
+    if (n >= 18 && n <= 21) {
+        return SelectionStatus::OnRotateHandle;
+    }
+    return SelectionStatus::Unchanged;
+}
+
+// Whether the handle is one of the selection handles 1 to 21.
+[[nodiscard]] constexpr bool isSelectionHandle(SelectionHandle handle) noexcept {
+    const auto n = static_cast<std::uint32_t>(handle);
+    return n >= 1 && n <= 21;
+}
+
+// The cursor angle over an edge or corner handle, in degrees from 0 up to
+// 360: the direction out of the frame across that handle, a·X + b·Y with X
+// and Y the x and y axes of the handle's zone.
+[[nodiscard]] inline double handleCursorAngle(SelectionHandle handle,
+                                              const Foundation::Math::Matrix::matrix<double, 4, 4>& zone) noexcept {
+    double a = 0.0, b = 0.0;
+    switch (handle) {
+    case SelectionHandle::Edge0: a = 0.0, b = -1.0; break;
+    case SelectionHandle::Edge1: a = 1.0, b = 0.0; break;
+    case SelectionHandle::Edge2: a = 0.0, b = 1.0; break;
+    case SelectionHandle::Edge3: a = -1.0, b = 0.0; break;
+    case SelectionHandle::Corner0: a = -1.0, b = -1.0; break;
+    case SelectionHandle::Corner1: a = 1.0, b = -1.0; break;
+    case SelectionHandle::Corner2: a = 1.0, b = 1.0; break;
+    case SelectionHandle::Corner3: a = -1.0, b = 1.0; break;
+    default: return 0.0;
+    }
+    const double x = a * zone(0, 0) + b * zone(1, 0);
+    const double y = a * zone(0, 1) + b * zone(1, 1);
+    double angle = std::atan2(y, x);
+    if (angle < 0.0) {
+        angle += 2.0 * std::numbers::pi;
+    }
+    const double degrees = angle * (180.0 / std::numbers::pi);
+    // A rounding up to exactly 360 stays below it.
+    return degrees < 360.0 ? degrees : 0.0;
+}
+
+// Whether the point hits the node's shown content within the tolerance:
+// `isInsidePageNode` over render nodes; over a stand-in tree (tests of the
+// bookkeeping), the node's raster box grown by the tolerance.
+template <typename Backend, typename Node>
+[[nodiscard]] bool isInsideTrackedNode(const Node& node, const Node* parent,
+                                       const Foundation::Math::Vector::vec<double, 2>& p, double tolerance) {
+    if constexpr (std::is_same_v<Node, Document::Nodes::Node<Backend>>) {
+        return isInsidePageNode(node, parent, p, tolerance);
+    } else {
+        static_cast<void>(parent);
+        const auto& r = node.rasterMatrix;
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            const double from = r(3, axis) + std::min(0.0, r(0, axis)) + std::min(0.0, r(1, axis)) - tolerance;
+            const double to = r(3, axis) + std::max(0.0, r(0, axis)) + std::max(0.0, r(1, axis)) + tolerance;
+            if (!(p[axis] >= from && p[axis] <= to)) {
+                return false;
+            }
+        }
+        return true;
+    }
+}
+
 // Whether `path` lies strictly inside a non-empty `ancestor`.
 [[nodiscard]] inline bool liesInside(const IndexPath& path, const IndexPath& ancestor) noexcept {
     return !ancestor.empty() && path.size() > ancestor.size() &&
@@ -216,6 +298,16 @@ public:
     void beginMarquee(const Point& point);
     SelectionInfoResponse updateMarquee(IndexPathList&& paths, bool modifySelection);
     SelectionInfoResponse endMarquee();
+    // Whether the point lies on the drawn outline or stroke of the
+    // actionable content near the frame.
+    [[nodiscard]] bool isOnSelectionStroke(const Point& point) const;
+    // The handle under the point, the frame when the point lies on the
+    // selection's stroke, else None.
+    [[nodiscard]] SelectionHandle hoverAt(const Point& point) const;
+    // The same after arming the shear and rotate zones of the corner nearest
+    // the point (none while locked), with the cursor angle in degrees over an
+    // edge or corner handle (0 otherwise).
+    [[nodiscard]] std::pair<SelectionHandle, double> hoverAt(const Point& point);
     void rebaseForInsertAt(const IndexPath& path);
     void rebaseForModifyAt(const IndexPath& path);
     void rebaseForDeleteAt(const IndexPath& path);
@@ -499,6 +591,97 @@ SelectionInfoResponse SelectionTracker<Backend, DocumentController>::endMarquee(
     const SelectionStatus status = marqueeStatus();
     marquee.reset();
     return response(status);
+}
+
+template <typename Backend, typename DocumentController>
+bool SelectionTracker<Backend, DocumentController>::isOnSelectionStroke(const Point& p) const {
+    const SelectionGeometry& geometry = state.geometry;
+    const SelectionHandleZone* frame = geometry.zone(SelectionHandle::Frame);
+    if (!(state.strokeReach > 0.0) || geometry.constraint == SelectionConstraint::Locked || frame == nullptr) {
+        return false;
+    }
+    const double r = state.strokeReach + state.hitTolerance;
+    const Matrix4& m = frame->matrix;
+    for (std::size_t axis = 0; axis < 2; ++axis) {
+        double from = m(3, axis), to = m(3, axis);
+        for (std::size_t column = 0; column < 3; ++column) {
+            from += std::min(0.0, m(column, axis));
+            to += std::max(0.0, m(column, axis));
+        }
+        if (!(p[axis] >= from - r && p[axis] <= to + r)) {
+            return false;
+        }
+    }
+    if (state.actionablePaths.empty()) {
+        return false;
+    }
+    const auto controller = documentController.lock();
+    for (const IndexPath& path : state.actionablePaths) {
+        const auto node = nodeAt(*controller, path);
+        if (node == nullptr) {
+            continue;
+        }
+        const auto parent = path.size() >= 2 ? nodeAt(*controller, IndexPath(path.begin(), path.end() - 1))
+                                             : decltype(node){};
+        if (Detail::isInsideTrackedNode<Backend>(*node, parent, p, state.hitTolerance)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Backend, typename DocumentController>
+SelectionHandle SelectionTracker<Backend, DocumentController>::hoverAt(const Point& p) const {
+    if (const SelectionHandle* handle = state.geometry.interceptAt(p); handle != nullptr && *handle != SelectionHandle::None) {
+        return *handle;
+    }
+    return isOnSelectionStroke(p) ? SelectionHandle::Frame : SelectionHandle::None;
+}
+
+template <typename Backend, typename DocumentController>
+std::pair<SelectionHandle, double> SelectionTracker<Backend, DocumentController>::hoverAt(const Point& p) {
+    SelectionGeometry& geometry = state.geometry;
+    for (auto& [handle, zone] : geometry.handleZones) {
+        const auto n = static_cast<std::uint32_t>(handle);
+        if (n >= 10 && n <= 21) {
+            zone.isHittable = false;
+        }
+    }
+    if (geometry.constraint != SelectionConstraint::Locked) {
+        std::optional<SelectionHandle> nearest;
+        double best = 0.0;
+        for (std::size_t i = Detail::cornerHandles.size(); i-- > 0;) {
+            const SelectionHandle corner = Detail::cornerHandles[i];
+            const auto hover = geometry.hoverZones.find(corner);
+            if (hover == geometry.hoverZones.end() || !SelectionGeometry::contains(hover->second.matrix, p)) {
+                continue;
+            }
+            const Matrix4& z = hover->second.matrix;
+            const double cx = 0.5 * (z(0, 0) + z(1, 0) + z(2, 0)) + z(3, 0);
+            const double cy = 0.5 * (z(0, 1) + z(1, 1) + z(2, 1)) + z(3, 1);
+            const double distance = (p[0] - cx) * (p[0] - cx) + (p[1] - cy) * (p[1] - cy);
+            if (!nearest || distance < best) {
+                nearest = corner;
+                best = distance;
+            }
+        }
+        if (nearest) {
+            for (const SelectionHandle armed : Detail::cornerFamily(*nearest)) {
+                if (auto zone = geometry.handleZones.find(armed); zone != geometry.handleZones.end()) {
+                    zone->second.isHittable = zone->second.isVisible;
+                }
+            }
+        }
+    }
+    const SelectionHandle* handle = geometry.interceptAt(p);
+    if (handle == nullptr || *handle == SelectionHandle::None) {
+        return {isOnSelectionStroke(p) ? SelectionHandle::Frame : SelectionHandle::None, 0.0};
+    }
+    const auto n = static_cast<std::uint32_t>(*handle);
+    if (n >= 2 && n <= 9) {
+        return {*handle, Detail::handleCursorAngle(*handle, geometry.zone(*handle)->matrix)};
+    }
+    return {*handle, 0.0};
 }
 
 template <typename Backend, typename DocumentController>

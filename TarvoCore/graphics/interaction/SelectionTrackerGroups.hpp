@@ -8,16 +8,14 @@
 //   tracker->select(IndexPathList{{0, 1}});          // frame around the layer
 //   const SelectionGeometry* zones = tracker->visibleHandleZones();   // null while locked
 //
-// Picking by point or box finds nothing yet: selecting at a point answers
-// "unchanged", a marquee selects what the box search finds (nothing, or the
-// initial selection when modifying); selections by path or key work fully.
+// A point picks the top-level ancestor of the topmost include or layer
+// holding children under it (a childless top-level shape is never found);
+// a marquee keeps the found paths that have no found ancestor.
 //
 // Failure contract: as the base tracker (an expired document link throws
 // std::bad_weak_ptr); nothing is logged.
 
-#include "TarvoCore/graphics/interaction/SelectionHitTests.hpp"
-#include "TarvoCore/graphics/interaction/SelectionPaths.hpp"
-#include "TarvoCore/graphics/interaction/SelectionTracker.hpp"
+#include "TarvoCore/graphics/interaction/SelectionStrategySearch.hpp"
 
 #include <memory>
 #include <type_traits>
@@ -57,19 +55,30 @@ public:
         }
     }
 
-    [[nodiscard]] IndexPathList findIndexPaths(const Point&) const override { return {}; }
-    [[nodiscard]] IndexPathList findIndexPaths(const Box&) const override { return {}; }
-    [[nodiscard]] Interaction::Base::HoverInfoResponse hoverInfo(const Point&) override { return {}; }
-    [[nodiscard]] SelectionContextInfoResponse contextInfo(const Point&) const override { return {}; }
-    SelectionInfoResponse select(const Point&, bool) override { return this->response(SelectionStatus::Unchanged); }
+    [[nodiscard]] IndexPathList findIndexPaths(const Point& point) const override {
+        const auto controller = this->documentController.lock();
+        return Detail::findGroupsAt(*controller, point, this->state.guideHitDistance, this->state.hitTolerance);
+    }
+    [[nodiscard]] IndexPathList findIndexPaths(const Box& box) const override {
+        const auto controller = this->documentController.lock();
+        return Detail::findGroupsIn(*controller, box);
+    }
+    [[nodiscard]] Interaction::Base::HoverInfoResponse hoverInfo(const Point& point) override {
+        return Detail::hoverAtPoint(*this, point);
+    }
+    [[nodiscard]] SelectionContextInfoResponse contextInfo(const Point& point) const override {
+        return Detail::contextAtPoint(*this, point);
+    }
+    SelectionInfoResponse select(const Point& point, bool modifySelection) override {
+        return Detail::selectAtPoint(*this, point, modifySelection);
+    }
     void marqueeBegin(const Point& point, bool) override { this->beginMarquee(point); }
     SelectionInfoResponse marqueeSelect(const Point& point, bool modifySelection) override {
         if (!this->marquee) {
             return this->response(SelectionStatus::Unchanged);
         }
         this->marquee->current = point;
-        const IndexPathList found = findIndexPaths(Box{Foundation::Math::Vector::min(this->marquee->origin, point),
-                                                         Foundation::Math::Vector::max(this->marquee->origin, point)});
+        const IndexPathList found = findIndexPaths(Detail::spannedBox(this->marquee->origin, point));
         return this->updateMarquee(Detail::withoutDescendants(found), modifySelection);
     }
     SelectionInfoResponse marqueeEnd() override { return this->endMarquee(); }

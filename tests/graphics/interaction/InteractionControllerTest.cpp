@@ -81,24 +81,39 @@ TEST_F(InteractionControllerTest, StartsInTheSinglePageViewWithItsComponents) {
     EXPECT_FALSE(fresh.recordedInteraction.has_value());
 }
 
-TEST_F(InteractionControllerTest, PanZoomMoveToolAndEyedropperSelectThroughGroups) {
+TEST_F(InteractionControllerTest, EachModeSelectsThroughItsStrategy) {
     using Groups = Support::SelectionTrackerGroups<Backend, FakeDocumentController>;
     using Inactive = Support::SelectionTrackerInactive<Backend, FakeDocumentController>;
+    using Shapes = Support::SelectionTrackerShapes<Backend, FakeDocumentController>;
+    enum class Strategy { inactive, groups, shapes };
     const struct {
         InteractionMode mode;
-        bool groups;
+        Strategy strategy;
     } cases[] = {
-        {InteractionMode::MoveTool, true},        {InteractionMode::ViewSplitPages, false},
-        {InteractionMode::NavigationPan, true},   {InteractionMode::NavigationZoom, true},
-        {InteractionMode::EditTool, false},       {InteractionMode::Eyedropper, true},
-        {InteractionMode::ViewSinglePage, false},
+        {InteractionMode::MoveTool, Strategy::groups},
+        {InteractionMode::ViewSplitPages, Strategy::inactive},
+        {InteractionMode::NavigationPan, Strategy::groups},
+        {InteractionMode::NavigationZoom, Strategy::groups},
+        {InteractionMode::EditTool, Strategy::shapes},
+        {InteractionMode::Eyedropper, Strategy::groups},
+        {InteractionMode::ViewSinglePage, Strategy::inactive},
+        {InteractionMode::EditText, Strategy::shapes},
+        {InteractionMode::ViewStackedPages, Strategy::inactive},
+        {InteractionMode::CreateShapeStar, Strategy::shapes},
+        {InteractionMode::ViewAdjacentPages, Strategy::inactive},
+        {InteractionMode::CreateGuideLine, Strategy::shapes},
+        {InteractionMode::Pen, Strategy::shapes},
     };
     for (const auto& c : cases) {
         controller->setInteractionMode(c.mode);
         const auto* tracker = controller->selectionTracker.get();
-        EXPECT_EQ(dynamic_cast<const Groups*>(tracker) != nullptr, c.groups) << modeLogName(c.mode);
-        EXPECT_EQ(dynamic_cast<const Inactive*>(tracker) != nullptr, !c.groups) << modeLogName(c.mode);
-        EXPECT_EQ(usesGroupsStrategy(c.mode), c.groups);
+        EXPECT_EQ(dynamic_cast<const Groups*>(tracker) != nullptr, c.strategy == Strategy::groups) << modeLogName(c.mode);
+        EXPECT_EQ(dynamic_cast<const Inactive*>(tracker) != nullptr, c.strategy == Strategy::inactive)
+            << modeLogName(c.mode);
+        EXPECT_EQ(dynamic_cast<const Shapes*>(tracker) != nullptr, c.strategy == Strategy::shapes)
+            << modeLogName(c.mode);
+        EXPECT_EQ(usesGroupsStrategy(c.mode), c.strategy == Strategy::groups);
+        EXPECT_EQ(usesInactiveStrategy(c.mode), c.strategy == Strategy::inactive);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -266,6 +267,51 @@ TEST_F(SelectionTrackerTest, AModifyingMarqueeTogglesAgainstItsStart) {
     EXPECT_EQ(tracker.marqueeEnd().status, SelectionStatus::Unchanged);
     EXPECT_FALSE(tracker.marquee.has_value());
     EXPECT_EQ(tracker.marqueeEnd().status, SelectionStatus::Unchanged);
+}
+
+// The frame of A is (10, 10) 100 x 50; handles are 20 units wide.
+TEST_F(SelectionTrackerTest, HoveringNamesTheHandleWithItsCursorAngle) {
+    tracker.select(IndexPathList{{0, 0}});
+    SelectionGeometry& geometry = tracker.state.geometry;
+    geometry.isEdgeHandlesEnabled = true;
+    geometry.isShearHandlesEnabled = true;
+    geometry.isRotateHandlesEnabled = true;
+    tracker.reshape();
+    const struct {
+        Point point;
+        SelectionHandle handle;
+        double angle;
+    } cases[] = {
+        {{{120, 70}}, SelectionHandle::Corner2, 45.0},
+        {{{60, 0}}, SelectionHandle::Edge0, 270.0},
+        {{{120, 35}}, SelectionHandle::Edge1, 0.0},
+        {{{60, 70}}, SelectionHandle::Edge2, 90.0},
+        {{{0, 0}}, SelectionHandle::Corner0, 225.0},
+        {{{120, 0}}, SelectionHandle::Corner1, 315.0},
+        {{{60, 35}}, SelectionHandle::Frame, 0.0},
+        // In the hover zone of corner 2, which arms its rotate handle.
+        {{{140, 90}}, SelectionHandle::Rotate2, 0.0},
+        {{{400, 400}}, SelectionHandle::None, 0.0},
+    };
+    for (const auto& c : cases) {
+        const auto [handle, angle] = tracker.hoverAt(c.point);
+        EXPECT_EQ(handle, c.handle) << c.point[0] << ", " << c.point[1];
+        EXPECT_DOUBLE_EQ(angle, c.angle) << c.point[0] << ", " << c.point[1];
+    }
+    // Only the zones of the corner nearest the last hover stay armed: none
+    // after the last point.
+    EXPECT_FALSE(geometry.zone(SelectionHandle::Rotate2)->isHittable);
+    EXPECT_EQ(std::as_const(tracker).hoverAt(Point{{140, 90}}), SelectionHandle::None);
+    static_cast<void>(tracker.hoverAt(Point{{140, 90}}));
+    EXPECT_TRUE(geometry.zone(SelectionHandle::Rotate2)->isHittable);
+    EXPECT_TRUE(geometry.zone(SelectionHandle::Shear3)->isHittable);
+    EXPECT_FALSE(geometry.zone(SelectionHandle::Rotate0)->isHittable);
+
+    // Locked: nothing is armed and no handle answers.
+    geometry.constraint = SelectionConstraint::Locked;
+    EXPECT_EQ(tracker.hoverAt(Point{{120, 70}}).first, SelectionHandle::None);
+    EXPECT_FALSE(geometry.zone(SelectionHandle::Rotate2)->isHittable);
+    EXPECT_FALSE(tracker.isOnSelectionStroke(Point{{60, 35}}));
 }
 
 TEST_F(SelectionTrackerTest, MovingToAnotherStrategyCarriesTheState) {

@@ -1,0 +1,112 @@
+#pragma once
+// The selection strategy of the edit-text mode and the eleven create modes
+// (and, until the Bézier strategy takes them, of the edit tool and the pen):
+// it selects single leaf layers at any depth. The actionable paths are the
+// shapes the selection stands for (a selected group stands for the shapes
+// inside it) that resolve to a node and can be selected; toggling a shape
+// inside a selected group replaces the group by its other shapes.
+//
+//   auto tracker = std::make_shared<SelectionTrackerShapes<Backend>>();
+//   tracker->select(Point{20, 20}, false);               // the topmost leaf there
+//   tracker->marqueeBegin(Point{0, 0}, false);
+//   tracker->marqueeSelect(Point{90, 90}, false);        // every touched leaf, never a group
+//   tracker->marqueeEnd().status;                        // Changed when it differs from the start
+//
+// A point picks the topmost leaf under it (a line guide within the guide
+// distance of its line); a box every touched leaf except line guides.
+//
+// Failure contract: as the base tracker (an expired document link throws
+// std::bad_weak_ptr); nothing is logged.
+
+#include "TarvoCore/graphics/interaction/SelectionStrategySearch.hpp"
+
+#include <memory>
+#include <type_traits>
+
+namespace TarvoCore::Graphics::Interaction::Support {
+
+template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
+class SelectionTrackerShapes final : public SelectionTracker<Backend, DocumentController> {
+public:
+    using Tracker = SelectionTracker<Backend, DocumentController>;
+    using typename Tracker::Box;
+    using typename Tracker::Marquee;
+    using typename Tracker::Point;
+
+    SelectionTrackerShapes() = default;
+    SelectionTrackerShapes(const SelectionTrackerShapes&) = default;
+
+    [[nodiscard]] std::unique_ptr<Tracker> clone() const override {
+        return std::make_unique<SelectionTrackerShapes>(*this);
+    }
+
+    [[nodiscard]] IndexPathList deriveActionablePaths() const override {
+        const auto controller = this->documentController.lock();
+        if constexpr (Detail::SearchesRenderNodes<DocumentController>) {
+            using Node = typename DocumentController::Node;
+            return Detail::makeShapePathsOfSelection(*controller, this->state.selectedPaths)
+                .filter([&](const IndexPath& path) {
+                    const Node* node = nodeAt(*controller, path);
+                    return node != nullptr && Detail::isSelectable(*node);
+                });
+        } else {
+            // A stand-in tree: the resolving selected leaves.
+            return this->state.selectedPaths.filter([&](const IndexPath& path) {
+                const auto* node = nodeAt(*controller, path);
+                return node != nullptr && node->children.empty() && !node->isGroup();
+            });
+        }
+    }
+
+    [[nodiscard]] IndexPathList togglePaths(const IndexPathList& current, const IndexPathList& toggled) const override {
+        if constexpr (Detail::SearchesRenderNodes<DocumentController>) {
+            const auto controller = this->documentController.lock();
+            return Detail::toggleIndexPaths(*controller, current, toggled, true);
+        } else {
+            return Tracker::togglePaths(current, toggled);
+        }
+    }
+
+    [[nodiscard]] IndexPathList findIndexPaths(const Point& point) const override {
+        const auto controller = this->documentController.lock();
+        return Detail::findShapesAt(*controller, point, this->state.guideHitDistance, this->state.hitTolerance);
+    }
+    [[nodiscard]] IndexPathList findIndexPaths(const Box& box) const override {
+        const auto controller = this->documentController.lock();
+        return Detail::findShapesIn(*controller, box);
+    }
+    [[nodiscard]] Interaction::Base::HoverInfoResponse hoverInfo(const Point& point) override {
+        return Detail::hoverAtPoint(*this, point);
+    }
+    [[nodiscard]] SelectionContextInfoResponse contextInfo(const Point& point) const override {
+        return Detail::contextAtPoint(*this, point);
+    }
+    SelectionInfoResponse select(const Point& point, bool modifySelection) override {
+        return Detail::selectAtPoint(*this, point, modifySelection);
+    }
+    void marqueeBegin(const Point& point, bool) override { this->beginMarquee(point); }
+    SelectionInfoResponse marqueeSelect(const Point& point, bool modifySelection) override {
+        if (!this->marquee) {
+            return this->response(SelectionStatus::Unchanged);
+        }
+        this->marquee->current = point;
+        return this->updateMarquee(findIndexPaths(Detail::spannedBox(this->marquee->origin, point)), modifySelection);
+    }
+    SelectionInfoResponse marqueeEnd() override { return this->endMarquee(); }
+
+    // The geometry, or null while the selection is locked.
+    [[nodiscard]] const SelectionGeometry* visibleHandleZones() const override {
+        return this->state.geometry.constraint == SelectionConstraint::Locked ? nullptr : &this->state.geometry;
+    }
+    [[nodiscard]] std::vector<std::reference_wrapper<const Data::GeometryPath>> visibleBezierPaths() const override {
+        return {};
+    }
+    [[nodiscard]] const HoverSprite* visibleHoverSprite() const override { return nullptr; }
+    [[nodiscard]] const Marquee* visibleMarqueeRect() const override {
+        return this->marquee ? &*this->marquee : nullptr;
+    }
+
+    using Tracker::select;
+};
+
+} // namespace TarvoCore::Graphics::Interaction::Support
