@@ -148,7 +148,7 @@ TARVO_CANVAS_RECORD_SETTERS(TARVO_DEFINE)
 #define TARVO_DEFINE(name)                                                \
     void Canvas::name(const std::vector<Key>& keys) const {               \
         impl->logger.debug(#name, " keys.size()=", keys.size());          \
-        command(&Controller::name, keys);                                 \
+        command(static_cast<void (Controller::*)(const std::vector<Key>&)>(&Controller::name), keys); \
     }
 TARVO_CANVAS_KEY_SELECTIONS(TARVO_DEFINE)
 #undef TARVO_DEFINE

@@ -216,6 +216,37 @@ public:
                                     const Graphics::Canvas::Events::ImageForPageLayersOptions& options,
                                     const Graphics::Canvas::Events::KeyedImagesCompletion& completion) const;
 
+    // ---- Selection, hover and marquee (CanvasSelection.cpp) ---------------------------
+
+    void selectionInfo(const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>&
+                           completion) const;
+    void selectionContextInfo(
+        const Graphics::Canvas::Events::Vector3& location,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionContextInfoResponse>& completion)
+        const;
+    void select(const Graphics::Canvas::Events::Vector3& location, bool modifySelection,
+                const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>& completion)
+        const;
+    void selectTopmost(
+        const Graphics::Canvas::Events::Vector3& location, bool modifySelection,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>& completion) const;
+    // Not logged: they come at pointer rate.
+    void hoverInfo(const Graphics::Canvas::Events::Vector3& location,
+                   const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::HoverInfoResponse>& completion)
+        const;
+    void hoverHighlight(
+        const Graphics::Canvas::Events::Vector3& location,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::HoverHighlightResponse>& completion) const;
+    void clearHoverHighlight() const;
+    void marqueeInteractionBegin(const Graphics::Canvas::Events::Vector3& location, bool modifySelection,
+                                 bool showCornerHandles, bool showEdgeHandles, bool showShearHandles,
+                                 bool showRotateHandles, double opacity) const;
+    void marqueeInteractionUpdate(
+        const Graphics::Canvas::Events::Vector3& location, bool modifySelection,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>& completion) const;
+    void marqueeInteractionEnd(
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>& completion) const;
+
     // ---- Value queries -----------------------------------------------------------------
 
 #define TARVO_DECLARE(type, name, member) [[nodiscard]] std::future<type> name() const;

@@ -40,6 +40,7 @@
 #include "TarvoCore/api/TarvoCoreColorSpace.hpp"
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
 #include "TarvoCore/api/TarvoCoreDataImage.hpp"
+#include "TarvoCore/api/TarvoCoreDataInteractionFlags.hpp"
 #include "TarvoCore/api/TarvoCoreDataKey.hpp"
 #include "TarvoCore/api/TarvoCoreDataMaterial.hpp"
 #include "TarvoCore/api/TarvoCoreDataConstant.hpp"
@@ -178,6 +179,38 @@ public:
     // document units (the unit square without a selection; zero in a mode
     // without transforms).
     void transformBoundingBoxForSelectionWithCompletion(RectCompletion completion);
+
+    // ---- Selection, marquee and hover (TarvoCoreActionCanvasSelection.cpp) ----------
+    // Events with response: the selection answer is the status and the keys
+    // of the selected and of the actionable layers; locations are view
+    // points (z is not read).
+
+    using SelectionCompletion =
+        std::function<void(NSInteger, TarvoCoreArray<TarvoCoreDataKey>, TarvoCoreArray<TarvoCoreDataKey>)>;
+    using SelectionContextCompletion = std::function<void(NSInteger, TarvoCoreArray<TarvoCoreDataKey>,
+                                                          std::shared_ptr<TarvoCoreDataSelectionContextFlags>)>;
+    using HoverInfoCompletion = std::function<void(NSInteger, double)>;
+    // The highlighted layer's key (null for none) and its x and y scale.
+    using HoverHighlightCompletion = std::function<void(std::shared_ptr<TarvoCoreDataKey>, TarvoCoreDataVector)>;
+
+    void selectionInfoWithCompletion(SelectionCompletion completion);
+    void selectionContextInfoAt(const TarvoCoreDataVector& location, SelectionContextCompletion completion);
+    void showSelectionCornerHandles(bool showCornerHandles, bool showEdgeHandles, bool showShearHandles,
+                                    bool showRotateHandles, double handleOpacity);
+    void selectAt(const TarvoCoreDataVector& location, bool modifySelection, SelectionCompletion completion);
+    void selectTopmostAt(const TarvoCoreDataVector& location, bool modifySelection, SelectionCompletion completion);
+    void deselect();
+    // Queued command: starts a marquee with the handles it shows.
+    void marqueeInteractionBeginAt(const TarvoCoreDataVector& location, bool modifySelection, bool showCornerHandles,
+                                   bool showEdgeHandles, bool showShearHandles, bool showRotateHandles,
+                                   double handleOpacity);
+    void marqueeInteractionUpdateAt(const TarvoCoreDataVector& location, bool modifySelection,
+                                    SelectionCompletion completion);
+    void marqueeInteractionEndWithCompletion(SelectionCompletion completion);
+    // Not logged.
+    void hoverInfoAt(const TarvoCoreDataVector& location, HoverInfoCompletion completion);
+    void hoverHighlightAt(const TarvoCoreDataVector& location, HoverHighlightCompletion completion);
+    void clearHoverHighlight();
 
     // ---- View geometry --------------------------------------------------------
 

@@ -133,3 +133,10 @@ template <typename Function>
 }
 
 } // namespace TarvoTest::Canvas
+
+// The names the selection tests use for the same helpers.
+namespace TarvoTest::Api {
+using TarvoTest::Canvas::First;
+using TarvoTest::Canvas::iconsDocument;
+inline constexpr auto canvasAnswerLimit = TarvoTest::Canvas::kLimit;
+} // namespace TarvoTest::Api

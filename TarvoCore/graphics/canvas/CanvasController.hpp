@@ -302,6 +302,28 @@ public:
     void setSelectedMaterialLayerKeys(const std::vector<Key>& keys);
     void setSelectedGradientVertexKeys(const std::vector<Key>& keys);
 
+    // ---- Selection queries, point selection, hover and the marquee -------------------
+    // (CanvasSelectionRequests.cpp). The queries and the marquee begin ask
+    // for no draw; point selections the HUD; hovers the interactive HUD;
+    // marquee updates and the end a full draw.
+
+    void selectionInfo(const Events::Completion<Events::SelectionInfoResponse>& completion);
+    void selectionContextInfo(const Events::Vector3& location,
+                              const Events::Completion<Events::SelectionContextInfoResponse>& completion);
+    void select(const Events::Vector3& location, bool modifySelection,
+                const Events::Completion<Events::SelectionInfoResponse>& completion);
+    void selectTopmost(const Events::Vector3& location, bool modifySelection,
+                       const Events::Completion<Events::SelectionInfoResponse>& completion);
+    void hoverInfo(const Events::Vector3& location, const Events::Completion<Events::HoverInfoResponse>& completion);
+    void hoverHighlight(const Events::Vector3& location,
+                        const Events::Completion<Events::HoverHighlightResponse>& completion);
+    void clearHoverHighlight();
+    void marqueeInteractionBegin(const Events::Vector3& location, bool modifySelection, bool showCornerHandles,
+                                 bool showEdgeHandles, bool showShearHandles, bool showRotateHandles, double opacity);
+    void marqueeInteractionUpdate(const Events::Vector3& location, bool modifySelection,
+                                  const Events::Completion<Events::SelectionInfoResponse>& completion);
+    void marqueeInteractionEnd(const Events::Completion<Events::SelectionInfoResponse>& completion);
+
     // ---- Includes, expression overrides and the interaction mode ----------------
 
     // The five answers come in the update step of the next frame (no draw

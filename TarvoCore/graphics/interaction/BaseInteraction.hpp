@@ -44,6 +44,12 @@ namespace TarvoCore::Graphics::View {
 // this layer, and instantiated there for the canvas's own controllers.
 template <typename Backend, typename DocumentController>
 [[nodiscard]] double viewToDocumentScale(const ViewController<Backend, DocumentController>& view) noexcept;
+// The view point (x, y, 0) mapped by the view-to-document matrix, in the
+// plane; defined and instantiated the same way.
+template <typename Backend, typename DocumentController>
+[[nodiscard]] Foundation::Math::Vector::vec<double, 2>
+viewToDocumentPoint(const ViewController<Backend, DocumentController>& view,
+                    const Foundation::Math::Vector::vec<double, 2>& point) noexcept;
 } // namespace TarvoCore::Graphics::View
 
 namespace TarvoCore::Graphics::Interaction::Base {
@@ -222,8 +228,7 @@ public:
     using Vector3 = typename MarqueeInteraction<Backend, DocumentController>::Vector3;
 
     [[nodiscard]] HoverInfoResponse hoverInfo(const Vector3& location) override {
-        const Vector3 document = this->affineTransformViewToDocumentSpace(Vector3{location[0], location[1], 0.0});
-        const Vector2 p{document[0], document[1]};
+        const Vector2 p = View::viewToDocumentPoint(*this->viewController.lock(), Vector2{location[0], location[1]});
         const auto tracker = this->selectionTracker.lock();
         const HoverInfoResponse response = tracker->hoverInfo(p);
         std::optional<Vector2> anchor;

@@ -97,6 +97,18 @@ public:
         itemPaths.clear();
         items.clear();
     }
+    // Selects every vertex of every edited path (a selection edit).
+    void selectAll() {
+        for (BezierEditorItem& item : items) {
+            BezierEditorGuard<Data::GeometryPath> guard = item.editPath(BezierEditorScope::Selection);
+            if (guard.value == nullptr) {
+                continue;
+            }
+            for (Data::GeometrySubpath& subpath : guard.value->subpaths) {
+                subpath.selectAll();
+            }
+        }
+    }
 
     // Read-only look-ups.
     [[nodiscard]] const Data::GeometrySubpath* subpathAt(const BezierEditorSubpathLocator& locator) const noexcept {

@@ -16,5 +16,8 @@ Data::Color viewColor(double red, double green, double blue, double alpha) {
 namespace TarvoCore::Graphics::View {
 
 template double viewToDocumentScale(const ViewController<Foundation::GPU::DefaultBackend>& view) noexcept;
+template Foundation::Math::Vector::vec<double, 2>
+viewToDocumentPoint(const ViewController<Foundation::GPU::DefaultBackend>& view,
+                    const Foundation::Math::Vector::vec<double, 2>& point) noexcept;
 
 } // namespace TarvoCore::Graphics::View

@@ -387,4 +387,10 @@ double viewToDocumentScale(const ViewController<Backend, DocumentController>& vi
     return view.inverseViewMatrix(0, 0);
 }
 
+template <typename Backend, typename DocumentController>
+Foundation::Math::Vector::vec<double, 2> viewToDocumentPoint(const ViewController<Backend, DocumentController>& view,
+                                                             const Foundation::Math::Vector::vec<double, 2>& point) noexcept {
+    return Foundation::Math::Matrix::transformPoint(point, view.inverseViewMatrix);
+}
+
 } // namespace TarvoCore::Graphics::View

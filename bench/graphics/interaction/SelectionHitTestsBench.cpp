@@ -12,6 +12,7 @@
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 #include "TarvoCore/graphics/interaction/SelectionHitTests.hpp"
+#include "LayerGridPage.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>
@@ -38,67 +39,14 @@ using RPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using RBox = bg::model::box<RPoint>;
 using Entry = std::pair<RBox, std::size_t>;
 
-constexpr double spacing = 10.0;
-constexpr double side = 8.0;
 constexpr double tolerance = 3.0;
 constexpr double guideTolerance = 9.0;
 
-// A rectangle of `side` units at a grid place.
-[[nodiscard]] Data::PageLayer rectangleAt(double x, double y) {
-    Data::PageLayer layer;
-    layer.content = Data::PageRectangleShape{};
-    layer.transform.translate.x = Data::makeExpression(x);
-    layer.transform.translate.y = Data::makeExpression(y);
-    layer.transform.scale.x = Data::makeExpression(side);
-    layer.transform.scale.y = Data::makeExpression(side);
-    return layer;
-}
-
-// One page of `count` rectangles in a square grid, row by row; grouped, the
-// rows are dealt into 100 groups of count / 100 consecutive rectangles.
-struct Page {
-    std::shared_ptr<Graphics::Renderer::Context<Backend>> context =
-        Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(), Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-    Controller controller;
-    std::size_t columns = 1;
-    // Every page layer at every depth with its parent node.
-    std::vector<std::pair<const Node*, const Node*>> layers;
+// The grid page with an R-tree of its layers' raster boxes.
+struct Page : TarvoBench::LayerGridPage {
     bgi::rtree<Entry, bgi::quadratic<16>> tree;
 
-    Page(std::size_t count, bool grouped) {
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
-        columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(count))));
-        Data::Document document;
-        Data::Page& page = document.pageList.append();
-        const std::size_t perGroup = grouped ? count / 100 : count;
-        Data::PageLayer* group = nullptr;
-        for (std::size_t i = 0; i < count; ++i) {
-            Data::PageLayer layer = rectangleAt(spacing * static_cast<double>(i % columns),
-                                                spacing * static_cast<double>(i / columns));
-            if (!grouped) {
-                page.layerList.append(std::move(layer));
-                continue;
-            }
-            if (i % perGroup == 0) {
-                group = &page.layerList.append();
-                group->content = Data::PageGroup{};
-            }
-            group->layerList.append(std::move(layer));
-        }
-        controller.setDocument(std::move(document));
-        // The page counts as shown without drawing resources for its nodes.
-        controller.shownPagePaths = IndexPathList{IndexPath{0}};
-        const Node& root = controller.pageTree.roots.front();
-        for (const Node& child : root.children) {
-            layers.emplace_back(&child, &root);
-            for (const Node& grandchild : child.children) {
-                layers.emplace_back(&grandchild, &child);
-            }
-        }
+    Page(std::size_t count, bool grouped) : LayerGridPage(count, grouped) {
         std::vector<Entry> entries;
         entries.reserve(layers.size());
         for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -106,19 +54,6 @@ struct Page {
             entries.emplace_back(RBox{RPoint{r(3, 0), r(3, 1)}, RPoint{r(3, 0) + r(0, 0), r(3, 1) + r(1, 1)}}, i);
         }
         tree = bgi::rtree<Entry, bgi::quadratic<16>>(entries);
-    }
-
-    // Inside the rectangle at the middle of the grid.
-    [[nodiscard]] Detail::HitPoint point() const {
-        const double middle = spacing * static_cast<double>(columns / 2);
-        return {middle + 0.5 * side, middle + 0.5 * side};
-    }
-
-    // A box of a tenth of the page's width and height, about its middle.
-    [[nodiscard]] Detail::HitBox box() const {
-        const double extent = spacing * static_cast<double>(columns);
-        const double middle = 0.5 * extent;
-        return {{middle - 0.05 * extent, middle - 0.05 * extent}, {middle + 0.05 * extent, middle + 0.05 * extent}};
     }
 };
 

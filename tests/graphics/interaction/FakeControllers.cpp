@@ -14,4 +14,8 @@ template class Interaction::Support::LayerChangeTracker<TarvoTest::Backend, Tarv
 template double View::viewToDocumentScale(
     const View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view) noexcept;
 
+template Foundation::Math::Vector::vec<double, 2> View::viewToDocumentPoint(
+    const View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view,
+    const Foundation::Math::Vector::vec<double, 2>& point) noexcept;
+
 } // namespace TarvoCore::Graphics

@@ -111,6 +111,29 @@ public:
     void operator()(DocumentEvent& event);
     void operator()(InteractionModeEvent& event);
 
+    // Hover, selection queries, point selection and the marquee, through the
+    // active mode (SelectionEvents.cpp).
+    void operator()(HoverInfoEvent& event) { applySelectionEvent(event); }
+    void operator()(HoverHighlightEvent& event) { applySelectionEvent(event); }
+    void operator()(ClearHoverHighlightEvent& event) { applySelectionEvent(event); }
+    void operator()(SelectionInfoEvent& event) { applySelectionEvent(event); }
+    void operator()(SelectionContextInfoEvent& event) { applySelectionEvent(event); }
+    void operator()(SelectAtEvent& event) { applySelectionEvent(event); }
+    void operator()(SelectTopmostAtEvent& event) { applySelectionEvent(event); }
+    void operator()(MarqueeInteractionBeginEvent& event) { applySelectionEvent(event); }
+    void operator()(MarqueeInteractionUpdateEvent& event) { applySelectionEvent(event); }
+    void operator()(MarqueeInteractionEndEvent& event) { applySelectionEvent(event); }
+    void applySelectionEvent(HoverInfoEvent& event);
+    void applySelectionEvent(HoverHighlightEvent& event);
+    void applySelectionEvent(ClearHoverHighlightEvent& event);
+    void applySelectionEvent(SelectionInfoEvent& event);
+    void applySelectionEvent(SelectionContextInfoEvent& event);
+    void applySelectionEvent(SelectAtEvent& event);
+    void applySelectionEvent(SelectTopmostAtEvent& event);
+    void applySelectionEvent(MarqueeInteractionBeginEvent& event);
+    void applySelectionEvent(MarqueeInteractionUpdateEvent& event);
+    void applySelectionEvent(MarqueeInteractionEndEvent& event);
+
     // Selection by keys and the shown handles: the selection tracker's.
     void operator()(ShowSelectionHandlesEvent& event);
     void operator()(SelectEvent& event);
