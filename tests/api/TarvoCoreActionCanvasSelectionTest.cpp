@@ -32,9 +32,9 @@ using TarvoTest::Api::First;
 constexpr Key square{0xC101};
 constexpr Key dot{0xC103};
 
-// The view shows the 128 x 64 document at zoom 1 in the middle of the
-// 1024 x 1024 view: document point (x, y) is view point (x + 448, y + 480).
-[[nodiscard]] TarvoCoreDataVector at(double x, double y) { return {x + 448.0, y + 480.0, 0.0}; }
+// The view shows the document at zoom 1 from its origin: document point
+// (x, y) is view point (x, y); the z component is never read.
+[[nodiscard]] TarvoCoreDataVector at(double x, double y) { return {x, y, 7.0}; }
 
 using Selection = std::tuple<NSInteger, std::vector<Key>, std::vector<Key>>;
 
@@ -126,7 +126,8 @@ TEST_F(CanvasSelection, SelectingAtAPointAndTheTopmostLayer)
     EXPECT_EQ(selectTopmostAt(300, 300), (Selection{1, {}, {}}));
     EXPECT_EQ(selectTopmostAt(300, 300), (Selection{0, {}, {}}));
     EXPECT_EQ(selectTopmostAt(88, 32), (Selection{1, {dot}, {dot}}));
-    EXPECT_EQ(selectAt(20, 20, true), (Selection{1, {dot, square}, {dot, square}}));
+    // Toggled in after Dot; the actionable paths are sorted.
+    EXPECT_EQ(selectAt(20, 20, true), (Selection{1, {dot, square}, {square, dot}}));
     canvas->deselect();
     First<Selection> none;
     canvas->selectionInfoWithCompletion(selectionCallback(none));
@@ -251,7 +252,7 @@ TEST_F(CanvasSelection, TheLogNamesTheCallsButNotTheHovers)
     Debug::Log.redirect(nullptr).get();
     const std::string text = stream.str();
     for (const std::string line :
-         {" select location=[468 500 0] modifySelection=false\n", " clearHoverHighlight\n",
+         {" select location=[20 20 7] modifySelection=false\n", " clearHoverHighlight\n",
           " marqueeInteractionBegin location=[1 2 3] modifySelection=true showCornerHandles=true "
           "showEdgeHandles=false showShearHandles=true showRotateHandles=false opacity=0.25\n",
           " marqueeInteractionEnd\n"}) {

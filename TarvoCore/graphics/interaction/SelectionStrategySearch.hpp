@@ -223,3 +223,47 @@ template <typename Tracker>
 }
 
 } // namespace TarvoCore::Graphics::Interaction::Support::Detail
+
+namespace TarvoCore::Graphics::Interaction::Support {
+
+// What the groups and shapes strategies answer alike: the point selection,
+// hover and context answers above, the base marquee, and the handles (none
+// while locked) and the running marquee for the view. It adds no state.
+template <typename Backend, typename DocumentController>
+class SelectionTrackerPicking : public SelectionTracker<Backend, DocumentController> {
+public:
+    using Tracker = SelectionTracker<Backend, DocumentController>;
+    using typename Tracker::Marquee;
+    using typename Tracker::Point;
+
+    [[nodiscard]] Interaction::Base::HoverInfoResponse hoverInfo(const Point& point) override {
+        return Detail::hoverAtPoint(*this, point);
+    }
+    [[nodiscard]] SelectionContextInfoResponse contextInfo(const Point& point) const override {
+        return Detail::contextAtPoint(*this, point);
+    }
+    SelectionInfoResponse select(const Point& point, bool modifySelection) override {
+        return Detail::selectAtPoint(*this, point, modifySelection);
+    }
+    void marqueeBegin(const Point& point, bool) override { this->beginMarquee(point); }
+    SelectionInfoResponse marqueeEnd() override { return this->endMarquee(); }
+
+    [[nodiscard]] const SelectionGeometry* visibleHandleZones() const override {
+        return this->state.geometry.constraint == SelectionConstraint::Locked ? nullptr : &this->state.geometry;
+    }
+    [[nodiscard]] std::vector<std::reference_wrapper<const Data::GeometryPath>> visibleBezierPaths() const override {
+        return {};
+    }
+    [[nodiscard]] const HoverSprite* visibleHoverSprite() const override { return nullptr; }
+    [[nodiscard]] const Marquee* visibleMarqueeRect() const override {
+        return this->marquee ? &*this->marquee : nullptr;
+    }
+
+    using Tracker::select;
+
+protected:
+    SelectionTrackerPicking() = default;
+    SelectionTrackerPicking(const SelectionTrackerPicking&) = default;
+};
+
+} // namespace TarvoCore::Graphics::Interaction::Support

@@ -26,11 +26,10 @@
 namespace TarvoCore::Graphics::Interaction::Support {
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class SelectionTrackerShapes final : public SelectionTracker<Backend, DocumentController> {
+class SelectionTrackerShapes final : public SelectionTrackerPicking<Backend, DocumentController> {
 public:
     using Tracker = SelectionTracker<Backend, DocumentController>;
     using typename Tracker::Box;
-    using typename Tracker::Marquee;
     using typename Tracker::Point;
 
     SelectionTrackerShapes() = default;
@@ -75,16 +74,6 @@ public:
         const auto controller = this->documentController.lock();
         return Detail::findShapesIn(*controller, box);
     }
-    [[nodiscard]] Interaction::Base::HoverInfoResponse hoverInfo(const Point& point) override {
-        return Detail::hoverAtPoint(*this, point);
-    }
-    [[nodiscard]] SelectionContextInfoResponse contextInfo(const Point& point) const override {
-        return Detail::contextAtPoint(*this, point);
-    }
-    SelectionInfoResponse select(const Point& point, bool modifySelection) override {
-        return Detail::selectAtPoint(*this, point, modifySelection);
-    }
-    void marqueeBegin(const Point& point, bool) override { this->beginMarquee(point); }
     SelectionInfoResponse marqueeSelect(const Point& point, bool modifySelection) override {
         if (!this->marquee) {
             return this->response(SelectionStatus::Unchanged);
@@ -92,21 +81,8 @@ public:
         this->marquee->current = point;
         return this->updateMarquee(findIndexPaths(Detail::spannedBox(this->marquee->origin, point)), modifySelection);
     }
-    SelectionInfoResponse marqueeEnd() override { return this->endMarquee(); }
 
-    // The geometry, or null while the selection is locked.
-    [[nodiscard]] const SelectionGeometry* visibleHandleZones() const override {
-        return this->state.geometry.constraint == SelectionConstraint::Locked ? nullptr : &this->state.geometry;
-    }
-    [[nodiscard]] std::vector<std::reference_wrapper<const Data::GeometryPath>> visibleBezierPaths() const override {
-        return {};
-    }
-    [[nodiscard]] const HoverSprite* visibleHoverSprite() const override { return nullptr; }
-    [[nodiscard]] const Marquee* visibleMarqueeRect() const override {
-        return this->marquee ? &*this->marquee : nullptr;
-    }
-
-    using Tracker::select;
+    using SelectionTrackerPicking<Backend, DocumentController>::select;
 };
 
 } // namespace TarvoCore::Graphics::Interaction::Support

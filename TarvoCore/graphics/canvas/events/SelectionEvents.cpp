@@ -10,6 +10,8 @@
 #include "TarvoCore/graphics/view/ViewController.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
+#include <string_view>
+
 namespace TarvoCore::Graphics::Canvas::Events {
 
 namespace {
@@ -30,6 +32,21 @@ void answer(const Completion& completion, const Response& response) {
     }
 }
 
+// Answers what `body` makes of the active mode as `Interface`; a mode
+// without it writes the not-available line of the action and answers the
+// default response.
+template <typename Interface, typename Controller, typename Response, typename Body>
+void answerThroughMode(Controller& interaction, std::string_view action, const Completion<Response>& completion,
+                       Body&& body) {
+    Response response{};
+    if (Interface* mode = Controller::template get_as<Interface>(&interaction.interaction)) {
+        response = body(*mode);
+    } else {
+        Controller::log(&interaction.interaction, action);
+    }
+    answer(completion, response);
+}
+
 } // namespace
 
 // ---- Hover ------------------------------------------------------------------------------
@@ -37,13 +54,8 @@ void answer(const Completion& completion, const Response& response) {
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(HoverInfoEvent& event) {
     using Hover = Interaction::Base::HoverInteraction<Backend, DocumentController>;
-    HoverInfoResponse response;
-    if (Hover* mode = InteractionController::template get_as<Hover>(&interactionController->interaction)) {
-        response = mode->hoverInfo(event.location);
-    } else {
-        InteractionController::log(&interactionController->interaction, "hoverInfo");
-    }
-    answer(event.completion, response);
+    answerThroughMode<Hover>(*interactionController, "hoverInfo", event.completion,
+                             [&](Hover& mode) { return mode.hoverInfo(event.location); });
 }
 
 template <typename Backend, typename DocumentController>
@@ -95,39 +107,27 @@ void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(ClearH
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(SelectionInfoEvent& event) {
     using Selection = Interaction::Base::SelectionInteraction<Backend, DocumentController>;
-    SelectionInfoResponse response;
-    if (const Selection* mode = InteractionController::template get_as<Selection>(&interactionController->interaction)) {
-        response = mode->selectionInfo();
-    } else {
-        InteractionController::log(&interactionController->interaction, "selectionInfo");
-    }
-    answer(event.completion, response);
+    answerThroughMode<Selection>(*interactionController, "selectionInfo", event.completion,
+                                 [](const Selection& mode) { return mode.selectionInfo(); });
 }
 
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(SelectionContextInfoEvent& event) {
     using Selection = Interaction::Base::SelectionInteraction<Backend, DocumentController>;
-    SelectionContextInfoResponse response;
-    if (const Selection* mode = InteractionController::template get_as<Selection>(&interactionController->interaction)) {
-        const Point point = documentPointOf(*mode->viewController.lock(), event.location);
-        response = mode->selectionTracker.lock()->contextInfo(point);
-    } else {
-        InteractionController::log(&interactionController->interaction, "selectionContextInfo");
-    }
-    answer(event.completion, response);
+    answerThroughMode<Selection>(*interactionController, "selectionContextInfo", event.completion,
+                                 [&](const Selection& mode) {
+                                     const Point point = documentPointOf(*mode.viewController.lock(), event.location);
+                                     return mode.selectionTracker.lock()->contextInfo(point);
+                                 });
 }
 
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(SelectAtEvent& event) {
     using Selection = Interaction::Base::SelectionInteraction<Backend, DocumentController>;
-    SelectionInfoResponse response;
-    if (const Selection* mode = InteractionController::template get_as<Selection>(&interactionController->interaction)) {
-        const Point point = documentPointOf(*mode->viewController.lock(), event.location);
-        response = mode->selectionTracker.lock()->select(point, event.modifySelection);
-    } else {
-        InteractionController::log(&interactionController->interaction, "select");
-    }
-    answer(event.completion, response);
+    answerThroughMode<Selection>(*interactionController, "select", event.completion, [&](const Selection& mode) {
+        const Point point = documentPointOf(*mode.viewController.lock(), event.location);
+        return mode.selectionTracker.lock()->select(point, event.modifySelection);
+    });
 }
 
 template <typename Backend, typename DocumentController>
@@ -184,26 +184,18 @@ void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(Marque
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(MarqueeInteractionUpdateEvent& event) {
     using Marquee = Interaction::Base::MarqueeInteraction<Backend, DocumentController>;
-    SelectionInfoResponse response;
-    if (const Marquee* mode = InteractionController::template get_as<Marquee>(&interactionController->interaction)) {
-        const Point point = documentPointOf(*mode->viewController.lock(), event.location);
-        response = mode->selectionTracker.lock()->marqueeSelect(point, event.modifySelection);
-    } else {
-        InteractionController::log(&interactionController->interaction, "marqueeInteractionUpdate");
-    }
-    answer(event.completion, response);
+    answerThroughMode<Marquee>(*interactionController, "marqueeInteractionUpdate", event.completion,
+                               [&](const Marquee& mode) {
+                                   const Point point = documentPointOf(*mode.viewController.lock(), event.location);
+                                   return mode.selectionTracker.lock()->marqueeSelect(point, event.modifySelection);
+                               });
 }
 
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(MarqueeInteractionEndEvent& event) {
     using Marquee = Interaction::Base::MarqueeInteraction<Backend, DocumentController>;
-    SelectionInfoResponse response;
-    if (const Marquee* mode = InteractionController::template get_as<Marquee>(&interactionController->interaction)) {
-        response = mode->selectionTracker.lock()->marqueeEnd();
-    } else {
-        InteractionController::log(&interactionController->interaction, "marqueeInteractionEnd");
-    }
-    answer(event.completion, response);
+    answerThroughMode<Marquee>(*interactionController, "marqueeInteractionEnd", event.completion,
+                               [](const Marquee& mode) { return mode.selectionTracker.lock()->marqueeEnd(); });
 }
 
 #define TARVO_INSTANTIATE(Event)                                                                   \
