@@ -245,6 +245,11 @@ public:
 
     [[nodiscard]] const std::vector<Entry>& entries() const noexcept { return entries_; }
 
+    // Whether some leaf page layer is an include, a rectangle or grid guide
+    // or a light: a leaf whose own fill-or-square test (the shapes
+    // strategy's) the boxes here do not bound.
+    [[nodiscard]] bool holdsUnboundedLeaves() const noexcept { return holdsUnboundedLeaves_; }
+
     // The entries whose point test may hold within `tolerance` of p (both
     // finite), ascending and without repeats. `out` is cleared first.
     void candidatesAt(const HitPoint& p, double tolerance, std::vector<std::uint32_t>& out) const {
@@ -274,6 +279,14 @@ private:
              std::vector<std::pair<HitBox, std::uint32_t>>& touchBoxes) {
         const LayerReach point = pointReachOf(node, parent);
         const LayerReach touch = touchReachOf(node, parent);
+        if (node.children.empty() && !node.isGroup() && node.template layer<Data::PageLayer>() != nullptr &&
+            !node.content.valueless_by_exception()) {
+            holdsUnboundedLeaves_ = holdsUnboundedLeaves_ || node.isLight() ||
+                                    node.template contentAs<Data::PageTarvoInclude>() != nullptr ||
+                                    node.template contentAs<Data::PageImageInclude>() != nullptr ||
+                                    node.template contentAs<Data::PageRectangleGuide>() != nullptr ||
+                                    node.template contentAs<Data::PageGridGuide>() != nullptr;
+        }
         if (point.kind != LayerReach::Kind::Never || touch.kind != LayerReach::Kind::Never) {
             const auto id = static_cast<std::uint32_t>(entries_.size());
             entries_.push_back(Entry{&node, parent, path});
@@ -297,6 +310,7 @@ private:
     }
 
     std::vector<Entry> entries_{};
+    bool holdsUnboundedLeaves_ = false;
     std::vector<std::uint32_t> alwaysAt_{};
     std::vector<std::uint32_t> alwaysIn_{};
     PageBoxIndex pointBoxes_{};

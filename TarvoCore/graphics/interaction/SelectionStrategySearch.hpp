@@ -13,7 +13,8 @@
 // once the tree held still (the same answers as the walk over every node);
 // a point search answers the top-level ancestor of the topmost hit. Shapes
 // finds leaf page layers by `isInsideLeafNode` (line guides by their line)
-// and `isTouchingLeafNode` (never a line guide), walking the shown pages; a
+// and `isTouchingLeafNode` (never a line guide), through the same index
+// unless some leaf is of a kind its boxes do not bound (then by the walk); a
 // point search answers `topmostPaths` of the hits. Both searches skip
 // hidden, fully transparent and locked layers with their subtrees, and
 // empty groups. Boxes are normalised first.
@@ -29,7 +30,10 @@
 #include "TarvoCore/graphics/interaction/SelectionPaths.hpp"
 #include "TarvoCore/graphics/interaction/SelectionTracker.hpp"
 
+#include <cmath>
 #include <concepts>
+#include <cstdint>
+#include <vector>
 #include <type_traits>
 
 namespace TarvoCore::Graphics::Interaction::Support::Detail {
@@ -117,19 +121,46 @@ template <typename Controller, typename Found>
         });
 }
 
+// The leaves the shapes strategy tests: page layers without children that
+// are not groups.
+template <typename Node>
+[[nodiscard]] bool isShapesLeaf(const Node& node) {
+    return node.children.empty() && !node.isGroup() && node.template layer<Data::PageLayer>() != nullptr;
+}
+
+// The settled page layer index when it bounds the shapes strategy's leaf
+// tests (no include, rectangle or grid guide or light among the leaves),
+// else null: the search then walks.
+template <typename Controller>
+[[nodiscard]] const PageLayerIndex<typename Controller::Node>* shapesIndexOf(const Controller& controller) {
+    const auto* index = settledPageLayerIndexOf(controller);
+    return index != nullptr && !index->holdsUnboundedLeaves() ? index : nullptr;
+}
+
 // The topmost leaf under the point, or nothing.
 template <typename Controller>
 [[nodiscard]] IndexPathList findShapesAt(const Controller& controller, const HitPoint& point, double guideTolerance,
                                          double tolerance) {
     if constexpr (SearchesRenderNodes<Controller>) {
         using Node = typename Controller::Node;
-        const IndexPathList hits = walkShapes(controller, [&](const Node* parent, const Node& node) {
+        const auto found = [&](const Node* parent, const Node& node) {
+            if (!isShapesLeaf(node)) {
+                return false;
+            }
             if (contentOf<Data::PageLineGuide>(node) != nullptr) {
                 return isNearGuideLine(node, point, guideTolerance);
             }
             return isInsideLeafNode(node, hitShapeOf(parent), point, tolerance);
-        });
-        return topmostPaths(controller, hits);
+        };
+        const auto* index = std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(tolerance)
+                                ? shapesIndexOf(controller)
+                                : nullptr;
+        if (index == nullptr) {
+            return topmostPaths(controller, walkShapes(controller, found));
+        }
+        std::vector<std::uint32_t> candidates;
+        index->candidatesAt(point, tolerance, candidates);
+        return topmostPaths(controller, findIndexedLayers(controller, *index, candidates, found));
     } else {
         return {};
     }
@@ -141,10 +172,19 @@ template <typename Controller>
     if constexpr (SearchesRenderNodes<Controller>) {
         using Node = typename Controller::Node;
         const HitBox normalised = spannedBox(box.min, box.max);
-        return walkShapes(controller, [&](const Node* parent, const Node& node) {
-            return contentOf<Data::PageLineGuide>(node) == nullptr &&
+        const auto found = [&](const Node* parent, const Node& node) {
+            return isShapesLeaf(node) && contentOf<Data::PageLineGuide>(node) == nullptr &&
                    isTouchingLeafNode(node, hitShapeOf(parent), normalised);
-        });
+        };
+        const bool ordinary = std::isfinite(normalised.min[0]) && std::isfinite(normalised.min[1]) &&
+                              std::isfinite(normalised.max[0]) && std::isfinite(normalised.max[1]);
+        const auto* index = ordinary ? shapesIndexOf(controller) : nullptr;
+        if (index == nullptr) {
+            return walkShapes(controller, found);
+        }
+        std::vector<std::uint32_t> candidates;
+        index->candidatesIn(normalised, candidates);
+        return findIndexedLayers(controller, *index, candidates, found);
     } else {
         return {};
     }

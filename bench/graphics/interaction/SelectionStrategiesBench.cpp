@@ -88,7 +88,7 @@ void BM_GroupsBox(benchmark::State& state) { boxSearch(state, &Fixture::groups);
 void BM_ShapesBox(benchmark::State& state) { boxSearch(state, &Fixture::shapes); }
 
 // Every leaf tested at the point; the answer is whether one is hit.
-void BM_PointBruteForce(benchmark::State& state) {
+void BM_LeafPointBruteForce(benchmark::State& state) {
     Fixture& fixture = fixtureFor(state);
     std::size_t found = 0;
     for (auto _ : state) {
@@ -107,7 +107,7 @@ void BM_PointBruteForce(benchmark::State& state) {
 }
 
 // Every leaf the box touches.
-void BM_BoxBruteForce(benchmark::State& state) {
+void BM_LeafBoxBruteForce(benchmark::State& state) {
     Fixture& fixture = fixtureFor(state);
     std::size_t found = 0;
     for (auto _ : state) {
@@ -127,8 +127,8 @@ const bool registered = [] {
     const std::pair<std::int64_t, std::int64_t> pages[] = {{10'000, 0}, {100'000, 0}, {10'000, 1}, {100'000, 1}};
     const std::pair<const char*, void (*)(benchmark::State&)> figures[] = {
         {"BM_GroupsPoint", BM_GroupsPoint}, {"BM_ShapesPoint", BM_ShapesPoint},
-        {"BM_PointBruteForce", BM_PointBruteForce}, {"BM_GroupsBox", BM_GroupsBox},
-        {"BM_ShapesBox", BM_ShapesBox},     {"BM_BoxBruteForce", BM_BoxBruteForce},
+        {"BM_LeafPointBruteForce", BM_LeafPointBruteForce}, {"BM_GroupsBox", BM_GroupsBox},
+        {"BM_ShapesBox", BM_ShapesBox},     {"BM_LeafBoxBruteForce", BM_LeafBoxBruteForce},
     };
     for (const auto& [count, grouped] : pages) {
         for (const auto& [name, figure] : figures) {
