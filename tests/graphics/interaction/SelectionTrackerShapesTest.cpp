@@ -101,6 +101,20 @@ TEST_F(SelectionTrackerShapesTest, ABoxFindsEveryTouchedLeafButNoGuide) {
     }
 }
 
+// A light is found by its unit square, also once the tree held still (the
+// page layer index does not bound lights, so the search walks).
+TEST_F(SelectionTrackerShapesTest, ALightIsFoundByItsSquareOnEverySearch) {
+    setPage({layer(Data::PagePointLight{}), layer(Data::PageRectangleShape{})});
+    place({0, 0}, 0, 0, 10, 10);
+    place({0, 1}, 20, 0, 10, 10);
+    for (int search = 0; search < 3; ++search) {
+        EXPECT_EQ(tracker.findIndexPaths(Point{5, 5}), (IndexPathList{{0, 0}})) << search;
+        EXPECT_EQ(tracker.findIndexPaths(Point{25, 5}), (IndexPathList{{0, 1}})) << search;
+        EXPECT_EQ(tracker.findIndexPaths(Shapes::Box{Point{-1, -1}, Point{40, 20}}), (IndexPathList{{0, 0}, {0, 1}}))
+            << search;
+    }
+}
+
 TEST_F(SelectionTrackerShapesTest, TogglingAShapeOfASelectedGroupKeepsItsOtherShapes) {
     tracker.select(IndexPathList{{0, 1}});
     const Support::SelectionInfoResponse response = tracker.select(Point{12, 12}, true);
