@@ -139,4 +139,5 @@ namespace TarvoTest::Api {
 using TarvoTest::Canvas::First;
 using TarvoTest::Canvas::iconsDocument;
 inline constexpr auto canvasAnswerLimit = TarvoTest::Canvas::kLimit;
+[[nodiscard]] inline std::string iconsPath() { return std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo"; }
 } // namespace TarvoTest::Api
