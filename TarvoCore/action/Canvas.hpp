@@ -37,6 +37,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,38 @@ public:
         const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>& completion) const;
     void marqueeInteractionEnd(
         const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>& completion) const;
+
+    // ---- Navigation, zoom and the divider (CanvasNavigation.cpp) -------------------------
+
+    // Callback calls answering the navigation, except the drag begins and
+    // ends, which are commands. The zoom calls log an absent location as
+    // "none".
+    using NavigationCompletion = Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::NavigationInfoResponse>;
+    using Vector3 = Foundation::Math::Vector::vec<double, 3>;
+    void navigationInfo(const NavigationCompletion& completion) const;
+    void resetNavigation(const NavigationCompletion& completion) const;
+    void centerDocument(const NavigationCompletion& completion) const;
+    void containDocument(const NavigationCompletion& completion) const;
+    void fitDocument(const NavigationCompletion& completion) const;
+    void fitDocumentWidth(const NavigationCompletion& completion) const;
+    void fitDocumentHeight(const NavigationCompletion& completion) const;
+    void panDocumentTo(const Vector3& location, const NavigationCompletion& completion) const;
+    void panDocumentDelta(const Vector3& delta, const NavigationCompletion& completion) const;
+    void panViewTo(const Vector3& location, const NavigationCompletion& completion) const;
+    void panViewDelta(const Vector3& delta, const NavigationCompletion& completion) const;
+    void navigationInteractionBegin(const Vector3& location) const;
+    void navigationInteractionPanViewTo(const Vector3& location, const NavigationCompletion& completion) const;
+    void navigationInteractionEnd() const;
+    void zoomViewIn(const std::optional<Vector3>& location, const NavigationCompletion& completion) const;
+    void zoomViewOut(const std::optional<Vector3>& location, const NavigationCompletion& completion) const;
+    void zoomViewNearest(const std::optional<Vector3>& location, const NavigationCompletion& completion) const;
+    void zoomViewTo(const std::optional<Vector3>& location, double scale,
+                    const NavigationCompletion& completion) const;
+    void zoomViewDelta(const std::optional<Vector3>& location, double delta,
+                       const NavigationCompletion& completion) const;
+    void dividerInteractionBegin(const Vector3& location) const;
+    void dividerInteractionMove(const Vector3& location) const;
+    void dividerInteractionEnd() const;
 
     // ---- Value queries -----------------------------------------------------------------
 

@@ -212,6 +212,47 @@ public:
     void hoverHighlightAt(const TarvoCoreDataVector& location, HoverHighlightCompletion completion);
     void clearHoverHighlight();
 
+    // ---- Navigation and the divider (TarvoCoreActionCanvasNavigation.cpp) -------------
+
+    // The navigation after the call: the view origin's x and y on whole
+    // device pixels, the zoom in HUD-scale units and the visible area of the
+    // document. Events with response, but for the drag's begin and end. A
+    // zoom without `At` zooms about the view's centre; the levels are
+    // 0.125 .. 128 times the HUD scale (no 48, no 96).
+    using NavigationCompletion = std::function<void(double, double, double, TarvoCoreRect)>;
+    void navigationInfoWithCompletion(NavigationCompletion completion);
+    void resetNavigationWithCompletion(NavigationCompletion completion);
+    void centerDocumentWithCompletion(NavigationCompletion completion);
+    void containDocumentWithCompletion(NavigationCompletion completion);
+    void fitDocumentWithCompletion(NavigationCompletion completion);
+    void fitDocumentWidthWithCompletion(NavigationCompletion completion);
+    void fitDocumentHeightWithCompletion(NavigationCompletion completion);
+    // Document points and displacements.
+    void panDocumentTo(const TarvoCoreDataVector& location, NavigationCompletion completion);
+    void panDocumentDelta(const TarvoCoreDataVector& delta, NavigationCompletion completion);
+    // View points and displacements.
+    void panViewTo(const TarvoCoreDataVector& location, NavigationCompletion completion);
+    void panViewDelta(const TarvoCoreDataVector& delta, NavigationCompletion completion);
+    void navigationInteractionBeginAt(const TarvoCoreDataVector& location);
+    void navigationInteractionPanViewTo(const TarvoCoreDataVector& location, NavigationCompletion completion);
+    void navigationInteractionEnd();
+    void zoomViewInWithCompletion(NavigationCompletion completion);
+    void zoomViewInAt(const TarvoCoreDataVector& location, NavigationCompletion completion);
+    void zoomViewOutWithCompletion(NavigationCompletion completion);
+    void zoomViewOutAt(const TarvoCoreDataVector& location, NavigationCompletion completion);
+    void zoomViewNearestWithCompletion(NavigationCompletion completion);
+    void zoomViewNearestAt(const TarvoCoreDataVector& location, NavigationCompletion completion);
+    void zoomViewTo(double scale, NavigationCompletion completion);
+    void zoomViewAtToScale(const TarvoCoreDataVector& location, double scale, NavigationCompletion completion);
+    // The delta counts powers of two.
+    void zoomViewDelta(double delta, NavigationCompletion completion);
+    void zoomViewAtByDelta(const TarvoCoreDataVector& location, double delta, NavigationCompletion completion);
+    // Queued commands: the split view's divider drag at view points (only the
+    // split-pages mode answers them).
+    void dividerInteractionBeginAt(const TarvoCoreDataVector& location);
+    void dividerInteractionMoveAt(const TarvoCoreDataVector& location);
+    void dividerInteractionEnd();
+
     // ---- View geometry --------------------------------------------------------
 
     // Each side is kept to 1 .. the device's texture limit by the canvas.
@@ -392,6 +433,11 @@ private:
 // y1 - y0) with the differences taken in 32-bit integers.
 [[nodiscard]] TarvoCoreArray<TarvoCoreActionExportArea>
 TarvoCoreToExportAreas(const std::vector<TarvoCore::Graphics::Message::MeasuredExportArea>& areas);
+
+// The visible area of a navigation answer: origin at the smaller x and y of
+// its two corners, size their absolute differences.
+[[nodiscard]] TarvoCoreRect
+TarvoCoreToCGRect(const TarvoCore::Graphics::Interaction::Base::NavigationInfoResponse& navigation) noexcept;
 
 // The box of a bounding-box answer in the plane: origin at the minimum,
 // size the extent.

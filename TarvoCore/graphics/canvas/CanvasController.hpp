@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,37 @@ public:
     // The box of the selection frame, answered by the next frame's update
     // step (no draw request).
     void transformBoundingBoxForSelection(const Events::Completion<Events::TransformBoundingBoxResponse>& completion);
+
+    // ---- Navigation, zoom and divider requests (CanvasNavigationRequests.cpp) ----------
+
+    // Each queues its event, then a full draw request, except the two drag
+    // begins, which queue their event alone. Document pans take document
+    // points; the other locations are view points; a zoom without a
+    // location zooms about the view's centre.
+    using NavigationCompletion = Events::Completion<Events::NavigationInfoResponse>;
+    using Vector3 = Events::Vector3;
+    void navigationInfo(const NavigationCompletion& completion);
+    void resetNavigation(const NavigationCompletion& completion);
+    void centerDocument(const NavigationCompletion& completion);
+    void containDocument(const NavigationCompletion& completion);
+    void fitDocument(const NavigationCompletion& completion);
+    void fitDocumentWidth(const NavigationCompletion& completion);
+    void fitDocumentHeight(const NavigationCompletion& completion);
+    void panDocumentTo(const Vector3& location, const NavigationCompletion& completion);
+    void panDocumentDelta(const Vector3& delta, const NavigationCompletion& completion);
+    void panViewTo(const Vector3& location, const NavigationCompletion& completion);
+    void panViewDelta(const Vector3& delta, const NavigationCompletion& completion);
+    void navigationInteractionBegin(const Vector3& location);
+    void navigationInteractionPanViewTo(const Vector3& location, const NavigationCompletion& completion);
+    void navigationInteractionEnd();
+    void zoomViewIn(const std::optional<Vector3>& location, const NavigationCompletion& completion);
+    void zoomViewOut(const std::optional<Vector3>& location, const NavigationCompletion& completion);
+    void zoomViewNearest(const std::optional<Vector3>& location, const NavigationCompletion& completion);
+    void zoomViewTo(const std::optional<Vector3>& location, double scale, const NavigationCompletion& completion);
+    void zoomViewDelta(const std::optional<Vector3>& location, double delta, const NavigationCompletion& completion);
+    void dividerInteractionBegin(const Vector3& location);
+    void dividerInteractionMove(const Vector3& location);
+    void dividerInteractionEnd();
 
 private:
     // The draw flags a request asks for.

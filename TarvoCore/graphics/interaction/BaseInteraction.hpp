@@ -11,9 +11,10 @@
 //   mode.reportSyncProblem("Stopped a drag, because its layer was removed.");
 //
 // HoverInteraction, SelectionInteraction, MarqueeInteraction,
-// TransformInteraction, NavigationInteraction and CreateInteraction follow
-// in this order, each deriving from the one before; their operations come
-// with the modes that use them. HoverInteraction answers "nothing to show";
+// TransformInteraction, NavigationInteraction (NavigationInteraction.hpp) and
+// CreateInteraction (CreateInteraction.hpp) follow in this order, each
+// deriving from the one before; their operations come with the modes that
+// use them. HoverInteraction answers "nothing to show";
 // TransformInteraction answers the selection tracker's hover and shows the
 // nearest frame anchor over the frame. SelectionInteraction reads the
 // selection frame and keeps the handles and search radii at a constant size
@@ -257,11 +258,5 @@ protected:
     // runs between events.
     [[nodiscard]] virtual bool transformEngaged() const { return false; }
 };
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class NavigationInteraction : public TransformInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateInteraction : public NavigationInteraction<Backend, DocumentController> {};
 
 } // namespace TarvoCore::Graphics::Interaction::Base

@@ -8,11 +8,13 @@
 //   Interaction::modeLogName(InteractionMode::CreateGuideLine) // "CreateLineGuide"
 //
 // Every mode is default-constructible and replaced whole when the mode
-// changes; its operations come with the Parts of each mode. Ten modes derive
+// changes; its operations come with each mode (the four page-view modes in
+// PageViewModes.hpp). Ten modes derive
 // from NavigationInteraction, twelve (the eleven create modes and the pen)
 // from CreateInteraction.
 
-#include "TarvoCore/graphics/interaction/BaseInteraction.hpp"
+#include "TarvoCore/graphics/interaction/CreateInteraction.hpp"
+#include "TarvoCore/graphics/interaction/PageViewModes.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -61,18 +63,6 @@ inline constexpr std::uint32_t interactionModeCount = 22;
 } // namespace TarvoCore::Graphics::Interaction
 
 namespace TarvoCore::Graphics::Interaction::Final {
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class ViewSinglePageInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class ViewSplitPagesInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class ViewAdjacentPagesInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class ViewStackedPagesInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class NavigationPanInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};

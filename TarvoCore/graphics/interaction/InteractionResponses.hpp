@@ -111,12 +111,14 @@ struct TransformBoundingBoxResponse {
     Foundation::Math::Vector::vec<double, 3> maximum{};
 };
 
-// The view's navigation: origin, zoom (x, y, z) and the zoom factor shown to
-// the client, 1 by default.
+// The view's navigation: the view's two corners mapped into the document,
+// the view origin on whole view pixels, and the zoom in units of the
+// display scale (1 = 100 %, also the default).
 struct NavigationInfoResponse {
+    Foundation::Math::Vector::vec<double, 3> visibleMin{};
+    Foundation::Math::Vector::vec<double, 3> visibleMax{};
     Foundation::Math::Vector::vec<double, 3> origin{};
-    Foundation::Math::Vector::vec<double, 3> zoom{};
-    double zoomFactor = 1.0;
+    double zoom = 1.0;
 };
 
 } // namespace TarvoCore::Graphics::Interaction::Base

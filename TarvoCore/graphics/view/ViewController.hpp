@@ -24,6 +24,7 @@
 
 #include "TarvoCore/data/Color.hpp"
 #include "TarvoCore/graphics/interaction/ControllerLinks.hpp"
+#include "TarvoCore/graphics/interaction/NavigationView.hpp"
 #include "TarvoCore/graphics/renderer/BufferStorage.hpp"
 #include "TarvoCore/gpu/common/RenderPassDescriptor.hpp"
 #include "TarvoCore/gpu/common/TextureDescriptor.hpp"
@@ -391,6 +392,23 @@ template <typename Backend, typename DocumentController>
 Foundation::Math::Vector::vec<double, 2> viewToDocumentPoint(const ViewController<Backend, DocumentController>& view,
                                                              const Foundation::Math::Vector::vec<double, 2>& point) noexcept {
     return Foundation::Math::Matrix::transformPoint(point, view.inverseViewMatrix);
+}
+
+template <typename Backend, typename DocumentController>
+NavigationView navigationView(const ViewController<Backend, DocumentController>& view) noexcept {
+    return {view.viewport.origin,
+            view.viewport.size,
+            view.viewport.near,
+            view.viewport.far,
+            view.viewMatrix,
+            view.inverseViewMatrix,
+            view.dividerPosition,
+            static_cast<std::uint32_t>(view.dividerOrientation)};
+}
+
+template <typename Backend, typename DocumentController>
+void setDividerPosition(ViewController<Backend, DocumentController>& view, double position) noexcept {
+    view.dividerPosition = position;
 }
 
 } // namespace TarvoCore::Graphics::View

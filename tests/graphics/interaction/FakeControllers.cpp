@@ -13,6 +13,11 @@ template class Interaction::Support::LayerChangeTracker<TarvoTest::Backend, Tarv
 // The view's scale, which the selection modes read through a declaration.
 template double View::viewToDocumentScale(
     const View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view) noexcept;
+// The view geometry and divider, which the navigation modes reach the same way.
+template View::NavigationView View::navigationView(
+    const View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view) noexcept;
+template void View::setDividerPosition(View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view,
+                                       double position) noexcept;
 
 template Foundation::Math::Vector::vec<double, 2> View::viewToDocumentPoint(
     const View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view,

@@ -86,6 +86,40 @@ template <typename Interface, typename Controller, typename Variant>
 template <typename Backend, typename DocumentController>
 [[nodiscard]] std::string selectionDump(const Interaction::Base::SelectionInteraction<Backend, DocumentController>& mode);
 
+// The update events whose call operator is defined and explicitly
+// instantiated in a translation unit of its own: the catch-all operator
+// leaves them alone, so that each instantiation names one operator.
+template <typename T>
+inline constexpr bool isAppliedApart = false;
+#define TARVO_APPLIED_APART(EventType) \
+    template <>                         \
+    inline constexpr bool isAppliedApart<EventType> = true;
+// Navigation, zoom, the display scale and the divider (UpdateNavigationEvents.cpp).
+TARVO_APPLIED_APART(NavigationInfoEvent)
+TARVO_APPLIED_APART(ResetNavigationEvent)
+TARVO_APPLIED_APART(CenterDocumentEvent)
+TARVO_APPLIED_APART(ContainDocumentEvent)
+TARVO_APPLIED_APART(FitDocumentEvent)
+TARVO_APPLIED_APART(FitDocumentWidthEvent)
+TARVO_APPLIED_APART(FitDocumentHeightEvent)
+TARVO_APPLIED_APART(PanDocumentToEvent)
+TARVO_APPLIED_APART(PanDocumentDeltaEvent)
+TARVO_APPLIED_APART(PanViewToEvent)
+TARVO_APPLIED_APART(PanViewDeltaEvent)
+TARVO_APPLIED_APART(NavigationInteractionBeginEvent)
+TARVO_APPLIED_APART(NavigationInteractionPanViewToEvent)
+TARVO_APPLIED_APART(NavigationInteractionEndEvent)
+TARVO_APPLIED_APART(ZoomViewInEvent)
+TARVO_APPLIED_APART(ZoomViewOutEvent)
+TARVO_APPLIED_APART(ZoomViewNearestEvent)
+TARVO_APPLIED_APART(ZoomViewToEvent)
+TARVO_APPLIED_APART(ZoomViewDeltaEvent)
+TARVO_APPLIED_APART(DisplayScaleChangedEvent)
+TARVO_APPLIED_APART(DividerInteractionBeginEvent)
+TARVO_APPLIED_APART(DividerInteractionMoveEvent)
+TARVO_APPLIED_APART(DividerInteractionEndEvent)
+#undef TARVO_APPLIED_APART
+
 } // namespace Detail
 
 template <typename Backend, typename DocumentController = Document::DocumentController<Backend>>
@@ -197,10 +231,36 @@ public:
     // The box of the unit cube under the mode's selection frame.
     void operator()(TransformBoundingBoxForSelectionEvent& event);
 
+    // Navigation, zoom, the display scale and the divider: the active mode's
+    // navigation operations (UpdateNavigationEvents.cpp).
+    void operator()(NavigationInfoEvent& event);
+    void operator()(ResetNavigationEvent& event);
+    void operator()(CenterDocumentEvent& event);
+    void operator()(ContainDocumentEvent& event);
+    void operator()(FitDocumentEvent& event);
+    void operator()(FitDocumentWidthEvent& event);
+    void operator()(FitDocumentHeightEvent& event);
+    void operator()(PanDocumentToEvent& event);
+    void operator()(PanDocumentDeltaEvent& event);
+    void operator()(PanViewToEvent& event);
+    void operator()(PanViewDeltaEvent& event);
+    void operator()(NavigationInteractionBeginEvent& event);
+    void operator()(NavigationInteractionPanViewToEvent& event);
+    void operator()(NavigationInteractionEndEvent& event);
+    void operator()(ZoomViewInEvent& event);
+    void operator()(ZoomViewOutEvent& event);
+    void operator()(ZoomViewNearestEvent& event);
+    void operator()(ZoomViewToEvent& event);
+    void operator()(ZoomViewDeltaEvent& event);
+    void operator()(DisplayScaleChangedEvent& event);
+    void operator()(DividerInteractionBeginEvent& event);
+    void operator()(DividerInteractionMoveEvent& event);
+    void operator()(DividerInteractionEndEvent& event);
+
     // Every other update: no change; the completion, if any, gets the
     // default response once.
     template <typename T>
-        requires(eventIndex<T> < firstQueryIndex)
+        requires(eventIndex<T> < firstQueryIndex && !Detail::isAppliedApart<T>)
     void operator()(T& event) {
         if constexpr (requires { event.completion; }) {
             Detail::answerDefault(event.completion);
