@@ -112,11 +112,13 @@ TEST(TarvoCoreActionCanvasNavigationTest, AZoomAtAPointKeepsItsDocumentPoint) {
     EXPECT_NEAR(zoomed.visible.origin.x, zoomed.x, 1e-9);
     EXPECT_NEAR(zoomed.visible.size.width, 400.0 / 1.5, 1e-9);
     EXPECT_NEAR(zoomed.visible.size.height, 200.0 / 1.5, 1e-9);
-    // Without a point the view's centre keeps its document point.
+    // Without a point the view's centre keeps its document point, within
+    // the half device pixel by which the answered origin is rounded.
     const double centreX = zoomed.x + 200.0 / 1.5;
     const Navigation centred = answerOf([&](auto done) { canvas->zoomViewInWithCompletion(done); });
     EXPECT_EQ(centred.zoom, 2.0);
-    EXPECT_NEAR(centred.x + 200.0 / 2.0, centreX, 1e-9);
+    EXPECT_NEAR(centred.x + 200.0 / 2.0, centreX, 0.25);
+    EXPECT_EQ(centred.x * 2.0, 133.0);
 }
 
 TEST(TarvoCoreActionCanvasNavigationTest, AZoomWithoutAPointLogsNone) {
