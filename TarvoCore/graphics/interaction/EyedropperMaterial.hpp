@@ -16,6 +16,7 @@
 // gives the zero key. Only reads the node tree.
 
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
+#include "TarvoCore/graphics/interaction/UnitBounds.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -37,15 +38,9 @@ template <RenderNodeAccess Node>
 // raster matrix (its content's box), edges included.
 template <RenderNodeAccess Node>
 [[nodiscard]] bool isInContentBox(const Node& node, const MaterialPoint& point) noexcept {
-    const Foundation::Math::Matrix::matrix<double, 4, 4> m = node.rasterMatrix;
+    const auto bounds = Support::Detail::unitBoundsOf(node.rasterMatrix);
     for (std::size_t axis = 0; axis < 2; ++axis) {
-        double low = m(3, axis);
-        double high = m(3, axis);
-        for (std::size_t row = 0; row < 3; ++row) {
-            low += std::min(m(row, axis), 0.0);
-            high += std::max(m(row, axis), 0.0);
-        }
-        if (!(point[axis] >= low && point[axis] <= high)) {
+        if (!(point[axis] >= bounds.min[axis] && point[axis] <= bounds.max[axis])) {
             return false;
         }
     }

@@ -25,6 +25,7 @@
 #include "TarvoCore/graphics/interaction/BaseInteraction.hpp"
 #include "TarvoCore/graphics/interaction/InteractionResponses.hpp"
 #include "TarvoCore/graphics/interaction/NavigationView.hpp"
+#include "TarvoCore/graphics/interaction/UnitBounds.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -237,16 +238,10 @@ public:
             if (node == nullptr || node->children.size() == 0) {
                 continue;
             }
-            const Matrix4 m = node->rasterMatrix;
+            const auto bounds = Support::Detail::unitBoundsOf(node->rasterMatrix);
             for (std::size_t axis = 0; axis < 2; ++axis) {
-                double low = m(3, axis);
-                double high = m(3, axis);
-                for (std::size_t row = 0; row < 3; ++row) {
-                    low += std::min(m(row, axis), 0.0);
-                    high += std::max(m(row, axis), 0.0);
-                }
-                lo[axis] = std::min(lo[axis], low);
-                hi[axis] = std::max(hi[axis], high);
+                lo[axis] = std::min(lo[axis], bounds.min[axis]);
+                hi[axis] = std::max(hi[axis], bounds.max[axis]);
             }
         }
         for (std::size_t axis = 0; axis < 2; ++axis) {

@@ -27,6 +27,7 @@
 #include "TarvoCore/graphics/document/shapes/PolygramShape.hpp"
 #include "TarvoCore/graphics/document/shapes/UnitCircleMatrix.hpp"
 #include "TarvoCore/graphics/interaction/HitShapeReach.hpp"
+#include "TarvoCore/graphics/interaction/UnitBounds.hpp"
 #include "TarvoCore/graphics/renderer/MaterialHitShape.hpp"
 #include "TarvoCore/math/AlignedBox.hpp"
 #include "TarvoCore/math/BezierSpan.hpp"
@@ -87,22 +88,6 @@ template <typename Backend>
         }
     }
     return true;
-}
-
-// The axis-aligned box of the unit cube under the model matrix.
-[[nodiscard]] inline HitBox unitBoundsOf(const HitMatrix& m) noexcept {
-    HitBox bounds;
-    for (std::size_t axis = 0; axis < 2; ++axis) {
-        double lo = m(3, axis);
-        double hi = m(3, axis);
-        for (std::size_t row = 0; row < 3; ++row) {
-            lo += std::min(m(row, axis), 0.0);
-            hi += std::max(m(row, axis), 0.0);
-        }
-        bounds.min[axis] = lo;
-        bounds.max[axis] = hi;
-    }
-    return bounds;
 }
 
 // Whether the point lies outside the node's unit bounds by more than a

@@ -3,7 +3,7 @@
 
 #include "TarvoCore/graphics/interaction/EyedropperMaterial.hpp"
 
-#include "graphics/interaction/FakeDocumentController.hpp"
+#include "graphics/interaction/NavigationTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,6 @@ namespace {
 using namespace TarvoTest;
 namespace Detail = Graphics::Interaction::Final::Detail;
 using Point = Foundation::Math::Vector::vec<double, 2>;
-
-[[nodiscard]] Matrix4 box(double x, double y, double w, double h) {
-    Matrix4 m = Matrix4::identity();
-    m(0, 0) = w;
-    m(1, 1) = h;
-    m(3, 0) = x;
-    m(3, 1) = y;
-    return m;
-}
 
 // One page: a vector group over (0, 0) .. (100, 100) with one shape over
 // (10, 10) .. (30, 30), then a plain group over (200, 0) .. (300, 100) with

@@ -4,12 +4,7 @@
 
 #include "TarvoCore/graphics/interaction/NavigationInteraction.hpp"
 
-#include "TarvoCore/graphics/interaction/InteractionModes.hpp"
-#include "TarvoCore/graphics/interaction/SelectionTrackerInactive.hpp"
-#include "TarvoCore/graphics/view/ViewController.hpp"
-#include "graphics/interaction/FakeControllers.hpp"
-
-#include <gtest/gtest.h>
+#include "graphics/interaction/NavigationTestSupport.hpp"
 
 #include <limits>
 #include <memory>
@@ -20,53 +15,26 @@ namespace {
 
 using namespace TarvoTest;
 using namespace Graphics::Interaction;
-using Editor = Support::BezierEditor<Backend, FakeDocumentController>;
-using Inactive = Support::SelectionTrackerInactive<Backend, FakeDocumentController>;
-using View = Graphics::View::ViewController<Backend, FakeDocumentController>;
-using Settings = Graphics::Settings::SettingsController;
 using Vector3 = Foundation::Math::Vector::vec<double, 3>;
 using SinglePage = Final::ViewSinglePageInteraction<Backend, FakeDocumentController>;
 using AdjacentPages = Final::ViewAdjacentPagesInteraction<Backend, FakeDocumentController>;
 using StackedPages = Final::ViewStackedPagesInteraction<Backend, FakeDocumentController>;
 using Base::NavigationInfoResponse;
 
-[[nodiscard]] Matrix4 box(double x, double y, double w, double h) {
-    Matrix4 m = Matrix4::identity();
-    m(0, 0) = w;
-    m(1, 1) = h;
-    m(3, 0) = x;
-    m(3, 1) = y;
-    return m;
-}
-
 struct Published {
     Vector3 origin;
     Vector3 zoom;
 };
 
-class NavigationInteractionTest : public ::testing::Test {
+class NavigationInteractionTest : public NavigationTest {
 protected:
     void SetUp() override {
-        controller->document.size = {100.0, 100.0};
-        tracker->documentController = controller;
-        tracker->bezierEditor = editor;
-        view->setMessageController(bus);
-        view->viewport.size = {{400.0, 200.0}};
+        linkView(400.0, 200.0);
         link(single);
         link(adjacent);
         link(stacked);
         connection = bus->navigationChanged.connect(
             [this](const Vector3& origin, const Vector3& zoom) { published.push_back({origin, zoom}); });
-    }
-
-    template <typename Mode>
-    void link(Mode& mode) {
-        mode.setMessageController(bus);
-        mode.setSettingsController(settings);
-        mode.setDocumentController(controller);
-        mode.setViewController(view);
-        mode.setSelectionTracker(tracker);
-        mode.setBezierEditor(editor);
     }
 
     // A document whose first page holds one layer, shown.
@@ -76,12 +44,6 @@ protected:
         controller->rebuildNodes();
     }
 
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-    std::shared_ptr<FakeDocumentController> controller = std::make_shared<FakeDocumentController>();
-    std::shared_ptr<Editor> editor = std::make_shared<Editor>();
-    std::shared_ptr<Inactive> tracker = std::make_shared<Inactive>();
-    std::shared_ptr<Settings> settings = std::make_shared<Settings>();
-    std::shared_ptr<View> view = std::make_shared<View>();
     SinglePage single;
     AdjacentPages adjacent;
     StackedPages stacked;

@@ -3,12 +3,7 @@
 
 #include "TarvoCore/graphics/interaction/PageViewModes.hpp"
 
-#include "TarvoCore/graphics/interaction/InteractionModes.hpp"
-#include "TarvoCore/graphics/interaction/SelectionTrackerInactive.hpp"
-#include "TarvoCore/graphics/view/ViewController.hpp"
-#include "graphics/interaction/FakeControllers.hpp"
-
-#include <gtest/gtest.h>
+#include "graphics/interaction/NavigationTestSupport.hpp"
 
 #include <memory>
 
@@ -16,10 +11,6 @@ namespace {
 
 using namespace TarvoTest;
 using namespace Graphics::Interaction;
-using Editor = Support::BezierEditor<Backend, FakeDocumentController>;
-using Inactive = Support::SelectionTrackerInactive<Backend, FakeDocumentController>;
-using View = Graphics::View::ViewController<Backend, FakeDocumentController>;
-using Settings = Graphics::Settings::SettingsController;
 using Vector3 = Foundation::Math::Vector::vec<double, 3>;
 using SplitPages = Final::ViewSplitPagesInteraction<Backend, FakeDocumentController>;
 using AdjacentPages = Final::ViewAdjacentPagesInteraction<Backend, FakeDocumentController>;
@@ -27,27 +18,13 @@ using StackedPages = Final::ViewStackedPagesInteraction<Backend, FakeDocumentCon
 using Base::HoverInfoResponse;
 using Graphics::View::DividerOrientation;
 
-class PageViewModesTest : public ::testing::Test {
+class PageViewModesTest : public NavigationTest {
 protected:
     void SetUp() override {
-        controller->document.size = {100.0, 100.0};
-        tracker->documentController = controller;
-        tracker->bezierEditor = editor;
-        view->setMessageController(bus);
-        view->viewport.size = {{440.0, 240.0}};
+        linkView(440.0, 240.0);
         link(split);
         link(adjacent);
         link(stacked);
-    }
-
-    template <typename Mode>
-    void link(Mode& mode) {
-        mode.setMessageController(bus);
-        mode.setSettingsController(settings);
-        mode.setDocumentController(controller);
-        mode.setViewController(view);
-        mode.setSelectionTracker(tracker);
-        mode.setBezierEditor(editor);
     }
 
     // A 1000-unit document shown at zoom 1 from the origin, the divider
@@ -59,12 +36,6 @@ protected:
         view->dividerPosition = 0.5;
     }
 
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-    std::shared_ptr<FakeDocumentController> controller = std::make_shared<FakeDocumentController>();
-    std::shared_ptr<Editor> editor = std::make_shared<Editor>();
-    std::shared_ptr<Inactive> tracker = std::make_shared<Inactive>();
-    std::shared_ptr<Settings> settings = std::make_shared<Settings>();
-    std::shared_ptr<View> view = std::make_shared<View>();
     SplitPages split;
     AdjacentPages adjacent;
     StackedPages stacked;
