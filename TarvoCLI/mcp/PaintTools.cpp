@@ -2,7 +2,126 @@
 // that paint vector groups.
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
+#include "TarvoCLI/mcp/GradientDescription.hpp"
+#include "TarvoCLI/mcp/NodeReading.hpp"
+#include "TarvoCLI/mcp/PaintLayers.hpp"
+#include "TarvoCLI/mcp/PaintTargets.hpp"
+#include "TarvoCLI/mcp/SessionStore.hpp"
+#include "TarvoCLI/mcp/WriteTransaction.hpp"
+
 namespace TarvoCLI::MCP {
+
+namespace {
+
+using JSON::JSONObject;
+using JSON::JSONValue;
+namespace Presets = TarvoCLI::Presets;
+
+[[nodiscard]] std::optional<JSONValue> argument(const ToolArguments& arguments, std::string_view name)
+{
+    const JSONValue* value = arguments.values.value(name);
+    return value != nullptr ? std::optional<JSONValue>(*value) : std::nullopt;
+}
+
+[[nodiscard]] bool isNone(const JSONValue& value)
+{
+    return value.stringValue() != nullptr && *value.stringValue() == "none";
+}
+
+// Resolves the targets of "ids" on the working copy and runs the step on
+// each; commits and answers the paint answer.
+template <typename Step>
+JSONValue paintTargets(const ToolArguments& arguments, DocumentSession& session, const std::vector<std::string>& ids,
+                       Step&& step)
+{
+    PaintResult result;
+    runWriteTransaction(session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
+        const auto edit = paintEdit(copy);
+        const std::optional<std::string> shared = ToolArguments::optionalString("shared", arguments.values);
+        for (const PaintTarget& target : resolvePaintTargets(*edit, ids, shared, result)) step(*edit, target, result);
+    });
+    return JSONValue(paintAnswer(session, result));
+}
+
+JSONValue handleSetFill(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::vector<std::string> ids = ToolArguments::stringArray("ids", arguments.values);
+    const std::optional<JSONValue> color = argument(arguments, "color");
+    if (!color) throw ToolError(ToolError::Code::invalidArguments, "The parameter color is necessary");
+    const FillPaint fill{*color, argument(arguments, "opacity")};
+    return paintTargets(arguments, *session, ids, [&](DocumentEdit& edit, const PaintTarget& target, PaintResult& result) {
+        const std::optional<std::string> layer = findPaintLayer(edit, LayerKind::fill, target.materialID);
+        if (isNone(fill.color)) {
+            if (layer) static_cast<void>(edit.remove({*layer}));
+            return;
+        }
+        decodeFailureAsInvalidNode("color", [&] { applyFill(edit, layer, fill, target.materialID, result); });
+    });
+}
+
+JSONValue handleSetStroke(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::vector<std::string> ids = ToolArguments::stringArray("ids", arguments.values);
+    const StrokePaint stroke = parseStrokePaint(arguments.values, "");
+    return paintTargets(arguments, *session, ids, [&](DocumentEdit& edit, const PaintTarget& target, PaintResult& result) {
+        paintStroke(edit, stroke, target.materialID, result);
+    });
+}
+
+JSONValue handleSetGradient(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::vector<std::string> ids = ToolArguments::stringArray("ids", arguments.values);
+    const GradientDescription gradient = parseGradient(arguments.values, "");
+    return paintTargets(arguments, *session, ids, [&](DocumentEdit& edit, const PaintTarget& target, PaintResult& result) {
+        decodeFailureAsInvalidNode("stops", [&] { applyGradient(edit, gradient.kind, gradient.content, target.materialID, result); });
+    });
+}
+
+[[nodiscard]] Presets::PresetLayer effectPreset(const std::string& effect)
+{
+    if (effect == "dropShadow") return Presets::MaterialLayerPresets::dropShadow();
+    if (effect == "innerShadow") return Presets::MaterialLayerPresets::innerShadow();
+    if (effect == "outerGlow") return Presets::MaterialLayerPresets::outerGlow();
+    return Presets::MaterialLayerPresets::innerHighlight();
+}
+
+JSONValue handleAddEffect(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::vector<std::string> ids = ToolArguments::stringArray("ids", arguments.values);
+    const std::string effect = ToolArguments::requireString("effect", arguments.values);
+    const JSONValue* offsetValue = arguments.values.value("offset");
+    const JSONObject* offset = offsetValue != nullptr ? offsetValue->objectValue() : nullptr;
+    if (offset != nullptr) {
+        for (const JSONObject::Entry& entry : offset->entries()) {
+            if (entry.key != "x" && entry.key != "y") {
+                throw ToolError(ToolError::Code::invalidArguments,
+                                "offset has no member with the name " + entry.key + ". Its members: x, y");
+            }
+        }
+    }
+    const auto offsetMember = [&](std::string_view name) -> std::optional<JSONValue> {
+        const JSONValue* value = offset != nullptr ? offset->value(name) : nullptr;
+        return value != nullptr ? std::optional<JSONValue>(*value) : std::nullopt;
+    };
+    return paintTargets(arguments, *session, ids, [&](DocumentEdit& edit, const PaintTarget& target, PaintResult& result) {
+        const Presets::PresetLayer preset = effectPreset(effect);
+        JSONObject json = presetLayerJSON(edit, preset);
+        setJSONValueAtPath(argument(arguments, "color"), json, {"color"});
+        setJSONValueAtPath(offsetMember("x"), json, {"masking", "offset", "x"});
+        setJSONValueAtPath(offsetMember("y"), json, {"masking", "offset", "y"});
+        setJSONValueAtPath(argument(arguments, "blur"), json, {"masking", "blur"});
+        setJSONValueAtPath(argument(arguments, "thickness"), json, {"masking", "thickness"});
+        setJSONValueAtPath(argument(arguments, "opacity"), json, {"compositing", "opacity"});
+        result.addMaterialLayer(decodeFailureAsInvalidNode(
+            "effect", [&] { return insertEffect(edit, json, target.materialID, preset.placement); }));
+    });
+}
+
+} // namespace
 
 const std::vector<ToolDefinition>& paintTools()
 {
@@ -24,7 +143,8 @@ const std::vector<ToolDefinition>& paintTools()
               required("color", Kind::any,
                        "#RRGGBBAA, constant:name, an object with space and components, or none to remove the fill."),
               optional("opacity", Kind::any, "The opacity of the fill layer, 0 to 1. A number or an equation."),
-              shared}),
+              shared},
+             standardBinding(handleSetFill)),
         tool("set_gradient", false,
              "Gives the fill or the stroke of layers a gradient. Changes the generator of that material layer to a "
              "gradient generator and keeps its masking. Points are in the unit box of the layer: 0,0 is the top left "
@@ -46,7 +166,8 @@ const std::vector<ToolDefinition>& paintTools()
               optional("interpolation", Kind::string, "The default is Linear.",
                        {"Nearest", "Linear", "Cosine", "Hermite3", "Hermite5", "CatmullRom", "Voronoi", "Sibson",
                         "Shepard", "Gaussian", "Blobs"}),
-              shared}),
+              shared},
+             standardBinding(handleSetGradient)),
         tool("set_stroke", false,
              "Gives layers a stroke. Changes the stroke layer of the material, or adds the stroke preset of the app "
              "(gray, 2 points, outside) with the given values. The stroke layer is the first visible material layer "
@@ -59,7 +180,8 @@ const std::vector<ToolDefinition>& paintTools()
               optional("position", Kind::string, "outside is the masking type Outset, inside is Inset, and center is Stroke.",
                        {"outside", "inside", "center"}),
               optional("opacity", Kind::any, "The opacity of the stroke layer, 0 to 1. A number or an equation."),
-              shared}),
+              shared},
+             standardBinding(handleSetStroke)),
         tool("add_effect", false,
              "Adds an effect preset of the app to the material of layers: dropShadow and outerGlow go to the bottom "
              "of the material, and innerShadow and innerHighlight go to the top. Effects stack, so each call adds "
@@ -70,7 +192,8 @@ const std::vector<ToolDefinition>& paintTools()
               optional("offset", Kind::object, "{ x, y } in points. Numbers or equations."),
               optional("blur", Kind::any, "A number or an equation."),
               optional("thickness", Kind::any, "A number or an equation."),
-              optional("opacity", Kind::any, "0 to 1. A number or an equation."), shared}),
+              optional("opacity", Kind::any, "0 to 1. A number or an equation."), shared},
+             standardBinding(handleAddEffect)),
     };
     return tools;
 }

@@ -1,7 +1,216 @@
 // The shapes group: a painted shape or a text layer in one call.
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
+#include "TarvoCLI/mcp/GradientDescription.hpp"
+#include "TarvoCLI/mcp/LeadingCharacters.hpp"
+#include "TarvoCLI/mcp/PaintLayers.hpp"
+#include "TarvoCLI/mcp/PaintTargets.hpp"
+#include "TarvoCLI/mcp/SessionStore.hpp"
+#include "TarvoCLI/mcp/ShapeFrame.hpp"
+#include "TarvoCLI/mcp/WriteTransaction.hpp"
+
+#include <cctype>
+
 namespace TarvoCLI::MCP {
+
+namespace {
+
+using JSON::JSONArray;
+using JSON::JSONObject;
+using JSON::JSONValue;
+
+struct ShapeKind {
+    std::string_view shape;
+    std::string_view type;
+};
+
+constexpr ShapeKind shapeKinds[] = {
+    {"rectangle", "rectangleShape"}, {"ellipse", "superellipseShape"}, {"superellipse", "superellipseShape"},
+    {"polygon", "polygonShape"},     {"star", "starShape"},            {"path", "pathShape"},
+};
+
+struct MemberRule {
+    std::string_view member;
+    std::vector<std::string> shapes;
+};
+
+[[nodiscard]] const std::vector<MemberRule>& memberRules()
+{
+    static const std::vector<MemberRule> rules{
+        {"cornerRadius", {"rectangle", "polygon", "star"}},
+        {"cornerExponent", {"rectangle"}},
+        {"points", {"polygon", "star"}},
+        {"exponent", {"superellipse"}},
+        {"path", {"path"}},
+    };
+    return rules;
+}
+
+[[noreturn]] void failArguments(std::string message)
+{
+    throw ToolError(ToolError::Code::invalidArguments, std::move(message));
+}
+
+[[nodiscard]] std::string capitalised(std::string text)
+{
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+[[nodiscard]] bool isNone(const JSONValue& value)
+{
+    return value.stringValue() != nullptr && *value.stringValue() == "none";
+}
+
+// The fill step of both tools: "none" removes the fill layer, any other
+// colour becomes the fill.
+void paintFill(DocumentEdit& edit, const JSONValue& color, const std::string& materialID, PaintResult& result)
+{
+    const std::optional<std::string> layer = findPaintLayer(edit, LayerKind::fill, materialID);
+    if (isNone(color)) {
+        if (layer) static_cast<void>(edit.remove({*layer}));
+        return;
+    }
+    decodeFailureAsInvalidNode("color", [&] { applyFill(edit, layer, {color, std::nullopt}, materialID, result); });
+}
+
+[[nodiscard]] JSONObject groupJSON(const std::string& name, const std::optional<std::string>& materialID, JSONObject shape)
+{
+    shape["id"] = JSONValue("child");
+    JSONObject group;
+    group["type"] = JSONValue("vectorGroup");
+    group["id"] = JSONValue("group");
+    group["name"] = JSONValue(name);
+    if (materialID) group["materialKey"] = JSONValue(*materialID);
+    group["layers"] = JSONValue(JSONArray{JSONValue(std::move(shape))});
+    return group;
+}
+
+JSONValue handleAddShape(const ToolArguments& arguments, SessionStore& store)
+{
+    const JSONObject& values = arguments.values;
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::string shape = ToolArguments::requireString("shape", values);
+    const ShapeKind* kind = nullptr;
+    for (const ShapeKind& candidate : shapeKinds) {
+        if (candidate.shape == shape) kind = &candidate;
+    }
+    if (kind == nullptr) failArguments("shape cannot be " + shape);
+    const std::string name = ToolArguments::optionalString("name", values).value_or(capitalised(shape));
+    JSONObject node;
+    node["type"] = JSONValue(std::string(kind->type));
+    node["name"] = JSONValue(name);
+    node["transform"] = JSONValue(frameTransform(values));
+    for (const MemberRule& rule : memberRules()) {
+        if (values.value(rule.member) != nullptr &&
+            std::find(rule.shapes.begin(), rule.shapes.end(), shape) == rule.shapes.end()) {
+            failArguments(std::string(rule.member) + " is not for the shape " + shape + ". It is for: " + joinedTexts(rule.shapes));
+        }
+    }
+    if (shape == "path" && values.value("path") == nullptr) failArguments("The shape path needs the parameter path");
+    if (const JSONValue* radius = values.value("cornerRadius")) {
+        if (shape == "rectangle") {
+            for (const char* corner : {"topLeftRadius", "topRightRadius", "bottomLeftRadius", "bottomRightRadius"}) {
+                node[corner] = *radius;
+            }
+        } else {
+            node["cornerRadius"] = *radius;
+        }
+    }
+    for (const char* member : {"cornerExponent", "points", "exponent", "path"}) {
+        if (const JSONValue* value = values.value(member)) node[member] = *value;
+    }
+    const std::optional<std::string> materialID = ToolArguments::optionalString("materialId", values);
+    if (materialID) {
+        for (const char* member : {"fill", "gradient", "stroke"}) {
+            if (values.value(member) != nullptr) failArguments(std::string("Give materialId, or ") + member + ", not the two");
+        }
+    }
+    if (values.value("fill") != nullptr && values.value("gradient") != nullptr) {
+        failArguments("Give fill, or gradient, not the two");
+    }
+    std::optional<GradientDescription> gradient;
+    if (const JSONValue* given = values.value("gradient"); given != nullptr && given->objectValue() != nullptr) {
+        gradient = parseGradient(*given->objectValue(), "gradient");
+        if (gradient->kind == LayerKind::stroke) {
+            failArguments("gradient.target is not for add_shape. The gradient is the fill");
+        }
+    }
+    std::optional<StrokePaint> stroke;
+    if (const JSONValue* given = values.value("stroke"); given != nullptr && given->objectValue() != nullptr) {
+        stroke = parseStrokePaint(*given->objectValue(), "stroke");
+    }
+    std::optional<JSONValue> fill;
+    if (!gradient && !materialID) {
+        const JSONValue* given = values.value("fill");
+        fill = given != nullptr ? *given : JSONValue("#808080FF");
+    }
+    PaintResult result;
+    std::string shapeID;
+    runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
+        const auto edit = paintEdit(copy);
+        if (materialID) {
+            const JSON::NodeIndex::Entry* entry = edit->index().find(*materialID);
+            if (entry == nullptr || entry->type != "material") {
+                throw ToolError(ToolError::Code::unknownNode, "No material has the id " + *materialID);
+            }
+        }
+        const std::string parent = ToolArguments::requireString("parent", values);
+        const DocumentEdit::List layers = shapeParentLayers(*edit, parent);
+        const ShapeGroupIDs inserted = decodeFailureAsInvalidNode(
+            "shape", [&] { return insertShapeGroup(*edit, groupJSON(name, materialID, node), layers); });
+        shapeID = inserted.shapeID;
+        const std::vector<PaintTarget> targets = resolvePaintTargets(*edit, {inserted.groupID}, "change", result);
+        const std::string& material = targets.front().materialID;
+        if (fill) paintFill(*edit, *fill, material, result);
+        if (gradient) {
+            decodeFailureAsInvalidNode("stops", [&] { applyGradient(*edit, LayerKind::fill, gradient->content, material, result); });
+        }
+        if (stroke && !(stroke->color && isNone(*stroke->color))) paintStroke(*edit, *stroke, material, result);
+    });
+    JSONObject answer = paintAnswer(*session, result);
+    answer["shapeId"] = JSONValue(shapeID);
+    return JSONValue(std::move(answer));
+}
+
+JSONValue handleAddText(const ToolArguments& arguments, SessionStore& store)
+{
+    const JSONObject& values = arguments.values;
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::string text = ToolArguments::requireString("text", values);
+    const std::string name = ToolArguments::optionalString("name", values).value_or(leadingCharacters(text, 40));
+    JSONObject node;
+    node["type"] = JSONValue("textShape");
+    node["name"] = JSONValue(name);
+    node["transform"] = JSONValue(frameTransform(values));
+    node["text"] = JSONValue(text);
+    for (const char* member : {"font", "size", "alignment", "padding"}) {
+        if (const JSONValue* value = values.value(member)) node[member] = *value;
+    }
+    if (const std::optional<std::string> vertical = ToolArguments::optionalString("verticalAlignment", values)) {
+        node["verticalAlignment"] = JSONValue(capitalised(*vertical));
+    }
+    const JSONValue* given = values.value("color");
+    const JSONValue color = given != nullptr ? *given : JSONValue("#000000FF");
+    if (!(color.stringValue() != nullptr && color.stringValue()->starts_with("constant:"))) node["color"] = color;
+    PaintResult result;
+    std::string shapeID;
+    runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
+        const auto edit = paintEdit(copy);
+        const std::string parent = ToolArguments::requireString("parent", values);
+        const DocumentEdit::List layers = shapeParentLayers(*edit, parent);
+        const ShapeGroupIDs inserted = decodeFailureAsInvalidNode(
+            "shape", [&] { return insertShapeGroup(*edit, groupJSON(name, std::nullopt, node), layers); });
+        shapeID = inserted.shapeID;
+        const std::vector<PaintTarget> targets = resolvePaintTargets(*edit, {inserted.groupID}, "change", result);
+        paintFill(*edit, color, targets.front().materialID, result);
+    });
+    JSONObject answer = paintAnswer(*session, result);
+    answer["shapeId"] = JSONValue(shapeID);
+    return JSONValue(std::move(answer));
+}
+
+} // namespace
 
 const std::vector<ToolDefinition>& shapeTools()
 {
@@ -38,7 +247,8 @@ const std::vector<ToolDefinition>& shapeTools()
                        "A gradient fill, with the members of set_gradient: type, stops, angle, from, to, center, "
                        "radius, interpolation."),
               optional("stroke", Kind::object, "{ color, width, position }, and opacity, as in set_stroke."),
-              optional("materialId", Kind::string, "A material to use again. Not with fill, gradient and stroke.")}),
+              optional("materialId", Kind::string, "A material to use again. Not with fill, gradient and stroke.")},
+             standardBinding(handleAddShape)),
         tool("add_text", false,
              "Makes a text layer in one call: a vector group, a material with the color, and a textShape. Change the "
              "text later with update_nodes on the shape id: text, runs, font, size, alignment, padding, "
@@ -59,7 +269,8 @@ const std::vector<ToolDefinition>& shapeTools()
               optional("padding", Kind::object,
                        "{ left, top, right, bottom } between the box and the text. Numbers or equations; a side left "
                        "out is 0. Text that overflows draws into the padding, and the box clips it."),
-              optional("name", Kind::string, "The name of the vector group and the shape. The default is the text.")}),
+              optional("name", Kind::string, "The name of the vector group and the shape. The default is the text.")},
+             standardBinding(handleAddText)),
     };
     return tools;
 }

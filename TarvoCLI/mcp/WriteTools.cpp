@@ -8,6 +8,7 @@
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
 #include "TarvoCLI/json/DocumentDecoder.hpp"
+#include "TarvoCLI/mcp/CopyTools.hpp"
 #include "TarvoCLI/mcp/ReferenceScanner.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/WriteEdit.hpp"
@@ -268,7 +269,8 @@ const std::vector<ToolDefinition>& structureTools()
               required("toDoc", Kind::string, "The handle of the target document."),
               required("parent", Kind::string, "The id of the parent in the target, or document."),
               optional("list", Kind::string, "The list of the parent, when it has more than one."),
-              optional("index", Kind::integer, listIndexDescription)}),
+              optional("index", Kind::integer, listIndexDescription)},
+             standardBinding(handleCopyNodes)),
         tool("duplicate_nodes", false,
              "Makes a copy of each node next to it, with new ids for the copy and for all nodes inside it. A "
              "material that is not shared is copied for the new layers, as Tarvo does.",
