@@ -173,7 +173,10 @@ test("the SDK client calls every tool as calls.json says", async () => {
       if (result.isError) continue;
       const answer = JSON.parse(result.content[0].text);
       if (entry.tool === "get_outline") takeNodeIDs(answer, placeholders);
-      for (const [name, member] of Object.entries(entry.capture ?? {})) placeholders[name] = answer[member];
+      // A capture names a member, or a path of members and positions ("pages.0.id").
+      for (const [name, member] of Object.entries(entry.capture ?? {})) {
+        placeholders[name] = member.split(".").reduce((value, key) => value?.[key], answer);
+      }
     }
   } finally {
     await client.close();
