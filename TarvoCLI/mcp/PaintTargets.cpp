@@ -192,19 +192,33 @@ std::string copyMaterial(DocumentEdit& edit, const std::string& materialID)
     return edit.insert({copy}, edit.list("document", "materials", true), std::nullopt).front();
 }
 
+namespace {
+
+// The merge patch written into the node itself: the working copy's objects
+// share their elements with its document, and a patch of these tools
+// changes no id, key or list, so the edit's node index stays true and is
+// not rebuilt for each of many targets.
+void patchInPlace(DocumentEdit& edit, const std::string& id, const JSONObject& patch)
+{
+    const DocumentEdit::Location location = edit.object(id);
+    const auto decoder = editDecoder(edit, true);
+    decoder->assignLabels(JSONValue(patch), true);
+    decoder->patchObject(*location.object, patch, "", false);
+}
+
+} // namespace
+
 void setGroupMaterial(DocumentEdit& edit, const std::optional<std::string>& materialID, const std::string& groupID)
 {
     JSONObject patch;
     patch["materialKey"] = materialID ? JSONValue(*materialID) : JSONValue();
-    const DocumentEdit::Location location = edit.object(groupID);
-    edit.replace(location, editDecoder(edit, true)->applyPatch(*location.object, JSONValue(std::move(patch))));
+    patchInPlace(edit, groupID, patch);
 }
 
 void patchNode(DocumentEdit& edit, const std::string& id, const JSONObject& patch)
 {
     if (patch.isEmpty()) return;
-    const DocumentEdit::Location location = edit.object(id);
-    edit.replace(location, editDecoder(edit, true)->applyPatch(*location.object, JSONValue(patch)));
+    patchInPlace(edit, id, patch);
 }
 
 JSONObject paintAnswer(const DocumentSession& session, const PaintResult& result)
