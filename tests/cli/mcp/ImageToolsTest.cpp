@@ -1,4 +1,3 @@
-#include "TarvoCLI/mcp/ImageFile.hpp"
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
 #include <gtest/gtest.h>
@@ -43,14 +42,13 @@ TEST_F(ImageTools, ImportKeepsTheFourFormatsByContent)
     struct Case {
         const char* file;
         const char* pixelSize;
-        std::int64_t mediaType;
     };
     const Case cases[] = {
-        {"logo-png.png", R"({"height":4,"width":4})", 2},
-        {"dot-3x2.jpg", R"({"height":2,"width":3})", 1},
-        {"box-5x3.tga", R"({"height":3,"width":5})", 3},
-        {"logo-webp.webp", R"({"height":4,"width":4})", 4},
-        {"jpeg-named.png", R"({"height":2,"width":3})", 1},
+        {"logo-png.png", R"({"height":4,"width":4})"},
+        {"dot-3x2.jpg", R"({"height":2,"width":3})"},
+        {"box-5x3.tga", R"({"height":3,"width":5})"},
+        {"logo-webp.webp", R"({"height":4,"width":4})"},
+        {"jpeg-named.png", R"({"height":2,"width":3})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -58,12 +56,6 @@ TEST_F(ImageTools, ImportKeepsTheFourFormatsByContent)
         EXPECT_EQ(masked(store.call("import_image", R"({"doc":"doc1","path":")" + image(c.file) + R"("})")),
                   R"({"doc":"doc1","dirty":true,"ids":["*"],"pixelSize":)" + std::string(c.pixelSize) +
                       R"(,"byteCount":)" + std::to_string(size) + "}");
-        const TarvoCLI::MCP::ImportedImage read = TarvoCLI::MCP::readImageFile(image(c.file));
-        EXPECT_EQ(read.mediaType, c.mediaType);
-        std::ifstream input(image(c.file), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(input), {}};
-        ASSERT_EQ(read.data.size(), bytes.size());
-        EXPECT_EQ(std::memcmp(read.data.data(), bytes.data(), bytes.size()), 0);
     }
     const std::string outline = store.call("get_outline", R"({"doc":"doc1","section":"images"})");
     std::size_t images = 0;

@@ -121,6 +121,12 @@ TEST(ShapeTools, AddText)
          made,
          R"({"type":"vectorGroup","id":"*","name":"Label","materialKey":"*","layers":[{"type":"textShape","id":"*","name":"Label","transform":{"scale":{"x":10,"y":10}},"mediaType":"text/rtf","text":"Ink","font":"LiberationSans","size":20,"color":"#000000FF"}]})",
          R"({"type":"material","id":"*","name":"Label","layers":[{"type":"colorGenerator","id":"*","name":"Fill","color":"constant:ink"}]})"},
+        {"a flag as the 40th character stays whole",
+         R"({"doc":"doc1","parent":"A1","frame":{"x":0,"y":0,"width":10,"height":10},"text":")" + std::string(39, 'a') +
+             "\U0001F1EB\U0001F1F7 and more" + R"("})",
+         made, "",
+         R"({"type":"material","id":"*","name":")" + std::string(39, 'a') + "\U0001F1EB\U0001F1F7" +
+             R"(","layers":[{"type":"colorGenerator","id":"*","name":"Fill"}]})"},
         {"a shape parent", R"({"doc":"doc1","parent":"C2","frame":{"x":0,"y":0,"width":10,"height":10},"text":"x"})",
          "invalidParent: A rectangleShape cannot have child layers. Only group, maskGroup and vectorGroup can"},
     });
