@@ -2,6 +2,7 @@
 // is built.
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
+#include "TarvoCLI/mcp/ToolFailures.hpp"
 #include "TarvoCLI/json/JSONText.hpp"
 #include "TarvoCLI/mcp/NodeReading.hpp"
 #include "TarvoCLI/mcp/PaintTargets.hpp"
@@ -30,11 +31,6 @@ constexpr ExportFormat exportFormats[] = {
     {"jpeg", "jpegFormat", "JPEG"}, {"png", "pngFormat", "PNG"}, {"tga", "tgaFormat", "TGA"}, {"webp", "webpFormat", "WEBP"}};
 
 constexpr std::pair<std::string_view, std::string_view> scaleSuffixStyles[] = {{"-2x", "-"}, {"@2x", "@"}, {"_2x", "_"}};
-
-[[noreturn]] void failArguments(std::string message)
-{
-    throw ToolError(ToolError::Code::invalidArguments, std::move(message));
-}
 
 // The decimal integer of a whole number, else the shortest text that reads
 // back as the same number.
@@ -85,7 +81,7 @@ JSONValue handleAddExport(const ToolArguments& arguments, SessionStore& store)
     for (const ExportFormat& candidate : exportFormats) {
         if (candidate.format == format) chosen = &candidate;
     }
-    if (chosen == nullptr) failArguments("format cannot be " + format);
+    if (chosen == nullptr) throw invalidArgumentsError("format cannot be " + format);
     const std::string suffixStyle = ToolArguments::optionalString("suffixStyle", values).value_or("@2x");
     std::string separator = "@";
     for (const auto& [style, text] : scaleSuffixStyles) {
@@ -96,19 +92,19 @@ JSONValue handleAddExport(const ToolArguments& arguments, SessionStore& store)
         scales.clear();
         for (const JSONValue& item : *given->arrayValue()) {
             const std::optional<double> scale = item.kind() == JSONValue::Kind::number ? item.numberValue() : std::nullopt;
-            if (!scale || !(*scale > 0)) failArguments("Each item of scales is a number above 0");
-            if (!std::isfinite(*scale) || *scale >= 9223372036854775808.0) failArguments("The parameter scales is out of range");
+            if (!scale || !(*scale > 0)) throw invalidArgumentsError("Each item of scales is a number above 0");
+            if (!std::isfinite(*scale) || *scale >= 9223372036854775808.0) throw invalidArgumentsError("The parameter scales is out of range");
             scales.push_back(*scale);
         }
         std::vector<double> sorted = scales;
         std::sort(sorted.begin(), sorted.end());
         if (scales.empty() || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-            failArguments("scales needs one scale or more, each one time");
+            throw invalidArgumentsError("scales needs one scale or more, each one time");
         }
     }
     std::string folder = ToolArguments::optionalString("folder", values).value_or("export/");
     if (!folder.ends_with('/')) folder += '/';
-    if (folder == "/") failArguments("folder cannot be empty or /. Give ./ for the folder of the document");
+    if (folder == "/") throw invalidArgumentsError("folder cannot be empty or /. Give ./ for the folder of the document");
 
     JSONArray outputs;
     for (const double scale : scales) {

@@ -1,5 +1,6 @@
 #include "TarvoCLI/mcp/GradientDescription.hpp"
 
+#include "TarvoCLI/mcp/ToolFailures.hpp"
 #include "TarvoCLI/json/DocumentDecoder.hpp"
 #include "TarvoCLI/json/DocumentEncoder.hpp"
 #include "TarvoCLI/json/TypeTable.hpp"
@@ -23,11 +24,6 @@ namespace Direction = Presets::GradientDirection;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 4> gradientKinds{
     {{"linear", "Axial"}, {"radial", "Radial"}, {"angular", "Angular"}, {"contour", "Contour"}}};
-
-[[noreturn]] void failArguments(std::string message)
-{
-    throw ToolError(ToolError::Code::invalidArguments, std::move(message));
-}
 
 [[nodiscard]] const std::vector<std::string>& interpolationNames()
 {
@@ -74,7 +70,7 @@ std::optional<GradientPoint> parsePoint(const JSONValue* value, const std::strin
     const JSONValue* y = object != nullptr ? object->value("y") : nullptr;
     if (object == nullptr || object->size() != 2 || x == nullptr || y == nullptr || !x->numberValue() ||
         !y->numberValue() || x->kind() != JSONValue::Kind::number || y->kind() != JSONValue::Kind::number) {
-        failArguments(name + " must be { x, y } with numbers");
+        throw invalidArgumentsError(name + " must be { x, y } with numbers");
     }
     return GradientPoint{*x->numberValue(), *y->numberValue()};
 }
@@ -87,7 +83,7 @@ JSONObject parseGradientStop(std::size_t index, const JSONValue& stop, const std
     const bool valid = offset != nullptr && offset->kind() == JSONValue::Kind::number && *offset->numberValue() >= 0 &&
                        *offset->numberValue() <= 1 && color != nullptr && object->size() == 2;
     if (!valid) {
-        failArguments(prefix + "stops[" + std::to_string(index) +
+        throw invalidArgumentsError(prefix + "stops[" + std::to_string(index) +
                       "] must have offset (0 to 1) and color, and no other member");
     }
     JSONObject position;
@@ -106,7 +102,7 @@ GradientDescription parseGradient(const JSONObject& object, const std::string& l
     if (!label.empty()) {
         for (const JSONObject::Entry& entry : object.entries()) {
             if (std::find(members.begin(), members.end(), entry.key) == members.end()) {
-                failArguments(prefix + entry.key + " is not a member of a gradient. Its members: " + joinedTexts(members));
+                throw invalidArgumentsError(prefix + entry.key + " is not a member of a gradient. Its members: " + joinedTexts(members));
             }
         }
     }
@@ -115,19 +111,19 @@ GradientDescription parseGradient(const JSONObject& object, const std::string& l
     for (const auto& [name, kind] : gradientKinds) {
         if (name == type) topology = kind;
     }
-    if (topology.empty()) failArguments(prefix + "type cannot be " + type + ". Allowed values: linear, radial, angular, contour");
+    if (topology.empty()) throw invalidArgumentsError(prefix + "type cannot be " + type + ". Allowed values: linear, radial, angular, contour");
     const std::string target = textOr(object, "target", "fill");
     if (target != "fill" && target != "stroke") {
-        failArguments(prefix + "target cannot be " + target + ". Allowed values: fill, stroke");
+        throw invalidArgumentsError(prefix + "target cannot be " + target + ". Allowed values: fill, stroke");
     }
     const std::string interpolation = textOr(object, "interpolation", "Linear");
     const std::vector<std::string>& names = interpolationNames();
     if (std::find(names.begin(), names.end(), interpolation) == names.end()) {
-        failArguments(prefix + "interpolation cannot be " + interpolation + ". Allowed values: " + joinedTexts(names));
+        throw invalidArgumentsError(prefix + "interpolation cannot be " + interpolation + ". Allowed values: " + joinedTexts(names));
     }
     const JSONValue* stops = object.value("stops");
     if (stops == nullptr || stops->arrayValue() == nullptr || stops->arrayValue()->size() < 2) {
-        failArguments(prefix + "stops needs two stops or more");
+        throw invalidArgumentsError(prefix + "stops needs two stops or more");
     }
     JSONArray vertices;
     for (std::size_t i = 0; i < stops->arrayValue()->size(); ++i) {
@@ -143,7 +139,7 @@ GradientDescription parseGradient(const JSONObject& object, const std::string& l
     }
     JSONObject transform;
     if (type == "linear") {
-        if (!circleMembers.empty()) failArguments(prefix + circleMembers.front() + " is not for a linear gradient");
+        if (!circleMembers.empty()) throw invalidArgumentsError(prefix + circleMembers.front() + " is not for a linear gradient");
         const bool hasFrom = object.value("from") != nullptr;
         const bool hasTo = object.value("to") != nullptr;
         if (!hasFrom && !hasTo) {
@@ -153,29 +149,29 @@ GradientDescription parseGradient(const JSONObject& object, const std::string& l
             Direction::applyLine({line.startX, line.startY}, {line.endX, line.endY}, transform);
         } else {
             if (object.value("angle") != nullptr) {
-                failArguments("Give " + prefix + "angle, or " + prefix + "from and " + prefix + "to, not the two");
+                throw invalidArgumentsError("Give " + prefix + "angle, or " + prefix + "from and " + prefix + "to, not the two");
             }
             const std::optional<GradientPoint> from = parsePoint(object.value("from"), prefix + "from");
             const std::optional<GradientPoint> to = parsePoint(object.value("to"), prefix + "to");
-            if (!from || !to) failArguments(prefix + "from and " + prefix + "to go together");
-            if (*from == *to) failArguments(prefix + "from and " + prefix + "to are the same point");
+            if (!from || !to) throw invalidArgumentsError(prefix + "from and " + prefix + "to go together");
+            if (*from == *to) throw invalidArgumentsError(prefix + "from and " + prefix + "to are the same point");
             Direction::applyLine({from->x, from->y}, {to->x, to->y}, transform);
         }
     } else if (type == "contour") {
         std::vector<std::string> present = lineMembers;
         present.insert(present.end(), circleMembers.begin(), circleMembers.end());
-        if (!present.empty()) failArguments(prefix + present.front() + " is not for a contour gradient");
+        if (!present.empty()) throw invalidArgumentsError(prefix + present.front() + " is not for a contour gradient");
     } else {
-        if (!lineMembers.empty()) failArguments(prefix + lineMembers.front() + " is for a linear gradient only");
+        if (!lineMembers.empty()) throw invalidArgumentsError(prefix + lineMembers.front() + " is for a linear gradient only");
         if (type == "angular" && object.value("radius") != nullptr) {
-            failArguments(prefix + "radius is for a radial gradient only");
+            throw invalidArgumentsError(prefix + "radius is for a radial gradient only");
         }
         const GradientPoint centre = parsePoint(object.value("center"), prefix + "center").value_or(GradientPoint{0.5, 0.5});
         double radius = 0.5;
         const JSONValue* given = object.value("radius");
         if (given != nullptr && given->kind() == JSONValue::Kind::number) {
             radius = *given->numberValue();
-            if (!(radius > 0)) failArguments(prefix + "radius must be more than 0");
+            if (!(radius > 0)) throw invalidArgumentsError(prefix + "radius must be more than 0");
         }
         Direction::applyRadial({centre.x, centre.y}, radius, transform);
     }

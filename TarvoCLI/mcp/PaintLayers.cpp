@@ -1,5 +1,6 @@
 #include "TarvoCLI/mcp/PaintLayers.hpp"
 
+#include "TarvoCLI/mcp/ToolFailures.hpp"
 #include "TarvoCLI/mcp/NodeReading.hpp"
 #include "TarvoCLI/mcp/ToolModel.hpp"
 #include "TarvoCLI/mcp/WriteTransaction.hpp"
@@ -25,11 +26,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> strokePos
         if (name == position) return masking;
     }
     return std::nullopt;
-}
-
-[[noreturn]] void failArguments(std::string message)
-{
-    throw ToolError(ToolError::Code::invalidArguments, std::move(message));
 }
 
 [[nodiscard]] bool isZero(const JSONValue* value)
@@ -191,13 +187,28 @@ void applyFill(DocumentEdit& edit, const std::optional<std::string>& layerID, co
     result.addMaterialLayer(*layerID);
 }
 
+bool isNone(const JSONValue& value) noexcept
+{
+    return value.stringValue() != nullptr && *value.stringValue() == "none";
+}
+
+void paintFill(DocumentEdit& edit, const FillPaint& fill, const std::string& materialID, PaintResult& result)
+{
+    const std::optional<std::string> layer = findPaintLayer(edit, LayerKind::fill, materialID);
+    if (isNone(fill.color)) {
+        if (layer) static_cast<void>(edit.remove({*layer}));
+        return;
+    }
+    decodeFailureAsInvalidNode("color", [&] { applyFill(edit, layer, fill, materialID, result); });
+}
+
 StrokePaint parseStrokePaint(const JSONObject& object, const std::string& label)
 {
     const std::string prefix = label.empty() ? "" : label + ".";
     if (!label.empty()) {
         for (const JSONObject::Entry& entry : object.entries()) {
             if (entry.key != "color" && entry.key != "width" && entry.key != "position" && entry.key != "opacity") {
-                failArguments(prefix + entry.key + " is not a member of a stroke. Its members: color, width, position, opacity");
+                throw invalidArgumentsError(prefix + entry.key + " is not a member of a stroke. Its members: color, width, position, opacity");
             }
         }
     }
@@ -205,7 +216,7 @@ StrokePaint parseStrokePaint(const JSONObject& object, const std::string& label)
     if (const JSONValue* position = object.value("position")) {
         const std::string* text = position->stringValue();
         if (text == nullptr || !maskingForPosition(*text)) {
-            failArguments(prefix + "position cannot be " + (text != nullptr ? *text : std::string("that value")) +
+            throw invalidArgumentsError(prefix + "position cannot be " + (text != nullptr ? *text : std::string("that value")) +
                           ". Allowed values: outside, inside, center");
         }
         stroke.position = *text;
@@ -218,7 +229,7 @@ StrokePaint parseStrokePaint(const JSONObject& object, const std::string& label)
     stroke.width = take("width");
     stroke.opacity = take("opacity");
     if (!stroke.color && !stroke.width && !stroke.position && !stroke.opacity) {
-        failArguments("Give one or more of color, width, position and opacity");
+        throw invalidArgumentsError("Give one or more of color, width, position and opacity");
     }
     return stroke;
 }
@@ -265,7 +276,7 @@ void applyStroke(DocumentEdit& edit, const std::optional<std::string>& layerID, 
 void paintStroke(DocumentEdit& edit, const StrokePaint& stroke, const std::string& materialID, PaintResult& result)
 {
     const std::optional<std::string> layer = findPaintLayer(edit, LayerKind::stroke, materialID);
-    if (stroke.color && stroke.color->stringValue() != nullptr && *stroke.color->stringValue() == "none") {
+    if (stroke.color && isNone(*stroke.color)) {
         if (layer) static_cast<void>(edit.remove({*layer}));
         return;
     }

@@ -50,6 +50,11 @@ void replaceLayerContent(DocumentEdit& edit, const std::string& layerID, const J
 [[nodiscard]] JSON::JSONObject newFillLayerJSON(const FillPaint& fill);
 void applyFill(DocumentEdit& edit, const std::optional<std::string>& layerID, const FillPaint& fill,
                const std::string& materialID, PaintResult& result);
+// The fill step of the tools: the colour "none" removes the fill layer, any
+// other colour goes through applyFill, its DecodeError prefixed "color".
+void paintFill(DocumentEdit& edit, const FillPaint& fill, const std::string& materialID, PaintResult& result);
+// The JSON text "none".
+[[nodiscard]] bool isNone(const JSON::JSONValue& value) noexcept;
 
 // With a label, the member names are checked too and messages start with
 // "<label>.".

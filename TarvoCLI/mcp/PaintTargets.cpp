@@ -62,12 +62,6 @@ void PaintResult::addMaterial(const std::string& id) { addOnce(materialIds, id);
 
 void PaintResult::addMaterialLayer(const std::string& id) { addOnce(materialLayerIds, id); }
 
-ToolError unknownNodeError(const std::string& id)
-{
-    return ToolError(ToolError::Code::unknownNode,
-                     "No node has the id " + id + ". Use get_outline or find_nodes to get ids");
-}
-
 std::shared_ptr<DocumentEdit> paintEdit(const std::shared_ptr<TarvoCoreDataDocument>& copy)
 {
     return DocumentEdit::init(copy, nullptr);

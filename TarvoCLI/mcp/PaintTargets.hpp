@@ -19,7 +19,7 @@
 #include "TarvoCLI/json/JSONValue.hpp"
 #include "TarvoCLI/mcp/DocumentEdit.hpp"
 #include "TarvoCLI/mcp/DocumentSession.hpp"
-#include "TarvoCLI/mcp/ToolModel.hpp"
+#include "TarvoCLI/mcp/ToolFailures.hpp"
 
 #include <map>
 #include <memory>
@@ -68,8 +68,5 @@ void setGroupMaterial(DocumentEdit& edit, const std::optional<std::string>& mate
 void patchNode(DocumentEdit& edit, const std::string& id, const JSON::JSONObject& patch);
 
 [[nodiscard]] JSON::JSONObject paintAnswer(const DocumentSession& session, const PaintResult& result);
-
-// "No node has the id <id>. Use get_outline or find_nodes to get ids".
-[[nodiscard]] ToolError unknownNodeError(const std::string& id);
 
 } // namespace TarvoCLI::MCP

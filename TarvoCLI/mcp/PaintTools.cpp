@@ -23,11 +23,6 @@ namespace Presets = TarvoCLI::Presets;
     return value != nullptr ? std::optional<JSONValue>(*value) : std::nullopt;
 }
 
-[[nodiscard]] bool isNone(const JSONValue& value)
-{
-    return value.stringValue() != nullptr && *value.stringValue() == "none";
-}
-
 // Resolves the targets of "ids" on the working copy and runs the step on
 // each; commits and answers the paint answer.
 template <typename Step>
@@ -51,12 +46,7 @@ JSONValue handleSetFill(const ToolArguments& arguments, SessionStore& store)
     if (!color) throw ToolError(ToolError::Code::invalidArguments, "The parameter color is necessary");
     const FillPaint fill{*color, argument(arguments, "opacity")};
     return paintTargets(arguments, *session, ids, [&](DocumentEdit& edit, const PaintTarget& target, PaintResult& result) {
-        const std::optional<std::string> layer = findPaintLayer(edit, LayerKind::fill, target.materialID);
-        if (isNone(fill.color)) {
-            if (layer) static_cast<void>(edit.remove({*layer}));
-            return;
-        }
-        decodeFailureAsInvalidNode("color", [&] { applyFill(edit, layer, fill, target.materialID, result); });
+        paintFill(edit, fill, target.materialID, result);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "TarvoCLI/mcp/ShapeFrame.hpp"
 
+#include "TarvoCLI/mcp/ToolFailures.hpp"
 #include "TarvoCLI/mcp/PaintTargets.hpp"
 #include "TarvoCLI/mcp/ToolModel.hpp"
 
@@ -10,31 +11,26 @@ namespace {
 using JSON::JSONObject;
 using JSON::JSONValue;
 
-[[noreturn]] void failArguments(std::string message)
-{
-    throw ToolError(ToolError::Code::invalidArguments, std::move(message));
-}
-
 } // namespace
 
 JSONObject frameTransform(const JSONObject& arguments)
 {
     const JSONValue* value = arguments.value("frame");
     const JSONObject* frame = value != nullptr ? value->objectValue() : nullptr;
-    if (frame == nullptr) failArguments("The parameter frame is necessary");
+    if (frame == nullptr) throw invalidArgumentsError("The parameter frame is necessary");
     static const char* const names[] = {"x", "y", "width", "height"};
     for (const JSONObject::Entry& entry : frame->entries()) {
         bool known = false;
         for (const char* name : names) known = known || entry.key == name;
-        if (!known) failArguments("frame has no member with the name " + entry.key + ". Its members: x, y, width, height");
+        if (!known) throw invalidArgumentsError("frame has no member with the name " + entry.key + ". Its members: x, y, width, height");
     }
     for (const char* name : names) {
-        if (frame->value(name) == nullptr) failArguments(std::string("frame needs the member ") + name);
+        if (frame->value(name) == nullptr) throw invalidArgumentsError(std::string("frame needs the member ") + name);
     }
     for (const char* name : {"width", "height"}) {
         const JSONValue* size = frame->value(name);
         if (size->kind() == JSONValue::Kind::number && !(*size->numberValue() > 0)) {
-            failArguments(std::string("frame.") + name + " must be more than 0");
+            throw invalidArgumentsError(std::string("frame.") + name + " must be more than 0");
         }
     }
     JSONObject translate;

@@ -1,6 +1,7 @@
 // The shapes group: a painted shape or a text layer in one call.
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
+#include "TarvoCLI/mcp/ToolFailures.hpp"
 #include "TarvoCLI/mcp/GradientDescription.hpp"
 #include "TarvoCLI/mcp/LeadingCharacters.hpp"
 #include "TarvoCLI/mcp/PaintLayers.hpp"
@@ -46,32 +47,10 @@ struct MemberRule {
     return rules;
 }
 
-[[noreturn]] void failArguments(std::string message)
-{
-    throw ToolError(ToolError::Code::invalidArguments, std::move(message));
-}
-
 [[nodiscard]] std::string capitalised(std::string text)
 {
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
-}
-
-[[nodiscard]] bool isNone(const JSONValue& value)
-{
-    return value.stringValue() != nullptr && *value.stringValue() == "none";
-}
-
-// The fill step of both tools: "none" removes the fill layer, any other
-// colour becomes the fill.
-void paintFill(DocumentEdit& edit, const JSONValue& color, const std::string& materialID, PaintResult& result)
-{
-    const std::optional<std::string> layer = findPaintLayer(edit, LayerKind::fill, materialID);
-    if (isNone(color)) {
-        if (layer) static_cast<void>(edit.remove({*layer}));
-        return;
-    }
-    decodeFailureAsInvalidNode("color", [&] { applyFill(edit, layer, {color, std::nullopt}, materialID, result); });
 }
 
 [[nodiscard]] JSONObject groupJSON(const std::string& name, const std::optional<std::string>& materialID, JSONObject shape)
@@ -95,7 +74,7 @@ JSONValue handleAddShape(const ToolArguments& arguments, SessionStore& store)
     for (const ShapeKind& candidate : shapeKinds) {
         if (candidate.shape == shape) kind = &candidate;
     }
-    if (kind == nullptr) failArguments("shape cannot be " + shape);
+    if (kind == nullptr) throw invalidArgumentsError("shape cannot be " + shape);
     const std::string name = ToolArguments::optionalString("name", values).value_or(capitalised(shape));
     JSONObject node;
     node["type"] = JSONValue(std::string(kind->type));
@@ -104,10 +83,10 @@ JSONValue handleAddShape(const ToolArguments& arguments, SessionStore& store)
     for (const MemberRule& rule : memberRules()) {
         if (values.value(rule.member) != nullptr &&
             std::find(rule.shapes.begin(), rule.shapes.end(), shape) == rule.shapes.end()) {
-            failArguments(std::string(rule.member) + " is not for the shape " + shape + ". It is for: " + joinedTexts(rule.shapes));
+            throw invalidArgumentsError(std::string(rule.member) + " is not for the shape " + shape + ". It is for: " + joinedTexts(rule.shapes));
         }
     }
-    if (shape == "path" && values.value("path") == nullptr) failArguments("The shape path needs the parameter path");
+    if (shape == "path" && values.value("path") == nullptr) throw invalidArgumentsError("The shape path needs the parameter path");
     if (const JSONValue* radius = values.value("cornerRadius")) {
         if (shape == "rectangle") {
             for (const char* corner : {"topLeftRadius", "topRightRadius", "bottomLeftRadius", "bottomRightRadius"}) {
@@ -123,17 +102,17 @@ JSONValue handleAddShape(const ToolArguments& arguments, SessionStore& store)
     const std::optional<std::string> materialID = ToolArguments::optionalString("materialId", values);
     if (materialID) {
         for (const char* member : {"fill", "gradient", "stroke"}) {
-            if (values.value(member) != nullptr) failArguments(std::string("Give materialId, or ") + member + ", not the two");
+            if (values.value(member) != nullptr) throw invalidArgumentsError(std::string("Give materialId, or ") + member + ", not the two");
         }
     }
     if (values.value("fill") != nullptr && values.value("gradient") != nullptr) {
-        failArguments("Give fill, or gradient, not the two");
+        throw invalidArgumentsError("Give fill, or gradient, not the two");
     }
     std::optional<GradientDescription> gradient;
     if (const JSONValue* given = values.value("gradient"); given != nullptr && given->objectValue() != nullptr) {
         gradient = parseGradient(*given->objectValue(), "gradient");
         if (gradient->kind == LayerKind::stroke) {
-            failArguments("gradient.target is not for add_shape. The gradient is the fill");
+            throw invalidArgumentsError("gradient.target is not for add_shape. The gradient is the fill");
         }
     }
     std::optional<StrokePaint> stroke;
@@ -162,7 +141,7 @@ JSONValue handleAddShape(const ToolArguments& arguments, SessionStore& store)
         shapeID = inserted.shapeID;
         const std::vector<PaintTarget> targets = resolvePaintTargets(*edit, {inserted.groupID}, "change", result);
         const std::string& material = targets.front().materialID;
-        if (fill) paintFill(*edit, *fill, material, result);
+        if (fill) paintFill(*edit, {*fill, std::nullopt}, material, result);
         if (gradient) {
             decodeFailureAsInvalidNode("stops", [&] { applyGradient(*edit, LayerKind::fill, gradient->content, material, result); });
         }
@@ -203,7 +182,7 @@ JSONValue handleAddText(const ToolArguments& arguments, SessionStore& store)
             "shape", [&] { return insertShapeGroup(*edit, groupJSON(name, std::nullopt, node), layers); });
         shapeID = inserted.shapeID;
         const std::vector<PaintTarget> targets = resolvePaintTargets(*edit, {inserted.groupID}, "change", result);
-        paintFill(*edit, color, targets.front().materialID, result);
+        paintFill(*edit, {color, std::nullopt}, targets.front().materialID, result);
     });
     JSONObject answer = paintAnswer(*session, result);
     answer["shapeId"] = JSONValue(shapeID);

@@ -1,6 +1,7 @@
 // The size group: the document size and the tidy operations.
 #include "TarvoCLI/mcp/ToolGroups.hpp"
 
+#include "TarvoCLI/mcp/ToolFailures.hpp"
 #include "TarvoCLI/json/JSONText.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/WriteTransaction.hpp"
@@ -15,11 +16,6 @@ namespace {
 
 using JSON::JSONObject;
 using JSON::JSONValue;
-
-[[noreturn]] void failArguments(std::string message)
-{
-    throw ToolError(ToolError::Code::invalidArguments, std::move(message));
-}
 
 // The shortest text that reads back as the number, whole numbers with ".0".
 [[nodiscard]] std::string sizeText(double value)
@@ -37,7 +33,7 @@ using JSON::JSONValue;
     std::optional<std::map<std::string, double>> numbers = ToolArguments::namedNumbers(name, arguments.values, names);
     if (numbers) {
         for (const auto& [key, number] : *numbers) {
-            if (!std::isfinite(number)) failArguments(std::string(name) + " takes numbers with the names: " + joinedTexts(names));
+            if (!std::isfinite(number)) throw invalidArgumentsError(std::string(name) + " takes numbers with the names: " + joinedTexts(names));
         }
     }
     return numbers;
@@ -48,7 +44,7 @@ void changeDocumentSize(const ToolArguments& arguments, const std::string& mode,
 {
     if (mode == "crop") {
         const auto insets = finiteNumbers(arguments, "insets", {"top", "left", "bottom", "right"});
-        if (!insets) failArguments("crop needs insets");
+        if (!insets) throw invalidArgumentsError("crop needs insets");
         const auto inset = [&](const char* name) {
             const auto found = insets->find(name);
             return found != insets->end() ? found->second : 0.0;
@@ -56,7 +52,7 @@ void changeDocumentSize(const ToolArguments& arguments, const std::string& mode,
         const double top = inset("top"), left = inset("left"), bottom = inset("bottom"), right = inset("right");
         const TarvoCoreSize size = document->size();
         if (!(size.width - left > right && size.height - top > bottom)) {
-            failArguments("The insets leave no document. The size is " + sizeText(size.width) + " × " + sizeText(size.height));
+            throw invalidArgumentsError("The insets leave no document. The size is " + sizeText(size.width) + " × " + sizeText(size.height));
         }
         TarvoCoreActionDocument::init()->cropDocument(document, TarvoCoreEdgeInsets{-top, -left, -bottom, -right});
         return;
@@ -64,7 +60,7 @@ void changeDocumentSize(const ToolArguments& arguments, const std::string& mode,
     const double width = ToolArguments::requireNumber("width", arguments.values);
     const double height = ToolArguments::requireNumber("height", arguments.values);
     if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0)) {
-        failArguments("width and height must be more than 0");
+        throw invalidArgumentsError("width and height must be more than 0");
     }
     document->setSize(TarvoCoreSize{width, height});
 }
@@ -107,14 +103,14 @@ JSONValue handleTidyDocument(const ToolArguments& arguments, SessionStore& store
     const bool flatten = ToolArguments::flag("flattenTransforms", arguments.values);
     const bool cleaning = constants || images || materials || buildGroups;
     if (!cleaning && !roundValues && !flatten && !grid) {
-        failArguments("Give one option or more. tidy_document does nothing by default");
+        throw invalidArgumentsError("Give one option or more. tidy_document does nothing by default");
     }
     TarvoCoreSize gridSize{0, 0};
     if (grid) {
         const auto width = grid->find("width");
         const auto height = grid->find("height");
         if (width == grid->end() || height == grid->end() || !(width->second > 0) || !(height->second > 0)) {
-            failArguments("snapToGrid needs a width and a height that are more than 0");
+            throw invalidArgumentsError("snapToGrid needs a width and a height that are more than 0");
         }
         gridSize = {width->second, height->second};
     }
