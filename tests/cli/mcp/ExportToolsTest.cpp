@@ -77,4 +77,17 @@ TEST(ExportTools, FindsOrMakesTheBuildGroup)
     }
 }
 
+TEST(ExportTools, OneUndoTakesBackTheGroupAndTheKeys)
+{
+    TarvoTest::PaintStore store;
+    store.add(board);
+    const std::string before = store.call("get_outline", R"({"doc":"doc1","section":"all","depth":4})");
+    const std::string layer = store.node("C1");
+    EXPECT_EQ(masked(store.call("add_export", R"({"doc":"doc1","ids":["C1","C2"],"format":"jpeg"})")),
+              R"({"doc":"doc1","dirty":true,"ids":["C1","C2"],"buildGroupId":"*","madeBuildGroup":true})");
+    EXPECT_EQ(store.call("undo_last_change", R"({"doc":"doc1"})"), R"({"doc":"doc1","path":null,"dirty":false})");
+    EXPECT_EQ(store.call("get_outline", R"({"doc":"doc1","section":"all","depth":4})"), before);
+    EXPECT_EQ(store.node("C1"), layer);
+}
+
 } // namespace

@@ -132,4 +132,23 @@ TEST(ShapeTools, AddText)
     });
 }
 
+TEST(ShapeTools, OneUndoTakesBackTheWholeCall)
+{
+    TarvoTest::PaintStore store;
+    store.add(board);
+    const std::string before = store.call("get_outline", R"({"doc":"doc1","section":"all","depth":4})");
+    const std::string calls[][2] = {
+        {"add_shape", shape(R"("shape":"star","stroke":{"width":2,"position":"inside"})")},
+        {"add_shape", shape(R"("shape":"rectangle","materialId":"D1")")},
+        {"add_text", shape(R"("text":"Hello")")},
+    };
+    for (const auto& [tool, arguments] : calls) {
+        SCOPED_TRACE(tool);
+        EXPECT_EQ(store.call(tool, arguments).find(R"("dirty":true)"), 14U);
+        EXPECT_NE(store.call("get_outline", R"({"doc":"doc1","section":"all","depth":4})"), before);
+        EXPECT_EQ(store.call("undo_last_change", R"({"doc":"doc1"})"), R"({"doc":"doc1","path":null,"dirty":false})");
+        EXPECT_EQ(store.call("get_outline", R"({"doc":"doc1","section":"all","depth":4})"), before);
+    }
+}
+
 } // namespace
