@@ -7,6 +7,7 @@
 #include "TarvoCLI/mcp/RelativeFilePath.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/ShapeFrame.hpp"
+#include "TarvoCLI/mcp/WriteEdit.hpp"
 #include "TarvoCLI/mcp/WriteTransaction.hpp"
 #include "TarvoCore/api/TarvoCoreDataImage.hpp"
 

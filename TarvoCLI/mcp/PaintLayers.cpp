@@ -3,6 +3,7 @@
 #include "TarvoCLI/mcp/ToolFailures.hpp"
 #include "TarvoCLI/mcp/NodeReading.hpp"
 #include "TarvoCLI/mcp/ToolModel.hpp"
+#include "TarvoCLI/mcp/WriteEdit.hpp"
 #include "TarvoCLI/mcp/WriteTransaction.hpp"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "TarvoCLI/mcp/PaintTargets.hpp"
 
 #include "TarvoCLI/mcp/ToolModel.hpp"
+#include "TarvoCLI/mcp/WriteEdit.hpp"
 #include "TarvoCLI/mcp/WriteTransaction.hpp"
 #include "TarvoCore/api/TarvoCoreDataKey.hpp"
 #include "TarvoCore/api/TarvoCoreDataPageGroup.hpp"
@@ -64,16 +65,12 @@ void PaintResult::addMaterialLayer(const std::string& id) { addOnce(materialLaye
 
 std::shared_ptr<DocumentEdit> paintEdit(const std::shared_ptr<TarvoCoreDataDocument>& copy)
 {
-    return DocumentEdit::init(copy, nullptr);
+    return makeDocumentEdit(copy);
 }
 
 std::shared_ptr<JSON::DocumentDecoder> editDecoder(const DocumentEdit& edit, bool keepsIDs)
 {
-    JSON::DecodeOptions options;
-    options.keySource = [&edit](std::string_view id) { return edit.keyForID(id); };
-    options.validator = edit.validator();
-    options.keepsIDs = keepsIDs;
-    return JSON::DocumentDecoder::init(edit.table(), std::move(options));
+    return JSON::DocumentDecoder::init(edit.table(), editDecodeOptions(edit, keepsIDs));
 }
 
 std::string resolveVectorGroup(DocumentEdit& edit, const std::string& id, PaintResult& result)

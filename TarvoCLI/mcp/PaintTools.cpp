@@ -7,6 +7,7 @@
 #include "TarvoCLI/mcp/PaintLayers.hpp"
 #include "TarvoCLI/mcp/PaintTargets.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
+#include "TarvoCLI/mcp/WriteEdit.hpp"
 #include "TarvoCLI/mcp/WriteTransaction.hpp"
 
 namespace TarvoCLI::MCP {

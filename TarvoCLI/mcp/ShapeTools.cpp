@@ -8,6 +8,7 @@
 #include "TarvoCLI/mcp/PaintTargets.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/ShapeFrame.hpp"
+#include "TarvoCLI/mcp/WriteEdit.hpp"
 #include "TarvoCLI/mcp/WriteTransaction.hpp"
 
 #include <cctype>

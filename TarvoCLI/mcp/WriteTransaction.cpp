@@ -23,13 +23,4 @@ JSON::JSONObject writeAnswer(const DocumentSession& session, const std::vector<s
     return answer;
 }
 
-std::string decodeFailureText(std::string_view prefix, const JSON::DecodeError& error)
-{
-    std::string text(prefix);
-    if (!error.path().empty()) text += "." + error.path();
-    text += ": " + error.message();
-    if (!error.allowed().empty()) text += ". Allowed values: " + joinedTexts(error.allowed());
-    return text;
-}
-
 } // namespace TarvoCLI::MCP

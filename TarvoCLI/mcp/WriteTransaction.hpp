@@ -12,14 +12,11 @@
 // document that cannot be copied is encodeFailed "The document cannot be
 // copied".
 
-#include "TarvoCLI/json/DecodeError.hpp"
 #include "TarvoCLI/json/JSONValue.hpp"
 #include "TarvoCLI/mcp/DocumentSession.hpp"
-#include "TarvoCLI/mcp/ToolModel.hpp"
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -50,21 +47,5 @@ auto runWriteTransaction(DocumentSession& session, Step&& step)
 // {"doc", "dirty", "ids"}: the handle, the dirty flag now and the ids in
 // the order given. Tools append their own members.
 [[nodiscard]] JSON::JSONObject writeAnswer(const DocumentSession& session, const std::vector<std::string>& ids);
-
-// The prefix, "." and the error's path when it has one, ": ", the message,
-// and ". Allowed values: " with the values when there are any.
-[[nodiscard]] std::string decodeFailureText(std::string_view prefix, const JSON::DecodeError& error);
-
-// Runs the step; a DecodeError becomes invalidNode with the prefixed text,
-// anything else passes unchanged.
-template <typename Step>
-auto decodeFailureAsInvalidNode(std::string_view prefix, Step&& step) -> std::invoke_result_t<Step&>
-{
-    try {
-        return step();
-    } catch (const JSON::DecodeError& error) {
-        throw ToolError(ToolError::Code::invalidNode, decodeFailureText(prefix, error));
-    }
-}
 
 } // namespace TarvoCLI::MCP

@@ -83,33 +83,4 @@ TEST(WriteTransaction, AnswersHandleDirtyFlagAndIDs)
               R"({"doc":"doc3","dirty":true,"ids":["B2","A1","B2"]})");
 }
 
-TEST(WriteTransaction, DecodeFailuresWithAPrefix)
-{
-    const TarvoCLI::JSON::DecodeError plain("", "Expected a string");
-    const TarvoCLI::JSON::DecodeError deep("masking.type", "Unknown value", {"Outset", "Fill"});
-    EXPECT_EQ(decodeFailureText("color", plain), "color: Expected a string");
-    EXPECT_EQ(decodeFailureText("stroke", deep), "stroke.masking.type: Unknown value. Allowed values: Outset, Fill");
-}
-
-TEST(WriteTransaction, DecodeFailureAsInvalidNode)
-{
-    const auto failure = [](auto step) {
-        try {
-            step();
-        } catch (const ToolError& error) {
-            return error.description();
-        }
-        return std::string();
-    };
-    EXPECT_EQ(failure([] {
-                  decodeFailureAsInvalidNode("image", [] { throw TarvoCLI::JSON::DecodeError("layers[0]", "Unknown member"); });
-              }),
-              "invalidNode: image.layers[0]: Unknown member");
-    EXPECT_EQ(failure([] {
-                  decodeFailureAsInvalidNode("image", [] { throw ToolError(ToolError::Code::invalidParent, "Not here"); });
-              }),
-              "invalidParent: Not here");
-    EXPECT_EQ(decodeFailureAsInvalidNode("image", [] { return 7; }), 7);
-}
-
 } // namespace
