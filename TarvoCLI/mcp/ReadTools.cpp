@@ -11,12 +11,14 @@
 #include "TarvoCLI/json/NodeIndex.hpp"
 #include "TarvoCLI/json/SolverValueValidator.hpp"
 #include "TarvoCLI/json/TypeDescription.hpp"
+#include "TarvoCLI/mcp/BoundsCanvas.hpp"
 #include "TarvoCLI/mcp/DocumentOutline.hpp"
 #include "TarvoCLI/mcp/NodeReading.hpp"
 #include "TarvoCLI/mcp/NodeSearch.hpp"
 #include "TarvoCLI/mcp/RegularExpression.hpp"
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/ToolPaths.hpp"
+#include "TarvoCore/api/TarvoCoreDataPageLayer.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -38,11 +40,19 @@ constexpr std::int64_t defaultNodeDepth = DocumentEncoder::defaultNodeDepth;
 // The outline entries find_nodes answers at most.
 constexpr std::size_t foundNodeLimit = 200;
 
-// The boxes of page layers come from a canvas that this program does not
-// make yet: an answer that needs one fails as a whole.
-[[nodiscard]] JSONObject unavailableBounds(TarvoCoreObject&)
+// The boxes of page layers from the session's bounds canvas, asked one
+// after another with the store free meanwhile, at the layers' index paths
+// in the index the answer was built from.
+[[nodiscard]] PageLayerBounds canvasBounds(SessionStore& store, DocumentSession& session, const NodeIndex& index)
 {
-    throw std::runtime_error("Layer bounds are not available yet");
+    return [&store, &session, &index](TarvoCoreObject& object) {
+        const NodeIndex::Entry* entry = nullptr;
+        if (auto* layer = dynamic_cast<TarvoCoreDataPageLayer*>(&object)) {
+            entry = index.find(layer->key()->string());
+        }
+        if (entry == nullptr) return boundsJSON(nullRectangle());
+        return boundsJSON(boundsCanvas(session).bounds(entry->indexPath, storeWait(store, session)));
+    };
 }
 
 [[noreturn]] void throwUnknownType(const std::string& type)
@@ -79,7 +89,7 @@ JSONValue handleGetOutline(const ToolArguments& arguments, SessionStore& store)
         },
         depth);
     if (ToolArguments::flag("bounds", arguments.values)) {
-        return addBounds(JSONValue(std::move(fitted)), *index, unavailableBounds);
+        return addBounds(JSONValue(std::move(fitted)), *index, canvasBounds(store, *session, *index));
     }
     return JSONValue(std::move(fitted));
 }
@@ -107,11 +117,11 @@ JSONValue handleGetNode(const ToolArguments& arguments, SessionStore& store)
             (*node)["note"] = JSONValue("The node is larger than one answer can carry. Call get_node with path to "
                                         "write the JSON to a file");
         }
-        return bounds ? addBounds(fitted.value, *index, unavailableBounds) : std::move(fitted.value);
+        return bounds ? addBounds(fitted.value, *index, canvasBounds(store, *session, *index)) : std::move(fitted.value);
     }
     const std::filesystem::path url = toolFileURL(*path);
     JSONValue node = encoder->encode(*object, options);
-    if (bounds) node = addBounds(node, *index, unavailableBounds);
+    if (bounds) node = addBounds(node, *index, canvasBounds(store, *session, *index));
     const std::string text = node.text(true);
     writeNodeFile(store, url, text);
     JSONObject answer;
@@ -191,6 +201,33 @@ JSONValue handleFindNodes(const ToolArguments& arguments, SessionStore& store)
     const bool truncated = static_cast<std::size_t>(count) > nodes.size();
     answer["nodes"] = JSONValue(std::move(nodes));
     if (truncated) answer["truncated"] = JSONValue(true);
+    return JSONValue(std::move(answer));
+}
+
+JSONValue handleGetBounds(const ToolArguments& arguments, SessionStore& store)
+{
+    const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
+    const std::vector<std::string> ids = ToolArguments::stringArray("ids", arguments.values);
+    // The index the call started with: a change made while the canvas
+    // answers does not move the ids that are still to come.
+    const std::shared_ptr<const NodeIndex> index = session->sharedIndex();
+    JSONArray boxes;
+    boxes.reserve(ids.size());
+    for (const std::string& id : ids) {
+        const NodeIndex::Entry* entry = index->find(id);
+        if (entry == nullptr) throwUnknownNode(id);
+        if (entry->object->className() != "TarvoCoreDataPageLayer") {
+            throw ToolError(ToolError::Code::invalidArguments,
+                            id + " is a " + entry->type + ". Only page layers have bounds");
+        }
+        const TarvoCoreRect box = boundsCanvas(*session).bounds(entry->indexPath, storeWait(store, *session));
+        JSONObject item;
+        item["id"] = JSONValue(id);
+        item["bounds"] = JSONValue(boundsJSON(box));
+        boxes.push_back(JSONValue(std::move(item)));
+    }
+    JSONObject answer;
+    answer["bounds"] = JSONValue(std::move(boxes));
     return JSONValue(std::move(answer));
 }
 
@@ -309,7 +346,8 @@ const std::vector<ToolDefinition>& readTools()
              standardBinding(handleDescribeType)),
         tool("get_bounds", true,
              "The bounding box of each page layer in page coordinates, with all transforms applied. Needs a GPU.",
-             {docParameter(), requiredArray("ids", Kind::string, "The ids of page layers.")}),
+             {docParameter(), requiredArray("ids", Kind::string, "The ids of page layers.")},
+             standardBinding(handleGetBounds)),
         tool("evaluate", true,
              "Computes expressions and colors against the constants and the size of the document. Use it to check "
              "an equation before a write.",

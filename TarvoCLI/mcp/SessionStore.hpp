@@ -79,7 +79,8 @@ public:
     void removeDocument(const DocumentSession& session);
     // The open documents in the order in which they were opened.
     [[nodiscard]] std::vector<std::shared_ptr<DocumentSession>> documentSessions() const;
-    // The canvas makers that sessions made from now on use.
+    // The canvas makers that sessions made from now on use; the program's
+    // own at first.
     void setCanvasMakers(CanvasMakers makers) { canvasMakers_ = std::move(makers); }
     [[nodiscard]] const std::vector<std::string>& documentHandles() const noexcept { return handles_; }
 
