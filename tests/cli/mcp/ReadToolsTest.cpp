@@ -115,7 +115,12 @@ TEST_F(ReadTools, GetOutline) {
                     // Bounds are asked for page layers only.
                     {R"({"doc":"doc1","section":"materials","bounds":true})",
                      "{" + std::string(size) + R"(,"materials":[{"type":"material","id":"D1","name":"Red","indexPath":[0]}]})"},
-                    {R"({"doc":"doc1","root":"B1","bounds":true})", "Layer bounds are not available yet"},
+                    // Layers without a transform: the unit square.
+                    {R"({"doc":"doc1","root":"B1","bounds":true})",
+                     R"({"type":"group","id":"B1","name":"Logo","indexPath":[0,0],"layers":[{"type":"textShape",)"
+                     R"("id":"B2","name":"Title","indexPath":[0,0,0],"bounds":{"x":0,"y":0,"width":1,"height":1}},)"
+                     R"({"type":"rectangleShape","id":"B3","name":"MainLogo","indexPath":[0,0,1],)"
+                     R"("bounds":{"x":0,"y":0,"width":1,"height":1}}],"bounds":{"x":0,"y":0,"width":1,"height":1}})"},
                     {R"({"doc":"doc1","bounds":false,"root":"B2"})",
                      R"({"type":"textShape","id":"B2","name":"Title","indexPath":[0,0,0]})"},
                 });
@@ -177,7 +182,8 @@ TEST_F(ReadTools, GetNode) {
              R"("name":"Board","layersCount":3},{"type":"page","id":"A2","name":"Empty"}]})"},
             {R"({"doc":"doc1","id":"Document"})",
              "unknownNode: No node has the id Document. Use get_outline or find_nodes to get ids"},
-            {R"({"doc":"doc1","id":"B2","bounds":true})", "Layer bounds are not available yet"},
+            {R"({"doc":"doc1","id":"B2","bounds":true})",
+             R"({"type":"textShape","id":"B2","name":"Title","text":"","bounds":{"x":0,"y":0,"width":1,"height":1}})"},
             {R"({"doc":"doc1","id":"D1","bounds":true})", R"({"type":"material","id":"D1","name":"Red"})"},
             {R"({"doc":"doc1"})", "invalidArguments: get_node needs the parameter id"},
         });
