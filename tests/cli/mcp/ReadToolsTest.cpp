@@ -6,6 +6,7 @@
 #include "ReadingFixture.hpp"
 #include "ToolAnswer.hpp"
 
+#include "TarvoCLI/mcp/GPUDevice.hpp"
 #include "TarvoCore/api/TarvoCoreActionDocument.hpp"
 #include "TestPaths.hpp"
 
@@ -310,6 +311,48 @@ TEST_F(ReadTools, FindNodesEndsARegularExpressionThatTakesTooLong) {
               "invalidPattern: The regular expression takes too long: ^(a+)+$. Simplify it");
     EXPECT_EQ(call("find_nodes", R"({"doc":"doc1","name":")" + std::string(1'001, 'a') + R"(","regex":true})"),
               "invalidPattern: The regular expression does not compile: " + std::string(1'001, 'a'));
+}
+
+// get_bounds and the bounds of get_outline on the icons example, opened as doc2.
+TEST_F(ReadTools, GetBoundsOfTheIconsExample) {
+    const std::string icons = (fs::path(TARVO_SOURCE_DIR) / "examples" / "Icons.tarvo").string();
+    ASSERT_EQ(call("open_document", R"({"path":")" + icons + "\"}").substr(0, 13), R"({"doc":"doc2")");
+    const std::string square = R"({"id":"C101","bounds":{"x":16,"y":16,"width":32,"height":32}})";
+    const std::string dot = R"({"id":"C103","bounds":{"x":80,"y":24,"width":16,"height":16}})";
+    expectCalls("get_bounds",
+                {
+                    {R"({"doc":"doc2","ids":["C101","C103"]})", R"({"bounds":[)" + square + "," + dot + "]}"},
+                    {R"({"doc":"doc2","ids":["C103","C101","C103"]})",
+                     R"({"bounds":[)" + dot + "," + square + "," + dot + "]}"},
+                    {R"({"doc":"doc2","ids":["C100"]})",
+                     "invalidArguments: C100 is a page. Only page layers have bounds"},
+                    {R"({"doc":"doc2","ids":["C101","A100"]})",
+                     "invalidArguments: A100 is a material. Only page layers have bounds"},
+                    {R"({"doc":"doc2","ids":["C101","Z9"]})",
+                     "unknownNode: No node has the id Z9. Use get_outline or find_nodes to get ids"},
+                    {R"({"doc":"doc2","ids":[]})", "invalidArguments: The parameter ids needs one item or more"},
+                    {R"({"doc":"doc9","ids":["C101"]})",
+                     "unknownDocument: No open document has the handle doc9. Open documents: doc1, doc2"},
+                });
+    EXPECT_EQ(call("get_outline", R"({"doc":"doc2","root":"C100","depth":1,"bounds":true})"),
+              R"({"type":"page","id":"C100","name":"Board","buildGroupKey":"B100","buildGroupName":"Pages",)"
+              R"("indexPath":[0],"layers":[{"type":"vectorGroup","id":"C101","name":"Square","buildGroupKey":"B200",)"
+              R"("materialKey":"A100","layersCount":1,"materialName":"Red","buildGroupName":"Icons","indexPath":[0,0],)"
+              R"("bounds":{"x":16,"y":16,"width":32,"height":32}},{"type":"vectorGroup","id":"C103","name":"Dot",)"
+              R"("buildGroupKey":"B200","materialKey":"A200","layersCount":1,"materialName":"Blue",)"
+              R"("buildGroupName":"Icons","indexPath":[0,1],"bounds":{"x":80,"y":24,"width":16,"height":16}}]})");
+}
+
+TEST_F(ReadTools, GetBoundsWithoutADeviceFailsUntilOneIsThere) {
+    GPUDevice::setMissingForTesting(true);
+    EXPECT_EQ(call("get_bounds", R"({"doc":"doc1","ids":["B3"]})"),
+              "noDevice: Layer bounds need a GPU, and this machine has no Metal device. All other tools still work");
+    EXPECT_EQ(call("get_outline", R"({"doc":"doc1","root":"B3","bounds":true})"),
+              "noDevice: Layer bounds need a GPU, and this machine has no Metal device. All other tools still work");
+    EXPECT_FALSE(session->hasBoundsCanvas());
+    GPUDevice::setMissingForTesting(false);
+    EXPECT_EQ(call("get_bounds", R"({"doc":"doc1","ids":["B3"]})"),
+              R"({"bounds":[{"id":"B3","bounds":{"x":0,"y":0,"width":1,"height":1}}]})");
 }
 
 TEST_F(ReadTools, DescribeType) {
