@@ -12,6 +12,7 @@
 #include "TarvoCore/data/Document.hpp"
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
+#include <algorithm>
 #include <array>
 #include <future>
 #include <limits>
@@ -151,21 +152,44 @@ void BoundsCanvas::reloadIncludedResources()
 
 TarvoCoreRect BoundsCanvas::bounds(const std::vector<std::int64_t>& indexPath, const Wait& wait)
 {
-    if (!indexPath.empty() && shownPage_ != indexPath.front()) {
-        // A page index the document lacks is shown too: the canvas shows
-        // nothing for it, as it would for the library's own callers.
-        if (indexPath.front() >= 0) {
-            canvas_->showPagesAt({TarvoCoreActionCanvas::IndexPath{static_cast<std::size_t>(indexPath.front())}});
-            ++pagesShown_;
+    return boundsOfEach({indexPath}, wait).front();
+}
+
+std::vector<TarvoCoreRect> BoundsCanvas::boundsOfEach(const std::vector<std::vector<std::int64_t>>& indexPaths,
+                                                      const Wait& wait)
+{
+    std::vector<std::optional<Pending<TarvoCoreRect>>> asked(indexPaths.size());
+    for (std::size_t i = 0; i < indexPaths.size(); ++i) {
+        const std::vector<std::int64_t>& indexPath = indexPaths[i];
+        if (!indexPath.empty() && shownPage_ != indexPath.front()) {
+            // A page index the document lacks is shown too: the canvas
+            // shows nothing for it. A negative one names no page at all.
+            if (indexPath.front() >= 0) {
+                canvas_->showPagesAt(
+                    {TarvoCoreActionCanvas::IndexPath{static_cast<std::size_t>(indexPath.front())}});
+                ++pagesShown_;
+            }
+            shownPage_ = indexPath.front();
         }
-        shownPage_ = indexPath.front();
+        const std::optional<TarvoCore::Foundation::Hash::Key> key = layerKeyAt(*document_->impl(), indexPath);
+        if (!key) continue;
+        canvas_->selectKeys({TarvoCoreDataKey::initWithImpl(*key)});
+        asked[i].emplace();
+        canvas_->transformBoundingBoxForSelectionWithCompletion(asked[i]->completion());
     }
-    const std::optional<TarvoCore::Foundation::Hash::Key> key = layerKeyAt(*document_->impl(), indexPath);
-    if (!key) return nullRectangle();
-    canvas_->selectKeys({TarvoCoreDataKey::initWithImpl(*key)});
-    Pending<TarvoCoreRect> box;
-    canvas_->transformBoundingBoxForSelectionWithCompletion(box.completion());
-    return box.take(wait);
+    std::vector<TarvoCoreRect> boxes(indexPaths.size(), nullRectangle());
+    const bool anyAsked = std::ranges::any_of(asked, [](const auto& pending) { return pending.has_value(); });
+    if (!anyAsked) return boxes;
+    wait([&asked] {
+        const TarvoCore::Foundation::Concurrency::BlockingScope blocked;
+        for (auto& pending : asked) {
+            if (pending) pending->future.wait();
+        }
+    });
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        if (asked[i]) boxes[i] = asked[i]->take(BoundsCanvas::plainWait);
+    }
+    return boxes;
 }
 
 ComponentInfo BoundsCanvas::componentInfo(const std::shared_ptr<TarvoCoreDataKey>& layerKey, const Wait& wait)

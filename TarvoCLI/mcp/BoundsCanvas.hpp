@@ -110,6 +110,11 @@ public:
     // then the positions in the nested layers); the null rectangle when the
     // path finds no layer. Shows the path's page first unless it is shown.
     [[nodiscard]] TarvoCoreRect bounds(const std::vector<std::int64_t>& indexPath, const Wait& wait = plainWait);
+    // The boxes of the paths in order, as bounds would give them one after
+    // another; every question is queued before the one wait, so the canvas
+    // answers them in as few frames as it can.
+    [[nodiscard]] std::vector<TarvoCoreRect> boundsOfEach(const std::vector<std::vector<std::int64_t>>& indexPaths,
+                                                          const Wait& wait = plainWait);
     [[nodiscard]] ComponentInfo componentInfo(const std::shared_ptr<TarvoCoreDataKey>& layerKey,
                                               const Wait& wait = plainWait);
     // The info the layer would have with that guest; the layer is left as it is.

@@ -40,19 +40,26 @@ constexpr std::int64_t defaultNodeDepth = DocumentEncoder::defaultNodeDepth;
 // The outline entries find_nodes answers at most.
 constexpr std::size_t foundNodeLimit = 200;
 
-// The boxes of page layers from the session's bounds canvas, asked one
-// after another with the store free meanwhile, at the layers' index paths
-// in the index the answer was built from.
-[[nodiscard]] PageLayerBounds canvasBounds(SessionStore& store, DocumentSession& session, const NodeIndex& index)
+// The value with the box of every page layer it names, asked of the
+// session's bounds canvas in one go (in the order addBounds visits them)
+// with the store free meanwhile, at the layers' index paths in the index
+// the value was built from. A value without page layers needs no canvas.
+[[nodiscard]] JSONValue withCanvasBounds(const JSONValue& value, const NodeIndex& index, SessionStore& store,
+                                         DocumentSession& session)
 {
-    return [&store, &session, &index](TarvoCoreObject& object) {
+    std::vector<std::vector<std::int64_t>> paths;
+    (void)addBounds(value, index, [&](TarvoCoreObject& object) {
         const NodeIndex::Entry* entry = nullptr;
-        if (auto* layer = dynamic_cast<TarvoCoreDataPageLayer*>(&object)) {
-            entry = index.find(layer->key()->string());
-        }
-        if (entry == nullptr) return boundsJSON(nullRectangle());
-        return boundsJSON(boundsCanvas(session).bounds(entry->indexPath, storeWait(store, session)));
-    };
+        if (auto* layer = dynamic_cast<TarvoCoreDataPageLayer*>(&object)) entry = index.find(layer->key()->string());
+        paths.push_back(entry != nullptr ? entry->indexPath : std::vector<std::int64_t>{});
+        return JSONObject();
+    });
+    if (paths.empty()) return value;
+    const std::vector<TarvoCoreRect> boxes = boundsCanvas(session).boundsOfEach(paths, storeWait(store, session));
+    std::size_t next = 0;
+    return addBounds(value, index, [&](TarvoCoreObject&) {
+        return boundsJSON(next < boxes.size() ? boxes[next++] : nullRectangle());
+    });
 }
 
 [[noreturn]] void throwUnknownType(const std::string& type)
@@ -89,7 +96,7 @@ JSONValue handleGetOutline(const ToolArguments& arguments, SessionStore& store)
         },
         depth);
     if (ToolArguments::flag("bounds", arguments.values)) {
-        return addBounds(JSONValue(std::move(fitted)), *index, canvasBounds(store, *session, *index));
+        return withCanvasBounds(JSONValue(std::move(fitted)), *index, store, *session);
     }
     return JSONValue(std::move(fitted));
 }
@@ -117,11 +124,11 @@ JSONValue handleGetNode(const ToolArguments& arguments, SessionStore& store)
             (*node)["note"] = JSONValue("The node is larger than one answer can carry. Call get_node with path to "
                                         "write the JSON to a file");
         }
-        return bounds ? addBounds(fitted.value, *index, canvasBounds(store, *session, *index)) : std::move(fitted.value);
+        return bounds ? withCanvasBounds(fitted.value, *index, store, *session) : std::move(fitted.value);
     }
     const std::filesystem::path url = toolFileURL(*path);
     JSONValue node = encoder->encode(*object, options);
-    if (bounds) node = addBounds(node, *index, canvasBounds(store, *session, *index));
+    if (bounds) node = withCanvasBounds(node, *index, store, *session);
     const std::string text = node.text(true);
     writeNodeFile(store, url, text);
     JSONObject answer;
@@ -211,8 +218,10 @@ JSONValue handleGetBounds(const ToolArguments& arguments, SessionStore& store)
     // The index the call started with: a change made while the canvas
     // answers does not move the ids that are still to come.
     const std::shared_ptr<const NodeIndex> index = session->sharedIndex();
-    JSONArray boxes;
-    boxes.reserve(ids.size());
+    // Each id is checked in order, and the canvas is made at the first
+    // page layer, before the ids after it are checked.
+    std::vector<std::vector<std::int64_t>> paths;
+    paths.reserve(ids.size());
     for (const std::string& id : ids) {
         const NodeIndex::Entry* entry = index->find(id);
         if (entry == nullptr) throwUnknownNode(id);
@@ -220,10 +229,16 @@ JSONValue handleGetBounds(const ToolArguments& arguments, SessionStore& store)
             throw ToolError(ToolError::Code::invalidArguments,
                             id + " is a " + entry->type + ". Only page layers have bounds");
         }
-        const TarvoCoreRect box = boundsCanvas(*session).bounds(entry->indexPath, storeWait(store, *session));
+        if (paths.empty()) (void)boundsCanvas(*session);
+        paths.push_back(entry->indexPath);
+    }
+    const std::vector<TarvoCoreRect> found = boundsCanvas(*session).boundsOfEach(paths, storeWait(store, *session));
+    JSONArray boxes;
+    boxes.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         JSONObject item;
-        item["id"] = JSONValue(id);
-        item["bounds"] = JSONValue(boundsJSON(box));
+        item["id"] = JSONValue(ids[i]);
+        item["bounds"] = JSONValue(boundsJSON(found[i]));
         boxes.push_back(JSONValue(std::move(item)));
     }
     JSONObject answer;

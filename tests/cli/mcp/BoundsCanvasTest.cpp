@@ -72,6 +72,16 @@ TEST_F(BoundsCanvasTest, BoxesOfTheIconsExample)
     for (const Case& c : cases) {
         EXPECT_EQ(text(canvas->bounds(c.path)), c.box) << ::testing::PrintToString(c.path);
     }
+    // All of them queued at once, twice over, answer the same boxes in order.
+    std::vector<std::vector<std::int64_t>> paths;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) paths.push_back(c.path);
+    }
+    const std::vector<TarvoCoreRect> boxes = canvas->boundsOfEach(paths);
+    ASSERT_EQ(boxes.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(text(boxes[i]), cases[i % std::size(cases)].box) << ::testing::PrintToString(paths[i]);
+    }
 }
 
 TEST_F(BoundsCanvasTest, ShowsAPageOnceUntilTheDocumentChanges)
