@@ -219,6 +219,35 @@ TEST(TarvoMCPServer, ListsTheWholeRegistryOnOnePageAlsoWithACursor) {
               R"("properties":{},"required":[],"type":"object"},"name":"list_documents"})");
 }
 
+TEST(TarvoMCPServer, ListsTheSameToolsAtEveryOlderRevision) {
+    const auto listing = [](const std::string& revision) {
+        int status = -1;
+        const auto answers = TarvoTest::answersTo(
+            {TARVO_CLI_PROGRAM, "mcp"},
+            {initializeLine("1", revision), R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n",
+             R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})" "\n"},
+            &status);
+        EXPECT_EQ(status, 0) << revision;
+        EXPECT_EQ(answers.size(), 2u) << revision;
+        return answers.size() == 2 ? answers[1] : std::string();
+    };
+    const std::string latest = listing("2025-11-25");
+    const auto answer = TarvoCLI::JSON::JSONValue::fromText(latest);
+    ASSERT_TRUE(answer.has_value()) << latest.substr(0, 200);
+    EXPECT_EQ(answer->objectValue()->value("result")->objectValue()->value("tools")->arrayValue()->size(), 51u);
+    for (const std::string revision : {"2025-06-18", "2025-03-26"}) {
+        EXPECT_EQ(listing(revision), latest) << revision;
+    }
+    // The first revision knows no tool annotations: the same tools without them.
+    std::string withoutAnnotations = latest;
+    for (std::size_t at = withoutAnnotations.find(R"(,"annotations":{"readOnlyHint":)"); at != std::string::npos;
+         at = withoutAnnotations.find(R"(,"annotations":{"readOnlyHint":)", at)) {
+        withoutAnnotations.erase(at, withoutAnnotations.find('}', at) + 1 - at);
+    }
+    EXPECT_NE(withoutAnnotations, latest);
+    EXPECT_EQ(listing("2024-11-05"), withoutAnnotations);
+}
+
 TEST(TarvoMCPServer, SkipsALineOverTheCapAndAnswersTheNextOne) {
     TarvoTest::ServerProcess server({TARVO_CLI_PROGRAM, "mcp"});
     const std::string chunk(1 << 20, 'x');
