@@ -5,6 +5,7 @@
 
 #include "TarvoCLI/mcp/BoundsCanvas.hpp"
 #include "TarvoCLI/mcp/GPUDevice.hpp"
+#include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCLI/mcp/ToolModel.hpp"
 #include "TarvoCore/api/TarvoCoreActionDocument.hpp"
 #include "TarvoCore/api/TarvoCoreDataConstant.hpp"
@@ -138,6 +139,35 @@ TEST_F(BoundsCanvasTest, WithoutADeviceMakingFailsAndALaterAttemptTriesAgain)
     }
     GPUDevice::setMissingForTesting(false);
     EXPECT_NE(BoundsCanvas::make(icons, iconsPath), nullptr);
+}
+
+// The store is free while the canvas answers: a call that closes the
+// document meanwhile runs, and the waiting call then ends with unknownDocument.
+TEST_F(BoundsCanvasTest, AfterTheWaitAClosedSessionGivesUnknownDocument)
+{
+    SessionStore store;
+    const std::shared_ptr<DocumentSession> session = store.addDocument(icons, iconsPath);
+    ToolDefinition tool{"ask_bounds", "", {}, true, {}};
+    bool closedMeanwhile = false;
+    tool.handler = [&](SessionStore& on, const ToolArguments&) {
+        const BoundsCanvas::Wait wait = storeWait(on, *session);
+        (void)boundsCanvas(*session).bounds({0, 0}, [&](const std::function<void()>& work) {
+            wait([&] {
+                work();
+                TarvoCLI::JSON::JSONObject close;
+                close["doc"] = TarvoCLI::JSON::JSONValue("doc1");
+                closedMeanwhile = on.runTool(on.admit(), "close_document", ToolArguments{close}).json.objectValue() != nullptr;
+            });
+        });
+        return ToolOutput{TarvoCLI::JSON::JSONValue("answered"), {}};
+    };
+    try {
+        (void)store.runDefinition(store.admit(), tool, ToolArguments{});
+        ADD_FAILURE() << "answered for a closed document";
+    } catch (const ToolError& error) {
+        EXPECT_EQ(error.description(), "unknownDocument: No open document has the handle doc1. No document is open");
+    }
+    EXPECT_TRUE(closedMeanwhile);
 }
 
 TEST(BoundsCanvasNames, IncludeStatusNames)
