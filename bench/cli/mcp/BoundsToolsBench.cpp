@@ -21,6 +21,8 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,22 @@ const std::shared_ptr<TarvoCoreDataDocument>& document()
     return MCP::ToolArguments{values};
 }
 
+// A canvas as the bounds canvas makes it, showing the first page, and the
+// keys of that page's layers.
+[[nodiscard]] std::pair<std::shared_ptr<TarvoCoreActionCanvas>, TarvoCoreArray<TarvoCoreDataKey>> firstPageCanvas()
+{
+    auto delegate = std::make_shared<TarvoCoreActionCanvasDelegate>();
+    delegate->updatedCanvas = [](TarvoCoreTexture) {};
+    delegate->includesChangedForLayerKeys = [](TarvoCoreArray<TarvoCoreDataKey>) {};
+    delegate->selectionDidChangeWithKeys = [](TarvoCoreArray<TarvoCoreDataKey>, NSUInteger) {};
+    const auto canvas = TarvoCoreActionCanvas::initWithDocument(document(), TarvoCoreURL(), {1024, 1024}, 1.0, delegate);
+    canvas->setInteractionMode(6);
+    canvas->showPagesAt({TarvoCoreActionCanvas::IndexPath{0}});
+    TarvoCoreArray<TarvoCoreDataKey> keys;
+    for (const auto& layer : document()->pages().front()->layers()) keys.push_back(layer->key());
+    return {canvas, keys};
+}
+
 void GetBounds1000(benchmark::State& state)
 {
     MCP::SessionStore store;
@@ -98,15 +116,7 @@ void GetBoundsFirstAnswer(benchmark::State& state)
 
 void CanvasDirect1000(benchmark::State& state)
 {
-    auto delegate = std::make_shared<TarvoCoreActionCanvasDelegate>();
-    delegate->updatedCanvas = [](TarvoCoreTexture) {};
-    delegate->includesChangedForLayerKeys = [](TarvoCoreArray<TarvoCoreDataKey>) {};
-    delegate->selectionDidChangeWithKeys = [](TarvoCoreArray<TarvoCoreDataKey>, NSUInteger) {};
-    const auto canvas = TarvoCoreActionCanvas::initWithDocument(document(), TarvoCoreURL(), {1024, 1024}, 1.0, delegate);
-    canvas->setInteractionMode(6);
-    canvas->showPagesAt({TarvoCoreActionCanvas::IndexPath{0}});
-    TarvoCoreArray<TarvoCoreDataKey> keys;
-    for (const auto& layer : document()->pages().front()->layers()) keys.push_back(layer->key());
+    const auto [canvas, keys] = firstPageCanvas();
     for (auto _ : state) {
         for (const auto& key : keys) {
             canvas->selectKeys({key});
@@ -123,15 +133,7 @@ void CanvasDirect1000(benchmark::State& state)
 // All the questions queued at once, then all answers awaited.
 void CanvasDirectQueued1000(benchmark::State& state)
 {
-    auto delegate = std::make_shared<TarvoCoreActionCanvasDelegate>();
-    delegate->updatedCanvas = [](TarvoCoreTexture) {};
-    delegate->includesChangedForLayerKeys = [](TarvoCoreArray<TarvoCoreDataKey>) {};
-    delegate->selectionDidChangeWithKeys = [](TarvoCoreArray<TarvoCoreDataKey>, NSUInteger) {};
-    const auto canvas = TarvoCoreActionCanvas::initWithDocument(document(), TarvoCoreURL(), {1024, 1024}, 1.0, delegate);
-    canvas->setInteractionMode(6);
-    canvas->showPagesAt({TarvoCoreActionCanvas::IndexPath{0}});
-    TarvoCoreArray<TarvoCoreDataKey> keys;
-    for (const auto& layer : document()->pages().front()->layers()) keys.push_back(layer->key());
+    const auto [canvas, keys] = firstPageCanvas();
     for (auto _ : state) {
         std::vector<std::future<TarvoCoreRect>> answers;
         for (const auto& key : keys) {
