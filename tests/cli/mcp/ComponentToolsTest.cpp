@@ -1,6 +1,8 @@
 // The components group on fixture files (tests/data/components): a host
 // whose page "Main" holds the component D101 "Widget" of Guest.tarvo, the
-// component D102 "Lost" of a missing file and the rectangle D103; the
+// component D102 "Lost" of a missing file, the rectangle D103 turned by 45
+// degrees and the component D104 "Broken" whose override reads a constant
+// the host lacks; the
 // guest has the pages E100 "Front", E200 "Back", E300 "E100", E400 "Back"
 // and the constants accent, angle, offset and label; Deep1 to Deep6 are a
 // chain of components six deep.
@@ -137,7 +139,12 @@ TEST_F(ComponentTools, ListComponentIssuesNamesTheMissingGuest)
     EXPECT_EQ(call("list_component_issues", R"({"doc":"doc1"})"),
               R"({"issues":[{"id":"D102","pageId":"D100","path":")" + file("Missing.tarvo") +
                   R"(","status":"missing","statusDetail":"No file at the path","chain":[")" + file("Host.tarvo") +
-                  R"(",")" + file("Missing.tarvo") + R"("]}],"overrideIssues":[]})");
+                  R"(",")" + file("Missing.tarvo") + R"("]}],"overrideIssues":[{"name":"angle",)"
+                  R"("componentId":"D104","error":"unknownName","detail":"nosuch"}]})");
+    // Only the component's own override issues in its answer.
+    EXPECT_EQ(member("D104", "overrideIssues"),
+              json(R"([{"name":"angle","componentId":"D104","error":"unknownName","detail":"nosuch"}])"));
+    EXPECT_EQ(member("D101", "overrideIssues"), "[]");
     // A document never saved, without components.
     ASSERT_EQ(call("create_document", R"({"width":8,"height":8})").substr(0, 13), R"({"doc":"doc2")");
     EXPECT_EQ(call("list_component_issues", R"({"doc":"doc2"})"),
