@@ -45,7 +45,7 @@ namespace fs = std::filesystem;
 
 class BoundsCanvasTest : public ::testing::Test {
 protected:
-    void TearDown() override { GPUDevice::setMissingForTesting(false); }
+    void TearDown() override { setDeviceQueryForTesting({}); }
 
     const fs::path iconsPath = sourcePath("examples/Icons.tarvo");
     std::shared_ptr<TarvoCoreDataDocument> icons = openDocument(iconsPath);
@@ -129,7 +129,7 @@ TEST_F(BoundsCanvasTest, ARotatedLayerAnswersItsAxisAlignedBox)
 
 TEST_F(BoundsCanvasTest, WithoutADeviceMakingFailsAndALaterAttemptTriesAgain)
 {
-    GPUDevice::setMissingForTesting(true);
+    setDeviceQueryForTesting([] { return false; });
     try {
         (void)BoundsCanvas::make(icons, iconsPath);
         ADD_FAILURE() << "made without a device";
@@ -137,7 +137,7 @@ TEST_F(BoundsCanvasTest, WithoutADeviceMakingFailsAndALaterAttemptTriesAgain)
         EXPECT_EQ(error.description(), "noDevice: Layer bounds need a GPU, and this machine has no Metal device. All "
                                        "other tools still work");
     }
-    GPUDevice::setMissingForTesting(false);
+    setDeviceQueryForTesting({});
     EXPECT_NE(BoundsCanvas::make(icons, iconsPath), nullptr);
 }
 

@@ -344,13 +344,13 @@ TEST_F(ReadTools, GetBoundsOfTheIconsExample) {
 }
 
 TEST_F(ReadTools, GetBoundsWithoutADeviceFailsUntilOneIsThere) {
-    GPUDevice::setMissingForTesting(true);
+    setDeviceQueryForTesting([] { return false; });
     EXPECT_EQ(call("get_bounds", R"({"doc":"doc1","ids":["B3"]})"),
               "noDevice: Layer bounds need a GPU, and this machine has no Metal device. All other tools still work");
     EXPECT_EQ(call("get_outline", R"({"doc":"doc1","root":"B3","bounds":true})"),
               "noDevice: Layer bounds need a GPU, and this machine has no Metal device. All other tools still work");
     EXPECT_FALSE(session->hasBoundsCanvas());
-    GPUDevice::setMissingForTesting(false);
+    setDeviceQueryForTesting({});
     EXPECT_EQ(call("get_bounds", R"({"doc":"doc1","ids":["B3"]})"),
               R"({"bounds":[{"id":"B3","bounds":{"x":0,"y":0,"width":1,"height":1}}]})");
 }
