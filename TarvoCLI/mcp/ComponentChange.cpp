@@ -2,6 +2,7 @@
 
 #include "TarvoCLI/json/DecodeError.hpp"
 #include "TarvoCLI/json/DocumentDecoder.hpp"
+#include "TarvoCLI/json/SolverValueValidator.hpp"
 #include "TarvoCLI/mcp/ComponentAnswers.hpp"
 #include "TarvoCLI/mcp/DocumentEdit.hpp"
 #include "TarvoCLI/mcp/DocumentOutline.hpp"
@@ -166,9 +167,9 @@ void applyComponentChange(DocumentEdit& edit, const std::string& id, const Chang
 
 } // namespace
 
-std::shared_ptr<JSON::ValueValidator> programOverrideValidator(const std::shared_ptr<TarvoCoreDataDocument>&)
+std::shared_ptr<JSON::ValueValidator> programOverrideValidator(const std::shared_ptr<TarvoCoreDataDocument>& copy)
 {
-    return nullptr;
+    return JSON::SolverValueValidator::init(copy);
 }
 
 std::string componentChainText(const std::vector<std::string>& chain)

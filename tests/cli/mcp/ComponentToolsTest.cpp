@@ -238,6 +238,25 @@ TEST_F(ComponentTools, SetComponentStoresOverridesOverTheGuestConstants)
     EXPECT_EQ(member("D101", "overrides"), json(firstOverrides));
 }
 
+TEST_F(ComponentTools, SetComponentChecksDefinitionsWithTheSolvers)
+{
+    const struct {
+        std::string overrides;
+        std::string answer;
+    } cases[] = {
+        {R"([{"name":"angle","value":":= nosuch * 2"}])",
+         "invalidArguments: overrides[0]: the definition := nosuch * 2 doesn't read this document's constants: Syntax "
+         "Error, Line 0, Offset 1: ERR234 - Undefined symbol: 'nosuch'"},
+        {R"([{"name":"label","string":"x"},{"name":"accent","color":"constant:nosuch"}])",
+         "invalidArguments: overrides[1]: the definition nosuch doesn't read this document's constants: Reference to "
+         "an unknown color constant name \"nosuch\"."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(call("set_component", R"({"doc":"doc1","id":"D101","overrides":)" + c.overrides + "}"), c.answer);
+    }
+    EXPECT_EQ(member("D101", "overrides"), "[]");
+}
+
 TEST_F(ComponentTools, SetComponentChecksDefinitionsAgainstThisDocument)
 {
     EXPECT_EQ(setComponentChecked(R"({"doc":"doc1","id":"D101","overrides":[{"name":"angle","value":":= never + 1"}]})"),
