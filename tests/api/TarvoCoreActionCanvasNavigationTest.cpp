@@ -58,9 +58,12 @@ void onQueue(const std::shared_ptr<TarvoCoreActionCanvas>& canvas, Work work) {
     ASSERT_EQ(finished.wait_for(kLimit), std::future_status::ready);
 }
 
+// A canvas whose queue has applied the view size, so that no test ends (and
+// no process exits) with that work still running on a worker.
 [[nodiscard]] std::shared_ptr<TarvoCoreActionCanvas> viewCanvas() {
     auto canvas = TarvoCoreActionCanvas::init();
     canvas->setViewSize({400.0, 200.0});
+    onQueue(canvas, [](auto&) {});
     return canvas;
 }
 
