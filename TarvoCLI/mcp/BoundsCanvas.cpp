@@ -225,7 +225,7 @@ std::vector<ComponentIssue> BoundsCanvas::componentIssues(const Wait& wait)
 BoundsCanvas& boundsCanvas(DocumentSession& session)
 {
     auto* canvas = dynamic_cast<BoundsCanvas*>(&session.boundsCanvas());
-    if (canvas == nullptr) throw std::runtime_error("Layer bounds are not available yet");
+    if (canvas == nullptr) throw std::runtime_error("This session's bounds canvas is of another kind");
     return *canvas;
 }
 

@@ -152,12 +152,12 @@ Canvas& DocumentSession::lazyCanvas(std::shared_ptr<Canvas>& slot, bool& isStale
 
 SessionBoundsCanvas& DocumentSession::boundsCanvas()
 {
-    return lazyCanvas(boundsCanvas_, boundsAreStale_, canvasMakers_.bounds, "Layer bounds are not available yet");
+    return lazyCanvas(boundsCanvas_, boundsAreStale_, canvasMakers_.bounds, "This session was made without a bounds canvas");
 }
 
 SessionPreviewCanvas& DocumentSession::previewCanvas()
 {
-    return lazyCanvas(previewCanvas_, previewIsStale_, canvasMakers_.preview, "Previews are not available yet");
+    return lazyCanvas(previewCanvas_, previewIsStale_, canvasMakers_.preview, "This session was made without a preview canvas");
 }
 
 std::shared_ptr<SessionPreviewCanvas> DocumentSession::sharedPreviewCanvas()

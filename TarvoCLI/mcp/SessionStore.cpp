@@ -129,7 +129,7 @@ ToolOutput SessionStore::runDefinition(Ticket ticket, const ToolDefinition& tool
     ticket.store_ = nullptr;
     const HeldStretch held([this] { leave(); });
     tool.checkArguments(arguments);
-    if (!tool.handler) throw std::runtime_error(tool.name + " is not available yet");
+    if (!tool.handler) throw std::runtime_error(tool.name + " has no handler in this program");
     callCancellation_ = cancellation;
     try {
         return tool.handler(*this, arguments);

@@ -8,8 +8,8 @@
 //   definition.inputSchema();                        // the JSON Schema of tools/list
 //   throw ToolError(ToolError::Code::noPath, "The document was never saved. Give path");
 //
-// A definition whose handler is empty names a tool whose work this program
-// does not carry yet: a call of it fails with "<tool> is not available yet".
+// A definition whose handler is empty (a table under test) fails a call with
+// "<tool> has no handler in this program".
 
 #include "TarvoCLI/json/JSONValue.hpp"
 

@@ -244,8 +244,8 @@ TEST(DocumentSession, SaysWhenThisProgramHasNoCanvas)
         }
         return std::string();
     };
-    EXPECT_EQ(failure([&] { (void)session.boundsCanvas(); }), "Layer bounds are not available yet");
-    EXPECT_EQ(failure([&] { (void)session.previewCanvas(); }), "Previews are not available yet");
+    EXPECT_EQ(failure([&] { (void)session.boundsCanvas(); }), "This session was made without a bounds canvas");
+    EXPECT_EQ(failure([&] { (void)session.previewCanvas(); }), "This session was made without a preview canvas");
     session.reloadIncludedResources();
     EXPECT_FALSE(session.hasBoundsCanvas());
 }

@@ -89,9 +89,7 @@ function checkAnswer(entry, result, placeholders, label) {
     assert.equal(Buffer.from(image.data, "base64").subarray(1, 4).toString(), "PNG", label);
   }
   const text = result.content[0].text;
-  if (entry.answer === "unavailable") {
-    assert.deepEqual([result.isError, text], [true, `${entry.tool} is not available yet`], label);
-  } else if ("error" in entry) {
+  if ("error" in entry) {
     assert.deepEqual([result.isError, text], [true, resolved(entry.error, placeholders)], label);
   } else {
     assert.equal(result.isError, undefined, `${label}: ${text}`);
