@@ -112,15 +112,18 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     std::array<std::pair<std::uint32_t, std::uint32_t>, 4> const ends{
         {{startNode(a), b}, {endNode(a), b}, {startNode(b), a}, {endNode(b), a}}};
     std::array<Point const*, 4> const at{&la.p0, &la.p1, &lb.p0, &lb.p1};
-    // Two ends within reach of the other line would make an overlap.
+    // Two ends within reach of the other line would make an overlap, but
+    // for one end of each where the lines cross clearly.
     int closeCount = 0;
+    std::array<bool, 4> close{};
     for (std::size_t k = 0; k < 4; ++k) {
         if (!beyond(*at[k], ends[k].second, clear)) {
             nearEnds_.push_back(ends[k]);
-            closeCount += beyond(*at[k], ends[k].second, 1.5) ? 0 : 1;
+            close[k] = !beyond(*at[k], ends[k].second, 1.5);
+            closeCount += close[k] ? 1 : 0;
         }
     }
-    if (closeCount > 1) {
+    if (closeCount > 1 && !touchAtEnds(a, b, close)) {
         return false;
     }
     // The chord test of the intersection, with a wider margin: a pair it
@@ -164,6 +167,33 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     k.point = (Point{0.0, 0.0} + hit.point) / 1.0;
     crossings_.push_back(k);
     return true;
+}
+
+// Two lines that each bring one end within 1.5 tolerances of the other
+// (two polygons touching at a vertex each, their lines crossing there)
+// overlap nowhere in the arrangement's intersection: it takes an overlap
+// only where two ends lie within the tolerance of the other curve, and at
+// most one does here (by a margin far above the distances' rounding). The
+// lines must cross clearly; what the crossing and the two vertices then
+// join is checked with every other cluster.
+bool Tracer::touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const {
+    if (!((close[0] != close[1]) && (close[2] != close[3]))) {
+        return false;
+    }
+    Line const& la = lines_[a];
+    Line const& lb = lines_[b];
+    std::array<Point const*, 4> const at{&la.p0, &la.p1, &lb.p0, &lb.p1};
+    std::array<std::uint32_t, 4> const other{b, b, a, a};
+    int within = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        within += beyond(*at[k], other[k], touchMargin) ? 0 : 1;
+    }
+    if (within > 1) {
+        return false;
+    }
+    Point const dA = la.p1 - la.p0;
+    Point const dB = lb.p1 - lb.p0;
+    return std::fabs(Vector::cross(dA, dB)) > touchSine * std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
 }
 
 // The lines by the left of their boxes, then by number, as the arrangement

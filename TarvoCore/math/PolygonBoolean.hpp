@@ -13,10 +13,13 @@
 // but for crossings and vertices within 4 tolerances of each other along
 // a line (which join into one node, as in the arrangement) and a vertex
 // within 2 of another line's edge (which splits that edge, as in the
-// arrangement), where nothing else comes near. Anything else (touching
-// vertices, collinear overlaps, distances at a threshold, non-finite
-// input, any doubt of rounding) is declined, so that the arrangement
-// decides it.
+// arrangement), where nothing else comes near. Two vertices near each
+// other whose lines cross clearly between them join that crossing's node;
+// two lines side by side, each end within 2 tolerances (and beyond 1) of
+// the other line, split each other there and share the edge between.
+// Anything else (touching vertices, collinear overlaps within the
+// intersection's reach, distances at a threshold, non-finite input, any
+// doubt of rounding) is declined, so that the arrangement decides it.
 #pragma once
 
 #include "TarvoCore/math/Arrangement.hpp"

@@ -359,14 +359,20 @@ bool Tracer::junctionMade(std::uint32_t kept, std::uint32_t gone) const {
 // which they lie farther apart tells on which side of a's edge b's lay; the
 // merged edge has the numbers beside b's on that side, beside a's on the
 // other, and the two sides must differ by both owners.
-bool Tracer::windingsOfMet(std::size_t pair) {
+//
+// Where each of the two lines ends at its own vertex and a junction there
+// split the other (two lines running side by side, each end within 2
+// tolerances of the other line), the other line reaches that vertex at the
+// junction, and the two must lie on the same side of each other at both.
+bool Tracer::windingsOfMet(std::size_t pair, bool atJunctions) {
     auto const [kept, gone] = coincident_[pair];
     GraphEdge const& ea = edges_[kept];
     GraphEdge const& eb = edges_[gone];
     Line const& la = lines_[ea.line];
     Line const& lb = lines_[eb.line];
-    // Where a line reaches a node: at its own vertex, or at its first crossing there.
-    auto const reaches = [this](std::uint32_t line, std::uint32_t node) -> Point {
+    // Where a line reaches a node: at its own vertex, or at its first
+    // crossing there (or at the junction there).
+    auto const reaches = [this, atJunctions](std::uint32_t line, std::uint32_t node) -> Point {
         if (startOf(line) == node) {
             return lines_[line].p0;
         }
@@ -376,6 +382,16 @@ bool Tracer::windingsOfMet(std::size_t pair) {
         for (Along const& along : alongOf(line)) {
             if (crossings_[along.crossing].node == node) {
                 return crossings_[along.crossing].point;
+            }
+        }
+        if (atJunctions) {
+            auto const j = std::lower_bound(junctions_.begin(), junctions_.end(), Junction{line, node, 0.0},
+                                            [](Junction const& x, Junction const& y) {
+                                                return x.line < y.line || (x.line == y.line && x.node < y.node);
+                                            });
+            if (j != junctions_.end() && j->line == line && j->node == node && j->t > 0.0) {
+                Line const& l = lines_[line];
+                return l.p0 + (l.p1 - l.p0) * j->t;
             }
         }
         return nodes_[node];
@@ -391,6 +407,13 @@ bool Tracer::windingsOfMet(std::size_t pair) {
     double const side = Vector::cross(d, apart);
     if (!(std::fabs(side) > 1e-3 * std::hypot(d[0], d[1]) * std::max(gap0, gap1))) {
         return false;
+    }
+    if (atJunctions) {
+        double const otherSide = Vector::cross(d, gap0 >= gap1 ? b1 - a1 : b0 - a0);
+        if (!(std::fabs(otherSide) > 1e-3 * std::hypot(d[0], d[1]) * std::min(gap0, gap1)) ||
+            (otherSide > 0.0) != (side > 0.0)) {
+            return false;
+        }
     }
     bool const bLeft = side > 0.0;
     std::size_t const inputs = contours_.size();
@@ -439,7 +462,7 @@ bool Tracer::windingsOfCoincident() {
     for (std::size_t pair = 0; pair < coincident_.size(); ++pair) {
         auto const [kept, gone] = coincident_[pair];
         if (!junctionMade(kept, gone)) {
-            if (!windingsOfMet(pair)) {
+            if (!windingsOfMet(pair, false)) {
                 return false;
             }
             continue;
@@ -454,6 +477,12 @@ bool Tracer::windingsOfCoincident() {
             return (e.to == endOf(e.line) && special_[e.to] != 0) || (e.from == startOf(e.line) && special_[e.from] != 0);
         };
         bool const aFirst = endsAtVertex(first);
+        if (aFirst && endsAtVertex(second)) {
+            if (!windingsOfMet(pair, true)) {
+                return false;
+            }
+            continue;
+        }
         if (aFirst == endsAtVertex(second)) {
             return false;
         }

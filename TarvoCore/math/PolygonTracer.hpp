@@ -35,6 +35,11 @@ inline constexpr std::uint32_t none = 0xFFFFFFFFu;
 // and farther by its move from a line whose splits moved.
 inline constexpr double sweepReach = 16.0;
 inline constexpr double clear = 2.5;
+// Ends nearer another line than this many tolerances may make an overlap
+// of the two (the intersection's own reach is one).
+inline constexpr double touchMargin = 1.01;
+// Two lines that touch at their ends cross at a larger sine than this.
+inline constexpr double touchSine = 0.05;
 // Crossing lines meet at a larger sine than this.
 inline constexpr double smallestSine = 1e-3;
 // Rays leaving a node lie farther apart than this (in radians): just above
@@ -137,6 +142,7 @@ private:
     [[nodiscard]] bool collect();
     [[nodiscard]] bool sweep();
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
+    [[nodiscard]] bool touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const;
     void partnersOf();
     void orderAlong();
     [[nodiscard]] bool joinClusters();
@@ -168,7 +174,7 @@ private:
     void findCoincident();
     [[nodiscard]] bool windingsOfCoincident();
     [[nodiscard]] bool junctionMade(std::uint32_t kept, std::uint32_t gone) const;
-    [[nodiscard]] bool windingsOfMet(std::size_t pair);
+    [[nodiscard]] bool windingsOfMet(std::size_t pair, bool atJunctions);
     void closeUp();
     [[nodiscard]] bool leavingLists();
     [[nodiscard]] bool nodesCrossAsAssumed() const;

@@ -461,3 +461,108 @@ TEST(PolygonBoolean, CrossingsNearOtherLinesThroughTheGridTraceAsTheArrangement)
 }
 
 } // namespace
+
+namespace {
+
+// `count` regular 64-gons, centres in a square of side `side`, radii 2 to 6.
+std::vector<Subpath> regular64Gons(std::size_t count, double side, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> centre(0.0, side);
+    std::uniform_real_distribution<double> radius(2.0, 6.0);
+    std::vector<Subpath> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        Point const c{centre(rng), centre(rng)};
+        double const r = radius(rng);
+        std::vector<Point> p;
+        for (int k = 0; k < 64; ++k) {
+            double const a = 2.0 * std::numbers::pi * k / 64.0;
+            p.push_back(c + Point{r * std::cos(a), r * std::sin(a)});
+        }
+        out.push_back(polygon(p));
+    }
+    return out;
+}
+
+// Two polygons touching at a vertex each, their lines crossing there (both
+// vertices and the crossing join one node), and two lines side by side,
+// each end within 2 tolerances of the other line (both split there, and
+// the two edges between become one of both owners). Lines side by side
+// within the tolerance, or touching at their ends while nearly parallel,
+// may overlap in the arrangement's intersection and are left to it.
+TEST(PolygonBoolean, VertexTouchesAndLinesSideBySideTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    struct Pair {
+        char const* name;
+        std::vector<Point> a;
+        std::vector<Point> b;
+        bool fast;
+        std::uint32_t overlaps;
+    };
+    std::vector<Point> const square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    // b runs along (1, 2), crossing the square's top edge 1.29 tolerances
+    // left of its corner, and ends 1.3 tolerances above that edge.
+    double const c = 1.15 * t * std::sqrt(5.0) / 2.0;
+    Point const q{2.0 - c + 0.65 * t, 2.0 + 1.3 * t};
+    Pair const pairs[] = {
+        {"vertex touch across", square, {q - Point{1.0, 2.0} * 0.4, q, {3.0, 2.5}}, true, 0},
+        {"lines side by side", square, {{3, 2 + 1.8 * t}, {1, 2 + 1.8 * t}, {2, 4}}, true, 1},
+        {"lines side by side, the other way", square, {{1, 2 + 1.8 * t}, {3, 2 + 1.8 * t}, {2, 4}}, true, 1},
+        {"lines side by side, slanted", square, {{3, 2 + 1.7 * t}, {1, 2 + 1.9 * t}, {2, 4}}, true, 1},
+        {"lines side by side within the tolerance", square, {{3, 2 + 0.8 * t}, {1, 2 + 0.8 * t}, {2, 4}}, false, 0},
+        {"vertex touch of nearly parallel lines", square, {{3, 2 + 1.2 * t}, {2 - 1.2 * t, 2 + 1.3 * t}, {2, 4}}, false, 0},
+    };
+    for (Pair const& pair : pairs) {
+        Case const cs = prepared({{polygon(pair.a)}, {polygon(pair.b)}}, FillRule::NonZero, t);
+        for (Boolean::Mode const mode :
+             {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            Both const both = trace(cs, mode);
+            if (!pair.fast) {
+                EXPECT_FALSE(both.fast.has_value()) << pair.name;
+                continue;
+            }
+            expectSame(both, pair.name);
+            EXPECT_EQ(both.general.stats.overlapCount, pair.overlaps) << pair.name;
+        }
+    }
+}
+
+// Regular 64-gons share their edges' directions: where they crowd, lines
+// of two of them touch at vertices and run side by side within a few
+// tolerances. Many of them, and fewer with a coarse tolerance (which makes
+// such meetings common), trace as the arrangement does wherever the fast
+// path answers; and it answers the crowded unions.
+TEST(PolygonBoolean, CrowdedRegularPolygonsTraceAsTheArrangement) {
+    for (std::size_t const count : {700u, 1000u}) {
+        Case const c = prepared({regular64Gons(count, 100.0, 7)}, FillRule::NonZero);
+        Both const both = trace(c, Boolean::Mode::Unite);
+        expectSame(both, "crowded regular 64-gons");
+    }
+    int engaged = 0;
+    int runs = 0;
+    std::uint32_t overlaps = 0;
+    for (std::uint64_t seed = 0; seed < 12; ++seed) {
+        std::vector<Subpath> const all = regular64Gons(200, 40.0, seed);
+        std::vector<Subpath> const first(all.begin(), all.begin() + 100);
+        std::vector<Subpath> const second(all.begin() + 100, all.end());
+        Case const single = prepared({all}, FillRule::NonZero, 40.0 * 0x1p-17);
+        Case const pair = prepared({first, second}, FillRule::NonZero, 40.0 * 0x1p-17);
+        for (Case const* c : {&single, &pair}) {
+            for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract, Boolean::Mode::Intersect}) {
+                if (c == &single && mode != Boolean::Mode::Unite) {
+                    continue;
+                }
+                Both const both = trace(*c, mode);
+                ++runs;
+                if (both.fast.has_value()) {
+                    ++engaged;
+                    overlaps += both.general.stats.overlapCount;
+                    expectSame(both, "regular 64-gons, coarse tolerance");
+                }
+            }
+        }
+    }
+    EXPECT_GE(engaged, runs / 5);
+    EXPECT_GT(overlaps, 0u);
+}
+
+} // namespace
