@@ -124,7 +124,7 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
         }
     }
     if (closeCount > 1 && !touchAtEnds(a, b, close)) {
-        return false;
+        return sideBySide(a, b, close);
     }
     // The chord test of the intersection, with a wider margin: a pair it
     // passes over has no hit there either. (A near end is checked once the
@@ -194,6 +194,118 @@ bool Tracer::touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> c
     Point const dA = la.p1 - la.p0;
     Point const dB = lb.p1 - lb.p0;
     return std::fabs(Vector::cross(dA, dB)) > touchSine * std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+}
+
+// Two lines nearly parallel, each bringing one end within 1.5 tolerances
+// of the other (two polygons sharing the direction of an edge, side by
+// side): each end splits the other line, and the pieces between become one
+// edge of both. Where the intersection takes them for an overlap, the
+// arrangement splits each line where the other's end projects onto it and
+// joins those points (unpinned) with the ends they lie within the
+// tolerance of, which only the ends may be near; otherwise they must not
+// meet at all, and the graph's pass splits them as it does any junction.
+bool Tracer::sideBySide(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) {
+    if (!((close[0] != close[1]) && (close[2] != close[3]))) {
+        return false;
+    }
+    CurveIntersection const x = Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
+    if (x.truncated) {
+        return false;
+    }
+    if (!x.overlap.has_value()) {
+        return x.hits.empty();
+    }
+    if (x.hits.size() != 2) {
+        return false;
+    }
+    Line const& la = lines_[a];
+    Line const& lb = lines_[b];
+    Arrangement::Detail::Reach const reach(tol_);
+    Overlap o;
+    o.a = a;
+    o.b = b;
+    int ends = 0;
+    for (CurveHit const& hit : x.hits) {
+        bool const endOfA = hit.a == 0.0 || hit.a == 1.0;
+        bool const endOfB = hit.b == 0.0 || hit.b == 1.0;
+        if (endOfA == endOfB || !std::isfinite(hit.point[0]) || !std::isfinite(hit.point[1])) {
+            return false;
+        }
+        // One end of each line: the other's parameter lies inside it.
+        double const inside = endOfA ? hit.b : hit.a;
+        if (!(inside > parameterEpsilon && inside < parameterUpper)) {
+            return false;
+        }
+        Point const& end = endOfA ? (hit.a == 0.0 ? la.p0 : la.p1) : (hit.b == 0.0 ? lb.p0 : lb.p1);
+        if (!reach.within(end, hit.point)) {
+            return false;
+        }
+        if (endOfA) {
+            o.vertexOnB = hit.a == 0.0 ? startNode(a) : endNode(a);
+            o.tOnB = hit.b;
+            o.pointOnB = hit.point;
+            ends |= 1;
+        } else {
+            o.vertexOnA = hit.b == 0.0 ? startNode(b) : endNode(b);
+            o.tOnA = hit.a;
+            o.pointOnA = hit.point;
+            ends |= 2;
+        }
+    }
+    if (ends != 3) {
+        return false;
+    }
+    overlaps_.push_back(o);
+    return true;
+}
+
+// The points an overlap adds join only the ends they lie at: every other
+// node of the lines near the two keeps farther than 3 tolerances from them.
+bool Tracer::overlapsClear() const {
+    double const reach = 3.0 * tol_;
+    for (Overlap const& o : overlaps_) {
+        for (auto const& [point, vertex] :
+             {std::pair{o.pointOnA, o.vertexOnA}, std::pair{o.pointOnB, o.vertexOnB}}) {
+            auto const apart = [&](std::uint32_t node) {
+                if (node == vertex) {
+                    return true;
+                }
+                Point const d = nodes_[node] - point;
+                return std::hypot(d[0], d[1]) > reach;
+            };
+            for (std::uint32_t const own : {o.a, o.b}) {
+                for (std::uint32_t const p : partners(own)) {
+                    if (!apart(startNode(p)) || !apart(endNode(p))) {
+                        return false;
+                    }
+                    for (Along const& along : alongOf(p)) {
+                        if (!apart(crossings_[along.crossing].node)) {
+                            return false;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Every overlap split both lines as a junction of the other's end, at the
+// parameter the intersection gave (so that the pieces keep its ranges).
+bool Tracer::overlapsSplit() const {
+    auto const split = [this](std::uint32_t line, std::uint32_t node, double t) {
+        auto const j = std::lower_bound(junctions_.begin(), junctions_.end(), Junction{line, node, 0.0},
+                                        [](Junction const& x, Junction const& y) {
+                                            return x.line < y.line || (x.line == y.line && x.node < y.node);
+                                        });
+        return j != junctions_.end() && j->line == line && j->node == node && j->t == t && nodeOf_[node] == node;
+    };
+    for (Overlap const& o : overlaps_) {
+        if (!split(o.a, o.vertexOnA, o.tOnA) || !split(o.b, o.vertexOnB, o.tOnB)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The lines by the left of their boxes, then by number, as the arrangement
@@ -1165,7 +1277,8 @@ std::optional<Traced> Tracer::run() {
     }
     partnersOf();
     orderAlong();
-    if (!joinClusters() || !crossingsClear() || !makeEdges() || !splitAtJunctions() || !bentEdgesClear()) {
+    if (!overlapsClear() || !joinClusters() || !crossingsClear() || !makeEdges() || !splitAtJunctions() ||
+        !overlapsSplit() || !bentEdgesClear()) {
         return std::nullopt;
     }
     findCoincident();
@@ -1189,7 +1302,9 @@ std::optional<Traced> Tracer::run() {
         out.stats.crossingCount += crossed[k.node] == 0 ? 1 : 0;
         crossed[k.node] = 1;
     }
-    out.stats.overlapCount = coincident_.size();
+    // The arrangement counts an overlap the intersection found, and again
+    // the edges it merges.
+    out.stats.overlapCount = coincident_.size() + overlaps_.size();
     return out;
 }
 

@@ -81,6 +81,19 @@ struct Junction {
     double t = 0.0;
 };
 
+// Two lines side by side that the intersection takes for an overlap: each
+// split where the other's end projects onto it, at that point.
+struct Overlap {
+    std::uint32_t a = 0; // the line met first
+    std::uint32_t b = 0;
+    std::uint32_t vertexOnA = 0; // b's end vertex that splits a
+    std::uint32_t vertexOnB = 0; // a's end vertex that splits b
+    double tOnA = 0.0;
+    double tOnB = 0.0;
+    Point pointOnA;
+    Point pointOnB;
+};
+
 struct GraphEdge {
     std::uint32_t line = 0;
     std::uint32_t from = 0;
@@ -143,6 +156,9 @@ private:
     [[nodiscard]] bool sweep();
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
     [[nodiscard]] bool touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const;
+    [[nodiscard]] bool sideBySide(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close);
+    [[nodiscard]] bool overlapsClear() const;
+    [[nodiscard]] bool overlapsSplit() const;
     void partnersOf();
     void orderAlong();
     [[nodiscard]] bool joinClusters();
@@ -236,6 +252,7 @@ private:
     std::vector<std::uint32_t> partnerStart_;
     std::vector<std::uint32_t> partners_;
     std::vector<Crossing> crossings_;
+    std::vector<Overlap> overlaps_;
     std::vector<std::uint32_t> rank_; // per line, its place in the sweep's order
     std::vector<std::uint32_t> alongStart_; // per line, its crossings in order in `along_`
     std::vector<Along> along_;

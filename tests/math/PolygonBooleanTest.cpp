@@ -486,9 +486,10 @@ std::vector<Subpath> regular64Gons(std::size_t count, double side, std::uint64_t
 // Two polygons touching at a vertex each, their lines crossing there (both
 // vertices and the crossing join one node), and two lines side by side,
 // each end within 2 tolerances of the other line (both split there, and
-// the two edges between become one of both owners). Lines side by side
-// within the tolerance, or touching at their ends while nearly parallel,
-// may overlap in the arrangement's intersection and are left to it.
+// the two edges between become one of both owners, the same where the
+// intersection takes them for an overlap). Lines touching at their ends
+// while nearly parallel, collinear edges through a vertex and an edge
+// overlapping inside another are left to the arrangement.
 TEST(PolygonBoolean, VertexTouchesAndLinesSideBySideTraceAsTheArrangement) {
     double const t = 1.0 / 1024.0;
     struct Pair {
@@ -508,7 +509,12 @@ TEST(PolygonBoolean, VertexTouchesAndLinesSideBySideTraceAsTheArrangement) {
         {"lines side by side", square, {{3, 2 + 1.8 * t}, {1, 2 + 1.8 * t}, {2, 4}}, true, 1},
         {"lines side by side, the other way", square, {{1, 2 + 1.8 * t}, {3, 2 + 1.8 * t}, {2, 4}}, true, 1},
         {"lines side by side, slanted", square, {{3, 2 + 1.7 * t}, {1, 2 + 1.9 * t}, {2, 4}}, true, 1},
-        {"lines side by side within the tolerance", square, {{3, 2 + 0.8 * t}, {1, 2 + 0.8 * t}, {2, 4}}, false, 0},
+        {"lines overlapping within the tolerance", square, {{3, 2 + 0.8 * t}, {1, 2 + 0.8 * t}, {2, 4}}, true, 2},
+        {"lines overlapping within the tolerance, the other way", square, {{1, 2 + 0.6 * t}, {3, 2 + 0.7 * t}, {2, 4}},
+         true, 2},
+        {"lines overlapping, one end within the tolerance", square, {{3, 2 + 0.9 * t}, {1, 2 + 1.3 * t}, {2, 4}}, true, 1},
+        {"collinear edges through a vertex", square, {{3, 2}, {1, 2}, {2, 4}}, false, 0},
+        {"an edge overlapping inside another", square, {{1.5, 2 + 0.5 * t}, {0.5, 2 + 0.5 * t}, {1, 4}}, false, 0},
         {"vertex touch of nearly parallel lines", square, {{3, 2 + 1.2 * t}, {2 - 1.2 * t, 2 + 1.3 * t}, {2, 4}}, false, 0},
     };
     for (Pair const& pair : pairs) {
@@ -532,10 +538,20 @@ TEST(PolygonBoolean, VertexTouchesAndLinesSideBySideTraceAsTheArrangement) {
 // such meetings common), trace as the arrangement does wherever the fast
 // path answers; and it answers the crowded unions.
 TEST(PolygonBoolean, CrowdedRegularPolygonsTraceAsTheArrangement) {
+    // In a fixed box, and in one growing with the square root of their number.
     for (std::size_t const count : {700u, 1000u}) {
-        Case const c = prepared({regular64Gons(count, 100.0, 7)}, FillRule::NonZero);
-        Both const both = trace(c, Boolean::Mode::Unite);
-        expectSame(both, "crowded regular 64-gons");
+        for (double const side : {100.0, 10.0 * std::sqrt(static_cast<double>(count))}) {
+            Case const c = prepared({regular64Gons(count, side, 7)}, FillRule::NonZero);
+            expectSame(trace(c, Boolean::Mode::Unite), "crowded regular 64-gons");
+        }
+    }
+    {
+        std::vector<Subpath> const all = regular64Gons(1000, 100.0, 11);
+        Case const c = prepared({std::vector<Subpath>(all.begin(), all.begin() + 500),
+                                 std::vector<Subpath>(all.begin() + 500, all.end())},
+                                FillRule::NonZero);
+        expectSame(trace(c, Boolean::Mode::Subtract), "500 regular 64-gons less 500");
+        expectSame(trace(c, Boolean::Mode::Intersect), "500 regular 64-gons and 500");
     }
     int engaged = 0;
     int runs = 0;
