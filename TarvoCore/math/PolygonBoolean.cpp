@@ -220,6 +220,16 @@ bool Tracer::sideBySide(std::uint32_t a, std::uint32_t b, std::array<bool, 4> co
     }
     Line const& la = lines_[a];
     Line const& lb = lines_[b];
+    // The sweep's frame test passes every end within the tolerance of the
+    // other line but those at the very reach, whose rounding may go either way.
+    std::array<Point const*, 4> const at{&la.p0, &la.p1, &lb.p0, &lb.p1};
+    std::array<std::uint32_t, 4> const other{b, b, a, a};
+    for (std::size_t k = 0; k < 4; ++k) {
+        double const d = std::sqrt(squaredDistanceToLine(*at[k], lines_[other[k]]));
+        if (std::fabs(d - tol_) <= 1e-6 * tol_) {
+            return false;
+        }
+    }
     Arrangement::Detail::Reach const reach(tol_);
     Overlap o;
     o.a = a;
