@@ -2,6 +2,7 @@
 
 #include "TarvoCore/math/ContourOffset.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
+#include "TarvoCore/math/MitredRawOffset.hpp"
 #include "TarvoCore/math/OffsetCurve.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 #include "TarvoCore/math/Stroke.hpp"
@@ -361,11 +362,19 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
 //    disk with their filled corners.
 //
 // So this holds for closed outlines of lines whose contours do not touch
-// themselves; shrinking offsets, other joins, curves and holes of about 2d
+// themselves; shrinking offsets, bevel joins, curves and holes of about 2d
 // keep the union with the region.
+//
+// With miter joins the raw offset differs from the round one at the outer
+// corners alone, and fills the region united with its full mitred stroke
+// where Detail::mitresKeepTheRoundFill shows that (outer corners mitred,
+// inner miters inside the region); a hole the round offset would drop
+// takes the union instead, as its miters may poke out of it.
 std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> const& contours, double distance,
                                                           StrokeStyle const& style, Options const& options) {
-    if (style.join != Join::Round || !(distance > 0.0) || !std::isfinite(distance) || contours.empty()) {
+    bool const mitred = style.join == Join::Miter;
+    if ((style.join != Join::Round && !mitred) || !(distance > 0.0) || !std::isfinite(distance) ||
+        contours.empty()) {
         return std::nullopt;
     }
     Path::Box box;
@@ -386,6 +395,9 @@ std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> c
         Path::Box const bounds = c.bounds();
         box.unite(bounds);
         if (c.area() < 0.0 && std::min(bounds.width(), bounds.height()) < 2.0 * distance * (1.0 - 0x1p-20)) {
+            if (mitred) {
+                return std::nullopt;
+            }
             kept[k] = 0;
             continue;
         }
@@ -426,6 +438,9 @@ std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> c
         }
     }
     if (!filletsClear(contours, kept, trimmed)) {
+        return std::nullopt;
+    }
+    if (mitred && !Detail::mitresKeepTheRoundFill(contours, distance, style.miterLimit)) {
         return std::nullopt;
     }
     return Path::restore(band, {});
@@ -1001,7 +1016,12 @@ namespace Detail {
 
 std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance,
                                                      Options const& options) {
-    auto const raw = positiveRawBand(outlineContours(merged), distance, outlineStyle(distance, Join::Round), options);
+    return grownByRawOffset(merged, distance, Join::Round, options);
+}
+
+std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance,
+                                                     Join join, Options const& options) {
+    auto const raw = positiveRawBand(outlineContours(merged), distance, outlineStyle(distance, join), options);
     if (!raw) {
         return std::nullopt;
     }
@@ -1147,6 +1167,24 @@ Path::Boolean::Result tidied(Path::Boolean::Result result, double distance, Opti
     result.outputSegments = drawingLetters(result.subpaths);
     return result;
 }
+
+} // namespace
+
+Path::Boolean::Result Detail::offsetThroughStroke(Path::Boolean::Operand const& operand, double distance, Join join,
+                                                  Options const& options) {
+    if (!std::isfinite(distance)) {
+        return emptyResult(options);
+    }
+    Boolean::Result merged = Boolean::merge(operand, Detail::booleanOptions(options));
+    if (distance == 0.0 || merged.subpaths.empty()) {
+        return merged;
+    }
+    std::vector<Contour> outline = outlineContours(merged.subpaths);
+    return tidied(unitedWithBand(merged, std::move(outline), outlineStyle(distance, join), distance > 0.0, options),
+                  distance, options);
+}
+
+namespace {
 
 // The offset of a region that is already merged, at a finite distance.
 Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance, Join join,

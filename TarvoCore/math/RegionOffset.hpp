@@ -58,6 +58,18 @@ void joinCollinearLines(Path::Contour& contour, double tolerance);
 [[nodiscard]] std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged,
                                                                     double distance, Options const& options);
 
+// The same with miter joins (limit 10), where the raw offset is shown to
+// fill the region united with its full mitred stroke (see
+// MitredRawOffset.hpp); nothing otherwise. Round joins as above; bevel
+// joins give nothing.
+[[nodiscard]] std::optional<Path::Boolean::Result>
+grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance, Join join, Options const& options);
+
+// What `offset` gives without the raw offset: the merged region united
+// with its outline's stroke band (or minus it), collinear lines joined.
+[[nodiscard]] Path::Boolean::Result offsetThroughStroke(Path::Boolean::Operand const& operand, double distance,
+                                                        Join join, Options const& options);
+
 } // namespace Detail
 
 } // namespace TarvoCore::Foundation::Offset
