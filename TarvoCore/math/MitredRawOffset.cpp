@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <initializer_list>
 #include <span>
 
 namespace TarvoCore::Foundation::Offset::Detail {
@@ -15,48 +16,64 @@ namespace {
 
 using Path::Point;
 
-struct Segment {
-    Point a;
-    Point b;
+// A convex polygon of 2 to 4 corners (a segment, a triangle, a
+// quadrilateral), with its box and where it comes from.
+struct Shape {
+    std::array<Point, 4> corners{};
+    std::uint32_t count = 0;
     Path::Box box;
     std::uint32_t contour = 0;
     std::uint32_t index = 0;
-};
 
-// Whether a convex polygon and a segment are strictly apart along the
-// normal of one of their sides (which decides it for convex shapes).
-bool apart(std::span<Point const> polygon, Segment const& s) noexcept {
-    auto const apartAlong = [&](Point const& axis) {
-        double low = std::numeric_limits<double>::infinity();
-        double high = -low;
-        for (Point const& q : polygon) {
-            double const v = dot(axis, q);
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-        double const sa = dot(axis, s.a);
-        double const sb = dot(axis, s.b);
-        return std::max(sa, sb) < low || std::min(sa, sb) > high;
-    };
-    for (std::size_t k = 0; k < polygon.size(); ++k) {
-        Point const e = polygon[(k + 1) % polygon.size()] - polygon[k];
-        if ((e[0] != 0.0 || e[1] != 0.0) && apartAlong(Point{-e[1], e[0]})) {
-            return true;
+    Shape() = default;
+    Shape(std::initializer_list<Point> points, std::uint32_t c, std::uint32_t i) : contour(c), index(i) {
+        for (Point const& q : points) {
+            corners[count++] = q;
+            box.add(q);
         }
     }
-    Point const e = s.b - s.a;
-    return (e[0] != 0.0 || e[1] != 0.0) && apartAlong(Point{-e[1], e[0]});
+    [[nodiscard]] std::span<Point const> points() const noexcept { return {corners.data(), count}; }
+};
+
+// Whether two convex shapes are strictly apart along the normal of one of
+// their sides (which decides it for convex shapes).
+bool apart(Shape const& a, Shape const& b) noexcept {
+    auto const apartAlong = [&](Point const& axis) {
+        double aLow = std::numeric_limits<double>::infinity();
+        double aHigh = -aLow;
+        double bLow = aLow;
+        double bHigh = -aLow;
+        for (Point const& q : a.points()) {
+            aLow = std::min(aLow, dot(axis, q));
+            aHigh = std::max(aHigh, dot(axis, q));
+        }
+        for (Point const& q : b.points()) {
+            bLow = std::min(bLow, dot(axis, q));
+            bHigh = std::max(bHigh, dot(axis, q));
+        }
+        return aHigh < bLow || bHigh < aLow;
+    };
+    for (Shape const* shape : {&a, &b}) {
+        auto const points = shape->points();
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            Point const e = points[(k + 1) % points.size()] - points[k];
+            if ((e[0] != 0.0 || e[1] != 0.0) && apartAlong(Point{-e[1], e[0]})) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
-// The outline's segments in a uniform grid of about four cells a segment,
-// searched within a budget of work.
-class SegmentGrid {
+// Convex shapes in a uniform grid of about four cells a shape, searched
+// within a budget of work.
+class ShapeGrid {
 public:
-    explicit SegmentGrid(std::vector<Segment> segments) : segments_(std::move(segments)) {}
+    explicit ShapeGrid(std::vector<Shape> shapes) : segments_(std::move(shapes)) {}
 
     // False when the grid would hold too many entries.
     [[nodiscard]] bool build() {
-        for (Segment const& s : segments_) {
+        for (Shape const& s : segments_) {
             bounds_.unite(s.box);
         }
         if (segments_.empty() || !std::isfinite(bounds_.extent())) {
@@ -69,7 +86,7 @@ public:
         work_ = 64 * segments_.size() + 4096;
         std::vector<std::uint32_t> counts(columns_ * rows_ + 1, 0);
         std::size_t total = 0;
-        for (Segment const& s : segments_) {
+        for (Shape const& s : segments_) {
             auto const [c0, c1, r0, r1] = cells(s.box);
             total += (c1 - c0 + 1) * (r1 - r0 + 1);
             if (total > 32 * segments_.size()) {
@@ -99,15 +116,13 @@ public:
         return true;
     }
 
-    // Whether every segment but the two of contour `contour` numbered
-    // `skipA` and `skipB` keeps strictly apart from the convex polygon;
-    // false too when the budget runs out.
-    [[nodiscard]] bool clearOf(std::span<Point const> polygon, std::uint32_t contour, std::uint32_t skipA,
-                               std::uint32_t skipB) {
-        Path::Box box;
-        for (Point const& q : polygon) {
-            box.add(q);
-        }
+    // Whether every shape but the two of contour `contour` numbered `skipA`
+    // and `skipB` keeps strictly apart from the convex shape; false too
+    // when the budget runs out. The first shape found to meet it goes to
+    // `met` when given (left alone when the budget ran out).
+    [[nodiscard]] bool clearOf(Shape const& shape, std::uint32_t contour, std::uint32_t skipA, std::uint32_t skipB,
+                               Shape const** met = nullptr) {
+        Path::Box const& box = shape.box;
         if (!box.overlaps(bounds_, 0.0)) {
             return true;
         }
@@ -125,14 +140,17 @@ public:
                         continue;
                     }
                     seen_[e] = stamp_;
-                    Segment const& s = segments_[e];
+                    Shape const& s = segments_[e];
                     if (s.contour == contour && (s.index == skipA || s.index == skipB)) {
                         continue;
                     }
                     if (!spend(1)) {
                         return false;
                     }
-                    if (s.box.overlaps(box, 0.0) && !apart(polygon, s)) {
+                    if (s.box.overlaps(box, 0.0) && !apart(shape, s)) {
+                        if (met != nullptr) {
+                            *met = &s;
+                        }
                         return false;
                     }
                 }
@@ -170,7 +188,7 @@ private:
         return true;
     }
 
-    std::vector<Segment> segments_;
+    std::vector<Shape> segments_;
     Path::Box bounds_;
     double cell_ = 1.0;
     std::size_t columns_ = 1;
@@ -184,12 +202,13 @@ private:
 
 } // namespace
 
-bool mitresKeepTheRoundFill(std::vector<Path::Contour> const& contours, double distance, double miterLimit) {
-    if (!(distance > 0.0) || !std::isfinite(distance) || !(miterLimit >= 1.0) || !std::isfinite(miterLimit) ||
-        contours.empty()) {
+bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double distance, Join join,
+                           double miterLimit) {
+    if ((join != Join::Miter && join != Join::Bevel) || !(distance > 0.0) || !std::isfinite(distance) ||
+        !(miterLimit >= 1.0) || !std::isfinite(miterLimit) || contours.empty()) {
         return false;
     }
-    std::vector<Segment> segments;
+    std::vector<Shape> edges;
     for (std::size_t k = 0; k < contours.size(); ++k) {
         Path::Contour const& c = contours[k];
         if (!c.closed || c.edges.size() < 3) {
@@ -200,74 +219,129 @@ bool mitresKeepTheRoundFill(std::vector<Path::Contour> const& contours, double d
             if (curve.degree != 1 || !curve.finite() || curve.points[0] == curve.points[1]) {
                 return false;
             }
-            Segment s{curve.points[0], curve.points[1], {}, static_cast<std::uint32_t>(k),
-                      static_cast<std::uint32_t>(i)};
-            s.box.add(s.a);
-            s.box.add(s.b);
-            segments.push_back(s);
+            edges.emplace_back(std::initializer_list<Point>{curve.points[0], curve.points[1]},
+                               static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(i));
         }
     }
-    // Miters are held well within the limit and the region's corners well
-    // away from turning back, so that rounding in the offset's own tests
-    // decides none of them otherwise.
+    // Shapes are grown a little from their vertex, and miters held well
+    // within the limit, so that rounding in the offset's own tests decides
+    // none of them otherwise.
+    constexpr double grown = 1.0 + 0x1p-20;
+    double const reach = distance * grown;
     double const limit = miterLimit * (1.0 - 0x1p-20);
-    struct InnerMiter {
-        std::array<Point, 4> corners;
-        std::uint32_t contour = 0;
-        std::uint32_t before = 0;
-        std::uint32_t after = 0;
-    };
-    std::vector<InnerMiter> miters;
+    std::vector<Shape> innerMiters; // on the region's side: must lie in the region
+    std::vector<Shape> gaps;        // beyond a bevel's chord, within the arc's tangents
+    std::vector<Shape> chords;      // the triangles inner corners joined by their chord may leave
+    std::vector<Shape> otherSide;   // the rest of the stroke's other side
+    bool const bevels = join == Join::Bevel;
     for (std::size_t k = 0; k < contours.size(); ++k) {
-        auto const& edges = contours[k].edges;
-        std::size_t const n = edges.size();
+        auto const& contourEdges = contours[k].edges;
+        std::size_t const n = contourEdges.size();
         for (std::size_t i = 0; i < n; ++i) {
             std::size_t const p = i == 0 ? n - 1 : i - 1;
-            Point const t = unit(edges[p].curve.points[1] - edges[p].curve.points[0]);
-            Point const u = unit(edges[i].curve.points[1] - edges[i].curve.points[0]);
-            Point const V = edges[i].curve.points[0];
+            auto const key = static_cast<std::uint32_t>(k);
+            auto const after = static_cast<std::uint32_t>(i);
+            Point const t = unit(contourEdges[p].curve.points[1] - contourEdges[p].curve.points[0]);
+            Point const u = unit(contourEdges[i].curve.points[1] - contourEdges[i].curve.points[0]);
+            Point const V = contourEdges[i].curve.points[0];
+            Point const W = contourEdges[i].curve.points[1];
             double const c = cross(t, u);
             double const d = dot(t, u);
             if (d < 0.0 && std::fabs(c) <= 1e-6) {
                 return false; // turning straight back
             }
-            // The miter's length over the distance: 1 / cos(φ/2) for a turn φ.
+            // Left and right of the travel: the region's side and the growing one.
+            Point const lt{-t[1], t[0]};
+            Point const lu{-u[1], u[0]};
+            Point const rt = lt * -1.0;
+            Point const ru = lu * -1.0;
+            otherSide.emplace_back(std::initializer_list<Point>{V, W, W + lu * reach, V + lu * reach}, key, after);
+            otherSide.emplace_back(std::initializer_list<Point>{V, V + lt * reach, V + lu * reach}, key, after);
+            if (c < 2e-9) {
+                chords.emplace_back(std::initializer_list<Point>{V, V + rt * reach, V + ru * reach}, key, after);
+            }
+            // cos(φ/2) for a turn φ: the miter's length is the distance over it.
             double const halfCosine = std::sqrt(std::max(0.0, 0.5 * (1.0 + d)));
             if (c > 0.0) {
-                // An outer corner of the growing side: mitred, or (turning by
-                // less than the offset notices) not joined at all.
-                if (!(halfCosine * limit > 1.0)) {
+                if (!bevels && halfCosine * limit > 1.0) {
+                    continue; // mitred, or turning by less than the offset notices
+                }
+                if (c <= 0.5e-9) {
+                    continue; // not joined
+                }
+                if (!(halfCosine > 0.125)) {
                     return false;
                 }
+                // The gap between the bevel's chord and the round join's arc
+                // lies in the wedge between the tangent at the arc's middle and
+                // the chord.
+                double const inside = distance * (1.0 - 0x1p-20);
+                double const outside = reach / halfCosine;
+                gaps.emplace_back(
+                    std::initializer_list<Point>{V + rt * inside, V + rt * outside, V + ru * outside, V + ru * inside},
+                    key, after);
                 continue;
             }
-            if (c == 0.0 || !(halfCosine * miterLimit * (1.0 + 0x1p-20) >= 1.0)) {
+            if (bevels || c == 0.0 || !(halfCosine * miterLimit * grown >= 1.0)) {
                 continue; // bevelled on the other side: within the distance of the vertex
             }
-            // The miter on the region's side, grown a little from the vertex.
-            Point const nt{-t[1], t[0]};
-            Point const nu{-u[1], u[0]};
-            double const grow = distance * (1.0 + 0x1p-20);
-            Point const A = V + nt * grow;
-            Point const B = V + nu * grow;
-            Point const M = V + (nt + nu) * (grow / (1.0 + d));
-            miters.push_back(InnerMiter{{V, A, M, B}, static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(p),
-                                        static_cast<std::uint32_t>(i)});
+            Point const M = V + (lt + lu) * (reach / (1.0 + d));
+            innerMiters.emplace_back(std::initializer_list<Point>{V, V + lt * reach, M, V + lu * reach}, key, after);
+            otherSide.push_back(innerMiters.back());
         }
     }
-    if (miters.empty()) {
+    if (!innerMiters.empty()) {
+        ShapeGrid grid(std::move(edges));
+        if (!grid.build()) {
+            return false;
+        }
+        // A miter that no other edge meets, touching its own two only at the
+        // vertex, lies on one side of the outline: the region's, where it
+        // leaves the vertex. Otherwise its part beyond the distance from the
+        // vertex, within the triangle of its tip and the ends of its sides,
+        // must lie within the distance of the edge it meets (the distance to
+        // a segment is convex: the triangle's corners decide).
+        double const within = distance * (1.0 - 0x1p-20);
+        auto const segmentDistance = [](Point const& q, Point const& a, Point const& b) {
+            Point const e = b - a;
+            double const ee = dot(e, e);
+            double const s = ee > 0.0 ? std::clamp(dot(q - a, e) / ee, 0.0, 1.0) : 0.0;
+            return norm(a + e * s - q);
+        };
+        for (Shape const& m : innerMiters) {
+            std::uint32_t const n = static_cast<std::uint32_t>(contours[m.contour].edges.size());
+            Shape const* met = nullptr;
+            if (grid.clearOf(m, m.contour, m.index == 0 ? n - 1 : m.index - 1, m.index, &met)) {
+                continue;
+            }
+            if (met == nullptr) {
+                return false;
+            }
+            for (std::size_t k = 1; k < 4; ++k) {
+                if (!(segmentDistance(m.corners[k], met->corners[0], met->corners[1]) < within)) {
+                    return false;
+                }
+            }
+        }
+    }
+    if (gaps.empty()) {
         return true;
     }
-    SegmentGrid grid(std::move(segments));
+    // Bevelled corners: no chord's triangle and nothing of the other side
+    // may reach a gap.
+    ShapeGrid grid(std::move(gaps));
     if (!grid.build()) {
         return false;
     }
-    // A miter that no other edge meets, touching its own two only at the
-    // vertex, lies on one side of the outline: the region's, where it leaves
-    // the vertex.
-    return std::all_of(miters.begin(), miters.end(), [&](InnerMiter const& m) {
-        return grid.clearOf(m.corners, m.contour, m.before, m.after);
-    });
+    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    for (std::vector<Shape> const* shapes : {&chords, &otherSide}) {
+        for (Shape const& s : *shapes) {
+            if (!grid.clearOf(s, none, none, none)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace TarvoCore::Foundation::Offset::Detail

@@ -362,18 +362,18 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
 //    disk with their filled corners.
 //
 // So this holds for closed outlines of lines whose contours do not touch
-// themselves; shrinking offsets, bevel joins, curves and holes of about 2d
-// keep the union with the region.
+// themselves; shrinking offsets, curves and holes of about 2d keep the
+// union with the region.
 //
-// With miter joins the raw offset differs from the round one at the outer
-// corners alone, and fills the region united with its full mitred stroke
-// where Detail::mitresKeepTheRoundFill shows that (outer corners mitred,
-// inner miters inside the region); a hole the round offset would drop
-// takes the union instead, as its miters may poke out of it.
+// With miter or bevel joins the raw offset differs from the round one at
+// the outer corners alone, and fills the region united with its full
+// stroke where Detail::joinsKeepTheRoundFill shows that; a hole the round
+// offset would drop takes the union instead, as its miters may poke out of
+// it.
 std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> const& contours, double distance,
                                                           StrokeStyle const& style, Options const& options) {
-    bool const mitred = style.join == Join::Miter;
-    if ((style.join != Join::Round && !mitred) || !(distance > 0.0) || !std::isfinite(distance) ||
+    bool const angular = style.join == Join::Miter || style.join == Join::Bevel;
+    if ((style.join != Join::Round && !angular) || !(distance > 0.0) || !std::isfinite(distance) ||
         contours.empty()) {
         return std::nullopt;
     }
@@ -395,7 +395,7 @@ std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> c
         Path::Box const bounds = c.bounds();
         box.unite(bounds);
         if (c.area() < 0.0 && std::min(bounds.width(), bounds.height()) < 2.0 * distance * (1.0 - 0x1p-20)) {
-            if (mitred) {
+            if (angular) {
                 return std::nullopt;
             }
             kept[k] = 0;
@@ -440,10 +440,38 @@ std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> c
     if (!filletsClear(contours, kept, trimmed)) {
         return std::nullopt;
     }
-    if (mitred && !Detail::mitresKeepTheRoundFill(contours, distance, style.miterLimit)) {
+    if (angular && !Detail::joinsKeepTheRoundFill(contours, distance, style.join, style.miterLimit)) {
         return std::nullopt;
     }
     return Path::restore(band, {});
+}
+
+Path::Boolean::Result tidied(Path::Boolean::Result result, double distance, Options const& options);
+
+// The positive fill of the raw offset band where positiveRawBand answers.
+std::optional<Path::Boolean::Result> filledRawBand(std::vector<Contour> const& contours, double distance,
+                                                   StrokeStyle const& style, Options const& options) {
+    auto const raw = positiveRawBand(contours, distance, style, options);
+    if (!raw) {
+        return std::nullopt;
+    }
+    return Boolean::merge(Boolean::Operand{Path::PathInput(*raw), Path::FillRule::Positive},
+                          Detail::booleanOptions(options));
+}
+
+// Whether an offset's outline, collinear lines joined, holds no contour of
+// fewer than three edges or of no area. With miter and bevel joins the raw
+// offset's fill is kept only then: at the tips of folds whose turns the
+// distance exceeds, the raw band's pieces can meet so that the boolean
+// operation leaves such slivers, and a vertex where they touch, which the
+// union with the stroke does not; the union then answers.
+bool plainContours(Path::Boolean::Result const& tidiedResult) {
+    for (Contour const& c : Path::contoursOf(tidiedResult.subpaths)) {
+        if (c.edges.size() < 3 || !(std::fabs(c.area()) > 0.0)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Where the band of a grown region may not cover the region itself: outside
@@ -1021,12 +1049,11 @@ std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath>
 
 std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance,
                                                      Join join, Options const& options) {
-    auto const raw = positiveRawBand(outlineContours(merged), distance, outlineStyle(distance, join), options);
-    if (!raw) {
+    auto raw = filledRawBand(outlineContours(merged), distance, outlineStyle(distance, join), options);
+    if (raw && join != Join::Round && !plainContours(tidied(*raw, distance, options))) {
         return std::nullopt;
     }
-    return Boolean::merge(Boolean::Operand{Path::PathInput(*raw), Path::FillRule::Positive},
-                          booleanOptions(options));
+    return raw;
 }
 
 void joinCollinearLines(Path::Contour& contour, double tolerance) {
@@ -1189,20 +1216,19 @@ namespace {
 // The offset of a region that is already merged, at a finite distance.
 Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance, Join join,
                                    Options const& options) {
-    Boolean::Options const booleanOptions = Detail::booleanOptions(options);
     if (distance == 0.0 || merged.subpaths.empty()) {
         return merged;
     }
     StrokeStyle const style = outlineStyle(distance, join);
     bool const grow = distance > 0.0;
-    Boolean::Result result;
     std::vector<Contour> outline = outlineContours(merged.subpaths);
-    if (auto const raw = positiveRawBand(outline, distance, style, options)) {
-        result = Boolean::merge(Boolean::Operand{Path::PathInput(*raw), Path::FillRule::Positive}, booleanOptions);
-    } else {
-        result = unitedWithBand(merged, std::move(outline), style, grow, options);
+    if (auto raw = filledRawBand(outline, distance, style, options)) {
+        Boolean::Result result = tidied(std::move(*raw), distance, options);
+        if (join == Join::Round || plainContours(result)) {
+            return result;
+        }
     }
-    return tidied(std::move(result), distance, options);
+    return tidied(unitedWithBand(merged, std::move(outline), style, grow, options), distance, options);
 }
 
 } // namespace
