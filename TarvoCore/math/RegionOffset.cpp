@@ -460,14 +460,21 @@ std::optional<Path::Boolean::Result> filledRawBand(std::vector<Contour> const& c
 }
 
 // Whether an offset's outline, collinear lines joined, holds no contour of
-// fewer than three edges or of no area. With miter and bevel joins the raw
-// offset's fill is kept only then: at the tips of folds whose turns the
-// distance exceeds, the raw band's pieces can meet so that the boolean
-// operation leaves such slivers, and a vertex where they touch, which the
-// union with the stroke does not; the union then answers.
-bool plainContours(Path::Boolean::Result const& tidiedResult) {
+// fewer than three edges or of no area, and no hole whose first edge's
+// middle lies inside the region (a grown region holds the region; at most
+// 16 holes are looked at). With miter and bevel joins the raw offset's fill
+// is kept only then: at the tips of folds whose turns the distance exceeds,
+// the raw band's pieces can meet so that the boolean operation leaves such
+// slivers, a vertex where they touch, or small holes inside the region,
+// which the union with the stroke does not; the union then answers.
+bool plainGrownOutline(Path::Boolean::Result const& tidiedResult, std::vector<Contour> const& region) {
+    std::size_t holes = 0;
     for (Contour const& c : Path::contoursOf(tidiedResult.subpaths)) {
-        if (c.edges.size() < 3 || !(std::fabs(c.area()) > 0.0)) {
+        double const area = c.area();
+        if (c.edges.size() < 3 || !(std::fabs(area) > 0.0)) {
+            return false;
+        }
+        if (area < 0.0 && (++holes > 16 || Path::windingNumber(region, c.edges[0].curve.evaluate(0.5)) != 0)) {
             return false;
         }
     }
@@ -1049,8 +1056,9 @@ std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath>
 
 std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance,
                                                      Join join, Options const& options) {
-    auto raw = filledRawBand(outlineContours(merged), distance, outlineStyle(distance, join), options);
-    if (raw && join != Join::Round && !plainContours(tidied(*raw, distance, options))) {
+    std::vector<Contour> const outline = outlineContours(merged);
+    auto raw = filledRawBand(outline, distance, outlineStyle(distance, join), options);
+    if (raw && join != Join::Round && !plainGrownOutline(tidied(*raw, distance, options), outline)) {
         return std::nullopt;
     }
     return raw;
@@ -1224,7 +1232,7 @@ Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance
     std::vector<Contour> outline = outlineContours(merged.subpaths);
     if (auto raw = filledRawBand(outline, distance, style, options)) {
         Boolean::Result result = tidied(std::move(*raw), distance, options);
-        if (join == Join::Round || plainContours(result)) {
+        if (join == Join::Round || plainGrownOutline(result, outline)) {
             return result;
         }
     }

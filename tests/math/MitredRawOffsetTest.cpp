@@ -142,6 +142,9 @@ TEST(MitredRawOffset, CasesTheRawOffsetRefusesKeepTheStrokesOutput) {
         {"hole closing at 2.1, miter", frame, 2.1, Join::Miter, false},
         {"hole closing at 2.1, bevel", frame, 2.1, Join::Bevel, false},
         {"curves, miter", {PathTest::circle(Point{0, 0}, 3.0)}, 1.0, Join::Miter, false},
+        // At the tips of the folds the round raw offset's fill leaves small
+        // holes inside the region and slivers, which the union does not.
+        {"wavy 8000, miter", {wavyRing(8000, 10.0, 1.5, 37.0, false)}, 0.5, Join::Miter, false},
         {"shrunk, miter", {square(0, 0, 10)}, -1.0, Join::Miter, false},
     };
     for (Case const& c : cases) {
