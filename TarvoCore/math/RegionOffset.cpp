@@ -443,6 +443,17 @@ std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> c
     if (angular && !Detail::joinsKeepTheRoundFill(contours, distance, style.join, style.miterLimit)) {
         return std::nullopt;
     }
+    if (angular) {
+        // The region's own outline winds once more around the region, which
+        // the grown region holds, and nowhere else.
+        for (Contour const& c : contours) {
+            Contour copy = c;
+            for (auto& e : copy.edges) {
+                e = Detail::sourceless(e.curve);
+            }
+            band.push_back(std::move(copy));
+        }
+    }
     return Path::restore(band, {});
 }
 

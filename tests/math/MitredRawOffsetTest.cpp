@@ -108,6 +108,10 @@ TEST(MitredRawOffset, MitredAndBevelledCornersTakeTheRawOffsetWithTheStrokesOutp
         {"wavy 1000, bevel", {wavyRing(1000, 10.0, 1.5, 37.0, false)}, 0.5, Join::Bevel, true},
         {"wavy 4000, miter", {wavyRing(4000, 10.0, 1.5, 37.0, false)}, 0.5, Join::Miter, true},
         {"wavy 4000, bevel", {wavyRing(4000, 10.0, 1.5, 37.0, false)}, 0.5, Join::Bevel, true},
+        // The round raw offset's fill alone leaves small holes inside this
+        // region at its folds' tips; the region's own outline fills them.
+        {"wavy 8000, miter", {wavyRing(8000, 10.0, 1.5, 37.0, false)}, 0.5, Join::Miter, true},
+        {"wavy 8000, bevel", {wavyRing(8000, 10.0, 1.5, 37.0, false)}, 0.5, Join::Bevel, true},
         {"ring, miter", ring, 0.4, Join::Miter, true},
         {"ring, bevel", ring, 0.4, Join::Bevel, true},
         {"strip, bevel", strip, 0.5, Join::Bevel, true},
@@ -142,9 +146,6 @@ TEST(MitredRawOffset, CasesTheRawOffsetRefusesKeepTheStrokesOutput) {
         {"hole closing at 2.1, miter", frame, 2.1, Join::Miter, false},
         {"hole closing at 2.1, bevel", frame, 2.1, Join::Bevel, false},
         {"curves, miter", {PathTest::circle(Point{0, 0}, 3.0)}, 1.0, Join::Miter, false},
-        // At the tips of the folds the round raw offset's fill leaves small
-        // holes inside the region and slivers, which the union does not.
-        {"wavy 8000, miter", {wavyRing(8000, 10.0, 1.5, 37.0, false)}, 0.5, Join::Miter, false},
         {"shrunk, miter", {square(0, 0, 10)}, -1.0, Join::Miter, false},
     };
     for (Case const& c : cases) {
