@@ -234,60 +234,72 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
     std::vector<Shape> chords;      // the triangles inner corners joined by their chord may leave
     std::vector<Shape> otherSide;   // the rest of the stroke's other side
     bool const bevels = join == Join::Bevel;
-    for (std::size_t k = 0; k < contours.size(); ++k) {
-        auto const& contourEdges = contours[k].edges;
-        std::size_t const n = contourEdges.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            std::size_t const p = i == 0 ? n - 1 : i - 1;
-            auto const key = static_cast<std::uint32_t>(k);
-            auto const after = static_cast<std::uint32_t>(i);
-            Point const t = unit(contourEdges[p].curve.points[1] - contourEdges[p].curve.points[0]);
-            Point const u = unit(contourEdges[i].curve.points[1] - contourEdges[i].curve.points[0]);
-            Point const V = contourEdges[i].curve.points[0];
-            Point const W = contourEdges[i].curve.points[1];
-            double const c = cross(t, u);
-            double const d = dot(t, u);
-            if (d < 0.0 && std::fabs(c) <= 1e-6) {
-                return false; // turning straight back
-            }
-            // Left and right of the travel: the region's side and the growing one.
-            Point const lt{-t[1], t[0]};
-            Point const lu{-u[1], u[0]};
-            Point const rt = lt * -1.0;
-            Point const ru = lu * -1.0;
-            otherSide.emplace_back(std::initializer_list<Point>{V, W, W + lu * reach, V + lu * reach}, key, after);
-            otherSide.emplace_back(std::initializer_list<Point>{V, V + lt * reach, V + lu * reach}, key, after);
-            if (c < 2e-9) {
-                chords.emplace_back(std::initializer_list<Point>{V, V + rt * reach, V + ru * reach}, key, after);
-            }
-            // cos(φ/2) for a turn φ: the miter's length is the distance over it.
-            double const halfCosine = std::sqrt(std::max(0.0, 0.5 * (1.0 + d)));
-            if (c > 0.0) {
-                if (!bevels && halfCosine * limit > 1.0) {
-                    continue; // mitred, or turning by less than the offset notices
+    // The other side and the chord triangles matter only where there are
+    // gaps: a second pass collects them then.
+    for (int pass = 0; pass < 2; ++pass) {
+        bool const sides = pass == 1;
+        if (sides && gaps.empty()) {
+            break;
+        }
+        for (std::size_t k = 0; k < contours.size(); ++k) {
+            auto const& contourEdges = contours[k].edges;
+            std::size_t const n = contourEdges.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                std::size_t const p = i == 0 ? n - 1 : i - 1;
+                auto const key = static_cast<std::uint32_t>(k);
+                auto const after = static_cast<std::uint32_t>(i);
+                Point const t = unit(contourEdges[p].curve.points[1] - contourEdges[p].curve.points[0]);
+                Point const u = unit(contourEdges[i].curve.points[1] - contourEdges[i].curve.points[0]);
+                Point const V = contourEdges[i].curve.points[0];
+                Point const W = contourEdges[i].curve.points[1];
+                double const c = cross(t, u);
+                double const d = dot(t, u);
+                if (d < 0.0 && std::fabs(c) <= 1e-6) {
+                    return false; // turning straight back
                 }
-                if (c <= 0.5e-9) {
-                    continue; // not joined
+                // Left and right of the travel: the region's side and the growing one.
+                Point const lt{-t[1], t[0]};
+                Point const lu{-u[1], u[0]};
+                Point const rt = lt * -1.0;
+                Point const ru = lu * -1.0;
+                if (sides) {
+                    otherSide.emplace_back(std::initializer_list<Point>{V, W, W + lu * reach, V + lu * reach}, key, after);
+                    otherSide.emplace_back(std::initializer_list<Point>{V, V + lt * reach, V + lu * reach}, key, after);
+                    if (c < 2e-9) {
+                        chords.emplace_back(std::initializer_list<Point>{V, V + rt * reach, V + ru * reach}, key, after);
+                    }
                 }
-                if (!(halfCosine > 0.125)) {
-                    return false;
+                // cos(φ/2) for a turn φ: the miter's length is the distance over it.
+                double const halfCosine = std::sqrt(std::max(0.0, 0.5 * (1.0 + d)));
+                if (c > 0.0) {
+                    if (!bevels && halfCosine * limit > 1.0) {
+                        continue; // mitred, or turning by less than the offset notices
+                    }
+                    if (c <= 0.5e-9) {
+                        continue; // not joined
+                    }
+                    if (!(halfCosine > 0.125)) {
+                        return false;
+                    }
+                    // The gap between the bevel's chord and the round join's arc
+                    // lies in the wedge between the tangent at the arc's middle and
+                    // the chord.
+                    double const inside = distance * (1.0 - 0x1p-20);
+                    double const outside = reach / halfCosine;
+                    if (!sides) {
+                        gaps.emplace_back(std::initializer_list<Point>{V + rt * inside, V + rt * outside, V + ru * outside,
+                                                                       V + ru * inside},
+                                          key, after);
+                    }
+                    continue;
                 }
-                // The gap between the bevel's chord and the round join's arc
-                // lies in the wedge between the tangent at the arc's middle and
-                // the chord.
-                double const inside = distance * (1.0 - 0x1p-20);
-                double const outside = reach / halfCosine;
-                gaps.emplace_back(
-                    std::initializer_list<Point>{V + rt * inside, V + rt * outside, V + ru * outside, V + ru * inside},
-                    key, after);
-                continue;
+                if (bevels || c == 0.0 || !(halfCosine * miterLimit * grown >= 1.0)) {
+                    continue; // bevelled on the other side: within the distance of the vertex
+                }
+                Point const M = V + (lt + lu) * (reach / (1.0 + d));
+                Shape const miter(std::initializer_list<Point>{V, V + lt * reach, M, V + lu * reach}, key, after);
+                (sides ? otherSide : innerMiters).push_back(miter);
             }
-            if (bevels || c == 0.0 || !(halfCosine * miterLimit * grown >= 1.0)) {
-                continue; // bevelled on the other side: within the distance of the vertex
-            }
-            Point const M = V + (lt + lu) * (reach / (1.0 + d));
-            innerMiters.emplace_back(std::initializer_list<Point>{V, V + lt * reach, M, V + lu * reach}, key, after);
-            otherSide.push_back(innerMiters.back());
         }
     }
     if (!innerMiters.empty()) {

@@ -15,7 +15,10 @@
 // grown with round joins is, where that is shown to be the same set, the
 // positive fill of its outline's raw offset alone (Detail::grownByRawOffset),
 // which hands the boolean operation no copy of the region and no covering
-// pieces; its statistics then count that operation. `inset` is the
+// pieces; with miter and bevel joins, where that is shown, the positive fill
+// of the raw offset and the outline itself, which hands it neither the
+// stroke's other side nor covering pieces. Its statistics then count that
+// operation. `inset` is the
 // region minus its shrunk self, `outset` its grown self minus the region.
 //
 // Nothing is thrown for geometric reasons: an operand without subpaths, a
@@ -58,10 +61,11 @@ void joinCollinearLines(Path::Contour& contour, double tolerance);
 [[nodiscard]] std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged,
                                                                     double distance, Options const& options);
 
-// The same with miter joins (limit 10), where the raw offset is shown to
-// fill the region united with its full mitred stroke (see
-// MitredRawOffset.hpp); nothing otherwise. Round joins as above; bevel
-// joins give nothing.
+// The same with the join given: with miter (limit 10) and bevel joins the
+// raw offset band and the region's own outline, filled under the positive
+// rule, where that is shown to be the region united with its full stroke
+// (see MitredRawOffset.hpp) and the fill holds no sliver and no hole inside
+// the region; nothing otherwise. Round joins as above.
 [[nodiscard]] std::optional<Path::Boolean::Result>
 grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance, Join join, Options const& options);
 
