@@ -56,7 +56,7 @@ void ButtonCell::setButtonType(int type) {
 }
 
 AttributedString ButtonCell::attributedTitle() const {
-    return {title, fontOrSystem(font), SystemColors::controlText(),
+    return {displayedTitle(), fontOrSystem(font), SystemColors::controlText(),
             {NSTextAlignment::center, NSLineBreakMode::byTruncatingTail}};
 }
 
@@ -71,7 +71,7 @@ bool ButtonCell::showsImage() const {
 }
 
 bool ButtonCell::showsTitle() const {
-    return imagePosition != imageOnly && !title.empty();
+    return imagePosition != imageOnly && !displayedTitle().empty();
 }
 
 Rect ButtonCell::imageRect(const Rect& bounds) const {

@@ -70,8 +70,10 @@ public:
     // buttons show their state, check boxes and radios by their contents.
     void setButtonType(int type);
 
-    // The title with the cell's font, the control text colour, centred and
-    // cut at the tail.
+    // The text the cell shows as its title: its own title here.
+    [[nodiscard]] virtual std::string displayedTitle() const { return title; }
+    // The displayed title with the cell's font, the control text colour,
+    // centred and cut at the tail.
     [[nodiscard]] AttributedString attributedTitle() const;
     // The image shown for the state: the alternate image of a cell that is
     // on and shows its state by its contents, else the image.

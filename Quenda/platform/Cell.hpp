@@ -15,6 +15,7 @@
 namespace Quenda::Platform {
 
 class View;
+class FieldEditor;
 
 class Cell : public Object {
 public:
@@ -35,6 +36,13 @@ public:
     virtual void drawFocusRingMask(const Rect& frame, View& view);
     // Shows or hides the pressed look: the platform sets the flag.
     virtual void highlight(bool flag, const Rect& frame, View& view);
+    // Places the field editor over the frame of the view for editing (or
+    // for a selection of the text) and sets up its attributes.
+    virtual void editWithFrame(const Rect& frame, View& view, FieldEditor& editor, const void* event);
+    virtual void selectWithFrame(const Rect& frame, View& view, FieldEditor& editor, std::size_t start,
+                                 std::size_t length);
+    // The platform's set-up of the editor: nothing of its own.
+    virtual FieldEditor& setUpFieldEditorAttributes(FieldEditor& editor) { return editor; }
     // The state a click leads to: on from anything but on, off from on.
     [[nodiscard]] virtual int nextState() const { return state == 1 ? 0 : 1; }
 
@@ -44,6 +52,7 @@ public:
     bool isHighlighted = false;
     bool isBordered = false;
     bool isBezeled = false;
+    bool isContinuous = false;
     std::string title;
     ImageRef image;
     // None: the platform's system font at its size.

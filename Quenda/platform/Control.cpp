@@ -3,6 +3,9 @@
 #include "Quenda/platform/Application.hpp"
 #include "Quenda/platform/Window.hpp"
 
+#include <cmath>
+#include <limits>
+
 namespace Quenda::Platform {
 
 Control::Control(Rect frame, std::shared_ptr<Cell> cell) : View(frame), cell_(cell ? std::move(cell) : std::make_shared<Cell>()) {}
@@ -68,6 +71,33 @@ void Button::setButtonType(int type) {
         c->setButtonType(type);
 }
 
+namespace {
+
+template <typename Integer>
+[[nodiscard]] Integer truncatedSaturating(double value) noexcept {
+    if (std::isnan(value))
+        return 0;
+    const double t = std::trunc(value);
+    // The limits as doubles: the lowest is exact, the highest one past.
+    constexpr double lowest = static_cast<double>(std::numeric_limits<Integer>::min());
+    constexpr double beyond = -lowest;
+    if (t < lowest)
+        return std::numeric_limits<Integer>::min();
+    if (t >= beyond)
+        return std::numeric_limits<Integer>::max();
+    return static_cast<Integer>(t);
+}
+
+} // namespace
+
+std::int32_t Control::intValue() const {
+    return truncatedSaturating<std::int32_t>(doubleValue());
+}
+
+std::int64_t Control::integerValue() const {
+    return truncatedSaturating<std::int64_t>(doubleValue());
+}
+
 bool Control::sendAction() {
     if (action.empty())
         return false;
@@ -97,6 +127,8 @@ bool TextField::beginEditing() {
         endEditing();
         return false;
     }
+    // The editor goes over the cell with all of the text selected.
+    cell()->selectWithFrame(bounds(), *this, *editor, 0, stringValue().size());
     return true;
 }
 

@@ -13,8 +13,10 @@
 #include "Quenda/platform/ButtonCell.hpp"
 #include "Quenda/platform/Cell.hpp"
 #include "Quenda/platform/Image.hpp"
+#include "Quenda/platform/SliderCell.hpp"
 #include "Quenda/platform/View.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +71,19 @@ public:
     void setImage(ImageRef image) { cell_->image = std::move(image); }
     [[nodiscard]] int tag() const { return cell_->tag; }
     void setTag(int tag) { cell_->tag = tag; }
-    [[nodiscard]] double doubleValue() const { return cell_->doubleValue; }
-    void setDoubleValue(double value) { cell_->doubleValue = value; }
+    [[nodiscard]] virtual double doubleValue() const { return cell_->doubleValue; }
+    virtual void setDoubleValue(double value) { cell_->doubleValue = value; }
+    // The value in other types: single precision, and truncated toward zero
+    // to 32 or 64 bits (saturating at the type's limits; NaN gives 0).
+    [[nodiscard]] virtual float floatValue() const { return static_cast<float>(doubleValue()); }
+    [[nodiscard]] virtual std::int32_t intValue() const;
+    [[nodiscard]] virtual std::int64_t integerValue() const;
+    virtual void setFloatValue(float value) { setDoubleValue(value); }
+    virtual void setIntValue(std::int32_t value) { setDoubleValue(value); }
+    virtual void setIntegerValue(std::int64_t value) { setDoubleValue(static_cast<double>(value)); }
+    // Whether the control sends its action while it is being changed.
+    [[nodiscard]] bool isContinuous() const { return cell_->isContinuous; }
+    void setContinuous(bool continuous) { cell_->isContinuous = continuous; }
     [[nodiscard]] const std::string& stringValue() const { return cell_->stringValue; }
     void setStringValue(std::string value) { cell_->stringValue = std::move(value); }
 
@@ -126,11 +139,31 @@ private:
     std::weak_ptr<FieldEditor> editor_;
 };
 
+// A slider: continuous, its value kept in its range while it is linear.
+// A press tracks the mouse (the pressed event and each dragged one become
+// the application's current event as the action goes out); the arrow keys
+// move the value by a twentieth of the range.
 class Slider : public Control {
 public:
-    using Control::Control;
+    explicit Slider(Rect frame = {}, std::shared_ptr<Cell> cell = std::make_shared<SliderCell>());
+
     double minValue = 0;
     double maxValue = 1;
+    // The raw layout directions: left to right 0, right to left 1.
+    int userInterfaceLayoutDirection = 0;
+
+    // The cell as a slider cell; none for another cell.
+    [[nodiscard]] std::shared_ptr<SliderCell> sliderCell() const { return std::dynamic_pointer_cast<SliderCell>(cell()); }
+    [[nodiscard]] bool isVertical() const;
+    void setVertical(bool vertical);
+    [[nodiscard]] int sliderType() const;
+    void setSliderType(int type);
+
+    // Within the range for a linear slider (NaN: the minimum).
+    void setDoubleValue(double value) override;
+    void mouseDown(const Event& event) override;
+    virtual void keyDown(const Event& event);
+    [[nodiscard]] bool acceptsFirstResponder() const override { return isEnabled(); }
 };
 
 class ImageView : public Control {

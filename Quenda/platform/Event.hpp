@@ -61,6 +61,8 @@ struct Event {
     double scrollingDeltaX = 0;
     double scrollingDeltaY = 0;
     bool hasPreciseScrollingDeltas = false;
+    // Whether the deltas run against the device's movement (natural scrolling).
+    bool isDirectionInvertedFromDevice = false;
 };
 
 } // namespace Quenda::Platform

@@ -26,6 +26,10 @@ FontRef Font::monospacedDigitSystemFont(double size, double weight) {
     return makeSystemFont(size, weight, true);
 }
 
+FontRef Font::menuFont(double size) {
+    return makeSystemFont(size, regular, false);
+}
+
 Font::Font(std::string postScriptName, double pointSize, double weight, bool monospacedDigits)
     : name_(std::move(postScriptName)), size_(pointSize), weight_(weight), monospacedDigits_(monospacedDigits) {
     const auto face = Text::FontLibrary::shared().resolve(name_);

@@ -39,6 +39,8 @@ public:
     // The same with digits of one width: measured without the kerning
     // between digits.
     [[nodiscard]] static FontRef monospacedDigitSystemFont(double size, double weight = regular);
+    // The font of menus at the size: the regular system face.
+    [[nodiscard]] static FontRef menuFont(double size);
 
     Font(std::string postScriptName, double pointSize, double weight, bool monospacedDigits);
 

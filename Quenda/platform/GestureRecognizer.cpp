@@ -43,4 +43,61 @@ void ClickGestureRecognizer::handle(const Event& event) {
     setState(State::possible);
 }
 
+Point PanGestureRecognizer::locationIn(const View* in, Point windowPoint) const {
+    const auto v = view();
+    const View* target = in ? in : v.get();
+    return target ? target->convert(windowPoint, nullptr) : windowPoint;
+}
+
+Point PanGestureRecognizer::translation(const View* in) const {
+    return locationIn(in, currentInWindow_) - locationIn(in, startInWindow_) + offset_;
+}
+
+void PanGestureRecognizer::setTranslation(Point wanted, const View* in) {
+    offset_ = wanted - (locationIn(in, currentInWindow_) - locationIn(in, startInWindow_));
+}
+
+void PanGestureRecognizer::changeState(State state) {
+    setState(state);
+    if (state != State::possible)
+        sendAction();
+}
+
+void PanGestureRecognizer::handle(const Event& event) {
+    if ((buttonMask & 1) == 0)
+        return;
+    const auto v = view();
+    switch (event.type) {
+    case Event::leftMouseDown:
+        if (!v || !v->boundsContain(event.locationInWindow))
+            return;
+        pressed_ = true;
+        startInWindow_ = currentInWindow_ = event.locationInWindow;
+        offset_ = {};
+        setState(State::possible);
+        return;
+    case Event::leftMouseDragged:
+        if (!pressed_)
+            return;
+        currentInWindow_ = event.locationInWindow;
+        changeState(state() == State::began || state() == State::changed ? State::changed : State::began);
+        return;
+    case Event::leftMouseUp: {
+        if (!pressed_)
+            return;
+        pressed_ = false;
+        currentInWindow_ = event.locationInWindow;
+        const bool dragging = state() == State::began || state() == State::changed;
+        if (dragging)
+            changeState(State::ended);
+        else
+            setState(State::failed);
+        setState(State::possible);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 } // namespace Quenda::Platform

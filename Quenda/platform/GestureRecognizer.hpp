@@ -63,4 +63,36 @@ private:
     bool pressed_ = false;
 };
 
+// Recognises a drag with the left mouse button: began at the first drag
+// after a press on the view, changed at each further drag, ended at the
+// release (each sending the action); back to possible afterwards. The
+// translation is the pointer's movement since the press (or since it was
+// last set) in the coordinates of a view. Its state may also be set, as a
+// subclass or the system would (cancelled or failed), sending the action.
+class PanGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+
+    std::uint64_t buttonMask = 1;
+    bool delaysPrimaryMouseButtonEvents = true;
+
+    void handle(const Event& event) override;
+
+    // The movement in the view's coordinates (none: the recogniser's view).
+    [[nodiscard]] Point translation(const View* in = nullptr) const;
+    // Makes the movement so far count as the translation given.
+    void setTranslation(Point translation, const View* in = nullptr);
+    // Sets the state; began, changed, ended, cancelled and failed send the
+    // action.
+    void changeState(State state);
+
+private:
+    [[nodiscard]] Point locationIn(const View* in, Point windowPoint) const;
+    bool pressed_ = false;
+    Point startInWindow_;
+    Point currentInWindow_;
+    // What is added to the movement: set by `setTranslation`.
+    Point offset_;
+};
+
 } // namespace Quenda::Platform

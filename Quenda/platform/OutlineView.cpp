@@ -36,12 +36,64 @@ void OutlineView::reloadData() {
     std::erase_if(selected_, [this](std::ptrdiff_t r) { return r >= numberOfRows(); });
 }
 
-void OutlineView::expandItem(const ObjectRef& item) {
+void OutlineView::expandItem(const ObjectRef& item, bool expandChildren) {
     const auto source = dataSource.lock();
-    if (!item || !source || !rowOf(item) || !source->isItemExpandable(item) || isItemExpanded(item))
+    if (!item || !source || !rowOf(item) || !source->isItemExpandable(item))
         return;
-    expanded_.push_back(item);
-    reloadData();
+    if (!isItemExpanded(item)) {
+        expanded_.push_back(item);
+        reloadData();
+    }
+    if (!expandChildren)
+        return;
+    const std::ptrdiff_t count = source->numberOfChildren(item);
+    for (std::ptrdiff_t i = 0; i < count; ++i)
+        if (ObjectRef child = source->child(i, item))
+            expandItem(child, true);
+}
+
+bool OutlineView::isExpandable(const ObjectRef& item) const {
+    const auto source = dataSource.lock();
+    return item && source && source->isItemExpandable(item);
+}
+
+ViewRef OutlineView::makeView(const std::string& identifier, const std::shared_ptr<Object>& owner) {
+    ViewRef made;
+    if (identifier == disclosureButtonKey) {
+        auto button = std::make_shared<Button>(Rect{{0, 0}, {13, 13}});
+        button->setButtonType(ButtonCell::momentaryChange);
+        button->setBordered(false);
+        button->setImagePosition(ButtonCell::imageOnly);
+        made = button;
+    } else if (const auto found = makers_.find(identifier); found != makers_.end()) {
+        made = found->second(owner);
+    }
+    if (made)
+        made->identifier = identifier;
+    return made;
+}
+
+void OutlineView::registerView(std::string identifier, ViewMaker maker) {
+    if (maker)
+        makers_[std::move(identifier)] = std::move(maker);
+    else
+        makers_.erase(identifier);
+}
+
+std::ptrdiff_t OutlineView::rowAt(Point point) const {
+    if (!(rowHeight > 0) || !(point.y >= bounds().minY()))
+        return -1;
+    const double band = (point.y - bounds().minY()) / rowHeight;
+    if (!(band < static_cast<double>(numberOfRows())))
+        return -1;
+    return static_cast<std::ptrdiff_t>(band);
+}
+
+Rect OutlineView::frameOfOutlineCell(std::ptrdiff_t row) const {
+    const ObjectRef shown = item(row);
+    if (!shown || !isExpandable(shown))
+        return {};
+    return {{bounds().minX(), bounds().minY() + static_cast<double>(row) * rowHeight}, {13, rowHeight}};
 }
 
 void OutlineView::collapseItem(const ObjectRef& item) {

@@ -4,7 +4,11 @@
 // a data source describes (children of an item, none: the top level, and
 // whether an item can expand). Rows are laid out again on `reloadData`,
 // `expandItem` and `collapseItem`; items are compared by object equality.
-// It keeps the selected rows and the clicked row (-1: none).
+// It keeps the selected rows and the clicked row (-1: none). Rows are
+// `rowHeight` high from the top (the view is flipped). Views for rows are
+// made by identifier: the disclosure button of an expandable row under
+// `disclosureButtonKey`, others through makers registered for their
+// identifiers.
 //
 //   outline->dataSource = source;
 //   outline->reloadData();
@@ -14,8 +18,11 @@
 #include "Quenda/platform/Control.hpp"
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Quenda::Platform {
@@ -33,12 +40,37 @@ class OutlineView : public Control {
 public:
     using Control::Control;
 
+    // The identifier of the disclosure buttons.
+    static constexpr const char* disclosureButtonKey = "NSOutlineViewDisclosureButtonKey";
+
     std::weak_ptr<OutlineViewDataSource> dataSource;
+    // Any object; the kit's outline asks it for menus when it can answer.
+    [[nodiscard]] std::shared_ptr<Object> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<Object>& delegate) { delegate_ = delegate; }
     std::ptrdiff_t clickedRow = -1;
+    double rowHeight = 17;
+    ColorRef backgroundColor;
+
+    [[nodiscard]] bool isFlipped() const override { return true; }
+
+    // A view for the identifier: a new disclosure button (a momentary-change
+    // button with the platform's triangle, image only, borderless) for the
+    // disclosure key, a registered maker's view for another identifier,
+    // else none. The view carries the identifier.
+    [[nodiscard]] virtual ViewRef makeView(const std::string& identifier, const std::shared_ptr<Object>& owner);
+    using ViewMaker = std::function<ViewRef(const std::shared_ptr<Object>& owner)>;
+    void registerView(std::string identifier, ViewMaker maker);
+    // The row whose band holds the point of the view; -1 outside the rows.
+    [[nodiscard]] std::ptrdiff_t rowAt(Point point) const;
+    // The frame of the disclosure button of a row: the platform's.
+    [[nodiscard]] virtual Rect frameOfOutlineCell(std::ptrdiff_t row) const;
 
     void reloadData();
-    // Expands an expandable item that is on a row; collapses an item.
-    void expandItem(const ObjectRef& item);
+    // Expands an expandable item that is on a row (with its expandable
+    // descendants when asked); collapses an item.
+    void expandItem(const ObjectRef& item, bool expandChildren);
+    void expandItem(const ObjectRef& item) { expandItem(item, false); }
+    [[nodiscard]] bool isExpandable(const ObjectRef& item) const;
     void collapseItem(const ObjectRef& item);
     // Whether the item is expanded (none: the root, always).
     [[nodiscard]] bool isItemExpanded(const ObjectRef& item) const;
@@ -68,6 +100,8 @@ private:
     void layOut(const ObjectRef& parent, std::size_t depth);
     [[nodiscard]] const Row* rowOf(const ObjectRef& item) const;
 
+    std::weak_ptr<Object> delegate_;
+    std::map<std::string, ViewMaker> makers_;
     std::vector<Row> rows_;
     std::vector<ObjectRef> expanded_;
     std::set<std::ptrdiff_t> selected_;

@@ -1,7 +1,75 @@
 #include "Quenda/platform/PopUpButton.hpp"
 
+#include <algorithm>
+
 
 namespace Quenda::Platform {
+
+PopUpButtonCell::PopUpButtonCell(bool pulls) : pullsDown(pulls) {
+    imagePosition = imageLeft;
+    isBordered = true;
+}
+
+MenuItemRef PopUpButtonCell::displayedItem() const {
+    if (!usesItemFromMenu)
+        return menuItem;
+    if (!menu)
+        return nullptr;
+    return menu->item(pullsDown ? 0 : selectedIndex);
+}
+
+std::string PopUpButtonCell::displayedTitle() const {
+    const MenuItemRef shown = displayedItem();
+    return shown ? shown->title : title;
+}
+
+ImageRef PopUpButtonCell::shownImage() const {
+    const MenuItemRef shown = displayedItem();
+    return shown ? shown->image : ButtonCell::shownImage();
+}
+
+Size PopUpButtonCell::cellSize() const {
+    const Size content = ButtonCell::cellSize();
+    return {std::max(0.0, content.width) + 16, std::max(0.0, content.height)};
+}
+
+bool PopUpButton::pullsDown() const {
+    const auto held = popUpCell();
+    return held && held->pullsDown;
+}
+
+void PopUpButton::setPullsDown(bool pulls) {
+    if (const auto held = popUpCell())
+        held->pullsDown = pulls;
+}
+
+std::string PopUpButton::title() const {
+    const MenuItemRef shown = displayedItem();
+    return shown ? shown->title : std::string();
+}
+
+void PopUpButton::setTitle(const std::string& text) {
+    const auto held = popUpCell();
+    if (!held)
+        return;
+    if (held->pullsDown) {
+        Control::setTitle(text);
+        if (const MenuItemRef first = item(0))
+            first->title = text;
+        return;
+    }
+    selectItemWithTitle(text);
+}
+
+void PopUpButton::mouseDown(const Event& event) {
+    const MenuRef m = menu();
+    if (!isEnabled() || !m)
+        return;
+    highlight(true);
+    m->popUp(pullsDown() ? nullptr : selectedItem(), convert(event.locationInWindow, nullptr),
+             std::static_pointer_cast<View>(shared_from_this()));
+    highlight(false);
+}
 
 std::shared_ptr<PopUpButtonCell> PopUpButton::popUpCell() const {
     return std::dynamic_pointer_cast<PopUpButtonCell>(cell());
@@ -87,9 +155,7 @@ bool PopUpButton::selectItemWithTag(std::int64_t tag) {
 
 MenuItemRef PopUpButton::displayedItem() const {
     const auto held = popUpCell();
-    if (held && !held->usesItemFromMenu)
-        return held->menuItem;
-    return selectedItem();
+    return held ? held->displayedItem() : nullptr;
 }
 
 void PopUpButton::addActionMethod(std::string name, PopUpActionMethod method) {

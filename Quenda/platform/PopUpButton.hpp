@@ -20,19 +20,47 @@
 
 namespace Quenda::Platform {
 
-class PopUpButtonCell : public Cell {
+// The cell shows the displayed item's title and image (its own when it
+// has no item), the image on the left; it is bordered, and sized to its
+// title and image plus 12 by 6 and 16 more for the arrow.
+class PopUpButtonCell : public ButtonCell {
 public:
+    explicit PopUpButtonCell(bool pullsDown = false);
+
     MenuRef menu;
     std::ptrdiff_t selectedIndex = -1;
     bool usesItemFromMenu = true;
+    bool pullsDown = false;
     // The item the cell shows when it does not use the menu's.
     MenuItemRef menuItem;
+
+    // The item the cell shows: its own when it does not use the menu's,
+    // else the first item of a pull-down menu or the selected item.
+    [[nodiscard]] MenuItemRef displayedItem() const;
+    [[nodiscard]] std::string displayedTitle() const override;
+    [[nodiscard]] ImageRef shownImage() const override;
+    [[nodiscard]] Size cellSize() const override;
 };
 
 class PopUpButton : public Control {
 public:
     explicit PopUpButton(Rect frame = {}, std::shared_ptr<Cell> cell = std::make_shared<PopUpButtonCell>())
         : Control(frame, std::move(cell)) {}
+    // With a pop-up cell that pulls down or not.
+    PopUpButton(Rect frame, bool pullsDown) : Control(frame, std::make_shared<PopUpButtonCell>(pullsDown)) {}
+
+    [[nodiscard]] bool pullsDown() const;
+    void setPullsDown(bool pullsDown);
+    // The displayed item's title ("" without one).
+    [[nodiscard]] virtual std::string title() const;
+    // A pull-down button shows the title as its own; a pop-up button selects
+    // the first item with it (none: the selection is cleared).
+    virtual void setTitle(const std::string& title);
+    // The cell's size.
+    [[nodiscard]] Size intrinsicContentSize() const override { return cell()->cellSize(); }
+    // Opens the menu (recorded) under the button, the selected item under
+    // the pointer of a pop-up button; a disabled button does nothing.
+    void mouseDown(const Event& event) override;
 
     // The cell as a pop-up button cell; none when another cell was set.
     [[nodiscard]] std::shared_ptr<PopUpButtonCell> popUpCell() const;

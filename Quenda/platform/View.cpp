@@ -2,6 +2,7 @@
 
 #include "Quenda/platform/GestureRecognizer.hpp"
 #include "Quenda/platform/Menu.hpp"
+#include "Quenda/platform/ScrollView.hpp"
 #include "Quenda/platform/Window.hpp"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ void View::addSubview(const ViewRef& view) {
     if (!view || view.get() == this)
         return;
     view->removeFromSuperview();
+    view->viewWillMoveToSuperview(this);
     subviews_.push_back(view);
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
     view->setWindow(window());
@@ -40,9 +42,20 @@ void View::removeFromSuperview() {
         return;
     // Keeps this view alive until it has left.
     const ViewRef self = std::static_pointer_cast<View>(shared_from_this());
+    viewWillMoveToSuperview(nullptr);
     std::erase(parent->subviews_, self);
     superview_.reset();
     setWindow(nullptr);
+}
+
+void View::viewWillMoveToSuperview(View*) {}
+
+std::shared_ptr<ScrollView> View::enclosingScrollView() const {
+    for (ViewRef v = superview(); v; v = v->superview()) {
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v))
+            return scroll;
+    }
+    return nullptr;
 }
 
 void View::setWindow(const std::shared_ptr<Window>& window) {
@@ -200,9 +213,20 @@ void View::mouseDown(const Event&) {}
 
 void View::mouseUp(const Event&) {}
 
+void View::mouseDragged(const Event&) {}
+
 void View::rightMouseDown(const Event& event) {
-    if (menu)
-        menu->popUp(nullptr, convert(event.locationInWindow, nullptr), std::static_pointer_cast<View>(shared_from_this()));
+    if (const auto shown = menuForEvent(event))
+        shown->popUp(nullptr, convert(event.locationInWindow, nullptr), std::static_pointer_cast<View>(shared_from_this()));
+}
+
+void View::scrollWheel(const Event& event) {
+    if (const ViewRef parent = superview())
+        parent->scrollWheel(event);
+}
+
+std::shared_ptr<Menu> View::menuForEvent(const Event&) {
+    return menu;
 }
 
 void View::mouseEntered(const Event&) {}
@@ -230,6 +254,12 @@ void View::handleMouseEvent(const Event& event) {
         break;
     case Event::leftMouseUp:
         mouseUp(event);
+        break;
+    case Event::leftMouseDragged:
+        mouseDragged(event);
+        break;
+    case Event::scrollWheel:
+        scrollWheel(event);
         break;
     case Event::rightMouseDown:
         rightMouseDown(event);

@@ -31,6 +31,7 @@ class Window;
 class View;
 class Menu;
 class GestureRecognizer;
+class ScrollView;
 using ViewRef = std::shared_ptr<View>;
 
 // What a view's layer keeps of its look.
@@ -64,6 +65,10 @@ public:
     // Adds the view on top, taking it from its old superview first.
     void addSubview(const ViewRef& view);
     void removeFromSuperview();
+    // Told before the view joins a superview (none: before it leaves one).
+    virtual void viewWillMoveToSuperview(View* newSuperview);
+    // The nearest scroll view among the superviews; none outside one.
+    [[nodiscard]] std::shared_ptr<ScrollView> enclosingScrollView() const;
     [[nodiscard]] ViewRef superview() const { return superview_.lock(); }
     [[nodiscard]] std::shared_ptr<Window> window() const { return window_.lock(); }
     // Sets the window of this view and its subviews (the window's content
@@ -122,7 +127,12 @@ public:
     // the event's location.
     virtual void mouseDown(const Event& event);
     virtual void mouseUp(const Event& event);
+    virtual void mouseDragged(const Event& event);
     virtual void rightMouseDown(const Event& event);
+    // The platform's scroll handling passes the event to the superview.
+    virtual void scrollWheel(const Event& event);
+    // The menu for a secondary click: the view's own.
+    [[nodiscard]] virtual std::shared_ptr<Menu> menuForEvent(const Event& event);
     virtual void mouseEntered(const Event& event);
     virtual void mouseExited(const Event& event);
     // Whether the click that activates the window also acts on the view.

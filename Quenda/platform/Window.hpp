@@ -32,6 +32,20 @@ public:
     [[nodiscard]] bool isFlipped() const override { return true; }
     // The field it edits while editing.
     std::weak_ptr<View> editedField;
+
+    // The text view's look: its background, text and insertion point
+    // colours, and the attributes of selected text.
+    struct TextAttributes {
+        ColorRef foregroundColor;
+        ColorRef backgroundColor;
+        // Any other attribute kept with them: the underline style (0: none).
+        int underlineStyle = 0;
+    };
+    bool drawsBackground = true;
+    ColorRef backgroundColor = SystemColors::white();
+    ColorRef textColor = SystemColors::controlText();
+    ColorRef insertionPointColor = SystemColors::controlText();
+    TextAttributes selectedTextAttributes;
 };
 
 class Window : public Responder {
