@@ -32,7 +32,7 @@ public:
 
     [[nodiscard]] const std::shared_ptr<Cell>& cell() const noexcept { return cell_; }
     // Replaces the cell (none keeps the old one).
-    void setCell(std::shared_ptr<Cell> cell);
+    virtual void setCell(std::shared_ptr<Cell> cell);
 
     // The cell draws itself in the bounds, after the view's own drawing.
     void draw(const Rect& dirtyRect) override;

@@ -5,7 +5,25 @@
 
 namespace Quenda::Platform {
 
-PopUpButtonCell::PopUpButtonCell(bool pulls) : pullsDown(pulls) {
+namespace {
+
+// The item of the menu or its submenus (depth first) that passes the test.
+template <typename Test>
+MenuItemRef findItem(const MenuRef& menu, const Test& test, std::size_t depth = 0) {
+    if (!menu || depth > 64)
+        return nullptr;
+    for (const MenuItemRef& entry : menu->items()) {
+        if (test(*entry))
+            return entry;
+        if (MenuItemRef found = findItem(entry->submenu, test, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PopUpButtonCell::PopUpButtonCell(bool pulls) : menu(std::make_shared<Menu>()), pullsDown(pulls) {
     imagePosition = imageLeft;
     isBordered = true;
 }
@@ -15,7 +33,18 @@ MenuItemRef PopUpButtonCell::displayedItem() const {
         return menuItem;
     if (!menu)
         return nullptr;
-    return menu->item(pullsDown ? 0 : selectedIndex);
+    return pullsDown ? menu->item(0) : selectedItem();
+}
+
+MenuItemRef PopUpButtonCell::selectedItem() const {
+    if (!menu)
+        return nullptr;
+    if (MenuItemRef top = menu->item(selectedIndex))
+        return top;
+    const MenuItemRef nested = selectedSubmenuItem.lock();
+    if (!nested || !findItem(menu, [&](const MenuItem& entry) { return &entry == nested.get(); }))
+        return nullptr;
+    return nested;
 }
 
 std::string PopUpButtonCell::displayedTitle() const {
@@ -58,7 +87,13 @@ void PopUpButton::setTitle(const std::string& text) {
             first->title = text;
         return;
     }
-    selectItemWithTitle(text);
+    if (const MenuItemRef selected = selectedItem(); selected && selected->title == text)
+        return;
+    if (const MenuItemRef found = findItem(menu(), [&](const MenuItem& entry) { return entry.title == text; })) {
+        selectMenuItem(found.get());
+        return;
+    }
+    Control::setTitle(text);
 }
 
 void PopUpButton::mouseDown(const Event& event) {
@@ -86,6 +121,7 @@ void PopUpButton::setMenu(MenuRef menu) {
         return;
     held->menu = std::move(menu);
     held->selectedIndex = held->menu && held->menu->numberOfItems() > 0 ? 0 : -1;
+    held->selectedSubmenuItem.reset();
 }
 
 std::vector<MenuItemRef> PopUpButton::itemArray() const {
@@ -106,8 +142,10 @@ MenuItemRef PopUpButton::item(std::ptrdiff_t index) const {
 void PopUpButton::removeAllItems() {
     if (const MenuRef m = menu())
         m->removeAllItems();
-    if (const auto held = popUpCell())
+    if (const auto held = popUpCell()) {
         held->selectedIndex = -1;
+        held->selectedSubmenuItem.reset();
+    }
 }
 
 std::ptrdiff_t PopUpButton::indexOfSelectedItem() const {
@@ -118,7 +156,8 @@ std::ptrdiff_t PopUpButton::indexOfSelectedItem() const {
 }
 
 MenuItemRef PopUpButton::selectedItem() const {
-    return item(indexOfSelectedItem());
+    const auto held = popUpCell();
+    return held ? held->selectedItem() : nullptr;
 }
 
 void PopUpButton::selectItem(std::ptrdiff_t index) {
@@ -126,11 +165,17 @@ void PopUpButton::selectItem(std::ptrdiff_t index) {
     if (!held)
         return;
     held->selectedIndex = item(index) ? index : -1;
+    held->selectedSubmenuItem.reset();
 }
 
 void PopUpButton::selectMenuItem(const MenuItem* chosen) {
     const MenuRef m = menu();
-    selectItem(m && chosen ? m->indexOf(chosen) : -1);
+    const std::ptrdiff_t index = m && chosen ? m->indexOf(chosen) : -1;
+    selectItem(index);
+    if (index >= 0 || !chosen)
+        return;
+    if (MenuItemRef nested = findItem(m, [&](const MenuItem& entry) { return &entry == chosen; }))
+        popUpCell()->selectedSubmenuItem = nested;
 }
 
 void PopUpButton::selectItemWithTitle(std::string_view title) {

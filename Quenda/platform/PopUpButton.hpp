@@ -27,8 +27,11 @@ class PopUpButtonCell : public ButtonCell {
 public:
     explicit PopUpButtonCell(bool pullsDown = false);
 
+    // An empty menu to start with.
     MenuRef menu;
     std::ptrdiff_t selectedIndex = -1;
+    // An item of a submenu that is selected (while `selectedIndex` is -1).
+    std::weak_ptr<MenuItem> selectedSubmenuItem;
     bool usesItemFromMenu = true;
     bool pullsDown = false;
     // The item the cell shows when it does not use the menu's.
@@ -37,6 +40,8 @@ public:
     // The item the cell shows: its own when it does not use the menu's,
     // else the first item of a pull-down menu or the selected item.
     [[nodiscard]] MenuItemRef displayedItem() const;
+    // The item at the selected index, else the selected submenu item.
+    [[nodiscard]] MenuItemRef selectedItem() const;
     [[nodiscard]] std::string displayedTitle() const override;
     [[nodiscard]] ImageRef shownImage() const override;
     [[nodiscard]] Size cellSize() const override;
@@ -53,8 +58,10 @@ public:
     void setPullsDown(bool pullsDown);
     // The displayed item's title ("" without one).
     [[nodiscard]] virtual std::string title() const;
-    // A pull-down button shows the title as its own; a pop-up button selects
-    // the first item with it (none: the selection is cleared).
+    // A pull-down button shows the title as its own. A pop-up button whose
+    // selected item has the title keeps it; else it selects the first item
+    // with the title (depth first through the submenus), and when none has
+    // it, shows the title as its own.
     virtual void setTitle(const std::string& title);
     // The cell's size.
     [[nodiscard]] Size intrinsicContentSize() const override { return cell()->cellSize(); }
@@ -78,7 +85,8 @@ public:
     [[nodiscard]] MenuItemRef selectedItem() const;
     // Selects the item at the index; -1 or an index outside selects nothing.
     void selectItem(std::ptrdiff_t index);
-    // Selects the item when it is in the menu; none selects nothing.
+    // Selects the item when it is in the menu or one of its submenus; none
+    // (or an item elsewhere) selects nothing.
     void selectMenuItem(const MenuItem* item);
     // The first item with the title; when none, the selection is cleared.
     void selectItemWithTitle(std::string_view title);
