@@ -26,7 +26,17 @@ void StyledOutlineView::viewWillMoveToSuperview(View* newSuperview) {
     OutlineView::viewWillMoveToSuperview(newSuperview);
     const ColorRef background = classStyle()->backgroundColor();
     backgroundColor = background;
-    if (const auto scroll = enclosingScrollView())
+    // The scroll view the view is moving into (its own when it leaves).
+    std::shared_ptr<ScrollView> scroll;
+    if (newSuperview) {
+        if (auto* direct = dynamic_cast<ScrollView*>(newSuperview))
+            scroll = std::static_pointer_cast<ScrollView>(direct->shared_from_this());
+        else
+            scroll = newSuperview->enclosingScrollView();
+    } else {
+        scroll = enclosingScrollView();
+    }
+    if (scroll)
         scroll->backgroundColor = background;
 }
 

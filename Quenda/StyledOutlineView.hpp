@@ -37,8 +37,8 @@ public:
     // Default, disabled, highlighted (also while disabled).
     [[nodiscard]] StyledControlState controlState() const override;
 
-    // Both this view and its scroll view take the style's background, at
-    // every move (also when leaving).
+    // Both this view and its scroll view (the one it moves into, else the
+    // one it leaves) take the style's background, at every move.
     void viewWillMoveToSuperview(Platform::View* newSuperview) override;
     // Disclosure buttons show the kit's images by their contents, tag 1000.
     [[nodiscard]] Platform::ViewRef makeView(const std::string& identifier,
