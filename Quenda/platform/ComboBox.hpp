@@ -33,6 +33,9 @@ inline constexpr const char* comboBoxSelectionDidChangeNotification = "NSComboBo
 
 class ComboBoxCell : public Cell {
 public:
+    // Bezeled.
+    ComboBoxCell() { isBezeled = true; }
+
     std::vector<std::any> items;
     std::ptrdiff_t selectedIndex = -1;
     bool isEditable = true;

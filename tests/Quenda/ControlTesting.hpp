@@ -10,6 +10,8 @@
 #include "Quenda/platform/Window.hpp"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quenda::Testing {
@@ -88,6 +90,21 @@ struct FixedClock {
     }
     FixedClock(const FixedClock&) = delete;
     FixedClock& operator=(const FixedClock&) = delete;
+};
+
+// A target that keeps the senders of the one action it answers.
+class ActionRecorder : public Platform::Responder {
+public:
+    explicit ActionRecorder(std::string action) : action(std::move(action)) {}
+    std::string action;
+    std::vector<Platform::Object*> senders;
+    [[nodiscard]] bool respondsTo(std::string_view name) const override { return name == action; }
+    bool perform(std::string_view name, Platform::Object* sender) override {
+        if (name != action)
+            return false;
+        senders.push_back(sender);
+        return true;
+    }
 };
 
 } // namespace Quenda::Testing
