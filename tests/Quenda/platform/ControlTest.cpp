@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
 using namespace Quenda;
 using namespace Quenda::Platform;
 
@@ -115,4 +119,56 @@ TEST(Control, ButtonSettingsLiveInItsCell) {
     EXPECT_EQ(button.bezelStyle(), ButtonCell::rounded);
     button.setBezelStyle(ButtonCell::smallSquare);
     EXPECT_EQ(button.bezelStyle(), ButtonCell::rounded);
+}
+
+TEST(Control, IntegerValuesTruncateAndSaturate) {
+    struct Case {
+        double value;
+        std::int32_t int32;
+        std::int64_t int64;
+    };
+    const Case cases[] = {
+        {2.9, 2, 2},
+        {-2.9, -2, -2},
+        {std::nan(""), 0, 0},
+        {1e300, INT32_MAX, INT64_MAX},
+        {-1e300, INT32_MIN, INT64_MIN},
+        {2147483648.0, INT32_MAX, 2147483648LL},
+        {-2147483649.0, INT32_MIN, -2147483649LL},
+        {9223372036854775808.0, INT32_MAX, INT64_MAX},
+    };
+    auto control = std::make_shared<Control>();
+    for (const Case& c : cases) {
+        control->setDoubleValue(c.value);
+        EXPECT_EQ(control->intValue(), c.int32) << c.value;
+        EXPECT_EQ(control->integerValue(), c.int64) << c.value;
+    }
+}
+
+TEST(Slider, ALinearSliderKeepsItsValueInRangeAndTracksThePress) {
+    auto slider = std::make_shared<Slider>(Rect{{0, 0}, {100, 20}});
+    EXPECT_TRUE(slider->isContinuous());
+    slider->setDoubleValue(3);
+    EXPECT_EQ(slider->doubleValue(), 1);
+    slider->setDoubleValue(std::nan(""));
+    EXPECT_EQ(slider->doubleValue(), 0);
+    slider->setSliderType(SliderCell::circular);
+    slider->setDoubleValue(3);
+    EXPECT_EQ(slider->doubleValue(), 3);
+    slider->setSliderType(SliderCell::linear);
+    // The bar runs from 2 to 98; the 12-wide knob's centre follows the
+    // pointer from 8 to 92.
+    Event down;
+    down.type = Event::leftMouseDown;
+    down.locationInWindow = {50, 10};
+    slider->mouseDown(down);
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 0.5);
+    const auto cell = slider->sliderCell();
+    EXPECT_EQ(cell->barRect(false), (Rect{{2, 8}, {96, 4}}));
+    EXPECT_EQ(cell->knobRect(false), (Rect{{44, 0}, {12, 20}}));
+    down.locationInWindow = {0, 10};
+    slider->mouseDown(down);
+    EXPECT_EQ(slider->doubleValue(), 0);
+    EXPECT_EQ(Application::shared().currentEvent()->type, Event::leftMouseDown);
+    Application::shared().setCurrentEvent(std::nullopt);
 }

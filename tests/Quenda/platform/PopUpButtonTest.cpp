@@ -52,3 +52,49 @@ TEST(PopUpButton, AddedActionMethodsArePerformedByName) {
     EXPECT_FALSE(std::make_shared<Responder>()->respondsTo("testPopUpAction:"));
     PopUpButton::addActionMethod("testPopUpAction:", nullptr);
 }
+
+TEST(PopUpButton, SubmenuItemsCanBeSelectedAndTitlesSelectDepthFirst) {
+    auto button = View::make<PopUpButton>(Rect{{0, 0}, {100, 22}});
+    ASSERT_NE(button->menu(), nullptr);
+    auto top = MenuItem::make("Top");
+    auto more = MenuItem::make("More");
+    auto inner = MenuItem::make("Inner");
+    more->submenu = std::make_shared<Menu>();
+    more->submenu->addItem(inner);
+    button->menu()->setItemArray({top, more});
+    button->selectMenuItem(inner.get());
+    EXPECT_EQ(button->selectedItem(), inner);
+    EXPECT_EQ(button->indexOfSelectedItem(), -1);
+    EXPECT_EQ(button->title(), "Inner");
+    button->setTitle("Top");
+    EXPECT_EQ(button->selectedItem(), top);
+    button->setTitle("Inner");
+    EXPECT_EQ(button->selectedItem(), inner);
+    // No item has it: the cell shows it, the selection stays.
+    button->setTitle("Elsewhere");
+    EXPECT_EQ(button->selectedItem(), inner);
+    // An item that left the menu is no longer selected.
+    more->submenu->removeAllItems();
+    EXPECT_EQ(button->selectedItem(), nullptr);
+    // A pull-down button shows its first item.
+    auto pulling = std::make_shared<PopUpButton>(Rect{{0, 0}, {100, 22}}, true);
+    pulling->menu()->setItemArray({MenuItem::make("Actions"), MenuItem::make("Copy")});
+    pulling->selectItem(1);
+    EXPECT_EQ(pulling->title(), "Actions");
+}
+
+TEST(PopUpButton, APressOpensTheMenuWithTheSelectedItemUnderThePointer) {
+    auto button = View::make<PopUpButton>(Rect{{0, 0}, {100, 22}});
+    button->menu()->setItemArray({MenuItem::make("A"), MenuItem::make("B")});
+    button->selectItem(1);
+    Event down;
+    down.type = Event::leftMouseDown;
+    down.locationInWindow = {10, 5};
+    button->mouseDown(down);
+    ASSERT_EQ(button->menu()->popUps().size(), 1u);
+    EXPECT_EQ(button->menu()->popUps()[0].positioningItem, button->item(1));
+    EXPECT_FALSE(button->isHighlighted());
+    button->setEnabled(false);
+    button->mouseDown(down);
+    EXPECT_EQ(button->menu()->popUps().size(), 1u);
+}
