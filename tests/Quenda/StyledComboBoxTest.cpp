@@ -123,3 +123,20 @@ TEST(StyledComboBox, TheBoxStopsObservingWhenItGoes) {
     box.reset();
     EXPECT_EQ(NotificationCenter::defaultCenter().observations(address), 0u);
 }
+
+TEST(StyledComboBox, DisabledPixelsHaveHalfTheAlphaAndTheOpenButtonLooksLikeTheField) {
+    auto box = std::make_shared<StyledComboBox>(Rect{{0, 0}, {120, 22}});
+    const auto enabled = render(*box);
+    // Row 12 from the top: inside both images (y 0 to 20 from the bottom).
+    const auto field = enabled->pixel(50, 12);
+    const auto closedButton = enabled->pixel(112, 12);
+    ASSERT_GT(field[3], 0.1f);
+    box->popUp();
+    const auto open = render(*box);
+    // While open the button is drawn from the field's image.
+    EXPECT_NE(open->pixel(112, 12), closedButton);
+    box->dismiss();
+    box->setEnabled(false);
+    const auto disabled = render(*box);
+    EXPECT_NEAR(disabled->pixel(50, 12)[3], field[3] * 0.5f, 0.01f);
+}
