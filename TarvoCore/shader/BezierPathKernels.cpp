@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace TarvoCore::Shader {
 
@@ -180,11 +181,20 @@ void drawBezierPathObject(Software::ObjectCall& call) {
             curve.runEdge = runEdgeOf(curve);
         return true;
     };
-    // Whether segment t continues the run of the segment before it.
+    // The segment before the current one, decoded (the loop keeps the
+    // last one it decoded).
     Decoded before;
+    std::uint32_t beforeIndex = UINT32_MAX;
+    bool beforeDraws = false;
+    // Whether segment t continues the run of the segment before it.
     const auto continues = [&](std::uint32_t t, const Decoded& d) {
-        return t > 0 && decode(t - 1, before) && before.curve.runEdge == d.curve.runEdge &&
-               before.lastPoint == d.firstPoint;
+        if (t == 0)
+            return false;
+        if (beforeIndex != t - 1) {
+            beforeDraws = decode(t - 1, before);
+            beforeIndex = t - 1;
+        }
+        return beforeDraws && before.curve.runEdge == d.curve.runEdge && before.lastPoint == d.firstPoint;
     };
 
     std::uint32_t slots = 0;
@@ -194,8 +204,17 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         const std::uint32_t s = first + i;
         if (s >= segmentCount)
             break;
-        if (!decode(s, decoded))
+        const bool draws = decode(s, decoded);
+        // What the next segment's check of its predecessor reads.
+        const auto remember = [&] {
+            before = decoded;
+            beforeIndex = s;
+            beforeDraws = draws;
+        };
+        if (!draws) {
+            remember();
             continue;
+        }
         BezierCurve& curve = decoded.curve;
         // The first segment of a run walks the run and carries its rows.
         if (std::isfinite(curve.runEdge) && !continues(s, decoded)) {
@@ -226,6 +245,7 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         }
         std::memcpy(call.payload.data() + std::size_t{slots} * sizeof(BezierCurve), &curve, sizeof(BezierCurve));
         ++slots;
+        remember();
     }
     call.setMeshThreadgroups({slots, slots == 0 ? 0u : 1u, slots == 0 ? 0u : 1u});
 }
@@ -463,6 +483,34 @@ void resolveMultisampleTextureMesh(Software::MeshCall& call) {
     call.setPrimitiveCount(2);
 }
 
+// Copies texel k - 1 of the span (bytes long, at most 16) over texels k to
+// k + n - 1.
+inline void repeatTexel(const Software::AttachmentSpan& span, std::uint32_t k, std::uint32_t n,
+                        std::uint32_t bytes) noexcept {
+    std::byte* out = span.texel(k);
+    const std::byte* from = out - bytes;
+    const auto repeat = [&]<std::size_t size>(std::integral_constant<std::size_t, size>) {
+        std::byte texel[size];
+        std::memcpy(texel, from, size);
+        for (std::uint32_t i = 0; i < n; ++i)
+            std::memcpy(out + std::size_t{i} * size, texel, size);
+    };
+    switch (bytes) {
+    case 4:
+        repeat(std::integral_constant<std::size_t, 4>{});
+        return;
+    case 8:
+        repeat(std::integral_constant<std::size_t, 8>{});
+        return;
+    case 16:
+        repeat(std::integral_constant<std::size_t, 16>{});
+        return;
+    default:
+        for (std::uint32_t i = 0; i < n; ++i)
+            std::memmove(out + std::size_t{i} * bytes, from, bytes);
+    }
+}
+
 // Attachment 1 = the set samples of the pixel's mask over 128, the mask
 // XORed together along the row from its first pixel.
 void resolveMultisampleTextureFragment(Software::FragmentCall& call) {
@@ -477,18 +525,27 @@ void resolveMultisampleTextureFragment(Software::FragmentCall& call) {
         for (std::uint32_t w = 0; w < 4; ++w)
             mask[w] ^= words[w];
     }
-    // Along a row the differences are mostly zero: a pixel whose mask did
-    // not change takes the texel written just before it.
+    // Along a row the differences are mostly zero: a run of pixels whose
+    // mask did not change takes the texel written just before it.
     const std::uint32_t targetBytes = target.format->bytesPerTexel;
     const bool copies = targetBytes <= 16;
     bool known = false;
+    const auto unchanged = [&](std::uint32_t k) {
+        std::uint64_t halves[2];
+        std::memcpy(halves, coverage.texel(k), 16);
+        return (halves[0] | halves[1]) == 0u;
+    };
     for (std::uint32_t k = 0; k < call.count; ++k) {
-        std::uint32_t words[4];
-        std::memcpy(words, coverage.texel(k), 16);
-        if (known && (words[0] | words[1] | words[2] | words[3]) == 0u) {
-            std::memcpy(target.texel(k), target.texel(k - 1), targetBytes);
+        if (known && unchanged(k)) {
+            std::uint32_t end = k + 1;
+            while (end < call.count && unchanged(end))
+                ++end;
+            repeatTexel(target, k, end - k, targetBytes);
+            k = end - 1;
             continue;
         }
+        std::uint32_t words[4];
+        std::memcpy(words, coverage.texel(k), 16);
         for (std::uint32_t w = 0; w < 4; ++w)
             mask[w] ^= words[w];
         const std::uint32_t set = setBits(mask[0]) + setBits(mask[1]) + setBits(mask[2]) + setBits(mask[3]);

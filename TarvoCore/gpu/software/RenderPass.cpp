@@ -15,6 +15,7 @@
 #include "TarvoCore/image/ParallelRunner.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -362,6 +363,81 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
     namespace
     {
+        /// Sets up the triangles (a, b, c) and (b, d, c) of the corners as one
+        /// rectangle record when they make an axis-aligned rectangle in
+        /// snapped pixels, within the raster range, whose corners carry one
+        /// bit-identical, finite, non-zero value per varying (so the planes
+        /// of either triangle give exactly that value at every pixel).
+        /// False when they do not; the caller sets them up as triangles.
+        [[nodiscard]] bool setUpRectangle(const RenderDraw& draw, std::uint32_t drawIndex, std::uint32_t primitive,
+                                          const float* const positions[4], const float* const varyings[4],
+                                          std::uint32_t varyingCount, GeometrySlot& slot)
+        {
+            for (std::uint32_t k = 0; k < varyingCount; ++k)
+            {
+                const float value = varyings[0][k];
+                if (!std::isfinite(value) || value == 0.0f)
+                    return false;
+                const auto bits = std::bit_cast<std::uint32_t>(value);
+                for (int i = 1; i < 4; ++i)
+                    if (std::bit_cast<std::uint32_t>(varyings[i][k]) != bits)
+                        return false;
+            }
+            const Viewport& v = draw.viewport;
+            std::int64_t sx[4];
+            std::int64_t sy[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                // As setUpTriangle maps and snaps a corner.
+                const double w = positions[i][3];
+                if (!(w > 0.0))
+                    return false;
+                const double nx = positions[i][0] / w;
+                const double ny = positions[i][1] / w;
+                const double px = v.originX + (nx + 1.0) * 0.5 * v.width;
+                const double py = v.originY + (1.0 - ny) * 0.5 * v.height;
+                if (!(std::fabs(px) <= maximumRasterCoordinate && std::fabs(py) <= maximumRasterCoordinate))
+                    return false;
+                sx[i] = static_cast<std::int64_t>(std::nearbyint(px * static_cast<double>(subpixelSteps)));
+                sy[i] = static_cast<std::int64_t>(std::nearbyint(py * static_cast<double>(subpixelSteps)));
+            }
+            // Corners a and d opposite, b and c opposite: the diagonal b-c is
+            // shared.
+            if (sx[0] != sx[2] || sx[1] != sx[3] || sy[0] != sy[1] || sy[2] != sy[3] || sx[0] == sx[1] ||
+                sy[0] == sy[2])
+                return false;
+            // Pixel centres c with low <= c < high on both axes: left and top
+            // edges hold their centres, right and bottom ones do not.
+            const std::int64_t half = subpixelSteps / 2;
+            const std::int64_t left = std::min(sx[0], sx[1]);
+            const std::int64_t right = std::max(sx[0], sx[1]);
+            const std::int64_t top = std::min(sy[0], sy[2]);
+            const std::int64_t bottom = std::max(sy[0], sy[2]);
+            const std::int64_t minX = ceilDivide(left - half, subpixelSteps);
+            const std::int64_t maxX = floorDivide(right - half - 1, subpixelSteps);
+            const std::int64_t minY = ceilDivide(top - half, subpixelSteps);
+            const std::int64_t maxY = floorDivide(bottom - half - 1, subpixelSteps);
+            Triangle t;
+            t.rectangle = 1;
+            t.minX = static_cast<std::int32_t>(std::max<std::int64_t>(minX, draw.clip.x0));
+            t.maxX = static_cast<std::int32_t>(std::min<std::int64_t>(maxX, draw.clip.x1 - 1));
+            t.minY = static_cast<std::int32_t>(std::max<std::int64_t>(minY, draw.clip.y0));
+            t.maxY = static_cast<std::int32_t>(std::min<std::int64_t>(maxY, draw.clip.y1 - 1));
+            if (t.minX > t.maxX || t.minY > t.maxY)
+                return true;
+            t.draw = drawIndex;
+            t.primitive = primitive;
+            t.planes = static_cast<std::uint32_t>(slot.planes.size());
+            for (std::uint32_t k = 0; k < varyingCount; ++k)
+            {
+                slot.planes.push_back(varyings[0][k]);
+                slot.planes.push_back(0.0f);
+                slot.planes.push_back(0.0f);
+            }
+            slot.triangles.push_back(t);
+            return true;
+        }
+
         struct Bins
         {
             std::uint32_t columns = 0;
@@ -668,6 +744,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             meshGroups.push_back({static_cast<std::uint32_t>(o), {x, y, z}});
 
             const std::uint32_t varyingCount = std::min(traitsOf(*meshFunction).varyingCount, maximumVaryings);
+            // Quads of flat fragments (unlayered) become rectangle records.
+            bool joinsQuads = false;
+            if (!layered && pipeline.fragmentFunction)
+            {
+                const RenderFunctionTraits traits = traitsOf(*pipeline.fragmentFunction);
+                joinsQuads = traits.programmableBlending && traits.flatVaryings;
+            }
             // Mesh groups run in chunks, one geometry slot per chunk, so a
             // draw of many small groups allocates and joins little.
             constexpr std::size_t meshChunk = 32;
@@ -704,6 +787,30 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 slot.primitiveCount += call.primitiveCount;
                 for (std::uint32_t p = 0; p < call.primitiveCount; ++p)
                 {
+                    if (joinsQuads && p + 1 < call.primitiveCount)
+                    {
+                        const std::uint32_t* first = scratch.indices.data() + 3 * p;
+                        const std::uint32_t* second = first + 3;
+                        const std::uint32_t quad[4] = {first[0], first[1], first[2], second[1]};
+                        if (second[0] == first[1] && second[2] == first[2] &&
+                            std::all_of(std::begin(quad), std::end(quad),
+                                        [](std::uint32_t vertex) { return vertex < maximumMeshVertices; }))
+                        {
+                            const float* corners[4];
+                            const float* values[4];
+                            for (std::uint32_t i = 0; i < 4; ++i)
+                            {
+                                corners[i] = scratch.positions.data() + std::size_t{quad[i]} * 4;
+                                values[i] = scratch.varyings.data() + std::size_t{quad[i]} * varyingCount;
+                            }
+                            if (setUpRectangle(draw, drawIndex, primitiveBase + p, corners, values, varyingCount,
+                                               slot))
+                            {
+                                ++p;
+                                continue;
+                            }
+                        }
+                    }
                     const float* corners[3];
                     const float* values[3];
                     for (std::uint32_t i = 0; i < 3; ++i)
@@ -1021,7 +1128,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                     {
                         std::int32_t first = std::max<std::int32_t>(t.minX, static_cast<std::int32_t>(x0));
                         std::int32_t last = std::min<std::int32_t>(t.maxX, static_cast<std::int32_t>(x0 + w - 1));
-                        if (first > last || !rowSpan(t, y, first, last))
+                        if (first > last || (t.rectangle == 0 && !rowSpan(t, y, first, last)))
                             continue;
                         const float dy = static_cast<float>(y) + 0.5f - t.originY;
                         // Flat fragments take the whole row of the tile at once.

@@ -24,6 +24,12 @@
 // Varyings are interpolated linearly in screen space. Triangles with a
 // vertex at w <= 0 or with non-finite coordinates are not drawn; those
 // reaching beyond maximumRasterCoordinate pixels are clipped to that range.
+// For fragments with flat varyings, a mesh group's two triangles (a, b, c)
+// and (b, d, c) that make an axis-aligned rectangle with one non-zero
+// finite value per varying at all four corners are kept as one rectangle
+// record: it covers the same pixels (the top-left rule gives the two halves
+// exactly the pixel centres of the half-open rectangle) with the same
+// varyings, one span per row instead of two.
 
 #include "TarvoCore/gpu/software/CommandBuffer.hpp"
 #include "TarvoCore/gpu/software/Conversions.hpp"
@@ -89,6 +95,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         std::uint32_t primitive = 0;
         std::uint32_t planes = 0; ///< first of 3 floats per varying in the plane array
         std::uint8_t topLeft = 0; ///< bit i: edge i (from vertex i to i + 1) is a top or left edge
+        /// 1: an axis-aligned rectangle of flat varyings (two triangles of
+        /// a mesh group joined): it covers every pixel of [minX, maxX] x
+        /// [minY, maxY], and x and y are unused.
+        std::uint8_t rectangle = 0;
         std::uint32_t layer = 0;  ///< layered passes: offset from each attachment's slice
         float originX = 0.0f;     ///< vertex 0 in pixels: where the planes are referred to
         float originY = 0.0f;
