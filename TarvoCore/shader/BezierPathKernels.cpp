@@ -247,13 +247,36 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         ++slots;
         remember();
     }
-    call.setMeshThreadgroups({slots, slots == 0 ? 0u : 1u, slots == 0 ? 0u : 1u});
+    // Consecutive slots share a mesh group while their quads fit it.
+    std::uint32_t starts[bezierSegmentsPerObjectGroup + 1] = {};
+    std::uint32_t groups = 0;
+    std::uint32_t quads = bezierMeshQuads;
+    for (std::uint32_t k = 0; k < slots; ++k) {
+        BezierCurve curve;
+        std::memcpy(&curve, call.payload.data() + std::size_t{k} * sizeof(BezierCurve), sizeof(BezierCurve));
+        const std::uint32_t needed = std::min(curve.pieces, bezierMaximumPieces) + curve.closing + curve.carryCount / 2;
+        if (quads + needed > bezierMeshQuads) {
+            starts[groups++] = k;
+            quads = 0;
+        }
+        quads += needed;
+    }
+    starts[groups] = slots;
+    std::memcpy(call.payload.data() + bezierMeshSlotsOffset, starts, sizeof(starts));
+    call.setMeshThreadgroups({groups, groups == 0 ? 0u : 1u, groups == 0 ? 0u : 1u});
 }
 
-// Emits one piece's quad over [left, right] x [top, bottom], in the
-// target's pixels, carrying the piece as its varyings.
+// A piece's varyings: its two end points.
+struct Piece {
+    float x0, y0, x1, y1;
+};
+
+// Emits one quad over [left, right] x [top, bottom], in the target's pixels,
+// carrying `count` pieces (at most bezierPiecesPerQuad) as its varyings; the
+// slots after them hold a level piece, which flips nothing (and keeps every
+// varying non-zero).
 std::uint32_t emitQuad(Software::MeshCall& call, const Matrix& p, float left, float right, float top, float bottom,
-                       float x0, float y0, float x1, float y1, std::uint32_t vertex, std::uint32_t& triangle) {
+                       const Piece* pieces, std::uint32_t count, std::uint32_t vertex, std::uint32_t& triangle) {
     const float xs[2] = {left, right};
     const float ys[2] = {top, bottom};
     for (std::uint32_t k = 0; k < 4; ++k) {
@@ -264,24 +287,32 @@ std::uint32_t emitQuad(Software::MeshCall& call, const Matrix& p, float left, fl
         position[2] = 0.0f;
         position[3] = 1.0f;
         float* v = call.varyings(vertex + k);
-        v[0] = x0;
-        v[1] = y0;
-        v[2] = x1;
-        v[3] = y1;
+        for (std::uint32_t i = 0; i < bezierPiecesPerQuad; ++i) {
+            const Piece piece = i < count ? pieces[i] : Piece{1.0f, 1.0f, 1.0f, 1.0f};
+            v[4 * i] = piece.x0;
+            v[4 * i + 1] = piece.y0;
+            v[4 * i + 2] = piece.x1;
+            v[4 * i + 3] = piece.y1;
+        }
     }
     call.setTriangle(triangle++, vertex, vertex + 1, vertex + 2);
     call.setTriangle(triangle++, vertex + 1, vertex + 3, vertex + 2);
     return 4;
 }
 
-// Emits the quad of one fill piece: from the piece's left end (less the
-// margin) to `right` (the right edge of the window, or its run's column edge
-// before it), over its clipped height. Returns the vertices used.
-std::uint32_t emitFillPiece(Software::MeshCall& call, const Matrix& p, const Window& w, float margin, float right,
-                            float x0, float y0, float x1, float y1, std::uint32_t vertex, std::uint32_t& triangle) {
+// The quad of one fill piece: from the piece's left end (less the margin)
+// to `right` (the right edge of the window, or its run's column edge before
+// it), over its clipped height; false when it flips nothing there.
+struct FillBox {
+    Piece piece;
+    float left, top, bottom;
+};
+
+[[nodiscard]] bool fillPieceBox(const Window& w, float margin, float right, float x0, float y0, float x1, float y1,
+                                FillBox& box) {
     // Clip to the window's rows (in float, before anything else).
     if (y0 == y1 || std::fmax(y0, y1) <= w.top || std::fmin(y0, y1) >= w.bottom)
-        return 0;
+        return false;
     const auto clipY = [&](float& ax, float& ay, float bx, float by, float limit) {
         const float t = (limit - ay) / (by - ay);
         ax = ax + (bx - ax) * t;
@@ -297,12 +328,12 @@ std::uint32_t emitFillPiece(Software::MeshCall& call, const Matrix& p, const Win
         clipY(x1, y1, x0, y0, w.bottom);
     const float xMin = std::fmin(x0, x1);
     if (!(xMin < w.right))
-        return 0; // right of every sample: flips nothing
+        return false; // right of every sample: flips nothing
     const float left = std::fmax(xMin - margin, w.left);
     if (!(left < right))
-        return 0; // the run's carry covers it all
-    const float top = std::fmin(y0, y1) - margin, bottom = std::fmax(y0, y1) + margin;
-    return emitQuad(call, p, left, right, top, bottom, x0, y0, x1, y1, vertex, triangle);
+        return false; // the run's carry covers it all
+    box = {{x0, y0, x1, y1}, left, std::fmin(y0, y1) - margin, std::fmax(y0, y1) + margin};
+    return true;
 }
 
 // Emits the quad of a run's carry from its column edge to the right edge of
@@ -318,7 +349,8 @@ std::uint32_t emitCarry(Software::MeshCall& call, const Matrix& p, const Window&
     if (ya == yb || !(left < w.right))
         return 0;
     const float x = edge - 1.0f;
-    return emitQuad(call, p, left, w.right, std::fmin(ya, yb) - margin, std::fmax(ya, yb) + margin, x, ya, x, yb,
+    const Piece piece{x, ya, x, yb};
+    return emitQuad(call, p, left, w.right, std::fmin(ya, yb) - margin, std::fmax(ya, yb) + margin, &piece, 1,
                     vertex, triangle);
 }
 
@@ -331,7 +363,8 @@ std::uint32_t emitSeedPiece(Software::MeshCall& call, const Matrix& p, const Win
     const float bottom = std::fmin(std::fmax(y0, y1) + reach, w.bottom);
     if (!(left < right && top < bottom))
         return 0;
-    return emitQuad(call, p, left, right, top, bottom, x0, y0, x1, y1, vertex, triangle);
+    const Piece piece{x0, y0, x1, y1};
+    return emitQuad(call, p, left, right, top, bottom, &piece, 1, vertex, triangle);
 }
 
 // How far a fill quad reaches beyond its piece: every pixel whose centre
@@ -339,53 +372,97 @@ std::uint32_t emitSeedPiece(Software::MeshCall& call, const Matrix& p, const Win
 // edge rule drops one.
 constexpr float fillMargin = 0.5f + 1.0f / 256.0f;
 
+// Fill pieces waiting for a quad: up to bezierPiecesPerQuad with one right
+// edge, under the union of their quads.
+struct PendingPieces {
+    Piece pieces[bezierPiecesPerQuad];
+    std::uint32_t count = 0;
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+};
+
+// The mesh group's slots, [first, end), from the object group's table.
+[[nodiscard]] std::array<std::uint32_t, 2> meshSlots(const Software::MeshCall& call) noexcept {
+    if (call.payload.size() < bezierPathPayloadLength || call.groupPosition.x >= bezierSegmentsPerObjectGroup)
+        return {0, 0};
+    std::uint32_t range[2];
+    std::memcpy(range, call.payload.data() + bezierMeshSlotsOffset + sizeof(std::uint32_t) * call.groupPosition.x,
+                sizeof(range));
+    return {range[0], std::min(range[1], bezierSegmentsPerObjectGroup)};
+}
+
 void drawBezierPathMesh(Software::MeshCall& call) {
     const Matrix& projection = call.bytes<Matrix>(bezierProjectionBytes);
     const float halfDiagonal = call.hasBuffer(bezierMarginBytes) ? call.bytes<float>(bezierMarginBytes) : 0.70710677f;
-    const std::uint32_t slot = call.groupPosition.x;
-    if (call.payload.size() < std::size_t{slot + 1} * sizeof(BezierCurve))
-        return;
-    BezierCurve curve;
-    std::memcpy(&curve, call.payload.data() + std::size_t{slot} * sizeof(BezierCurve), sizeof(BezierCurve));
+    const std::array<std::uint32_t, 2> slots = meshSlots(call);
     const bool seeds = isOutlineSeed(call);
-    const float reach = std::fmax(seeds ? curve.extent : 0.0f, halfDiagonal) + halfDiagonal;
-    const Window window = viewportWindow(projection, seeds ? reach + 1.0f : 1.0f + halfDiagonal);
-    if (!(std::isfinite(window.left) && std::isfinite(window.top) && std::isfinite(window.right) &&
-          std::isfinite(window.bottom)))
-        return;
-
-    Window fillWindow = window;
-    if (!seeds && curve.extent + fillMargin < fillWindow.right)
-        fillWindow.right = curve.extent + fillMargin;
     std::uint32_t vertex = 0, triangle = 0;
-    const float right = std::fmin(curve.runEdge, fillWindow.right);
-    const auto emit = [&](float x0, float y0, float x1, float y1) {
-        if (!finite(x0, y0) || !finite(x1, y1))
+    PendingPieces pending;
+    const auto flush = [&] {
+        if (pending.count == 0)
             return;
-        vertex += seeds ? emitSeedPiece(call, projection, window, reach, x0, y0, x1, y1, vertex, triangle)
-                        : emitFillPiece(call, projection, fillWindow, fillMargin, right, x0, y0, x1, y1, vertex,
-                                        triangle);
+        vertex += emitQuad(call, projection, pending.left, pending.right, pending.top, pending.bottom, pending.pieces,
+                           pending.count, vertex, triangle);
+        pending.count = 0;
     };
-    const std::uint32_t pieces = std::min(curve.pieces, bezierMaximumPieces);
-    std::array<float, 2> a = evaluateCurve(curve, 0, pieces);
-    for (std::uint32_t k = 1; k <= pieces; ++k) {
-        const std::array<float, 2> b = evaluateCurve(curve, k, pieces);
-        emit(a[0], a[1], b[0], b[1]);
-        a = b;
+    for (std::uint32_t slot = slots[0]; slot < slots[1]; ++slot) {
+        BezierCurve curve;
+        std::memcpy(&curve, call.payload.data() + std::size_t{slot} * sizeof(BezierCurve), sizeof(BezierCurve));
+        const float reach = std::fmax(seeds ? curve.extent : 0.0f, halfDiagonal) + halfDiagonal;
+        const Window window = viewportWindow(projection, seeds ? reach + 1.0f : 1.0f + halfDiagonal);
+        if (!(std::isfinite(window.left) && std::isfinite(window.top) && std::isfinite(window.right) &&
+              std::isfinite(window.bottom)))
+            continue;
+
+        Window fillWindow = window;
+        if (!seeds && curve.extent + fillMargin < fillWindow.right)
+            fillWindow.right = curve.extent + fillMargin;
+        const float right = std::fmin(curve.runEdge, fillWindow.right);
+        const auto emit = [&](float x0, float y0, float x1, float y1) {
+            if (!finite(x0, y0) || !finite(x1, y1))
+                return;
+            if (seeds) {
+                vertex += emitSeedPiece(call, projection, window, reach, x0, y0, x1, y1, vertex, triangle);
+                return;
+            }
+            FillBox box;
+            if (!fillPieceBox(fillWindow, fillMargin, right, x0, y0, x1, y1, box))
+                return;
+            if (pending.count == bezierPiecesPerQuad || (pending.count != 0 && pending.right != right))
+                flush();
+            if (pending.count == 0) {
+                pending.left = box.left;
+                pending.right = right;
+                pending.top = box.top;
+                pending.bottom = box.bottom;
+            } else {
+                pending.left = std::fmin(pending.left, box.left);
+                pending.top = std::fmin(pending.top, box.top);
+                pending.bottom = std::fmax(pending.bottom, box.bottom);
+            }
+            pending.pieces[pending.count++] = box.piece;
+        };
+        const std::uint32_t pieces = std::min(curve.pieces, bezierMaximumPieces);
+        std::array<float, 2> a = evaluateCurve(curve, 0, pieces);
+        for (std::uint32_t k = 1; k <= pieces; ++k) {
+            const std::array<float, 2> b = evaluateCurve(curve, k, pieces);
+            emit(a[0], a[1], b[0], b[1]);
+            a = b;
+        }
+        if (curve.closing != 0)
+            emit(curve.closeFrom[0], curve.closeFrom[1], curve.closeTo[0], curve.closeTo[1]);
+        if (!seeds && (curve.carryCount == 2 || curve.carryCount == 4)) {
+            // The rows flipped an odd number of times: between the first and
+            // second smallest height, and the third and fourth.
+            float heights[4];
+            std::copy_n(curve.carry, curve.carryCount, heights);
+            std::sort(heights, heights + curve.carryCount);
+            for (std::uint32_t k = 0; k < curve.carryCount; k += 2)
+                if (finite(heights[k], heights[k + 1]))
+                    vertex += emitCarry(call, projection, fillWindow, fillMargin, curve.runEdge, heights[k],
+                                        heights[k + 1], vertex, triangle);
+        }
     }
-    if (curve.closing != 0)
-        emit(curve.closeFrom[0], curve.closeFrom[1], curve.closeTo[0], curve.closeTo[1]);
-    if (!seeds && (curve.carryCount == 2 || curve.carryCount == 4)) {
-        // The rows flipped an odd number of times: between the first and
-        // second smallest height, and the third and fourth.
-        float heights[4];
-        std::copy_n(curve.carry, curve.carryCount, heights);
-        std::sort(heights, heights + curve.carryCount);
-        for (std::uint32_t k = 0; k < curve.carryCount; k += 2)
-            if (finite(heights[k], heights[k + 1]))
-                vertex += emitCarry(call, projection, fillWindow, fillMargin, curve.runEdge, heights[k],
-                                    heights[k + 1], vertex, triangle);
-    }
+    flush();
     call.setPrimitiveCount(triangle);
 }
 
@@ -427,45 +504,49 @@ void drawBezierPathFragment(Software::FragmentCall& call) {
     if (coverage.data == nullptr || coverage.format->bytesPerTexel < 16 || call.count == 0)
         return;
     const auto offset = call.bytes<std::array<float, 2>>(0);
-    const float x0 = call.varying(0)[0], y0 = call.varying(1)[0];
-    const float x1 = call.varying(2)[0], y1 = call.varying(3)[0];
-    const float yMin = std::fmin(y0, y1), yMax = std::fmax(y0, y1);
-    if (!(yMax > yMin))
-        return; // flips nothing
-    const float slope = (x1 - x0) / (y1 - y0);
     const float top = static_cast<float>(call.y) + offset[1];
-    float crossings[8];
-    std::uint32_t rows[8];
-    std::uint32_t rowCount = 0;
-    for (std::uint32_t j = 0; j < 8; ++j) {
-        const float y = top + (static_cast<float>(j) + 0.5f) * 0.125f;
-        if (y < yMin || y >= yMax)
-            continue;
-        crossings[rowCount] = x0 + (y - y0) * slope;
-        rows[rowCount++] = j;
-    }
-    if (rowCount == 0)
-        return;
-    Mask previous{};
-    for (std::uint32_t k = 0; k < call.count; ++k) {
-        const float left = static_cast<float>(call.x + k) + offset[0];
-        Mask mask{};
-        bool saturated = true;
-        for (std::uint32_t r = 0; r < rowCount; ++r) {
-            const std::uint32_t bits = samplesRightOf(crossings[r], left);
-            saturated = saturated && bits == 0xFFFFu;
-            mask[rows[r] >> 1] |= bits << ((rows[r] & 1u) * 16u);
+    // Each piece of the quad flips its own samples; the XOR of their
+    // changes is the quad's.
+    for (std::uint32_t piece = 0; piece < bezierPiecesPerQuad; ++piece) {
+        const float x0 = call.varying(4 * piece)[0], y0 = call.varying(4 * piece + 1)[0];
+        const float x1 = call.varying(4 * piece + 2)[0], y1 = call.varying(4 * piece + 3)[0];
+        const float yMin = std::fmin(y0, y1), yMax = std::fmax(y0, y1);
+        if (!(yMax > yMin))
+            continue; // flips nothing
+        const float slope = (x1 - x0) / (y1 - y0);
+        float crossings[8];
+        std::uint32_t rows[8];
+        std::uint32_t rowCount = 0;
+        for (std::uint32_t j = 0; j < 8; ++j) {
+            const float y = top + (static_cast<float>(j) + 0.5f) * 0.125f;
+            if (y < yMin || y >= yMax)
+                continue;
+            crossings[rowCount] = x0 + (y - y0) * slope;
+            rows[rowCount++] = j;
         }
-        const Mask change{mask[0] ^ previous[0], mask[1] ^ previous[1], mask[2] ^ previous[2],
-                          mask[3] ^ previous[3]};
-        xorInto(coverage.texel(k), change);
-        previous = mask;
-        if (saturated)
-            break;
+        if (rowCount == 0)
+            continue;
+        Mask previous{};
+        for (std::uint32_t k = 0; k < call.count; ++k) {
+            const float left = static_cast<float>(call.x + k) + offset[0];
+            Mask mask{};
+            bool saturated = true;
+            for (std::uint32_t r = 0; r < rowCount; ++r) {
+                const std::uint32_t bits = samplesRightOf(crossings[r], left);
+                saturated = saturated && bits == 0xFFFFu;
+                mask[rows[r] >> 1] |= bits << ((rows[r] & 1u) * 16u);
+            }
+            const Mask change{mask[0] ^ previous[0], mask[1] ^ previous[1], mask[2] ^ previous[2],
+                              mask[3] ^ previous[3]};
+            xorInto(coverage.texel(k), change);
+            previous = mask;
+            if (saturated)
+                break;
+        }
+        // The mask ends with the span.
+        if (call.x + call.count < call.rowEnd)
+            xorInto(coverage.texel(call.count), previous);
     }
-    // The mask ends with the span.
-    if (call.x + call.count < call.rowEnd)
-        xorInto(coverage.texel(call.count), previous);
 }
 
 // Two triangles over the whole viewport.
@@ -607,10 +688,10 @@ const Software::ShaderRegistration objectRegistration("TarvoCore::Shader::drawBe
                                                       Software::renderFactory(&drawBezierPathObject, {}));
 const Software::ShaderRegistration meshRegistration("TarvoCore::Shader::drawBezierPathMesh",
                                                     Software::FunctionStage::Mesh,
-                                                    Software::renderFactory(&drawBezierPathMesh, {4, false}));
+                                                    Software::renderFactory(&drawBezierPathMesh, {4 * bezierPiecesPerQuad, false}));
 const Software::ShaderRegistration fragmentRegistration("TarvoCore::Shader::drawBezierPathFragment",
                                                         Software::FunctionStage::Fragment,
-                                                        Software::renderFactory(&drawBezierPathFragment, {4, true, true}));
+                                                        Software::renderFactory(&drawBezierPathFragment, {4 * bezierPiecesPerQuad, true, true}));
 const Software::ShaderRegistration resolveMeshRegistration(
     "TarvoCore::Shader::resolveMultisampleTextureMesh", Software::FunctionStage::Mesh,
     Software::renderFactory(&resolveMultisampleTextureMesh, {0, false}));

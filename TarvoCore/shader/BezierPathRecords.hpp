@@ -79,8 +79,20 @@ struct BezierCurve {
 };
 static_assert(sizeof(BezierCurve) == 88);
 
-// The object group's payload: its drawable curves, packed from slot 0.
-inline constexpr std::uint32_t bezierPathPayloadLength = sizeof(BezierCurve) * bezierSegmentsPerObjectGroup;
+// The object group's payload: its drawable curves, packed from slot 0, then
+// the first slot of each mesh group it launches and one past the last (a
+// uint32 each, bezierSegmentsPerObjectGroup + 1 of them). A mesh group
+// takes consecutive slots whose quads fit it: at most bezierMeshQuads of
+// pieces, closing lines and run carries.
+inline constexpr std::uint32_t bezierMeshQuads = 64;
+inline constexpr std::uint32_t bezierMeshSlotsOffset = sizeof(BezierCurve) * bezierSegmentsPerObjectGroup;
+inline constexpr std::uint32_t bezierPathPayloadLength =
+    bezierMeshSlotsOffset + sizeof(std::uint32_t) * (bezierSegmentsPerObjectGroup + 1);
+// Fills carry up to this many pieces in one quad (four varyings each): the
+// union of their quads, which flips in every pixel what each piece's own
+// quad would (its samples are clear outside its own quad, and the pieces
+// share the quad's right edge).
+inline constexpr std::uint32_t bezierPiecesPerQuad = 4;
 
 // p × M for a column-major float4x4 (translation in elements 12 and 13).
 [[nodiscard]] inline std::array<float, 2> transformPoint(const float* m, double x, double y) noexcept {
