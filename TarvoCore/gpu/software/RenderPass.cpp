@@ -1124,6 +1124,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                     const std::int32_t rowFirst = std::max<std::int32_t>(t.minY, static_cast<std::int32_t>(y0));
                     const std::int32_t rowLast = std::min<std::int32_t>(t.maxY, static_cast<std::int32_t>(y0 + h - 1));
                     const float* planes = context.planes.data() + t.planes;
+                    if (t.rectangle != 0)
+                        for (std::uint32_t v = 0; v < varyingCount; ++v)
+                            std::fill_n(scratch.varyings + v * spanCapacity, flat ? 1u : spanCapacity, planes[3 * v]);
                     for (std::int32_t y = rowFirst; y <= rowLast; ++y)
                     {
                         std::int32_t first = std::max<std::int32_t>(t.minX, static_cast<std::int32_t>(x0));
@@ -1137,7 +1140,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         {
                             const auto count = static_cast<std::uint32_t>(std::min<std::int32_t>(chunk, last - x + 1));
                             const std::uint32_t interpolated = flat ? 1u : count;
-                            for (std::uint32_t v = 0; v < varyingCount; ++v)
+                            // A rectangle's planes are flat: every pixel takes
+                            // the value (non-zero, so adding the zero slopes
+                            // keeps it), set once per triangle below.
+                            for (std::uint32_t v = 0; v < varyingCount && t.rectangle == 0; ++v)
                             {
                                 const float base = planes[3 * v];
                                 const float ddx = planes[3 * v + 1];

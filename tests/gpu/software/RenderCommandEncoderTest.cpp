@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -182,6 +186,43 @@ namespace
         call.setPrimitiveCount(1);
     }
 
+    /// Programmable with flat varyings: counts each pixel's fragments in word
+    /// 0 of attachment 0 (RGBA32Uint) and folds the bits of the four
+    /// varyings into words 1 to 3.
+    void flatFoldFragment(Software::FragmentCall& call)
+    {
+        const Software::AttachmentSpan target = call.attachment(0);
+        std::uint32_t bits[4];
+        for (std::uint32_t v = 0; v < 4; ++v)
+            bits[v] = std::bit_cast<std::uint32_t>(call.varying(v)[0]);
+        for (std::uint32_t k = 0; k < call.count; ++k)
+        {
+            std::uint32_t words[4];
+            std::memcpy(words, target.texel(k), 16);
+            words[0] += 1;
+            words[1] = words[1] * 31u + bits[0];
+            words[2] = words[2] * 31u + (bits[1] ^ bits[2]);
+            words[3] = words[3] * 31u + bits[3];
+            std::memcpy(target.texel(k), words, 16);
+        }
+    }
+
+    /// Emits quad (group x) of mesh buffer 0, four vertices each, as the
+    /// triangles (0, 1, 2) and (1, 3, 2).
+    void quadMesh(Software::MeshCall& call)
+    {
+        const std::uint32_t quad = call.groupPosition.x;
+        const Vertex* vertices = call.bufferAs<const Vertex>(0, 4 * (quad + 1));
+        for (std::uint32_t i = 0; i < 4; ++i)
+        {
+            std::memcpy(call.position(i), vertices[4 * quad + i].position, 16);
+            std::memcpy(call.varyings(i), vertices[4 * quad + i].varyings, 16);
+        }
+        call.setTriangle(0, 0, 1, 2);
+        call.setTriangle(1, 1, 3, 2);
+        call.setPrimitiveCount(2);
+    }
+
     /// A full-target triangle pair for resolves (no buffers).
     void fullTargetMesh(Software::MeshCall& call)
     {
@@ -221,6 +262,8 @@ namespace
             add("Test::triangleMesh", Stage::Mesh, Software::renderFactory(&triangleMesh, {4, false}));
             add("Test::layerMesh", Stage::Mesh, Software::renderFactory(&layerMesh, {0, false}));
             add("Test::fullTargetMesh", Stage::Mesh, Software::renderFactory(&fullTargetMesh, {0, false}));
+            add("Test::flatFoldFragment", Stage::Fragment, Software::renderFactory(&flatFoldFragment, {4, true, true}));
+            add("Test::quadMesh", Stage::Mesh, Software::renderFactory(&quadMesh, {4, false}));
             library = Software::Library::withRegistry(registry);
         }
 
@@ -640,6 +683,79 @@ namespace
         EXPECT_EQ(render(true, false), direct);
         EXPECT_EQ(render(true, true), direct);
         EXPECT_NE(std::count(direct.begin(), direct.end(), std::byte{0}), static_cast<std::ptrdiff_t>(direct.size()));
+    }
+
+    TEST_F(RenderCommandEncoderTest, MeshQuadsOfFlatFragmentsCoverWhatTheirTrianglesCover)
+    {
+        // Axis-aligned quads (edges on pixel centres, in every corner order,
+        // reaching past the target) with one value per varying are kept
+        // as rectangles; those with a zero, differing or non-finite value,
+        // or a corner off the rectangle, stay triangles. Either way every
+        // pixel sees the fragments and varyings of the same triangles drawn
+        // directly.
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> coordinate(-20.0, 150.0);
+        std::uniform_int_distribution<int> centre(-5, 135);
+        std::uniform_real_distribution<float> value(0.25f, 4.0f);
+        std::vector<Vertex> quads;
+        for (int q = 0; q < 400; ++q)
+        {
+            double x[2] = {coordinate(random), coordinate(random)};
+            double y[2] = {coordinate(random), coordinate(random)};
+            if (q % 3 == 0)
+            {
+                x[0] = centre(random) + 0.5;
+                y[1] = centre(random) + 0.5;
+            }
+            if (q % 7 == 0)
+                x[1] = x[0] + 0.25;
+            const float v = value(random);
+            std::array<float, 4> varyings{v, value(random), -v, 1.5f};
+            if (q % 11 == 0)
+                varyings[1] = 0.0f;
+            if (q % 13 == 0)
+                varyings[2] = std::numeric_limits<float>::infinity();
+            std::array<Vertex, 4> corners{at(x[0], y[0], 128, 128, varyings), at(x[1], y[0], 128, 128, varyings),
+                                          at(x[0], y[1], 128, 128, varyings), at(x[1], y[1], 128, 128, varyings)};
+            if (q % 17 == 0)
+                corners[3].varyings[0] += 1.0f;
+            if (q % 19 == 0)
+                corners[3].position[0] += 0.01f;
+            quads.insert(quads.end(), corners.begin(), corners.end());
+        }
+        const auto render = [&](bool mesh)
+        {
+            const Software::Texture target = texture(rgba32Uint, 128, 128);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            if (mesh)
+            {
+                encoder.setRenderPipeline(
+                    meshPipeline(nullptr, "Test::quadMesh", "Test::flatFoldFragment", {attachment(rgba32Uint)}));
+                encoder.setMeshBytes(quads.data(), quads.size() * sizeof(Vertex), 0);
+                encoder.drawMeshThreads({static_cast<std::uint32_t>(quads.size() / 4), 1, 1}, {1, 1, 1}, {1, 1, 1});
+            }
+            else
+            {
+                std::vector<Vertex> triangles;
+                for (std::size_t q = 0; q < quads.size(); q += 4)
+                    for (const std::size_t corner : {0, 1, 2, 1, 3, 2})
+                        triangles.push_back(quads[q + corner]);
+                encoder.setRenderPipeline(pipeline("Test::flatFoldFragment", {attachment(rgba32Uint)}));
+                draw(encoder, triangles);
+            }
+            encoder.endEncoding();
+            run(buffer);
+            std::vector<std::uint32_t> words(std::size_t{128} * 128 * 4);
+            EXPECT_TRUE(target.getBytes(words.data(), 0, 0, {{0, 0, 0}, {128, 128, 1}}, 0, 0));
+            return words;
+        };
+        const std::vector<std::uint32_t> direct = render(false);
+        EXPECT_EQ(render(true), direct);
+        std::uint32_t most = 0;
+        for (std::size_t i = 0; i < direct.size(); i += 4)
+            most = std::max(most, direct[i]);
+        EXPECT_GT(most, 10u);
     }
 
     TEST_F(RenderCommandEncoderTest, LoadClearAndStoreActionsOnSlicesAndLevels)
