@@ -616,9 +616,17 @@ void resolveMultisampleTextureFragment(Software::FragmentCall& call) {
         std::memcpy(halves, coverage.texel(k), 16);
         return (halves[0] | halves[1]) == 0u;
     };
+    // Four texels at a time, then one.
+    const auto unchangedFour = [&](std::uint32_t k) {
+        std::uint64_t words[8];
+        std::memcpy(words, coverage.texel(k), 64);
+        return ((words[0] | words[1]) | (words[2] | words[3]) | (words[4] | words[5]) | (words[6] | words[7])) == 0u;
+    };
     for (std::uint32_t k = 0; k < call.count; ++k) {
         if (known && unchanged(k)) {
             std::uint32_t end = k + 1;
+            while (coverage.format->bytesPerTexel == 16 && end + 4 <= call.count && unchangedFour(end))
+                end += 4;
             while (end < call.count && unchanged(end))
                 ++end;
             repeatTexel(target, k, end - k, targetBytes);
