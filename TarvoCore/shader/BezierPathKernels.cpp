@@ -526,8 +526,31 @@ void drawBezierPathFragment(Software::FragmentCall& call) {
         }
         if (rowCount == 0)
             continue;
+        // The pixels left of the piece flip nothing: samplesRightOf only
+        // grows along the row and with a smaller crossing, so every pixel
+        // before the first where the smallest crossing flips a sample is
+        // clear, and the walk starts there.
+        float lowest = crossings[0];
+        bool finiteCrossings = std::isfinite(lowest);
+        for (std::uint32_t r = 1; r < rowCount; ++r) {
+            finiteCrossings = finiteCrossings && std::isfinite(crossings[r]);
+            lowest = crossings[r] < lowest ? crossings[r] : lowest;
+        }
+        std::uint32_t start = 0;
+        if (finiteCrossings) {
+            const auto clear = [&](std::uint32_t k) {
+                return samplesRightOf(lowest, static_cast<float>(call.x + k) + offset[0]) == 0u;
+            };
+            const float guess = std::floor(lowest - offset[0] - static_cast<float>(call.x)) - 1.0f;
+            if (guess > 0.0f)
+                start = guess >= static_cast<float>(call.count) ? call.count : static_cast<std::uint32_t>(guess);
+            while (start > 0 && !clear(start - 1))
+                --start;
+            while (start < call.count && clear(start))
+                ++start;
+        }
         Mask previous{};
-        for (std::uint32_t k = 0; k < call.count; ++k) {
+        for (std::uint32_t k = start; k < call.count; ++k) {
             const float left = static_cast<float>(call.x + k) + offset[0];
             Mask mask{};
             bool saturated = true;
