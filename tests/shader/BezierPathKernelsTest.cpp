@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 
 namespace {
@@ -328,6 +329,78 @@ TEST_F(BezierPathKernelsTest, APathOfAHundredThousandSegmentsDrawsItsKnownPixels
         for (const std::size_t workers : {1u, 16u}) {
             TarvoCore::Foundation::GPU::Software::setWorkerCount(workers);
             EXPECT_EQ(md5Of(pixels(paths, o)), c.md5) << workers << " workers";
+        }
+    }
+}
+
+TEST_F(BezierPathKernelsTest, ManySmallCurvedPathsDrawTheirKnownPixels) {
+    // Closed paths of cubics, quadratics and lines of every size (a few
+    // flatten into the most pieces), some crossing the region's edges, one
+    // subpath a draw; and their outline seeds. The digests of the pixels as
+    // the stages drew them with one quad per piece.
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> centre(-30.0, 330.0), radius(0.3, 90.0), jitter(-0.4, 0.4);
+    std::vector<Path::Subpath> paths;
+    for (int p = 0; p < 60; ++p) {
+        const double cx = centre(random), cy = centre(random);
+        const int count = 3 + p % 9;
+        std::vector<Path::Point> ring;
+        for (int i = 0; i < count; ++i) {
+            const double a = 2.0 * std::numbers::pi * (i + jitter(random)) / count, r = radius(random);
+            ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+        }
+        Path::Subpath s;
+        s.moveTo(ring[0]);
+        for (int i = 0; i < count; ++i) {
+            const Path::Point& a = ring[static_cast<std::size_t>(i)];
+            const Path::Point& b = ring[static_cast<std::size_t>((i + 1) % count)];
+            const Path::Point control{a[0] + (b[1] - a[1]) * 0.6, a[1] - (b[0] - a[0]) * 0.6};
+            if (i % 3 == 0) {
+                const Path::Point controls[3] = {control, {b[0] + (b[1] - a[1]) * 0.4, b[1] - (b[0] - a[0]) * 0.4}, b};
+                s.curveTo(controls, 'C');
+            } else if (i % 3 == 1) {
+                const Path::Point controls[2] = {control, b};
+                s.curveTo(controls, 'Q');
+            } else {
+                s.lineTo(b);
+            }
+        }
+        if (p % 4 != 0)
+            s.close();
+        paths.push_back(std::move(s));
+    }
+    struct Case {
+        const char* name;
+        bool seeds;
+        const char* md5;
+    };
+    const Case cases[] = {
+        {"coverage", false, "ebab8a419fd3fef970e49d670d63c4a9"},
+        {"outline seeds", true, "c006e1d28ae7c1137207f371610013ed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathDrawOptions o;
+        o.width = 320;
+        o.height = 300;
+        o.textureOrigin = {13, 7};
+        o.size = {290, 270};
+        o.d = {-6.75f, 10.5f};
+        o.seeds = c.seeds;
+        o.seedRadius = 2.5f;
+        for (const std::size_t workers : {1u, 16u}) {
+            TarvoCore::Foundation::GPU::Software::setWorkerCount(workers);
+            std::string error;
+            const auto target = draw.draw(paths, o, &error);
+            EXPECT_EQ(error, "");
+            std::vector<float> values;
+            for (std::int32_t y = 0; y < o.height; ++y)
+                for (std::int32_t x = 0; x < o.width; ++x) {
+                    const auto texel = target.view().read(std::uint32_t(x), std::uint32_t(y));
+                    for (int channel = 0; channel < (c.seeds ? 4 : 1); ++channel)
+                        values.push_back(texel[channel]);
+                }
+            EXPECT_EQ(md5Of(values), c.md5) << workers << " workers";
         }
     }
 }
