@@ -1,8 +1,9 @@
 // The Bezier path stages: the object stage decodes one segment per thread
-// into raster pixels, the mesh stage flattens it into line pieces and emits
-// per piece a quad from the piece to the right edge of the viewport, and the
-// fragment XORs the samples right of the piece into the 128-sample coverage
-// attachment (RGBA32Uint, even-odd; stored as differences along each row).
+// into raster pixels, the mesh stage flattens a few consecutive segments
+// into line pieces and emits quads from the pieces to the right edge of the
+// viewport (up to four fill pieces a quad), and the fragment XORs the
+// samples right of each piece into the 128-sample coverage attachment
+// (RGBA32Uint, even-odd; stored as differences along each row).
 // The resolve counts the set samples into the target; the outline-seed fragment writes the nearest outline point of
 // each pixel near the outline instead. ShaderMaths.md, "Path coverage".
 //
