@@ -514,6 +514,10 @@ void drawBezierPathFragment(Software::FragmentCall& call) {
         const float yMin = std::fmin(y0, y1), yMax = std::fmax(y0, y1);
         if (!(yMax > yMin))
             continue; // flips nothing
+        // The sample heights grow with j: none lies in [yMin, yMax) when
+        // the last is below yMin or the first at or past yMax.
+        if (top + (7.0f + 0.5f) * 0.125f < yMin || top + (0.0f + 0.5f) * 0.125f >= yMax)
+            continue;
         const float slope = (x1 - x0) / (y1 - y0);
         float crossings[8];
         std::uint32_t rows[8];
