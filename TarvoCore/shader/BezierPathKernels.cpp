@@ -280,14 +280,17 @@ std::uint32_t emitQuad(Software::MeshCall& call, const Matrix& p, float left, fl
                        const Piece* pieces, std::uint32_t count, std::uint32_t vertex, std::uint32_t& triangle) {
     const float xs[2] = {left, right};
     const float ys[2] = {top, bottom};
+    // Asking for the last vertex checks the group's room for all four.
+    float* const positions = call.position(vertex + 3) - 12;
+    float* const varyings = call.varyings(vertex + 3) - 3 * std::size_t{call.varyingCount};
     for (std::uint32_t k = 0; k < 4; ++k) {
-        float* position = call.position(vertex + k);
+        float* position = positions + 4 * k;
         const float x = xs[k & 1u], y = ys[k >> 1];
         position[0] = p.m[0] * x + p.m[4] * y + p.m[12];
         position[1] = p.m[1] * x + p.m[5] * y + p.m[13];
         position[2] = 0.0f;
         position[3] = 1.0f;
-        float* v = call.varyings(vertex + k);
+        float* v = varyings + std::size_t{call.varyingCount} * k;
         for (std::uint32_t i = 0; i < bezierPiecesPerQuad; ++i) {
             const Piece piece = i < count ? pieces[i] : Piece{1.0f, 1.0f, 1.0f, 1.0f};
             v[4 * i] = piece.x0;
