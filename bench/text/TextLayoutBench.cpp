@@ -2,6 +2,8 @@
 // shaping and glyph placement, then every glyph's outline as subpaths.
 // Then 10,000 words of mixed Arabic and Latin text laid out, side by side
 // with the same text shaped by HarfBuzz directly. Reports glyphs per second.
+// Last, layout against shaping alone, alternating in one run on the Latin
+// and the mixed text: ours, the peer's, their ratio and the machine's load.
 #include "TarvoCore/text/TextLayout.hpp"
 
 #include "TarvoCore/text/BidiLevels.hpp"
@@ -9,7 +11,11 @@
 #include "TarvoCore/text/FontLibrary.hpp"
 #include "TarvoCore/text/ScriptRuns.hpp"
 
+#include "bench/common/AlternatingRatio.hpp"
+
 #include <benchmark/benchmark.h>
+
+#include <fstream>
 
 #include <random>
 #include <string>
@@ -163,5 +169,38 @@ void mixedShapingPeer(benchmark::State& state) {
     state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(glyphs), benchmark::Counter::kIsRate);
 }
 BENCHMARK(mixedShapingPeer)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Layout against shaping alone, each iteration running both on the same
+// text: argument 0 the Latin text, 1 the mixed.
+
+namespace {
+
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0.0;
+    in >> one;
+    return one;
+}
+
+Text::AttributedString benchText(std::int64_t which) {
+    return which == 0 ? tenThousandWords() : tenThousandMixedWords();
+}
+
+void layoutBesideShaping(benchmark::State& state) {
+    Text::AttributedString const text = benchText(state.range(0));
+    hb_buffer_t* buffer = hb_buffer_create();
+    TarvoBench::alternate(
+        state,
+        [&] {
+            Text::TextLayout const layout = Text::makeTextLayout(text, {400.0});
+            benchmark::DoNotOptimize(layout.usedRect());
+        },
+        [&] { benchmark::DoNotOptimize(shapeRunsDirectly(text, buffer)); });
+    hb_buffer_destroy(buffer);
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK(layoutBesideShaping)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
