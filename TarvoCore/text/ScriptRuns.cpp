@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <vector>
 
 namespace TarvoCore::Foundation::Text {
 
@@ -35,6 +36,40 @@ bool isReal(hb_script_t script) noexcept {
     return script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN;
 }
 
+// What resolution needs of one character.
+struct CharacterFacts {
+    hb_script_t own = HB_SCRIPT_UNKNOWN;
+    bool mark = false;
+    UBidiPairedBracketType bracket = U_BPT_NONE; // of a common character only
+    char32_t closing = 0;                        // of an opening bracket
+};
+
+CharacterFacts factsOf(hb_unicode_funcs_t* unicode, char32_t c) noexcept {
+    CharacterFacts f;
+    f.own = ownScript(unicode, c);
+    f.mark = isMark(hb_unicode_general_category(unicode, c));
+    if (f.own == HB_SCRIPT_COMMON) {
+        f.bracket = static_cast<UBidiPairedBracketType>(
+            u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_BIDI_PAIRED_BRACKET_TYPE));
+        if (f.bracket == U_BPT_OPEN) f.closing = static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(c)));
+    }
+    return f;
+}
+
+// The facts of the characters below U+0800 (Latin, Greek, Cyrillic, Hebrew,
+// Arabic and their punctuation), looked up once from the same properties.
+constexpr char32_t tabulated = 0x800;
+
+CharacterFacts const* tabulatedFacts() {
+    static std::vector<CharacterFacts> const table = [] {
+        hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+        std::vector<CharacterFacts> t(tabulated);
+        for (char32_t c = 0; c < tabulated; ++c) t[c] = factsOf(unicode, c);
+        return t;
+    }();
+    return table.data();
+}
+
 } // namespace
 
 // Characters before the first real script take that script, and so do the
@@ -63,21 +98,20 @@ void ScriptResolver::reset() {
 }
 
 void ScriptResolver::step() {
-    hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
     std::size_t length = 1;
     char32_t const c = characterAt(text_, next_, length);
-    hb_script_t const own = ownScript(unicode, c);
+    CharacterFacts const facts = c < tabulated ? tabulatedFacts()[c] : factsOf(hb_unicode_funcs_get_default(), c);
+    hb_script_t const own = facts.own;
     bool const real = isReal(own);
     std::uint32_t resolved = current_;
     if (real) {
         resolved = own;
         current_ = own;
     } else if (own == HB_SCRIPT_COMMON) {
-        auto const type = static_cast<UBidiPairedBracketType>(
-            u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_BIDI_PAIRED_BRACKET_TYPE));
+        UBidiPairedBracketType const type = facts.bracket;
         if (type == U_BPT_OPEN) {
             if (depth_ < std::size(brackets_)) {
-                brackets_[depth_++] = OpenBracket{static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(c))), current_};
+                brackets_[depth_++] = OpenBracket{facts.closing, current_};
             }
         } else if (type == U_BPT_CLOSE) {
             for (std::size_t k = depth_; k > 0; --k) {
@@ -90,7 +124,7 @@ void ScriptResolver::step() {
             }
         }
     }
-    last_ = CharacterScript{resolved, real, isMark(hb_unicode_general_category(unicode, c))};
+    last_ = CharacterScript{resolved, real, facts.mark};
     lastStart_ = next_;
     next_ += length;
 }

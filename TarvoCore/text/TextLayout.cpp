@@ -315,19 +315,19 @@ private:
                 c = 0x10000 + ((c - 0xD800) << 10) + (t[j + 1] - 0xDC00);
                 len = 2;
             }
-            std::shared_ptr<Font const> f;
+            std::shared_ptr<Font const> const* f = nullptr;
             if (takesNeighbouringFont(c)) {
-                f = it.font ? it.font : it.base;
+                f = it.font ? &it.font : &it.base;
             } else if (it.font && it.font != it.base && (cs.mark || (!cs.real && it.foreignScript)) &&
                        it.font->hasCharacter(c)) {
-                f = it.font;
+                f = &it.font;
             } else {
-                f = library_.fallback(it.base, c);
+                f = &fallbackFor(it.base, c);
             }
-            if (!f) f = it.base;
+            if (!*f) f = &it.base;
             if (!it.font) {
-                it.font = f;
-            } else if (f != it.font) {
+                it.font = *f;
+            } else if (*f != it.font) {
                 it.ended = true;
                 break;
             }
@@ -336,6 +336,30 @@ private:
         }
         if (j >= it.runEnd) it.ended = true;
         it.scanned = j;
+    }
+
+    // The library's fallback for a character of a base font, remembered for
+    // the layout: the answer depends on the two only, and the base fonts
+    // stay alive in resolved_ while the builder does. Direct mapped, a slot
+    // holding the last pair that fell on it.
+    struct FallbackSlot {
+        Font const* base = nullptr;
+        char32_t character = 0;
+        bool filled = false;
+        std::shared_ptr<Font const> font;
+    };
+    static constexpr std::size_t fallbackSlots = 512;
+
+    [[nodiscard]] std::shared_ptr<Font const> const& fallbackFor(std::shared_ptr<Font const> const& base, char32_t c) {
+        if (!fallbacks_) fallbacks_ = std::make_unique<FallbackSlot[]>(fallbackSlots);
+        FallbackSlot& slot = fallbacks_[(static_cast<std::uint32_t>(c) * 2654435761u) >> 23];
+        if (!slot.filled || slot.base != base.get() || slot.character != c) {
+            slot.font = library_.fallback(base, c);
+            slot.base = base.get();
+            slot.character = c;
+            slot.filled = true;
+        }
+        return slot.font;
     }
 
     // Shapes the next piece of the paragraph, or adds its end glyph.
@@ -1093,6 +1117,7 @@ private:
     bool shaped_ = false;                   // all of them, and its end glyph
     std::uint32_t shapePos_ = 0;            // where shaping goes on
     Item item_;
+    std::unique_ptr<FallbackSlot[]> fallbacks_; // made on first use
     icu::BreakIterator* breaker_ = nullptr;
     icu::UnicodeString breakText_;          // the paragraph, not copied
     std::vector<std::uint32_t> breaks_;     // opportunities found, from breakHead_ on
