@@ -531,7 +531,8 @@ private:
         hb_glyph_info_t const* info = hb_buffer_get_glyph_infos(buffer_, &count);
         hb_glyph_position_t const* pos = hb_buffer_get_glyph_positions(buffer_, &count);
         for (unsigned k = 0; k < count; ++k) {
-            ShapedGlyph g;
+            // Built in place: a glyph built apart and copied in costs more than its shaping.
+            ShapedGlyph& g = out.emplace_back();
             g.glyph = info[k].codepoint;
             g.font = fi;
             g.size = size;
@@ -545,7 +546,6 @@ private:
             g.level = level;
             g.raise = raise;
             g.unsafeToBreak = (hb_glyph_info_get_glyph_flags(&info[k]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
-            out.push_back(g);
         }
         if (rightToLeft) {
             // The shaper gives right-to-left glyphs in visual order: kept in
@@ -784,7 +784,7 @@ private:
         line.rightToLeft = rightToLeft;
         std::uint32_t const lineIndex = static_cast<std::uint32_t>(L_.lines_.size());
         auto emit = [&](ShapedGlyph const& sg, double left, double advance) {
-            LaidOutGlyph out;
+            LaidOutGlyph& out = L_.glyphs_.emplace_back();
             out.glyph = sg.glyph;
             out.font = sg.font;
             out.size = sg.size;
@@ -794,7 +794,6 @@ private:
             out.line = lineIndex;
             out.shown = !sg.control;
             out.rightToLeft = (sg.level & 1) != 0;
-            L_.glyphs_.push_back(out);
         };
         if (!bidirectional) {
             x = 0.0;
