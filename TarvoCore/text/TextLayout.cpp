@@ -16,6 +16,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -50,6 +51,16 @@ bool isMark(hb_unicode_general_category_t category) noexcept {
     return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
            category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
            category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+// u_isWhitespace, with the answers below U+0100 looked up once.
+bool isWhitespace(char16_t c) noexcept {
+    static std::array<bool, 256> const low = [] {
+        std::array<bool, 256> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = u_isWhitespace(static_cast<UChar32>(i)) != 0;
+        return t;
+    }();
+    return c < low.size() ? low[c] : u_isWhitespace(c) != 0;
 }
 
 bool isParagraphEnd(char16_t c) noexcept { return c == u'\n' || c == u'\r' || c == u'\u2029'; }
@@ -567,7 +578,7 @@ private:
             g.hardBreak = c == u'\u2028';
             g.control = g.control || g.tab || g.hardBreak || c < 0x20;
             g.space = c == u' ';
-            g.whitespace = g.tab || u_isWhitespace(c) || c == u'\u3000';
+            g.whitespace = g.tab || isWhitespace(c) || c == u'\u3000';
             if (g.control) {
                 g.advance = g.tab ? g.advance : 0.0;
             }
@@ -762,7 +773,12 @@ private:
             ascent = std::max(ascent, m.ascender * s);
             descent = std::max(descent, -m.descender * s);
         };
-        for (std::size_t k = begin; k < end; ++k) account(glyphs[k].font, glyphs[k].size);
+        // A glyph in the font and size of the one before it changes nothing.
+        for (std::size_t k = begin; k < end; ++k) {
+            if (k == begin || glyphs[k].font != glyphs[k - 1].font || glyphs[k].size != glyphs[k - 1].size) {
+                account(glyphs[k].font, glyphs[k].size);
+            }
+        }
         if (begin == end) {
             std::uint32_t const n = L_.text_.length();
             TextAttributes const& a = L_.text_.attributesAt(n > 0 ? std::min(paragraphStart, n) - (paragraphStart >= n ? 1 : 0) : 0);
@@ -910,7 +926,7 @@ private:
         };
         while (end > line.glyphRange.location) {
             LaidOutGlyph const& last = L_.glyphs_[end - 1];
-            bool const blank = !last.shown || u_isWhitespace(L_.text_.string()[last.character]);
+            bool const blank = !last.shown || isWhitespace(L_.text_.string()[last.character]);
             if (!blank && contentEnd(end) - offset + advance <= width_ + epsilon) break;
             --end;
         }
@@ -1041,7 +1057,7 @@ private:
             return;
         }
         auto blank = [&](LaidOutGlyph const& lg) {
-            return !lg.shown || u_isWhitespace(t[std::min<std::size_t>(lg.character, t.size() - 1)]);
+            return !lg.shown || isWhitespace(t[std::min<std::size_t>(lg.character, t.size() - 1)]);
         };
         for (LineFragment const& line : L_.lines_) {
             // The trailing white space of a right-to-left line is on its left.
