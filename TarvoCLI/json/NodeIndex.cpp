@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -99,7 +100,7 @@ std::shared_ptr<const NodeIndex> NodeIndex::init(std::shared_ptr<TarvoCoreObject
 std::shared_ptr<NodeIndex> NodeIndex::make(std::shared_ptr<TarvoCoreObject> document, TypeTable table) {
     auto index = std::make_shared<NodeIndex>(std::move(document), std::move(table));
     if (index->document_ != nullptr) {
-        index->visit(*index->document_, std::nullopt, {});
+        index->visit(*index->document_, std::nullopt, {}, {});
     }
     return index;
 }
@@ -119,7 +120,7 @@ bool NodeIndex::replaceObject(std::string_view id, const std::shared_ptr<TarvoCo
     }
     NodeIndex below(document_, table_);
     below.holdsKeyedObjects_ = holdsKeyedObjects_;
-    below.visit(*object, entries_[position].id, entries_[position].indexPath);
+    below.visit(*object, entries_[position].id, entries_[position].indexPath, routes_[position]);
     if (!below.duplicateIDs_.empty() || below.entries_.size() != end - position - 1) {
         return false;
     }
@@ -140,12 +141,13 @@ bool NodeIndex::replaceObject(std::string_view id, const std::shared_ptr<TarvoCo
 }
 
 void NodeIndex::visit(TarvoCoreObject& object, const std::optional<std::string>& parentID,
-                      const std::vector<std::int64_t>& indexPath) {
+                      const std::vector<std::int64_t>& indexPath, const Route& route) {
     const TypeEntry* type = table_.entryForObject(&object);
     if (type == nullptr) {
         return;
     }
-    for (const PropertyEntry& property : type->properties) {
+    for (std::size_t place = 0; place < type->properties.size(); ++place) {
+        const PropertyEntry& property = type->properties[place];
         if (!isListKind(property.kind) || !property.className) {
             continue;
         }
@@ -158,32 +160,202 @@ void NodeIndex::visit(TarvoCoreObject& object, const std::optional<std::string>&
         if (list == nullptr) {
             continue;
         }
+        Route listRoute = route;
+        listRoute.push_back(static_cast<std::uint32_t>(place));
         for (std::size_t i = 0; i < list->size(); ++i) {
-            const std::shared_ptr<TarvoCoreObject>& element = (*list)[i];
-            if (element == nullptr) {
-                continue;
-            }
             std::vector<std::int64_t> path = indexPath;
             path.push_back(static_cast<std::int64_t>(i));
-            const TypeEntry* elementType = table_.entryForObject(element.get());
-            if (elementType == nullptr || !elementType->isKeyed()) {
-                visit(*element, parentID, path);
-                continue;
+            visitMember((*list)[i], property, parentID, std::move(path), listRoute);
+        }
+    }
+}
+
+void NodeIndex::visitMember(const std::shared_ptr<TarvoCoreObject>& element, const PropertyEntry& property,
+                            const std::optional<std::string>& parentID, std::vector<std::int64_t> path, Route route) {
+    if (element == nullptr) {
+        return;
+    }
+    const TypeEntry* elementType = table_.entryForObject(element.get());
+    if (elementType == nullptr || !elementType->isKeyed()) {
+        visit(*element, parentID, path, route);
+        return;
+    }
+    std::string id = keyText(element.get());
+    if (entriesByID_.contains(id)) {
+        duplicateIDs_.push_back(id);
+    } else {
+        entriesByID_.emplace(id, entries_.size());
+        entries_.push_back(Entry{.id = id,
+                                 .object = element,
+                                 .type = typeName(*element, table_),
+                                 .parentID = parentID,
+                                 .list = property.name,
+                                 .index = path.back(),
+                                 .indexPath = path});
+        routes_.push_back(route);
+    }
+    visit(*element, std::optional<std::string>(std::move(id)), path, route);
+}
+
+void NodeIndex::rebuild() {
+    entries_.clear();
+    routes_.clear();
+    duplicateIDs_.clear();
+    entriesByID_.clear();
+    if (document_ != nullptr) {
+        visit(*document_, std::nullopt, {}, {});
+    }
+}
+
+void NodeIndex::relist(const std::optional<std::string>& parentID, std::string_view listName) {
+    // Which node of an id met twice holds the entry depends on the order of
+    // the whole document: only a fresh build knows.
+    if (!duplicateIDs_.empty()) {
+        rebuild();
+        return;
+    }
+    std::shared_ptr<TarvoCoreObject> parent = document_;
+    std::vector<std::int64_t> parentPath;
+    Route parentRoute;
+    std::size_t below = 0;
+    if (parentID) {
+        const auto found = entriesByID_.find(*parentID);
+        if (found == entriesByID_.end()) {
+            rebuild();
+            return;
+        }
+        parent = entries_[found->second].object;
+        parentPath = entries_[found->second].indexPath;
+        parentRoute = routes_[found->second];
+        below = found->second + 1;
+    }
+    const TypeEntry* type = parent != nullptr ? table_.entryForObject(parent.get()) : nullptr;
+    const auto property = type == nullptr ? std::vector<PropertyEntry>::const_iterator{}
+                                          : std::find_if(type->properties.begin(), type->properties.end(),
+                                                         [&](const PropertyEntry& p) { return p.name == listName; });
+    if (type == nullptr || property == type->properties.end() || !isListKind(property->kind)) {
+        rebuild();
+        return;
+    }
+    // A list that can hold no node has no entries, before or after.
+    std::vector<std::string> visiting;
+    if (!property->className || !holdsKeyed(*property->className, visiting)) {
+        return;
+    }
+    const auto place = static_cast<std::uint32_t>(property - type->properties.begin());
+    const std::size_t depth = parentPath.size();
+
+    // The parent's entries follow it; among them those of the list, which
+    // come after the lists before it in the parent's properties.
+    const auto isBelowParent = [&](std::size_t k) {
+        const Route& route = routes_[k];
+        const std::vector<std::int64_t>& path = entries_[k].indexPath;
+        return route.size() > depth && path.size() > depth &&
+               std::equal(parentRoute.begin(), parentRoute.end(), route.begin()) &&
+               std::equal(parentPath.begin(), parentPath.end(), path.begin());
+    };
+    std::size_t first = below;
+    while (first < entries_.size() && isBelowParent(first) && routes_[first][depth] < place) {
+        ++first;
+    }
+    std::size_t last = first;
+    while (last < entries_.size() && isBelowParent(last) && routes_[last][depth] == place) {
+        ++last;
+    }
+
+    // The entries of each keyed member as it was: its own, then those below it.
+    struct Span {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool taken = false;
+    };
+    std::unordered_map<const TarvoCoreObject*, Span> members;
+    for (std::size_t k = first; k < last;) {
+        std::size_t next = k + 1;
+        while (next < last && entries_[next].indexPath[depth] == entries_[k].indexPath[depth]) {
+            ++next;
+        }
+        if (entries_[k].indexPath.size() == depth + 1) {
+            members.emplace(entries_[k].object.get(), Span{k, next});
+        }
+        k = next;
+    }
+
+    TarvoCoreValue value = readValue(*parent, property->objc);
+    const auto* list = std::get_if<TarvoCoreArray<TarvoCoreObject>>(&value);
+    std::vector<Entry> renewed;
+    std::vector<Route> renewedRoutes;
+    // Whether a renewed entry is read anew rather than kept, and whether an
+    // entry of the list as it was is kept.
+    std::vector<bool> read;
+    std::vector<bool> isKept(last - first, false);
+    // New members are read into an index of their own, which finds the ids
+    // they hold twice.
+    NodeIndex reader(document_, table_);
+    reader.holdsKeyedObjects_ = std::move(holdsKeyedObjects_);
+    Route listRoute = parentRoute;
+    listRoute.push_back(place);
+    for (std::size_t i = 0; list != nullptr && i < list->size(); ++i) {
+        const std::shared_ptr<TarvoCoreObject>& element = (*list)[i];
+        const auto position = static_cast<std::int64_t>(i);
+        if (const auto kept = members.find(element.get()); element != nullptr && kept != members.end() && !kept->second.taken) {
+            kept->second.taken = true;
+            for (std::size_t k = kept->second.begin; k < kept->second.end; ++k) {
+                isKept[k - first] = true;
+                Entry entry = std::move(entries_[k]);
+                entry.indexPath[depth] = position;
+                if (k == kept->second.begin) {
+                    entry.index = position;
+                }
+                renewed.push_back(std::move(entry));
+                renewedRoutes.push_back(std::move(routes_[k]));
+                read.push_back(false);
             }
-            std::string id = keyText(element.get());
-            if (entriesByID_.contains(id)) {
-                duplicateIDs_.push_back(id);
-            } else {
-                entriesByID_.emplace(id, entries_.size());
-                entries_.push_back(Entry{.id = id,
-                                         .object = element,
-                                         .type = typeName(*element, table_),
-                                         .parentID = parentID,
-                                         .list = property.name,
-                                         .index = static_cast<std::int64_t>(i),
-                                         .indexPath = path});
-            }
-            visit(*element, std::optional<std::string>(std::move(id)), path);
+            continue;
+        }
+        const std::size_t before = reader.entries_.size();
+        std::vector<std::int64_t> path = parentPath;
+        path.push_back(position);
+        reader.visitMember(element, *property, parentID, std::move(path), listRoute);
+        for (std::size_t k = before; k < reader.entries_.size(); ++k) {
+            renewed.push_back(std::move(reader.entries_[k]));
+            renewedRoutes.push_back(std::move(reader.routes_[k]));
+            read.push_back(true);
+        }
+    }
+    holdsKeyedObjects_ = std::move(reader.holdsKeyedObjects_);
+    if (!reader.duplicateIDs_.empty()) {
+        rebuild();
+        return;
+    }
+    // The ids of the entries that are not kept: the members gone, and what
+    // lies below members without an id, read anew.
+    for (std::size_t k = first; k < last; ++k) {
+        if (!isKept[k - first]) entriesByID_.erase(entries_[k].id);
+    }
+
+    const std::size_t count = renewed.size();
+    const bool moved = count != last - first;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first),
+                   entries_.begin() + static_cast<std::ptrdiff_t>(last));
+    routes_.erase(routes_.begin() + static_cast<std::ptrdiff_t>(first),
+                  routes_.begin() + static_cast<std::ptrdiff_t>(last));
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(renewed.begin()),
+                    std::make_move_iterator(renewed.end()));
+    routes_.insert(routes_.begin() + static_cast<std::ptrdiff_t>(first), std::make_move_iterator(renewedRoutes.begin()),
+                   std::make_move_iterator(renewedRoutes.end()));
+    for (std::size_t k = first; k < first + count; ++k) {
+        if (!read[k - first]) {
+            entriesByID_.find(entries_[k].id)->second = k;
+        } else if (!entriesByID_.emplace(entries_[k].id, k).second) {
+            // An id that another node holds too.
+            rebuild();
+            return;
+        }
+    }
+    if (moved) {
+        for (std::size_t k = first + count; k < entries_.size(); ++k) {
+            entriesByID_.find(entries_[k].id)->second = k;
         }
     }
 }

@@ -13,9 +13,17 @@
 //   keyText(layer.get());                       // "C101"; "" for an object without a key
 //   withIDAfterType("C101", object);            // "type", "id", then the other members
 //
-// An index is a snapshot: built whole, never changed; a changed document
-// needs a new one. Entries share the document's objects. Not synchronised:
-// one task at a time.
+// An index is a snapshot of the document as it was built. Its owner may
+// keep it up to date through the changes it makes: a node put back in its
+// place (replaceObject), or a list set anew (relist), which renews only the
+// entries of that list: members already listed keep theirs, new ones are
+// read. Either gives what a fresh build would, so long as the document
+// changed in nothing else since the index last saw it. Entries share the
+// document's objects. Not synchronised: one task at a time.
+//
+//   auto index = NodeIndex::make(document, TypeTable::shared());
+//   page->setLayers(layers);                    // a layer added, one taken out
+//   index->relist("C100", "layers");            // as NodeIndex::make would give it
 //
 // Failure contract: building never fails. Objects of classes the table does
 // not know pass through without entries; a list that cannot be read is
@@ -92,16 +100,33 @@ public:
     // the new objects. False, changing nothing, when the id is unknown or the
     // nodes below differ; the caller then builds the index anew.
     [[nodiscard]] bool replaceObject(std::string_view id, const std::shared_ptr<TarvoCoreObject>& object);
+    // The list of that JSON name of the node of the id (none: the document)
+    // holds other members now: its entries are renewed and the entries after
+    // it take their new places. A member that was in the list before keeps
+    // the entries below it; a new member is read whole. When the index cannot
+    // follow (an unknown parent or list, ids met twice before or after), it
+    // is built anew.
+    void relist(const std::optional<std::string>& parentID, std::string_view listName);
+    // Builds the whole index again from the document.
+    void rebuild();
 
     explicit NodeIndex(std::shared_ptr<TarvoCoreObject> document, TypeTable table) noexcept;
 
 private:
+    // The route of an entry: for each position of its index path, the place
+    // of the list crossed there among its owner's properties.
+    using Route = std::vector<std::uint32_t>;
+
     void visit(TarvoCoreObject& object, const std::optional<std::string>& parentID,
-               const std::vector<std::int64_t>& indexPath);
+               const std::vector<std::int64_t>& indexPath, const Route& route);
+    void visitMember(const std::shared_ptr<TarvoCoreObject>& element, const PropertyEntry& property,
+                     const std::optional<std::string>& parentID, std::vector<std::int64_t> path, Route route);
     [[nodiscard]] bool holdsKeyed(const std::string& className, std::vector<std::string>& visiting);
 
     std::shared_ptr<TarvoCoreObject> document_;
     std::vector<Entry> entries_;
+    // One per entry, in the same order.
+    std::vector<Route> routes_;
     std::vector<std::string> duplicateIDs_;
     TypeTable table_;
     std::unordered_map<std::string, std::size_t, TypeTable::TextHash, std::equal_to<>> entriesByID_;

@@ -307,7 +307,11 @@ void DocumentEdit::setList(const std::optional<std::string>& parentID, const std
                            const JSON::PropertyEntry& property, const TarvoCoreArray<TarvoCoreObject>& members) {
     parent->setValueForKey(TarvoCoreValue(members), property.objc);
     writeBack(parent, parentID);
-    refresh();
+    // Only this list changed: its entries are renewed, the others stay.
+    index_->relist(parentID, property.name);
+    if (validator_) {
+        validator_->replaceConstants(*document_);
+    }
 }
 
 void DocumentEdit::writeBack(const std::shared_ptr<TarvoCoreObject>& node, const std::optional<std::string>& id) {

@@ -4,9 +4,10 @@
 // that takes new children, inserts with a type check, takes nodes out,
 // puts changed objects back, or installs a whole changed document. Every
 // list write goes back through each ancestor up to the document, and the
-// node index and the validator's constants follow right after it (a node
-// put back by replace with the same nodes below it only renews its own
-// entries: below the document it holds no constants).
+// node index and the validator's constants follow right after it (the
+// index renews the entries of that list alone; a node put back by replace
+// with the same nodes below it only renews its own entries: below the
+// document it holds no constants).
 //
 //   auto edit = DocumentEdit::init(copy, validator);           // validator may be null: no checks
 //   auto list = edit->list("document", "materials", true);
@@ -67,6 +68,9 @@ public:
 
     [[nodiscard]] const std::shared_ptr<TarvoCoreObject>& document() const noexcept { return document_; }
     [[nodiscard]] const JSON::NodeIndex& index() const noexcept { return *index_; }
+    // The index, shared with whoever keeps it after the edit; it follows
+    // every later change of this edit.
+    [[nodiscard]] std::shared_ptr<const JSON::NodeIndex> sharedIndex() const noexcept { return index_; }
     [[nodiscard]] const std::shared_ptr<JSON::ValueValidator>& validator() const noexcept { return validator_; }
     [[nodiscard]] const JSON::TypeTable& table() const noexcept { return table_; }
     [[nodiscard]] JSON::DocumentEncoder& encoder() noexcept { return *encoder_; }

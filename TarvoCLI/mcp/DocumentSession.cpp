@@ -74,11 +74,15 @@ DocumentSession::DocumentSession(std::string handle, std::shared_ptr<TarvoCoreDa
     index_ = JSON::NodeIndex::init(document_, JSON::TypeTable::shared());
 }
 
-void DocumentSession::commit(std::shared_ptr<TarvoCoreDataDocument> document)
+void DocumentSession::commit(std::shared_ptr<TarvoCoreDataDocument> document,
+                             std::shared_ptr<const JSON::NodeIndex> index)
 {
     if (document == nullptr) throw std::invalid_argument("A document session needs a document");
+    // The overrides change the constants of components, which hold no nodes.
     std::vector<OverrideIssue> issues = evaluateOverrides(*document);
-    std::shared_ptr<const JSON::NodeIndex> index = JSON::NodeIndex::init(document, JSON::TypeTable::shared());
+    if (index == nullptr || index->document().get() != document.get()) {
+        index = JSON::NodeIndex::init(document, JSON::TypeTable::shared());
+    }
     document_ = std::move(document);
     overrideIssues_ = std::move(issues);
     index_ = std::move(index);
@@ -86,10 +90,11 @@ void DocumentSession::commit(std::shared_ptr<TarvoCoreDataDocument> document)
     previewIsStale_ = true;
 }
 
-void DocumentSession::recordWrite(std::shared_ptr<TarvoCoreDataDocument> edited)
+void DocumentSession::recordWrite(std::shared_ptr<TarvoCoreDataDocument> edited,
+                                  std::shared_ptr<const JSON::NodeIndex> editedIndex)
 {
     UndoCopy previous{document_, isDirty_};
-    commit(std::move(edited));
+    commit(std::move(edited), std::move(editedIndex));
     undo_ = std::move(previous);
     isDirty_ = true;
 }

@@ -73,10 +73,15 @@ public:
 
     // Installs a changed document: overrides and index anew, canvases stale.
     // Keeps the file, stamp, dirty flag and undo copy.
-    void commit(std::shared_ptr<TarvoCoreDataDocument> document);
+    // A node index of that very document that saw every change made to it
+    // (the index of the edit that made it) is taken as it is; without one
+    // the index is built anew.
+    void commit(std::shared_ptr<TarvoCoreDataDocument> document,
+                std::shared_ptr<const JSON::NodeIndex> index = nullptr);
     // The end of a write that succeeded: the document in force and the dirty
     // flag become the undo copy, the edited copy is committed, dirty.
-    void recordWrite(std::shared_ptr<TarvoCoreDataDocument> edited);
+    void recordWrite(std::shared_ptr<TarvoCoreDataDocument> edited,
+                     std::shared_ptr<const JSON::NodeIndex> editedIndex = nullptr);
     // Restores the undo copy and its dirty flag, and drops the copy.
     void undo();
     // Installs a document freshly read from the file: clean, no undo copy,

@@ -127,8 +127,7 @@ JSONValue handleAddShape(const ToolArguments& arguments, SessionStore& store)
     }
     PaintResult result;
     std::string shapeID;
-    runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        const auto edit = paintEdit(copy);
+    runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
         if (materialID) {
             const JSON::NodeIndex::Entry* entry = edit->index().find(*materialID);
             if (entry == nullptr || entry->type != "material") {
@@ -175,8 +174,7 @@ JSONValue handleAddText(const ToolArguments& arguments, SessionStore& store)
     if (!(color.stringValue() != nullptr && color.stringValue()->starts_with("constant:"))) node["color"] = color;
     PaintResult result;
     std::string shapeID;
-    runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        const auto edit = paintEdit(copy);
+    runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
         const std::string parent = ToolArguments::requireString("parent", values);
         const DocumentEdit::List layers = shapeParentLayers(*edit, parent);
         const ShapeGroupIDs inserted = decodeFailureAsInvalidNode(

@@ -165,8 +165,7 @@ JSONValue handleMoveNodes(const ToolArguments& arguments, SessionStore& store)
     const std::vector<std::string> ids = ToolArguments::stringArray("ids", arguments.values);
     const std::string parent = ToolArguments::requireString("parent", arguments.values);
     const std::vector<std::string> moved =
-        runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-            const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(copy);
+        runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
             for (const std::string& id : ids) {
                 (void)edit->object(id);
                 const std::string head(headOf(id));
@@ -188,7 +187,6 @@ JSONValue handleMoveNodes(const ToolArguments& arguments, SessionStore& store)
             const DocumentEdit::List destination = edit->list(parent, listName, true);
             const std::optional<std::int64_t> index = ToolArguments::optionalInteger("index", arguments.values);
             std::vector<std::string> inserted = edit->insert(removed, destination, index);
-            adoptEditedDocument(copy, *edit);
             return inserted;
         });
     return JSONValue(writeAnswer(*session, moved));
@@ -202,8 +200,7 @@ JSONValue handleDuplicateNodes(const ToolArguments& arguments, SessionStore& sto
         ToolArguments::namedNumbers("offset", arguments.values, {"x", "y"});
     std::vector<std::string> materialIDs;
     const std::vector<std::string> copies =
-        runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-            const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(copy);
+        runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
             const std::set<std::string, std::less<>> referenceNames = keyReferenceNames(edit->table());
             std::vector<std::string> made;
             for (const std::string& id : ids) {
@@ -241,7 +238,6 @@ JSONValue handleDuplicateNodes(const ToolArguments& arguments, SessionStore& sto
                 const DocumentEdit::List list = edit->list(current.parentID.value_or("document"), current.list.name, false);
                 made.push_back(edit->insert({duplicate}, list, current.index).front());
             }
-            adoptEditedDocument(copy, *edit);
             return made;
         });
     JSONObject answer = writeAnswer(*session, copies);

@@ -14,9 +14,14 @@ std::shared_ptr<DocumentEdit> makeDocumentEdit(const std::shared_ptr<TarvoCoreDa
 
 void adoptEditedDocument(std::shared_ptr<TarvoCoreDataDocument>& copy, const DocumentEdit& edit)
 {
+    copy = editedDocument(edit);
+}
+
+std::shared_ptr<TarvoCoreDataDocument> editedDocument(const DocumentEdit& edit)
+{
     std::shared_ptr<TarvoCoreDataDocument> edited = std::dynamic_pointer_cast<TarvoCoreDataDocument>(edit.document());
     if (edited == nullptr) throw ToolError(ToolError::Code::encodeFailed, "The document cannot be copied");
-    copy = std::move(edited);
+    return edited;
 }
 
 std::vector<std::string> distinctIDs(const DocumentEdit& edit, const std::vector<std::string>& ids)

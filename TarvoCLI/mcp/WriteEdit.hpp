@@ -36,6 +36,8 @@ namespace TarvoCLI::MCP {
 // What the transaction commits: the edit's document, which replaceDocument
 // may have exchanged for a new object.
 void adoptEditedDocument(std::shared_ptr<TarvoCoreDataDocument>& copy, const DocumentEdit& edit);
+// The edit's document as it is now; encodeFailed when it is no document.
+[[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> editedDocument(const DocumentEdit& edit);
 
 // The ids without repetitions: an id, or another text for the same place,
 // after its first occurrence is left out. Ids that name nothing stay.

@@ -65,8 +65,7 @@ JSONValue handleInsertNodes(const ToolArguments& arguments, SessionStore& store)
     const JSONArray& nodes = ToolArguments::nonEmptyArray("nodes", arguments.values);
     std::map<std::string, std::string> labels;
     const std::vector<std::string> ids =
-        runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-            const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(copy);
+        runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
             const std::optional<std::string> listName = ToolArguments::optionalString("list", arguments.values);
             const std::string parent = ToolArguments::requireString("parent", arguments.values);
             const DocumentEdit::List list = edit->list(parent, listName, true);
@@ -85,7 +84,6 @@ JSONValue handleInsertNodes(const ToolArguments& arguments, SessionStore& store)
             }
             const std::optional<std::int64_t> index = ToolArguments::optionalInteger("index", arguments.values);
             std::vector<std::string> inserted = edit->insert(objects, list, index);
-            adoptEditedDocument(copy, *edit);
             return inserted;
         });
     JSONObject answer = writeAnswer(*session, ids);
@@ -102,8 +100,7 @@ JSONValue handleUpdateNodes(const ToolArguments& arguments, SessionStore& store)
     const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
     const JSONArray& updates = ToolArguments::nonEmptyArray("updates", arguments.values);
     const std::vector<std::string> ids =
-        runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-            const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(copy);
+        runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
             std::vector<std::string> patched;
             patched.reserve(updates.size());
             for (std::size_t i = 0; i < updates.size(); ++i) {
@@ -130,7 +127,6 @@ JSONValue handleUpdateNodes(const ToolArguments& arguments, SessionStore& store)
                 }
                 patched.push_back(target);
             }
-            adoptEditedDocument(copy, *edit);
             return patched;
         });
     return JSONValue(writeAnswer(*session, ids));
@@ -142,8 +138,7 @@ JSONValue handleDeleteNodes(const ToolArguments& arguments, SessionStore& store)
     const std::vector<std::string> ids = ToolArguments::stringArray("ids", arguments.values);
     const bool force = ToolArguments::flag("force", arguments.values);
     const std::vector<ReferenceScanner::Reference> dangling =
-        runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-            const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(copy);
+        runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
             std::set<std::string> deleted;
             for (const std::string& id : ids) {
                 (void)edit->object(id);
@@ -180,7 +175,6 @@ JSONValue handleDeleteNodes(const ToolArguments& arguments, SessionStore& store)
                                 "Other nodes refer to the deleted nodes: " + joinedTexts(entries) +
                                     ". Change them first, or delete with force");
             }
-            adoptEditedDocument(copy, *edit);
             return left;
         });
     JSONObject answer = writeAnswer(*session, ids);

@@ -7,6 +7,10 @@
 //   });
 //   JSONObject answer = writeAnswer(*session, {id});  // {"doc":"doc1","dirty":true,"ids":[id]}
 //
+//   runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
+//       edit->insert(objects, edit->list("C100", "layers", true), std::nullopt);
+//   });                                               // the session takes the edit's node index
+//
 // Failure contract: a step that throws leaves the session exactly as it
 // was (document, dirty flag, undo copy); the error passes on unchanged. A
 // document that cannot be copied is encodeFailed "The document cannot be
@@ -14,6 +18,7 @@
 
 #include "TarvoCLI/json/JSONValue.hpp"
 #include "TarvoCLI/mcp/DocumentSession.hpp"
+#include "TarvoCLI/mcp/WriteEdit.hpp"
 
 #include <memory>
 #include <string>
@@ -40,6 +45,24 @@ auto runWriteTransaction(DocumentSession& session, Step&& step)
     } else {
         auto result = step(copy);
         session.recordWrite(std::move(copy));
+        return result;
+    }
+}
+
+// As runWriteTransaction, for a step that changes the copy through the one
+// edit it is given and no other way: the session then takes the edit's node
+// index instead of building its own.
+template <typename Step>
+auto runEditTransaction(DocumentSession& session, Step&& step)
+    -> std::invoke_result_t<Step&, const std::shared_ptr<DocumentEdit>&>
+{
+    const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(workingCopy(session));
+    if constexpr (std::is_void_v<std::invoke_result_t<Step&, const std::shared_ptr<DocumentEdit>&>>) {
+        step(edit);
+        session.recordWrite(editedDocument(*edit), edit->sharedIndex());
+    } else {
+        auto result = step(edit);
+        session.recordWrite(editedDocument(*edit), edit->sharedIndex());
         return result;
     }
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,167 @@ TEST(NodeIndex, AReplacedNodeWithTheSameNodesBelowTakesTheNewObjects) {
     EXPECT_EQ(index->entry("B1")->object.get(), copy.get());
     EXPECT_EQ(index->entry("B2")->object.get(), l2.get());
     EXPECT_NE(l1.get(), copy.get());
+}
+
+// Both indexes list the same entries (the same objects) in the same order,
+// find each id where it stands and met the same ids twice.
+void expectSameIndex(const NodeIndex& kept, const NodeIndex& fresh, const std::string& step) {
+    ASSERT_EQ(kept.entries().size(), fresh.entries().size()) << step;
+    for (std::size_t i = 0; i < kept.entries().size(); ++i) {
+        const NodeIndex::Entry& a = kept.entries()[i];
+        const NodeIndex::Entry& b = fresh.entries()[i];
+        EXPECT_EQ(a.id, b.id) << step;
+        EXPECT_EQ(a.object.get(), b.object.get()) << step << ": " << a.id;
+        EXPECT_EQ(a.type, b.type) << step << ": " << a.id;
+        EXPECT_EQ(a.parentID, b.parentID) << step << ": " << a.id;
+        EXPECT_EQ(a.list, b.list) << step << ": " << a.id;
+        EXPECT_EQ(a.index, b.index) << step << ": " << a.id;
+        EXPECT_EQ(a.indexPath, b.indexPath) << step << ": " << a.id;
+        EXPECT_EQ(kept.find(a.id), &a) << step << ": " << a.id;
+    }
+    EXPECT_EQ(kept.duplicateIDs(), fresh.duplicateIDs()) << step;
+}
+
+[[nodiscard]] TarvoCoreArray<TarvoCoreObject> layersOf(TarvoCoreObject& holder) {
+    return std::get<TarvoCoreArray<TarvoCoreObject>>(holder.valueForKey("layers"));
+}
+
+TEST(NodeIndex, RelistedListsGiveWhatAFreshBuildGives) {
+    Fixture fixture;
+    const auto index = NodeIndex::make(fixture.document, TypeTable::shared());
+    std::mt19937 random(79);
+    std::uint64_t nextKey = 0x100;
+    const auto pick = [&random](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    // A new layer, sometimes with a child.
+    const auto newLayer = [&]() -> std::shared_ptr<TarvoCoreObject> {
+        auto layer = keyed<TarvoCoreDataPageLayer>(nextKey++);
+        if (pick(3) == 0) {
+            layer->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{keyed<TarvoCoreDataPageLayer>(nextKey++)});
+        }
+        return layer;
+    };
+    // The nodes that hold layers: the pages and the layers.
+    const auto holders = [&] {
+        std::vector<NodeIndex::Entry> found;
+        for (const NodeIndex::Entry& entry : index->entries()) {
+            if (entry.list == "layers" || entry.list == "pages") {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    };
+    const auto layers = [&] {
+        std::vector<NodeIndex::Entry> found;
+        for (const NodeIndex::Entry& entry : index->entries()) {
+            if (entry.list == "layers") {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    };
+    const auto setLayers = [&](const NodeIndex::Entry& holder, const TarvoCoreArray<TarvoCoreObject>& members) {
+        holder.object->setValueForKey(TarvoCoreValue(members), "layers");
+        index->relist(holder.id, "layers");
+    };
+    const auto takeOut = [&](const NodeIndex::Entry& layer) {
+        const NodeIndex::Entry holder = *index->entry(*layer.parentID);
+        auto members = layersOf(*holder.object);
+        members.erase(members.begin() + layer.index);
+        setLayers(holder, members);
+        return holder;
+    };
+
+    for (int step = 0; step < 400; ++step) {
+        std::string done;
+        const std::vector<NodeIndex::Entry> all = layers();
+        switch (pick(7)) {
+        case 0:
+        case 1: {  // insert
+            const NodeIndex::Entry holder = holders()[pick(holders().size())];
+            auto members = layersOf(*holder.object);
+            members.insert(members.begin() + static_cast<std::ptrdiff_t>(pick(members.size() + 1)), newLayer());
+            setLayers(holder, members);
+            done = "insert into " + holder.id;
+            break;
+        }
+        case 2: {  // delete
+            if (all.empty()) continue;
+            const NodeIndex::Entry layer = all[pick(all.size())];
+            (void)takeOut(layer);
+            done = "delete " + layer.id;
+            break;
+        }
+        case 3: {  // move within its list
+            if (all.empty()) continue;
+            const NodeIndex::Entry layer = all[pick(all.size())];
+            const NodeIndex::Entry holder = *index->entry(*layer.parentID);
+            auto members = layersOf(*holder.object);
+            members.erase(members.begin() + layer.index);
+            members.insert(members.begin() + static_cast<std::ptrdiff_t>(pick(members.size() + 1)), layer.object);
+            setLayers(holder, members);
+            done = "reorder " + layer.id;
+            break;
+        }
+        case 4: {  // move to another holder that is not below it
+            if (all.empty()) continue;
+            const NodeIndex::Entry layer = all[pick(all.size())];
+            (void)takeOut(layer);
+            std::vector<NodeIndex::Entry> targets = holders();
+            std::erase_if(targets, [&](const NodeIndex::Entry& entry) {
+                for (const NodeIndex::Entry* at = &entry; at != nullptr;
+                     at = at->parentID ? index->find(*at->parentID) : nullptr) {
+                    if (at->id == layer.id) return true;
+                }
+                return false;
+            });
+            if (targets.empty()) continue;
+            const NodeIndex::Entry holder = targets[pick(targets.size())];
+            auto members = layersOf(*holder.object);
+            members.insert(members.begin() + static_cast<std::ptrdiff_t>(pick(members.size() + 1)), layer.object);
+            setLayers(holder, members);
+            done = "move " + layer.id + " into " + holder.id;
+            break;
+        }
+        case 5: {  // a layer with the key of a node already there, in and out again
+            const NodeIndex::Entry holder = holders()[pick(holders().size())];
+            auto twin = keyed<TarvoCoreDataPageLayer>(0);
+            twin->setKey(index->keyForID(index->entries()[pick(index->entries().size())].id));
+            auto members = layersOf(*holder.object);
+            const auto at = static_cast<std::ptrdiff_t>(pick(members.size() + 1));
+            members.insert(members.begin() + at, twin);
+            setLayers(holder, members);
+            expectSameIndex(*index, *fixture.index(), std::to_string(step) + " twin into " + holder.id);
+            members.erase(members.begin() + at);
+            holder.object->setValueForKey(TarvoCoreValue(members), "layers");
+            index->relist(holder.id, "layers");
+            done = "twin out of " + holder.id;
+            break;
+        }
+        default: {  // a list of the document: a page in or out
+            auto pages = fixture.document->pages();
+            if (pick(2) == 0 || pages.size() < 2) {
+                pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(pick(pages.size() + 1)),
+                             keyed<TarvoCoreDataPage>(nextKey++));
+            } else {
+                pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(pick(pages.size())));
+            }
+            fixture.document->setPages(pages);
+            index->relist(std::nullopt, "pages");
+            done = "pages";
+            break;
+        }
+        }
+        expectSameIndex(*index, *fixture.index(), std::to_string(step) + " " + done);
+        if (::testing::Test::HasFailure()) return;
+    }
+    // A list that holds no nodes, and lists the index does not know.
+    fixture.group->setTasks(TarvoCoreArray<TarvoCoreDataBuildTask>{fixture.tasks[1]});
+    index->relist("C1", "tasks");
+    index->relist("FFFF", "layers");
+    index->relist(std::nullopt, "nothing");
+    expectSameIndex(*index, *fixture.index(), "the end");
 }
 
 TEST(NodeIndex, ASecondNodeOfOneIdIsADuplicateWhoseChildrenNameIt) {

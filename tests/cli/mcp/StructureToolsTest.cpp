@@ -1,6 +1,8 @@
 // move_nodes and duplicate_nodes on a session put into the store: the
 // refusals as a table, the positions after a move, and the copies with
-// their materials and offsets.
+// their materials and offsets; the node index that writes leave behind.
+
+#include "TarvoCLI/json/NodeIndex.hpp"
 
 #include "WritingFixture.hpp"
 
@@ -125,6 +127,48 @@ TEST(StructureToolsRefusals, DuplicateRefusesUnknownOffsetsAndIDs)
     for (const Call& c : refusals) EXPECT_EQ(TarvoTest::toolAnswer(store, "duplicate_nodes", c.arguments), c.answer);
     EXPECT_FALSE(session->isDirty());
     EXPECT_EQ(session->document()->pages().front()->layers().size(), 3u);
+}
+
+// The writes keep the index of their edit up to date and hand it to the
+// session: after each, it is the index a fresh build of the document gives.
+TEST_F(StructureTools, WritesLeaveTheIndexAFreshBuildGives)
+{
+    const std::vector<std::pair<std::string, std::string>> calls{
+        {"add_shape", R"({"doc":"doc1","parent":"A1","shape":"rectangle","frame":{"x":1,"y":2,"width":8,"height":8}})"},
+        {"add_shape", R"({"doc":"doc1","parent":"B1","shape":"star","frame":{"x":0,"y":0,"width":4,"height":4},)"
+                      R"("stroke":{"color":"#FF0000FF","width":1}})"},
+        {"add_text", R"({"doc":"doc1","parent":"A2","text":"Hello","frame":{"x":0,"y":0,"width":40,"height":10}})"},
+        {"insert_nodes", R"({"doc":"doc1","parent":"A1","index":2,"nodes":[{"type":"group","name":"G",)"
+                         R"("layers":[{"type":"rectangleShape","name":"R"},{"type":"group","name":"H"}]}]})"},
+        {"insert_nodes", R"({"doc":"doc1","parent":"document","list":"pages","nodes":[{"name":"P"}]})"},
+        {"move_nodes", R"({"doc":"doc1","ids":["B5","B2"],"parent":"A2","index":1})"},
+        {"move_nodes", R"({"doc":"doc1","ids":["A2"],"parent":"document","list":"pages","index":0})"},
+        {"move_nodes", R"({"doc":"doc1","ids":["C1/tasks/0"],"parent":"C1"})"},
+        {"duplicate_nodes", R"({"doc":"doc1","ids":["B4","B1"]})"},
+        {"update_nodes", R"({"doc":"doc1","updates":[{"id":"B3","patch":{"name":"Renamed"}}]})"},
+        {"delete_nodes", R"({"doc":"doc1","ids":["B1","B5"],"force":true})"},
+        {"delete_nodes", R"({"doc":"doc1","ids":["A1"],"force":true})"},
+    };
+    for (const auto& [tool, arguments] : calls) {
+        const std::string answer = call(tool, arguments);
+        ASSERT_TRUE(answer.starts_with(R"({"doc":"doc1","dirty":true)")) << tool << " " << arguments << ": " << answer;
+        const auto fresh = TarvoCLI::JSON::NodeIndex::init(session->document(), TarvoCLI::JSON::TypeTable::shared());
+        const auto& kept = session->index();
+        ASSERT_EQ(kept.entries().size(), fresh->entries().size()) << tool << " " << arguments;
+        for (std::size_t i = 0; i < kept.entries().size(); ++i) {
+            const auto& a = kept.entries()[i];
+            const auto& b = fresh->entries()[i];
+            EXPECT_EQ(a.id, b.id) << tool;
+            EXPECT_EQ(a.object.get(), b.object.get()) << tool << " " << a.id;
+            EXPECT_EQ(a.type, b.type) << tool << " " << a.id;
+            EXPECT_EQ(a.parentID, b.parentID) << tool << " " << a.id;
+            EXPECT_EQ(a.list, b.list) << tool << " " << a.id;
+            EXPECT_EQ(a.indexPath, b.indexPath) << tool << " " << a.id;
+            EXPECT_EQ(a.index, b.index) << tool << " " << a.id;
+            EXPECT_EQ(kept.find(a.id), &a) << tool << " " << a.id;
+        }
+        EXPECT_EQ(kept.duplicateIDs(), fresh->duplicateIDs()) << tool;
+    }
 }
 
 } // namespace
