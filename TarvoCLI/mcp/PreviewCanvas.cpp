@@ -88,6 +88,11 @@ constexpr const char* noImageText =
         options.size = TarvoCore::Foundation::Math::double2{static_cast<double>(query.size->width),
                                                             static_cast<double>(query.size->height)};
         options.imageFit = TarvoCore::Enum::ImageFit::Contain;
+        // Without the crop the renderer would take a size as pixels per
+        // point of the page, drawing a large layer at up to 64 times its
+        // size (or not at all past its largest surface): it draws the layer
+        // at the scale of the size instead, then fits it to the size.
+        if (!query.cropToDocument) options.scale = query.size->scale;
     }
     options.cropToDocument = query.cropToDocument;
     options.forceVisible = query.forceVisible;

@@ -9,8 +9,9 @@
 //
 // With cropToDocument the image is the document box, fitted once. Without
 // it the content box is rendered at its natural size first; only when that
-// is larger than maxDimension is it rendered again at the reduced size, and
-// no PNG is made of the first, too large image. A layer that the renderer
+// is larger than maxDimension is it rendered again, drawn at the reduced
+// scale and fitted to the reduced size, and no PNG is made of the first,
+// too large image. A layer that the renderer
 // cannot hold at its natural size is refused rather than drawn in part
 // (the document box, whose size is bounded, is still given).
 //

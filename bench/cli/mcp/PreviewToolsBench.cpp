@@ -1,9 +1,12 @@
 // render_preview of a 2048 x 2048 page through the session store (the
 // preview canvas made once, then one call per iteration: render, PNG, the
 // answer) beside the client offscreen canvas called directly for the same
-// image and the same PNG encoder: the time to PNG bytes.
+// image and the same PNG encoder: the time to PNG bytes. Then one layer of
+// 4096 x 4096 at 1x previewed at maxDimension 1024 without the crop: the
+// time, and the peak resident memory of the process (run it alone).
 //
 //   build/bin/tarvo_cli_bench --benchmark_filter=Preview2048
+//   build/bin/tarvo_cli_bench --benchmark_filter=PreviewLargeLayer
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCore/api/TarvoCoreActionDocument.hpp"
 #include "TarvoCore/api/TarvoCoreActionOffscreenCanvas.hpp"
@@ -12,8 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,11 +30,16 @@ namespace fs = std::filesystem;
 using namespace TarvoCLI::MCP;
 using TarvoCLI::JSON::JSONValue;
 
+[[nodiscard]] fs::path iconsExample()
+{
+    return fs::path(TARVO_BENCH_SDK_STUB).parent_path().parent_path().parent_path().parent_path() / "examples" /
+           "Icons.tarvo";
+}
+
 // The example board, made 2048 x 2048.
 [[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> largeBoard()
 {
-    const fs::path example = fs::path(TARVO_BENCH_SDK_STUB).parent_path().parent_path().parent_path().parent_path() /
-                             "examples" / "Icons.tarvo";
+    const fs::path example = iconsExample();
     TarvoCoreError error;
     auto document = TarvoCoreActionDocument::init()->openDocumentFromURL(
         TarvoCoreURL::fileURLWithPath(example.string()), &error);
@@ -78,7 +90,45 @@ void Preview2048Canvas(benchmark::State& state)
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 
+// The example with its square layer (C101) made 4096 x 4096 at 1x, written
+// beside the system's other temporary files.
+[[nodiscard]] fs::path largeLayerDocument()
+{
+    std::ifstream input(iconsExample());
+    std::string text(std::istreambuf_iterator<char>(input), {});
+    text.replace(text.find("<x>32</x>"), 9, "<x>4096</x>");
+    text.replace(text.find("<y>32</y>"), 9, "<y>4096</y>");
+    const fs::path path = fs::temp_directory_path() / "tarvo-bench-large-layer.tarvo";
+    std::ofstream(path) << text;
+    return path;
+}
+
+void PreviewLargeLayerTool(benchmark::State& state)
+{
+    const fs::path path = largeLayerDocument();
+    SessionStore store;
+    (void)store.runTool(store.admit(), "open_document",
+                        ToolArguments{*JSONValue::fromText(R"({"path":")" + path.string() + "\"}")->objectValue()});
+    const ToolArguments arguments{
+        *JSONValue::fromText(R"({"doc":"doc1","ids":["C101"],"maxDimension":1024})")->objectValue()};
+    std::string answer;
+    for (auto _ : state) {
+        // A failure is an answer too: its time and memory count.
+        try {
+            answer = store.runTool(store.admit(), "render_preview", arguments).json.text(false);
+        } catch (const std::exception& error) {
+            answer = error.what();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetLabel(answer);
+    fs::remove(path);
+}
+
 BENCHMARK(Preview2048Tool)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewLargeLayerTool)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Preview2048Canvas)->Unit(benchmark::kMillisecond);
 
 } // namespace

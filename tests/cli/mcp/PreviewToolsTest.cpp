@@ -159,6 +159,48 @@ TEST_F(PreviewTools, ALayerLargerThanTheRendererCanHoldIsRefusedUnlessCropped)
               R"({"doc":"doc2","images":[{"id":"C101","width":128,"height":64,"scale":1}]})");
 }
 
+TEST_F(PreviewTools, ALayerLargerThanMaxDimensionIsDrawnAtTheReducedScale)
+{
+    // Square's shape made the size at 1x, drawn whole in red at the size
+    // of the answer, however large the layer.
+    const struct {
+        const char* side;
+        const char* arguments;
+        std::int64_t width;
+        const char* answer;
+    } cases[]{
+        {"2048", R"("maxDimension":1024)", 1024, R"("width":1024,"height":1024,"scale":0.5)"},
+        {"1025", R"("maxDimension":1024)", 1024, R"("width":1024,"height":1024,"scale":0.9990243902439024)"},
+        {"1023", R"("maxDimension":1024)", 1023, R"("width":1023,"height":1023,"scale":1)"},
+        {"5000", R"("maxDimension":100)", 100, R"("width":100,"height":100,"scale":0.02)"},
+        {"2048", R"("maxDimension":1024,"cropToDocument":true)", 128, R"("width":128,"height":64,"scale":1)"},
+    };
+    std::ifstream input(icons);
+    const std::string original(std::istreambuf_iterator<char>(input), {});
+    int handle = 1;
+    for (const auto& item : cases) {
+        std::string text = original;
+        text.replace(text.find("<x>32</x>"), 9, std::string("<x>") + item.side + "</x>");
+        text.replace(text.find("<y>32</y>"), 9, std::string("<y>") + item.side + "</y>");
+        const fs::path large = folder.path / ("Large" + std::to_string(++handle) + ".tarvo");
+        std::ofstream(large) << text;
+        const std::string doc = "doc" + std::to_string(handle);
+        ASSERT_EQ(call("open_document", R"({"path":")" + large.string() + "\"}").substr(0, 14),
+                  R"({"doc":")" + doc + R"(",)");
+        const ToolOutput output =
+            render(R"({"doc":")" + doc + R"(","ids":["C101"],)" + std::string(item.arguments) + "}");
+        EXPECT_EQ(output.json.text(false),
+                  R"({"doc":")" + doc + R"(","images":[{"id":"C101",)" + std::string(item.answer) + "}]}")
+            << item.side << " " << item.arguments;
+        ASSERT_EQ(output.images.size(), 1u);
+        const int middle = static_cast<int>(item.width / 2);
+        EXPECT_EQ(TarvoTest::pngPixel(output.images[0].data, middle, std::min(middle, 40)),
+                  (std::array<int, 4>{255, 0, 0, 255}))
+            << item.side << " " << item.arguments;
+        EXPECT_EQ(call("close_document", R"({"doc":")" + doc + R"("})"), R"({"closed":")" + doc + R"("})");
+    }
+}
+
 TEST_F(PreviewTools, EightLayersGiveEightImagesInTheOrderOfIds)
 {
     const ToolOutput output = render(R"({"doc":"doc1","ids":["C103","C101","C103","C101","C103","C101","C103","C101"]})");
