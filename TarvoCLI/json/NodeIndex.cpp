@@ -105,6 +105,69 @@ std::shared_ptr<NodeIndex> NodeIndex::make(std::shared_ptr<TarvoCoreObject> docu
     return index;
 }
 
+std::shared_ptr<NodeIndex> NodeIndex::makeForCopy(const NodeIndex& original, std::shared_ptr<TarvoCoreObject> copy) {
+    auto index = std::make_shared<NodeIndex>(std::move(copy), original.table_);
+    index->holdsKeyedObjects_ = original.holdsKeyedObjects_;
+    if (index->document_ == nullptr || !original.duplicateIDs_.empty()) {
+        index->rebuild();
+        return index;
+    }
+    index->entries_ = original.entries_;
+    index->routes_ = original.routes_;
+    index->entriesByID_ = original.entriesByID_;
+    std::vector<std::int64_t> path;
+    Route route;
+    std::size_t next = 0;
+    if (!index->rebind(*index->document_, path, route, next) || next != index->entries_.size()) {
+        index->rebuild();
+    }
+    return index;
+}
+
+bool NodeIndex::rebind(TarvoCoreObject& object, std::vector<std::int64_t>& path, Route& route, std::size_t& next) {
+    // The walk of visit, reading lists only.
+    const TypeEntry* type = table_.entryForObject(&object);
+    if (type == nullptr) {
+        return true;
+    }
+    for (std::size_t place = 0; place < type->properties.size(); ++place) {
+        const PropertyEntry& property = type->properties[place];
+        if (!isListKind(property.kind) || !property.className) {
+            continue;
+        }
+        std::vector<std::string> visiting;
+        if (!holdsKeyed(*property.className, visiting)) {
+            continue;
+        }
+        TarvoCoreValue value = readValue(object, property.objc);
+        const auto* list = std::get_if<TarvoCoreArray<TarvoCoreObject>>(&value);
+        if (list == nullptr) {
+            continue;
+        }
+        route.push_back(static_cast<std::uint32_t>(place));
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::shared_ptr<TarvoCoreObject>& element = (*list)[i];
+            if (element == nullptr) {
+                continue;
+            }
+            path.push_back(static_cast<std::int64_t>(i));
+            const TypeEntry* elementType = table_.entryForObject(element.get());
+            if (elementType != nullptr && elementType->isKeyed()) {
+                if (next >= entries_.size() || entries_[next].indexPath != path || routes_[next] != route) {
+                    return false;
+                }
+                entries_[next++].object = element;
+            }
+            if (!rebind(*element, path, route, next)) {
+                return false;
+            }
+            path.pop_back();
+        }
+        route.pop_back();
+    }
+    return true;
+}
+
 bool NodeIndex::replaceObject(std::string_view id, const std::shared_ptr<TarvoCoreObject>& object) {
     const auto found = entriesByID_.find(id);
     if (found == entriesByID_.end() || object == nullptr || keyText(object.get()) != id) {

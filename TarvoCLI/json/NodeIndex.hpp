@@ -75,6 +75,12 @@ public:
                                                                TypeTable table);
     // An index its owner may bring up to date with replaceObject.
     [[nodiscard]] static std::shared_ptr<NodeIndex> make(std::shared_ptr<TarvoCoreObject> document, TypeTable table);
+    // The same, of a deep copy of the original's document that kept every
+    // key: the original's entries, each holding the copy's object in its
+    // place. A copy whose lists do not match the entries, or an original
+    // with ids met twice, is indexed afresh.
+    [[nodiscard]] static std::shared_ptr<NodeIndex> makeForCopy(const NodeIndex& original,
+                                                                std::shared_ptr<TarvoCoreObject> copy);
 
     // The JSON type name of an object: a variant's member, the content of a
     // flattened variant property (a page layer's "rectangleShape"), else the
@@ -121,6 +127,10 @@ private:
                const std::vector<std::int64_t>& indexPath, const Route& route);
     void visitMember(const std::shared_ptr<TarvoCoreObject>& element, const PropertyEntry& property,
                      const std::optional<std::string>& parentID, std::vector<std::int64_t> path, Route route);
+    // Gives the entries, in order, the keyed objects met below the object;
+    // false when one stands elsewhere than its entry says.
+    [[nodiscard]] bool rebind(TarvoCoreObject& object, std::vector<std::int64_t>& path, Route& route,
+                              std::size_t& next);
     [[nodiscard]] bool holdsKeyed(const std::string& className, std::vector<std::string>& visiting);
 
     std::shared_ptr<TarvoCoreObject> document_;

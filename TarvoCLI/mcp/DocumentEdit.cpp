@@ -62,14 +62,17 @@ TarvoCoreArray<TarvoCoreObject> DocumentEdit::List::objects() const {
 }
 
 std::shared_ptr<DocumentEdit> DocumentEdit::init(std::shared_ptr<TarvoCoreObject> document,
-                                                 std::shared_ptr<JSON::ValueValidator> validator) {
-    return std::make_shared<DocumentEdit>(std::move(document), std::move(validator));
+                                                 std::shared_ptr<JSON::ValueValidator> validator,
+                                                 const JSON::NodeIndex* original) {
+    return std::make_shared<DocumentEdit>(std::move(document), std::move(validator), original);
 }
 
-DocumentEdit::DocumentEdit(std::shared_ptr<TarvoCoreObject> document, std::shared_ptr<JSON::ValueValidator> validator)
+DocumentEdit::DocumentEdit(std::shared_ptr<TarvoCoreObject> document, std::shared_ptr<JSON::ValueValidator> validator,
+                           const JSON::NodeIndex* original)
     : table_(JSON::TypeTable::shared()),
       document_(std::move(document)),
-      index_(JSON::NodeIndex::make(document_, table_)),
+      index_(original != nullptr ? JSON::NodeIndex::makeForCopy(*original, document_)
+                                 : JSON::NodeIndex::make(document_, table_)),
       validator_(std::move(validator)),
       encoder_(JSON::DocumentEncoder::init(table_)) {}
 

@@ -62,9 +62,13 @@ public:
         std::shared_ptr<TarvoCoreObject> object;
     };
 
+    // With `original`, the index of the document that `document` is a deep
+    // copy of: the edit's index starts from its entries.
     [[nodiscard]] static std::shared_ptr<DocumentEdit> init(std::shared_ptr<TarvoCoreObject> document,
-                                                            std::shared_ptr<JSON::ValueValidator> validator);
-    DocumentEdit(std::shared_ptr<TarvoCoreObject> document, std::shared_ptr<JSON::ValueValidator> validator);
+                                                            std::shared_ptr<JSON::ValueValidator> validator,
+                                                            const JSON::NodeIndex* original = nullptr);
+    DocumentEdit(std::shared_ptr<TarvoCoreObject> document, std::shared_ptr<JSON::ValueValidator> validator,
+                 const JSON::NodeIndex* original = nullptr);
 
     [[nodiscard]] const std::shared_ptr<TarvoCoreObject>& document() const noexcept { return document_; }
     [[nodiscard]] const JSON::NodeIndex& index() const noexcept { return *index_; }

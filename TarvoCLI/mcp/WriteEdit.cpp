@@ -12,6 +12,12 @@ std::shared_ptr<DocumentEdit> makeDocumentEdit(const std::shared_ptr<TarvoCoreDa
     return DocumentEdit::init(copy, JSON::SolverValueValidator::init(copy));
 }
 
+std::shared_ptr<DocumentEdit> makeDocumentEdit(const std::shared_ptr<TarvoCoreDataDocument>& copy,
+                                               const JSON::NodeIndex& original)
+{
+    return DocumentEdit::init(copy, JSON::SolverValueValidator::init(copy), &original);
+}
+
 void adoptEditedDocument(std::shared_ptr<TarvoCoreDataDocument>& copy, const DocumentEdit& edit)
 {
     copy = editedDocument(edit);

@@ -32,6 +32,9 @@ namespace TarvoCLI::MCP {
 
 // An edit of the working copy whose validator sees the copy's constants.
 [[nodiscard]] std::shared_ptr<DocumentEdit> makeDocumentEdit(const std::shared_ptr<TarvoCoreDataDocument>& copy);
+// The same for a working copy of the document that `original` indexes.
+[[nodiscard]] std::shared_ptr<DocumentEdit> makeDocumentEdit(const std::shared_ptr<TarvoCoreDataDocument>& copy,
+                                                             const JSON::NodeIndex& original);
 
 // What the transaction commits: the edit's document, which replaceDocument
 // may have exchanged for a new object.

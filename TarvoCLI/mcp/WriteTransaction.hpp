@@ -56,7 +56,8 @@ template <typename Step>
 auto runEditTransaction(DocumentSession& session, Step&& step)
     -> std::invoke_result_t<Step&, const std::shared_ptr<DocumentEdit>&>
 {
-    const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(workingCopy(session));
+    // The copy keeps every key: its index starts from the session's.
+    const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(workingCopy(session), session.index());
     if constexpr (std::is_void_v<std::invoke_result_t<Step&, const std::shared_ptr<DocumentEdit>&>>) {
         step(edit);
         session.recordWrite(editedDocument(*edit), edit->sharedIndex());

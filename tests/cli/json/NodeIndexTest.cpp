@@ -290,6 +290,24 @@ TEST(NodeIndex, RelistedListsGiveWhatAFreshBuildGives) {
     expectSameIndex(*index, *fixture.index(), "the end");
 }
 
+TEST(NodeIndex, TheIndexOfACopyTakesTheOriginalsEntriesWithTheCopysObjects) {
+    const Fixture fixture;
+    const auto original = fixture.index();
+    const std::shared_ptr<TarvoCoreObject> copy = fixture.document->copy();
+    const auto index = NodeIndex::makeForCopy(*original, copy);
+    expectSameIndex(*index, *NodeIndex::make(copy, TypeTable::shared()), "copy");
+    EXPECT_NE(index->entry("B2")->object.get(), original->entry("B2")->object.get());
+
+    // Not a copy: another layer where L3 was, a page more.
+    Fixture other;
+    auto pages = other.document->pages();
+    pages.front()->setLayers(TarvoCoreArray<TarvoCoreDataPageLayer>{keyed<TarvoCoreDataPageLayer>(0xB1),
+                                                                    keyed<TarvoCoreDataPageLayer>(0xB9)});
+    pages.push_back(keyed<TarvoCoreDataPage>(0xA3));
+    other.document->setPages(pages);
+    expectSameIndex(*NodeIndex::makeForCopy(*original, other.document), *other.index(), "another document");
+}
+
 TEST(NodeIndex, ASecondNodeOfOneIdIsADuplicateWhoseChildrenNameIt) {
     Fixture fixture;
     auto child = keyed<TarvoCoreDataPageLayer>(0xD1);
