@@ -324,8 +324,9 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
     return true;
 }
 
-// The raw offset band of a region grown with round joins, when it alone
-// fills the grown region under the positive rule; nothing otherwise.
+// The raw offset band of a region grown with round joins, with the region's
+// own outline, when it fills the grown region under the positive rule;
+// nothing otherwise.
 //
 // Take a closed contour of lines and join each of its inner corners by the
 // arc around its vertex that the offset of a slightly rounded corner takes
@@ -363,7 +364,12 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
 //
 // So this holds for closed outlines of lines whose contours do not touch
 // themselves; shrinking offsets, curves and holes of about 2d keep the
-// union with the region.
+// union with the region. The boolean operation that fills the band places
+// crossings only within its tolerance, though: where finely divided folds
+// crowd, their pieces' crossings can leave small holes inside the region or
+// zero-area slivers along the outline, which the argument does not see. The
+// region's own outline goes into the band to fill the former, and the fill
+// is kept only where its outline shows neither (plainGrownOutline).
 //
 // With miter or bevel joins the raw offset differs from the round one at
 // the outer corners alone, and fills the region united with its full
@@ -443,16 +449,15 @@ std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> c
     if (angular && !Detail::joinsKeepTheRoundFill(contours, distance, style.join, style.miterLimit)) {
         return std::nullopt;
     }
-    if (angular) {
-        // The region's own outline winds once more around the region, which
-        // the grown region holds, and nowhere else.
-        for (Contour const& c : contours) {
-            Contour copy = c;
-            for (auto& e : copy.edges) {
-                e = Detail::sourceless(e.curve);
-            }
-            band.push_back(std::move(copy));
+    // The region's own outline (the holes dropped above included) winds
+    // once more around the region, which the grown region holds, and nowhere
+    // else.
+    for (Contour const& c : contours) {
+        Contour copy = c;
+        for (auto& e : copy.edges) {
+            e = Detail::sourceless(e.curve);
         }
+        band.push_back(std::move(copy));
     }
     return Path::restore(band, {});
 }
@@ -472,22 +477,32 @@ std::optional<Path::Boolean::Result> filledRawBand(std::vector<Contour> const& c
 
 // Whether an offset's outline, collinear lines joined, holds no contour of
 // fewer than three edges or of no area, and no hole whose first edge's
-// middle lies inside the region (a grown region holds the region; at most
-// 16 holes are looked at). With miter and bevel joins the raw offset's fill
-// is kept only then: at the tips of folds whose turns the distance exceeds,
-// the raw band's pieces can meet so that the boolean operation leaves such
-// slivers, a vertex where they touch, or small holes inside the region,
-// which the union with the stroke does not; the union then answers.
+// middle lies inside the region (a grown region holds the region; holes are
+// looked at while that takes no more than about 64 passes over the region's
+// outline, which the holes between a thousand polygons grown together
+// need). The raw offset's fill is kept only then, with every join: at the
+// tips of folds whose turns the distance exceeds, the raw band's pieces can
+// meet so that the boolean operation leaves such slivers, a vertex where
+// they touch, or small holes inside the region, which the union with the
+// stroke does not; the union then answers.
 bool plainGrownOutline(Path::Boolean::Result const& tidiedResult, std::vector<Contour> const& region) {
-    std::size_t holes = 0;
+    std::size_t regionEdges = 0;
+    for (Contour const& c : region) {
+        regionEdges += c.edges.size();
+    }
+    std::size_t work = 64 * regionEdges + 65536;
     for (Contour const& c : Path::contoursOf(tidiedResult.subpaths)) {
         double const area = c.area();
         if (c.edges.size() < 3 || !(std::fabs(area) > 0.0)) {
             return false;
         }
-        if (area < 0.0 && (++holes > 16 || Path::windingNumber(region, c.edges[0].curve.evaluate(0.5)) != 0)) {
+        if (area >= 0.0) {
+            continue;
+        }
+        if (regionEdges + 1 > work || Path::windingNumber(region, c.edges[0].curve.evaluate(0.5)) != 0) {
             return false;
         }
+        work -= regionEdges + 1;
     }
     return true;
 }
@@ -1069,7 +1084,7 @@ std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath>
                                                      Join join, Options const& options) {
     std::vector<Contour> const outline = outlineContours(merged);
     auto raw = filledRawBand(outline, distance, outlineStyle(distance, join), options);
-    if (raw && join != Join::Round && !plainGrownOutline(tidied(*raw, distance, options), outline)) {
+    if (raw && !plainGrownOutline(tidied(*raw, distance, options), outline)) {
         return std::nullopt;
     }
     return raw;
@@ -1243,7 +1258,7 @@ Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance
     std::vector<Contour> outline = outlineContours(merged.subpaths);
     if (auto raw = filledRawBand(outline, distance, style, options)) {
         Boolean::Result result = tidied(std::move(*raw), distance, options);
-        if (join == Join::Round || plainGrownOutline(result, outline)) {
+        if (plainGrownOutline(result, outline)) {
             return result;
         }
     }

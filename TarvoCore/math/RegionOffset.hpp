@@ -13,12 +13,12 @@
 // positive distance or subtracts it for a negative one; straight lines left
 // collinear by the boolean operation are joined into one. A region of lines
 // grown with round joins is, where that is shown to be the same set, the
-// positive fill of its outline's raw offset alone (Detail::grownByRawOffset),
-// which hands the boolean operation no copy of the region and no covering
-// pieces; with miter and bevel joins, where that is shown, the positive fill
-// of the raw offset and the outline itself, which hands it neither the
-// stroke's other side nor covering pieces. Its statistics then count that
-// operation. `inset` is the
+// positive fill of its outline's raw offset and the outline itself
+// (Detail::grownByRawOffset), which hands the boolean operation neither the
+// stroke's other side nor covering pieces; so, where that is shown, is one
+// grown with miter and bevel joins. The fill is kept only where its outline
+// holds no sliver and no hole inside the region. Its statistics then count
+// that operation. `inset` is the
 // region minus its shrunk self, `outset` its grown self minus the region.
 //
 // Nothing is thrown for geometric reasons: an operand without subpaths, a
@@ -52,20 +52,19 @@ namespace Detail {
 void joinCollinearLines(Path::Contour& contour, double tolerance);
 
 // The merged region grown by the distance with round joins as the positive
-// fill of its outline's raw offset alone, where that is shown to be the same
-// set (closed outlines of lines whose contours do not touch themselves,
-// whose holes are too wide to close or narrow enough to close whole, and
-// whose corners filled by trimming keep clear of the rest); nothing
+// fill of its outline's raw offset band and its own outline, where that is
+// shown to be the same set (closed outlines of lines whose contours do not
+// touch themselves, whose holes are too wide to close or narrow enough to
+// close whole, and whose corners filled by trimming keep clear of the rest)
+// and the fill holds no sliver and no hole inside the region; nothing
 // otherwise. `offset` takes it where it answers, before joining
 // collinear lines.
 [[nodiscard]] std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged,
                                                                     double distance, Options const& options);
 
-// The same with the join given: with miter (limit 10) and bevel joins the
-// raw offset band and the region's own outline, filled under the positive
-// rule, where that is shown to be the region united with its full stroke
-// (see MitredRawOffset.hpp) and the fill holds no sliver and no hole inside
-// the region; nothing otherwise. Round joins as above.
+// The same with the join given: with miter (limit 10) and bevel joins
+// where the fill is also shown to be the region united with its full stroke
+// (see MitredRawOffset.hpp). Round joins as above.
 [[nodiscard]] std::optional<Path::Boolean::Result>
 grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance, Join join, Options const& options);
 

@@ -153,6 +153,22 @@ TEST(MitredRawOffset, CasesTheRawOffsetRefusesKeepTheStrokesOutput) {
     }
 }
 
+// Round joins take the same guards: a wavy 2400-gon with 11 waves grown by
+// 0.9, whose raw fill alone leaves 11 zero-area slivers of two edges and an
+// outline edge more than the union with the stroke, keeps the union; a wavy
+// 8000-gon grown by 0.5, whose raw fill alone holds 37 tiny holes inside the
+// region at its folds' tips, has them filled by the region's own outline and
+// gives the union's output.
+TEST(MitredRawOffset, RoundJoinsKeepTheStrokesOutputWhereTheRawFillAloneLeavesSliversOrHoles) {
+    Case const cases[] = {
+        {"wavy 2400, 11 waves, round", {wavyRing(2400, 10.0, 1.5, 11.0, false)}, 0.9, Join::Round, false},
+        {"wavy 8000, round", {wavyRing(8000, 10.0, 1.5, 37.0, false)}, 0.5, Join::Round, true},
+    };
+    for (Case const& c : cases) {
+        expectTheStrokesOutput(c);
+    }
+}
+
 // The conditions themselves, on single contours of the merged outline.
 TEST(MitredRawOffset, JoinsKeepTheRoundFillTable) {
     double const notch = 0.9 * std::tan(10.0 * std::numbers::pi / 180.0);
@@ -194,8 +210,8 @@ TEST(MitredRawOffset, JoinsKeepTheRoundFillTable) {
 }
 
 // Wavy regions of every kind grown by distances around their waves'
-// curvature radii: wherever the raw offset answers it gives the stroke's
-// output, and it answers for most of them.
+// curvature radii, with each join: wherever the raw offset answers it gives
+// the stroke's output, and it answers for most of them.
 TEST(MitredRawOffset, WavyRegionsTakeTheRawOffsetOnlyWithTheStrokesOutput) {
     int taken = 0;
     int total = 0;
@@ -203,7 +219,7 @@ TEST(MitredRawOffset, WavyRegionsTakeTheRawOffsetOnlyWithTheStrokesOutput) {
         for (double const amplitude : {0.8, 1.5}) {
             for (double const waves : {11.0, 37.0}) {
                 for (double const d : {0.3, 0.9}) {
-                    for (Join const join : {Join::Miter, Join::Bevel}) {
+                    for (Join const join : {Join::Miter, Join::Bevel, Join::Round}) {
                         std::vector<Subpath> const region{wavyRing(n, 10.0, amplitude, waves, false)};
                         Boolean::Operand const operand{Path::PathInput(region), Path::FillRule::NonZero};
                         std::string const label = std::to_string(n) + " " + std::to_string(amplitude) + " " +

@@ -835,13 +835,24 @@ TEST(RegionOffset, RawOffsetAnswersOnlyWhereItIsTheGrownRegion) {
 // Finely divided wavy regions whose nearly straight inner corners have
 // crossings placed only within the tolerance along their pieces, and whose
 // filled corners reach almost to the far ends of their edges: the raw
-// offset still answers.
+// offset still answers. Its band's fill alone leaves tiny holes inside the
+// region at the folds' tips; with the region's own outline it holds none,
+// and gives what uniting the region with its stroke gives.
 TEST(RegionOffset, RawOffsetAnswersForFinelyDividedWavyRegions) {
     Boolean::Options const options = Offset::Detail::booleanOptions(Offset::Options{});
     for (int const n : {8000, 12000}) {
         std::vector<Subpath> const wavy{polygon(wavyRing(n, 10.0, 1.5, 37.0, false))};
-        auto const merged = Boolean::merge(Boolean::Operand{Path::PathInput(wavy), Path::FillRule::NonZero}, options);
-        EXPECT_TRUE(Offset::Detail::grownByRawOffset(merged.subpaths, 0.5, Offset::Options{}).has_value()) << n;
+        Boolean::Operand const operand{Path::PathInput(wavy), Path::FillRule::NonZero};
+        auto const merged = Boolean::merge(operand, options);
+        auto const raw = Offset::Detail::grownByRawOffset(merged.subpaths, 0.5, Offset::Options{});
+        ASSERT_TRUE(raw.has_value()) << n;
+        for (Path::Contour const& c : Path::contoursOf(raw->subpaths)) {
+            EXPECT_GT(c.area(), 0.0) << n;
+        }
+        auto const grown = Offset::offset(operand, 0.5, Join::Round, Offset::Options{});
+        auto const general = Offset::Detail::offsetThroughStroke(operand, 0.5, Join::Round, Offset::Options{});
+        EXPECT_TRUE(grown.subpaths == general.subpaths) << n;
+        EXPECT_EQ(grown.outputSegments, general.outputSegments) << n;
     }
 }
 
