@@ -33,10 +33,10 @@
 //    distance from its vertex, within the distance of an edge it meets;
 //  - the outline turns straight back nowhere, and bevels turn by less than
 //    about 166 degrees.
-// The region offset adds the region's own outline to the band, which winds
-// once more around the region alone: its fill then holds the region
-// whatever the band's count there (where finely divided folds crowd, the
-// band's fill alone can leave small holes in it).
+// Where the band's fill alone leaves slivers or holes inside the region
+// (where finely divided folds crowd), the region offset adds the region's
+// own outline to the band, which winds once more around the region alone:
+// its fill then holds the region whatever the band's count there.
 // Gaps, chord triangles and the other side's pieces are taken for every
 // corner that may have them, grown a little; miters only where they lie well
 // within the limit.

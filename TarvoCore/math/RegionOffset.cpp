@@ -324,9 +324,8 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
     return true;
 }
 
-// The raw offset band of a region grown with round joins, with the region's
-// own outline, when it fills the grown region under the positive rule;
-// nothing otherwise.
+// The raw offset band of a region grown with round joins, when it fills the
+// grown region under the positive rule; nothing otherwise.
 //
 // Take a closed contour of lines and join each of its inner corners by the
 // arc around its vertex that the offset of a slightly rounded corner takes
@@ -367,17 +366,16 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
 // union with the region. The boolean operation that fills the band places
 // crossings only within its tolerance, though: where finely divided folds
 // crowd, their pieces' crossings can leave small holes inside the region or
-// zero-area slivers along the outline, which the argument does not see. The
-// region's own outline goes into the band to fill the former, and the fill
-// is kept only where its outline shows neither (plainGrownOutline).
+// zero-area slivers along the outline, which the argument does not see; so
+// its fill is kept only where its outline shows neither (filledRawBand).
 //
 // With miter or bevel joins the raw offset differs from the round one at
 // the outer corners alone, and fills the region united with its full
 // stroke where Detail::joinsKeepTheRoundFill shows that; a hole the round
 // offset would drop takes the union instead, as its miters may poke out of
 // it.
-std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> const& contours, double distance,
-                                                          StrokeStyle const& style, Options const& options) {
+std::optional<std::vector<Contour>> positiveRawBand(std::vector<Contour> const& contours, double distance,
+                                                    StrokeStyle const& style, Options const& options) {
     bool const angular = style.join == Join::Miter || style.join == Join::Bevel;
     if ((style.join != Join::Round && !angular) || !(distance > 0.0) || !std::isfinite(distance) ||
         contours.empty()) {
@@ -449,30 +447,7 @@ std::optional<std::vector<Path::Subpath>> positiveRawBand(std::vector<Contour> c
     if (angular && !Detail::joinsKeepTheRoundFill(contours, distance, style.join, style.miterLimit)) {
         return std::nullopt;
     }
-    // The region's own outline (the holes dropped above included) winds
-    // once more around the region, which the grown region holds, and nowhere
-    // else.
-    for (Contour const& c : contours) {
-        Contour copy = c;
-        for (auto& e : copy.edges) {
-            e = Detail::sourceless(e.curve);
-        }
-        band.push_back(std::move(copy));
-    }
-    return Path::restore(band, {});
-}
-
-Path::Boolean::Result tidied(Path::Boolean::Result result, double distance, Options const& options);
-
-// The positive fill of the raw offset band where positiveRawBand answers.
-std::optional<Path::Boolean::Result> filledRawBand(std::vector<Contour> const& contours, double distance,
-                                                   StrokeStyle const& style, Options const& options) {
-    auto const raw = positiveRawBand(contours, distance, style, options);
-    if (!raw) {
-        return std::nullopt;
-    }
-    return Boolean::merge(Boolean::Operand{Path::PathInput(*raw), Path::FillRule::Positive},
-                          Detail::booleanOptions(options));
+    return band;
 }
 
 // Whether an offset's outline, collinear lines joined, holds no contour of
@@ -505,6 +480,49 @@ bool plainGrownOutline(Path::Boolean::Result const& tidiedResult, std::vector<Co
         work -= regionEdges + 1;
     }
     return true;
+}
+
+Path::Boolean::Result tidied(Path::Boolean::Result result, double distance, Options const& options);
+
+// The positive fill of a raw offset band, as the boolean operation gives it
+// and with collinear lines joined.
+struct RawFill {
+    Path::Boolean::Result filled;
+    Path::Boolean::Result tidied;
+};
+
+// The positive fill of the raw offset band where positiveRawBand answers
+// and plainGrownOutline holds for it: of the band alone, or, where that
+// leaves slivers or holes, of the band and the region's own outline (the
+// holes dropped from the band included), which winds once more around the
+// region, which the grown region holds, and nowhere else, and so fills the
+// holes the band's pieces can leave inside it where finely divided folds
+// crowd. Nothing otherwise.
+std::optional<RawFill> filledRawBand(std::vector<Contour> const& contours, double distance, StrokeStyle const& style,
+                                     Options const& options) {
+    auto band = positiveRawBand(contours, distance, style, options);
+    if (!band) {
+        return std::nullopt;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            for (Contour const& c : contours) {
+                Contour copy = c;
+                for (auto& e : copy.edges) {
+                    e = Detail::sourceless(e.curve);
+                }
+                band->push_back(std::move(copy));
+            }
+        }
+        Boolean::Result filled =
+            Boolean::merge(Boolean::Operand{Path::PathInput(Path::restore(*band, {})), Path::FillRule::Positive},
+                           Detail::booleanOptions(options));
+        Boolean::Result tidiedFill = tidied(filled, distance, options);
+        if (plainGrownOutline(tidiedFill, contours)) {
+            return RawFill{std::move(filled), std::move(tidiedFill)};
+        }
+    }
+    return std::nullopt;
 }
 
 // Where the band of a grown region may not cover the region itself: outside
@@ -1084,10 +1102,10 @@ std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath>
                                                      Join join, Options const& options) {
     std::vector<Contour> const outline = outlineContours(merged);
     auto raw = filledRawBand(outline, distance, outlineStyle(distance, join), options);
-    if (raw && !plainGrownOutline(tidied(*raw, distance, options), outline)) {
+    if (!raw) {
         return std::nullopt;
     }
-    return raw;
+    return std::move(raw->filled);
 }
 
 void joinCollinearLines(Path::Contour& contour, double tolerance) {
@@ -1257,10 +1275,7 @@ Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance
     bool const grow = distance > 0.0;
     std::vector<Contour> outline = outlineContours(merged.subpaths);
     if (auto raw = filledRawBand(outline, distance, style, options)) {
-        Boolean::Result result = tidied(std::move(*raw), distance, options);
-        if (plainGrownOutline(result, outline)) {
-            return result;
-        }
+        return std::move(raw->tidied);
     }
     return tidied(unitedWithBand(merged, std::move(outline), style, grow, options), distance, options);
 }
