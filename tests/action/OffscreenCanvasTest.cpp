@@ -129,6 +129,10 @@ TEST(OffscreenCanvasTest, TheLastOwnerMayGoInsideARenderLoopTick) {
 }
 
 TEST(OffscreenCanvasTest, EachMemoryPressureEventPostsOneCacheDrop) {
+    // Only the events below count: the kernel's own pressure triggers, which
+    // fire on a machine short of memory, stay closed for this process.
+    using Pressure = TarvoCore::Foundation::Concurrency::MemoryPressureSource;
+    Pressure::delayKernelTriggers(std::chrono::hours{24});
     auto impl = std::make_shared<Action::CanvasImpl>(Backend::makeDevice(), "OffscreenCanvas",
                                                      "TarvoCore::Action::OffscreenCanvas",
                                                      TarvoCore::Graphics::Renderer::PixelFormatOptions{});
@@ -145,7 +149,6 @@ TEST(OffscreenCanvasTest, EachMemoryPressureEventPostsOneCacheDrop) {
         return count.wait_for(kLimit) == std::future_status::ready ? count.get() : -1;
     };
     EXPECT_EQ(draws(), 0);
-    using Pressure = TarvoCore::Foundation::Concurrency::MemoryPressureSource;
     Pressure::notify(Pressure::Level::Warning);
     ASSERT_EQ(loopQueue([] {}).wait_for(kLimit), std::future_status::ready);
     EXPECT_EQ(draws(), 1);
