@@ -23,19 +23,6 @@ struct Worker {
     std::int64_t lastCpuNanoseconds = -1;
 };
 
-constexpr int spinRounds = 2000;
-constexpr int maxSpinners = 2;
-
-inline void cpuRelax() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#else
-    std::this_thread::yield();
-#endif
-}
-
 thread_local ThreadPool::State* currentState = nullptr;
 thread_local Worker* currentWorker = nullptr;
 
@@ -104,8 +91,6 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
     std::size_t runningItems = 0; // workers inside an item, blocked or not
     std::uint64_t started = 0; // items taken so far
     std::uint64_t picks = 0;
-    std::atomic<std::ptrdiff_t> queued{0}; // about pending(), readable without the lock (may lag)
-    std::atomic<int> spinning{0};       // workers looking for work before they sleep
     std::atomic<bool> stopped{false};   // `stopping`, readable without the lock
     bool stopping = false;
     bool monitorRunning = false;
@@ -160,8 +145,6 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
     [[nodiscard]] bool wakeOrGrow() noexcept {
         if (stopping || pending() == 0)
             return false;
-        if (spinning.load() > 0)
-            return false; // a spinning worker takes it
         if (idle > signalled) {
             ++signalled;
             return true;
@@ -185,7 +168,6 @@ struct ThreadPool::State : std::enable_shared_from_this<ThreadPool::State> {
         Work work = std::move(node->work);
         delete node;
         ++started;
-        queued.fetch_sub(1);
         // More work waits than the unblocked threads now running items (this
         // one included) will come back for: make sure someone else comes.
         // Work left behind by a thread that then blocks without saying so is
@@ -311,25 +293,9 @@ void ThreadPool::State::workerLoop(Worker& self) {
                 quiet.notify_all();
             continue;
         }
-        // Look for work a little while before sleeping: posting to a worker
-        // that is about to look costs no wake-up. A poster that sees a
-        // spinner does not signal; the spinner checks the queue under the
-        // lock after it stops spinning, so nothing is missed.
-        if (spinning.load() < maxSpinners) {
-            spinning.fetch_add(1);
-            lock.unlock();
-            bool found = false;
-            for (int round = 0; round < spinRounds && !found; ++round) {
-                found = queued.load(std::memory_order_relaxed) > 0;
-                if (!found)
-                    cpuRelax();
-            }
-            spinning.fetch_sub(1);
-            lock.lock();
-            if (stopping || pending() > 0)
-                continue;
-        }
-        // Every wake-up leaves the idle state and counts against `signalled`,
+        // Nothing to run: sleep on the queue until a poster signals (a worker
+        // never spins or polls for work, which would cost CPU that a loaded
+        // machine pays for). Every wake-up leaves the idle state and counts against `signalled`,
         // so a poster's signal is never lost to a thread that took the work
         // first: the woken thread simply finds nothing and goes idle again.
         ++idle;
@@ -428,11 +394,6 @@ void ThreadPool::post(Work work, Priority priority) {
     node->next = inbox.load(std::memory_order_relaxed);
     while (!inbox.compare_exchange_weak(node->next, node))
         ;
-    s.queued.fetch_add(1);
-    // A worker that is looking for work finds it: no lock, no signal. (It
-    // re-checks under the lock after it stops looking.)
-    if (s.spinning.load() > 0)
-        return;
     std::unique_lock lock(s.mutex);
     const bool signal = s.wakeOrGrow();
     lock.unlock();

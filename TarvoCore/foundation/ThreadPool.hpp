@@ -44,9 +44,9 @@
 //   safe: pool items may wait for futures of other pool items.
 // - Threads are started lazily, with 8 MiB stacks (the expression solver
 //   recurses deeply) and the name "tarvo-pool".
-// - post() never blocks and never runs the work on the caller's thread; it
-//   takes no lock while a worker is looking for work (idle workers look for
-//   a few microseconds before they sleep).
+// - post() never blocks and never runs the work on the caller's thread.
+//   Idle workers sleep on the queue until a poster wakes one: none spins or
+//   polls for work.
 //   An exception escaping a work item is caught and discarded; use packaged
 //   tasks (TaskQueue, Async) to carry results and exceptions to a waiter.
 // - Process exit: the shared pool is never destroyed (no static destruction
