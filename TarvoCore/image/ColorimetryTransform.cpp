@@ -91,31 +91,39 @@ void convert(const Detail::MatrixShaperChain& chain, const float in[3], float ou
     return static_cast<std::uint8_t>(at);
 }
 
-// byteOf, starting from `guess`: the thresholds rise (bisection finds each
-// from the one before), so the byte is the b with thresholds[b] <= linear <
-// thresholds[b + 1] (byte 0 without the lower bound, 255 without the upper
-// one), reached from a neighbouring guess in a step or two; farther ones
-// are searched for. NaN fails every comparison and walks down to 0, as in
-// byteOf.
-[[nodiscard]] std::uint8_t byteNear(const Detail::ByteThresholds& table, float linear, std::uint8_t guess) noexcept
+// byteOf through the table's starts: the byte of the run of bit patterns
+// that holds the value, then a fixed number of steps up, one past each
+// threshold at or below it (no branch that the data decides). Zero,
+// negative values and NaN give 0 as in byteOf; values above one (rare) are
+// searched for.
+[[gnu::always_inline]] inline std::uint8_t byteFromStart(const Detail::ByteThresholds& table, float linear) noexcept
 {
-    constexpr std::uint32_t steps = 2;
-    const auto& t = table.thresholds;
-    std::uint32_t b = guess;
-    if (b > 0 && !(linear >= t[b])) {
-        for (std::uint32_t k = 0; k < steps; ++k) {
-            --b;
-            if (b == 0 || linear >= t[b])
-                return static_cast<std::uint8_t>(b);
-        }
-        return byteOf(table, linear);
+    constexpr std::uint32_t one = std::bit_cast<std::uint32_t>(1.0f);
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(linear);
+    if (bits - 1 >= one) [[unlikely]] // zero, negative, NaN or above one
+        return bits == 0 || bits > 0x7f800000u ? 0 : byteOf(table, linear);
+    std::uint32_t b = table.starts[bits >> 16];
+    for (std::uint32_t k = 0; k < table.steps; ++k)
+        b += linear >= table.above[b] ? 1 : 0;
+    return static_cast<std::uint8_t>(b);
+}
+
+// Fills the starts, steps and thresholds above of a table whose thresholds
+// rise (as byteThresholds makes them): byteOf of the first pattern of each
+// run, and the most bytes a run spans.
+void fillStarts(Detail::ByteThresholds& table) noexcept
+{
+    for (std::uint32_t b = 0; b < 255; ++b)
+        table.above[b] = table.thresholds[b + 1];
+    table.above[255] = std::numeric_limits<float>::infinity();
+    constexpr std::uint32_t one = std::bit_cast<std::uint32_t>(1.0f);
+    table.steps = 0;
+    for (std::uint32_t run = 0; run < table.starts.size(); ++run) {
+        const std::uint32_t first = run << 16;
+        const std::uint32_t last = std::min(first + 0xffffu, one);
+        table.starts[run] = byteOf(table, std::bit_cast<float>(first));
+        table.steps = std::max<std::uint32_t>(table.steps, byteOf(table, std::bit_cast<float>(last)) - table.starts[run]);
     }
-    for (std::uint32_t k = 0; k <= steps; ++k) {
-        if (b == 255 || !(linear >= t[b + 1]))
-            return static_cast<std::uint8_t>(b);
-        ++b;
-    }
-    return byteOf(table, linear);
 }
 
 // The thresholds of an output curve, or none when they would not give the
@@ -384,6 +392,38 @@ void Transform::apply(const void* source, void* destination, std::uint64_t count
     }
 }
 
+namespace {
+
+// The loop of applyQuantised8: pixels of `Stride` values (0: of 3 + the
+// chain's extra channels), through input curves known to be identities
+// when `IdentityInput` is set.
+template <bool IdentityInput, std::uint64_t Stride>
+void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Detail::ByteThresholds, 3>& tables,
+                    const float* source, std::uint8_t* destination, std::uint64_t count) noexcept
+{
+    const std::uint64_t stride = Stride != 0 ? Stride : 3 + chain.extraChannels;
+    const auto& m = chain.matrix;
+    for (std::uint64_t i = 0; i < count; ++i, source += stride, destination += stride) {
+        float linear[3];
+        if constexpr (IdentityInput) {
+            const float r = source[0];
+            const float g = source[1];
+            const float b = source[2];
+            linear[0] = m[0] * r + m[1] * g + m[2] * b;
+            linear[1] = m[3] * r + m[4] * g + m[5] * b;
+            linear[2] = m[6] * r + m[7] * g + m[8] * b;
+        } else {
+            linearOf(chain, source, linear);
+        }
+        for (std::size_t c = 0; c < 3; ++c)
+            destination[c] = byteFromStart(tables[c], linear[c]);
+        for (std::uint64_t e = 3; e < stride; ++e)
+            destination[e] = quantisedByte(source[e]);
+    }
+}
+
+} // namespace
+
 bool Transform::applyQuantised8(const float* source, std::uint8_t* destination, std::uint64_t count) const noexcept
 {
     if (!record_ || !record_->chain || record_->chain->valueType != ValueType::Float)
@@ -402,6 +442,7 @@ bool Transform::applyQuantised8(const float* source, std::uint8_t* destination, 
                 auto table = byteThresholds(curve);
                 if (!table)
                     return;
+                fillStarts(*table);
                 tables[c] = *table;
             }
             record_->thresholds = tables;
@@ -412,20 +453,13 @@ bool Transform::applyQuantised8(const float* source, std::uint8_t* destination, 
     if (!record_->thresholds)
         return false;
     const auto& tables = *record_->thresholds;
-    const std::uint64_t stride = 3 + chain.extraChannels;
-    // Neighbouring pixels mostly share their bytes or lie a byte apart: each
-    // channel starts from its last byte.
-    std::uint8_t last[3] = {};
-    for (std::uint64_t i = 0; i < count; ++i, source += stride, destination += stride) {
-        float linear[3];
-        linearOf(chain, source, linear);
-        for (std::size_t c = 0; c < 3; ++c) {
-            last[c] = byteNear(tables[c], linear[c], last[c]);
-            destination[c] = last[c];
-        }
-        for (std::uint64_t e = 3; e < stride; ++e)
-            destination[e] = quantisedByte(source[e]);
-    }
+    const bool identityInput = isIdentity(chain.input[0]) && isIdentity(chain.input[1]) && isIdentity(chain.input[2]);
+    if (identityInput && chain.extraChannels == 1)
+        quantisePixels<true, 4>(chain, tables, source, destination, count);
+    else if (identityInput && chain.extraChannels == 0)
+        quantisePixels<true, 3>(chain, tables, source, destination, count);
+    else
+        quantisePixels<false, 0>(chain, tables, source, destination, count);
     return true;
 }
 

@@ -92,6 +92,13 @@ struct MatrixShaperChain {
 // conversion give, and where zero gives 0.
 struct ByteThresholds {
     std::array<float, 256> thresholds{};
+    // The byte of the lowest value of each run of 2^16 bit patterns from
+    // zero to one, where the search for a value's byte starts; `above[b]`
+    // the threshold of byte b + 1 (infinity above 255), and `steps` the
+    // most thresholds that one run holds.
+    std::array<std::uint8_t, (0x3f800000u >> 16) + 1> starts{};
+    std::array<float, 256> above{};
+    std::uint32_t steps = 0;
 };
 
 // The normalised conversion of one float to UInt8: NaN and values at or
