@@ -157,7 +157,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         /// Raw deflate of `size` bytes at `data`, with up to a window of the
         /// bytes before it (`history` of them) as its dictionary.
         void deflatePiece(const DeflateSettings& settings, const std::uint8_t* data, std::uint64_t size,
-                          std::uint64_t history, bool last, std::vector<std::uint8_t>& out)
+                          std::uint64_t history, bool last, UnsetBytes& out)
         {
             const int bits = clampedWindowBits(settings.windowBits);
             DeflateStream z;
@@ -203,7 +203,8 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         if (width == 1)
             filters &= static_cast<std::uint8_t>(~(1u << Sub | 1u << Average | 1u << Paeth));
         m_filters = filters == 0 ? std::uint8_t{1u << None} : filters;
-        m_raw.assign(m_rowBytes * (1 + m_rowsPerPiece * m_piecesPerGroup), 0);
+        m_raw.resize(m_rowBytes * (1 + m_rowsPerPiece * m_piecesPerGroup));
+        std::fill_n(m_raw.begin(), m_rowBytes, std::uint8_t{0});
     }
 
     RowCompressor::RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width,

@@ -26,7 +26,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
@@ -40,6 +43,36 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         /// zlib's window size, 9 to 15 (outside: the nearest).
         int windowBits = 15;
     };
+
+    /// An allocator whose resize() leaves new bytes unset: the compressor's
+    /// buffers are written before they are read, and a deflate output is
+    /// sized to its bound, far more than it fills, so zeroing them cost
+    /// time and pages that nothing used.
+    template <typename T>
+    struct Unset : std::allocator<T>
+    {
+        template <typename U>
+        struct rebind
+        {
+            using other = Unset<U>;
+        };
+        Unset() noexcept = default;
+        template <typename U>
+        Unset(const Unset<U>&) noexcept
+        {
+        }
+        template <typename U>
+        void construct(U* at) noexcept
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <typename U, typename... Arguments>
+        void construct(U* at, Arguments&&... arguments)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+        }
+    };
+    using UnsetBytes = std::vector<std::uint8_t, Unset<std::uint8_t>>;
 
     class RowCompressor
     {
@@ -90,15 +123,16 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         std::uint32_t m_rowsPerPiece = 1;
         std::size_t m_piecesPerGroup = 1;
         std::size_t m_threads = 1;
+
         // The raw rows of the group, after the last raw row of the group
         // before (zeros at first).
-        std::vector<std::uint8_t> m_raw;
+        UnsetBytes m_raw;
         std::size_t m_rows = 0;
         // The filtered rows of the group, after up to a window of the
         // filtered bytes before them.
-        std::vector<std::uint8_t> m_filtered;
+        UnsetBytes m_filtered;
         std::size_t m_history = 0;
-        std::vector<std::vector<std::uint8_t>> m_pieces;
+        std::vector<UnsetBytes> m_pieces;
         std::vector<std::uint32_t> m_pieceAdlers;
         std::uint32_t m_adler = 1;
         bool m_started = false;
