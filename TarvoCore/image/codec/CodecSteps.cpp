@@ -163,6 +163,19 @@ namespace TarvoCore::Foundation::FileFormat::Detail
                                                            const Common::Validated<Common::ProcessingOptions>& processing,
                                                            const Common::Validated<Common::ColorimetryOptions>& colorimetry)
     {
+        const Image::Channel::Format format = processing.channelFormat;
+        const auto dither = static_cast<std::uint32_t>(processing.ditherMode);
+        const auto alpha = static_cast<std::uint32_t>(processing.alphaMode);
+        const bool straightToBytes =
+            processing.channelType == Type::UInt8 && (dither < 1 || dither > 7) && (alpha < 1 || alpha > 3);
+        // Colour straight to bytes, read from the image's own rows, when the
+        // channels stay as they are.
+        if (straightToBytes && !image.valueless_by_exception() && image.size()[2] == 1 &&
+            (image.format() == format || !Processing::Detail::formatTransformMap(image.format(), format)))
+            if (auto bytes = Processing::Detail::ColorimetryTransformRowsToUInt8(
+                    image, first, count, Common::Detail::transformOptions(colorimetry)))
+                return std::move(*bytes);
+
         Image::Container::StorageVariant band;
         Image::Container::Detail::MakeStorage(image.type(), image.countPerElement(), image.format(), image.encoding(),
                                               {image.size()[0], count, 1}, band);
@@ -171,14 +184,11 @@ namespace TarvoCore::Foundation::FileFormat::Detail
 
         // ConvertForWriting's steps on one thread: the bands run side by side.
         const Processing::Detail::KernelOptions one{1, true};
-        const Image::Channel::Format format = processing.channelFormat;
         if (band.format() != format)
             if (const auto map = Processing::Detail::formatTransformMap(band.format(), format))
                 band = Processing::Detail::runChannelMap(band, format, *map, one);
         // Colour straight to bytes when nothing lies between the two steps.
-        const auto dither = static_cast<std::uint32_t>(processing.ditherMode);
-        const auto alpha = static_cast<std::uint32_t>(processing.alphaMode);
-        if (processing.channelType == Type::UInt8 && (dither < 1 || dither > 7) && (alpha < 1 || alpha > 3))
+        if (straightToBytes)
             if (auto bytes = Processing::Detail::ColorimetryTransformToUInt8(
                     band, Common::Detail::transformOptions(colorimetry)))
                 return std::move(*bytes);

@@ -94,6 +94,15 @@ namespace TarvoCore::Foundation::Image::Processing
             const Container::StorageVariant& image, const ColorimetryTransformOptions& options,
             std::size_t threads = 1);
 
+        /// ColorimetryTransformToUInt8 of rows [first, first + count) of
+        /// `image` (within its height), read in place: an image of those
+        /// rows. No value where the whole image would have none, for no
+        /// rows of a taller image, or where its rows are not packed one
+        /// after another.
+        [[nodiscard]] std::optional<Container::StorageVariant> ColorimetryTransformRowsToUInt8(
+            const Container::StorageVariant& image, int first, int count, const ColorimetryTransformOptions& options,
+            std::size_t threads = 1);
+
         /// ColorimetryTransform with at most `threads` participants.
         [[nodiscard]] Container::StorageVariant ColorimetryTransform(Container::StorageVariant&& image,
                                                                      const ColorimetryTransformOptions& options,

@@ -325,3 +325,37 @@ TEST(ImageColorimetryTransform, ColourStraightToBytesGivesTheTwoStepsBytes)
 }
 
 } // namespace
+
+namespace {
+
+// Rows converted in place are the rows of the whole image converted: each
+// band of a tall image, one row; no rows and a range past the image give
+// nothing.
+TEST(ImageColorimetryTransform, RowsStraightToBytesAreTheWholeImagesRows)
+{
+    const StorageVariant image = randomImage(Type::Float, Format::RGBA, 37, 23, 7);
+    const auto o = options(Profile::LinearSRGB(), Profile::sRGB(), true);
+    const auto whole = Image::Processing::Detail::ColorimetryTransformToUInt8(image, o);
+    ASSERT_TRUE(whole.has_value());
+    const auto* all = static_cast<const std::uint8_t*>(whole->pointer());
+    const std::size_t perRow = 37 * 4;
+    struct Case
+    {
+        int first;
+        int count;
+    };
+    for (const Case c : {Case{0, 23}, Case{0, 5}, Case{5, 9}, Case{22, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "rows " << c.first << " + " << c.count);
+        const auto rows = Image::Processing::Detail::ColorimetryTransformRowsToUInt8(image, c.first, c.count, o, 2);
+        ASSERT_TRUE(rows.has_value());
+        EXPECT_EQ(rows->size()[0], 37);
+        EXPECT_EQ(rows->size()[1], c.count);
+        EXPECT_EQ(std::memcmp(rows->pointer(), all + c.first * perRow, c.count * perRow), 0);
+    }
+    EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformRowsToUInt8(image, 20, 4, o));
+    EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformRowsToUInt8(image, 10, 0, o));
+    EXPECT_FALSE(Image::Processing::Detail::ColorimetryTransformRowsToUInt8(image, -1, 2, o));
+}
+
+} // namespace
