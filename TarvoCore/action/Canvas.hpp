@@ -217,7 +217,7 @@ public:
                                     const Graphics::Canvas::Events::ImageForPageLayersOptions& options,
                                     const Graphics::Canvas::Events::KeyedImagesCompletion& completion) const;
 
-    // ---- Selection, hover and marquee (CanvasSelection.cpp) ---------------------------
+    // ---- Selection, hover, marquee and eyedropper (CanvasSelection.cpp) ---------------
 
     void selectionInfo(const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>&
                            completion) const;
@@ -247,6 +247,9 @@ public:
         const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>& completion) const;
     void marqueeInteractionEnd(
         const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse>& completion) const;
+    void eyedropper(const Graphics::Canvas::Events::Vector3& location,
+                    const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::EyedropperResponse>& completion)
+        const;
 
     // ---- Navigation, zoom and the divider (CanvasNavigation.cpp) -------------------------
 

@@ -1,5 +1,5 @@
-// The facade's selection, hover and marquee calls: each logs its line (the
-// two hover calls excepted) and posts one controller call.
+// The facade's selection, hover, marquee and eyedropper calls: each logs
+// its line (the two hover calls excepted) and posts one controller call.
 
 #include "TarvoCore/action/Canvas.hpp"
 
@@ -70,6 +70,11 @@ void Canvas::marqueeInteractionUpdate(const Vector3& location, bool modifySelect
 void Canvas::marqueeInteractionEnd(const Completion<Events::SelectionInfoResponse>& completion) const {
     impl->logger.debug("marqueeInteractionEnd");
     command(&Controller::marqueeInteractionEnd, completion);
+}
+
+void Canvas::eyedropper(const Vector3& location, const Completion<Events::EyedropperResponse>& completion) const {
+    impl->logger.debug("eyedropper", " location=", location);
+    command(&Controller::eyedropper, location, completion);
 }
 
 } // namespace TarvoCore::Action

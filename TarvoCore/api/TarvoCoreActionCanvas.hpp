@@ -180,7 +180,7 @@ public:
     // without transforms).
     void transformBoundingBoxForSelectionWithCompletion(RectCompletion completion);
 
-    // ---- Selection, marquee and hover (TarvoCoreActionCanvasSelection.cpp) ----------
+    // ---- Selection, marquee, hover and eyedropper (TarvoCoreActionCanvasSelection.cpp)
     // Events with response: the selection answer is the status and the keys
     // of the selected and of the actionable layers; locations are view
     // points (z is not read).
@@ -211,6 +211,13 @@ public:
     void hoverInfoAt(const TarvoCoreDataVector& location, HoverInfoCompletion completion);
     void hoverHighlightAt(const TarvoCoreDataVector& location, HoverHighlightCompletion completion);
     void clearHoverHighlight();
+    // Event with response: the colour the canvas drew under the view point,
+    // in its working colour space, and the key of the vector group's
+    // material there (a zero key for none); all components zero where
+    // nothing is drawn. Outside the eyedropper mode: opaque black in
+    // extended sRGB and a zero key.
+    using EyedropperCompletion = std::function<void(TarvoCoreColor, std::shared_ptr<TarvoCoreDataKey>)>;
+    void eyedropperAt(const TarvoCoreDataVector& location, EyedropperCompletion completion);
 
     // ---- Navigation and the divider (TarvoCoreActionCanvasNavigation.cpp) -------------
 

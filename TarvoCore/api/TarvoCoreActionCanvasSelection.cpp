@@ -1,10 +1,11 @@
-// The client canvas's selection, marquee and hover groups: each method
-// converts its arguments on the caller's thread and makes one facade call;
-// the answers are converted on the canvas task queue when the frame calls
-// back.
+// The client canvas's selection, marquee, hover and eyedropper groups: each
+// method converts its arguments on the caller's thread and makes one facade
+// call; the answers are converted on the canvas task queue when the frame
+// calls back.
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
+#include "TarvoCore/api/TarvoCoreColor.hpp"
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
 
@@ -156,4 +157,17 @@ void TarvoCoreActionCanvas::hoverHighlightAt(const TarvoCoreDataVector& location
 void TarvoCoreActionCanvas::clearHoverHighlight()
 {
     impl()->clearHoverHighlight();
+}
+
+void TarvoCoreActionCanvas::eyedropperAt(const TarvoCoreDataVector& location, EyedropperCompletion completion)
+{
+    const auto canvas = impl();
+    requireCompletion(completion);
+    canvas->eyedropper(toLocation(location), [completion = std::move(completion)](
+                                                 const Events::EyedropperResponse& response) {
+        TarvoCore::Data::Color color;
+        color.profile = response.profile;
+        color.components = {response.color[0], response.color[1], response.color[2], response.color[3]};
+        completion(TarvoCoreToCGColor(color), TarvoCoreDataKey::initWithImpl(response.materialKey));
+    });
 }

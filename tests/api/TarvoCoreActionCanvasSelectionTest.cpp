@@ -2,7 +2,8 @@
 // example in the move tool, view 1024 x 1024: selecting at a point and the
 // topmost layer, the context, the hover highlight, hover answers merged
 // within one frame, marquee updates merged within one frame, the cursor
-// angles of the handles, the anchor shown over the frame, and the log lines.
+// angles of the handles, the anchor shown over the frame, and the log lines;
+// and the eyedropper on an 8 x 8 red square, in and out of its mode.
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
@@ -267,6 +268,108 @@ TEST_F(CanvasSelection, RequiredCompletionsAreChecked)
     EXPECT_THROW(canvas->selectAt(at(0, 0), false, nullptr), std::invalid_argument);
     EXPECT_THROW(canvas->hoverInfoAt(at(0, 0), nullptr), std::invalid_argument);
     EXPECT_THROW(canvas->marqueeInteractionEndWithCompletion(nullptr), std::invalid_argument);
+    EXPECT_THROW(canvas->eyedropperAt(at(0, 0), nullptr), std::invalid_argument);
+}
+
+// ---- The eyedropper ------------------------------------------------------------------------
+
+// 8 x 8: a 4 x 4 opaque red rectangle at (2, 2) in a vector group of
+// material A1, on a clear page.
+constexpr const char* kRedSquare = R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document>
+    <version>1.0.0</version>
+    <size>8 8</size>
+    <materialList>
+      <material id="A1"><name>Red</name><layerList><layer id="A2">
+        <content xsi:type="Data.MaterialColorGenerator">
+          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
+          <noiseType>Uniform</noiseType>
+        </content>
+      </layer></layerList></material>
+    </materialList>
+    <pageList>
+      <page id="C1"><name>Page</name>
+        <layerList>
+          <layer id="C2"><name>Red</name>
+            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
+            <layerList><layer id="C3"><name>Red Shape</name>
+              <transform><scale><x>4</x><y>4</y><z>1</z></scale><translate><x>2</x><y>2</y></translate></transform>
+              <content xsi:type="Data.PageRectangleShape"/>
+            </layer></layerList>
+          </layer>
+        </layerList>
+      </page>
+    </pageList>
+  </document>
+</tarvo>
+)";
+
+using Picked = std::pair<TarvoCoreColor, std::shared_ptr<TarvoCoreDataKey>>;
+
+[[nodiscard]] Picked pickAt(const std::shared_ptr<TarvoCoreActionCanvas>& canvas, double x, double y)
+{
+    First<Picked> answer;
+    canvas->eyedropperAt(at(x, y), [callback = answer.callback()](TarvoCoreColor color,
+                                                                  std::shared_ptr<TarvoCoreDataKey> key) {
+        callback({std::move(color), std::move(key)});
+    });
+    canvas->draw();
+    return answer.get();
+}
+
+TEST(CanvasEyedropper, OutsideItsModeItAnswersOpaqueBlackInExtendedSRGB)
+{
+    const auto canvas = TarvoCoreActionCanvas::canvasWithDocument(
+        TarvoTest::Api::documentFromText(kRedSquare), TarvoCoreURL{}, {64, 64}, 1.0, nullptr);
+    canvas->setInteractionMode(6);
+    canvas->showPagesAt({IndexPath{0}});
+    TarvoTest::Canvas::settle(canvas);
+    Picked picked;
+    const std::string log = TarvoTest::Canvas::logOf(canvas, [&] { picked = pickAt(canvas, 4, 4); });
+    ASSERT_TRUE(picked.first);
+    const std::vector<double> components(picked.first->components().begin(), picked.first->components().end());
+    EXPECT_EQ(components, (std::vector<double>{0, 0, 0, 1}));
+    EXPECT_TRUE(TarvoCoreColorSpaceEqualToColorSpace(
+        picked.first->colorSpace(), TarvoCoreToCGColorSpace(TarvoCore::Foundation::Colorimetry::Profile::ExtendedSRGB())));
+    ASSERT_TRUE(picked.second);
+    EXPECT_EQ(picked.second->impl(), Key{});
+    EXPECT_NE(log.find(" eyedropper location=[4 4 7]\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Action 'eyedropper' is not available for 'MoveTool' interaction mode.\n"), std::string::npos)
+        << log;
+    TarvoTest::Canvas::settle(canvas);
+}
+
+TEST(CanvasEyedropper, InItsModeItAnswersTheDrawnColourAndTheMaterial)
+{
+    const auto canvas = TarvoCoreActionCanvas::canvasWithDocument(
+        TarvoTest::Api::documentFromText(kRedSquare), TarvoCoreURL{}, {64, 64}, 1.0, nullptr);
+    canvas->setInteractionMode(21);
+    canvas->showPagesAt({IndexPath{0}});
+    TarvoTest::Canvas::settle(canvas);
+    TarvoCore::Data::Color red;
+    TarvoCore::Foundation::Colorimetry::Profile working;
+    TarvoTest::Canvas::onQueue(canvas, [&](auto& controller) {
+        red = controller.solver->colorSolver(TarvoCore::Data::makeColor(1, 0, 0, 1));
+        working = controller.context->pixelFormats.profile;
+    });
+
+    const Picked square = pickAt(canvas, 3.5, 3.5);
+    ASSERT_TRUE(square.first);
+    EXPECT_TRUE(TarvoCoreColorSpaceEqualToColorSpace(square.first->colorSpace(), TarvoCoreToCGColorSpace(working)));
+    ASSERT_EQ(square.first->components().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(square.first->components()[i], red.components[i], 2e-3) << i;
+    }
+    ASSERT_TRUE(square.second);
+    EXPECT_EQ(square.second->impl(), Key{0xA1});
+
+    const Picked corner = pickAt(canvas, 0, 0);
+    ASSERT_TRUE(corner.first);
+    const std::vector<double> clear(corner.first->components().begin(), corner.first->components().end());
+    EXPECT_EQ(clear, (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(corner.second->impl(), Key{});
+    TarvoTest::Canvas::settle(canvas);
 }
 
 } // namespace

@@ -786,7 +786,16 @@ void CanvasController<Backend>::drawFrame(bool paced) {
             }
         }
     }
+    if (pending && pending->drawDocument) {
+        try {
+            drawDocumentPass();
+        } catch (const std::exception& error) {
+            Debug::Error(TARVO_DEBUG_WARNING, "Dropped a document pass, because it threw: ", error.what(), '\n');
+        }
+    }
     clock.stage(FrameClock::document);
+    // The canvas pass composes the page tiles of `document->pageTiles` into
+    // the view's targets while a draw request is still pending.
     clock.stage(FrameClock::canvas);
     clock.endFrame();
 }

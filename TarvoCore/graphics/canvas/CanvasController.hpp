@@ -25,6 +25,8 @@
 // Failure contract: an update that throws is skipped with a warning
 // ("Skipped a canvas event, because it threw: " and the error's text) and
 // the frame goes on; a query that throws is answered with empty lists and
+// the frame goes on; a document pass that throws commits nothing, is
+// logged ("Dropped a document pass, because it threw: " and the text) and
 // the frame goes on. When anything else throws out of a frame, every
 // callback the frame took and did not answer is answered with empty or
 // default values before the exception leaves `drawFrame`. Construction
@@ -103,16 +105,21 @@ public:
     std::vector<Events::Event> events;
     std::shared_ptr<FrameCost> frameCost = std::make_shared<FrameCost>();
     double lastPacedDraw = 0.0;
+    // The steady-clock time at which the last document pass committed: the
+    // start of that frame's cost.
+    double frameCostStart = 0.0;
     IndexPathList exportAreaHolders{};
     bool exportAreasMeasured = false;
     bool hoverHighlightShown = false;
 
     // Test hooks, empty but in tests: called at the start of every frame,
-    // and before each update is applied (a hook that throws counts as the
-    // update throwing).
+    // before each update is applied (a hook that throws counts as the
+    // update throwing), and after the document pass drew each page (one
+    // that throws counts as the pass throwing).
     struct Hooks {
         std::function<void()> frameStarted{};
         std::function<void(const Events::UpdateEvent&)> applyingUpdate{};
+        std::function<void()> documentPassDrewPage{};
     };
     Hooks hooks{};
 
@@ -235,6 +242,11 @@ public:
     // A frame now, unpaced, when events are queued; otherwise nothing.
     void flush();
     void drawFrame(bool paced);
+    // The document pass (DocumentPass.cpp): the visible tiles of the placed
+    // pages that the tile caches lack, drawn on a command buffer "Draw
+    // Document" committed without waiting, and the pages' new tile lists.
+    // A pass that throws commits nothing and drops the tiles it took.
+    void drawDocumentPass();
     // The export areas of the holders, measured on a command buffer of
     // their own ("Measure Export Areas") that the call waits for; a
     // measurement that delivers nothing leaves only the canvas-clipped
@@ -324,6 +336,9 @@ public:
     void marqueeInteractionUpdate(const Events::Vector3& location, bool modifySelection,
                                   const Events::Completion<Events::SelectionInfoResponse>& completion);
     void marqueeInteractionEnd(const Events::Completion<Events::SelectionInfoResponse>& completion);
+    // The colour and material under a view point, read back from the drawn
+    // tiles by the next frame (no draw request).
+    void eyedropper(const Events::Vector3& location, const Events::Completion<Events::EyedropperResponse>& completion);
 
     // ---- Includes, expression overrides and the interaction mode ----------------
 

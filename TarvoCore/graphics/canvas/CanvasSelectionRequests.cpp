@@ -1,7 +1,7 @@
 // The canvas controller's requests of pointing on the canvas: the selection
 // and context queries, selection at a point and of the topmost layer there,
-// the hover answers and highlight, and the marquee. Each appends its event
-// and the draw request of its kind.
+// the hover answers and highlight, the marquee and the eyedropper. Each
+// appends its event and the draw request of its kind.
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
@@ -84,6 +84,13 @@ void CanvasController<Backend>::marqueeInteractionEnd(const Completion<Selection
     requestDraw(Draw::all);
 }
 
+// A query of the drawn tiles: no draw request.
+template <typename Backend>
+void CanvasController<Backend>::eyedropper(const Vector3& location,
+                                           const Completion<Events::EyedropperResponse>& completion) {
+    events.emplace_back(Events::EyedropperEvent{location, completion});
+}
+
 using Controller = CanvasController<Foundation::GPU::DefaultBackend>;
 template void Controller::selectionInfo(const Completion<SelectionInfoResponse>&);
 template void Controller::selectionContextInfo(const Vector3&, const Completion<SelectionContextInfoResponse>&);
@@ -95,5 +102,6 @@ template void Controller::clearHoverHighlight();
 template void Controller::marqueeInteractionBegin(const Vector3&, bool, bool, bool, bool, bool, double);
 template void Controller::marqueeInteractionUpdate(const Vector3&, bool, const Completion<SelectionInfoResponse>&);
 template void Controller::marqueeInteractionEnd(const Completion<SelectionInfoResponse>&);
+template void Controller::eyedropper(const Vector3&, const Completion<Events::EyedropperResponse>&);
 
 } // namespace TarvoCore::Graphics::Canvas

@@ -118,6 +118,8 @@ TARVO_APPLIED_APART(DisplayScaleChangedEvent)
 TARVO_APPLIED_APART(DividerInteractionBeginEvent)
 TARVO_APPLIED_APART(DividerInteractionMoveEvent)
 TARVO_APPLIED_APART(DividerInteractionEndEvent)
+// The eyedropper (UpdateEyedropperEvent.cpp).
+TARVO_APPLIED_APART(EyedropperEvent)
 #undef TARVO_APPLIED_APART
 
 } // namespace Detail
@@ -180,6 +182,11 @@ public:
 
     // Shown pages.
     void operator()(ShowPagesEvent& event);
+
+    // The eyedropper mode's colour under the point, read back from the drawn
+    // tiles of the first shown page, and the material there
+    // (UpdateEyedropperEvent.cpp).
+    void operator()(EyedropperEvent& event);
 
     // Client edits.
     void operator()(InsertImageEvent& event);

@@ -258,6 +258,14 @@ public:
     // Forgets the tile list and raster record of the page (one deleted or
     // replaced).
     void forgetPageTiles(Hash::Key page);
+    // The render plan of the page for the target of the options, the
+    // included documents under the page prepared for that target first. Its
+    // build time goes into the render counters, and with `counted` its
+    // surfaces and passes too. Needs a live context.
+    [[nodiscard]] Plan::RenderPlan<Backend> planPageTiles(const std::shared_ptr<Context>& renderContext, Node& page,
+                                                          const Plan::RenderPlanOptions& options,
+                                                          Plan::SurfaceStore<Backend>& store,
+                                                          Renderer::Dispatcher<Backend>& dispatcher, bool counted);
 
     // ---- Expression overrides ----------------------------------------------
 

@@ -238,6 +238,28 @@ void DocumentController<Backend>::forgetPageTiles(Hash::Key page) {
 }
 
 template <typename Backend>
+Plan::RenderPlan<Backend> DocumentController<Backend>::planPageTiles(const std::shared_ptr<Context>& renderContext,
+                                                                     Node& page, const Plan::RenderPlanOptions& options,
+                                                                     Plan::SurfaceStore<Backend>& store,
+                                                                     Renderer::Dispatcher<Backend>& dispatcher,
+                                                                     bool counted) {
+    if (instancePool) {
+        const RenderEnvironment<Backend> environment{renderContext, &dispatcher, &transientAllocator, options};
+        instancePool->prepare(page, options.scale, options.target, environment);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Plan::RenderPlan<Backend> plan = Plan::buildRenderPlan(*renderContext, page, options, store);
+    frameCounters.render.planSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (counted) {
+        frameCounters.render.planSurfaces += plan.surfaces.size();
+        for (const auto& surface : plan.surfaces) {
+            frameCounters.render.planPasses += surface.passes.size();
+        }
+    }
+    return plan;
+}
+
+template <typename Backend>
 auto DocumentController<Backend>::drawPageTileSurfaces(const IndexPathList& paths, std::int32_t level,
                                                        bool levelChosen, Renderer::Dispatcher<Backend>& dispatcher)
     -> Surfaces {
@@ -302,28 +324,15 @@ auto DocumentController<Backend>::drawPageTileSurfaces(const IndexPathList& path
         if (!missing.empty()) {
             Plan::RenderPlanOptions pageOptions = options;
             pageOptions.target = target;
-            const RenderEnvironment<Backend> environment{renderContext, &dispatcher, &transientAllocator, pageOptions};
-            if (instancePool) {
-                instancePool->prepare(*page, scale, target, environment);
-            }
             Plan::SurfaceStore<Backend> store;
             store.entries.max_load_factor(1.0f);
-            const auto start = std::chrono::steady_clock::now();
-            Plan::RenderPlan<Backend> plan = Plan::buildRenderPlan(*renderContext, *page, pageOptions, store);
-            frameCounters.render.planSeconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            frameCounters.render.planSurfaces += plan.surfaces.size();
-            for (const auto& surface : plan.surfaces) {
-                frameCounters.render.planPasses += surface.passes.size();
-            }
+            Plan::RenderPlan<Backend> plan = planPageTiles(renderContext, *page, pageOptions, store, dispatcher, true);
             rememberCaptures(key, plan);
             if (plan.root < plan.surfaces.size()) {
                 std::vector<Plan::TileTarget<Backend>> targets;
                 for (const Plan::TileKey& tile : missing) {
                     if (Plan::Tile<Backend>* slot = tileCache.acquire(*renderContext, tile, keys); slot != nullptr) {
-                        targets.push_back({slot->texture, slot->origin,
-                                           {Plan::tileStep * tile.index[0] - 1, Plan::tileStep * tile.index[1] - 1,
-                                            Plan::tileEdge, Plan::tileEdge}});
+                        targets.push_back(Detail::tileTargetOf(*slot, tile));
                     }
                 }
                 Plan::executeRenderPlan(*renderContext, *solvers, plan, pageOptions, dispatcher, transientAllocator,
@@ -401,6 +410,10 @@ template bool DefaultController::settleChanges(const Node&);
 template const PageTiles<Foundation::GPU::DefaultBackend>* DefaultController::tilesForPageAt(const IndexPath&) const;
 template void DefaultController::setMovingPageLayersAt(const IndexPathList&);
 template void DefaultController::forgetPageTiles(Hash::Key);
+template Plan::RenderPlan<Foundation::GPU::DefaultBackend>
+DefaultController::planPageTiles(const std::shared_ptr<Context>&, Node&, const Plan::RenderPlanOptions&,
+                                 Plan::SurfaceStore<Foundation::GPU::DefaultBackend>&,
+                                 Renderer::Dispatcher<Foundation::GPU::DefaultBackend>&, bool);
 template void DefaultController::rememberCaptures(Hash::Key, const Plan::RenderPlan<Foundation::GPU::DefaultBackend>&);
 template DefaultController::Surfaces
 DefaultController::drawPageTileSurfaces(const IndexPathList&, std::int32_t, bool,

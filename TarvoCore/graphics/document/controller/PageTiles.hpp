@@ -87,6 +87,15 @@ struct CaptureArea {
 // empty; the reach ceil(p / f).
 [[nodiscard]] CaptureArea captureInPageUnits(const Plan::Capture& capture, double scale) noexcept;
 
+// Where the tile is drawn: its slot in its atlas page and the 258-pixel
+// rectangle of its key, (256 column - 1, 256 row - 1) and 258 x 258, in
+// pixels of its level.
+template <typename Backend>
+[[nodiscard]] Plan::TileTarget<Backend> tileTargetOf(const Plan::Tile<Backend>& tile, const Plan::TileKey& key) {
+    return {tile.texture, tile.origin,
+            {Plan::tileStep * key.index[0] - 1, Plan::tileStep * key.index[1] - 1, Plan::tileEdge, Plan::tileEdge}};
+}
+
 // The keys {page, level, (column, row)} of the tiles meeting the area of
 // `size` at `origin` (level-space pixels), row by row; none for an empty
 // size.
