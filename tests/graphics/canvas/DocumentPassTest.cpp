@@ -286,6 +286,12 @@ TEST_F(DocumentPass, APageOutOfViewHasAnEmptyListAndAnUnshownPageNone) {
     controller.draw();
     EXPECT_EQ(tiles(), nullptr);
     EXPECT_TRUE(controller.document->pageTiles.empty());
+
+    // A placed page without a node is passed over.
+    controller.document->shownPagePaths = IndexPathList{IndexPath{9}};
+    drawDocument();
+    EXPECT_TRUE(controller.document->pageTiles.empty());
+    EXPECT_EQ(controller.frameStatistics().tilesNeeded, 0u);
 }
 
 TEST_F(DocumentPass, TheViewScaleChoosesTheLevel) {
