@@ -245,7 +245,8 @@ public:
     // The document pass (DocumentPass.cpp): the visible tiles of the placed
     // pages that the tile caches lack, drawn on a command buffer "Draw
     // Document" committed without waiting, and the pages' new tile lists.
-    // A pass that throws commits nothing and drops the tiles it took.
+    // A pass that throws commits nothing, drops the tiles it took and leaves
+    // no page tile list.
     void drawDocumentPass();
     // The export areas of the holders, measured on a command buffer of
     // their own ("Measure Export Areas") that the call waits for; a

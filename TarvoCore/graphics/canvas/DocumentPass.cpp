@@ -98,10 +98,12 @@ struct PageTarget {
 // ---- The tiles a pass acquired --------------------------------------------------------
 
 // The tiles a pass took from its caches; unless the pass reached its commit
-// they were never drawn, and leave the caches again.
+// they were never drawn, and leave the caches again, and the page tile
+// lists, which may name them or slots they took over, are emptied.
 template <typename Backend>
 struct AcquiredTiles {
     std::vector<std::pair<Plan::TileCache<Backend>*, Plan::TileKey>> tiles{};
+    std::unordered_map<Foundation::Hash::Key, Document::PageTiles<Backend>>* lists = nullptr;
     bool committed = false;
 
     AcquiredTiles() = default;
@@ -110,6 +112,9 @@ struct AcquiredTiles {
     ~AcquiredTiles() {
         if (committed) {
             return;
+        }
+        if (lists != nullptr) {
+            lists->clear();
         }
         for (auto& [cache, key] : tiles) {
             if (const auto found = cache->tiles.find(key); found != cache->tiles.end()) {
@@ -370,6 +375,7 @@ void CanvasController<Backend>::drawDocumentPass() {
 
     std::unordered_map<Key, Document::PageTiles<Backend>> lists;
     AcquiredTiles<Backend> acquired;
+    acquired.lists = &doc.pageTiles;
     const std::shared_ptr<Context> renderContext = doc.context.tryLock();
     const std::shared_ptr<Solver::SolverController> solvers = doc.solverController.tryLock();
     std::uint64_t tileBytes = 0;

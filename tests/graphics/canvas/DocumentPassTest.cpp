@@ -348,6 +348,7 @@ TEST_F(DocumentPass, APassThatThrowsCommitsNothingAndDropsTheTilesItTook) {
     EXPECT_NE(log.str().find("Dropped a document pass, because it threw: page trouble"), std::string::npos);
     EXPECT_EQ(controller.frameStatistics().documentSubmitted, submitted);
     EXPECT_TRUE(controller.document->tileCache.tiles.empty());
+    EXPECT_TRUE(controller.document->pageTiles.empty());
     EXPECT_EQ(controller.frameNumber(), frames + 1);
 
     controller.hooks.documentPassDrewPage = {};
