@@ -283,6 +283,31 @@ public:
     void dividerInteractionMove(const Vector3& location) const;
     void dividerInteractionEnd() const;
 
+    // ---- The handle drag (CanvasTransform.cpp) --------------------------------------------
+
+    // The begin is a command, the steps and the end callback calls; each
+    // logs its location and flags on lines of their own (the translate step
+    // its five flags, the others four).
+    using TransformFlags = Graphics::Interaction::Base::TransformFlags;
+    void transformInteractionBegin(const Vector3& location, const TransformFlags& flags) const;
+    void transformInteractionScale(
+        const Vector3& location, const TransformFlags& flags,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::TransformScaleResponse>& completion) const;
+    void transformInteractionShear(
+        const Vector3& location, const TransformFlags& flags,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::TransformShearResponse>& completion) const;
+    void transformInteractionRotate(
+        const Vector3& location, const TransformFlags& flags,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::TransformRotateResponse>& completion) const;
+    void transformInteractionTranslate(
+        const Vector3& location, const TransformFlags& flags,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::TransformTranslateResponse>& completion)
+        const;
+    void transformInteractionEnd(const TransformFlags& flags,
+                                 const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse,
+                                                                            Graphics::Canvas::Events::ChangeList>&
+                                     completion) const;
+
     // ---- Value queries -----------------------------------------------------------------
 
 #define TARVO_DECLARE(type, name, member) [[nodiscard]] std::future<type> name() const;

@@ -260,6 +260,40 @@ public:
     void dividerInteractionMoveAt(const TarvoCoreDataVector& location);
     void dividerInteractionEnd();
 
+    // ---- Transform drags and angle steps (TarvoCoreActionCanvasTransform.cpp) ------
+
+    // The angle steps of constrained shear and rotate drags, in degrees: the
+    // getters are queued queries, the setters queued commands that store
+    // the value in radians. No value is tested or bounded.
+    void transformShearAngleStepWithCompletion(DoubleCompletion completion);
+    void setTransformShearAngleStep(double transformShearAngleStep);
+    void transformRotateAngleStepWithCompletion(DoubleCompletion completion);
+    void setTransformRotateAngleStep(double transformRotateAngleStep);
+
+    // The handle drag at view points: a queued begin (no draw request), then
+    // events with response per pointer step (steps queued before one frame
+    // all receive the last one's answer), then the end. A step while no
+    // drag runs answers zeros. Nil flags are five false flags.
+    using ScaleCompletion = std::function<void(TarvoCoreDataVector, TarvoCoreDataVector)>;
+    using TranslateCompletion = std::function<void(NSInteger, TarvoCoreDataVector, TarvoCoreDataVector)>;
+    // The selection answer, then the drag's changes.
+    using TransformEndCompletion = std::function<void(NSInteger, TarvoCoreArray<TarvoCoreDataKey>,
+                                                      TarvoCoreArray<TarvoCoreDataKey>, TarvoCoreArray<TarvoCoreObject>)>;
+    using Flags = std::shared_ptr<TarvoCoreDataTransformFlags>;
+    void transformInteractionBeginAt(const TarvoCoreDataVector& location, const Flags& flags);
+    // The selection's scale, then its translation.
+    void transformInteractionScaleAt(const TarvoCoreDataVector& location, const Flags& flags,
+                                     ScaleCompletion completion);
+    // The drag's angle in degrees.
+    void transformInteractionShearAt(const TarvoCoreDataVector& location, const Flags& flags,
+                                     DoubleCompletion completion);
+    void transformInteractionRotateAt(const TarvoCoreDataVector& location, const Flags& flags,
+                                      DoubleCompletion completion);
+    // A code (0), the selection's translation, then its scale.
+    void transformInteractionTranslateAt(const TarvoCoreDataVector& location, const Flags& flags,
+                                         TranslateCompletion completion);
+    void transformInteractionEndWithFlags(const Flags& flags, TransformEndCompletion completion);
+
     // ---- View geometry --------------------------------------------------------
 
     // Each side is kept to 1 .. the device's texture limit by the canvas.
@@ -445,6 +479,11 @@ TarvoCoreToExportAreas(const std::vector<TarvoCore::Graphics::Message::MeasuredE
 // its two corners, size their absolute differences.
 [[nodiscard]] TarvoCoreRect
 TarvoCoreToCGRect(const TarvoCore::Graphics::Interaction::Base::NavigationInfoResponse& navigation) noexcept;
+
+// The core flags of the client's: each true when its property is; nil
+// gives five false flags.
+[[nodiscard]] TarvoCore::Graphics::Interaction::Base::TransformFlags
+TarvoCoreToTransformFlags(const std::shared_ptr<TarvoCoreDataTransformFlags>& flags) noexcept;
 
 // The box of a bounding-box answer in the plane: origin at the minimum,
 // size the extent.

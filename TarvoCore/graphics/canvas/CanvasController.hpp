@@ -362,6 +362,22 @@ public:
     // step (no draw request).
     void transformBoundingBoxForSelection(const Events::Completion<Events::TransformBoundingBoxResponse>& completion);
 
+    // The handle drag (CanvasTransformRequests.cpp): each queues its event
+    // and a full draw request, except the begin, which queues its event
+    // alone. Only the translate step keeps `shouldDuplicateItems`.
+    void transformInteractionBegin(const Events::Vector3& location, const Interaction::Base::TransformFlags& flags);
+    void transformInteractionScale(const Events::Vector3& location, const Interaction::Base::TransformFlags& flags,
+                                   const Events::Completion<Events::TransformScaleResponse>& completion);
+    void transformInteractionShear(const Events::Vector3& location, const Interaction::Base::TransformFlags& flags,
+                                   const Events::Completion<Events::TransformShearResponse>& completion);
+    void transformInteractionRotate(const Events::Vector3& location, const Interaction::Base::TransformFlags& flags,
+                                    const Events::Completion<Events::TransformRotateResponse>& completion);
+    void transformInteractionTranslate(const Events::Vector3& location, const Interaction::Base::TransformFlags& flags,
+                                       const Events::Completion<Events::TransformTranslateResponse>& completion);
+    void transformInteractionEnd(
+        const Interaction::Base::TransformFlags& flags,
+        const Events::Completion<Events::SelectionInfoResponse, Events::ChangeList>& completion);
+
     // ---- Navigation, zoom and divider requests (CanvasNavigationRequests.cpp) ----------
 
     // Each queues its event, then a full draw request, except the two drag

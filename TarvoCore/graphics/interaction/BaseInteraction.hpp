@@ -11,12 +11,11 @@
 //   mode.reportSyncProblem("Stopped a drag, because its layer was removed.");
 //
 // HoverInteraction, SelectionInteraction, MarqueeInteraction,
-// TransformInteraction, NavigationInteraction (NavigationInteraction.hpp) and
-// CreateInteraction (CreateInteraction.hpp) follow in this order, each
-// deriving from the one before; their operations come with the modes that
-// use them. HoverInteraction answers "nothing to show";
-// TransformInteraction answers the selection tracker's hover and shows the
-// nearest frame anchor over the frame. SelectionInteraction reads the
+// TransformInteraction (TransformInteraction.hpp), NavigationInteraction
+// (NavigationInteraction.hpp) and CreateInteraction (CreateInteraction.hpp)
+// follow in this order, each deriving from the one before; their operations
+// come with the modes that use them. HoverInteraction answers "nothing to
+// show". SelectionInteraction reads the
 // selection frame and keeps the handles and search radii at a constant size
 // on screen; its hooks lock the tracker, settings, view and editor links.
 //
@@ -51,6 +50,11 @@ template <typename Backend, typename DocumentController>
 [[nodiscard]] Foundation::Math::Vector::vec<double, 2>
 viewToDocumentPoint(const ViewController<Backend, DocumentController>& view,
                     const Foundation::Math::Vector::vec<double, 2>& point) noexcept;
+// The view point (x, y, z, 1) mapped by the view-to-document matrix.
+template <typename Backend, typename DocumentController>
+[[nodiscard]] Foundation::Math::Vector::vec<double, 3>
+viewToDocumentPoint(const ViewController<Backend, DocumentController>& view,
+                    const Foundation::Math::Vector::vec<double, 3>& point) noexcept;
 } // namespace TarvoCore::Graphics::View
 
 namespace TarvoCore::Graphics::Interaction::Base {
@@ -104,8 +108,7 @@ public:
 
     // The view point mapped by the view controller's view-to-document matrix.
     [[nodiscard]] Vector3 affineTransformViewToDocumentSpace(const Vector3& point) const {
-        const auto view = viewController.lock();
-        return Foundation::Math::Matrix::transformPoint(point, view->inverseViewMatrix);
+        return View::viewToDocumentPoint(*viewController.lock(), point);
     }
 
     // The view point (x, y, 0) mapped to the document and snapped there, with
@@ -217,46 +220,5 @@ private:
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class MarqueeInteraction : public SelectionInteraction<Backend, DocumentController> {};
-
-// The base of the modes that move, scale, shear and rotate the selection.
-// Its hover answer is the tracker's; over the frame itself (away from the
-// handles) it shows the frame anchor nearest the pointer as the snapping
-// controller's hovered anchor, and clears that anchor everywhere else.
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class TransformInteraction : public MarqueeInteraction<Backend, DocumentController> {
-public:
-    using Vector2 = typename MarqueeInteraction<Backend, DocumentController>::Vector2;
-    using Vector3 = typename MarqueeInteraction<Backend, DocumentController>::Vector3;
-
-    [[nodiscard]] HoverInfoResponse hoverInfo(const Vector3& location) override {
-        const Vector2 p = View::viewToDocumentPoint(*this->viewController.lock(), Vector2{location[0], location[1]});
-        const auto tracker = this->selectionTracker.lock();
-        const HoverInfoResponse response = tracker->hoverInfo(p);
-        std::optional<Vector2> anchor;
-        if (!transformEngaged() && !tracker->state.actionablePaths.empty() && !tracker->isOnlyBezierShapesSelected()) {
-            const Support::SelectionGeometry& geometry = tracker->state.geometry;
-            Support::SelectionContactInfo contact = geometry.contactAt(p);
-            if (contact.handle == Support::SelectionHandle::None && tracker->isOnSelectionStroke(p)) {
-                contact = geometry.boxContactAt(p);
-            }
-            if (contact.handle == Support::SelectionHandle::Frame) {
-                const Matrix4 frame = this->selectionMatrix();
-                const bool lineFrame = geometry.constraint == Support::SelectionConstraint::LineGuide;
-                anchor = Snapping::Detail::frameAnchors(frame)[Snapping::Detail::nearestSnappingAnchor(frame, p, lineFrame)];
-            }
-        }
-        const auto snapping = this->snappingController.lock();
-        std::scoped_lock lock(snapping->indicatorMutex);
-        snapping->hoverAnchor = anchor;
-        return response;
-    }
-
-protected:
-    using Matrix4 = typename MarqueeInteraction<Backend, DocumentController>::Matrix4;
-
-    // Whether a transform drag runs; the drags keep no state here, so none
-    // runs between events.
-    [[nodiscard]] virtual bool transformEngaged() const { return false; }
-};
 
 } // namespace TarvoCore::Graphics::Interaction::Base

@@ -23,6 +23,7 @@
 // missing bus only skips the bus signal. Single-threaded (the canvas queue).
 
 #include "TarvoCore/graphics/interaction/BaseInteraction.hpp"
+#include "TarvoCore/graphics/interaction/TransformInteraction.hpp"
 #include "TarvoCore/graphics/interaction/InteractionResponses.hpp"
 #include "TarvoCore/graphics/interaction/NavigationView.hpp"
 #include "TarvoCore/graphics/interaction/UnitBounds.hpp"

@@ -19,6 +19,9 @@ template double viewToDocumentScale(const ViewController<Foundation::GPU::Defaul
 template Foundation::Math::Vector::vec<double, 2>
 viewToDocumentPoint(const ViewController<Foundation::GPU::DefaultBackend>& view,
                     const Foundation::Math::Vector::vec<double, 2>& point) noexcept;
+template Foundation::Math::Vector::vec<double, 3>
+viewToDocumentPoint(const ViewController<Foundation::GPU::DefaultBackend>& view,
+                    const Foundation::Math::Vector::vec<double, 3>& point) noexcept;
 template NavigationView navigationView(const ViewController<Foundation::GPU::DefaultBackend>& view) noexcept;
 template void setDividerPosition(ViewController<Foundation::GPU::DefaultBackend>& view, double position) noexcept;
 

@@ -395,6 +395,12 @@ Foundation::Math::Vector::vec<double, 2> viewToDocumentPoint(const ViewControlle
 }
 
 template <typename Backend, typename DocumentController>
+Foundation::Math::Vector::vec<double, 3> viewToDocumentPoint(const ViewController<Backend, DocumentController>& view,
+                                                             const Foundation::Math::Vector::vec<double, 3>& point) noexcept {
+    return Foundation::Math::Matrix::transformPoint(point, view.inverseViewMatrix);
+}
+
+template <typename Backend, typename DocumentController>
 NavigationView navigationView(const ViewController<Backend, DocumentController>& view) noexcept {
     return {view.viewport.origin,
             view.viewport.size,

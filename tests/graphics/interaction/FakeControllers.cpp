@@ -22,5 +22,8 @@ template void View::setDividerPosition(View::ViewController<TarvoTest::Backend, 
 template Foundation::Math::Vector::vec<double, 2> View::viewToDocumentPoint(
     const View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view,
     const Foundation::Math::Vector::vec<double, 2>& point) noexcept;
+template Foundation::Math::Vector::vec<double, 3> View::viewToDocumentPoint(
+    const View::ViewController<TarvoTest::Backend, TarvoTest::FakeDocumentController>& view,
+    const Foundation::Math::Vector::vec<double, 3>& point) noexcept;
 
 } // namespace TarvoCore::Graphics

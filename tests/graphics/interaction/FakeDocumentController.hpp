@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace TarvoTest {
@@ -86,6 +87,12 @@ struct FakeNode {
 
 struct FakeNodeTree {
     std::vector<FakeNode> roots{};
+
+    // What the transform drags call when they end; counted only.
+    int flattenCalls = 0;
+    int reshapeCalls = 0;
+    void flattenTransformSubtree(const IndexPath&) { ++flattenCalls; }
+    void reshapeDrawableSubtrees(const IndexPathList&) { ++reshapeCalls; }
 };
 
 inline FakeNode makeNode(const Data::PageLayer& layer) {
@@ -150,6 +157,42 @@ public:
     }
 
     void clearMovingPageLayers() { ++clearMovingCalls; }
+
+    // The transform drags' reads by key, over the document.
+    [[nodiscard]] std::unordered_set<Key> pageLayerKeysAt(const IndexPathList& paths) const {
+        std::unordered_set<Key> keys;
+        for (const IndexPath& path : paths) {
+            if (const Data::PageLayer* layer = document.pageLayerAt(path)) {
+                keys.insert(layer->key);
+            }
+        }
+        return keys;
+    }
+    [[nodiscard]] IndexPathList findPageLayersForKeys(const std::unordered_set<Key>& keys) {
+        IndexPathList paths;
+        for (const Key key : keys) {
+            if (IndexPath path = keyIndex.pagePathOf(document, key); path.size() >= 2) {
+                paths.push_back(std::move(path));
+            }
+        }
+        return paths.sort();
+    }
+    [[nodiscard]] IndexPathList findMaterialLayersForKeys(const std::unordered_set<Key>&) const { return {}; }
+
+    // The transform drags' edits of matrices and materials: counted, not
+    // carried out (the drags are tested over the canvas's own controller).
+    int deltaTransformCalls = 0;
+    void setMovingPageLayersAt(const IndexPathList&) {}
+    void deltaTransformAt(const IndexPathList&, const Matrix4&) { ++deltaTransformCalls; }
+    void deltaTransformsAt(const std::vector<std::pair<IndexPath, Matrix4>>&) { ++deltaTransformCalls; }
+    void fixSingularTransformAt(const IndexPath&, const Foundation::Math::Vector::vec<double, 3>&) {}
+    void duplicateMaterialsIn(Data::PageLayer&, std::unordered_set<Key>&) {}
+    void pruneMaterialLayersAt(const IndexPathList&) {}
+    void deletePageLayersAt(const IndexPathList& paths) {
+        for (const IndexPath& path : paths.sort().unique().reverseSort()) {
+            deletePageLayerAt(path);
+        }
+    }
 
     // Edits that announce themselves on the bus like the document controller.
     void insertPageLayerAt(const IndexPath& path, Data::PageLayer layer) {

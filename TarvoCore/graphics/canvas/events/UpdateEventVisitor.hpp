@@ -170,6 +170,22 @@ public:
     void applySelectionEvent(MarqueeInteractionUpdateEvent& event);
     void applySelectionEvent(MarqueeInteractionEndEvent& event);
 
+    // The transform drag through the active mode's transform interface; the
+    // begin starts a recorded 'transform' interaction and the end answers its
+    // change list (TransformEvents.cpp).
+    void operator()(TransformInteractionBeginEvent& event) { applyTransformEvent(event); }
+    void operator()(TransformInteractionScaleEvent& event) { applyTransformEvent(event); }
+    void operator()(TransformInteractionShearEvent& event) { applyTransformEvent(event); }
+    void operator()(TransformInteractionRotateEvent& event) { applyTransformEvent(event); }
+    void operator()(TransformInteractionTranslateEvent& event) { applyTransformEvent(event); }
+    void operator()(TransformInteractionEndEvent& event) { applyTransformEvent(event); }
+    void applyTransformEvent(TransformInteractionBeginEvent& event);
+    void applyTransformEvent(TransformInteractionScaleEvent& event);
+    void applyTransformEvent(TransformInteractionShearEvent& event);
+    void applyTransformEvent(TransformInteractionRotateEvent& event);
+    void applyTransformEvent(TransformInteractionTranslateEvent& event);
+    void applyTransformEvent(TransformInteractionEndEvent& event);
+
     // Selection by keys and the shown handles: the selection tracker's.
     void operator()(ShowSelectionHandlesEvent& event);
     void operator()(SelectEvent& event);

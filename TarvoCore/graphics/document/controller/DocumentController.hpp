@@ -65,6 +65,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace TarvoCore::Graphics::Document {
@@ -353,6 +354,9 @@ public:
     // multiplies each layer's model matrix; the parents are reshaped once at
     // the end. All need a live solver controller (std::bad_weak_ptr).
     void deltaTransformAt(const IndexPathList& paths, const Matrix& delta);
+    // A delta of its own for each path (identities skipped), the parents
+    // reshaped once for the whole list.
+    void deltaTransformsAt(const std::vector<std::pair<IndexPath, Matrix>>& deltas);
     void setModelMatrixAt(const IndexPath& path, const Matrix& matrix);
     // Path shapes only.
     void setBezierPathAndModelMatrixAt(const IndexPath& path, Data::GeometryPath&& geometry, const Matrix& matrix);

@@ -143,6 +143,21 @@ void DocumentController<Backend>::deltaTransformAt(const IndexPathList& paths, c
 }
 
 template <typename Backend>
+void DocumentController<Backend>::deltaTransformsAt(const std::vector<std::pair<IndexPath, Matrix>>& deltas) {
+    const std::shared_ptr<Solver::SolverController> solvers = solverController.lock();
+    Nodes::ReshapeBatch<Backend> batch(pageTree);
+    for (const auto& [path, delta] : deltas) {
+        if (Foundation::Math::Matrix::isIdentity(delta)) {
+            continue;
+        }
+        modifyPageLayerAt(path, NodeFunction([&](Node* parent, Node& node) {
+                              return Detail::setModelMatrix(*solvers, parent, node, node.modelMatrix * delta);
+                          }));
+    }
+    batch.end();
+}
+
+template <typename Backend>
 void DocumentController<Backend>::setModelMatrixAt(const IndexPath& path, const Matrix& matrix) {
     const std::shared_ptr<Solver::SolverController> solvers = solverController.lock();
     modifyPageLayerAt(path, NodeFunction([&](Node* parent, Node& node) {
@@ -198,6 +213,7 @@ template void DefaultController::modifyPageLayerAt(const IndexPath&, const NodeF
 template void DefaultController::modifyPageLayerAt(const IndexPath&, const PageLayerFunction&);
 template void DefaultController::modifyMaterialLayerAt(const IndexPath&, const MaterialLayerFunction&);
 template void DefaultController::deltaTransformAt(const IndexPathList&, const Matrix&);
+template void DefaultController::deltaTransformsAt(const std::vector<std::pair<IndexPath, Matrix>>&);
 template void DefaultController::setModelMatrixAt(const IndexPath&, const Matrix&);
 template void DefaultController::setBezierPathAndModelMatrixAt(const IndexPath&, Data::GeometryPath&&, const Matrix&);
 template void DefaultController::fixSingularTransformAt(const IndexPath&, const Foundation::Math::double3&);
