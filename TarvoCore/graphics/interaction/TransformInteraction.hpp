@@ -345,8 +345,10 @@ public:
             return;
         }
         const auto controller = this->documentController.lock();
-        controller->setMovingPageLayersAt(modifiedPaths());
-        controller->deltaTransformAt(modifiedPaths(), delta);
+        // Marking layers as moving changes no path: one lookup serves both.
+        const IndexPathList paths = modifiedPaths();
+        controller->setMovingPageLayersAt(paths);
+        controller->deltaTransformAt(paths, delta);
         this->deltaTransformChanged(delta);
     }
 

@@ -26,7 +26,9 @@ TEST_F(UpdateEventVisitorTest, EveryStubbedEventWithACallbackAnswersExactlyOnce)
     std::vector<std::size_t> built = {3,   4,   105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
                                       115, 121, 122, 123, 124, 125, 128, 2,   116, 117, 118, 119, 120,
                                       // hover, selection and marquee (SelectionEventsTest)
-                                      5, 6, 7, 8, 9, 11, 12, 15, 16, 17};
+                                      5, 6, 7, 8, 9, 11, 12, 15, 16, 17,
+                                      // the transform drag (TransformEventsTest)
+                                      18, 19, 20, 21, 22, 23};
     // Navigation, zoom, the display scale and the divider (43 to 65).
     for (std::size_t index = 43; index <= 65; ++index) {
         built.push_back(index);
