@@ -103,7 +103,7 @@ public:
     // Logs the sentence as a warning on the error log and, while the bus
     // lives, sends it as syncProblemFound.
     void reportSyncProblem(const std::string& sentence) const {
-        Detail::reportSyncProblem(TARVO_DEBUG_WARNING, messageController, sentence);
+        Interaction::Detail::reportSyncProblem(TARVO_DEBUG_WARNING, messageController, sentence);
     }
 
     // The view point mapped by the view controller's view-to-document matrix.
