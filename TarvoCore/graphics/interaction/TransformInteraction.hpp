@@ -10,7 +10,9 @@
 //   mode.transformInteractionTranslate(viewPoint, {.shouldDuplicateItems = true});
 //   mode.transformInteractionEnd(flags);                     // reshapes and signals what moved
 //
-//   if (mode.beginTransform()) { mode.updateDeltaTransforms(delta); mode.endTransform(); }   // a command
+//   mode.beginTransform();                  // a command: nothing engages without a selection
+//   mode.updateDeltaTransforms(delta);      // and then nothing is applied
+//   mode.endTransform();
 //
 // Each step applies only the change since the previous step, as one delta
 // matrix, to the layers found by key (`modifiedPaths`), so duplicates
@@ -309,16 +311,14 @@ public:
 
     // ---- The pointer-less transform of the commands ------------------------------------
 
-    // Engages a transform without a pointer when something is actionable;
-    // whether one is engaged.
-    bool beginTransform() {
+    // Engages a transform without a pointer when something is actionable.
+    void beginTransform() {
         transform.reset();
         liveTransform.reset();
         if (this->selectionTracker.lock()->state.actionablePaths.empty()) {
-            return false;
+            return;
         }
         transform = Transform{.startMatrix = this->selectionMatrix()};
-        return true;
     }
 
     // Clears the moving marks and, when something moved, re-flattens the

@@ -19,6 +19,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -357,6 +359,29 @@ TEST_F(TransformDrags, StepsThatChangeNothingLeaveNothingToReshapeOrSignal) {
     EXPECT_FALSE(mode().transform);
 }
 
+TEST_F(TransformDrags, ThePointerLessTransformAppliesPerLayerDeltasAndReshapesTheFrameAtItsEnd) {
+    mode().beginTransform();
+    EXPECT_FALSE(mode().transform);
+    mode().updateDeltaTransforms(Matrix::identity());
+    mode().endTransform();
+
+    selectSquare();
+    mode().beginTransform();
+    ASSERT_TRUE(mode().transform);
+    EXPECT_EQ(mode().transform->contact.handle, SelectionHandle::None);
+    Matrix shift = Matrix::identity();
+    shift(3, 0) = 5.0;
+    mode().updateDeltaTransforms(std::vector<std::pair<IndexPath, Matrix>>{{IndexPath{0, 0}, shift},
+                                                                          {IndexPath{0, 1}, Matrix::identity()}});
+    EXPECT_NEAR(modelAt({0, 0})(3, 0), 5.0, tolerance);
+    EXPECT_NEAR(modelAt({0, 1})(3, 0), 0.0, tolerance);
+    EXPECT_TRUE(mode().transform->reshapeSelectionAtEnd);
+    EXPECT_EQ(mode().transform->layerKeys, (std::unordered_set<Key>{square}));
+    mode().endTransform();
+    EXPECT_FALSE(mode().transform);
+    expectFrame(frame(), {21, 16, 32, 32});
+}
+
 // ---- Translate ---------------------------------------------------------------------------------
 
 TEST_F(TranslateDrag, TheConstrainedAxisIsChosenOnceFromTheOffsetToTheStart) {
@@ -522,6 +547,21 @@ TEST_F(TransformDragEvents, AnEndWithoutARecordedTransformAnswersNoChanges) {
     EXPECT_TRUE(answer.changes.empty());
     EXPECT_EQ(answer.selection.status, Support::SelectionStatus::Changed);
     expectFrame(frame(), {24, 16, 32, 32});
+}
+
+TEST_F(TransformDragEvents, AModeChangeDuringADragAbandonsItsChanges) {
+    selectSquare();
+    begin(32, 32);
+    static_cast<void>(translate(40, 32));
+    apply(InteractionModeEvent{InteractionMode::EditTool});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems.front(),
+              "Ended a transform interaction without reporting its changes, because the interaction mode changed.");
+    // The new mode runs no drag: its end answers nothing moved and no changes.
+    const EndAnswer answer = end();
+    EXPECT_TRUE(answer.changes.empty());
+    EXPECT_NE(answer.selection.status, Support::SelectionStatus::Changed);
+    EXPECT_NEAR(modelAt({0, 0})(3, 0), 8.0, tolerance);
 }
 
 TEST_F(TransformDragEvents, AConstrainedRotateWithoutAStepFollowsThePointer) {
