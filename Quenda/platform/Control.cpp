@@ -120,6 +120,10 @@ bool TextField::beginEditing() {
     if (!w || !(isEditable || isSelectable))
         return false;
     const auto editor = w->fieldEditor(true);
+    // The editor leaves the field it edits first, as a first responder
+    // that resigns.
+    if (w->firstResponder() == editor && editor->editedField.lock().get() != this)
+        (void)w->makeFirstResponder(nullptr);
     editor->editedField = std::static_pointer_cast<View>(shared_from_this());
     editor_ = editor;
     editor->setNextResponder(std::static_pointer_cast<Responder>(shared_from_this()));
@@ -130,6 +134,11 @@ bool TextField::beginEditing() {
     // The editor goes over the cell with all of the text selected.
     cell()->selectWithFrame(bounds(), *this, *editor, 0, stringValue().size());
     return true;
+}
+
+void TextField::mouseDown(const Event&) {
+    if (const WindowRef w = window())
+        (void)w->makeFirstResponder(std::static_pointer_cast<Responder>(shared_from_this()));
 }
 
 void TextField::endEditing() {

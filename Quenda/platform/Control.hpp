@@ -14,6 +14,7 @@
 #include "Quenda/platform/Cell.hpp"
 #include "Quenda/platform/Image.hpp"
 #include "Quenda/platform/SliderCell.hpp"
+#include "Quenda/platform/TextFieldCell.hpp"
 #include "Quenda/platform/View.hpp"
 
 #include <cstdint>
@@ -120,7 +121,8 @@ public:
 
 class TextField : public Control {
 public:
-    using Control::Control;
+    explicit TextField(Rect frame = {}, std::shared_ptr<Cell> cell = std::make_shared<TextFieldCell>())
+        : Control(frame, std::move(cell)) {}
     bool isEditable = true;
     bool isSelectable = true;
     std::string placeholderString;
@@ -134,6 +136,11 @@ public:
     // Ends editing; the field editor lets go of the field.
     void endEditing();
     [[nodiscard]] bool acceptsFirstResponder() const override { return isEditable || isSelectable; }
+    // The cell's size.
+    [[nodiscard]] Size intrinsicContentSize() const override { return cell()->cellSize(); }
+    // A click into the field makes it its window's first responder (which
+    // starts editing).
+    void mouseDown(const Event& event) override;
 
 private:
     std::weak_ptr<FieldEditor> editor_;

@@ -1,9 +1,36 @@
 #include "Quenda/platform/TextFieldCell.hpp"
 
+#include "Quenda/platform/Control.hpp"
+#include "Quenda/platform/Window.hpp"
+
+#include <cmath>
+
 namespace Quenda::Platform {
 
 AttributedString TextFieldCell::attributedStringValue() const {
     return {stringValue, font ? font : Font::systemFont(0), textColor, {alignment, lineBreakMode}};
+}
+
+Size TextFieldCell::cellSize() const {
+    const AttributedString text = attributedStringValue();
+    const double width = std::ceil(text.size().width);
+    const double height = std::ceil(text.font ? text.font->lineHeight() : 0);
+    const double frame = isBezeled || isBordered ? 1 : 0;
+    return {width + 4 + 2 * frame, height + 2 * frame};
+}
+
+Rect TextFieldCell::focusRingMaskBounds(const Rect& frame, View& view) const {
+    const WindowRef w = view.window();
+    if (!w)
+        return {};
+    const ResponderRef first = w->firstResponder();
+    if (!first)
+        return {};
+    if (first.get() == &view)
+        return frame;
+    if (const auto* field = dynamic_cast<const TextField*>(&view); field && field->currentEditor() == first)
+        return frame;
+    return {};
 }
 
 void TextFieldCell::drawInterior(const Rect& frame, View&) {

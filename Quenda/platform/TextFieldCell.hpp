@@ -58,6 +58,14 @@ public:
     // The string value in the cell's font (the system font without one),
     // text colour, alignment and line breaking.
     [[nodiscard]] AttributedString attributedStringValue() const;
+    // The title rectangle: the drawing rectangle of the bounds.
+    [[nodiscard]] Rect titleRect(const Rect& bounds) const override { return drawingRect(bounds); }
+    // The string value's size (an empty one a line high) and 2 points on
+    // each side, 1 more above and below when bezeled or bordered.
+    [[nodiscard]] Size cellSize() const override;
+    // The frame while the field (or its field editor) is its window's first
+    // responder; empty otherwise.
+    [[nodiscard]] Rect focusRingMaskBounds(const Rect& frame, View& view) const override;
     // The string value (else the placeholder in grey) in the frame.
     void drawInterior(const Rect& frame, View& view) override;
 

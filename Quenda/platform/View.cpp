@@ -29,7 +29,7 @@ void View::setBoundsRotation(double degrees) {
 void View::addSubview(const ViewRef& view) {
     if (!view || view.get() == this)
         return;
-    view->removeFromSuperview();
+    view->detachFromSuperview();
     view->viewWillMoveToSuperview(this);
     subviews_.push_back(view);
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
@@ -37,18 +37,27 @@ void View::addSubview(const ViewRef& view) {
 }
 
 void View::removeFromSuperview() {
+    if (!superview())
+        return;
+    // Keeps this view alive until it has left.
+    const ViewRef self = std::static_pointer_cast<View>(shared_from_this());
+    detachFromSuperview();
+    setWindow(nullptr);
+}
+
+void View::detachFromSuperview() {
     const ViewRef parent = superview();
     if (!parent)
         return;
-    // Keeps this view alive until it has left.
     const ViewRef self = std::static_pointer_cast<View>(shared_from_this());
     viewWillMoveToSuperview(nullptr);
     std::erase(parent->subviews_, self);
     superview_.reset();
-    setWindow(nullptr);
 }
 
 void View::viewWillMoveToSuperview(View*) {}
+
+void View::viewWillMoveToWindow(Window*) {}
 
 std::shared_ptr<ScrollView> View::enclosingScrollView() const {
     for (ViewRef v = superview(); v; v = v->superview()) {
@@ -59,6 +68,8 @@ std::shared_ptr<ScrollView> View::enclosingScrollView() const {
 }
 
 void View::setWindow(const std::shared_ptr<Window>& window) {
+    if (window_.lock() != window)
+        viewWillMoveToWindow(window.get());
     window_ = window;
     for (const auto& subview : subviews_)
         subview->setWindow(window);

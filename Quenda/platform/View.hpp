@@ -67,6 +67,10 @@ public:
     void removeFromSuperview();
     // Told before the view joins a superview (none: before it leaves one).
     virtual void viewWillMoveToSuperview(View* newSuperview);
+    // Told before the view (or a superview of it) joins another window or
+    // leaves its window (none); a move from one window straight into
+    // another is told once, with the new window.
+    virtual void viewWillMoveToWindow(Window* newWindow);
     // The nearest scroll view among the superviews; none outside one.
     [[nodiscard]] std::shared_ptr<ScrollView> enclosingScrollView() const;
     [[nodiscard]] ViewRef superview() const { return superview_.lock(); }
@@ -181,6 +185,8 @@ public:
     [[nodiscard]] Rect convertTo(const Rect& rect, const View* to) const;
 
 private:
+    // Takes the view out of its superview's subviews; its window stays.
+    void detachFromSuperview();
     // From this view's coordinates to the window's base coordinates.
     [[nodiscard]] AffineTransform transformToBase() const;
 

@@ -42,6 +42,8 @@ public:
         int underlineStyle = 0;
     };
     bool drawsBackground = true;
+    // None: the system font.
+    FontRef font;
     ColorRef backgroundColor = SystemColors::white();
     ColorRef textColor = SystemColors::controlText();
     ColorRef insertionPointColor = SystemColors::controlText();
