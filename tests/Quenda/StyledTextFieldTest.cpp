@@ -241,6 +241,7 @@ TEST(StyledTextField, SelectionGoesToTheCellWithoutARedraw) {
 }
 
 TEST(StyledTextFieldDeathTest, AnotherCellClassStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto field = View::make<StyledTextField>(Rect{{0, 0}, {100, 22}});
     EXPECT_DEATH(field->setCell(std::make_shared<TextFieldCell>()), "StyledTextField needs a StyledTextFieldCell");
     const auto before = field->cell();
