@@ -136,6 +136,11 @@ bool TextField::beginEditing() {
     return true;
 }
 
+void TextField::textDidChange() {
+    if (textDidChangeHandler)
+        textDidChangeHandler(*this);
+}
+
 void TextField::mouseDown(const Event&) {
     if (const WindowRef w = window())
         (void)w->makeFirstResponder(std::static_pointer_cast<Responder>(shared_from_this()));

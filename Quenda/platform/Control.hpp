@@ -18,6 +18,7 @@
 #include "Quenda/platform/View.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,6 +139,12 @@ public:
     [[nodiscard]] bool acceptsFirstResponder() const override { return isEditable || isSelectable; }
     // The cell's size.
     [[nodiscard]] Size intrinsicContentSize() const override { return cell()->cellSize(); }
+    // The delegate's handler of text changes (the text-did-change
+    // notification of the field).
+    std::function<void(TextField&)> textDidChangeHandler;
+    // Told by the field editor after each change of the text: the platform
+    // hands the change to the delegate's handler.
+    virtual void textDidChange();
     // A click into the field makes it its window's first responder (which
     // starts editing).
     void mouseDown(const Event& event) override;

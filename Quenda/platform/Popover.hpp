@@ -51,6 +51,11 @@ public:
     virtual void show(const Rect& rect, const ViewRef& view, int edge);
     // Closes it when shown.
     virtual void close();
+    // Closes it on behalf of the sender.
+    void performClose(Object* sender) {
+        (void)sender;
+        close();
+    }
 
 private:
     bool shown_ = false;

@@ -94,6 +94,8 @@ public:
     // How far the view's content lies inside its frame.
     [[nodiscard]] virtual EdgeInsets alignmentRectInsets() const { return {}; }
     std::optional<std::string> identifier;
+    // The view's tool tip; none: no tip.
+    std::optional<std::string> toolTip;
     std::weak_ptr<View> nextKeyView;
     bool translatesAutoresizingMaskIntoConstraints = true;
     bool needsDisplay = false;
