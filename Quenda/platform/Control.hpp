@@ -186,6 +186,8 @@ public:
     // The raw image scalings: proportionally down 0, axes independently 1,
     // none 2, proportionally up or down 3.
     int imageScaling = 0;
+    // The tint of a template image; none: the platform's.
+    ColorRef contentTintColor;
     void draw(const Rect& dirtyRect) override;
 };
 
