@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Quenda::Platform {
@@ -46,6 +47,19 @@ struct Event {
     static constexpr char16_t enter = 0x03;
 
     // A mask of one event type, for event queries.
+    // The special key the event's first character names (Return, Enter,
+    // Tab, Backspace, Delete, the function-key range); none for an ordinary
+    // character or no characters.
+    [[nodiscard]] std::optional<char16_t> specialKey() const noexcept {
+        if (characters.empty())
+            return std::nullopt;
+        const char16_t c = characters.front();
+        const bool special = c == enter || c == 0x08 || c == 0x09 || c == 0x0A || c == carriageReturn || c == 0x19 ||
+                             c == 0x7F || (c >= 0xF700 && c <= 0xF8FF);
+        if (!special)
+            return std::nullopt;
+        return c;
+    }
     [[nodiscard]] static constexpr std::uint64_t maskOf(std::uint32_t type) noexcept { return 1ULL << type; }
     static constexpr std::uint64_t anyMask = ~0ULL;
 
