@@ -2,6 +2,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "TarvoCore/graphics/view/ColorProofing.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -38,6 +40,18 @@ TARVO_CANVAS_DRAWN_SETTINGS(TARVO_DEFINE)
     template void DefaultController::setter(param);
 TARVO_CANVAS_SNAPPING_SWITCHES(TARVO_DEFINE)
 #undef TARVO_DEFINE
+
+template <typename Backend>
+void CanvasController<Backend>::setColorProofing(std::uint32_t value) {
+    view->colorProofing = value;
+    const auto renderContext = view->context.tryLock();
+    if (!renderContext) {
+        throw std::bad_weak_ptr();
+    }
+    view->proofingMatrix = View::Detail::proofingMatrix(value, renderContext->pixelFormats.profile);
+    requestDraw(Draw::all);
+}
+template void DefaultController::setColorProofing(std::uint32_t);
 
 template <typename Backend>
 void CanvasController<Backend>::setHoldsFrames(bool value) {

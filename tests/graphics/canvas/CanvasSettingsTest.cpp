@@ -128,3 +128,35 @@ TEST_F(SettingsFixture, TheOutsideColorBecomesTheCanvasClearColor) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsFixture, ColorProofingStoresTheValueAndItsMatrix) {
+    EXPECT_EQ(controller.colorProofing(), 0u);
+    controller.setColorProofing(9);
+    controller.setColorProofing(9);  // the same value asks for a draw again
+    EXPECT_EQ(taken(), (std::vector<std::size_t>{kDraw, kDraw}));
+    EXPECT_EQ(controller.colorProofing(), 9u);
+    EXPECT_EQ(controller.view->proofingMatrix(0, 0), 0.2989);
+    EXPECT_EQ(controller.view->proofingMatrix(1, 2), 0.5867);
+    controller.setColorProofing(17);  // stored, no proofing
+    EXPECT_EQ(controller.colorProofing(), 17u);
+    EXPECT_EQ(controller.view->proofingMatrix, View::Matrix3::identity());
+    // The working space is wider than Display P3: gamut proofing maps.
+    controller.setColorProofing(16);
+    EXPECT_NE(controller.view->proofingMatrix, View::Matrix3::identity());
+    taken();
+}
+
+TEST_F(SettingsFixture, ColorProofingWithoutARenderContextKeepsTheMatrix) {
+    controller.setColorProofing(7);
+    const View::Matrix3 grey = controller.view->proofingMatrix;
+    taken();
+    controller.view->context = {};
+    EXPECT_THROW(controller.setColorProofing(1), std::bad_weak_ptr);
+    EXPECT_EQ(controller.colorProofing(), 1u);
+    EXPECT_EQ(controller.view->proofingMatrix, grey);
+    EXPECT_TRUE(taken().empty());
+}
+
+} // namespace
