@@ -1,0 +1,96 @@
+// The canvas resolve kernel, resolveCanvas: one thread per canvas pixel.
+//
+// Bindings: bytes 0 and 1: the working space's RGB to XYZ matrix and its
+// inverse, bytes 2: its white (unused here: the working space is the canvas
+// space); bytes 3: the proofing matrix, three columns of three floats each
+// padded to 16 bytes, column k the weights of input channel k; bytes 4: the
+// proofing flag; texture 5: the content (RGBA); texture 6: the colour HUD,
+// slices 0 and 1 (RGBA); texture 7: the monochrome HUD, slices 0 and 1 (R,
+// an intensity); texture 8: the canvas, written.
+//
+// Colours are premultiplied and linear in the working profile, which is the
+// canvas profile, so no conversion is made. Per pixel: the content's rgb
+// times the proofing matrix (clamped to 0 .. 1 when the flag is 1, the
+// gamut limits); then colour HUD slice 0 and then slice 1, each source-over;
+// then, with i the larger of the two monochrome slices, rgb + i - 2 i rgb
+// (the intensity inverts what lies below, so it shows over any colour) and
+// alpha the larger of alpha and i. Threads outside the canvas, or a missing
+// source, write nothing (a missing HUD counts as clear).
+
+#include "TarvoCore/shader/KernelAccess.hpp"
+#include "TarvoCore/gpu/software/ShaderLibrary.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace TarvoCore::Shader {
+
+namespace {
+
+namespace Software = Foundation::GPU::Software;
+
+using Packed = std::array<float, 12>;
+
+[[nodiscard]] Software::Float4 over(const Software::Float4& top, const Software::Float4& below) noexcept {
+    const float k = 1.0f - top.a;
+    return {top.r + below.r * k, top.g + below.g * k, top.b + below.b * k, top.a + below.a * k};
+}
+
+void resolveCanvas(Software::ThreadgroupCall const& call) {
+    if (!call.hasTexture(5) || !call.hasTexture(8)) {
+        return;
+    }
+    const Software::TextureView content = call.textureView(5);
+    const Software::TextureView canvas = call.textureView(8);
+    if (!content || !canvas) {
+        return;
+    }
+    const bool hasColor = call.hasTexture(6);
+    const bool hasMonochrome = call.hasTexture(7);
+    const Software::TextureView color0 = hasColor ? call.textureView(6, 0) : Software::TextureView{};
+    const Software::TextureView color1 = hasColor ? call.textureView(6, 1) : Software::TextureView{};
+    const Software::TextureView mono0 = hasMonochrome ? call.textureView(7, 0) : Software::TextureView{};
+    const Software::TextureView mono1 = hasMonochrome ? call.textureView(7, 1) : Software::TextureView{};
+    const Packed proofing = readRecord<Packed>(call, 3);
+    const bool clamped = readRecord<std::uint8_t>(call, 4) == 1;
+    const auto inside = [](const Software::TextureView& view, std::uint32_t x, std::uint32_t y) {
+        return view && x < view.width && y < view.height;
+    };
+    call.forEachThread([&](Software::UInt3 position, Software::UInt3) {
+        const std::uint32_t x = position.x;
+        const std::uint32_t y = position.y;
+        if (position.z != 0 || !inside(canvas, x, y) || !inside(content, x, y)) {
+            return;
+        }
+        const Software::Float4 source = content.read(x, y);
+        const float in[3] = {source.r, source.g, source.b};
+        float out[3];
+        for (std::size_t j = 0; j < 3; ++j) {
+            const float value = in[0] * proofing[j] + in[1] * proofing[4 + j] + in[2] * proofing[8 + j];
+            out[j] = clamped ? std::clamp(value, 0.0f, 1.0f) : value;
+        }
+        Software::Float4 pixel{out[0], out[1], out[2], source.a};
+        if (inside(color0, x, y)) {
+            pixel = over(color0.read(x, y), pixel);
+        }
+        if (inside(color1, x, y)) {
+            pixel = over(color1.read(x, y), pixel);
+        }
+        const float i = std::max(inside(mono0, x, y) ? mono0.readFirst(x, y) : 0.0f,
+                                 inside(mono1, x, y) ? mono1.readFirst(x, y) : 0.0f);
+        if (i != 0.0f) {
+            pixel.r = pixel.r + i - 2.0f * i * pixel.r;
+            pixel.g = pixel.g + i - 2.0f * i * pixel.g;
+            pixel.b = pixel.b + i - 2.0f * i * pixel.b;
+            pixel.a = std::max(pixel.a, i);
+        }
+        canvas.write(x, y, pixel);
+    });
+}
+
+Software::ShaderRegistration const registration("TarvoCore::Shader::resolveCanvas", &resolveCanvas);
+
+} // namespace
+
+} // namespace TarvoCore::Shader

@@ -1,0 +1,184 @@
+// The canvas resolve: its arguments, its threadgroups, and the picture it
+// composes from the content and the two HUD textures into the canvas
+// texture, read back.
+
+#include "TarvoCore/graphics/view/CanvasResolve.hpp"
+
+#include "TarvoCore/graphics/canvas/CanvasController.hpp"
+#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
+#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+namespace Canvas = TarvoCore::Graphics::Canvas;
+namespace Renderer = TarvoCore::Graphics::Renderer;
+namespace View = TarvoCore::Graphics::View;
+namespace Common = TarvoCore::Foundation::GPU::Common;
+namespace Software = TarvoCore::Foundation::GPU::Software;
+using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+using Controller = Canvas::CanvasController<Backend>;
+using Color = std::array<double, 4>;
+
+// Every texel of a 2-D texture, row after row, copied out once the GPU has
+// done everything committed before, as doubles.
+[[nodiscard]] std::vector<Color> texels(const Backend::Device& device, const Backend::Texture& texture) {
+    const auto size = texture.size();
+    const auto width = static_cast<std::uint32_t>(size[0]);
+    const auto height = static_cast<std::uint32_t>(size[1]);
+    Common::TextureDescriptor d;
+    d.textureType = Common::TextureType::TwoDimensional;
+    d.pixelFormat = Software::toEnum(texture.pixelFormat());
+    d.size = {size[0], size[1], 1};
+    d.arrayLength = 1;
+    d.mipmapLevelCount = 1;
+    d.sampleCount = 1;
+    d.resourceOptions = Common::ResourceOptions::ManagedStorage;
+    d.usage = {Common::TextureUsage::ShaderRead};
+    const Backend::Texture copy = device.makeTexture(d);
+    const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
+    const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
+    const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
+    blit.copyTexture(texture, {0, 0, 0}, {width, height, 1}, 0, 0, copy, {0, 0, 0}, 0, 0);
+    blit.endEncoding();
+    buffer.commit();
+    buffer.waitUntilCompleted();
+    namespace Processing = TarvoCore::Foundation::Image::Processing;
+    namespace Channel = TarvoCore::Foundation::Image::Channel;
+    const auto image = Processing::ChannelFormatTransform(
+        Processing::Detail::ChannelTypeTransform(copy.makeImageStorage(), Channel::Type::Double), Channel::Format::RGBA);
+    std::vector<Color> colors;
+    std::visit(
+        [&](const auto& storage) {
+            using Storage = std::decay_t<decltype(storage)>;
+            if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
+                for (std::uint32_t y = 0; y < height; ++y) {
+                    for (std::uint32_t x = 0; x < width; ++x) {
+                        const auto& p = storage.data[storage.indexOf(x, y)];
+                        colors.push_back({p[0], p[1], p[2], p[3]});
+                    }
+                }
+            }
+        },
+        image.base());
+    return colors;
+}
+
+TEST(CanvasResolveArguments, CarryTheProofingMatrixAndTheGamutFlag) {
+    const Renderer::PixelFormats formats{Renderer::PixelFormatOptions{}};
+    const View::ResolveArguments off = View::Detail::makeResolveArguments(formats, View::Matrix3::identity(), 0);
+    EXPECT_EQ(off.proofingMatrix, (View::PackedMatrix3{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(off.proofingFlag, 0);
+    EXPECT_EQ(off.rgbToXyz, View::Detail::packMatrix(formats.toXYZ));
+    EXPECT_EQ(off.xyzToRgb, View::Detail::packMatrix(formats.fromXYZ));
+    EXPECT_FLOAT_EQ(off.whitePoint[1], 1.0f);
+    for (std::uint32_t value = 0; value < 40; ++value) {
+        const auto arguments = View::Detail::makeResolveArguments(formats, View::Matrix3::identity(), value);
+        EXPECT_EQ(arguments.proofingFlag, value == 15 || value == 16 ? 1 : 0) << value;
+    }
+    // Column k of the kernel's matrix is row k of ours: the weights of input
+    // channel k.
+    View::Matrix3 m{};
+    m(0, 1) = 2.0;
+    EXPECT_EQ(View::Detail::packMatrix(m)[1], 2.0f);
+    EXPECT_EQ(sizeof(View::PackedMatrix3), 48u);
+}
+
+struct ResolveFixture : ::testing::Test {
+    Backend::Device device = Backend::makeDevice();
+    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
+
+    // The three targets cleared to the colours (each HUD as slice 0, slice
+    // 1), then the resolve, waited for.
+    void resolve(const Color& content, const std::array<Color, 2>& colorHud, const std::array<double, 2>& mono) {
+        View::ViewController<Backend, Controller::DocumentController>& view = *controller.view;
+        Renderer::Dispatcher<Backend> dispatcher(controller.queue.makeCommandBuffer({"Resolve Test", false, 0}));
+        auto clear = [&](Common::RenderPassDescriptor<Backend> descriptor, std::uint32_t slice, const Color& color) {
+            descriptor.colorAttachments[0].slice = slice;
+            descriptor.colorAttachments[0].clearColor = color;
+            (void)dispatcher.postprocess.renderJobInserter(std::move(descriptor));
+        };
+        clear(view.contentPassDescriptor, 0, content);
+        clear(view.colorHudPassDescriptor, 0, colorHud[0]);
+        clear(view.colorHudPassDescriptor, 1, colorHud[1]);
+        clear(view.monochromeHudPassDescriptor, 0, {mono[0], 0, 0, 0});
+        clear(view.monochromeHudPassDescriptor, 1, {mono[1], 0, 0, 0});
+        View::resolveCanvas(view, dispatcher.postprocess);
+        Backend::CommandBuffer buffer = dispatcher.commandBuffer;
+        dispatcher.commit();
+        buffer.waitUntilCompleted();
+    }
+};
+
+void expectNear(const Color& actual, const Color& expected, double tolerance = 2e-3) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
+    }
+}
+
+TEST_F(ResolveFixture, ComposesEveryPixelOfAnOddSizedCanvas) {
+    controller.setViewSize(View::Vector2{{37.0, 19.0}});
+    // A stale canvas value shows when a pixel is missed.
+    resolve({9, 9, 9, 1}, {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}}, {0, 0});
+    resolve({0.2, 0.4, 0.6, 1}, {Color{0.25, 0, 0, 0.5}, Color{0, 0.5, 0, 0.5}}, {0, 0});
+    // Slice 0 over the content, slice 1 over that.
+    const Color firstOver{0.25 + 0.2 * 0.5, 0.4 * 0.5, 0.6 * 0.5, 1.0};
+    const Color expected{firstOver[0] * 0.5, 0.5 + firstOver[1] * 0.5, firstOver[2] * 0.5, 1.0};
+    const std::vector<Color> canvas = texels(device, controller.view->canvasTexture);
+    ASSERT_EQ(canvas.size(), 37u * 19u);
+    for (std::size_t i = 0; i < canvas.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectNear(canvas[i], expected);
+    }
+}
+
+TEST_F(ResolveFixture, MonochromeIntensityInvertsWhatLiesBelow) {
+    controller.setViewSize(View::Vector2{{4.0, 3.0}});
+    // The larger slice wins: 1 inverts a clear pixel to white.
+    resolve({0, 0, 0, 0}, {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}}, {0.2, 1.0});
+    expectNear(texels(device, controller.view->canvasTexture)[5], {1, 1, 1, 1});
+    // 1 over opaque white gives black; 0.5 gives the half grey.
+    resolve({1, 1, 1, 1}, {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}}, {1.0, 0.0});
+    expectNear(texels(device, controller.view->canvasTexture)[0], {0, 0, 0, 1});
+    resolve({1, 0, 0.25, 1}, {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}}, {0.0, 0.5});
+    expectNear(texels(device, controller.view->canvasTexture)[11], {0.5, 0.5, 0.5, 1});
+}
+
+TEST_F(ResolveFixture, ProofingAppliesTheMatrixAndClampsOnlyForGamuts) {
+    controller.setViewSize(View::Vector2{{1.0, 1.0}});
+    controller.events.clear();
+    const Color red{0.8, 0.1, 0.3, 1};
+    controller.setColorProofing(9);
+    resolve(red, {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}}, {0, 0});
+    const double grey = 0.2989 * 0.8 + 0.5867 * 0.1 + 0.1144 * 0.3;
+    expectNear(texels(device, controller.view->canvasTexture)[0], {grey, grey, grey, 1});
+    // Gamut proofing maps (ACEScg is wider than Display P3) and keeps the
+    // result in 0 .. 1.
+    controller.setColorProofing(16);
+    resolve({1, 0, 0, 1}, {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}}, {0, 0});
+    const Color clamped = texels(device, controller.view->canvasTexture)[0];
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_GE(clamped[i], 0.0);
+        EXPECT_LE(clamped[i], 1.0);
+    }
+    controller.events.clear();
+}
+
+TEST(CanvasResolveThreadgroups, AreTheExecutionWidthByTheRowsTheLimitAllows) {
+    struct Pipeline {
+        std::uint32_t width;
+        std::uint32_t limit;
+        [[nodiscard]] std::uint32_t threadExecutionWidth() const { return width; }
+        [[nodiscard]] std::uint32_t maximumTotalThreadsPerThreadgroup() const { return limit; }
+    };
+    EXPECT_EQ(View::Detail::resolveThreadgroup(Pipeline{32, 1024}), (std::array<std::uint32_t, 2>{32, 32}));
+    EXPECT_EQ(View::Detail::resolveThreadgroup(Pipeline{32, 100}), (std::array<std::uint32_t, 2>{32, 3}));
+    EXPECT_EQ(View::Detail::resolveThreadgroup(Pipeline{0, 0}), (std::array<std::uint32_t, 2>{1, 1}));
+}
+
+} // namespace
