@@ -796,6 +796,13 @@ void CanvasController<Backend>::drawFrame(bool paced) {
     clock.stage(FrameClock::document);
     // The canvas pass composes the page tiles of `document->pageTiles` into
     // the view's targets while a draw request is still pending.
+    if (pending) {
+        try {
+            drawCanvasPass(*pending);
+        } catch (const std::exception& error) {
+            Debug::Error(TARVO_DEBUG_WARNING, "Dropped a canvas pass, because it threw: ", error.what(), '\n');
+        }
+    }
     clock.stage(FrameClock::canvas);
     clock.endFrame();
 }

@@ -255,6 +255,11 @@ public:
     // A pass that throws commits nothing, drops the tiles it took and leaves
     // no page tile list.
     void drawDocumentPass();
+    // The canvas pass (CanvasPass.cpp): the view's passes the request asks
+    // for and the resolve, on a command buffer "Draw Canvas (N)" with the
+    // frame number, timed and committed without waiting. A pass that throws
+    // commits nothing.
+    void drawCanvasPass(const Events::DrawEvent& request);
     // The export areas of the holders, measured on a command buffer of
     // their own ("Measure Export Areas") that the call waits for; a
     // measurement that delivers nothing leaves only the canvas-clipped

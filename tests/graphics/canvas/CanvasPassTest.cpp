@@ -1,0 +1,218 @@
+// The live frame's canvas pass: the passes each draw request encodes, the
+// slices the interactive passes draw into, the canvas texture the frame
+// writes and the completion that hands it to the client.
+
+#include "TarvoCore/graphics/view/CanvasDraw.hpp"
+
+#include "TarvoCore/graphics/canvas/CanvasController.hpp"
+#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
+#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+namespace Canvas = TarvoCore::Graphics::Canvas;
+namespace Renderer = TarvoCore::Graphics::Renderer;
+namespace View = TarvoCore::Graphics::View;
+namespace Common = TarvoCore::Foundation::GPU::Common;
+namespace Software = TarvoCore::Foundation::GPU::Software;
+using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+using Controller = Canvas::CanvasController<Backend>;
+using Color = std::array<double, 4>;
+using Pass = Renderer::RenderPass<Backend>;
+
+// The texel of a texture, copied out on a queue of its own once the GPU has
+// done everything committed before, as doubles.
+[[nodiscard]] Color texelAt(const Backend::Device& device, const Backend::Texture& texture, std::uint32_t x,
+                            std::uint32_t y) {
+    Common::TextureDescriptor d;
+    d.textureType = Common::TextureType::TwoDimensional;
+    d.pixelFormat = Software::toEnum(texture.pixelFormat());
+    d.size = {1, 1, 1};
+    d.arrayLength = 1;
+    d.mipmapLevelCount = 1;
+    d.sampleCount = 1;
+    d.resourceOptions = Common::ResourceOptions::ManagedStorage;
+    d.usage = {Common::TextureUsage::ShaderRead};
+    const Backend::Texture texel = device.makeTexture(d);
+    const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
+    const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
+    const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
+    blit.copyTexture(texture, {x, y, 0}, {1, 1, 1}, 0, 0, texel, {0, 0, 0}, 0, 0);
+    blit.endEncoding();
+    buffer.commit();
+    buffer.waitUntilCompleted();
+    namespace Processing = TarvoCore::Foundation::Image::Processing;
+    namespace Channel = TarvoCore::Foundation::Image::Channel;
+    const auto image = Processing::ChannelFormatTransform(
+        Processing::Detail::ChannelTypeTransform(texel.makeImageStorage(), Channel::Type::Double), Channel::Format::RGBA);
+    Color color{-1.0, -1.0, -1.0, -1.0};
+    std::visit(
+        [&](const auto& storage) {
+            using Storage = std::decay_t<decltype(storage)>;
+            if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
+                const auto& p = storage.data[storage.indexOf(0, 0)];
+                color = Color{p[0], p[1], p[2], p[3]};
+            }
+        },
+        image.base());
+    return color;
+}
+
+void expectNear(const Color& actual, const Color& expected, const std::string& what) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], 2e-3) << what << " component " << i;
+    }
+}
+
+// What a render job of the post-process list draws into: its slice, or -1
+// for the compute job (the resolve).
+[[nodiscard]] std::vector<int> jobSlices(const Pass& pass) {
+    std::vector<int> slices;
+    for (const Pass::Job& job : pass.jobs) {
+        if (const auto* render = std::get_if<Pass::RenderJobs>(&job)) {
+            slices.push_back(static_cast<int>(render->descriptor.colorAttachments.at(0).slice));
+        } else {
+            slices.push_back(-1);
+        }
+    }
+    return slices;
+}
+
+struct CanvasPass : ::testing::Test {
+    Backend::Device device = Backend::makeDevice();
+    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
+
+    void SetUp() override { controller.setViewSize(View::Vector2{{64.0, 64.0}}); }
+
+    // The view's passes for the flags, encoded into a dispatcher of their
+    // own and committed.
+    [[nodiscard]] std::vector<int> encode(bool content, bool hud, bool interactive) {
+        Renderer::Dispatcher<Backend> dispatcher(controller.queue.makeCommandBuffer({"Canvas Test", false, 0}));
+        const bool encoded = View::drawCanvas(*controller.view, *controller.document, *controller.interaction, content,
+                                              hud, interactive, dispatcher);
+        std::vector<int> slices = jobSlices(dispatcher.postprocess);
+        EXPECT_EQ(encoded, !slices.empty());
+        Backend::CommandBuffer buffer = dispatcher.commandBuffer;
+        dispatcher.commit();
+        buffer.waitUntilCompleted();
+        return slices;
+    }
+};
+
+TEST_F(CanvasPass, EachRequestEncodesItsPassesThenTheResolve) {
+    // Content, the two HUD passes on slice 0, the two interactive ones on
+    // slice 1, the resolve.
+    EXPECT_EQ(encode(true, true, true), (std::vector<int>{0, 0, 0, 1, 1, -1}));
+    // Hover: only the interactive slices and the resolve.
+    EXPECT_EQ(encode(false, false, true), (std::vector<int>{1, 1, -1}));
+    // Selection: both HUDs, not the content.
+    EXPECT_EQ(encode(false, true, true), (std::vector<int>{0, 0, 1, 1, -1}));
+    EXPECT_EQ(encode(true, false, false), (std::vector<int>{0, -1}));
+    // No flag: nothing at all.
+    EXPECT_TRUE(encode(false, false, false).empty());
+    // The descriptors name slice 0 between frames.
+    EXPECT_EQ(controller.view->colorHudPassDescriptor.colorAttachments.at(0).slice, 0u);
+    EXPECT_EQ(controller.view->monochromeHudPassDescriptor.colorAttachments.at(0).slice, 0u);
+}
+
+TEST_F(CanvasPass, WithoutAShownPageTheCanvasIsTheOutsideColourEverywhere) {
+    controller.draw();
+    controller.draw();
+    const auto solved = controller.solver->colorSolver(controller.outsideColor()).components;
+    const Color outside{solved[0], solved[1], solved[2], solved[3]};
+    for (const auto& [x, y] : std::vector<std::array<std::uint32_t, 2>>{{0, 0}, {3, 3}, {40, 40}, {63, 63}}) {
+        expectNear(texelAt(device, controller.view->canvasTexture, x, y), outside,
+                   "pixel " + std::to_string(x) + ", " + std::to_string(y));
+    }
+    EXPECT_GE(controller.frameStatistics().canvasSubmitted, 1u);
+}
+
+TEST_F(CanvasPass, TheClientGetsTheTextureTheFrameWroteAlsoAfterAReshape) {
+    std::mutex mutex;
+    std::vector<std::uint64_t> handles;
+    std::promise<void> arrived;
+    bool signalled = false;
+    auto connection = controller.connectCanvasUpdated([&](Common::DeviceBackend backend, std::uint64_t handle) {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(backend, Common::DeviceBackend::Software);
+        handles.push_back(handle);
+        if (!signalled) {
+            signalled = true;
+            arrived.set_value();
+        }
+    });
+    const Backend::Texture written = controller.view->canvasTexture;
+    const auto handleOf = [](const Backend::Texture& texture) {
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.object()));
+    };
+    controller.draw();
+    // A reshape replaces the canvas texture; the frame's completion still
+    // names the one it wrote.
+    controller.setViewSize(View::Vector2{{32.0, 32.0}});
+    ASSERT_NE(controller.view->canvasTexture, written);
+    ASSERT_EQ(arrived.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    (void)texelAt(device, written, 0, 0);  // everything committed has run
+    connection.disconnect();
+    const std::lock_guard lock(mutex);
+    ASSERT_FALSE(handles.empty());
+    EXPECT_EQ(handles.front(), handleOf(written));
+}
+
+TEST(ContentQuads, APageQuadGrownByAStepThenOneQuadPerTile) {
+    View::Detail::PagePlacement placement;
+    placement.clipBox = {View::Vector2{{0.0, 0.0}}, View::Vector2{{8.0, 8.0}}};
+    placement.transform = TarvoCore::Foundation::Math::Matrix::translation(View::Vector3{{24.0, 0.0, 0.0}});
+    // Zoom 2: a √2-pixel step is √2 / 2 page units.
+    View::Matrix4 inverseView = View::Matrix4::identity();
+    inverseView(0, 0) = 0.5;
+    inverseView(1, 1) = 0.5;
+    const auto none = [](const TarvoCore::Foundation::Locator::IndexPath&) {
+        return static_cast<const TarvoCore::Graphics::Document::PageTiles<Backend>*>(nullptr);
+    };
+    const auto quads = View::Detail::makeContentQuads<Backend>({placement}, View::Vector2{{8.0, 8.0}}, inverseView, none);
+    ASSERT_EQ(quads.size(), 1u);
+    const float g = static_cast<float>(std::sqrt(2.0) / 2.0);
+    EXPECT_FLOAT_EQ(quads[0].pageMatrix[0], 8.0f + 2 * g);
+    EXPECT_FLOAT_EQ(quads[0].pageMatrix[12], -g);
+    EXPECT_FLOAT_EQ(quads[0].modelMatrix[12], 24.0f - g);
+    EXPECT_EQ(quads[0].textured, 0u);
+    EXPECT_EQ(quads[0].clipMax, (std::array<float, 2>{8.0f, 8.0f}));
+
+    // A tile of a page drawn at raster scale 2: its area in page units and
+    // its interior in its texture.
+    Backend::Device device = Backend::makeDevice();
+    Common::TextureDescriptor d;
+    d.textureType = Common::TextureType::TwoDimensional;
+    d.pixelFormat = Common::PixelFormat{};
+    d.size = {258, 258, 1};
+    d.arrayLength = 1;
+    d.mipmapLevelCount = 1;
+    d.sampleCount = 1;
+    d.resourceOptions = Common::ResourceOptions::PrivateStorage;
+    d.usage = {Common::TextureUsage::ShaderRead};
+    d.pixelFormat = Renderer::PixelFormats{Renderer::PixelFormatOptions{}}.format(Renderer::PixelFormatSlot::ColorLayer);
+    TarvoCore::Graphics::Document::PageTiles<Backend> tiles;
+    tiles.rasterScale = 2.0;
+    tiles.tiles.push_back({{256, 0}, {256, 256}, device.makeTexture(d), {1, 1}});
+    const auto some = [&tiles](const TarvoCore::Foundation::Locator::IndexPath&) { return &tiles; };
+    const auto tiled = View::Detail::makeContentQuads<Backend>({placement}, View::Vector2{{8.0, 8.0}}, inverseView, some);
+    ASSERT_EQ(tiled.size(), 2u);
+    EXPECT_EQ(tiled[1].textured, 1u);
+    EXPECT_FLOAT_EQ(tiled[1].pageMatrix[0], 128.0f);
+    EXPECT_FLOAT_EQ(tiled[1].pageMatrix[12], 128.0f);
+    EXPECT_FLOAT_EQ(tiled[1].modelMatrix[12], 152.0f);
+    EXPECT_FLOAT_EQ(tiled[1].textureMatrix[0], 256.0f / 258.0f);
+    EXPECT_FLOAT_EQ(tiled[1].textureMatrix[12], 1.0f / 258.0f);
+}
+
+} // namespace
