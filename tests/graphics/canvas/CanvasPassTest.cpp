@@ -4,6 +4,7 @@
 
 #include "TarvoCore/graphics/view/CanvasDraw.hpp"
 
+#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 #include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
 #include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
@@ -14,6 +15,9 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <span>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -66,6 +70,47 @@ using Pass = Renderer::RenderPass<Backend>;
         },
         image.base());
     return color;
+}
+
+
+// A document of 8 x 8 units with a red square from (2, 2) to (6, 6).
+[[nodiscard]] TarvoCore::Data::Document redDocument() {
+    const std::string bytes = R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document>
+    <version>1.0.0</version>
+    <size>8 8</size>
+    <materialList>
+      <material id="A1"><name>Red</name><layerList><layer id="A2">
+        <content xsi:type="Data.MaterialColorGenerator">
+          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
+          <noiseType>Uniform</noiseType>
+        </content>
+      </layer></layerList></material>
+    </materialList>
+    <pageList>
+      <page id="C1"><name>Page</name>
+        <layerList>
+          <layer id="C2"><name>Red</name>
+            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
+            <layerList><layer id="C3"><name>Red Shape</name>
+              <transform><scale><x>4</x><y>4</y><z>1</z></scale>
+                <translate><x>2</x><y>2</y></translate></transform>
+              <content xsi:type="Data.PageRectangleShape"/>
+            </layer></layerList>
+          </layer>
+        </layerList>
+      </page>
+    </pageList>
+  </document>
+</tarvo>
+)";
+    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<TarvoCore::Data::Document>(
+        std::as_bytes(std::span(bytes.data(), bytes.size())));
+    if (!document) {
+        throw std::runtime_error(document.error());
+    }
+    return std::move(*document);
 }
 
 void expectNear(const Color& actual, const Color& expected, const std::string& what) {
@@ -166,6 +211,42 @@ TEST_F(CanvasPass, TheClientGetsTheTextureTheFrameWroteAlsoAfterAReshape) {
     const std::lock_guard lock(mutex);
     ASSERT_FALSE(handles.empty());
     EXPECT_EQ(handles.front(), handleOf(written));
+}
+
+// The fixture's page at zoom 1 in the 64 x 64 view, the move tool active.
+struct LiveCanvasFrame : CanvasPass {
+    void SetUp() override {
+        CanvasPass::SetUp();
+        controller.setDocument(redDocument());
+        controller.showPages({{0}});
+        controller.setInteractionMode(TarvoCore::Graphics::Interaction::InteractionMode::MoveTool);
+        controller.messages->navigationChanged(View::Vector3{{0.0, 0.0, 0.0}}, View::Vector3{{1.0, 1.0, 1.0}});
+        controller.draw();
+        controller.draw();
+    }
+    [[nodiscard]] Color solved(const TarvoCore::Data::Color& color) const {
+        const auto c = controller.solver->colorSolver(color).components;
+        return {c[0], c[1], c[2], c[3]};
+    }
+    // The canvas at view pixel (x, y): the view's y axis points up, the
+    // texture's rows run from the top down.
+    [[nodiscard]] Color at(std::uint32_t x, std::uint32_t y) const {
+        return texelAt(device, controller.view->canvasTexture, x, 63 - y);
+    }
+};
+
+TEST_F(LiveCanvasFrame, ShowsThePageItsCheckerboardAndTheOutside) {
+    expectNear(at(3, 3), solved(TarvoCore::Data::makeColor(1, 0, 0, 1)), "the red");
+    expectNear(at(0, 0), solved(controller.checkerColor1()), "the first checker square");
+    expectNear(at(40, 40), solved(controller.outsideColor()), "the outside");
+}
+
+TEST_F(LiveCanvasFrame, GreyscaleProofingWeighsTheLinearChannels) {
+    controller.setColorProofing(9);
+    controller.draw();
+    const Color red = solved(TarvoCore::Data::makeColor(1, 0, 0, 1));
+    const double grey = 0.2989 * red[0] + 0.5867 * red[1] + 0.1144 * red[2];
+    expectNear(at(3, 3), {grey, grey, grey, 1.0}, "the proofed red");
 }
 
 TEST(ContentQuads, APageQuadGrownByAStepThenOneQuadPerTile) {
