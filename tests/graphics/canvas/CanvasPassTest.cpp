@@ -73,9 +73,30 @@ using Pass = Renderer::RenderPass<Backend>;
 }
 
 
-// A document of 8 x 8 units with a red square from (2, 2) to (6, 6).
-[[nodiscard]] TarvoCore::Data::Document redDocument() {
-    const std::string bytes = R"(<?xml version="1.0" encoding="utf-8"?>
+// A document of 8 x 8 units with a red square from (2, 2) to (6, 6); with
+// `twoPages`, a second page with a green one.
+[[nodiscard]] TarvoCore::Data::Document redDocument(bool twoPages = false) {
+    const std::string green = R"(
+      <page id="D1"><name>Second</name>
+        <layerList>
+          <layer id="D2"><name>Green</name>
+            <content xsi:type="Data.PageVectorGroup"><materialKey>A3</materialKey></content>
+            <layerList><layer id="D3"><name>Green Shape</name>
+              <transform><scale><x>4</x><y>4</y><z>1</z></scale>
+                <translate><x>2</x><y>2</y></translate></transform>
+              <content xsi:type="Data.PageRectangleShape"/>
+            </layer></layerList>
+          </layer>
+        </layerList>
+      </page>)";
+    const std::string greenMaterial = R"(
+      <material id="A3"><name>Green</name><layerList><layer id="A4">
+        <content xsi:type="Data.MaterialColorGenerator">
+          <color xsi:type="Data.Color"><components>0 1 0 1</components></color>
+          <noiseType>Uniform</noiseType>
+        </content>
+      </layer></layerList></material>)";
+    std::string bytes = R"(<?xml version="1.0" encoding="utf-8"?>
 <tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
   <document>
     <version>1.0.0</version>
@@ -86,7 +107,7 @@ using Pass = Renderer::RenderPass<Backend>;
           <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
           <noiseType>Uniform</noiseType>
         </content>
-      </layer></layerList></material>
+      </layer></layerList></material>MORE_MATERIALS
     </materialList>
     <pageList>
       <page id="C1"><name>Page</name>
@@ -100,11 +121,13 @@ using Pass = Renderer::RenderPass<Backend>;
             </layer></layerList>
           </layer>
         </layerList>
-      </page>
+      </page>MORE_PAGES
     </pageList>
   </document>
 </tarvo>
 )";
+    bytes.replace(bytes.find("MORE_MATERIALS"), 14, twoPages ? greenMaterial : std::string());
+    bytes.replace(bytes.find("MORE_PAGES"), 10, twoPages ? green : std::string());
     auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<TarvoCore::Data::Document>(
         std::as_bytes(std::span(bytes.data(), bytes.size())));
     if (!document) {
@@ -247,6 +270,44 @@ TEST_F(LiveCanvasFrame, GreyscaleProofingWeighsTheLinearChannels) {
     const Color red = solved(TarvoCore::Data::makeColor(1, 0, 0, 1));
     const double grey = 0.2989 * red[0] + 0.5867 * red[1] + 0.1144 * red[2];
     expectNear(at(3, 3), {grey, grey, grey, 1.0}, "the proofed red");
+}
+
+TEST_F(LiveCanvasFrame, HoverAndSelectionRequestsLeaveTheContentAsItWas) {
+    // The page moves away, but neither request redraws the content.
+    controller.messages->navigationChanged(View::Vector3{{-30.0, -30.0, 0.0}}, View::Vector3{{1.0, 1.0, 1.0}});
+    for (const bool hud : {false, true}) {
+        Renderer::Dispatcher<Backend> dispatcher(controller.queue.makeCommandBuffer({"Canvas Test", false, 0}));
+        ASSERT_TRUE(View::drawCanvas(*controller.view, *controller.document, *controller.interaction, false, hud, true,
+                                     dispatcher));
+        dispatcher.commit();
+        expectNear(at(3, 3), solved(TarvoCore::Data::makeColor(1, 0, 0, 1)), hud ? "after selection" : "after hover");
+    }
+    // A full request draws the page where it is now.
+    controller.setShowGuides(true);
+    controller.draw();
+    expectNear(at(33, 33), solved(TarvoCore::Data::makeColor(1, 0, 0, 1)), "the moved red");
+    expectNear(at(3, 3), solved(controller.outsideColor()), "where the page was");
+}
+
+TEST_F(CanvasPass, AdjacentPagesSitSideBySide) {
+    controller.setDocument(redDocument(true));
+    controller.showPages({{0}, {1}});
+    controller.setInteractionMode(TarvoCore::Graphics::Interaction::InteractionMode::ViewAdjacentPages);
+    controller.messages->navigationChanged(View::Vector3{{0.0, 0.0, 0.0}}, View::Vector3{{1.0, 1.0, 1.0}});
+    controller.draw();
+    controller.draw();
+    const auto solved = [this](const TarvoCore::Data::Color& color) {
+        const auto c = controller.solver->colorSolver(color).components;
+        return Color{c[0], c[1], c[2], c[3]};
+    };
+    const auto at = [this](std::uint32_t x, std::uint32_t y) {
+        return texelAt(device, controller.view->canvasTexture, x, 63 - y);
+    };
+    expectNear(at(3, 3), solved(TarvoCore::Data::makeColor(1, 0, 0, 1)), "page 0");
+    // Page 1 starts 8 + 16 units to the right.
+    expectNear(at(27, 3), solved(TarvoCore::Data::makeColor(0, 1, 0, 1)), "page 1");
+    expectNear(at(24, 0), solved(controller.checkerColor1()), "page 1's first checker square");
+    expectNear(at(16, 3), solved(controller.outsideColor()), "the gap");
 }
 
 TEST(ContentQuads, APageQuadGrownByAStepThenOneQuadPerTile) {
