@@ -15,7 +15,8 @@
 // then, with i the larger of the two monochrome slices, rgb + i - 2 i rgb
 // (the intensity inverts what lies below, so it shows over any colour) and
 // alpha the larger of alpha and i. Threads outside the canvas, or a missing
-// source, write nothing (a missing HUD counts as clear).
+// source, write nothing (a missing HUD, or one smaller than the canvas,
+// counts as clear).
 
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/gpu/software/ShaderLibrary.hpp"
@@ -54,38 +55,46 @@ void resolveCanvas(Software::ThreadgroupCall const& call) {
     const Software::TextureView mono1 = hasMonochrome ? call.textureView(7, 1) : Software::TextureView{};
     const Packed proofing = readRecord<Packed>(call, 3);
     const bool clamped = readRecord<std::uint8_t>(call, 4) == 1;
-    const auto inside = [](const Software::TextureView& view, std::uint32_t x, std::uint32_t y) {
-        return view && x < view.width && y < view.height;
+    const auto covers = [](const Software::TextureView& view, std::uint32_t width, std::uint32_t height) {
+        return view && view.width >= width && view.height >= height;
     };
-    call.forEachThread([&](Software::UInt3 position, Software::UInt3) {
-        const std::uint32_t x = position.x;
-        const std::uint32_t y = position.y;
-        if (position.z != 0 || !inside(canvas, x, y) || !inside(content, x, y)) {
+    const std::uint32_t width = std::min(canvas.width, content.width);
+    const std::uint32_t height = std::min(canvas.height, content.height);
+    // A HUD slice smaller than the canvas counts as clear.
+    const bool withColor0 = covers(color0, width, height);
+    const bool withColor1 = covers(color1, width, height);
+    const bool withMono0 = covers(mono0, width, height);
+    const bool withMono1 = covers(mono1, width, height);
+    call.forEachRow([&](std::uint32_t y, std::uint32_t z, std::uint32_t x0, std::uint32_t count) {
+        if (z != 0 || y >= height || x0 >= width) {
             return;
         }
-        const Software::Float4 source = content.read(x, y);
-        const float in[3] = {source.r, source.g, source.b};
-        float out[3];
-        for (std::size_t j = 0; j < 3; ++j) {
-            const float value = in[0] * proofing[j] + in[1] * proofing[4 + j] + in[2] * proofing[8 + j];
-            out[j] = clamped ? std::clamp(value, 0.0f, 1.0f) : value;
+        const std::uint32_t end = std::min(width, x0 + count);
+        for (std::uint32_t x = x0; x < end; ++x) {
+            const Software::Float4 source = content.read(x, y);
+            Software::Float4 pixel{};
+            const float in[3] = {source.r, source.g, source.b};
+            float out[3];
+            for (std::size_t j = 0; j < 3; ++j) {
+                const float value = in[0] * proofing[j] + in[1] * proofing[4 + j] + in[2] * proofing[8 + j];
+                out[j] = clamped ? std::clamp(value, 0.0f, 1.0f) : value;
+            }
+            pixel = {out[0], out[1], out[2], source.a};
+            if (withColor0) {
+                pixel = over(color0.read(x, y), pixel);
+            }
+            if (withColor1) {
+                pixel = over(color1.read(x, y), pixel);
+            }
+            const float i = std::max(withMono0 ? mono0.readFirst(x, y) : 0.0f, withMono1 ? mono1.readFirst(x, y) : 0.0f);
+            if (i != 0.0f) {
+                pixel.r = pixel.r + i - 2.0f * i * pixel.r;
+                pixel.g = pixel.g + i - 2.0f * i * pixel.g;
+                pixel.b = pixel.b + i - 2.0f * i * pixel.b;
+                pixel.a = std::max(pixel.a, i);
+            }
+            canvas.write(x, y, pixel);
         }
-        Software::Float4 pixel{out[0], out[1], out[2], source.a};
-        if (inside(color0, x, y)) {
-            pixel = over(color0.read(x, y), pixel);
-        }
-        if (inside(color1, x, y)) {
-            pixel = over(color1.read(x, y), pixel);
-        }
-        const float i = std::max(inside(mono0, x, y) ? mono0.readFirst(x, y) : 0.0f,
-                                 inside(mono1, x, y) ? mono1.readFirst(x, y) : 0.0f);
-        if (i != 0.0f) {
-            pixel.r = pixel.r + i - 2.0f * i * pixel.r;
-            pixel.g = pixel.g + i - 2.0f * i * pixel.g;
-            pixel.b = pixel.b + i - 2.0f * i * pixel.b;
-            pixel.a = std::max(pixel.a, i);
-        }
-        canvas.write(x, y, pixel);
     });
 }
 
