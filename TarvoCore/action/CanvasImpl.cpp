@@ -88,7 +88,17 @@ CanvasOwnership::~CanvasOwnership() {
     }
     impl->stopRenderLoop();
     try {
-        CanvasImpl::postFlush(impl);
+        // The last frame applies the last edits and answers the callbacks
+        // still waiting; with no client left to show it, it draws nothing.
+        impl->queue.post([controller = CanvasImpl::controllerOf(impl)] {
+            controller->headless = true;
+            try {
+                controller->flush();
+            } catch (const std::exception& error) {
+                Debug::Error(TARVO_DEBUG_ERROR, "A canvas frame threw, and dropped the events queued for it: ",
+                             error.what(), '\n');
+            }
+        });
         impl->logger.debug(farewell);
     } catch (const std::exception& error) {
         Debug::Error(TARVO_DEBUG_ERROR, "Could not post a canvas's final flush: ", error.what(), '\n');

@@ -120,6 +120,9 @@ TEST(CanvasTest, LogsEachCallAndBothLoggingSwitches) {
         (void)canvas.connectSyncProblemFound([](const std::string&) {});
         canvas.setLogEvents(false);
         canvas.draw();
+        // The frame has run before the canvas goes.
+        auto after = canvas.debugGPU();
+        (void)within(after);
     }
     Debug::Log.barrier().get();
     Debug::Log.redirect(nullptr).get();
