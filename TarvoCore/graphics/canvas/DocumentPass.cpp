@@ -30,18 +30,6 @@ namespace Plan = Document::Plan;
 
 namespace Detail {
 
-namespace {
-
-// The value within the 32-bit range; NaN gives the lowest.
-[[nodiscard]] std::int32_t saturated(double value) noexcept {
-    if (!(value > -2147483648.0)) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return value >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(value);
-}
-
-} // namespace
-
 DetailLevel detailLevel(double resolutionScale, double viewScale) noexcept {
     const double ratio = resolutionScale / std::max(minimumViewScale, viewScale);
     std::int32_t level = 0;
@@ -59,10 +47,10 @@ std::vector<Plan::TileKey> neededTiles(Foundation::Hash::Key page, const DetailL
                                        const Foundation::Geometry::AlignedBox<Foundation::Math::Vector::vec<double, 2>>& box,
                                        const Plan::TargetRect& bounds) {
     const double s = detail.rasterScale;
-    const std::int64_t x0 = saturated(std::floor(box.min[0] * s));
-    const std::int64_t y0 = saturated(std::floor(box.min[1] * s));
-    const std::int64_t x1 = saturated(std::ceil(box.max[0] * s));
-    const std::int64_t y1 = saturated(std::ceil(box.max[1] * s));
+    const std::int64_t x0 = Document::Detail::saturatedToInt32(std::floor(box.min[0] * s));
+    const std::int64_t y0 = Document::Detail::saturatedToInt32(std::floor(box.min[1] * s));
+    const std::int64_t x1 = Document::Detail::saturatedToInt32(std::ceil(box.max[0] * s));
+    const std::int64_t y1 = Document::Detail::saturatedToInt32(std::ceil(box.max[1] * s));
     const auto clampSize = [](std::int64_t size) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 0, std::numeric_limits<std::int32_t>::max()));
     };
@@ -77,7 +65,7 @@ std::vector<Plan::TileKey> neededTiles(Foundation::Hash::Key page, const DetailL
 
 Plan::TargetRect tileTextureRect(const Plan::TileKey& key) noexcept {
     const auto edge = [](std::int32_t index) {
-        return saturated(double(Plan::tileStep) * double(index) - 1.0);
+        return Document::Detail::saturatedToInt32(double(Plan::tileStep) * double(index) - 1.0);
     };
     return {edge(key.index[0]), edge(key.index[1]), Plan::tileEdge, Plan::tileEdge};
 }

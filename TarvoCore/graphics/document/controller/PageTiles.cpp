@@ -23,20 +23,19 @@ namespace Detail {
 
 namespace {
 
-// The value within the 32-bit range.
-[[nodiscard]] std::int32_t saturated(double value) noexcept {
-    if (!(value > -2147483648.0)) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return value >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(value);
-}
-
 [[nodiscard]] std::int64_t floorDivide(std::int64_t value, std::int64_t step) noexcept {
     const std::int64_t quotient = value / step;
     return quotient * step > value ? quotient - 1 : quotient;
 }
 
 } // namespace
+
+std::int32_t saturatedToInt32(double value) noexcept {
+    if (!(value > -2147483648.0)) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return value >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(value);
+}
 
 Plan::TargetRect damageAtLevel(const Plan::TargetRect& damage, double resolutionScale, std::int32_t level) noexcept {
     if (damage.empty()) {
@@ -47,7 +46,8 @@ Plan::TargetRect damageAtLevel(const Plan::TargetRect& damage, double resolution
     const double y0 = std::floor(damage.y * c);
     const double x1 = std::ceil((double(damage.x) + damage.width) * c);
     const double y1 = std::ceil((double(damage.y) + damage.height) * c);
-    return {saturated(x0 - 1.0), saturated(y0 - 1.0), saturated(x1 - x0 + 2.0), saturated(y1 - y0 + 2.0)};
+    return {saturatedToInt32(x0 - 1.0), saturatedToInt32(y0 - 1.0), saturatedToInt32(x1 - x0 + 2.0),
+            saturatedToInt32(y1 - y0 + 2.0)};
 }
 
 Plan::TargetRect grownByCaptures(Plan::TargetRect damage, const std::vector<CaptureArea>& captures) noexcept {
@@ -87,10 +87,12 @@ CaptureArea captureInPageUnits(const Plan::Capture& capture, double scale) noexc
     if (!r.empty()) {
         const double x = std::floor(r.x / scale);
         const double y = std::floor(r.y / scale);
-        area.rect = {saturated(x), saturated(y), saturated(std::ceil((double(r.x) + r.width) / scale) - x),
-                     saturated(std::ceil((double(r.y) + r.height) / scale) - y)};
+        area.rect = {saturatedToInt32(x), saturatedToInt32(y),
+                     saturatedToInt32(std::ceil((double(r.x) + r.width) / scale) - x),
+                     saturatedToInt32(std::ceil((double(r.y) + r.height) / scale) - y)};
     }
-    area.reach = {saturated(std::ceil(capture.padding[0] / scale)), saturated(std::ceil(capture.padding[1] / scale))};
+    area.reach = {saturatedToInt32(std::ceil(capture.padding[0] / scale)),
+                  saturatedToInt32(std::ceil(capture.padding[1] / scale))};
     return area;
 }
 

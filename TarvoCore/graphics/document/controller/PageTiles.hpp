@@ -96,6 +96,10 @@ template <typename Backend>
             {Plan::tileStep * key.index[0] - 1, Plan::tileStep * key.index[1] - 1, Plan::tileEdge, Plan::tileEdge}};
 }
 
+// The value within the 32-bit range, truncated toward zero; NaN gives the
+// lowest.
+[[nodiscard]] std::int32_t saturatedToInt32(double value) noexcept;
+
 // The keys {page, level, (column, row)} of the tiles meeting the area of
 // `size` at `origin` (level-space pixels), row by row; none for an empty
 // size.
