@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <sstream>
 #include <stdexcept>
@@ -52,6 +53,10 @@ TEST(TarvoCoreInstance, TheCoreInformationStartsWithTheVersion) {
 TEST(TarvoCoreInstance, PreparationCallsBackOnceOffTheCallersThread) {
     const auto instance = TarvoCoreInstance::init();
     EXPECT_FALSE(instance->isRendererPrepared());
+    // Each preparation holds the core until it has run: counting its owners
+    // tells when none is left on a worker.
+    const std::shared_ptr<TarvoCore::Action::Core> core = instance->impl();
+    const long owners = core.use_count();
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> firstCalls{0};
     std::promise<std::pair<std::thread::id, bool>> first;
@@ -71,6 +76,12 @@ TEST(TarvoCoreInstance, PreparationCallsBackOnceOffTheCallersThread) {
     // An empty callback prepares and calls nothing.
     instance->prepareRendererWithCompletion({});
     EXPECT_TRUE(instance->isRendererPrepared());
+    // The process must not exit with a preparation still running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (core.use_count() > owners && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(core.use_count(), owners);
 }
 
 TEST(TarvoCoreInstance, BuildIsOneObjectThatKeepsTheCoreAlive) {
