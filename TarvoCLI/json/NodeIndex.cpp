@@ -124,8 +124,8 @@ std::shared_ptr<NodeIndex> NodeIndex::makeForCopy(const NodeIndex& original, std
     return index;
 }
 
-bool NodeIndex::rebind(TarvoCoreObject& object, std::vector<std::int64_t>& path, Route& route, std::size_t& next) {
-    // The walk of visit, reading lists only.
+template <typename Each>
+bool NodeIndex::forEachKeyedList(TarvoCoreObject& object, Each&& each) {
     const TypeEntry* type = table_.entryForObject(&object);
     if (type == nullptr) {
         return true;
@@ -144,9 +144,20 @@ bool NodeIndex::rebind(TarvoCoreObject& object, std::vector<std::int64_t>& path,
         if (list == nullptr) {
             continue;
         }
+        if (!each(place, property, *list)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NodeIndex::rebind(TarvoCoreObject& object, std::vector<std::int64_t>& path, Route& route, std::size_t& next) {
+    // The walk of visit, reading lists only.
+    return forEachKeyedList(object, [&](std::size_t place, const PropertyEntry&,
+                                        const TarvoCoreArray<TarvoCoreObject>& list) {
         route.push_back(static_cast<std::uint32_t>(place));
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const std::shared_ptr<TarvoCoreObject>& element = (*list)[i];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::shared_ptr<TarvoCoreObject>& element = list[i];
             if (element == nullptr) {
                 continue;
             }
@@ -164,8 +175,8 @@ bool NodeIndex::rebind(TarvoCoreObject& object, std::vector<std::int64_t>& path,
             path.pop_back();
         }
         route.pop_back();
-    }
-    return true;
+        return true;
+    });
 }
 
 bool NodeIndex::replaceObject(std::string_view id, const std::shared_ptr<TarvoCoreObject>& object) {
@@ -205,32 +216,17 @@ bool NodeIndex::replaceObject(std::string_view id, const std::shared_ptr<TarvoCo
 
 void NodeIndex::visit(TarvoCoreObject& object, const std::optional<std::string>& parentID,
                       const std::vector<std::int64_t>& indexPath, const Route& route) {
-    const TypeEntry* type = table_.entryForObject(&object);
-    if (type == nullptr) {
-        return;
-    }
-    for (std::size_t place = 0; place < type->properties.size(); ++place) {
-        const PropertyEntry& property = type->properties[place];
-        if (!isListKind(property.kind) || !property.className) {
-            continue;
-        }
-        std::vector<std::string> visiting;
-        if (!holdsKeyed(*property.className, visiting)) {
-            continue;
-        }
-        TarvoCoreValue value = readValue(object, property.objc);
-        const auto* list = std::get_if<TarvoCoreArray<TarvoCoreObject>>(&value);
-        if (list == nullptr) {
-            continue;
-        }
+    static_cast<void>(forEachKeyedList(object, [&](std::size_t place, const PropertyEntry& property,
+                                                   const TarvoCoreArray<TarvoCoreObject>& list) {
         Route listRoute = route;
         listRoute.push_back(static_cast<std::uint32_t>(place));
-        for (std::size_t i = 0; i < list->size(); ++i) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
             std::vector<std::int64_t> path = indexPath;
             path.push_back(static_cast<std::int64_t>(i));
-            visitMember((*list)[i], property, parentID, std::move(path), listRoute);
+            visitMember(list[i], property, parentID, std::move(path), listRoute);
         }
-    }
+        return true;
+    }));
 }
 
 void NodeIndex::visitMember(const std::shared_ptr<TarvoCoreObject>& element, const PropertyEntry& property,

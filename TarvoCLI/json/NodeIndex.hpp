@@ -131,6 +131,11 @@ private:
     // false when one stands elsewhere than its entry says.
     [[nodiscard]] bool rebind(TarvoCoreObject& object, std::vector<std::int64_t>& path, Route& route,
                               std::size_t& next);
+    // Calls each(place, property, list) for every list property of the
+    // object that can hold keyed objects, in property order, until it
+    // answers false (then answers false).
+    template <typename Each>
+    [[nodiscard]] bool forEachKeyedList(TarvoCoreObject& object, Each&& each);
     [[nodiscard]] bool holdsKeyed(const std::string& className, std::vector<std::string>& visiting);
 
     std::shared_ptr<TarvoCoreObject> document_;
