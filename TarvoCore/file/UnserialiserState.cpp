@@ -192,6 +192,11 @@ Hash::Key UnserialiserState::getAttributeID(Element element) {
         return Hash::Key{Hash::MakeKey().value ^ salt};
     }
     const Hash::Key key{Hash::UnserialiseKey(text).value ^ salt};
+    // Key 0 is no key at all (it saves as an empty id): an id that comes to
+    // it, such as "0", is as good as a missing one.
+    if (key.value == 0) {
+        return Hash::Key{Hash::MakeKey().value ^ salt};
+    }
     if (!keys_.insert(key.value)) {
         report(Debug::Message(Debug::makeInformation(Debug::Level::warning, kAttributeIDFunction),
                               "Duplicate id attribute was found [", text, "].\n"));

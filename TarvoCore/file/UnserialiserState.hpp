@@ -46,7 +46,8 @@ public:
 
     [[nodiscard]] const Data::UnserialiserOptions& options() const noexcept { return options_; }
 
-    // The key an element's `id` gives (fresh when missing or empty), XORed
+    // The key an element's `id` gives (fresh when missing, empty or naming
+    // key 0), XORed
     // with the salt; a key met before in this load is reported and replaced.
     [[nodiscard]] Hash::Key getAttributeID(Element element);
     [[nodiscard]] Hash::Key getAttributeID(const xmlNode* element);

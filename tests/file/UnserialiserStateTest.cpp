@@ -89,6 +89,15 @@ TEST(UnserialiserState, GivesFreshKeysForMissingOrEmptyIds) {
     EXPECT_NE(a, Hash::Key{});
     EXPECT_NE(b, Hash::Key{});
     EXPECT_NE(a, b);
+    // An id naming key 0 (no key, which saves as an empty id) is fresh too,
+    // with or without a salt that brings it there.
+    ParsedElement zero(R"(<a id="0"/>)");
+    EXPECT_NE(state.getAttributeID(zero.element()), Hash::Key{});
+    Data::UnserialiserOptions salted;
+    salted.salt = Hash::Key{0xC5};
+    Tarvo::UnserialiserState saltedState(salted);
+    ParsedElement toZero(R"(<a id="C5"/>)");
+    EXPECT_NE(saltedState.getAttributeID(toZero.element()), Hash::Key{});
 }
 
 TEST(UnserialiserState, XorsIdsAndReferencesWithTheSalt) {
