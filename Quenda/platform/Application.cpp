@@ -110,4 +110,37 @@ void Application::discardEvents(std::uint64_t mask, double before) {
     });
 }
 
+ObjectRef Application::addLocalMonitor(std::uint64_t mask, EventMonitor handler) {
+    auto token = std::make_shared<Object>();
+    monitors_.push_back({token, mask, std::move(handler)});
+    return token;
+}
+
+void Application::removeMonitor(const ObjectRef& token) {
+    std::erase_if(monitors_, [&](const Monitor& m) { return token && m.token == token; });
+}
+
+void Application::sendEvent(const Event& event) {
+    std::optional<Event> passed = event;
+    // A copy: a handler may add or remove monitors.
+    const auto monitors = monitors_;
+    for (const Monitor& monitor : monitors) {
+        if (!passed)
+            return;
+        if ((monitor.mask & Event::maskOf(passed->type)) == 0 || !monitor.handler)
+            continue;
+        // Only monitors still installed see the event.
+        if (std::none_of(monitors_.begin(), monitors_.end(), [&](const Monitor& m) { return m.token == monitor.token; }))
+            continue;
+        passed = monitor.handler(*passed);
+    }
+    if (!passed)
+        return;
+    const auto previous = currentEvent_;
+    currentEvent_ = passed;
+    if (const WindowRef window = passed->window.lock())
+        window->sendEvent(*passed);
+    currentEvent_ = previous;
+}
+
 } // namespace Quenda::Platform

@@ -83,6 +83,18 @@ public:
     void discardEvents(std::uint64_t mask, double before);
     [[nodiscard]] std::size_t queuedEventCount() const noexcept { return events_.size(); }
 
+    // Local event monitors: a handler sees each event of a type in its mask
+    // that the application sends, before its window does, and answers the
+    // event to go on with (none: the event is taken). The token removes it.
+    using EventMonitor = std::function<std::optional<Event>(const Event&)>;
+    [[nodiscard]] ObjectRef addLocalMonitor(std::uint64_t mask, EventMonitor handler);
+    // Removes the monitor of the token; an unknown token does nothing.
+    void removeMonitor(const ObjectRef& token);
+    [[nodiscard]] std::size_t monitorCount() const noexcept { return monitors_.size(); }
+    // Dispatches the event: the monitors in the order they were added, then
+    // the event's window (the current event meanwhile).
+    void sendEvent(const Event& event);
+
 private:
     Application();
 
@@ -91,6 +103,12 @@ private:
     std::vector<CursorRef> cursors_;
     std::function<double()> clock_;
     std::deque<Event> events_;
+    struct Monitor {
+        ObjectRef token;
+        std::uint64_t mask;
+        EventMonitor handler;
+    };
+    std::vector<Monitor> monitors_;
 };
 
 } // namespace Quenda::Platform

@@ -136,9 +136,15 @@ bool TextField::beginEditing() {
     return true;
 }
 
+void TextFieldDelegate::controlTextDidChange(Object*) {}
+
+void TextFieldDelegate::controlTextDidEndEditing(Object*) {}
+
 void TextField::textDidChange() {
     if (textDidChangeHandler)
         textDidChangeHandler(*this);
+    if (const auto told = delegate.lock())
+        told->controlTextDidChange(this);
 }
 
 void TextField::mouseDown(const Event&) {
@@ -147,9 +153,16 @@ void TextField::mouseDown(const Event&) {
 }
 
 void TextField::endEditing() {
-    if (auto editor = editor_.lock(); editor && editor->editedField.lock().get() == this)
+    bool wasEditing = false;
+    if (auto editor = editor_.lock(); editor && editor->editedField.lock().get() == this) {
         editor->editedField.reset();
+        wasEditing = true;
+    }
     editor_.reset();
+    if (!wasEditing)
+        return;
+    if (const auto told = delegate.lock())
+        told->controlTextDidEndEditing(this);
 }
 
 void ImageView::draw(const Rect&) {

@@ -28,6 +28,15 @@ namespace Quenda::Platform {
 
 class FieldEditor;
 
+// What a text field's delegate hears of its editing: the text-did-change
+// and text-did-end-editing notifications, whose object is the field.
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual void controlTextDidChange(Object* object);
+    virtual void controlTextDidEndEditing(Object* object);
+};
+
 class Control : public View {
 public:
     explicit Control(Rect frame = {}, std::shared_ptr<Cell> cell = std::make_shared<Cell>());
@@ -127,6 +136,12 @@ public:
     bool isEditable = true;
     bool isSelectable = true;
     std::string placeholderString;
+    // The most lines the text wraps to; 0: no limit.
+    int maximumNumberOfLines = 0;
+    // Whether a tip shows the whole of a truncated text.
+    bool allowsExpansionToolTips = false;
+    // Told of text changes and of the end of editing; never kept alive.
+    std::weak_ptr<TextFieldDelegate> delegate;
 
     // The window's field editor while this field is being edited; none
     // otherwise.
@@ -134,7 +149,8 @@ public:
     // Starts editing in the window's field editor (made first responder);
     // false without a window or when the field cannot be edited.
     bool beginEditing();
-    // Ends editing; the field editor lets go of the field.
+    // Ends editing; the field editor lets go of the field. When the field
+    // was being edited, the delegate hears of the end.
     void endEditing();
     [[nodiscard]] bool acceptsFirstResponder() const override { return isEditable || isSelectable; }
     // The cell's size.
@@ -143,7 +159,7 @@ public:
     // notification of the field).
     std::function<void(TextField&)> textDidChangeHandler;
     // Told by the field editor after each change of the text: the platform
-    // hands the change to the delegate's handler.
+    // hands the change to the delegate's handler, then to the delegate.
     virtual void textDidChange();
     // A click into the field makes it its window's first responder (which
     // starts editing).

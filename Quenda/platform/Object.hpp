@@ -18,10 +18,15 @@ namespace Quenda::Platform {
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object() = default;
-    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
+protected:
+    // For classes that offer member-wise copies (cells): the copy is a new
+    // object of its own, without the associated values.
+    Object(const Object&) : std::enable_shared_from_this<Object>() {}
+
+public:
     // Object equality; identity unless overridden.
     [[nodiscard]] virtual bool isEqual(const Object* other) const noexcept { return other == this; }
 

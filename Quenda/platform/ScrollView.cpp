@@ -7,7 +7,15 @@ void ScrollView::setDocumentView(const ViewRef& view) {
         old->removeFromSuperview();
     documentView_ = view;
     if (view)
-        addSubview(view);
+        contentView()->addSubview(view);
+}
+
+std::shared_ptr<ClipView> ScrollView::contentView() {
+    if (!contentView_) {
+        contentView_ = View::make<ClipView>(Rect{{0, 0}, bounds().size});
+        addSubview(contentView_);
+    }
+    return contentView_;
 }
 
 void ScrollView::draw(const Rect& dirtyRect) {

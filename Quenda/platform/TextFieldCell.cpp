@@ -8,7 +8,14 @@
 namespace Quenda::Platform {
 
 AttributedString TextFieldCell::attributedStringValue() const {
+    if (attributedValue_ && attributedValue_->string == stringValue)
+        return *attributedValue_;
     return {stringValue, font ? font : Font::systemFont(0), textColor, {alignment, lineBreakMode}};
+}
+
+void TextFieldCell::setAttributedStringValue(AttributedString value) {
+    stringValue = value.string;
+    attributedValue_ = std::move(value);
 }
 
 Size TextFieldCell::cellSize() const {

@@ -55,9 +55,12 @@ public:
     [[nodiscard]] virtual int backgroundStyle() const { return backgroundStyle_; }
     virtual void setBackgroundStyle(int style) { backgroundStyle_ = style; }
 
-    // The string value in the cell's font (the system font without one),
-    // text colour, alignment and line breaking.
+    // The attributed text last set while the string value is still its
+    // text; else the string value in the cell's font (the system font
+    // without one), text colour, alignment and line breaking.
     [[nodiscard]] AttributedString attributedStringValue() const;
+    // Keeps the text with its attributes; its text becomes the string value.
+    void setAttributedStringValue(AttributedString value);
     // The title rectangle: the drawing rectangle of the bounds.
     [[nodiscard]] Rect titleRect(const Rect& bounds) const override { return drawingRect(bounds); }
     // The string value's size (an empty one a line high) and 2 points on
@@ -72,6 +75,7 @@ public:
 private:
     std::optional<std::string> placeholder_;
     std::optional<AttributedString> attributedPlaceholder_;
+    std::optional<AttributedString> attributedValue_;
     int backgroundStyle_ = 0;
 };
 

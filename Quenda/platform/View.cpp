@@ -2,6 +2,7 @@
 
 #include "Quenda/platform/GestureRecognizer.hpp"
 #include "Quenda/platform/Menu.hpp"
+#include "Quenda/platform/NotificationCenter.hpp"
 #include "Quenda/platform/ScrollView.hpp"
 #include "Quenda/platform/Window.hpp"
 
@@ -18,6 +19,15 @@ void View::setFrame(const Rect& frame) {
     bounds_.size = frame.size;
     needsDisplay = true;
     needsLayout = true;
+    if (postsFrameChangedNotifications)
+        NotificationCenter::defaultCenter().post(frameDidChangeNotification, this);
+}
+
+void View::setBounds(const Rect& bounds) {
+    bounds_ = bounds;
+    needsDisplay = true;
+    if (postsBoundsChangedNotifications)
+        NotificationCenter::defaultCenter().post(boundsDidChangeNotification, this);
 }
 
 void View::setBoundsRotation(double degrees) {
@@ -34,7 +44,10 @@ void View::addSubview(const ViewRef& view) {
     subviews_.push_back(view);
     view->superview_ = std::static_pointer_cast<View>(shared_from_this());
     view->setWindow(window());
+    didAddSubview(view.get());
 }
+
+void View::didAddSubview(View*) {}
 
 void View::removeFromSuperview() {
     if (!superview())
@@ -90,6 +103,32 @@ bool View::isDescendant(const View* ancestor) const {
             return true;
     }
     return false;
+}
+
+ViewRef View::hitTest(Point point) {
+    if (isHidden)
+        return nullptr;
+    const ViewRef parent = superview();
+    const Point local = convert(point, parent.get());
+    const Rect b = bounds_.standardized();
+    if (!(local.x >= b.minX() && local.x < b.maxX() && local.y >= b.minY() && local.y < b.maxY()))
+        return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        if (ViewRef hit = (*it)->hitTest(local))
+            return hit;
+    }
+    return std::static_pointer_cast<View>(shared_from_this());
+}
+
+void View::layoutSubtreeIfNeeded() {
+    if (needsLayout) {
+        needsLayout = false;
+        layout();
+    }
+    // A copy: layout may change the subviews.
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        subview->layoutSubtreeIfNeeded();
 }
 
 void View::addConstraint(const LayoutConstraintRef& constraint) {

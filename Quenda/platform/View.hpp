@@ -55,15 +55,28 @@ public:
     // Sets the frame; the bounds take its size.
     void setFrame(const Rect& frame);
     [[nodiscard]] const Rect& bounds() const noexcept { return bounds_; }
-    void setBounds(const Rect& bounds) { bounds_ = bounds; needsDisplay = true; }
+    // Sets the bounds; the view posts `boundsDidChangeNotification` when it
+    // posts bounds changes.
+    void setBounds(const Rect& bounds);
+    // Moves the bounds' origin, keeping their size.
+    void setBoundsOrigin(Point origin) { setBounds({origin, bounds_.size}); }
+    // The names of the notifications a view posts of its frame and bounds
+    // changes (the view the object), when its flags ask for them.
+    static constexpr const char* frameDidChangeNotification = "NSViewFrameDidChangeNotification";
+    static constexpr const char* boundsDidChangeNotification = "NSViewBoundsDidChangeNotification";
+    bool postsFrameChangedNotifications = false;
+    bool postsBoundsChangedNotifications = false;
     // The bounds' rotation in degrees.
     [[nodiscard]] double boundsRotation() const noexcept { return boundsRotation_; }
     void setBoundsRotation(double degrees);
     void rotateBy(double degrees) { setBoundsRotation(boundsRotation_ + degrees); }
 
     [[nodiscard]] const std::vector<ViewRef>& subviews() const noexcept { return subviews_; }
-    // Adds the view on top, taking it from its old superview first.
+    // Adds the view on top, taking it from its old superview first; then
+    // tells `didAddSubview`.
     void addSubview(const ViewRef& view);
+    // Told after a subview has joined; the platform's does nothing.
+    virtual void didAddSubview(View* subview);
     void removeFromSuperview();
     // Told before the view joins a superview (none: before it leaves one).
     virtual void viewWillMoveToSuperview(View* newSuperview);
@@ -81,6 +94,11 @@ public:
     // The superview, else the window, else the view's own next responder.
     [[nodiscard]] std::shared_ptr<Responder> nextResponder() const override;
     [[nodiscard]] bool isDescendant(const View* ancestor) const;
+    // The deepest visible view of this view's tree whose bounds hold the
+    // point, given in the superview's coordinates (in the window's base
+    // coordinates without a superview); later subviews are on top. None
+    // outside the view or for a hidden view.
+    [[nodiscard]] virtual ViewRef hitTest(Point point);
 
     [[nodiscard]] virtual bool isFlipped() const { return false; }
     bool isHidden = false;
@@ -115,6 +133,15 @@ public:
     // The smallest size that fits the content: the intrinsic size where the
     // view has one, 0 elsewhere.
     [[nodiscard]] virtual Size fittingSize() const;
+    // Tells the layout that the intrinsic size has changed: the view needs
+    // layout again.
+    virtual void invalidateIntrinsicContentSize() { needsLayout = true; }
+    // The view's own layout of its subviews; the platform's does nothing
+    // (constraints are kept as data).
+    virtual void layout() {}
+    // Lays out this view and its subviews that need layout, from the top,
+    // clearing their flags.
+    void layoutSubtreeIfNeeded();
 
     // Draws the view's own content in its bounds' coordinates; the base
     // fills the layer's background colour when it wants a layer.

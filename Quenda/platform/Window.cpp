@@ -68,8 +68,40 @@ double Window::backingScaleFactor() const {
     return screen && screen->backingScaleFactor > 0 ? screen->backingScaleFactor : backingScale_;
 }
 
+void FieldEditor::insertText(std::string_view text) {
+    const auto field = std::dynamic_pointer_cast<TextField>(editedField.lock());
+    if (!field)
+        return;
+    field->setStringValue(field->stringValue() + std::string(text));
+    field->textDidChange();
+}
+
 bool Window::isKeyWindow() const {
     return Application::shared().keyWindow().get() == this;
+}
+
+void Window::makeKeyWindow() {
+    if (canBecomeKeyWindow())
+        Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+}
+
+void Window::sendEvent(const Event& event) {
+    switch (event.type) {
+    case Event::leftMouseDown:
+    case Event::leftMouseUp:
+    case Event::leftMouseDragged:
+    case Event::rightMouseDown:
+    case Event::scrollWheel:
+        break;
+    default:
+        return;
+    }
+    if (!contentView_)
+        return;
+    const Point p = contentView_->superview() ? contentView_->superview()->convert(event.locationInWindow, nullptr)
+                                              : event.locationInWindow;
+    if (const ViewRef hit = contentView_->hitTest(p))
+        hit->handleMouseEvent(event);
 }
 
 void Window::setContentView(const ViewRef& view) {

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <cstdint>
@@ -32,6 +33,9 @@ public:
     [[nodiscard]] bool isFlipped() const override { return true; }
     // The field it edits while editing.
     std::weak_ptr<View> editedField;
+    // A keystroke's text: appended to the edited field's text, which is
+    // then told of the change. Nothing without a field.
+    void insertText(std::string_view text);
 
     // The text view's look: its background, text and insertion point
     // colours, and the attributes of selected text.
@@ -117,6 +121,12 @@ public:
     void setBackingScaleFactor(double scale) { backingScale_ = scale; }
     // Whether the application's key window is this one.
     [[nodiscard]] bool isKeyWindow() const;
+    // Becomes the application's key window when it can become key.
+    void makeKeyWindow();
+    // Hands a mouse event to the deepest view of the content view at its
+    // location (the view's recognisers, then its handler); other events
+    // go nowhere.
+    virtual void sendEvent(const Event& event);
     // The part of the window that content may use, in window coordinates; the
     // default is the whole frame's size at the origin.
     [[nodiscard]] virtual Rect contentLayoutRect() const { return {{0, 0}, frame.size}; }
