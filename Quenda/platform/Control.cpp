@@ -90,6 +90,12 @@ template <typename Integer>
 
 } // namespace
 
+void Control::sizeToFit() {
+    const Size size = cell_->cellSize();
+    if (size.width >= 0 && size.height >= 0)
+        setFrame({frame().origin, size});
+}
+
 std::int32_t Control::intValue() const {
     return truncatedSaturating<std::int32_t>(doubleValue());
 }

@@ -55,6 +55,9 @@ public:
     void trackMouse(const Event& event);
     // Highlights the cell (drawn again).
     void highlight(bool flag);
+    // The frame takes the cell's size (its origin kept) when the cell has
+    // one.
+    void sizeToFit();
 
     [[nodiscard]] std::shared_ptr<Object> target() const { return target_.lock(); }
     void setTarget(const std::shared_ptr<Object>& target) { target_ = target; }
@@ -192,7 +195,7 @@ public:
     // Within the range for a linear slider (NaN: the minimum).
     void setDoubleValue(double value) override;
     void mouseDown(const Event& event) override;
-    virtual void keyDown(const Event& event);
+    void keyDown(const Event& event) override;
     [[nodiscard]] bool acceptsFirstResponder() const override { return isEnabled(); }
 };
 

@@ -36,8 +36,8 @@ public:
 
     [[nodiscard]] bool acceptsFirstResponder() const override { return true; }
     [[nodiscard]] bool isFlipped() const override { return true; }
-    virtual void keyDown(const Event& event);
-    virtual void keyUp(const Event& event);
+    void keyDown(const Event& event) override;
+    void keyUp(const Event& event) override;
     // How many presses and releases the platform's handling took.
     [[nodiscard]] int handledKeyDowns() const noexcept { return keyDowns_; }
     [[nodiscard]] int handledKeyUps() const noexcept { return keyUps_; }

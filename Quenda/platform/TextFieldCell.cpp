@@ -15,6 +15,8 @@ AttributedString TextFieldCell::attributedStringValue() const {
 
 void TextFieldCell::setAttributedStringValue(AttributedString value) {
     stringValue = value.string;
+    if (value.font)
+        font = value.font;
     attributedValue_ = std::move(value);
 }
 

@@ -59,7 +59,8 @@ public:
     // text; else the string value in the cell's font (the system font
     // without one), text colour, alignment and line breaking.
     [[nodiscard]] AttributedString attributedStringValue() const;
-    // Keeps the text with its attributes; its text becomes the string value.
+    // Keeps the text with its attributes; its text becomes the string value
+    // and its font, when it has one, the cell's.
     void setAttributedStringValue(AttributedString value);
     // The title rectangle: the drawing rectangle of the bounds.
     [[nodiscard]] Rect titleRect(const Rect& bounds) const override { return drawingRect(bounds); }

@@ -81,12 +81,17 @@ std::shared_ptr<ScrollView> View::enclosingScrollView() const {
 }
 
 void View::setWindow(const std::shared_ptr<Window>& window) {
-    if (window_.lock() != window)
+    const bool moves = window_.lock() != window;
+    if (moves)
         viewWillMoveToWindow(window.get());
     window_ = window;
     for (const auto& subview : subviews_)
         subview->setWindow(window);
+    if (moves)
+        viewDidMoveToWindow();
 }
+
+void View::viewDidMoveToWindow() {}
 
 std::shared_ptr<Responder> View::nextResponder() const {
     if (auto parent = superview())
@@ -273,6 +278,16 @@ void View::rightMouseDown(const Event& event) {
 void View::scrollWheel(const Event& event) {
     if (const ViewRef parent = superview())
         parent->scrollWheel(event);
+}
+
+void View::keyDown(const Event& event) {
+    if (const ViewRef parent = superview())
+        parent->keyDown(event);
+}
+
+void View::keyUp(const Event& event) {
+    if (const ViewRef parent = superview())
+        parent->keyUp(event);
 }
 
 std::shared_ptr<Menu> View::menuForEvent(const Event&) {

@@ -84,6 +84,8 @@ public:
     // leaves its window (none); a move from one window straight into
     // another is told once, with the new window.
     virtual void viewWillMoveToWindow(Window* newWindow);
+    // Told after the view has joined another window or left its window.
+    virtual void viewDidMoveToWindow();
     // The nearest scroll view among the superviews; none outside one.
     [[nodiscard]] std::shared_ptr<ScrollView> enclosingScrollView() const;
     [[nodiscard]] ViewRef superview() const { return superview_.lock(); }
@@ -164,6 +166,10 @@ public:
     virtual void rightMouseDown(const Event& event);
     // The platform's scroll handling passes the event to the superview.
     virtual void scrollWheel(const Event& event);
+    // Key presses and releases: the platform's handling passes them to the
+    // superview (dropped without one).
+    virtual void keyDown(const Event& event);
+    virtual void keyUp(const Event& event);
     // The menu for a secondary click: the view's own.
     [[nodiscard]] virtual std::shared_ptr<Menu> menuForEvent(const Event& event);
     virtual void mouseEntered(const Event& event);
