@@ -34,9 +34,17 @@ struct TarvoStyledTextField {
     class Coordinator;
     using Context = RepresentableContext<Coordinator>;
 
+    // No style: a new text field style.
+    TarvoStyledTextField(std::optional<std::string> placeholder, Binding<std::string> text,
+                         std::shared_ptr<TextFieldCellStyle> style = nullptr,
+                         std::function<void(bool)> onEditingChanged = nullptr)
+        : placeholder(std::move(placeholder)), text(std::move(text)),
+          style(style ? std::move(style) : std::make_shared<TextFieldCellStyle>()),
+          onEditingChanged(std::move(onEditingChanged)) {}
+
     std::optional<std::string> placeholder;
     Binding<std::string> text;
-    std::shared_ptr<TextFieldCellStyle> style = std::make_shared<TextFieldCellStyle>();
+    std::shared_ptr<TextFieldCellStyle> style;
     std::function<void(bool)> onEditingChanged;
 
     [[nodiscard]] std::shared_ptr<Coordinator> makeCoordinator() const;
