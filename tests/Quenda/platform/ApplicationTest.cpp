@@ -1,6 +1,7 @@
 #include "Quenda/platform/Application.hpp"
 
 #include "Quenda/platform/Control.hpp"
+#include "Quenda/platform/Window.hpp"
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,74 @@ TEST(Application, ExistsOnceMade) {
     Quenda::Platform::Application& application = Quenda::Platform::Application::shared();
     EXPECT_EQ(Quenda::Platform::Application::existing(), &application);
     EXPECT_NE(application.mainScreen, nullptr);
+}
+
+namespace {
+
+// A view that counts the mouse-downs handed to it.
+class Clicked : public View {
+public:
+    using View::View;
+    int downs = 0;
+    void mouseDown(const Event&) override { ++downs; }
+};
+
+} // namespace
+
+TEST(Application, LocalMonitorsSeeEventsBeforeTheirWindowAndMayTakeThem) {
+    auto& application = Application::shared();
+    const std::size_t before = application.monitorCount();
+    auto window = Window::make({{0, 0}, {200, 200}});
+    auto content = View::make<View>(Rect{{0, 0}, {200, 200}});
+    auto target = View::make<Clicked>(Rect{{50, 50}, {50, 50}});
+    window->setContentView(content);
+    content->addSubview(target);
+
+    std::vector<std::string> log;
+    bool take = false;
+    const ObjectRef first = application.addLocalMonitor(Event::maskOf(Event::leftMouseDown), [&](const Event& e) {
+        log.push_back("first");
+        return take ? std::optional<Event>() : std::optional<Event>(e);
+    });
+    const ObjectRef keys = application.addLocalMonitor(Event::maskOf(Event::keyDown), [&](const Event& e) {
+        log.push_back("keys");
+        return std::optional<Event>(e);
+    });
+    EXPECT_EQ(application.monitorCount(), before + 2);
+
+    Event down;
+    down.type = Event::leftMouseDown;
+    down.locationInWindow = {60, 60};
+    down.window = window;
+    application.sendEvent(down);
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(target->downs, 1);
+    // Outside the target: the content view takes it.
+    down.locationInWindow = {10, 10};
+    application.sendEvent(down);
+    EXPECT_EQ(target->downs, 1);
+    // Taken by the monitor: the window never sees it.
+    take = true;
+    down.locationInWindow = {60, 60};
+    application.sendEvent(down);
+    EXPECT_EQ(target->downs, 1);
+
+    application.removeMonitor(first);
+    application.removeMonitor(first);
+    application.removeMonitor(nullptr);
+    application.sendEvent(down);
+    EXPECT_EQ(target->downs, 2);
+    application.removeMonitor(keys);
+    EXPECT_EQ(application.monitorCount(), before);
+}
+
+TEST(Application, AWindowBecomesKeyOnlyWhenItCan) {
+    auto& application = Application::shared();
+    auto titled = Window::make({{0, 0}, {100, 100}});
+    auto borderless = Window::make({{0, 0}, {100, 100}}, 0);
+    borderless->makeKeyWindow();
+    EXPECT_FALSE(borderless->isKeyWindow());
+    titled->makeKeyWindow();
+    EXPECT_TRUE(titled->isKeyWindow());
+    application.setKeyWindow(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "Quenda/platform/Control.hpp"
 
 #include "Quenda/platform/Application.hpp"
+#include "Quenda/platform/Window.hpp"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,71 @@ TEST(Slider, ALinearSliderKeepsItsValueInRangeAndTracksThePress) {
     EXPECT_EQ(slider->doubleValue(), 0);
     EXPECT_EQ(Application::shared().currentEvent()->type, Event::leftMouseDown);
     Application::shared().setCurrentEvent(std::nullopt);
+}
+
+namespace {
+
+// A delegate that logs what it hears.
+class LoggingDelegate : public TextFieldDelegate {
+public:
+    std::vector<std::string> log;
+    void controlTextDidChange(Object* object) override {
+        log.push_back("change " + static_cast<TextField*>(object)->stringValue());
+    }
+    void controlTextDidEndEditing(Object*) override { log.push_back("end"); }
+};
+
+} // namespace
+
+TEST(TextField, TheDelegateHearsEachKeystrokeAndTheEndOfEditing) {
+    auto window = Window::make({{0, 0}, {200, 100}});
+    auto content = View::make<View>(Rect{{0, 0}, {200, 100}});
+    window->setContentView(content);
+    auto field = View::make<TextField>(Rect{{0, 0}, {100, 22}});
+    content->addSubview(field);
+    auto delegate = std::make_shared<LoggingDelegate>();
+    field->delegate = delegate;
+    int handled = 0;
+    field->textDidChangeHandler = [&](TextField&) { ++handled; };
+    ASSERT_TRUE(window->makeFirstResponder(field));
+    const auto editor = window->fieldEditor(false);
+    ASSERT_TRUE(editor);
+    editor->insertText("a");
+    editor->insertText("b");
+    ASSERT_TRUE(window->makeFirstResponder(nullptr));
+    // Not editing any more: no second end, and the editor types nowhere.
+    field->endEditing();
+    editor->insertText("c");
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"change a", "change ab", "end"}));
+    EXPECT_EQ(handled, 2);
+    EXPECT_EQ(field->stringValue(), "ab");
+}
+
+TEST(TextFieldCell, AnAttributedValueHoldsWhileItsTextIsTheValue) {
+    TextFieldCell cell;
+    const auto font = Font::systemFont(13);
+    const auto colour = makeColorRef(Color::sRGB(1, 0, 0));
+    cell.setAttributedStringValue({"Title", font, colour, {NSTextAlignment::center, NSLineBreakMode::byClipping}});
+    EXPECT_EQ(cell.stringValue, "Title");
+    EXPECT_EQ(cell.font, font);
+    EXPECT_EQ(cell.attributedStringValue().foregroundColor, colour);
+    EXPECT_EQ(cell.attributedStringValue().paragraphStyle.alignment, NSTextAlignment::center);
+    cell.stringValue = "Other";
+    EXPECT_EQ(cell.attributedStringValue().foregroundColor, cell.textColor);
+    EXPECT_EQ(cell.attributedStringValue().string, "Other");
+}
+
+TEST(Control, SizeToFitTakesTheCellsSize) {
+    auto button = View::make<Button>(Rect{{5, 6}, {1, 1}});
+    auto image = Image::make({14, 10});
+    image->lockFocus([](GraphicsContext&) {});
+    button->setImage(image);
+    button->setImagePosition(1);
+    button->setBordered(false);
+    button->sizeToFit();
+    EXPECT_EQ(button->frame(), (Rect{{5, 6}, {14, 10}}));
+    // A cell without a size leaves the frame.
+    auto plain = View::make<Control>(Rect{{0, 0}, {3, 4}});
+    plain->sizeToFit();
+    EXPECT_EQ(plain->frame(), (Rect{{0, 0}, {3, 4}}));
 }

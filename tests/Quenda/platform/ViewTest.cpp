@@ -1,6 +1,7 @@
 #include "Quenda/platform/View.hpp"
 
 #include "Quenda/platform/Menu.hpp"
+#include "Quenda/platform/NotificationCenter.hpp"
 #include "Quenda/platform/Window.hpp"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,114 @@ TEST(View, TrackingAreasAndCursorRectangles) {
     EXPECT_TRUE(view->cursorRects().empty());
     EXPECT_EQ(view->focusRingMaskBounds(), Rect{});
     EXPECT_EQ(view->alignmentRectInsets(), EdgeInsets{});
+}
+
+namespace {
+
+// Notes what a view is told of its subviews, layout and windows.
+class TellingView : public View {
+public:
+    using View::View;
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void didAddSubview(View* subview) override {
+        log->push_back(name + " added " + static_cast<TellingView*>(subview)->name);
+    }
+    void layout() override { log->push_back(name + " layout"); }
+    void viewDidMoveToWindow() override { log->push_back(name + (window() ? " in window" : " out of window")); }
+};
+
+[[nodiscard]] std::shared_ptr<TellingView> telling(std::string name, std::vector<std::string>& log, Rect frame = {}) {
+    auto view = View::make<TellingView>(frame);
+    view->name = std::move(name);
+    view->log = &log;
+    return view;
+}
+
+} // namespace
+
+TEST(View, HitTestingFindsTheDeepestVisibleViewAtAPoint) {
+    auto root = View::make(Rect{{0, 0}, {200, 200}});
+    auto flipped = View::make<FlippedView>(Rect{{100, 100}, {100, 100}});
+    auto inner = View::make(Rect{{10, 10}, {20, 20}});
+    auto over = View::make(Rect{{0, 0}, {50, 50}});
+    root->addSubview(flipped);
+    flipped->addSubview(inner);
+    root->addSubview(over);
+    struct Case {
+        Point point;
+        View* expected;
+    };
+    // The flipped view's (10, 10) lies 10 below its top: (110, 180) in the root.
+    const Case cases[] = {
+        {{115, 175}, inner.get()}, {{150, 150}, flipped.get()}, {{20, 20}, over.get()},
+        {{60, 60}, root.get()},    {{250, 10}, nullptr},        {{200, 10}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point.x);
+        EXPECT_EQ(root->hitTest(c.point).get(), c.expected);
+    }
+    over->isHidden = true;
+    EXPECT_EQ(root->hitTest({20, 20}), root);
+}
+
+TEST(View, TellsOfAddedSubviewsLayoutAndWindowMoves) {
+    std::vector<std::string> log;
+    auto parent = telling("parent", log, {{0, 0}, {100, 100}});
+    auto child = telling("child", log);
+    parent->addSubview(child);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent added child"}));
+    log.clear();
+    parent->needsLayout = false;
+    child->setFrame({{0, 0}, {10, 10}});
+    parent->layoutSubtreeIfNeeded();
+    parent->layoutSubtreeIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"child layout"}));
+    log.clear();
+    auto window = Window::make({{0, 0}, {100, 100}});
+    window->setContentView(parent);
+    EXPECT_EQ(log, (std::vector<std::string>{"child in window", "parent in window"}));
+    log.clear();
+    child->removeFromSuperview();
+    EXPECT_EQ(log, (std::vector<std::string>{"child out of window"}));
+}
+
+TEST(View, PostsFrameAndBoundsChangesOnlyWhenAsked) {
+    auto view = View::make(Rect{{0, 0}, {10, 10}});
+    std::vector<std::string> posted;
+    auto& center = NotificationCenter::defaultCenter();
+    for (const char* name : {View::frameDidChangeNotification, View::boundsDidChangeNotification})
+        center.addObserver(&posted, name, view.get(), [&](const Notification& n) { posted.push_back(n.name); });
+    view->setFrame({{0, 0}, {20, 20}});
+    view->setBoundsOrigin({5, 0});
+    EXPECT_TRUE(posted.empty());
+    view->postsFrameChangedNotifications = true;
+    view->postsBoundsChangedNotifications = true;
+    view->setFrame({{0, 0}, {30, 30}});
+    view->setBoundsOrigin({6, 0});
+    center.removeObserver(&posted);
+    EXPECT_EQ(posted, (std::vector<std::string>{"NSViewFrameDidChangeNotification", "NSViewBoundsDidChangeNotification"}));
+    EXPECT_EQ(view->bounds(), (Rect{{6, 0}, {30, 30}}));
+}
+
+TEST(View, KeysGoUpToTheSuperview) {
+    class Catcher : public View {
+    public:
+        using View::View;
+        int downs = 0;
+        int ups = 0;
+        void keyDown(const Event&) override { ++downs; }
+        void keyUp(const Event&) override { ++ups; }
+    };
+    auto catcher = View::make<Catcher>();
+    auto middle = View::make();
+    auto leaf = View::make();
+    catcher->addSubview(middle);
+    middle->addSubview(leaf);
+    leaf->keyDown(Event{});
+    leaf->keyUp(Event{});
+    EXPECT_EQ(catcher->downs, 1);
+    EXPECT_EQ(catcher->ups, 1);
+    // Dropped at the top.
+    catcher->View::keyDown(Event{});
 }
