@@ -42,7 +42,9 @@ public:
     // and image, the tint, and the title in the text colour and font.
     virtual void restyleHeaders(const ColorRef& textColor, const ColorRef& tintColor, const Platform::FontRef& font);
     virtual void removeMouseDownMonitor();
-    // Makes the window key for a click into the table (see the .cpp).
+    // For a left click while the table's window is not key: when the
+    // deepest view of the window's content at the click is the table or
+    // lies in it, the window becomes key. The event goes on unchanged.
     virtual void handleMouseDown(const Platform::Event& event);
     // Every column index, 0 up to the count, excluded.
     [[nodiscard]] virtual std::set<std::ptrdiff_t> allColumnIndexes() const;
