@@ -58,6 +58,9 @@ TEST(StyledTableRowView, StartsWithItsInsetRadiusAndIdentifier) {
     EXPECT_EQ(row->selectionHorizontalInset(), 8);
     EXPECT_EQ(row->selectionCornerRadius, 3);
     EXPECT_EQ(StyledTableRowView::reuseIdentifier(), "StyledTableRowView");
+    StyledTableRowView::reuseIdentifier() = "OtherRow";
+    EXPECT_EQ(StyledTableRowView::reuseIdentifier(), "OtherRow");
+    StyledTableRowView::reuseIdentifier() = "StyledTableRowView";
     EXPECT_EQ(row->controlState().rawValue, 1);
     row->setSelected(true);
     EXPECT_EQ(row->controlState().rawValue, 5);

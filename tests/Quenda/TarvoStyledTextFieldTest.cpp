@@ -93,6 +93,16 @@ TEST(TarvoStyledTextField, MakesAStyledFieldFromTheDescriptionAndEnvironment) {
     }
 }
 
+TEST(TarvoStyledTextField, KeepsTheGivenStyleElseANewOne) {
+    const Binding<std::string> none{[] { return std::string(); }, [](std::string) {}};
+    auto given = std::make_shared<TextFieldCellStyle>();
+    EXPECT_EQ(TarvoStyledTextField(std::nullopt, none, given).style, given);
+    const TarvoStyledTextField plain(std::nullopt, none);
+    ASSERT_TRUE(plain.style);
+    EXPECT_NE(plain.style, TarvoStyledTextField(std::nullopt, none).style);
+    EXPECT_FALSE(plain.onEditingChanged);
+}
+
 TEST(TarvoStyledTextField, EachKeystrokeWritesTheBindingAndLeavingEndsEditingOnce) {
     WrapperScene scene;
     ASSERT_TRUE(scene.held->window->makeFirstResponder(scene.field));
