@@ -3,7 +3,9 @@
 #include "TarvoCore/action/CanvasLogLines.hpp"
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace TarvoCore::Action {
 
@@ -263,14 +265,30 @@ TARVO_CANVAS_VALUE_QUERIES(TARVO_DEFINE)
 
 // ---- Settings ----------------------------------------------------------------------------
 
-#define TARVO_DEFINE(type, param, name, setter, ...)             \
-    std::future<type> Canvas::name() const {                     \
-        impl->logger.debug(#name);                               \
-        return CanvasImpl::call(impl, &Controller::name);        \
-    }                                                            \
-    void Canvas::setter(param name) const {                      \
-        impl->logger.debug(#setter, " " #name "=", name);        \
-        command(&Controller::setter, name);                      \
+namespace {
+
+// A setting as its setter logs it: the 32-bit codes (enumerations, the
+// active inspector) by their signed value, so a code of 2^32 - 1 reads -1;
+// everything else as it is.
+template <typename T>
+[[nodiscard]] decltype(auto) loggedSetting(const T& value) noexcept {
+    if constexpr (sizeof(T) == 4 && (std::is_enum_v<T> || std::is_same_v<T, std::uint32_t>)) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    } else {
+        return (value);
+    }
+}
+
+} // namespace
+
+#define TARVO_DEFINE(type, param, name, setter, ...)                         \
+    std::future<type> Canvas::name() const {                                 \
+        impl->logger.debug(#name);                                           \
+        return CanvasImpl::call(impl, &Controller::name);                    \
+    }                                                                        \
+    void Canvas::setter(param name) const {                                  \
+        impl->logger.debug(#setter, " " #name "=", loggedSetting(name));     \
+        command(&Controller::setter, name);                                  \
     }
 TARVO_CANVAS_DRAWN_SETTINGS(TARVO_DEFINE)
 TARVO_CANVAS_SNAPPING_SWITCHES(TARVO_DEFINE)

@@ -37,6 +37,31 @@ enum TarvoCoreEnumDividerOrientation : NSUInteger {
     TarvoCoreEnumDividerOrientationVertical = 1,
 };
 
+// How the canvas shows its colours: simulated colour-vision deficiencies
+// (the -anopia cases at full severity, the -anomaly ones at 0.6), greys
+// (Achromatopsia and Greyscale alike, Achromatomaly half way), other white
+// points, or a narrower gamut. Any other value is kept and shows the
+// colours unchanged.
+enum TarvoCoreEnumColorProofing : NSUInteger {
+    TarvoCoreEnumColorProofingNone = 0,
+    TarvoCoreEnumColorProofingProtanopia = 1,
+    TarvoCoreEnumColorProofingProtanomaly = 2,
+    TarvoCoreEnumColorProofingDeuteranopia = 3,
+    TarvoCoreEnumColorProofingDeuteranomaly = 4,
+    TarvoCoreEnumColorProofingTritanopia = 5,
+    TarvoCoreEnumColorProofingTritanomaly = 6,
+    TarvoCoreEnumColorProofingAchromatopsia = 7,
+    TarvoCoreEnumColorProofingAchromatomaly = 8,
+    TarvoCoreEnumColorProofingGreyscale = 9,
+    TarvoCoreEnumColorProofingGreyscaleBT709 = 10,
+    TarvoCoreEnumColorProofingWhitePointD50 = 11,
+    TarvoCoreEnumColorProofingWhitePointD55 = 12,
+    TarvoCoreEnumColorProofingWhitePointD65 = 13,
+    TarvoCoreEnumColorProofingWhitePointD75 = 14,
+    TarvoCoreEnumColorProofingGamutExtendedSRGB = 15,
+    TarvoCoreEnumColorProofingGamutExtendedDisplayP3 = 16,
+};
+
 template <typename Core, typename = void>
 struct TarvoCoreCanvasSetting;
 
@@ -79,7 +104,8 @@ struct TarvoCoreCanvasSetting<std::uint64_t> {
     [[nodiscard]] static NSUInteger toClient(std::uint64_t value) noexcept { return value; }
 };
 
-// The 32-bit enumerations (and the 32-bit code of the active inspector).
+// The 32-bit enumerations (and the 32-bit codes of the active inspector
+// and the colour proofing).
 template <typename Core>
 struct TarvoCoreCanvasSetting<Core, std::enable_if_t<sizeof(Core) == 4 && (std::is_enum_v<Core> ||
                                                                            std::is_same_v<Core, std::uint32_t>)>> {
@@ -113,4 +139,5 @@ using TarvoCoreCanvasSettingOf = typename TarvoCoreCanvasSettingTraits<Getter>::
     X(outsideColor, setOutsideColor)                                                           \
     X(pixelSnappingSize, setPixelSnappingSize)                                                 \
     X(snappingRadius, setSnappingRadius)                                                       \
-    X(snappingIndicatorVelocityLimit, setSnappingIndicatorVelocityLimit)
+    X(snappingIndicatorVelocityLimit, setSnappingIndicatorVelocityLimit)                       \
+    X(colorProofing, setColorProofing)

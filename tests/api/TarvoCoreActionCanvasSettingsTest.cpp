@@ -1,21 +1,26 @@
 // The client canvas's view, overlay and snapping settings: the limits the
 // canvas applies when it stores them, the values as logged, the defaults of
-// a new canvas, colours in and out, widths under a HUD scale, and the export
-// areas that the active inspector keeps.
+// a new canvas, colours in and out, widths under a HUD scale, the export
+// areas that the active inspector keeps, and the colour proofing the canvas
+// texture shows.
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
+#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
+#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
 #include "TarvoCoreActionCanvasTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <mutex>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -247,6 +252,159 @@ TEST(TarvoCoreActionCanvasSettings, LeavingTheExportInspectorClearsTheExportArea
     EXPECT_EQ(std::count(left.begin(), left.end(), 0u), 1);
     canvas->setActiveInspector(TarvoCoreEnumActiveInspectorNone);
     EXPECT_EQ(lists(), left);
+}
+
+// An 8 x 8 page with a red square from (2, 2) to (6, 6).
+constexpr const char* kRedPage = R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document>
+    <version>1.0.0</version>
+    <size>8 8</size>
+    <materialList>
+      <material id="A1"><name>Red</name><layerList><layer id="A2">
+        <content xsi:type="Data.MaterialColorGenerator">
+          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
+          <noiseType>Uniform</noiseType>
+        </content>
+      </layer></layerList></material>
+    </materialList>
+    <pageList>
+      <page id="C1"><name>Page</name>
+        <layerList>
+          <layer id="C2"><name>Red</name>
+            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
+            <layerList><layer id="C3"><name>Red Shape</name>
+              <transform><scale><x>4</x><y>4</y><z>1</z></scale>
+                <translate><x>2</x><y>2</y></translate></transform>
+              <content xsi:type="Data.PageRectangleShape"/>
+            </layer></layerList>
+          </layer>
+        </layerList>
+      </page>
+    </pageList>
+  </document>
+</tarvo>
+)";
+
+using Texel = std::array<double, 4>;
+
+// The canvas texture's pixel at view point (x, y) of a 64 x 64 view (the
+// view's y axis points up, the texture's rows run down), read on the canvas
+// task queue once the GPU has run what the frames committed.
+[[nodiscard]] Texel canvasPixel(const std::shared_ptr<TarvoCoreActionCanvas>& canvas, std::uint32_t x, std::uint32_t y)
+{
+    namespace Common = TarvoCore::Foundation::GPU::Common;
+    namespace Software = TarvoCore::Foundation::GPU::Software;
+    namespace Processing = TarvoCore::Foundation::Image::Processing;
+    namespace Channel = TarvoCore::Foundation::Image::Channel;
+    using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+    Texel texel{-1.0, -1.0, -1.0, -1.0};
+    onQueue(canvas, [&](auto& controller) {
+        const Backend::Device& device = controller.context->device;
+        const Backend::Texture& texture = controller.view->canvasTexture;
+        Common::TextureDescriptor d;
+        d.textureType = Common::TextureType::TwoDimensional;
+        d.pixelFormat = Software::toEnum(texture.pixelFormat());
+        d.size = {1, 1, 1};
+        d.arrayLength = 1;
+        d.mipmapLevelCount = 1;
+        d.sampleCount = 1;
+        d.resourceOptions = Common::ResourceOptions::ManagedStorage;
+        d.usage = {Common::TextureUsage::ShaderRead};
+        const Backend::Texture copy = device.makeTexture(d);
+        const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
+        const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
+        const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
+        blit.copyTexture(texture, {x, 63 - y, 0}, {1, 1, 1}, 0, 0, copy, {0, 0, 0}, 0, 0);
+        blit.endEncoding();
+        buffer.commit();
+        buffer.waitUntilCompleted();
+        const auto image = Processing::ChannelFormatTransform(
+            Processing::Detail::ChannelTypeTransform(copy.makeImageStorage(), Channel::Type::Double),
+            Channel::Format::RGBA);
+        std::visit(
+            [&](const auto& storage) {
+                using Storage = std::decay_t<decltype(storage)>;
+                if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
+                    const auto& p = storage.data[storage.indexOf(0, 0)];
+                    texel = Texel{p[0], p[1], p[2], p[3]};
+                }
+            },
+            image.base());
+    });
+    return texel;
+}
+
+// The proofing value as the getter answers it, with the number of times its
+// completion ran once the canvas has settled.
+[[nodiscard]] std::pair<NSUInteger, int> proofingAnswer(const std::shared_ptr<TarvoCoreActionCanvas>& canvas)
+{
+    const auto calls = std::make_shared<std::atomic<int>>(0);
+    First<NSUInteger> answer;
+    canvas->colorProofingWithCompletion([calls, callback = answer.callback()](NSUInteger value) {
+        calls->fetch_add(1);
+        callback(value);
+    });
+    const NSUInteger value = answer.get();
+    settle(canvas);
+    return {value, calls->load()};
+}
+
+TEST(TarvoCoreActionCanvasSettings, ColorProofingReachesTheCanvasTexture)
+{
+    auto delegate = std::make_shared<TarvoCoreActionCanvasDelegate>();
+    delegate->includesChangedForLayerKeys = [](auto) {};
+    delegate->selectionDidChangeWithKeys = [](auto, NSUInteger) {};
+    delegate->updatedCanvas = [](TarvoCoreTexture) {};
+    const auto canvas = TarvoCoreActionCanvas::initWithDocument(TarvoTest::Api::documentFromText(kRedPage),
+                                                               TarvoCoreURL{}, {64, 64}, 1.0, delegate);
+    canvas->setInteractionMode(6);
+    canvas->showPagesAt({IndexPath{0}});
+    onQueue(canvas, [](auto& controller) {
+        controller.messages->navigationChanged({{0.0, 0.0, 0.0}}, {{1.0, 1.0, 1.0}});
+    });
+    canvas->setLevelOfDetail(0);  // a full draw at zoom 1
+    settle(canvas);
+    EXPECT_EQ(proofingAnswer(canvas), std::make_pair(NSUInteger{TarvoCoreEnumColorProofingNone}, 1));
+    const Texel red = canvasPixel(canvas, 3, 3);
+    ASSERT_GT(red[0], 0.5);
+    ASSERT_NEAR(red[3], 1.0, 2e-3);
+    ASSERT_LT(red[1], 0.1);
+
+    // Greyscale: three equal channels weighing the linear red.
+    const std::string log = logOf(canvas, [&] { canvas->setColorProofing(TarvoCoreEnumColorProofingGreyscale); });
+    EXPECT_NE(log.find(" setColorProofing colorProofing=9\n"), std::string::npos) << log;
+    EXPECT_EQ(proofingAnswer(canvas), std::make_pair(NSUInteger{TarvoCoreEnumColorProofingGreyscale}, 1));
+    const double grey = 0.2989 * red[0] + 0.5867 * red[1] + 0.1144 * red[2];
+    const Texel proofed = canvasPixel(canvas, 3, 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(proofed[i], grey, 2e-3) << "channel " << i;
+    }
+    EXPECT_NEAR(proofed[3], 1.0, 2e-3);
+
+    // Values past the table are kept and show the colours unchanged; the
+    // log and the getter read a 32-bit code with its sign.
+    struct Case {
+        NSUInteger value;
+        const char* logged;
+        NSUInteger answered;
+    };
+    const Case cases[] = {
+        {17, " setColorProofing colorProofing=17\n", 17},
+        {0xFFFF'FFFFu, " setColorProofing colorProofing=-1\n", std::numeric_limits<NSUInteger>::max()},
+        {(NSUInteger{1} << 32) + 9, " setColorProofing colorProofing=9\n", 9},
+    };
+    for (const Case& c : cases) {
+        const std::string line = logOf(canvas, [&] { canvas->setColorProofing(c.value); });
+        EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+        EXPECT_EQ(proofingAnswer(canvas), std::make_pair(c.answered, 1)) << c.logged;
+        const Texel shown = canvasPixel(canvas, 3, 3);
+        const Texel expected = c.answered == 9 ? Texel{grey, grey, grey, 1.0} : red;
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(shown[i], expected[i], 2e-3) << c.logged << " channel " << i;
+        }
+    }
+    EXPECT_THROW(canvas->colorProofingWithCompletion(nullptr), std::invalid_argument);
 }
 
 } // namespace

@@ -180,13 +180,11 @@ public:
     TARVO_CANVAS_SNAPPING_SWITCHES(TARVO_DECLARE)
     TARVO_CANVAS_SPECIAL_SETTINGS(TARVO_DECLARE)
 #undef TARVO_DECLARE
-    // The colour proofing value and, computed once here, the matrix the
-    // canvas resolve applies; then a full draw. Values above 16 are stored
-    // and give the identity. Throws std::bad_weak_ptr, after storing the
-    // value and keeping the previous matrix, when the view's render context
-    // is gone.
-    [[nodiscard]] std::uint32_t colorProofing() const noexcept { return view->colorProofing; }
-    void setColorProofing(std::uint32_t value);
+    // `setColorProofing` stores the value and computes, once, the matrix
+    // the canvas resolve applies; then a full draw. Values above 16 are
+    // stored and give the identity. It throws std::bad_weak_ptr, after
+    // storing the value and keeping the previous matrix, when the view's
+    // render context is gone.
 
     // ---- Creation defaults and transform angle steps ------------------------
 

@@ -42,6 +42,11 @@ TARVO_CANVAS_SNAPPING_SWITCHES(TARVO_DEFINE)
 #undef TARVO_DEFINE
 
 template <typename Backend>
+std::uint32_t CanvasController<Backend>::colorProofing() const {
+    return view->colorProofing;
+}
+
+template <typename Backend>
 void CanvasController<Backend>::setColorProofing(std::uint32_t value) {
     view->colorProofing = value;
     const auto renderContext = view->context.tryLock();
@@ -51,7 +56,6 @@ void CanvasController<Backend>::setColorProofing(std::uint32_t value) {
     view->proofingMatrix = View::Detail::proofingMatrix(value, renderContext->pixelFormats.profile);
     requestDraw(Draw::all);
 }
-template void DefaultController::setColorProofing(std::uint32_t);
 
 template <typename Backend>
 void CanvasController<Backend>::setHoldsFrames(bool value) {

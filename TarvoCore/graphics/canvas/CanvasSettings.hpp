@@ -11,8 +11,8 @@
 // setter stores the value and asks for a full draw; a snapping switch's
 // setter stores it and asks for nothing. The settings whose setters do more
 // than store (view size, HUD scale, resolution scale, outside colour, the
-// pixel snapping size, the snapping radius and indicator velocity limit)
-// have setters of their own.
+// pixel snapping size, the snapping radius and indicator velocity limit,
+// colour proofing) have setters of their own.
 
 #include "TarvoCore/data/Color.hpp"
 #include "TarvoCore/graphics/view/ViewController.hpp"
@@ -82,4 +82,5 @@
     X(Data::Color, const Data::Color&, outsideColor, setOutsideColor)                                         \
     X(Graphics::View::Vector2, const Graphics::View::Vector2&, pixelSnappingSize, setPixelSnappingSize)                           \
     X(double, double, snappingRadius, setSnappingRadius)                                                      \
-    X(double, double, snappingIndicatorVelocityLimit, setSnappingIndicatorVelocityLimit)
+    X(double, double, snappingIndicatorVelocityLimit, setSnappingIndicatorVelocityLimit)                      \
+    X(std::uint32_t, std::uint32_t, colorProofing, setColorProofing)
