@@ -264,6 +264,28 @@ TEST_F(LiveCanvasFrame, ShowsThePageItsCheckerboardAndTheOutside) {
     expectNear(at(40, 40), solved(controller.outsideColor()), "the outside");
 }
 
+TEST_F(LiveCanvasFrame, PageEdgesOffThePixelGridAreAntialiased) {
+    // Half a pixel to the right: the page's left and right edges run
+    // through the centres of columns 0 and 8.
+    controller.messages->navigationChanged(View::Vector3{{-0.5, 0.0, 0.0}}, View::Vector3{{1.0, 1.0, 1.0}});
+    controller.setLevelOfDetail(0);
+    controller.draw();
+    const Color checker = solved(controller.checkerColor1());
+    const Color outside = solved(controller.outsideColor());
+    Color half{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        half[i] = 0.5 * checker[i] + (1.0 - 0.5 * checker[3]) * outside[i];
+    }
+    expectNear(at(0, 3), half, "the left edge");
+    expectNear(at(1, 3), checker, "inside the left edge");
+    expectNear(at(3, 3), solved(TarvoCore::Data::makeColor(1, 0, 0, 1)), "the red");
+    expectNear(at(8, 3), half, "the right edge");
+    expectNear(at(9, 3), outside, "past the right edge");
+    // The bottom and top edges still fall on pixel edges.
+    expectNear(at(1, 0), checker, "the bottom row");
+    expectNear(at(1, 8), outside, "above the top edge");
+}
+
 TEST_F(LiveCanvasFrame, GreyscaleProofingWeighsTheLinearChannels) {
     controller.setColorProofing(9);
     controller.draw();
