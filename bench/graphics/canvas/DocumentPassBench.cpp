@@ -7,24 +7,20 @@
 //
 //   bin/tarvo_canvas_bench --benchmark_filter='DocumentPass|PageImage'
 
-#include "TarvoCore/file/Unserialiser.hpp"
+#include "GridDocument.hpp"
+
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <future>
 #include <memory>
-#include <span>
-#include <sstream>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
 namespace Canvas = TarvoCore::Graphics::Canvas;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
-namespace Data = TarvoCore::Data;
 using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
 using Controller = Canvas::CanvasController<Backend>;
 using Vector3 = Events::Vector3;
@@ -32,48 +28,13 @@ using Vector3 = Events::Vector3;
 constexpr double kWidth = 1920.0;
 constexpr double kHeight = 1080.0;
 
-// 100 groups of 100 rectangles of 16 x 8 on a grid of 19.2 x 10.8 units,
-// in four materials.
-[[nodiscard]] Data::Document gridDocument() {
-    std::ostringstream text;
-    text << R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document><version>1.0.0</version><size>1920 1080</size><materialList>)";
-    const char* colors[] = {"1 0 0 1", "0 1 0 1", "0 0 1 1", "1 1 0 0.5"};
-    for (int m = 0; m < 4; ++m) {
-        text << "<material id=\"A" << m + 1 << "\"><name>M</name><layerList><layer id=\"B" << m + 1
-             << "\"><content xsi:type=\"Data.MaterialColorGenerator\"><color xsi:type=\"Data.Color\"><components>"
-             << colors[m] << "</components></color><noiseType>Uniform</noiseType></content></layer></layerList></material>";
-    }
-    text << "</materialList><pageList><page id=\"C1\"><name>Page</name><layerList>";
-    for (int g = 0; g < 100; ++g) {
-        text << "<layer><name>G</name><content xsi:type=\"Data.PageVectorGroup\"><materialKey>A" << g % 4 + 1
-             << "</materialKey></content><layerList>";
-        for (int i = 0; i < 100; ++i) {
-            const int n = g * 100 + i;
-            text << "<layer><name>R</name><transform><scale><x>16</x><y>8</y><z>1</z></scale><translate><x>"
-                 << 19.2 * (n % 100) << "</x><y>" << 10.8 * (n / 100)
-                 << "</y></translate></transform><content xsi:type=\"Data.PageRectangleShape\"/></layer>";
-        }
-        text << "</layerList></layer>";
-    }
-    text << "</layerList></page></pageList></document></tarvo>";
-    const std::string bytes = text.str();
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(bytes.data(), bytes.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
-    }
-    return std::move(*document);
-}
-
 // A live canvas controller showing the grid's page in a 1920 x 1080 view.
 struct Scene {
     Backend::Device device = Backend::makeDevice();
     Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
 
     Scene() {
-        controller.setDocument(gridDocument());
+        controller.setDocument(TarvoBench::gridDocument());
         controller.showPages({{0}});
         controller.setViewSize({{kWidth, kHeight}});
         controller.draw();
