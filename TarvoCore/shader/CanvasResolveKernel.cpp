@@ -17,6 +17,11 @@
 // alpha the larger of alpha and i. Threads outside the canvas, or a missing
 // source, write nothing (a missing HUD, or one smaller than the canvas,
 // counts as clear).
+//
+// Clear HUD texels leave the pixel as it is, so a row's stretch whose HUD
+// slices are all clear skips them; when the matrix is also the identity
+// with no clamping and the content and canvas share a format, the stretch
+// is the content's bytes unchanged.
 
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/gpu/software/ShaderLibrary.hpp"
@@ -24,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace TarvoCore::Shader {
 
@@ -36,6 +42,45 @@ using Packed = std::array<float, 12>;
 [[nodiscard]] Software::Float4 over(const Software::Float4& top, const Software::Float4& below) noexcept {
     const float k = 1.0f - top.a;
     return {top.r + below.r * k, top.g + below.g * k, top.b + below.b * k, top.a + below.a * k};
+}
+
+// Whether the bytes are all 0; stops at the first block that is not.
+[[nodiscard]] bool allClear(const std::byte* bytes, std::size_t count) noexcept {
+    constexpr std::size_t block = 64;
+    std::size_t i = 0;
+    for (; i + block <= count; i += block) {
+        std::uint64_t any = 0;
+        for (std::size_t j = 0; j < block; j += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i + j, 8);
+            any |= word;
+        }
+        if (any != 0) {
+            return false;
+        }
+    }
+    for (; i < count; ++i) {
+        if (bytes[i] != std::byte{0}) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the slice's texels x0 .. x0 + count - 1 of row y are all clear.
+[[nodiscard]] bool clearStretch(const Software::TextureView& view, bool present, std::uint32_t x0, std::uint32_t y,
+                                std::uint32_t count) noexcept {
+    return !present || allClear(view.texel(x0, y), std::size_t{count} * view.format->bytesPerTexel);
+}
+
+[[nodiscard]] bool isIdentity(const Packed& m) noexcept {
+    constexpr Packed identity{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    for (std::size_t i : {0u, 1u, 2u, 4u, 5u, 6u, 8u, 9u, 10u}) {
+        if (m[i] != identity[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void resolveCanvas(Software::ThreadgroupCall const& call) {
@@ -65,11 +110,20 @@ void resolveCanvas(Software::ThreadgroupCall const& call) {
     const bool withColor1 = covers(color1, width, height);
     const bool withMono0 = covers(mono0, width, height);
     const bool withMono1 = covers(mono1, width, height);
+    const bool copies = !clamped && isIdentity(proofing) && content.format->code == canvas.format->code;
     call.forEachRow([&](std::uint32_t y, std::uint32_t z, std::uint32_t x0, std::uint32_t count) {
         if (z != 0 || y >= height || x0 >= width) {
             return;
         }
         const std::uint32_t end = std::min(width, x0 + count);
+        const std::uint32_t n = end - x0;
+        const bool clearHud = clearStretch(color0, withColor0, x0, y, n) && clearStretch(color1, withColor1, x0, y, n) &&
+                              clearStretch(mono0, withMono0, x0, y, n) && clearStretch(mono1, withMono1, x0, y, n);
+        if (clearHud && copies) {
+            std::memcpy(canvas.texel(x0, y), content.texel(x0, y), std::size_t{n} * canvas.format->bytesPerTexel);
+            return;
+        }
+        const bool withHud = !clearHud;
         for (std::uint32_t x = x0; x < end; ++x) {
             const Software::Float4 source = content.read(x, y);
             Software::Float4 pixel{};
@@ -80,6 +134,10 @@ void resolveCanvas(Software::ThreadgroupCall const& call) {
                 out[j] = clamped ? std::clamp(value, 0.0f, 1.0f) : value;
             }
             pixel = {out[0], out[1], out[2], source.a};
+            if (!withHud) {
+                canvas.write(x, y, pixel);
+                continue;
+            }
             if (withColor0) {
                 pixel = over(color0.read(x, y), pixel);
             }

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -94,10 +96,14 @@ struct ResolveFixture : ::testing::Test {
     Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
 
     // The three targets cleared to the colours (each HUD as slice 0, slice
-    // 1), then the resolve, waited for.
-    void resolve(const Color& content, const std::array<Color, 2>& colorHud, const std::array<double, 2>& mono) {
+    // 1), then, when given, `between` once the clears have run, then the
+    // resolve, waited for.
+    void resolve(const Color& content, const std::array<Color, 2>& colorHud, const std::array<double, 2>& mono,
+                 const std::function<void()>& between = {}) {
         View::ViewController<Backend, Controller::DocumentController>& view = *controller.view;
-        Renderer::Dispatcher<Backend> dispatcher(controller.queue.makeCommandBuffer({"Resolve Test", false, 0}));
+        std::optional<Renderer::Dispatcher<Backend>> clears;
+        clears.emplace(controller.queue.makeCommandBuffer({"Resolve Test", false, 0}));
+        Renderer::Dispatcher<Backend>& dispatcher = *clears;
         auto clear = [&](Common::RenderPassDescriptor<Backend> descriptor, std::uint32_t slice, const Color& color) {
             descriptor.colorAttachments[0].slice = slice;
             descriptor.colorAttachments[0].clearColor = color;
@@ -108,9 +114,17 @@ struct ResolveFixture : ::testing::Test {
         clear(view.colorHudPassDescriptor, 1, colorHud[1]);
         clear(view.monochromeHudPassDescriptor, 0, {mono[0], 0, 0, 0});
         clear(view.monochromeHudPassDescriptor, 1, {mono[1], 0, 0, 0});
-        View::resolveCanvas(view, dispatcher.postprocess);
-        Backend::CommandBuffer buffer = dispatcher.commandBuffer;
-        dispatcher.commit();
+        if (between) {
+            Backend::CommandBuffer cleared = dispatcher.commandBuffer;
+            dispatcher.commit();
+            cleared.waitUntilCompleted();
+            between();
+            clears.emplace(controller.queue.makeCommandBuffer({"Resolve Test", false, 0}));
+        }
+        Renderer::Dispatcher<Backend>& resolving = *clears;
+        View::resolveCanvas(view, resolving.postprocess);
+        Backend::CommandBuffer buffer = resolving.commandBuffer;
+        resolving.commit();
         buffer.waitUntilCompleted();
     }
 };
@@ -133,6 +147,30 @@ TEST_F(ResolveFixture, ComposesEveryPixelOfAnOddSizedCanvas) {
     ASSERT_EQ(canvas.size(), 37u * 19u);
     for (std::size_t i = 0; i < canvas.size(); ++i) {
         SCOPED_TRACE(i);
+        expectNear(canvas[i], expected);
+    }
+}
+
+TEST_F(ResolveFixture, SingleHudTexelsShowAndClearOnesLeaveTheContentAsItIs) {
+    controller.setViewSize(View::Vector2{{37.0, 19.0}});
+    View::ViewController<Backend, Controller::DocumentController>& view = *controller.view;
+    resolve({0.2, 0.4, 0.6, 1}, {Color{0, 0, 0, 0}, Color{0, 0, 0, 0}}, {0, 0}, [&] {
+        // An opaque red texel in colour slice 1, a full intensity in
+        // monochrome slice 0.
+        const std::array<std::uint8_t, 4> red{255, 0, 0, 255};
+        const std::uint8_t full = 255;
+        ASSERT_TRUE(view.colorHudPassDescriptor.colorAttachments[0].texture.replaceRegion({{5, 7, 0}, {1, 1, 1}}, 0, 1,
+                                                                                          red.data(), 0, 0));
+        ASSERT_TRUE(view.monochromeHudPassDescriptor.colorAttachments[0].texture.replaceRegion(
+            {{30, 2, 0}, {1, 1, 1}}, 0, 0, &full, 0, 0));
+    });
+    const std::vector<Color> canvas = texels(device, view.canvasTexture);
+    ASSERT_EQ(canvas.size(), 37u * 19u);
+    for (std::size_t i = 0; i < canvas.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Color expected = i == 7 * 37 + 5 ? Color{1, 0, 0, 1}
+                               : i == 2 * 37 + 30 ? Color{0.8, 0.6, 0.4, 1}
+                                                  : Color{0.2, 0.4, 0.6, 1};
         expectNear(canvas[i], expected);
     }
 }
