@@ -21,7 +21,8 @@
 // Clear HUD texels leave the pixel as it is, so a row's stretch whose HUD
 // slices are all clear skips them; when the matrix is also the identity
 // with no clamping and the content and canvas share a format, the stretch
-// is the content's bytes unchanged.
+// is the content's bytes unchanged, and a half-float content going into a
+// 16-bit canvas is converted a row at a time.
 
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/gpu/software/ShaderLibrary.hpp"
@@ -83,6 +84,29 @@ using Packed = std::array<float, 12>;
     return true;
 }
 
+// The proofed content of texels x0 .. x0 + count - 1 of row y, for a
+// half-float content and a 16-bit normalised canvas of four channels each:
+// what the per-texel path writes where the HUD is clear.
+void proofHalvesIntoUNorm16(const Software::TextureView& content, const Software::TextureView& canvas,
+                            const Packed& proofing, bool clamped, std::uint32_t x0, std::uint32_t y,
+                            std::uint32_t count) noexcept {
+    namespace Texel = Software::Texel;
+    const std::byte* from = content.texel(x0, y);
+    std::byte* to = canvas.texel(x0, y);
+    for (std::uint32_t k = 0; k < count; ++k, from += 8, to += 8) {
+        float in[4];
+        for (std::size_t c = 0; c < 4; ++c) {
+            in[c] = Texel::halfToFloat(Texel::load<std::uint16_t>(from + 2 * c));
+        }
+        for (std::size_t j = 0; j < 3; ++j) {
+            const float value = in[0] * proofing[j] + in[1] * proofing[4 + j] + in[2] * proofing[8 + j];
+            const float out = clamped ? std::clamp(value, 0.0f, 1.0f) : value;
+            Texel::store(to + 2 * j, static_cast<std::uint16_t>(Texel::quantiseUnsigned(out, 65535.0f)));
+        }
+        Texel::store(to + 6, static_cast<std::uint16_t>(Texel::quantiseUnsigned(in[3], 65535.0f)));
+    }
+}
+
 void resolveCanvas(Software::ThreadgroupCall const& call) {
     if (!call.hasTexture(5) || !call.hasTexture(8)) {
         return;
@@ -111,6 +135,10 @@ void resolveCanvas(Software::ThreadgroupCall const& call) {
     const bool withMono0 = covers(mono0, width, height);
     const bool withMono1 = covers(mono1, width, height);
     const bool copies = !clamped && isIdentity(proofing) && content.format->code == canvas.format->code;
+    using Kind = Software::ComponentKind;
+    const bool halvesIntoUNorm16 = content.format->kind == Kind::Half && content.format->components == 4 &&
+                                   content.format->bytesPerTexel == 8 && canvas.format->kind == Kind::UNorm16 &&
+                                   canvas.format->components == 4 && canvas.format->bytesPerTexel == 8;
     call.forEachRow([&](std::uint32_t y, std::uint32_t z, std::uint32_t x0, std::uint32_t count) {
         if (z != 0 || y >= height || x0 >= width) {
             return;
@@ -121,6 +149,10 @@ void resolveCanvas(Software::ThreadgroupCall const& call) {
                               clearStretch(mono0, withMono0, x0, y, n) && clearStretch(mono1, withMono1, x0, y, n);
         if (clearHud && copies) {
             std::memcpy(canvas.texel(x0, y), content.texel(x0, y), std::size_t{n} * canvas.format->bytesPerTexel);
+            return;
+        }
+        if (clearHud && halvesIntoUNorm16) {
+            proofHalvesIntoUNorm16(content, canvas, proofing, clamped, x0, y, n);
             return;
         }
         const bool withHud = !clearHud;
