@@ -98,14 +98,16 @@ struct EdgeScales {
 
 // The share of a one-pixel span about a point that lies between two edges,
 // from the point's distances to them in page units and the pixels per page
-// unit; with no scale, 1 inside (low edge included) and 0 outside.
+// unit; with no scale, 1 inside (low edge included) and 0 outside. A point
+// that is not a number is outside.
 [[nodiscard]] float spanInside(float point, float low, float high, float scale) noexcept {
-    if (scale <= 0.0f) {
+    if (!(scale > 0.0f)) {
         return point >= low && point < high ? 1.0f : 0.0f;
     }
     const float fromLow = std::min((point - low) * scale + 0.5f, 1.0f);
     const float toHigh = std::min((high - point) * scale + 0.5f, 1.0f);
-    return std::clamp(fromLow + toHigh - 1.0f, 0.0f, 1.0f);
+    const float share = fromLow + toHigh - 1.0f;
+    return share > 0.0f ? std::min(share, 1.0f) : 0.0f;
 }
 
 void drawCanvasContentMesh(Software::MeshCall& call) {
