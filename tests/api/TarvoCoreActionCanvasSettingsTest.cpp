@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -352,10 +353,20 @@ using Texel = std::array<double, 4>;
 
 TEST(TarvoCoreActionCanvasSettings, ColorProofingReachesTheCanvasTexture)
 {
+    struct Updates {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<TarvoCoreTexture> textures;
+    };
+    const auto updates = std::make_shared<Updates>();
     auto delegate = std::make_shared<TarvoCoreActionCanvasDelegate>();
     delegate->includesChangedForLayerKeys = [](auto) {};
     delegate->selectionDidChangeWithKeys = [](auto, NSUInteger) {};
-    delegate->updatedCanvas = [](TarvoCoreTexture) {};
+    delegate->updatedCanvas = [updates](TarvoCoreTexture texture) {
+        const std::lock_guard lock(updates->mutex);
+        updates->textures.push_back(texture);
+        updates->changed.notify_all();
+    };
     const auto canvas = TarvoCoreActionCanvas::initWithDocument(TarvoTest::Api::documentFromText(kRedPage),
                                                                TarvoCoreURL{}, {64, 64}, 1.0, delegate);
     canvas->setInteractionMode(6);
@@ -370,6 +381,18 @@ TEST(TarvoCoreActionCanvasSettings, ColorProofingReachesTheCanvasTexture)
     ASSERT_GT(red[0], 0.5);
     ASSERT_NEAR(red[3], 1.0, 2e-3);
     ASSERT_LT(red[1], 0.1);
+    // The delegate is handed the texture these frames wrote.
+    std::uint64_t written = 0;
+    onQueue(canvas, [&written](auto& controller) {
+        written = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(controller.view->canvasTexture.object()));
+    });
+    {
+        std::unique_lock lock(updates->mutex);
+        EXPECT_TRUE(updates->changed.wait_for(lock, kLimit, [&] {
+            return std::find(updates->textures.begin(), updates->textures.end(), TarvoCoreTexture(written)) !=
+                   updates->textures.end();
+        }));
+    }
 
     // Greyscale: three equal channels weighing the linear red.
     const std::string log = logOf(canvas, [&] { canvas->setColorProofing(TarvoCoreEnumColorProofingGreyscale); });
