@@ -208,6 +208,9 @@ void drawCanvasContentFragment(Software::FragmentCall& call) {
             const float tx = std::clamp(std::floor(u[k] * float(tile.width)), 0.0f, float(tile.width - 1));
             const float ty = std::clamp(std::floor(v[k] * float(tile.height)), 0.0f, float(tile.height - 1));
             colour = tile.read(static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty));
+            if (colour.r == 0.0f && colour.g == 0.0f && colour.b == 0.0f && colour.a == 0.0f) {
+                continue;  // a clear texel leaves what lies below
+            }
             if (inside < 1.0f) {
                 colour = scaled(colour, inside + (1.0f - inside) * outsideFactor);
             }
