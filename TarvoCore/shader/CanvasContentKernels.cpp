@@ -188,6 +188,9 @@ void drawCanvasContentFragment(Software::FragmentCall& call) {
     const float* v = call.varying(3);
     const float* scaleX = call.varying(4);
     const float* scaleY = call.varying(5);
+    // The last page point inside the clip box along each axis.
+    const float lastX = std::max(clipMin[0], std::nextafter(clipMax[0], clipMin[0]));
+    const float lastY = std::max(clipMin[1], std::nextafter(clipMax[1], clipMin[1]));
     for (std::uint32_t k = 0; k < call.count; ++k) {
         const float inside = spanInside(px[k], clipMin[0], clipMax[0], scaleX[k]) *
                              spanInside(py[k], clipMin[1], clipMax[1], scaleY[k]);
@@ -197,11 +200,14 @@ void drawCanvasContentFragment(Software::FragmentCall& call) {
                 continue;
             }
             // A pixel on an edge takes the square inside it.
-            const float x = std::clamp(px[k], clipMin[0], std::max(clipMin[0], std::nextafter(clipMax[0], clipMin[0])));
-            const float y = std::clamp(py[k], clipMin[1], std::max(clipMin[1], std::nextafter(clipMax[1], clipMin[1])));
+            const float x = std::clamp(px[k], clipMin[0], lastX);
+            const float y = std::clamp(py[k], clipMin[1], lastY);
             const double column = checkerSize[0] > 0.0f ? std::floor(x / checkerSize[0]) : 0.0;
             const double row = checkerSize[1] > 0.0f ? std::floor(y / checkerSize[1]) : 0.0;
-            const bool first = std::fmod(std::abs(column + row), 2.0) == 0.0;
+            const double square = std::abs(column + row);
+            // Whole numbers below 2^53 count exactly in 64 bits.
+            const bool first = square < 0x1p53 ? (static_cast<std::uint64_t>(square) & 1u) == 0u
+                                               : std::fmod(square, 2.0) == 0.0;
             const Quad& c = first ? checker1 : checker2;
             colour = scaled({c[0], c[1], c[2], c[3]}, inside);
         } else {
