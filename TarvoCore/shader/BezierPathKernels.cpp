@@ -14,6 +14,7 @@
 
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/shader/BezierPathRecords.hpp"
+#include "TarvoCore/shader/BezierPathRoute.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -745,5 +746,11 @@ const Software::ShaderRegistration seedFragmentRegistration(
     Software::renderFactory(&drawPathOutlineSeedFragment, {4, true, true}));
 
 } // namespace
+
+Detail::BezierPathEntries Detail::bezierPathEntries() noexcept {
+    const auto entry = [](auto function) { return reinterpret_cast<void (*)()>(function); };
+    return {entry(&drawBezierPathObject), entry(&drawBezierPathMesh), entry(&drawBezierPathFragment),
+            entry(&resolveMultisampleTextureMesh), entry(&resolveMultisampleTextureFragment)};
+}
 
 } // namespace TarvoCore::Shader

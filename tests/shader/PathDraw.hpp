@@ -30,6 +30,9 @@ struct PathDrawOptions {
     std::array<float, 16> local{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     bool seeds = false;                     // outline seeds instead of coverage
     float seedRadius = 0.0f;
+    // Coverage: the target starts as a pattern and loads (outside the region
+    // it keeps the pattern); otherwise it does not load.
+    bool loadTarget = false;
 };
 
 class PathDraw {
@@ -59,8 +62,13 @@ public:
             a.storeAction = 0;
             pass.colorAttachments.push_back(a);
         }
+        if (o.loadTarget && !o.seeds)
+            for (std::int32_t y = 0; y < o.height; ++y)
+                for (std::int32_t x = 0; x < o.width; ++x)
+                    target.view().write(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                        {static_cast<float>((x * 7 + y * 13) % 17) / 17.0f, 0.0f, 0.0f, 1.0f});
         a.texture = target;
-        a.loadAction = 0;
+        a.loadAction = o.loadTarget && !o.seeds ? 1 : 0;
         a.storeAction = 1;
         pass.colorAttachments.push_back(a);
         const Software::CommandBuffer buffer = queue.makeCommandBuffer();

@@ -9,6 +9,7 @@
 
 #include "TarvoCore/gpu/software/Blending.hpp"
 #include "TarvoCore/gpu/software/PassGraph.hpp"
+#include "TarvoCore/gpu/software/RenderPassRoute.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/gpu/software/kernels/SpanBlending.hpp"
@@ -1233,6 +1234,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
     void RenderPass::run()
     {
+        // A pass of a shape a shader library runs by its own means.
+        if (runRenderPassRoute(*this))
+            return;
         // The pass's geometry, in memory an earlier pass let go of.
         struct Kept
         {

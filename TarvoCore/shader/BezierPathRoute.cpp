@@ -1,0 +1,565 @@
+// The path coverage pass without the tile phase. A pass whose draws are
+// Bezier path fills into the memoryless coverage attachment, followed by
+// one resolve into the target (what the path content's jobs encode), is run
+// here by a scanline accumulation instead:
+//
+// 1. the object and mesh functions run as the geometry phase runs them, per
+//    object group and in parallel, and each quad they emit is bounded to the
+//    pixels the rasteriser would give it (the pixel centres of its snapped,
+//    half-open rectangle, within the draw's clip);
+// 2. each fill piece of a quad, row by row of the quad, gives the changes of
+//    its sample masks along the row, with exactly the fragment's arithmetic:
+//    the mask changes only at the one or two pixels where its crossings
+//    fall, and ends past the quad's last pixel;
+// 3. the changes are sorted into rows, and each row is swept left to right:
+//    the XOR of the changes so far is the pixel's mask, and a run of pixels
+//    between two changes takes one value, so the row is written as runs.
+//
+// What the resolve would write (the set samples over 128, in the target's
+// format) and what the tiles would store elsewhere (the target as loaded,
+// cleared, or zeros) are stored; nothing else is touched. A pass of any
+// other shape, or one this route cannot prove it draws the same (a quad
+// that is not a snapped axis-aligned rectangle within the raster range,
+// varyings that differ between its corners, a clip that differs between
+// draws), runs through the phases as before. Changes are XORed, so neither
+// their order nor the worker count changes a bit.
+
+#include "TarvoCore/shader/BezierPathRoute.hpp"
+
+#include "TarvoCore/gpu/software/RenderPass.hpp"
+#include "TarvoCore/gpu/software/RenderPassRoute.hpp"
+#include "TarvoCore/gpu/software/RenderStages.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/image/ParallelRunner.hpp"
+#include "TarvoCore/shader/BezierPathRecords.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace TarvoCore::Shader {
+
+namespace {
+
+namespace Software = Foundation::GPU::Software;
+namespace Backend = Foundation::GPU::Software::Detail;
+
+using Mask = std::array<std::uint32_t, 4>;
+
+// The route gives the pass back to the phases.
+struct Declined {};
+
+// From pixel x of row y on, the row's masks are XORed with m.
+struct Change {
+    std::int32_t y;
+    std::int32_t x;
+    Mask m;
+};
+
+// Inclusive pixel bounds.
+struct Pixels {
+    std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+
+[[nodiscard]] bool isEntry(const std::shared_ptr<Backend::FunctionObject>& function, void (*entry)()) noexcept {
+    return function && entry != nullptr && function->entry.entry == entry;
+}
+
+// The bool constant at index 1 of the function (outline seeds).
+[[nodiscard]] bool seedsConstant(const Backend::FunctionObject& function) noexcept {
+    if (!function.constants)
+        return false;
+    for (const Software::FunctionConstant& constant : *function.constants)
+        if (constant.index == 1 && constant.size >= 1)
+            return constant.bytes[0] != std::byte{0};
+    return false;
+}
+
+[[nodiscard]] std::int64_t floorDivide(std::int64_t n, std::int64_t d) noexcept {
+    const std::int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+[[nodiscard]] std::int64_t ceilDivide(std::int64_t n, std::int64_t d) noexcept { return -floorDivide(-n, d); }
+
+[[nodiscard]] std::uint32_t groupsAlong(std::uint32_t threads, std::uint32_t perGroup) noexcept {
+    return perGroup == 0 ? 0 : threads / perGroup + (threads % perGroup != 0 ? 1u : 0u);
+}
+
+// The pixels the rasteriser covers with the quad (a, b, c, d) of a mesh
+// group, triangles (a, b, c) and (b, d, c): as a rectangle record or as its
+// two triangles, the pixel centres of the half-open snapped rectangle. False
+// when it covers none; throws Declined when it is no such rectangle.
+[[nodiscard]] bool quadPixels(const Backend::RenderDraw& draw, const float* const corners[4], Pixels& out) {
+    const Software::Viewport& v = draw.viewport;
+    constexpr auto steps = static_cast<double>(Backend::subpixelSteps);
+    std::int64_t sx[4];
+    std::int64_t sy[4];
+    for (int i = 0; i < 4; ++i) {
+        const double w = corners[i][3];
+        if (!(w > 0.0))
+            throw Declined{};
+        const double nx = corners[i][0] / w;
+        const double ny = corners[i][1] / w;
+        const double px = v.originX + (nx + 1.0) * 0.5 * v.width;
+        const double py = v.originY + (1.0 - ny) * 0.5 * v.height;
+        if (!(std::fabs(px) <= Backend::maximumRasterCoordinate && std::fabs(py) <= Backend::maximumRasterCoordinate))
+            throw Declined{};
+        sx[i] = static_cast<std::int64_t>(std::nearbyint(px * steps));
+        sy[i] = static_cast<std::int64_t>(std::nearbyint(py * steps));
+    }
+    if (sx[0] != sx[2] || sx[1] != sx[3] || sy[0] != sy[1] || sy[2] != sy[3])
+        throw Declined{};
+    if (sx[0] == sx[1] || sy[0] == sy[2])
+        return false; // no area: neither form draws
+    const std::int64_t half = Backend::subpixelSteps / 2;
+    const std::int64_t left = std::min(sx[0], sx[1]);
+    const std::int64_t right = std::max(sx[0], sx[1]);
+    const std::int64_t top = std::min(sy[0], sy[2]);
+    const std::int64_t bottom = std::max(sy[0], sy[2]);
+    const std::int64_t minX = std::max<std::int64_t>(ceilDivide(left - half, Backend::subpixelSteps), draw.clip.x0);
+    const std::int64_t maxX =
+        std::min<std::int64_t>(floorDivide(right - half - 1, Backend::subpixelSteps), draw.clip.x1 - 1);
+    const std::int64_t minY = std::max<std::int64_t>(ceilDivide(top - half, Backend::subpixelSteps), draw.clip.y0);
+    const std::int64_t maxY =
+        std::min<std::int64_t>(floorDivide(bottom - half - 1, Backend::subpixelSteps), draw.clip.y1 - 1);
+    if (minX > maxX || minY > maxY)
+        return false;
+    out = {static_cast<std::int32_t>(minX), static_cast<std::int32_t>(minY), static_cast<std::int32_t>(maxX),
+           static_cast<std::int32_t>(maxY)};
+    return true;
+}
+
+// What the mesh stage needs of one thread's scratch.
+struct MeshScratch {
+    std::vector<float> positions = std::vector<float>(std::size_t{Software::maximumMeshVertices} * 4);
+    std::vector<float> varyings =
+        std::vector<float>(std::size_t{Software::maximumMeshVertices} * Software::maximumVaryings);
+    std::vector<std::uint32_t> indices = std::vector<std::uint32_t>(std::size_t{Software::maximumMeshPrimitives} * 3);
+    std::vector<std::byte> payload;
+    std::size_t dirtyPositions = 0;
+    std::size_t dirtyVaryings = 0;
+
+    void clean() noexcept {
+        std::fill_n(positions.begin(), dirtyPositions, 0.0f);
+        std::fill_n(varyings.begin(), dirtyVaryings, 0.0f);
+        dirtyPositions = positions.size();
+        dirtyVaryings = varyings.size();
+    }
+};
+
+// Runs one mesh group as the geometry phase does and calls quad(pixels,
+// varyings of corner a) for each quad that covers pixels.
+template <typename Quad>
+void runMeshGroup(const Backend::RenderDraw& draw, const Backend::FunctionObject& meshFunction,
+                  std::span<const std::byte> payload, Software::UInt3 meshGrid, Software::UInt3 position,
+                  MeshScratch& scratch, Quad&& quad) {
+    const Backend::RenderPipelineObject& pipeline = *draw.pipeline;
+    const auto entry = reinterpret_cast<Software::MeshEntry>(meshFunction.entry.entry);
+    const Software::UInt3 group = draw.threadsPerMeshThreadgroup;
+    const std::uint32_t varyingCount = Software::maximumVaryings;
+    Software::MeshCall call(meshFunction, draw.bindings.mesh, {});
+    call.groupPosition = position;
+    call.threadsPerThreadgroup = group;
+    call.groupSize = group;
+    call.threadgroupsPerGrid = meshGrid;
+    call.threadsPerGrid = {meshGrid.x * group.x, meshGrid.y * group.y, meshGrid.z * group.z};
+    if (pipeline.payloadMemoryLength != 0)
+        call.payload = payload;
+    call.varyingCount = varyingCount;
+    call.positions = scratch.positions.data();
+    call.varyingValues = scratch.varyings.data();
+    call.indices = scratch.indices.data();
+    scratch.clean();
+    entry(call);
+    const std::size_t touched = std::min<std::size_t>(call.touchedVertices, Software::maximumMeshVertices);
+    scratch.dirtyPositions = touched * 4;
+    scratch.dirtyVaryings = touched * varyingCount;
+    const std::uint32_t* indices = scratch.indices.data();
+    for (std::uint32_t p = 0; p < call.primitiveCount; p += 2) {
+        if (p + 1 >= call.primitiveCount)
+            throw Declined{};
+        const std::uint32_t* first = indices + 3 * p;
+        const std::uint32_t* second = first + 3;
+        const std::uint32_t corners[4] = {first[0], first[1], first[2], second[1]};
+        if (second[0] != first[1] || second[2] != first[2])
+            throw Declined{};
+        const float* positions[4];
+        const float* values[4];
+        for (int i = 0; i < 4; ++i) {
+            if (corners[i] >= Software::maximumMeshVertices)
+                throw Declined{};
+            positions[i] = scratch.positions.data() + std::size_t{corners[i]} * 4;
+            values[i] = scratch.varyings.data() + std::size_t{corners[i]} * varyingCount;
+        }
+        // Flat varyings: one finite value per varying at every corner, so
+        // the rectangle record and the triangles' planes both give it.
+        for (std::uint32_t k = 0; k < varyingCount; ++k) {
+            const auto bits = std::bit_cast<std::uint32_t>(values[0][k]);
+            if (!std::isfinite(values[0][k]))
+                throw Declined{};
+            for (int i = 1; i < 4; ++i)
+                if (std::bit_cast<std::uint32_t>(values[i][k]) != bits)
+                    throw Declined{};
+        }
+        Pixels pixels;
+        if (quadPixels(draw, positions, pixels))
+            quad(pixels, values[0]);
+    }
+}
+
+// The mesh groups of every object group of [first, end) of a mesh draw with
+// an object stage, run in order.
+template <typename Quad>
+void runObjectGroups(const Backend::RenderDraw& draw, std::uint64_t first, std::uint64_t end, MeshScratch& scratch,
+                     Quad&& quad) {
+    const Backend::RenderPipelineObject& pipeline = *draw.pipeline;
+    const Backend::FunctionObject& objectFunction = *pipeline.objectFunction;
+    const Backend::FunctionObject& meshFunction = *pipeline.meshFunction;
+    const auto entry = reinterpret_cast<Software::ObjectEntry>(objectFunction.entry.entry);
+    const Software::UInt3 grid = draw.threadsPerGrid;
+    const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
+    const Software::UInt3 groups{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
+                                 groupsAlong(grid.z, group.z)};
+    const std::uint32_t payloadLength = pipeline.payloadMemoryLength;
+    scratch.payload.resize(payloadLength);
+    for (std::uint64_t index = first; index < end; ++index) {
+        std::fill(scratch.payload.begin(), scratch.payload.end(), std::byte{0});
+        Software::ObjectCall call(objectFunction, draw.bindings.object, {});
+        const auto gx = static_cast<std::uint32_t>(index % groups.x);
+        const auto gy = static_cast<std::uint32_t>((index / groups.x) % groups.y);
+        const auto gz = static_cast<std::uint32_t>(index / (std::uint64_t{groups.x} * groups.y));
+        call.groupPosition = {gx, gy, gz};
+        call.threadsPerThreadgroup = group;
+        call.threadsPerGrid = grid;
+        call.threadgroupsPerGrid = groups;
+        call.groupSize = {std::min(group.x, grid.x - gx * group.x), std::min(group.y, grid.y - gy * group.y),
+                          std::min(group.z, grid.z - gz * group.z)};
+        call.payload = {scratch.payload.data(), payloadLength};
+        entry(call);
+        const Software::UInt3 meshGrid = call.meshThreadgroups;
+        const std::uint32_t limit = pipeline.maximumTotalThreadgroupsPerMeshGrid;
+        if (limit != 0 && meshGrid.product() > limit)
+            throw Declined{}; // a fault of the pass
+        for (std::uint32_t z = 0; z < meshGrid.z; ++z)
+            for (std::uint32_t y = 0; y < meshGrid.y; ++y)
+                for (std::uint32_t x = 0; x < meshGrid.x; ++x)
+                    runMeshGroup(draw, meshFunction, {scratch.payload.data(), payloadLength}, meshGrid, {x, y, z},
+                                 scratch, quad);
+    }
+}
+
+// The changes of the masks of a quad's fill pieces along each of its rows,
+// as the fragment computes the masks: offset is the fragment's region
+// offset, end the draw's clip end along the rows.
+void pieceChanges(const Pixels& q, const float* varyings, const std::array<float, 2>& offset, std::int32_t end,
+                  std::vector<Change>& out) {
+    for (std::int32_t row = q.y0; row <= q.y1; ++row) {
+        const float top = static_cast<float>(static_cast<std::uint32_t>(row)) + offset[1];
+        for (std::uint32_t piece = 0; piece < bezierPiecesPerQuad; ++piece) {
+            const float x0 = varyings[4 * piece], y0 = varyings[4 * piece + 1];
+            const float x1 = varyings[4 * piece + 2], y1 = varyings[4 * piece + 3];
+            const float yMin = std::fmin(y0, y1), yMax = std::fmax(y0, y1);
+            if (!(yMax > yMin))
+                continue;
+            if (top + (7.0f + 0.5f) * 0.125f < yMin || top + (0.0f + 0.5f) * 0.125f >= yMax)
+                continue;
+            const float slope = (x1 - x0) / (y1 - y0);
+            float crossings[8];
+            std::uint32_t rows[8];
+            std::uint32_t rowCount = 0;
+            for (std::uint32_t j = 0; j < 8; ++j) {
+                const float y = top + (static_cast<float>(j) + 0.5f) * 0.125f;
+                if (y < yMin || y >= yMax)
+                    continue;
+                crossings[rowCount] = x0 + (y - y0) * slope;
+                rows[rowCount++] = j;
+            }
+            if (rowCount == 0)
+                continue;
+            float lowest = crossings[0];
+            bool finiteCrossings = std::isfinite(lowest);
+            for (std::uint32_t r = 1; r < rowCount; ++r) {
+                finiteCrossings = finiteCrossings && std::isfinite(crossings[r]);
+                lowest = crossings[r] < lowest ? crossings[r] : lowest;
+            }
+            const auto leftOf = [&](std::int32_t x) { return static_cast<float>(static_cast<std::uint32_t>(x)) + offset[0]; };
+            // The first pixel where a sample flips: the masks only grow
+            // along the row, and the lowest crossing flips first.
+            std::int32_t start = q.x0;
+            if (finiteCrossings) {
+                const auto clear = [&](std::int32_t x) { return samplesRightOf(lowest, leftOf(x)) == 0u; };
+                const double guess = std::floor(static_cast<double>(lowest) - static_cast<double>(offset[0])) - 1.0;
+                if (guess > static_cast<double>(q.x0))
+                    start = guess > static_cast<double>(q.x1) + 1.0 ? q.x1 + 1 : static_cast<std::int32_t>(guess);
+                while (start > q.x0 && !clear(start - 1))
+                    --start;
+                while (start <= q.x1 && clear(start))
+                    ++start;
+            }
+            Mask previous{};
+            for (std::int32_t x = start; x <= q.x1; ++x) {
+                const float left = leftOf(x);
+                Mask mask{};
+                bool saturated = true;
+                for (std::uint32_t r = 0; r < rowCount; ++r) {
+                    const std::uint32_t bits = samplesRightOf(crossings[r], left);
+                    saturated = saturated && bits == 0xFFFFu;
+                    mask[rows[r] >> 1] |= bits << ((rows[r] & 1u) * 16u);
+                }
+                const Mask change{mask[0] ^ previous[0], mask[1] ^ previous[1], mask[2] ^ previous[2],
+                                  mask[3] ^ previous[3]};
+                if ((change[0] | change[1] | change[2] | change[3]) != 0u)
+                    out.push_back({row, x, change});
+                previous = mask;
+                if (saturated)
+                    break;
+            }
+            // The masks end with the quad.
+            if (q.x1 + 1 < end && (previous[0] | previous[1] | previous[2] | previous[3]) != 0u)
+                out.push_back({row, q.x1 + 1, previous});
+        }
+    }
+}
+
+// Copies one texel of `bytes` bytes over n texels from out.
+void fillTexels(std::byte* out, const std::byte* texel, std::uint32_t bytes, std::size_t n) noexcept {
+    const auto fill = [&]<std::size_t size>(std::integral_constant<std::size_t, size>) {
+        std::byte value[size];
+        std::memcpy(value, texel, size);
+        for (std::size_t i = 0; i < n; ++i)
+            std::memcpy(out + i * size, value, size);
+    };
+    switch (bytes) {
+    case 1:
+        std::memset(out, static_cast<int>(texel[0]), n);
+        return;
+    case 2:
+        fill(std::integral_constant<std::size_t, 2>{});
+        return;
+    case 4:
+        fill(std::integral_constant<std::size_t, 4>{});
+        return;
+    case 8:
+        fill(std::integral_constant<std::size_t, 8>{});
+        return;
+    case 16:
+        fill(std::integral_constant<std::size_t, 16>{});
+        return;
+    default:
+        for (std::size_t i = 0; i < n; ++i)
+            std::memcpy(out + i * bytes, texel, bytes);
+    }
+}
+
+[[nodiscard]] std::uint32_t setSamples(const Mask& m) noexcept {
+    return static_cast<std::uint32_t>(std::popcount(m[0]) + std::popcount(m[1]) + std::popcount(m[2]) +
+                                      std::popcount(m[3]));
+}
+
+// One unit of the first step: object groups [first, end) of one draw.
+struct Work {
+    std::size_t draw = 0;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    std::vector<Change> changes;
+};
+
+constexpr std::uint64_t objectGroupsPerWork = 64;
+
+bool runPathCoveragePass(const Backend::RenderPass& pass) {
+    const Detail::BezierPathEntries entries = Detail::bezierPathEntries();
+    if (pass.renderTargetArrayLength > 1 || pass.width == 0 || pass.height == 0 || pass.attachments.size() != 2 ||
+        pass.draws.size() < 2)
+        return false;
+    const Backend::PassAttachment& coverage = pass.attachments[0];
+    const Backend::PassAttachment& target = pass.attachments[1];
+    if (!coverage.texture || coverage.format == nullptr || coverage.format->bytesPerTexel != 16 ||
+        coverage.loadAction != Software::LoadAction::DontCare || coverage.storeAction != Software::StoreAction::DontCare)
+        return false;
+    if (!target.texture || target.format == nullptr || target.storeAction != Software::StoreAction::Store)
+        return false;
+    const Software::TextureView view = target.texture->view(target.slice, target.level);
+    if (!view || view.format != target.format || view.width < pass.width || view.height < pass.height)
+        return false;
+    const std::uint32_t texelBytes = target.format->bytesPerTexel;
+    if (texelBytes == 0 || texelBytes > 16)
+        return false;
+
+    // The draws: path fills, then the resolve, all with one clip.
+    const Backend::ClipRect clip = pass.draws.front().clip;
+    if (clip.x0 < 0 || clip.y0 < 0 || clip.x1 <= clip.x0 || clip.y1 <= clip.y0 ||
+        clip.x1 > static_cast<std::int64_t>(pass.width) || clip.y1 > static_cast<std::int64_t>(pass.height))
+        return false;
+    std::vector<std::array<float, 2>> offsets(pass.draws.size() - 1);
+    for (std::size_t d = 0; d < pass.draws.size(); ++d) {
+        const Backend::RenderDraw& draw = pass.draws[d];
+        if (!draw.mesh || !draw.pipeline || draw.clip.x0 != clip.x0 || draw.clip.y0 != clip.y0 ||
+            draw.clip.x1 != clip.x1 || draw.clip.y1 != clip.y1)
+            return false;
+        const Backend::RenderPipelineObject& pipeline = *draw.pipeline;
+        const Software::UInt3 meshGroup = draw.threadsPerMeshThreadgroup;
+        if (!pipeline.mesh || meshGroup.product() == 0 ||
+            meshGroup.product() > pipeline.maximumTotalThreadsPerMeshThreadgroup)
+            return false;
+        if (d + 1 == pass.draws.size()) {
+            if (pipeline.objectFunction || !isEntry(pipeline.meshFunction, entries.resolveMesh) ||
+                !isEntry(pipeline.fragmentFunction, entries.resolveFragment))
+                return false;
+            continue;
+        }
+        if (!isEntry(pipeline.objectFunction, entries.object) || !isEntry(pipeline.meshFunction, entries.mesh) ||
+            !isEntry(pipeline.fragmentFunction, entries.fragment) || seedsConstant(*pipeline.objectFunction) ||
+            seedsConstant(*pipeline.meshFunction))
+            return false;
+        if (Backend::traitsOf(*pipeline.meshFunction).varyingCount != Software::maximumVaryings ||
+            Backend::traitsOf(*pipeline.fragmentFunction).varyingCount != Software::maximumVaryings)
+            return false;
+        const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
+        if (draw.threadsPerGrid.product() != 0 &&
+            (group.product() == 0 || group.product() > pipeline.maximumTotalThreadsPerObjectThreadgroup))
+            return false;
+        try {
+            const Software::ThreadgroupCall call(*pipeline.fragmentFunction, draw.bindings.fragment, {});
+            offsets[d] = call.bytes<std::array<float, 2>>(0);
+        } catch (const Software::KernelFault&) {
+            return false;
+        }
+    }
+
+    try {
+        // The resolve's pixels.
+        const Backend::RenderDraw& resolve = pass.draws.back();
+        Pixels resolved;
+        bool resolves = false;
+        {
+            const Software::UInt3 grid = resolve.threadsPerGrid;
+            const Software::UInt3 group = resolve.threadsPerMeshThreadgroup;
+            const Software::UInt3 meshGrid{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
+                                           groupsAlong(grid.z, group.z)};
+            if (meshGrid.product() != 1)
+                return false;
+            MeshScratch scratch;
+            std::uint32_t quads = 0;
+            runMeshGroup(resolve, *resolve.pipeline->meshFunction, {}, meshGrid, {0, 0, 0}, scratch,
+                         [&](const Pixels& p, const float*) {
+                             resolved = p;
+                             ++quads;
+                         });
+            if (quads > 1)
+                return false;
+            resolves = quads == 1;
+        }
+
+        // 1. The changes of every draw's quads.
+        std::vector<Work> works;
+        for (std::size_t d = 0; d + 1 < pass.draws.size(); ++d) {
+            const Backend::RenderDraw& draw = pass.draws[d];
+            const Software::UInt3 grid = draw.threadsPerGrid;
+            const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
+            if (grid.product() == 0)
+                continue;
+            const std::uint64_t count =
+                Software::UInt3{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y), groupsAlong(grid.z, group.z)}
+                    .product();
+            for (std::uint64_t first = 0; first < count; first += objectGroupsPerWork)
+                works.push_back({d, first, std::min(count, first + objectGroupsPerWork), {}});
+        }
+        auto collect = [&](std::size_t index) {
+            thread_local MeshScratch scratch;
+            Work& work = works[index];
+            const std::array<float, 2> offset = offsets[work.draw];
+            runObjectGroups(pass.draws[work.draw], work.first, work.end, scratch,
+                            [&](const Pixels& p, const float* varyings) {
+                                pieceChanges(p, varyings, offset, clip.x1, work.changes);
+                            });
+        };
+        const std::size_t workers = Software::workerCount();
+        Foundation::Concurrency::Detail::runParallel(works.size(), works.size() > 1 ? workers : 1, collect);
+
+        // 2. Into rows (of the clip), in any order within a row.
+        const auto rows = static_cast<std::size_t>(clip.y1 - clip.y0);
+        std::vector<std::uint32_t> starts(rows + 1, 0);
+        for (const Work& work : works)
+            for (const Change& c : work.changes)
+                ++starts[static_cast<std::size_t>(c.y - clip.y0) + 1];
+        for (std::size_t r = 0; r < rows; ++r)
+            starts[r + 1] += starts[r];
+        std::vector<Change> sorted(starts[rows]);
+        {
+            std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+            for (Work& work : works) {
+                for (const Change& c : work.changes)
+                    sorted[next[static_cast<std::size_t>(c.y - clip.y0)]++] = c;
+                work.changes = {};
+            }
+        }
+
+        // 3. Every row of the pass: the resolve's values where it resolves,
+        // what the tiles would store elsewhere.
+        std::byte values[129][16];
+        for (std::uint32_t set = 0; set <= 128; ++set) {
+            const float value = static_cast<float>(set) / 128.0f;
+            Software::writeFloat(*target.format, values[set], {value, value, value, value});
+        }
+        const bool keeps = target.loadAction == Software::LoadAction::Load;
+        std::byte outside[16] = {};
+        if (target.loadAction == Software::LoadAction::Clear)
+            std::memcpy(outside, target.clearTexel, texelBytes);
+        constexpr std::uint32_t bandRows = 16;
+        auto sweep = [&](std::size_t band) {
+            std::vector<Change> row;
+            const auto y0 = static_cast<std::uint32_t>(band * bandRows);
+            const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
+            for (std::uint32_t y = y0; y < y1; ++y) {
+                std::byte* line = view.texel(0, y);
+                const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
+                    if (!keeps && to > from)
+                        fillTexels(line + std::size_t{from} * texelBytes, outside, texelBytes, to - from);
+                };
+                const auto iy = static_cast<std::int32_t>(y);
+                if (!resolves || iy < resolved.y0 || iy > resolved.y1) {
+                    fillOutside(0, pass.width);
+                    continue;
+                }
+                const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
+                const auto rx1 = static_cast<std::uint32_t>(resolved.x1);
+                fillOutside(0, rx0);
+                fillOutside(rx1 + 1, pass.width);
+                const std::size_t r = static_cast<std::size_t>(iy - clip.y0);
+                row.assign(sorted.begin() + starts[r], sorted.begin() + starts[r + 1]);
+                std::sort(row.begin(), row.end(), [](const Change& a, const Change& b) { return a.x < b.x; });
+                Mask mask{};
+                std::size_t i = 0;
+                const auto apply = [&](std::int32_t through) {
+                    for (; i < row.size() && row[i].x <= through; ++i)
+                        for (int w = 0; w < 4; ++w)
+                            mask[w] ^= row[i].m[w];
+                };
+                std::int32_t x = resolved.x0;
+                apply(x);
+                while (x <= resolved.x1) {
+                    const std::int32_t next = i < row.size() ? std::min(row[i].x, resolved.x1 + 1) : resolved.x1 + 1;
+                    fillTexels(line + std::size_t{static_cast<std::uint32_t>(x)} * texelBytes, values[setSamples(mask)],
+                               texelBytes, static_cast<std::size_t>(next - x));
+                    x = next;
+                    apply(x);
+                }
+            }
+        };
+        const std::size_t bands = (pass.height + bandRows - 1) / bandRows;
+        Foundation::Concurrency::Detail::runParallel(bands, bands > 1 ? workers : 1, sweep);
+        return true;
+    } catch (const Declined&) {
+        return false;
+    }
+}
+
+const Backend::RenderPassRouteRegistration routeRegistration(&runPathCoveragePass);
+
+} // namespace
+
+} // namespace TarvoCore::Shader

@@ -1,0 +1,18 @@
+#pragma once
+
+// The entries of the Bezier path stages and of the resolve, by which the
+// path coverage route (BezierPathRoute.cpp) knows the pipelines of a pass.
+
+namespace TarvoCore::Shader::Detail {
+
+struct BezierPathEntries {
+    void (*object)() = nullptr;
+    void (*mesh)() = nullptr;
+    void (*fragment)() = nullptr;
+    void (*resolveMesh)() = nullptr;
+    void (*resolveFragment)() = nullptr;
+};
+
+[[nodiscard]] BezierPathEntries bezierPathEntries() noexcept;
+
+} // namespace TarvoCore::Shader::Detail

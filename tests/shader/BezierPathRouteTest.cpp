@@ -1,0 +1,223 @@
+// The path coverage route against the phases it stands in for: the same
+// target bytes for random paths of every kind (lines, quadratics, cubics,
+// open and closed, far, tiny, degenerate and broken points), regions with
+// fractional offsets, local matrices, loading and non-loading targets, and
+// one and sixteen workers.
+
+#include "shader/PathDraw.hpp"
+
+#include "TarvoCore/gpu/software/RenderPassRoute.hpp"
+#include "TarvoCore/gpu/software/Timeline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Software = TarvoCore::Foundation::GPU::Software;
+using TarvoCore::Tests::Shader::PathDraw;
+using TarvoCore::Tests::Shader::PathDrawOptions;
+
+class BezierPathRouteTest : public ::testing::Test {
+protected:
+    ~BezierPathRouteTest() override {
+        Software::Detail::setRenderPassRoutesEnabled(true);
+        Software::setWorkerCount(0);
+    }
+
+    // The target's bytes, row by row.
+    [[nodiscard]] std::vector<std::uint32_t> bytes(const std::vector<Path::Subpath>& subpaths, const PathDrawOptions& o,
+                                                   bool routed) {
+        Software::Detail::setRenderPassRoutesEnabled(routed);
+        const std::uint64_t before = Software::Detail::routedRenderPasses();
+        std::string error;
+        const auto target = draw.draw(subpaths, o, &error);
+        Software::Detail::setRenderPassRoutesEnabled(true);
+        EXPECT_EQ(error, "");
+        // The route ran the pass (and only when asked to).
+        EXPECT_EQ(Software::Detail::routedRenderPasses() - before, routed ? 1u : 0u);
+        std::vector<std::uint32_t> out;
+        for (std::int32_t y = 0; y < o.height; ++y)
+            for (std::int32_t x = 0; x < o.width; ++x) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, target.view().texel(std::uint32_t(x), std::uint32_t(y)), 4);
+                out.push_back(word);
+            }
+        return out;
+    }
+
+    // Routed and unrouted on one and sixteen workers: all the same, and
+    // something drawn.
+    void expectSame(const std::vector<Path::Subpath>& subpaths, const PathDrawOptions& o, bool drawsSomething = true) {
+        Software::setWorkerCount(1);
+        const std::vector<std::uint32_t> phases = bytes(subpaths, o, false);
+        const std::vector<std::uint32_t> routed = bytes(subpaths, o, true);
+        Software::setWorkerCount(16);
+        const std::vector<std::uint32_t> wide = bytes(subpaths, o, true);
+        ASSERT_EQ(phases.size(), routed.size());
+        std::size_t differing = 0, first = phases.size();
+        for (std::size_t i = 0; i < phases.size(); ++i)
+            if (phases[i] != routed[i]) {
+                ++differing;
+                first = std::min(first, i);
+            }
+        EXPECT_EQ(differing, 0u) << "first at x " << first % std::size_t(o.width) << ", y "
+                                 << first / std::size_t(o.width);
+        EXPECT_EQ(routed, wide);
+        if (drawsSomething) {
+            bool drawn = false;
+            for (std::uint32_t word : routed)
+                drawn = drawn || (word != 0 && !o.loadTarget);
+            EXPECT_TRUE(drawn || o.loadTarget);
+        }
+    }
+
+    PathDraw draw;
+};
+
+// A closed (or open) ring of `count` elements of random kinds around
+// (cx, cy).
+[[nodiscard]] Path::Subpath randomRing(std::mt19937& random, double cx, double cy, double radius, int count,
+                                       bool close) {
+    std::uniform_real_distribution<double> jitter(-0.45, 0.45), scale(0.2, 1.0), bulge(-0.8, 0.8);
+    std::vector<Path::Point> ring;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2.0 * std::numbers::pi * (i + jitter(random)) / count, r = radius * scale(random);
+        ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    Path::Subpath s;
+    s.moveTo(ring[0]);
+    for (int i = 0; i < count; ++i) {
+        const Path::Point& a = ring[static_cast<std::size_t>(i)];
+        const Path::Point& b = ring[static_cast<std::size_t>((i + 1) % count)];
+        const double k = bulge(random);
+        const Path::Point c1{a[0] + (b[1] - a[1]) * k, a[1] - (b[0] - a[0]) * k};
+        const Path::Point c2{b[0] + (b[1] - a[1]) * k, b[1] - (b[0] - a[0]) * k};
+        switch (random() % 3) {
+        case 0: {
+            const Path::Point controls[3] = {c1, c2, b};
+            s.curveTo(controls, 'C');
+            break;
+        }
+        case 1: {
+            const Path::Point controls[2] = {c1, b};
+            s.curveTo(controls, 'Q');
+            break;
+        }
+        default:
+            s.lineTo(b);
+        }
+    }
+    if (close)
+        s.close();
+    return s;
+}
+
+TEST_F(BezierPathRouteTest, RandomPathsDrawTheSameBytesAsThePhases) {
+    std::mt19937 random(81);
+    std::uniform_real_distribution<double> centre(-40.0, 250.0), radius(0.2, 120.0);
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        std::array<std::int32_t, 2> textureOrigin;
+        std::array<std::int32_t, 2> size;
+        std::array<float, 2> d;
+        bool loadTarget;
+        bool rotate;
+    };
+    const Case cases[] = {
+        {"whole target", 210, 190, {0, 0}, {0, 0}, {0.0f, 0.0f}, false, false},
+        {"region, integer offset", 230, 200, {17, 9}, {180, 150}, {-12.0f, 31.0f}, true, false},
+        {"region, fractional offset", 230, 200, {5, 23}, {201, 160}, {41.25f, -6.75f}, true, false},
+        {"region, fine offset", 150, 260, {3, 0}, {140, 255}, {0.3330078f, 70.51953f}, false, false},
+        {"rotated and sheared", 200, 200, {0, 0}, {0, 0}, {0.0f, 0.0f}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Path::Subpath> paths;
+        for (int p = 0; p < 24; ++p)
+            paths.push_back(randomRing(random, centre(random), centre(random), radius(random), 2 + p % 11, p % 5 != 0));
+        PathDrawOptions o;
+        o.width = c.width;
+        o.height = c.height;
+        o.textureOrigin = c.textureOrigin;
+        o.size = c.size;
+        o.d = c.d;
+        o.loadTarget = c.loadTarget;
+        if (c.rotate)
+            o.local = {0.8f, 0.45f, 0, 0, -0.6f, 0.9f, 0, 0, 0, 0, 1, 0, 60.5f, -10.25f, 0, 1};
+        expectSame(paths, o);
+    }
+}
+
+TEST_F(BezierPathRouteTest, EdgeCasesDrawTheSameBytesAsThePhases) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto polygon = [](std::vector<Path::Point> points, bool close) {
+        Path::Subpath s;
+        s.moveTo(points[0]);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            s.lineTo(points[i]);
+        if (close)
+            s.close();
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Path::Subpath> paths;
+        bool drawsSomething;
+    };
+    // A long thin ring of many segments, runs and carries included.
+    Path::Subpath ring;
+    for (int i = 0; i < 5000; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / 5000.0;
+        const double r = 50.0 * (1.0 + 0.2 * std::sin(a * 23.0));
+        const Path::Point p{64.3 + r * std::cos(a), 60.1 + r * std::sin(a)};
+        if (i == 0)
+            ring.moveTo(p);
+        else
+            ring.lineTo(p);
+    }
+    ring.close();
+    const Case cases[] = {
+        {"points on the pixel and sample lattice, zero coordinates",
+         {polygon({{0, 0}, {40, 0}, {40, 40}, {0, 40}}, true), polygon({{0, 10.0625}, {20.5, 10.0625}, {20.5, 0}}, false)},
+         true},
+        {"beyond every edge", {polygon({{-500, -300}, {900, -200}, {700, 800}, {-100, 600}}, true)}, true},
+        {"far and broken points",
+         {polygon({{10, 10}, {1e9, 20}, {30, 90}}, true), polygon({{5, 5}, {inf, 30}, {60, 60}, {nan, 4}, {5, 70}}, true),
+          polygon({{-1e30, 50}, {50, 1e30}, {80, 10}}, true)},
+         true},
+        {"tiny and level pieces",
+         {polygon({{20, 20}, {20.001, 20}, {20.001, 20.0005}}, true), polygon({{30, 30}, {90, 30}, {90, 30}}, true),
+          polygon({{40, 40.5}, {41, 40.5}, {41, 90.5}, {40, 90.5}}, true)},
+         true},
+        {"one path of many segments", {ring}, true},
+        {"overlapping copies cancel", {ring, ring}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool region : {false, true}) {
+            PathDrawOptions o;
+            o.width = 128;
+            o.height = 120;
+            if (region) {
+                o.textureOrigin = {6, 11};
+                o.size = {100, 97};
+                o.d = {-3.5f, 8.125f};
+                o.loadTarget = true;
+            }
+            expectSame(c.paths, o, c.drawsSomething);
+        }
+    }
+}
+
+} // namespace
