@@ -34,10 +34,14 @@
 #include "TarvoCore/shader/BezierPathRecords.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace TarvoCore::Shader {
@@ -47,7 +51,23 @@ namespace {
 namespace Software = Foundation::GPU::Software;
 namespace Backend = Foundation::GPU::Software::Detail;
 
-using Mask = std::array<std::uint32_t, 4>;
+// A pixel's 128 samples: sample row j in bits 16 j of low (rows 0 to 3)
+// and 16 (j - 4) of high, the layout of the coverage attachment's words.
+struct Mask {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+
+    [[nodiscard]] bool any() const noexcept { return (low | high) != 0u; }
+    Mask& operator^=(const Mask& other) noexcept {
+        low ^= other.low;
+        high ^= other.high;
+        return *this;
+    }
+    [[nodiscard]] friend Mask operator^(Mask a, const Mask& b) noexcept { return a ^= b; }
+};
+
+// Rows of one band of the last step.
+constexpr std::uint32_t bandRows = 16;
 
 // The route gives the pass back to the phases.
 struct Declined {};
@@ -256,8 +276,9 @@ void runObjectGroups(const Backend::RenderDraw& draw, std::uint64_t first, std::
 // as the fragment computes the masks: offset is the fragment's region
 // offset, end the draw's clip end along the rows.
 void pieceChanges(const Pixels& q, const float* varyings, const std::array<float, 2>& offset, std::int32_t end,
-                  std::vector<Change>& out) {
+                  std::vector<Change>* bands) {
     for (std::int32_t row = q.y0; row <= q.y1; ++row) {
+        std::vector<Change>& out = bands[static_cast<std::uint32_t>(row) / bandRows];
         const float top = static_cast<float>(static_cast<std::uint32_t>(row)) + offset[1];
         for (std::uint32_t piece = 0; piece < bezierPiecesPerQuad; ++piece) {
             const float x0 = varyings[4 * piece], y0 = varyings[4 * piece + 1];
@@ -308,18 +329,21 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
                 for (std::uint32_t r = 0; r < rowCount; ++r) {
                     const std::uint32_t bits = samplesRightOf(crossings[r], left);
                     saturated = saturated && bits == 0xFFFFu;
-                    mask[rows[r] >> 1] |= bits << ((rows[r] & 1u) * 16u);
+                    const std::uint64_t placed = std::uint64_t{bits} << ((rows[r] & 3u) * 16u);
+                    if (rows[r] < 4)
+                        mask.low |= placed;
+                    else
+                        mask.high |= placed;
                 }
-                const Mask change{mask[0] ^ previous[0], mask[1] ^ previous[1], mask[2] ^ previous[2],
-                                  mask[3] ^ previous[3]};
-                if ((change[0] | change[1] | change[2] | change[3]) != 0u)
+                const Mask change = mask ^ previous;
+                if (change.any())
                     out.push_back({row, x, change});
                 previous = mask;
                 if (saturated)
                     break;
             }
             // The masks end with the quad.
-            if (q.x1 + 1 < end && (previous[0] | previous[1] | previous[2] | previous[3]) != 0u)
+            if (q.x1 + 1 < end && previous.any())
                 out.push_back({row, q.x1 + 1, previous});
         }
     }
@@ -355,20 +379,156 @@ void fillTexels(std::byte* out, const std::byte* texel, std::uint32_t bytes, std
     }
 }
 
-[[nodiscard]] std::uint32_t setSamples(const Mask& m) noexcept {
-    return static_cast<std::uint32_t>(std::popcount(m[0]) + std::popcount(m[1]) + std::popcount(m[2]) +
-                                      std::popcount(m[3]));
+// Set bits of a word without the library call (no popcount instruction is
+// assumed).
+[[nodiscard]] inline std::uint32_t setBits(std::uint32_t v) noexcept {
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
 }
+
+[[nodiscard]] std::uint32_t setSamples(const Mask& m) noexcept {
+    return setBits(static_cast<std::uint32_t>(m.low)) + setBits(static_cast<std::uint32_t>(m.low >> 32)) +
+           setBits(static_cast<std::uint32_t>(m.high)) + setBits(static_cast<std::uint32_t>(m.high >> 32));
+}
+
+// One row's changes gathered by pixel: the XOR of the changes at each
+// pixel, and which pixels have any, visited left to right. Kept by each
+// worker from row to row, empty between rows.
+class RowChanges {
+public:
+    void reset(std::uint32_t width) {
+        if (masks.size() < width) {
+            masks.assign(width, Mask{});
+            words.assign(width / 64 + 1, 0u);
+        }
+    }
+
+    void add(const Change& c) noexcept {
+        const auto x = static_cast<std::uint32_t>(c.x);
+        masks[x] ^= c.m;
+        words[x >> 6] |= std::uint64_t{1} << (x & 63u);
+    }
+
+    // The first pixel at or after x with changes, or `none`.
+    [[nodiscard]] std::uint32_t next(std::uint32_t x) const noexcept {
+        std::size_t w = x >> 6;
+        if (w >= words.size())
+            return none;
+        std::uint64_t bits = words[w] & (~std::uint64_t{0} << (x & 63u));
+        while (bits == 0) {
+            if (++w == words.size())
+                return none;
+            bits = words[w];
+        }
+        return static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+
+    // Takes the changes at x (XORs them into mask) and forgets them.
+    void take(std::uint32_t x, Mask& mask) noexcept {
+        mask ^= masks[x];
+        masks[x] = Mask{};
+        words[x >> 6] &= ~(std::uint64_t{1} << (x & 63u));
+    }
+
+    // Forgets every change left.
+    void forget() noexcept {
+        for (std::uint32_t x = next(0); x != none; x = next(x + 1)) {
+            Mask ignored;
+            take(x, ignored);
+        }
+    }
+
+    static constexpr std::uint32_t none = UINT32_MAX;
+
+private:
+    std::vector<Mask> masks;
+    std::vector<std::uint64_t> words;
+};
 
 // One unit of the first step: object groups [first, end) of one draw.
 struct Work {
     std::size_t draw = 0;
     std::uint64_t first = 0;
     std::uint64_t end = 0;
-    std::vector<Change> changes;
+};
+
+// What one worker gathers in the first step: changes by band of rows.
+struct Gathered {
+    std::vector<std::vector<Change>> bands;
 };
 
 constexpr std::uint64_t objectGroupsPerWork = 64;
+
+// The memory of a pass, kept for the next ones (up to keptBytes): a pass
+// otherwise spends more on growing and faulting in fresh memory than on
+// filling it.
+struct PassMemory {
+    std::vector<Work> works;
+    std::vector<std::unique_ptr<Gathered>> gathered;
+    std::size_t gatheredCount = 0; // of this pass
+    std::mutex mutex;              // of gatheredCount
+
+    // A worker's place for this pass, its bands empty.
+    [[nodiscard]] Gathered& gather(std::size_t bands) {
+        const std::lock_guard lock(mutex);
+        if (gatheredCount == gathered.size())
+            gathered.push_back(std::make_unique<Gathered>());
+        Gathered& g = *gathered[gatheredCount++];
+        g.bands.resize(bands);
+        for (std::vector<Change>& band : g.bands)
+            band.clear();
+        return g;
+    }
+
+    [[nodiscard]] std::size_t bytes() const noexcept {
+        std::size_t total = works.capacity() * sizeof(Work);
+        for (const auto& g : gathered)
+            for (const std::vector<Change>& band : g->bands)
+                total += band.capacity() * sizeof(Change) + sizeof(band);
+        return total;
+    }
+};
+
+// Each pass's number, by which a worker knows whether it has its place.
+std::atomic<std::uint64_t> passSerial{0};
+
+class PassMemoryStore {
+public:
+    [[nodiscard]] std::unique_ptr<PassMemory> take() {
+        {
+            const std::lock_guard lock(mutex);
+            if (!spare.empty()) {
+                std::unique_ptr<PassMemory> memory = std::move(spare.back());
+                spare.pop_back();
+                return memory;
+            }
+        }
+        return std::make_unique<PassMemory>();
+    }
+
+    void give(std::unique_ptr<PassMemory> memory) noexcept {
+        if (memory->bytes() > keptBytes)
+            return;
+        const std::lock_guard lock(mutex);
+        try {
+            if (spare.size() < 2)
+                spare.push_back(std::move(memory));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+private:
+    static constexpr std::size_t keptBytes = std::size_t{96} << 20;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<PassMemory>> spare;
+};
+
+[[nodiscard]] PassMemoryStore& passMemoryStore() noexcept {
+    // Never destroyed: passes may run during exit.
+    static auto* const store = new PassMemoryStore;
+    return *store;
+}
 
 bool runPathCoveragePass(const Backend::RenderPass& pass) {
     const Detail::BezierPathEntries entries = Detail::bezierPathEntries();
@@ -454,8 +614,16 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             resolves = quads == 1;
         }
 
-        // 1. The changes of every draw's quads.
-        std::vector<Work> works;
+        struct Kept {
+            std::unique_ptr<PassMemory> memory = passMemoryStore().take();
+            ~Kept() { passMemoryStore().give(std::move(memory)); }
+        } kept;
+        PassMemory& memory = *kept.memory;
+
+        // 1. The changes of every draw's quads, by band of rows.
+        std::vector<Work>& works = memory.works;
+        works.clear();
+        memory.gatheredCount = 0;
         for (std::size_t d = 0; d + 1 < pass.draws.size(); ++d) {
             const Backend::RenderDraw& draw = pass.draws[d];
             const Software::UInt3 grid = draw.threadsPerGrid;
@@ -466,37 +634,28 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 Software::UInt3{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y), groupsAlong(grid.z, group.z)}
                     .product();
             for (std::uint64_t first = 0; first < count; first += objectGroupsPerWork)
-                works.push_back({d, first, std::min(count, first + objectGroupsPerWork), {}});
+                works.push_back({d, first, std::min(count, first + objectGroupsPerWork)});
         }
+        const std::size_t bands = (pass.height + bandRows - 1) / bandRows;
+        const std::uint64_t serial = ++passSerial;
         auto collect = [&](std::size_t index) {
             thread_local MeshScratch scratch;
-            Work& work = works[index];
+            thread_local std::uint64_t placeSerial = 0;
+            thread_local Gathered* place = nullptr;
+            if (placeSerial != serial) {
+                place = &memory.gather(bands);
+                placeSerial = serial;
+            }
+            const Work& work = works[index];
             const std::array<float, 2> offset = offsets[work.draw];
+            std::vector<Change>* out = place->bands.data();
             runObjectGroups(pass.draws[work.draw], work.first, work.end, scratch,
                             [&](const Pixels& p, const float* varyings) {
-                                pieceChanges(p, varyings, offset, clip.x1, work.changes);
+                                pieceChanges(p, varyings, offset, clip.x1, out);
                             });
         };
         const std::size_t workers = Software::workerCount();
         Foundation::Concurrency::Detail::runParallel(works.size(), works.size() > 1 ? workers : 1, collect);
-
-        // 2. Into rows (of the clip), in any order within a row.
-        const auto rows = static_cast<std::size_t>(clip.y1 - clip.y0);
-        std::vector<std::uint32_t> starts(rows + 1, 0);
-        for (const Work& work : works)
-            for (const Change& c : work.changes)
-                ++starts[static_cast<std::size_t>(c.y - clip.y0) + 1];
-        for (std::size_t r = 0; r < rows; ++r)
-            starts[r + 1] += starts[r];
-        std::vector<Change> sorted(starts[rows]);
-        {
-            std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-            for (Work& work : works) {
-                for (const Change& c : work.changes)
-                    sorted[next[static_cast<std::size_t>(c.y - clip.y0)]++] = c;
-                work.changes = {};
-            }
-        }
 
         // 3. Every row of the pass: the resolve's values where it resolves,
         // what the tiles would store elsewhere.
@@ -509,12 +668,17 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         std::byte outside[16] = {};
         if (target.loadAction == Software::LoadAction::Clear)
             std::memcpy(outside, target.clearTexel, texelBytes);
-        constexpr std::uint32_t bandRows = 16;
         auto sweep = [&](std::size_t band) {
-            std::vector<Change> row;
+            thread_local std::array<RowChanges, bandRows> changes;
             const auto y0 = static_cast<std::uint32_t>(band * bandRows);
             const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
+            for (RowChanges& row : changes)
+                row.reset(pass.width);
+            for (std::size_t g = 0; g < memory.gatheredCount; ++g)
+                for (const Change& c : memory.gathered[g]->bands[band])
+                    changes[static_cast<std::uint32_t>(c.y) - y0].add(c);
             for (std::uint32_t y = y0; y < y1; ++y) {
+                RowChanges& rowChanges = changes[y - y0];
                 std::byte* line = view.texel(0, y);
                 const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
                     if (!keeps && to > from)
@@ -523,34 +687,33 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 const auto iy = static_cast<std::int32_t>(y);
                 if (!resolves || iy < resolved.y0 || iy > resolved.y1) {
                     fillOutside(0, pass.width);
+                    rowChanges.forget();
                     continue;
                 }
                 const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
                 const auto rx1 = static_cast<std::uint32_t>(resolved.x1);
                 fillOutside(0, rx0);
                 fillOutside(rx1 + 1, pass.width);
-                const std::size_t r = static_cast<std::size_t>(iy - clip.y0);
-                row.assign(sorted.begin() + starts[r], sorted.begin() + starts[r + 1]);
-                std::sort(row.begin(), row.end(), [](const Change& a, const Change& b) { return a.x < b.x; });
+                // The mask at a pixel is the XOR of the changes from the
+                // clip's first pixel to it.
                 Mask mask{};
-                std::size_t i = 0;
-                const auto apply = [&](std::int32_t through) {
-                    for (; i < row.size() && row[i].x <= through; ++i)
-                        for (int w = 0; w < 4; ++w)
-                            mask[w] ^= row[i].m[w];
-                };
-                std::int32_t x = resolved.x0;
-                apply(x);
-                while (x <= resolved.x1) {
-                    const std::int32_t next = i < row.size() ? std::min(row[i].x, resolved.x1 + 1) : resolved.x1 + 1;
-                    fillTexels(line + std::size_t{static_cast<std::uint32_t>(x)} * texelBytes, values[setSamples(mask)],
-                               texelBytes, static_cast<std::size_t>(next - x));
-                    x = next;
-                    apply(x);
+                std::uint32_t at = rowChanges.next(static_cast<std::uint32_t>(clip.x0));
+                for (; at <= rx0; at = rowChanges.next(at + 1))
+                    rowChanges.take(at, mask);
+                std::uint32_t x = rx0;
+                while (x <= rx1) {
+                    const std::uint32_t end = std::min(at, rx1 + 1);
+                    fillTexels(line + std::size_t{x} * texelBytes, values[setSamples(mask)], texelBytes, end - x);
+                    x = end;
+                    if (at == x) {
+                        rowChanges.take(at, mask);
+                        at = rowChanges.next(at + 1);
+                    }
                 }
+                // Changes past the resolve are no pixel's.
+                rowChanges.forget();
             }
         };
-        const std::size_t bands = (pass.height + bandRows - 1) / bandRows;
         Foundation::Concurrency::Detail::runParallel(bands, bands > 1 ? workers : 1, sweep);
         return true;
     } catch (const Declined&) {
