@@ -272,23 +272,45 @@ void runObjectGroups(const Backend::RenderDraw& draw, std::uint64_t first, std::
     }
 }
 
+// samplesRightOf with the floor of its non-negative index taken by
+// truncation: the same bits for every input.
+[[nodiscard]] inline std::uint32_t samplesRight(float crossing, float left) noexcept {
+    const float f = (crossing - left) * 16.0f - 0.5f;
+    if (!(f < 16.0f))
+        return 0u; // also NaN
+    if (f < 0.0f)
+        return 0xFFFFu;
+    const auto first = static_cast<std::uint32_t>(f) + 1u;
+    return first >= 16u ? 0u : (0xFFFFu << first) & 0xFFFFu;
+}
+
 // The changes of the masks of a quad's fill pieces along each of its rows,
 // as the fragment computes the masks: offset is the fragment's region
 // offset, end the draw's clip end along the rows.
 void pieceChanges(const Pixels& q, const float* varyings, const std::array<float, 2>& offset, std::int32_t end,
                   std::vector<Change>* bands) {
-    for (std::int32_t row = q.y0; row <= q.y1; ++row) {
-        std::vector<Change>& out = bands[static_cast<std::uint32_t>(row) / bandRows];
-        const float top = static_cast<float>(static_cast<std::uint32_t>(row)) + offset[1];
-        for (std::uint32_t piece = 0; piece < bezierPiecesPerQuad; ++piece) {
-            const float x0 = varyings[4 * piece], y0 = varyings[4 * piece + 1];
-            const float x1 = varyings[4 * piece + 2], y1 = varyings[4 * piece + 3];
-            const float yMin = std::fmin(y0, y1), yMax = std::fmax(y0, y1);
-            if (!(yMax > yMin))
+    const auto leftOf = [&](std::int32_t x) { return static_cast<float>(static_cast<std::uint32_t>(x)) + offset[0]; };
+    for (std::uint32_t piece = 0; piece < bezierPiecesPerQuad; ++piece) {
+        const float x0 = varyings[4 * piece], y0 = varyings[4 * piece + 1];
+        const float x1 = varyings[4 * piece + 2], y1 = varyings[4 * piece + 3];
+        const float yMin = std::fmin(y0, y1), yMax = std::fmax(y0, y1);
+        if (!(yMax > yMin))
+            continue; // flips nothing
+        const float slope = (x1 - x0) / (y1 - y0);
+        // Rows above the piece flip nothing: start a row before the first
+        // that may reach it (the sample heights only grow with the row).
+        std::int32_t firstRow = q.y0;
+        if (std::isfinite(yMin)) {
+            const double above = std::floor(static_cast<double>(yMin) - static_cast<double>(offset[1])) - 1.0;
+            if (above > static_cast<double>(q.y0))
+                firstRow = above > static_cast<double>(q.y1) ? q.y1 + 1 : static_cast<std::int32_t>(above);
+        }
+        for (std::int32_t row = firstRow; row <= q.y1; ++row) {
+            const float top = static_cast<float>(static_cast<std::uint32_t>(row)) + offset[1];
+            if (top + (0.0f + 0.5f) * 0.125f >= yMax)
+                break; // and every row below
+            if (top + (7.0f + 0.5f) * 0.125f < yMin)
                 continue;
-            if (top + (7.0f + 0.5f) * 0.125f < yMin || top + (0.0f + 0.5f) * 0.125f >= yMax)
-                continue;
-            const float slope = (x1 - x0) / (y1 - y0);
             float crossings[8];
             std::uint32_t rows[8];
             std::uint32_t rowCount = 0;
@@ -307,12 +329,11 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
                 finiteCrossings = finiteCrossings && std::isfinite(crossings[r]);
                 lowest = crossings[r] < lowest ? crossings[r] : lowest;
             }
-            const auto leftOf = [&](std::int32_t x) { return static_cast<float>(static_cast<std::uint32_t>(x)) + offset[0]; };
             // The first pixel where a sample flips: the masks only grow
             // along the row, and the lowest crossing flips first.
             std::int32_t start = q.x0;
             if (finiteCrossings) {
-                const auto clear = [&](std::int32_t x) { return samplesRightOf(lowest, leftOf(x)) == 0u; };
+                const auto clear = [&](std::int32_t x) { return samplesRight(lowest, leftOf(x)) == 0u; };
                 const double guess = std::floor(static_cast<double>(lowest) - static_cast<double>(offset[0])) - 1.0;
                 if (guess > static_cast<double>(q.x0))
                     start = guess > static_cast<double>(q.x1) + 1.0 ? q.x1 + 1 : static_cast<std::int32_t>(guess);
@@ -321,13 +342,14 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
                 while (start <= q.x1 && clear(start))
                     ++start;
             }
+            std::vector<Change>& out = bands[static_cast<std::uint32_t>(row) / bandRows];
             Mask previous{};
             for (std::int32_t x = start; x <= q.x1; ++x) {
                 const float left = leftOf(x);
                 Mask mask{};
                 bool saturated = true;
                 for (std::uint32_t r = 0; r < rowCount; ++r) {
-                    const std::uint32_t bits = samplesRightOf(crossings[r], left);
+                    const std::uint32_t bits = samplesRight(crossings[r], left);
                     saturated = saturated && bits == 0xFFFFu;
                     const std::uint64_t placed = std::uint64_t{bits} << ((rows[r] & 3u) * 16u);
                     if (rows[r] < 4)
