@@ -2,9 +2,9 @@
 // a 2048 x 2048 target: 1,000 random closed cubic paths of 20 segments, and
 // one path of 100,000 segments. The peer is FreeType's anti-aliasing outline
 // renderer (even-odd) painting the same subpaths into a buffer of the same
-// size on one thread. Each figure runs with ours on one backend worker
-// (argument 1) and on every worker (argument 0). Reports Mpixel/s and
-// segments/s of ours.
+// size on one thread; both write into memory they keep between runs. Each
+// figure runs with ours on one backend worker (argument 1) and on every
+// worker (argument 0). Reports Mpixel/s and segments/s of ours.
 
 #include "shader/PathDraw.hpp"
 
@@ -89,8 +89,11 @@ void run(benchmark::State& state, const std::vector<Path::Subpath>& paths) {
         segments += s.segments.size();
     const auto workers = static_cast<std::size_t>(state.range(0));
     TarvoCore::Foundation::GPU::Software::setWorkerCount(workers);
+    // Ours draws into one target kept between runs, as the peer paints into
+    // one buffer.
+    const TarvoCore::Foundation::GPU::Software::Texture target = draw.draw({}, o);
     TarvoBench::alternate(
-        state, [&] { benchmark::DoNotOptimize(draw.draw(paths, o)); },
+        state, [&] { benchmark::DoNotOptimize(draw.draw(paths, o, nullptr, &target)); },
         [&] {
             Text::clearRaster(buffer);
             for (const Path::Subpath& s : paths)

@@ -46,11 +46,17 @@ public:
 
     [[nodiscard]] bool ready() const { return shape && seed && resolve; }
 
-    // The target (R32Float; seeds: RGBA32Float) after drawing the subpaths.
+    // The target (R32Float; seeds: RGBA32Float) after drawing the subpaths:
+    // `into` when it is one of that size and format (as a renderer draws into
+    // the textures it keeps), otherwise a new one.
     [[nodiscard]] Software::Texture draw(const std::vector<Foundation::Path::Subpath>& subpaths,
-                                         const PathDrawOptions& o, std::string* error = nullptr) {
+                                         const PathDrawOptions& o, std::string* error = nullptr,
+                                         const Software::Texture* into = nullptr) {
         const Common::PixelFormat format = o.seeds ? rgba32Float : r32Float;
-        Software::Texture target = device.makeTexture(describe({o.width, o.height, 1}, format, false));
+        const bool reuse = into != nullptr && *into && into->view().width == static_cast<std::uint32_t>(o.width) &&
+                           into->view().height == static_cast<std::uint32_t>(o.height) &&
+                           into->view().format->pixelFormat == format;
+        Software::Texture target = reuse ? *into : device.makeTexture(describe({o.width, o.height, 1}, format, false));
         Software::Texture coverage = device.makeTexture(describe({o.width, o.height, 1}, rgba32Uint, true));
         const std::int32_t w = o.size[0] >= 1 && o.size[1] >= 1 ? o.size[0] : o.width;
         const std::int32_t h = o.size[0] >= 1 && o.size[1] >= 1 ? o.size[1] : o.height;
