@@ -109,6 +109,14 @@ struct Pixels {
     return perGroup == 0 ? 0 : threads / perGroup + (threads % perGroup != 0 ? 1u : 0u);
 }
 
+// std::nearbyint in the default rounding mode (to nearest, ties to even)
+// for |v| below 2^51, without its calls: adding and taking away 1.5 x 2^52
+// rounds the same way.
+[[nodiscard]] inline std::int64_t roundToEven(double v) noexcept {
+    constexpr double shift = 6755399441055744.0;
+    return static_cast<std::int64_t>((v + shift) - shift);
+}
+
 // The pixels the rasteriser covers with the quad (a, b, c, d) of a mesh
 // group, triangles (a, b, c) and (b, d, c): as a rectangle record or as its
 // two triangles, the pixel centres of the half-open snapped rectangle. False
@@ -128,8 +136,8 @@ struct Pixels {
         const double py = v.originY + (1.0 - ny) * 0.5 * v.height;
         if (!(std::fabs(px) <= Backend::maximumRasterCoordinate && std::fabs(py) <= Backend::maximumRasterCoordinate))
             throw Declined{};
-        sx[i] = static_cast<std::int64_t>(std::nearbyint(px * steps));
-        sy[i] = static_cast<std::int64_t>(std::nearbyint(py * steps));
+        sx[i] = roundToEven(px * steps);
+        sy[i] = roundToEven(py * steps);
     }
     if (sx[0] != sx[2] || sx[1] != sx[3] || sy[0] != sy[1] || sy[2] != sy[3])
         throw Declined{};
@@ -173,10 +181,13 @@ struct MeshScratch {
 
 // Runs one mesh group as the geometry phase does and calls quad(pixels,
 // varyings of corner a) for each quad that covers pixels.
+// `complete`: the function writes every output of each vertex below the
+// last it asks for (the path mesh does), so nothing of an earlier group
+// needs zeroing.
 template <typename Quad>
 void runMeshGroup(const Backend::RenderDraw& draw, const Backend::FunctionObject& meshFunction,
                   std::span<const std::byte> payload, Software::UInt3 meshGrid, Software::UInt3 position,
-                  MeshScratch& scratch, Quad&& quad) {
+                  MeshScratch& scratch, bool complete, Quad&& quad) {
     const Backend::RenderPipelineObject& pipeline = *draw.pipeline;
     const auto entry = reinterpret_cast<Software::MeshEntry>(meshFunction.entry.entry);
     const Software::UInt3 group = draw.threadsPerMeshThreadgroup;
@@ -193,11 +204,14 @@ void runMeshGroup(const Backend::RenderDraw& draw, const Backend::FunctionObject
     call.positions = scratch.positions.data();
     call.varyingValues = scratch.varyings.data();
     call.indices = scratch.indices.data();
-    scratch.clean();
+    if (!complete)
+        scratch.clean();
     entry(call);
     const std::size_t touched = std::min<std::size_t>(call.touchedVertices, Software::maximumMeshVertices);
-    scratch.dirtyPositions = touched * 4;
-    scratch.dirtyVaryings = touched * varyingCount;
+    if (!complete) {
+        scratch.dirtyPositions = touched * 4;
+        scratch.dirtyVaryings = touched * varyingCount;
+    }
     const std::uint32_t* indices = scratch.indices.data();
     for (std::uint32_t p = 0; p < call.primitiveCount; p += 2) {
         if (p + 1 >= call.primitiveCount)
@@ -210,8 +224,9 @@ void runMeshGroup(const Backend::RenderDraw& draw, const Backend::FunctionObject
         const float* positions[4];
         const float* values[4];
         for (int i = 0; i < 4; ++i) {
-            if (corners[i] >= Software::maximumMeshVertices)
-                throw Declined{};
+            if (corners[i] >= touched)
+                throw Declined{}; // no vertex the call wrote
+
             positions[i] = scratch.positions.data() + std::size_t{corners[i]} * 4;
             values[i] = scratch.varyings.data() + std::size_t{corners[i]} * varyingCount;
         }
@@ -268,7 +283,7 @@ void runObjectGroups(const Backend::RenderDraw& draw, std::uint64_t first, std::
             for (std::uint32_t y = 0; y < meshGrid.y; ++y)
                 for (std::uint32_t x = 0; x < meshGrid.x; ++x)
                     runMeshGroup(draw, meshFunction, {scratch.payload.data(), payloadLength}, meshGrid, {x, y, z},
-                                 scratch, quad);
+                                 scratch, true, quad);
     }
 }
 
@@ -626,7 +641,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 return false;
             MeshScratch scratch;
             std::uint32_t quads = 0;
-            runMeshGroup(resolve, *resolve.pipeline->meshFunction, {}, meshGrid, {0, 0, 0}, scratch,
+            runMeshGroup(resolve, *resolve.pipeline->meshFunction, {}, meshGrid, {0, 0, 0}, scratch, false,
                          [&](const Pixels& p, const float*) {
                              resolved = p;
                              ++quads;
