@@ -750,7 +750,8 @@ const Software::ShaderRegistration seedFragmentRegistration(
 Detail::BezierPathEntries Detail::bezierPathEntries() noexcept {
     const auto entry = [](auto function) { return reinterpret_cast<void (*)()>(function); };
     return {entry(&drawBezierPathObject), entry(&drawBezierPathMesh), entry(&drawBezierPathFragment),
-            entry(&resolveMultisampleTextureMesh), entry(&resolveMultisampleTextureFragment)};
+            entry(&resolveMultisampleTextureMesh), entry(&resolveMultisampleTextureFragment),
+            entry(&clearMultisampleTextureFragment)};
 }
 
 } // namespace TarvoCore::Shader

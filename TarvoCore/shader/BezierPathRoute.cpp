@@ -574,8 +574,14 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         return false;
     const Backend::PassAttachment& coverage = pass.attachments[0];
     const Backend::PassAttachment& target = pass.attachments[1];
+    // The coverage starts as zeros everywhere (so clears of it before the
+    // fills change nothing) and is not stored.
+    const bool zeroClear = std::all_of(std::begin(coverage.clearTexel), std::end(coverage.clearTexel),
+                                       [](std::byte b) { return b == std::byte{0}; });
     if (!coverage.texture || coverage.format == nullptr || coverage.format->bytesPerTexel != 16 ||
-        coverage.loadAction != Software::LoadAction::DontCare || coverage.storeAction != Software::StoreAction::DontCare)
+        !(coverage.loadAction == Software::LoadAction::DontCare ||
+          (coverage.loadAction == Software::LoadAction::Clear && zeroClear)) ||
+        coverage.storeAction != Software::StoreAction::DontCare)
         return false;
     if (!target.texture || target.format == nullptr || target.storeAction != Software::StoreAction::Store)
         return false;
@@ -586,8 +592,15 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
     if (texelBytes == 0 || texelBytes > 16)
         return false;
 
-    // The draws: path fills, then the resolve, all with one clip.
-    const Backend::ClipRect clip = pass.draws.front().clip;
+    // The draws: clears of the coverage, path fills, then the resolve, all
+    // with one clip.
+    const Backend::ClipRect clip = pass.draws.back().clip;
+    std::size_t firstFill = 0;
+    while (firstFill < pass.draws.size() && pass.draws[firstFill].pipeline &&
+           isEntry(pass.draws[firstFill].pipeline->fragmentFunction, entries.clearFragment))
+        ++firstFill;
+    if (firstFill + 2 > pass.draws.size())
+        return false;
     if (clip.x0 < 0 || clip.y0 < 0 || clip.x1 <= clip.x0 || clip.y1 <= clip.y0 ||
         clip.x1 > static_cast<std::int64_t>(pass.width) || clip.y1 > static_cast<std::int64_t>(pass.height))
         return false;
@@ -602,9 +615,9 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         if (!pipeline.mesh || meshGroup.product() == 0 ||
             meshGroup.product() > pipeline.maximumTotalThreadsPerMeshThreadgroup)
             return false;
-        if (d + 1 == pass.draws.size()) {
+        if (d < firstFill || d + 1 == pass.draws.size()) {
             if (pipeline.objectFunction || !isEntry(pipeline.meshFunction, entries.resolveMesh) ||
-                !isEntry(pipeline.fragmentFunction, entries.resolveFragment))
+                !isEntry(pipeline.fragmentFunction, d < firstFill ? entries.clearFragment : entries.resolveFragment))
                 return false;
             continue;
         }
@@ -661,7 +674,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         std::vector<Work>& works = memory.works;
         works.clear();
         memory.gatheredCount = 0;
-        for (std::size_t d = 0; d + 1 < pass.draws.size(); ++d) {
+        for (std::size_t d = firstFill; d + 1 < pass.draws.size(); ++d) {
             const Backend::RenderDraw& draw = pass.draws[d];
             const Software::UInt3 grid = draw.threadsPerGrid;
             const Software::UInt3 group = draw.threadsPerObjectThreadgroup;

@@ -11,6 +11,7 @@ struct BezierPathEntries {
     void (*fragment)() = nullptr;
     void (*resolveMesh)() = nullptr;
     void (*resolveFragment)() = nullptr;
+    void (*clearFragment)() = nullptr;
 };
 
 [[nodiscard]] BezierPathEntries bezierPathEntries() noexcept;

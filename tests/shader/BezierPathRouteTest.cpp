@@ -132,13 +132,15 @@ TEST_F(BezierPathRouteTest, RandomPathsDrawTheSameBytesAsThePhases) {
         std::array<float, 2> d;
         bool loadTarget;
         bool rotate;
+        bool clearFirst;
     };
     const Case cases[] = {
-        {"whole target", 210, 190, {0, 0}, {0, 0}, {0.0f, 0.0f}, false, false},
-        {"region, integer offset", 230, 200, {17, 9}, {180, 150}, {-12.0f, 31.0f}, true, false},
-        {"region, fractional offset", 230, 200, {5, 23}, {201, 160}, {41.25f, -6.75f}, true, false},
-        {"region, fine offset", 150, 260, {3, 0}, {140, 255}, {0.3330078f, 70.51953f}, false, false},
-        {"rotated and sheared", 200, 200, {0, 0}, {0, 0}, {0.0f, 0.0f}, false, true},
+        {"whole target", 210, 190, {0, 0}, {0, 0}, {0.0f, 0.0f}, false, false, false},
+        {"region, integer offset", 230, 200, {17, 9}, {180, 150}, {-12.0f, 31.0f}, true, false, false},
+        {"region, fractional offset", 230, 200, {5, 23}, {201, 160}, {41.25f, -6.75f}, true, false, false},
+        {"region, fine offset", 150, 260, {3, 0}, {140, 255}, {0.3330078f, 70.51953f}, false, false, false},
+        {"rotated and sheared", 200, 200, {0, 0}, {0, 0}, {0.0f, 0.0f}, false, true, false},
+        {"atlas slot, cleared first", 300, 90, {120, 30}, {70, 50}, {40.0f, 60.0f}, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +154,7 @@ TEST_F(BezierPathRouteTest, RandomPathsDrawTheSameBytesAsThePhases) {
         o.size = c.size;
         o.d = c.d;
         o.loadTarget = c.loadTarget;
+        o.clearFirst = c.clearFirst;
         if (c.rotate)
             o.local = {0.8f, 0.45f, 0, 0, -0.6f, 0.9f, 0, 0, 0, 0, 1, 0, 60.5f, -10.25f, 0, 1};
         expectSame(paths, o);

@@ -33,6 +33,9 @@ struct PathDrawOptions {
     // Coverage: the target starts as a pattern and loads (outside the region
     // it keeps the pattern); otherwise it does not load.
     bool loadTarget = false;
+    // Coverage: the coverage attachment is cleared by its load action and
+    // by a clear draw before the fills, as an atlas slot's job does.
+    bool clearFirst = false;
 };
 
 class PathDraw {
@@ -42,9 +45,10 @@ public:
         shape = pipeline(false);
         seed = pipeline(true);
         resolve = resolvePipeline();
+        clear = resolvePipeline("clearMultisampleTextureFragment");
     }
 
-    [[nodiscard]] bool ready() const { return shape && seed && resolve; }
+    [[nodiscard]] bool ready() const { return shape && seed && resolve && clear; }
 
     // The target (R32Float; seeds: RGBA32Float) after drawing the subpaths:
     // `into` when it is one of that size and format (as a renderer draws into
@@ -64,7 +68,7 @@ public:
         Common::ColorAttachment<Software::Backend> a;
         if (!o.seeds) {
             a.texture = coverage;
-            a.loadAction = 0;
+            a.loadAction = o.clearFirst ? 2 : 0;
             a.storeAction = 0;
             pass.colorAttachments.push_back(a);
         }
@@ -79,6 +83,14 @@ public:
         pass.colorAttachments.push_back(a);
         const Software::CommandBuffer buffer = queue.makeCommandBuffer();
         const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass);
+        if (o.clearFirst && !o.seeds) {
+            encoder.setRenderPipeline(clear);
+            encoder.setScissorRect({static_cast<std::uint32_t>(o.textureOrigin[0]),
+                                    static_cast<std::uint32_t>(o.textureOrigin[1]), static_cast<std::uint32_t>(w),
+                                    static_cast<std::uint32_t>(h)});
+            encoder.setViewport({double(o.textureOrigin[0]), double(o.textureOrigin[1]), double(w), double(h), 0, 1});
+            encoder.drawMeshThreads({1, 1, 1}, {1, 1, 1}, {1, 1, 1});
+        }
         encoder.setRenderPipeline(o.seeds ? seed : shape);
         encoder.setScissorRect({static_cast<std::uint32_t>(o.textureOrigin[0]),
                                 static_cast<std::uint32_t>(o.textureOrigin[1]), static_cast<std::uint32_t>(w),
@@ -221,11 +233,11 @@ private:
         return device.makeRenderPipeline(d);
     }
 
-    [[nodiscard]] Software::RenderPipeline resolvePipeline() const {
+    [[nodiscard]] Software::RenderPipeline resolvePipeline(const char* fragment = "resolveMultisampleTextureFragment") const {
         Software::Backend::MeshRenderPipelineDescriptor d;
         d.label = "Resolve Multisample Texture";
         d.meshFunction = function("resolveMultisampleTextureMesh");
-        d.fragmentFunction = function("resolveMultisampleTextureFragment");
+        d.fragmentFunction = function(fragment);
         d.rasterSampleCount = 1;
         d.rasterizationEnabled = true;
         d.colorAttachments = {attachment(rgba32Uint), attachment(r32Float)};
@@ -236,6 +248,7 @@ private:
     Software::RenderPipeline shape;
     Software::RenderPipeline seed;
     Software::RenderPipeline resolve;
+    Software::RenderPipeline clear;
 };
 
 } // namespace TarvoCore::Tests::Shader
