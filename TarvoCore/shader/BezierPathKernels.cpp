@@ -51,6 +51,15 @@ struct Range {
 
 [[nodiscard]] bool finite(float x, float y) noexcept { return std::isfinite(x) && std::isfinite(y); }
 
+// std::fmax and std::fmin for operands that are never NaN, without the
+// library call. Of two zeros either may come out; every use below adds to
+// the result or compares it, which cannot tell them apart.
+[[nodiscard]] inline float larger(float a, float b) noexcept { return a < b ? b : a; }
+[[nodiscard]] inline float smaller(float a, float b) noexcept { return b < a ? b : a; }
+
+// A curve with nothing set, copied rather than built in place.
+constexpr BezierCurve blankCurve{};
+
 // The viewport in raster pixels, from the projection (axis-aligned), grown
 // by a margin.
 struct Window {
@@ -74,7 +83,7 @@ struct Window {
         return none;
     float largest = -std::numeric_limits<float>::infinity();
     const auto take = [&](const float* p) {
-        largest = std::fmax(largest, p[0]);
+        largest = larger(largest, p[0]); // finite points
         return std::fabs(p[0]) <= bezierRunReach && std::fabs(p[1]) <= bezierRunReach;
     };
     bool near = true;
@@ -119,7 +128,7 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         for (std::uint32_t v = 0; v < vertexCount; ++v) {
             const std::array<float, 2> p = point(v);
             if (std::isfinite(p[0]))
-                largest = std::fmax(largest, p[0]);
+                largest = larger(largest, p[0]);
         }
         rightEdge = largest;
     }
@@ -138,7 +147,7 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         if (begin > end || end > vertexCount || letter == 'M')
             return false;
         BezierCurve& curve = out.curve;
-        curve = BezierCurve{};
+        curve = blankCurve;
         const std::uint32_t size = end - begin;
         std::uint32_t indices[4] = {};
         if (letter == 'Z' || size < 2) {
@@ -316,7 +325,8 @@ struct FillBox {
 [[nodiscard]] bool fillPieceBox(const Window& w, float margin, float right, float x0, float y0, float x1, float y1,
                                 FillBox& box) {
     // Clip to the window's rows (in float, before anything else).
-    if (y0 == y1 || std::fmax(y0, y1) <= w.top || std::fmin(y0, y1) >= w.bottom)
+    // The piece and the window are finite.
+    if (y0 == y1 || larger(y0, y1) <= w.top || smaller(y0, y1) >= w.bottom)
         return false;
     const auto clipY = [&](float& ax, float& ay, float bx, float by, float limit) {
         const float t = (limit - ay) / (by - ay);
@@ -331,13 +341,13 @@ struct FillBox {
         clipY(x1, y1, x0, y0, w.top);
     else if (y1 > w.bottom)
         clipY(x1, y1, x0, y0, w.bottom);
-    const float xMin = std::fmin(x0, x1);
+    const float xMin = smaller(x0, x1);
     if (!(xMin < w.right))
         return false; // right of every sample: flips nothing
-    const float left = std::fmax(xMin - margin, w.left);
+    const float left = larger(xMin - margin, w.left);
     if (!(left < right))
         return false; // the run's carry covers it all
-    box = {{x0, y0, x1, y1}, left, std::fmin(y0, y1) - margin, std::fmax(y0, y1) + margin};
+    box = {{x0, y0, x1, y1}, left, smaller(y0, y1) - margin, larger(y0, y1) + margin};
     return true;
 }
 
@@ -440,9 +450,9 @@ void drawBezierPathMesh(Software::MeshCall& call) {
                 pending.top = box.top;
                 pending.bottom = box.bottom;
             } else {
-                pending.left = std::fmin(pending.left, box.left);
-                pending.top = std::fmin(pending.top, box.top);
-                pending.bottom = std::fmax(pending.bottom, box.bottom);
+                pending.left = smaller(pending.left, box.left);
+                pending.top = smaller(pending.top, box.top);
+                pending.bottom = larger(pending.bottom, box.bottom);
             }
             pending.pieces[pending.count++] = box.piece;
         };

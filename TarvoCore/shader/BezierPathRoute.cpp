@@ -308,7 +308,8 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
     for (std::uint32_t piece = 0; piece < bezierPiecesPerQuad; ++piece) {
         const float x0 = varyings[4 * piece], y0 = varyings[4 * piece + 1];
         const float x1 = varyings[4 * piece + 2], y1 = varyings[4 * piece + 3];
-        const float yMin = std::fmin(y0, y1), yMax = std::fmax(y0, y1);
+        // Finite (quads with other varyings are declined): only compared.
+        const float yMin = y1 < y0 ? y1 : y0, yMax = y0 < y1 ? y1 : y0;
         if (!(yMax > yMin))
             continue; // flips nothing
         const float slope = (x1 - x0) / (y1 - y0);
