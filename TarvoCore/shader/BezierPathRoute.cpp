@@ -39,10 +39,15 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace TarvoCore::Shader {
 
@@ -299,6 +304,122 @@ void runObjectGroups(const Backend::RenderDraw& draw, std::uint64_t first, std::
     return first >= 16u ? 0u : (0xFFFFu << first) & 0xFFFFu;
 }
 
+// The crossings of one pixel row's sample rows by a piece, by sample row,
+// and the mask of a pixel from them: samplesRight of each crossing in its
+// row, none in the rows the piece does not cross. `saturated`: every row
+// the piece crosses is full.
+class RowCrossings {
+public:
+    // The crossings of the sample rows of the pixel row at `top` whose
+    // heights lie in [yMin, yMax), of the piece through (x0, y0) with the
+    // slope dx/dy; false when it crosses none. `lowest`: the smallest,
+    // `finite`: whether all are.
+    [[nodiscard]] bool cross(float top, float yMin, float yMax, float x0, float y0, float slope, float& lowest,
+                             bool& finite) noexcept {
+#if defined(__SSE2__)
+        const __m128 t = _mm_set1_ps(top);
+        const __m128 low = _mm_set1_ps(yMin), high = _mm_set1_ps(yMax);
+        const __m128 x = _mm_set1_ps(x0), y0s = _mm_set1_ps(y0), k = _mm_set1_ps(slope);
+        const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+        __m128 smallest = infinity;
+        __m128 allFinite = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        crossed = 0;
+        for (int h = 0; h < 2; ++h) {
+            // The heights of sample rows 4 h to 4 h + 3: top + (j + 1/2) / 8.
+            const __m128 offsets = h == 0 ? _mm_set_ps(0.4375f, 0.3125f, 0.1875f, 0.0625f)
+                                          : _mm_set_ps(0.9375f, 0.8125f, 0.6875f, 0.5625f);
+            const __m128 y = _mm_add_ps(t, offsets);
+            const __m128 valid = _mm_andnot_ps(_mm_or_ps(_mm_cmplt_ps(y, low), _mm_cmpge_ps(y, high)),
+                                               _mm_castsi128_ps(_mm_set1_epi32(-1)));
+            const __m128 c = _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(y, y0s), k));
+            _mm_storeu_ps(crossings + 4 * h, c);
+            crossed |= static_cast<std::uint32_t>(_mm_movemask_ps(valid)) << (4 * h);
+            smallest = _mm_min_ps(smallest, _mm_or_ps(_mm_and_ps(valid, c), _mm_andnot_ps(valid, infinity)));
+            allFinite = _mm_and_ps(allFinite, _mm_or_ps(_mm_cmplt_ps(_mm_and_ps(c, magnitude), infinity),
+                                                        _mm_andnot_ps(valid, _mm_castsi128_ps(_mm_set1_epi32(-1)))));
+        }
+        smallest = _mm_min_ps(smallest, _mm_shuffle_ps(smallest, smallest, _MM_SHUFFLE(1, 0, 3, 2)));
+        smallest = _mm_min_ps(smallest, _mm_shuffle_ps(smallest, smallest, _MM_SHUFFLE(2, 3, 0, 1)));
+        lowest = _mm_cvtss_f32(smallest);
+        finite = _mm_movemask_ps(allFinite) == 0xF;
+        return crossed != 0;
+#else
+        crossed = 0;
+        finite = true;
+        for (std::uint32_t j = 0; j < 8; ++j) {
+            const float y = top + (static_cast<float>(j) + 0.5f) * 0.125f;
+            if (y < yMin || y >= yMax)
+                continue;
+            const float crossing = x0 + (y - y0) * slope;
+            crossings[j] = crossing;
+            finite = finite && std::isfinite(crossing);
+            lowest = crossed == 0 || crossing < lowest ? crossing : lowest;
+            crossed |= 1u << j;
+        }
+        return crossed != 0;
+#endif
+    }
+
+    [[nodiscard]] Mask mask(float left, bool& saturated) const noexcept {
+#if defined(__SSE2__)
+        const __m128 l = _mm_set1_ps(left);
+        const __m128 sixteen = _mm_set1_ps(16.0f);
+        __m128i bits[2];
+        __m128i full = _mm_set1_epi32(-1);
+        for (int h = 0; h < 2; ++h) {
+            const __m128 c = _mm_loadu_ps(crossings + 4 * h);
+            const __m128i valid =
+                _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(crossed >> (4 * h))), laneBits()), laneBits());
+            const __m128 f = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(c, l), sixteen), _mm_set1_ps(0.5f));
+            const __m128i beyond = _mm_castps_si128(_mm_cmpnlt_ps(f, sixteen)); // also NaN
+            const __m128i negative = _mm_castps_si128(_mm_cmplt_ps(f, _mm_setzero_ps()));
+            __m128i first = _mm_add_epi32(_mm_cvttps_epi32(f), _mm_set1_epi32(1));
+            first = _mm_andnot_si128(negative, first);
+            first = _mm_or_si128(_mm_andnot_si128(beyond, first), _mm_and_si128(beyond, _mm_set1_epi32(16)));
+            // 1 << first as the float 2^first.
+            const __m128i power =
+                _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(first, _mm_set1_epi32(127)), 23)));
+            bits[h] = _mm_and_si128(_mm_and_si128(_mm_sub_epi32(_mm_set1_epi32(0x10000), power), _mm_set1_epi32(0xFFFF)),
+                                    valid);
+            full = _mm_and_si128(full, _mm_or_si128(_mm_cmpeq_epi32(bits[h], _mm_set1_epi32(0xFFFF)),
+                                                    _mm_xor_si128(valid, _mm_set1_epi32(-1))));
+        }
+        saturated = _mm_movemask_epi8(full) == 0xFFFF;
+        // Sixteen bits a row, row j in lane j.
+        const __m128i bias = _mm_set1_epi32(0x8000);
+        const __m128i packed = _mm_xor_si128(
+            _mm_packs_epi32(_mm_sub_epi32(bits[0], bias), _mm_sub_epi32(bits[1], bias)), _mm_set1_epi16(-0x8000));
+        std::uint64_t words[2];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(words), packed);
+        return {words[0], words[1]};
+#else
+        Mask m;
+        saturated = true;
+        for (std::uint32_t j = 0; j < 8; ++j) {
+            if ((crossed >> j & 1u) == 0)
+                continue;
+            const std::uint32_t bits = samplesRight(crossings[j], left);
+            saturated = saturated && bits == 0xFFFFu;
+            const std::uint64_t placed = std::uint64_t{bits} << ((j & 3u) * 16u);
+            if (j < 4)
+                m.low |= placed;
+            else
+                m.high |= placed;
+        }
+        return m;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    [[nodiscard]] static __m128i laneBits() noexcept { return _mm_set_epi32(8, 4, 2, 1); }
+#endif
+    float crossings[8] = {};
+    std::uint32_t crossed = 0;
+};
+static_assert(sizeof(Mask) == 16);
+
 // The changes of the masks of a quad's fill pieces along each of its rows,
 // as the fragment computes the masks: offset is the fragment's region
 // offset, end the draw's clip end along the rows.
@@ -327,24 +448,11 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
                 break; // and every row below
             if (top + (7.0f + 0.5f) * 0.125f < yMin)
                 continue;
-            float crossings[8];
-            std::uint32_t rows[8];
-            std::uint32_t rowCount = 0;
-            for (std::uint32_t j = 0; j < 8; ++j) {
-                const float y = top + (static_cast<float>(j) + 0.5f) * 0.125f;
-                if (y < yMin || y >= yMax)
-                    continue;
-                crossings[rowCount] = x0 + (y - y0) * slope;
-                rows[rowCount++] = j;
-            }
-            if (rowCount == 0)
+            RowCrossings crossings;
+            float lowest = 0.0f;
+            bool finiteCrossings = true;
+            if (!crossings.cross(top, yMin, yMax, x0, y0, slope, lowest, finiteCrossings))
                 continue;
-            float lowest = crossings[0];
-            bool finiteCrossings = std::isfinite(lowest);
-            for (std::uint32_t r = 1; r < rowCount; ++r) {
-                finiteCrossings = finiteCrossings && std::isfinite(crossings[r]);
-                lowest = crossings[r] < lowest ? crossings[r] : lowest;
-            }
             // The first pixel where a sample flips: the masks only grow
             // along the row, and the lowest crossing flips first.
             std::int32_t start = q.x0;
@@ -361,18 +469,8 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
             std::vector<Change>& out = bands[static_cast<std::uint32_t>(row) / bandRows];
             Mask previous{};
             for (std::int32_t x = start; x <= q.x1; ++x) {
-                const float left = leftOf(x);
-                Mask mask{};
                 bool saturated = true;
-                for (std::uint32_t r = 0; r < rowCount; ++r) {
-                    const std::uint32_t bits = samplesRight(crossings[r], left);
-                    saturated = saturated && bits == 0xFFFFu;
-                    const std::uint64_t placed = std::uint64_t{bits} << ((rows[r] & 3u) * 16u);
-                    if (rows[r] < 4)
-                        mask.low |= placed;
-                    else
-                        mask.high |= placed;
-                }
+                const Mask mask = crossings.mask(leftOf(x), saturated);
                 const Mask change = mask ^ previous;
                 if (change.any())
                     out.push_back({row, x, change});
