@@ -57,9 +57,6 @@ struct Range {
 [[nodiscard]] inline float larger(float a, float b) noexcept { return a < b ? b : a; }
 [[nodiscard]] inline float smaller(float a, float b) noexcept { return b < a ? b : a; }
 
-// A curve with nothing set, copied rather than built in place.
-constexpr BezierCurve blankCurve{};
-
 // The viewport in raster pixels, from the projection (axis-aligned), grown
 // by a margin.
 struct Window {
@@ -147,7 +144,7 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         if (begin > end || end > vertexCount || letter == 'M')
             return false;
         BezierCurve& curve = out.curve;
-        curve = blankCurve;
+        curve = BezierCurve{};
         const std::uint32_t size = end - begin;
         std::uint32_t indices[4] = {};
         if (letter == 'Z' || size < 2) {
