@@ -8,10 +8,11 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
     namespace
     {
         // Filled by static initialisers before any pass runs, read only after.
+        // Never destroyed: passes may run during exit.
         [[nodiscard]] std::vector<RenderPassRoute>& routes()
         {
-            static std::vector<RenderPassRoute> registered;
-            return registered;
+            static auto* const registered = new std::vector<RenderPassRoute>;
+            return *registered;
         }
 
         std::atomic<bool> enabled{true};
