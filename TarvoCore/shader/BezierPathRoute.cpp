@@ -426,6 +426,18 @@ static_assert(sizeof(Mask) == 16);
 void pieceChanges(const Pixels& q, const float* varyings, const std::array<float, 2>& offset, std::int32_t end,
                   std::vector<Change>* bands) {
     const auto leftOf = [&](std::int32_t x) { return static_cast<float>(static_cast<std::uint32_t>(x)) + offset[0]; };
+    // The pieces' masks end together past the quad's last pixel: one change
+    // a row for them all, when several pieces share a short quad.
+    constexpr std::int32_t joinedRows = 32;
+    const bool ending = q.x1 + 1 < end;
+    std::uint32_t pieces = 0;
+    for (std::uint32_t piece = 0; piece < bezierPiecesPerQuad; ++piece)
+        pieces += varyings[4 * piece + 1] != varyings[4 * piece + 3] ? 1u : 0u;
+    const bool joins = ending && pieces > 1 && q.y1 - q.y0 < joinedRows;
+    Mask ends[joinedRows];
+    if (joins)
+        std::fill_n(ends, q.y1 - q.y0 + 1, Mask{});
+    std::int32_t endFirst = q.y1 + 1, endLast = q.y0 - 1;
     for (std::uint32_t piece = 0; piece < bezierPiecesPerQuad; ++piece) {
         const float x0 = varyings[4 * piece], y0 = varyings[4 * piece + 1];
         const float x1 = varyings[4 * piece + 2], y1 = varyings[4 * piece + 3];
@@ -478,10 +490,22 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
                 if (saturated)
                     break;
             }
-            // The masks end with the quad.
-            if (q.x1 + 1 < end && previous.any())
+            if (!ending || !previous.any())
+                continue;
+            if (!joins) {
                 out.push_back({row, q.x1 + 1, previous});
+                continue;
+            }
+            endFirst = std::min(endFirst, row);
+            endLast = std::max(endLast, row);
+            ends[row - q.y0] ^= previous;
         }
+    }
+    // The masks end with the quad.
+    for (std::int32_t row = endFirst; row <= endLast; ++row) {
+        const Mask& m = ends[row - q.y0];
+        if (m.any())
+            bands[static_cast<std::uint32_t>(row) / bandRows].push_back({row, q.x1 + 1, m});
     }
 }
 
