@@ -1,7 +1,7 @@
 // The path coverage pass without the tile phase. A pass whose draws are
-// Bezier path fills into the memoryless coverage attachment, followed by
-// one resolve into the target (what the path content's jobs encode), is run
-// here by a scanline accumulation instead:
+// clears of the coverage attachment, Bezier path fills into it and one
+// resolve into the target (what the path content's jobs encode) is run here
+// by a scanline accumulation instead:
 //
 // 1. the object and mesh functions run as the geometry phase runs them, per
 //    object group and in parallel, and each quad they emit is bounded to the
@@ -11,9 +11,10 @@
 //    its sample masks along the row, with exactly the fragment's arithmetic:
 //    the mask changes only at the one or two pixels where its crossings
 //    fall, and ends past the quad's last pixel;
-// 3. the changes are sorted into rows, and each row is swept left to right:
-//    the XOR of the changes so far is the pixel's mask, and a run of pixels
-//    between two changes takes one value, so the row is written as runs.
+// 3. the changes are gathered by band of rows, and each row is swept left
+//    to right: the XOR of the changes so far is the pixel's mask, and a run
+//    of pixels between two changes takes one value, so the row is written
+//    as runs.
 //
 // What the resolve would write (the set samples over 128, in the target's
 // format) and what the tiles would store elsewhere (the target as loaded,
@@ -23,6 +24,9 @@
 // varyings that differ between its corners, a clip that differs between
 // draws), runs through the phases as before. Changes are XORed, so neither
 // their order nor the worker count changes a bit.
+//
+// Sections: masks and changes; quads; the mesh and object stages; the
+// changes of a piece; the row sweep; the pass.
 
 #include "TarvoCore/shader/BezierPathRoute.hpp"
 
@@ -55,6 +59,8 @@ namespace {
 
 namespace Software = Foundation::GPU::Software;
 namespace Backend = Foundation::GPU::Software::Detail;
+
+// ---- Masks and changes -----------------------------------------------------
 
 // A pixel's 128 samples: sample row j in bits 16 j of low (rows 0 to 3)
 // and 16 (j - 4) of high, the layout of the coverage attachment's words.
@@ -114,6 +120,8 @@ struct Pixels {
     return perGroup == 0 ? 0 : threads / perGroup + (threads % perGroup != 0 ? 1u : 0u);
 }
 
+// ---- Quads -----------------------------------------------------------------
+
 // std::nearbyint in the default rounding mode (to nearest, ties to even)
 // for |v| below 2^51, without its calls: adding and taking away 1.5 x 2^52
 // rounds the same way.
@@ -165,6 +173,8 @@ struct Pixels {
            static_cast<std::int32_t>(maxY)};
     return true;
 }
+
+// ---- The mesh and object stages --------------------------------------------
 
 // What the mesh stage needs of one thread's scratch.
 struct MeshScratch {
@@ -291,6 +301,8 @@ void runObjectGroups(const Backend::RenderDraw& draw, std::uint64_t first, std::
                                  scratch, true, quad);
     }
 }
+
+// ---- The changes of a piece ------------------------------------------------
 
 // samplesRightOf with the floor of its non-negative index taken by
 // truncation: the same bits for every input.
@@ -509,6 +521,8 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
     }
 }
 
+// ---- The row sweep ---------------------------------------------------------
+
 // Copies one texel of `bytes` bytes over n texels from out.
 void fillTexels(std::byte* out, const std::byte* texel, std::uint32_t bytes, std::size_t n) noexcept {
     const auto fill = [&]<std::size_t size>(std::integral_constant<std::size_t, size>) {
@@ -605,6 +619,8 @@ private:
     std::vector<Mask> masks;
     std::vector<std::uint64_t> words;
 };
+
+// ---- The pass --------------------------------------------------------------
 
 // One unit of the first step: object groups [first, end) of one draw.
 struct Work {
