@@ -50,12 +50,48 @@ public:
 
     [[nodiscard]] bool ready() const { return shape && seed && resolve && clear; }
 
+    // The buffers of one subpath's points, segments and commands, and its
+    // counts, as a path content keeps them.
+    struct Uploaded {
+        Software::Buffer vertices, segments, commands;
+        std::uint32_t vertexCount = 0, segmentCount = 0;
+    };
+
+    [[nodiscard]] std::vector<Uploaded> upload(const std::vector<Foundation::Path::Subpath>& subpaths) const {
+        std::vector<Uploaded> out;
+        for (const Foundation::Path::Subpath& subpath : subpaths) {
+            std::vector<double> vertices;
+            for (const auto& p : subpath.points) {
+                vertices.push_back(p[0]);
+                vertices.push_back(p[1]);
+            }
+            std::vector<std::uint32_t> segments;
+            for (const auto& r : subpath.segments) {
+                segments.push_back(r.begin);
+                segments.push_back(r.end);
+            }
+            if (vertices.empty() || segments.empty())
+                continue;
+            out.push_back({bytes(vertices.data(), vertices.size() * 8), bytes(segments.data(), segments.size() * 4),
+                           bytes(subpath.commands.data(), subpath.commands.size()),
+                           static_cast<std::uint32_t>(subpath.points.size()),
+                           static_cast<std::uint32_t>(subpath.segments.size())});
+        }
+        return out;
+    }
+
     // The target (R32Float; seeds: RGBA32Float) after drawing the subpaths:
     // `into` when it is one of that size and format (as a renderer draws into
     // the textures it keeps), otherwise a new one.
     [[nodiscard]] Software::Texture draw(const std::vector<Foundation::Path::Subpath>& subpaths,
                                          const PathDrawOptions& o, std::string* error = nullptr,
                                          const Software::Texture* into = nullptr) {
+        return draw(upload(subpaths), o, error, into);
+    }
+
+    // The same with the subpaths uploaded already.
+    [[nodiscard]] Software::Texture draw(const std::vector<Uploaded>& subpaths, const PathDrawOptions& o,
+                                         std::string* error = nullptr, const Software::Texture* into = nullptr) {
         const Common::PixelFormat format = o.seeds ? rgba32Float : r32Float;
         const bool reuse = into != nullptr && *into && into->view().width == static_cast<std::uint32_t>(o.width) &&
                            into->view().height == static_cast<std::uint32_t>(o.height) &&
@@ -117,28 +153,12 @@ public:
                                               o.d[1] - static_cast<float>(o.textureOrigin[1])};
             encoder.setFragmentBytes(offset.data(), 8, 0);
         }
-        std::vector<Software::Buffer> keep;
-        for (const Foundation::Path::Subpath& subpath : subpaths) {
-            std::vector<double> vertices;
-            for (const auto& p : subpath.points) {
-                vertices.push_back(p[0]);
-                vertices.push_back(p[1]);
-            }
-            std::vector<std::uint32_t> segments;
-            for (const auto& r : subpath.segments) {
-                segments.push_back(r.begin);
-                segments.push_back(r.end);
-            }
-            if (vertices.empty() || segments.empty())
-                continue;
-            keep.push_back(bytes(vertices.data(), vertices.size() * 8));
-            encoder.setObjectBuffer(keep.back(), 0, 0);
-            keep.push_back(bytes(segments.data(), segments.size() * 4));
-            encoder.setObjectBuffer(keep.back(), 0, 1);
-            keep.push_back(bytes(subpath.commands.data(), subpath.commands.size()));
-            encoder.setObjectBuffer(keep.back(), 0, 2);
-            const std::array<std::uint32_t, 2> vertexRange{0, static_cast<std::uint32_t>(subpath.points.size())};
-            const auto count = static_cast<std::uint32_t>(subpath.segments.size());
+        for (const Uploaded& subpath : subpaths) {
+            encoder.setObjectBuffer(subpath.vertices, 0, 0);
+            encoder.setObjectBuffer(subpath.segments, 0, 1);
+            encoder.setObjectBuffer(subpath.commands, 0, 2);
+            const std::array<std::uint32_t, 2> vertexRange{0, subpath.vertexCount};
+            const auto count = subpath.segmentCount;
             const std::array<std::uint32_t, 2> segmentRange{0, count};
             encoder.setObjectBytes(vertexRange.data(), 8, 3);
             encoder.setObjectBytes(segmentRange.data(), 8, 4);
