@@ -636,7 +636,7 @@ struct Gathered {
 
 constexpr std::uint64_t objectGroupsPerWork = 64;
 
-// The memory of a pass, kept for the next ones (up to keptBytes): a pass
+// The memory of a pass, kept for the next one (up to keptBytes): a pass
 // otherwise spends more on growing and faulting in fresh memory than on
 // filling it.
 struct PassMemory {
@@ -688,14 +688,14 @@ public:
             return;
         const std::lock_guard lock(mutex);
         try {
-            if (spare.size() < 2)
+            if (spare.empty())
                 spare.push_back(std::move(memory));
         } catch (const std::bad_alloc&) {
         }
     }
 
 private:
-    static constexpr std::size_t keptBytes = std::size_t{96} << 20;
+    static constexpr std::size_t keptBytes = std::size_t{64} << 20;
     std::mutex mutex;
     std::vector<std::unique_ptr<PassMemory>> spare;
 };
