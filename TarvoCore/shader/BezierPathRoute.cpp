@@ -892,7 +892,16 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 std::uint32_t x = rx0;
                 while (x <= rx1) {
                     const std::uint32_t end = std::min(at, rx1 + 1);
-                    fillTexels(line + std::size_t{x} * texelBytes, values[setSamples(mask)], texelBytes, end - x);
+                    const std::byte* value = values[setSamples(mask)];
+                    if (texelBytes == 4) {
+                        // Most runs are short: no call for them.
+                        std::uint32_t word;
+                        std::memcpy(&word, value, 4);
+                        for (std::uint32_t k = x; k < end; ++k)
+                            std::memcpy(line + std::size_t{k} * 4, &word, 4);
+                    } else {
+                        fillTexels(line + std::size_t{x} * texelBytes, value, texelBytes, end - x);
+                    }
                     x = end;
                     if (at == x) {
                         rowChanges.take(at, mask);
