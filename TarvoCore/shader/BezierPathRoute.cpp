@@ -482,9 +482,11 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
             std::int32_t start = q.x0;
             if (finiteCrossings) {
                 const auto clear = [&](std::int32_t x) { return samplesRight(lowest, leftOf(x)) == 0u; };
-                const double guess = std::floor(static_cast<double>(lowest) - static_cast<double>(offset[0])) - 1.0;
-                if (guess > static_cast<double>(q.x0))
-                    start = guess > static_cast<double>(q.x1) + 1.0 ? q.x1 + 1 : static_cast<std::int32_t>(guess);
+                // The pixel of the lowest crossing, roughly: the searches
+                // below make it exact.
+                const float guess = lowest - offset[0];
+                if (guess > static_cast<float>(q.x0))
+                    start = guess < static_cast<float>(q.x1 + 1) ? static_cast<std::int32_t>(guess) : q.x1 + 1;
                 while (start > q.x0 && !clear(start - 1))
                     --start;
                 while (start <= q.x1 && clear(start))
