@@ -519,6 +519,14 @@ public:
     [[nodiscard]] Surfaces drawLayerSurfaces(const IndexPathList& paths, double scale,
                                              Renderer::Dispatcher<Backend>& dispatcher,
                                              std::vector<std::optional<Plan::UnmadeSurface>>* unmade = nullptr);
+    // What drawLayerSurfaces would give for the paths at the scale, measured
+    // without making or drawing the layers' surfaces: whether each draws,
+    // its node, the size and origin of its surface. With `unmade`, the
+    // entries drawLayerSurfaces fills, for the surfaces beyond the device's
+    // limits.
+    [[nodiscard]] std::vector<Detail::MeasuredSurface>
+    measureLayerSurfaces(const IndexPathList& paths, double scale, Renderer::Dispatcher<Backend>& dispatcher,
+                         std::vector<std::optional<Plan::UnmadeSurface>>* unmade = nullptr);
     // One surface per path holding the whole page of the path's first index,
     // composed from tileCache at the level: only missing tiles are drawn,
     // then every tile is copied into a page image; {page, image, origin,

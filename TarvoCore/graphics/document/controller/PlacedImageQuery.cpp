@@ -5,6 +5,7 @@
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
 #include "TarvoCore/foundation/Async.hpp"
+#include "TarvoCore/graphics/document/plan/PlanFormats.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
@@ -42,6 +43,27 @@ void completeBlank(std::size_t count, const Detail::ImageReadBackRequest& reques
     });
 }
 
+// Answers a measuring query: no images and no placements, from a worker
+// once the command buffer has completed (at once without one), after the
+// sizes were stored.
+template <typename Backend>
+void completeMeasured(const PlacedImagesCompletion& completion, Renderer::Dispatcher<Backend>& dispatcher) {
+    if (!completion) {
+        return;
+    }
+    auto answer = [completion] {
+        static_cast<void>(Foundation::Concurrency::Async([completion] {
+            completion(Foundation::Colorimetry::Profile{}, std::vector<Container::StorageVariant>{},
+                       std::vector<Foundation::Math::int2>{});
+        }));
+    };
+    if (dispatcher.commandBuffer) {
+        dispatcher.commandBuffer.addCompletedHandler(std::move(answer));
+    } else {
+        answer();
+    }
+}
+
 } // namespace
 
 template <typename Backend>
@@ -71,6 +93,28 @@ void DocumentController<Backend>::placedImageForPageLayersAt(const IndexPathList
         }
     }
     const double scale = Detail::placedImageScale(options, document.size, pageScale);
+    if (options.measuredSizes) {
+        options.measuredSizes->clear();
+        if (!Detail::usesTilePath(options)) {
+            const std::vector<Detail::MeasuredSurface> measured =
+                measureLayerSurfaces(paths, scale, dispatcher, options.unmadeSurfaces.get());
+            const Detail::SurfaceReadBackOptions readBack = Detail::placedImageReadBack(options, document.size);
+            const Detail::ImageReadBackRequest request = Detail::placedImageRequest(options);
+            const std::shared_ptr<Context> renderContext = context.tryLock();
+            // Without a context a draw answers blank images.
+            const std::int64_t limit =
+                renderContext ? Plan::Detail::texture2DLimit(renderContext->device) : std::int64_t{0};
+            std::vector<Foundation::Math::int2> sizes;
+            sizes.reserve(measured.size());
+            for (const Detail::MeasuredSurface& surface : measured) {
+                sizes.push_back(Detail::readBackImageSize(readBack, request, surface, limit));
+            }
+            *options.measuredSizes = std::move(sizes);
+        }
+        completeMeasured<Backend>(completion, dispatcher);
+        pendingRestores.push_back({&pageTree, std::move(undoList)});
+        return;
+    }
     const Surfaces surfaces =
         Detail::usesTilePath(options)
             ? drawPageTileSurfaces(paths, Detail::placedImageTileLevel(options, resolutionScale, scale),

@@ -53,6 +53,18 @@ struct ImageForPageLayersOptions {
     // missing from the image; nothing for a layer drawn whole. Tiled pages
     // give no entries.
     std::shared_ptr<std::vector<std::optional<Plan::UnmadeSurface>>> unmadeSurfaces{};
+    // When set, the query measures instead of drawing: no surface of the
+    // layers is made or drawn (included documents the instance pool lacks
+    // are still rendered, since their placement is part of the layer's
+    // box), and before the completion is called with no images and no
+    // placements this is filled with one entry per path, the pixel size of
+    // the image a draw with the same options would give: effects included,
+    // the blank image's size for a layer that draws nothing. It is left
+    // empty when the query cannot be measured (whole pages composed from
+    // tiles) or fails, so a list of fewer entries than paths is no answer.
+    // `unmadeSurfaces` is filled as a draw fills it, with the surfaces that
+    // exceed the device's limits.
+    std::shared_ptr<std::vector<Foundation::Math::int2>> measuredSizes{};
 };
 
 // Called once, from a worker, with one image and one placement per path in
@@ -93,6 +105,26 @@ inline constexpr double maximumPlacedImageScale = 64.0;
 // The profile, element type and dither of the images, and the size of a
 // blank image: trunc(max(1, size)) per axis, 1 x 1 without `size`.
 [[nodiscard]] ImageReadBackRequest placedImageRequest(const ImageForPageLayersOptions& options);
+
+// What the read-back needs to know of one layer's drawing, without its
+// texture: whether a surface was drawn, for which node, its pixel size,
+// origin and scale.
+struct MeasuredSurface {
+    bool drawn = false;
+    bool hasNode = false;
+    Foundation::Math::int2 size{};
+    Foundation::Math::int2 origin{};
+    double scale = 1.0;
+};
+
+// The width and height of the image the read-back gives for the surface, as
+// imageForSurfaces and imageCompletion make it on a device whose largest
+// side is `limit`: the crop's rounded size at the surface's scale, the
+// surface's size uncropped, then the output size (truncated) or the scaled
+// size; the request's blank size where no image could be made.
+[[nodiscard]] Foundation::Math::int2 readBackImageSize(const SurfaceReadBackOptions& options,
+                                                       const ImageReadBackRequest& request,
+                                                       const MeasuredSurface& surface, std::int64_t limit) noexcept;
 
 // One placement per surface origin: (0, 0) each with `cropToDocument`.
 [[nodiscard]] std::vector<Foundation::Math::int2> placementsOf(const std::vector<Foundation::Math::int2>& origins,
