@@ -101,6 +101,7 @@ constexpr const char* noImageText =
     options.colorType = TarvoCore::Enum::ColorType::UInt8;
     options.ditherFilter = TarvoCore::Enum::ColorDither::Unspecified;
     options.unmadeSurfaces = std::make_shared<std::vector<std::optional<TarvoCore::Graphics::Document::Plan::UnmadeSurface>>>();
+    if (query.measure) options.measuredSizes = std::make_shared<std::vector<TarvoCore::Foundation::Math::int2>>();
 
     struct Answer {
         Colorimetry::Profile profile;
@@ -119,8 +120,6 @@ constexpr const char* noImageText =
     std::optional<PreviewCanvas::Outcome> outcome;
     wait([&] {
         const Answer received = TarvoCore::Foundation::Concurrency::await(answer);
-        if (received.images.empty() || !received.images.front().isValid()) return;
-        const Container::StorageVariant& image = received.images.front();
         std::optional<std::pair<std::int64_t, std::int64_t>> unrenderable;
         for (const auto& unmade : *options.unmadeSurfaces) {
             if (unmade && !unmade->allocationFailed) {
@@ -128,6 +127,17 @@ constexpr const char* noImageText =
                 break;
             }
         }
+        if (query.measure) {
+            // A measure that failed lists no size.
+            if (options.measuredSizes->size() != 1) return;
+            outcome.emplace();
+            outcome->width = options.measuredSizes->front()[0];
+            outcome->height = options.measuredSizes->front()[1];
+            outcome->unrenderable = unrenderable;
+            return;
+        }
+        if (received.images.empty() || !received.images.front().isValid()) return;
+        const Container::StorageVariant& image = received.images.front();
         // The box of an empty or hidden layer's content comes back as a
         // blank pixel: that is no image of the layer.
         // A content box that cannot be drawn whole is refused, so it is not encoded.
@@ -169,10 +179,15 @@ std::shared_ptr<PreviewCanvas> PreviewCanvas::make(const std::shared_ptr<TarvoCo
     }
     std::shared_ptr<TarvoCoreActionOffscreenCanvas> canvas =
         TarvoCoreActionOffscreenCanvas::initWithDocument(document, coreURL(url));
-    TarvoCoreActionOffscreenCanvas* const held = canvas.get();
-    return std::shared_ptr<PreviewCanvas>(new PreviewCanvas(
-        std::move(canvas),
-        [held](const ImageQuery& query, const CanvasWait& wait) { return renderOnce(*held, query, wait); }));
+    ImageStep step = offscreenImages(canvas);
+    return std::shared_ptr<PreviewCanvas>(new PreviewCanvas(std::move(canvas), std::move(step)));
+}
+
+PreviewCanvas::ImageStep PreviewCanvas::offscreenImages(std::shared_ptr<TarvoCoreActionOffscreenCanvas> canvas)
+{
+    return [canvas = std::move(canvas)](const ImageQuery& query, const CanvasWait& wait) {
+        return renderOnce(*canvas, query, wait);
+    };
 }
 
 PreviewCanvas::PreviewCanvas(ImageStep step) : image_(std::move(step)) {}
@@ -202,22 +217,39 @@ PreviewRender PreviewCanvas::render(const PreviewRequest& request, const CanvasW
         return PreviewRender{std::move(*outcome->png), outcome->width, outcome->height, size.scale};
     }
 
-    std::optional<Outcome> natural = image_(
-        {request.indexPath, std::nullopt, false, request.forceVisible, static_cast<double>(request.maxDimension)}, wait);
-    if (!natural) throw noImage();
-    if (natural->unrenderable) {
+    const auto refuseUnrenderable = [](const Outcome& outcome) {
+        if (!outcome.unrenderable) return;
         throw ToolError(ToolError::Code::renderFailed,
-                        "The layer is " + std::to_string(natural->unrenderable->first) + " x " +
-                            std::to_string(natural->unrenderable->second) +
+                        "The layer is " + std::to_string(outcome.unrenderable->first) + " x " +
+                            std::to_string(outcome.unrenderable->second) +
                             " pixels at 1x, more than TarvoCore can render. Try cropToDocument");
-    }
-    if (natural->png) return PreviewRender{std::move(*natural->png), natural->width, natural->height, 1};
+    };
+    // The second rendering, at the size the natural one reduces to.
+    const auto reducedFrom = [&](const Outcome& natural) {
+        const PreviewSize size = fittedPreviewSize(static_cast<double>(natural.width),
+                                                   static_cast<double>(natural.height), request.maxDimension);
+        std::optional<Outcome> reduced =
+            image_({request.indexPath, size, false, request.forceVisible, unlimited}, wait);
+        if (!reduced || !reduced->png) throw noImage();
+        return PreviewRender{std::move(*reduced->png), reduced->width, reduced->height, size.scale};
+    };
+    const double limit = static_cast<double>(request.maxDimension);
 
-    const PreviewSize size = fittedPreviewSize(static_cast<double>(natural->width),
-                                               static_cast<double>(natural->height), request.maxDimension);
-    std::optional<Outcome> reduced = image_({request.indexPath, size, false, request.forceVisible, unlimited}, wait);
-    if (!reduced || !reduced->png) throw noImage();
-    return PreviewRender{std::move(*reduced->png), reduced->width, reduced->height, size.scale};
+    // The natural size, effects included, without drawing: a layer too large
+    // for the limit is drawn only at the reduced size, as the natural
+    // rendering would have led to.
+    if (const std::optional<Outcome> measured =
+            image_({request.indexPath, std::nullopt, false, request.forceVisible, limit, true}, wait)) {
+        refuseUnrenderable(*measured);
+        if (static_cast<double>(std::max(measured->width, measured->height)) > limit) return reducedFrom(*measured);
+    }
+
+    std::optional<Outcome> natural =
+        image_({request.indexPath, std::nullopt, false, request.forceVisible, limit}, wait);
+    if (!natural) throw noImage();
+    refuseUnrenderable(*natural);
+    if (natural->png) return PreviewRender{std::move(*natural->png), natural->width, natural->height, 1};
+    return reducedFrom(*natural);
 }
 
 } // namespace TarvoCLI::MCP

@@ -8,10 +8,13 @@
 //   canvas->update(changedDocument, url);
 //
 // With cropToDocument the image is the document box, fitted once. Without
-// it the content box is rendered at its natural size first; only when that
-// is larger than maxDimension is it rendered again, drawn at the reduced
-// scale and fitted to the reduced size, and no PNG is made of the first,
-// too large image. A layer that the renderer
+// it the content box's natural size (effects included) is measured first,
+// which draws nothing: when it is larger than maxDimension the content is
+// drawn once, at the reduced scale and fitted to the reduced size, and
+// otherwise at its natural size. Should the measure give no answer, the
+// content is rendered at its natural size first and, only when that is
+// too large, again at the reduced size, with no PNG made of the first
+// image; either way the answer is the same. A layer that the renderer
 // cannot hold at its natural size is refused rather than drawn in part
 // (the document box, whose size is bounded, is still given).
 //
@@ -45,12 +48,15 @@ class PreviewCanvas final : public SessionPreviewCanvas {
 public:
     // One rendering: the page layer, the image size or none for the
     // natural size, and the longest side for which a PNG is still made.
+    // A measuring query draws nothing and answers only the size the image
+    // would have, and the part the renderer could not make.
     struct ImageQuery {
         std::vector<std::int64_t> indexPath;
         std::optional<PreviewSize> size;
         bool cropToDocument = false;
         bool forceVisible = false;
         double limit = 0;
+        bool measure = false;
     };
     // What one rendering gave: the pixel size, the PNG when the image is
     // within the limit and could be encoded, and the pixel size of a part
@@ -61,8 +67,11 @@ public:
         std::optional<std::string> png;
         std::optional<std::pair<std::int64_t, std::int64_t>> unrenderable;
     };
-    // None when the renderer gave no image.
+    // None when the renderer gave no image, or no measure.
     using ImageStep = std::function<std::optional<Outcome>(const ImageQuery& query, const CanvasWait& wait)>;
+
+    // The renderings of an offscreen canvas.
+    [[nodiscard]] static ImageStep offscreenImages(std::shared_ptr<TarvoCoreActionOffscreenCanvas> canvas);
 
     // The canvas of the document, on the renderer's default device.
     [[nodiscard]] static std::shared_ptr<PreviewCanvas> make(const std::shared_ptr<TarvoCoreDataDocument>& document,

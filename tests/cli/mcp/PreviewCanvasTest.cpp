@@ -3,13 +3,17 @@
 #include "TarvoCLI/mcp/GPUDevice.hpp"
 #include "TarvoCLI/mcp/ToolModel.hpp"
 #include "TarvoCore/api/TarvoCoreActionDocument.hpp"
+#include "TarvoCore/api/TarvoCoreActionOffscreenCanvas.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "PreviewPixels.hpp"
+#include "TestFolder.hpp"
 #include "TestPaths.hpp"
 #include "ToolFailure.hpp"
 
@@ -47,17 +51,29 @@ TEST(PreviewCanvas, FittedSizesNeverEnlargeAndKeepOnePixel)
 }
 
 // A canvas whose renderings are an image of a given natural size, scaled
-// to the size asked for; it records every query.
+// to the size asked for; it records every query, and its measures in
+// their own list. Without `measured` a measure gives no answer.
 struct ScriptedImages {
     std::int64_t naturalWidth = 0;
     std::int64_t naturalHeight = 0;
     bool empty = false;
     std::optional<std::pair<std::int64_t, std::int64_t>> unrenderable;
+    std::optional<std::pair<std::int64_t, std::int64_t>> measured;
     std::vector<PreviewCanvas::ImageQuery> queries;
+    std::vector<PreviewCanvas::ImageQuery> measures;
 
     [[nodiscard]] PreviewCanvas canvas()
     {
         return PreviewCanvas([this](const PreviewCanvas::ImageQuery& query, const CanvasWait&) {
+            if (query.measure) {
+                measures.push_back(query);
+                if (!measured) return std::optional<PreviewCanvas::Outcome>();
+                PreviewCanvas::Outcome outcome;
+                outcome.width = measured->first;
+                outcome.height = measured->second;
+                outcome.unrenderable = unrenderable;
+                return std::optional(outcome);
+            }
             queries.push_back(query);
             if (empty) return std::optional<PreviewCanvas::Outcome>();
             PreviewCanvas::Outcome outcome;
@@ -129,6 +145,59 @@ TEST(PreviewCanvas, NoImageAndUnrenderableLayersFail)
     EXPECT_EQ(huge.queries.size(), 1u) << "no second rendering of a layer that cannot be drawn whole";
 }
 
+TEST(PreviewCanvas, AMeasuredNaturalSizeOverTheLimitRendersOnceAtTheReducedSize)
+{
+    const struct {
+        std::pair<std::int64_t, std::int64_t> measured;
+        std::int64_t maxDimension;
+        std::size_t renderings;
+        bool reduced;
+        std::int64_t width, height;
+        double scale;
+    } cases[]{
+        {{1030, 1030}, 1024, 1, true, 1024, 1024, 1024.0 / 1030},
+        {{2048, 512}, 1024, 1, true, 1024, 256, 0.5},
+        {{1024, 1000}, 1024, 1, false, 1024, 1000, 1},
+        {{1, 1}, 1024, 1, false, 1, 1, 1},
+    };
+    for (const auto& item : cases) {
+        ScriptedImages images{item.measured.first, item.measured.second};
+        images.measured = item.measured;
+        PreviewCanvas canvas = images.canvas();
+        const PreviewRender render = canvas.render({{0, 1}, item.maxDimension, false, true, 64, 32}, directly);
+        ASSERT_EQ(images.measures.size(), 1u) << item.measured.first;
+        EXPECT_FALSE(images.measures[0].size.has_value());
+        EXPECT_FALSE(images.measures[0].cropToDocument);
+        EXPECT_TRUE(images.measures[0].forceVisible);
+        EXPECT_EQ(images.measures[0].indexPath, (std::vector<std::int64_t>{0, 1}));
+        ASSERT_EQ(images.queries.size(), item.renderings) << item.measured.first;
+        EXPECT_EQ(images.queries[0].size.has_value(), item.reduced) << item.measured.first;
+        EXPECT_FALSE(images.queries[0].measure);
+        EXPECT_EQ(render.width, item.width) << item.measured.first;
+        EXPECT_EQ(render.height, item.height) << item.measured.first;
+        EXPECT_DOUBLE_EQ(render.scale, item.scale) << item.measured.first;
+    }
+
+    // The document box is never measured.
+    ScriptedImages cropped{.measured = std::pair<std::int64_t, std::int64_t>(5000, 5000)};
+    PreviewCanvas croppedCanvas = cropped.canvas();
+    EXPECT_EQ(croppedCanvas.render({{0}, 1024, true, false, 300, 200}, directly).width, 300);
+    EXPECT_TRUE(cropped.measures.empty());
+}
+
+TEST(PreviewCanvas, AMeasuredUnrenderableLayerIsRefusedWithoutARendering)
+{
+    ScriptedImages huge{.naturalWidth = 20000,
+                        .naturalHeight = 300,
+                        .unrenderable = std::pair<std::int64_t, std::int64_t>(20000, 300),
+                        .measured = std::pair<std::int64_t, std::int64_t>(1, 1)};
+    PreviewCanvas canvas = huge.canvas();
+    EXPECT_EQ(toolFailure([&] { (void)canvas.render({{0, 0}, 1024, false, false, 64, 32}, directly); }),
+              "renderFailed: The layer is 20000 x 300 pixels at 1x, more than TarvoCore can render. Try "
+              "cropToDocument");
+    EXPECT_TRUE(huge.queries.empty());
+}
+
 class ExampleCanvas : public ::testing::Test {
 protected:
     void SetUp() override
@@ -158,6 +227,72 @@ TEST_F(ExampleCanvas, RendersTheBoardAsAnSRGBPNG)
     const PreviewRender half = canvas->render({{0}, 64, true, false, 128, 64}, directly);
     EXPECT_EQ(TarvoTest::pngSize(half.png), (std::pair<std::int64_t, std::int64_t>(64, 32)));
     EXPECT_DOUBLE_EQ(half.scale, 0.5);
+}
+
+// Square's shape made `side` points wide and high, with an outside stroke
+// of 10 points in its paint: the stroke's reach is part of the natural size.
+[[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> strokedSquare(const std::filesystem::path& folder, int side)
+{
+    std::ifstream input(std::filesystem::path(TARVO_SOURCE_DIR) / "examples" / "Icons.tarvo");
+    std::string text(std::istreambuf_iterator<char>(input), {});
+    text.replace(text.find("<x>32</x>"), 9, "<x>" + std::to_string(side) + "</x>");
+    text.replace(text.find("<y>32</y>"), 9, "<y>" + std::to_string(side) + "</y>");
+    const std::string fill = R"(<layer id="A101">)";
+    text.insert(text.find(fill),
+                R"(<layer id="A102"><name>Stroke</name><masking><type>Outset</type><thickness>10</thickness></masking>)"
+                R"(<content xsi:type="Data.MaterialColorGenerator"><color xsi:type="Data.Color">)"
+                R"(<components>0 0 0 1</components></color><noiseType>Uniform</noiseType></content></layer>)");
+    const std::filesystem::path path = folder / ("Stroked" + std::to_string(side) + ".tarvo");
+    std::ofstream(path) << text;
+    TarvoCoreError error;
+    auto document =
+        TarvoCoreActionDocument::init()->openDocumentFromURL(TarvoCoreURL::fileURLWithPath(path.string()), &error);
+    EXPECT_NE(document, nullptr) << error.localizedDescription;
+    return document;
+}
+
+TEST(PreviewCanvasEffects, ALayerOverTheLimitOnlyWithItsStrokeIsDrawnOnceAtTheReducedSize)
+{
+    TarvoTest::TestFolder folder("preview-canvas");
+    const struct {
+        int side;
+        std::int64_t width;
+        double scale;
+        std::size_t renderings;
+    } cases[]{
+        // 1010 points of box, 1030 pixels with the stroke: over 1024.
+        {1010, 1024, 1024.0 / 1030, 1},
+        // 1000 points of box, 1020 pixels with the stroke: drawn as it is.
+        {1000, 1020, 1, 1},
+    };
+    for (const auto& item : cases) {
+        const std::shared_ptr<TarvoCoreDataDocument> document = strokedSquare(folder.path, item.side);
+        ASSERT_NE(document, nullptr);
+        const PreviewCanvas::ImageStep images =
+            PreviewCanvas::offscreenImages(TarvoCoreActionOffscreenCanvas::initWithDocument(document));
+        std::vector<PreviewCanvas::ImageQuery> renderings;
+        std::vector<std::pair<std::int64_t, std::int64_t>> measures;
+        PreviewCanvas canvas([&](const PreviewCanvas::ImageQuery& query, const CanvasWait& wait) {
+            std::optional<PreviewCanvas::Outcome> outcome = images(query, wait);
+            if (query.measure) {
+                if (outcome) measures.emplace_back(outcome->width, outcome->height);
+            } else {
+                renderings.push_back(query);
+            }
+            return outcome;
+        });
+        const PreviewRender render = canvas.render({{0, 0}, 1024, false, false, 128, 64}, directly);
+        ASSERT_EQ(measures.size(), 1u) << item.side;
+        EXPECT_EQ(measures[0].first, item.side + 20) << "the stroke's reach is measured";
+        EXPECT_EQ(renderings.size(), item.renderings) << item.side;
+        EXPECT_EQ(render.width, item.width) << item.side;
+        EXPECT_EQ(render.height, item.width) << item.side;
+        EXPECT_DOUBLE_EQ(render.scale, item.scale) << item.side;
+        EXPECT_EQ(TarvoTest::pngSize(render.png), (std::pair<std::int64_t, std::int64_t>(item.width, item.width)));
+        const int middle = static_cast<int>(item.width / 2);
+        EXPECT_EQ(TarvoTest::pngPixel(render.png, middle, middle), (std::array<int, 4>{255, 0, 0, 255})) << item.side;
+        EXPECT_EQ(TarvoTest::pngPixel(render.png, 2, middle), (std::array<int, 4>{0, 0, 0, 255})) << item.side;
+    }
 }
 
 TEST_F(ExampleCanvas, WithoutADeviceNothingIsMade)
