@@ -40,6 +40,28 @@ namespace {
     };
 }
 
+// Answers the sizes the query measured into `measured`, none when it could
+// not measure every path.
+[[nodiscard]] Events::ImagesCompletion wrapSizes(TarvoCoreActionOffscreenCanvas::SizesCompletion completion,
+                                                 std::shared_ptr<std::vector<TarvoCore::Foundation::Math::int2>> measured,
+                                                 std::size_t paths)
+{
+    return [completion = std::move(completion), measured = std::move(measured),
+            paths](const Colorimetry::Profile&, std::vector<Events::Image>&&) {
+        if (!completion) {
+            return;
+        }
+        std::vector<TarvoCoreSize> sizes;
+        if (measured->size() == paths) {
+            sizes.reserve(paths);
+            for (const auto& size : *measured) {
+                sizes.push_back({static_cast<double>(size[0]), static_cast<double>(size[1])});
+            }
+        }
+        completion(std::move(sizes));
+    };
+}
+
 [[nodiscard]] TarvoCore::Foundation::Math::double2 toSize(const TarvoCoreSize& size) noexcept
 {
     return {size.width, size.height};
@@ -321,4 +343,28 @@ void TarvoCoreActionOffscreenCanvas::imageForPageLayersAt(const std::vector<Inde
     options.size = toSize(size);
     options.imageFit = TarvoCoreToEnum<Enum::ImageFit>(imageFit);
     canvas->imageForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, wrap(std::move(completion)));
+}
+
+void TarvoCoreActionOffscreenCanvas::sizeForPageLayersAt(const std::vector<IndexPath>& indexPaths, bool cropToDocument,
+                                                         bool forceVisible, SizesCompletion completion)
+{
+    const auto canvas = impl();
+    Events::ImageForPageLayersOptions options = pageImageOptions(cropToDocument, forceVisible, false, nullptr, 0, 0);
+    options.measuredSizes = std::make_shared<std::vector<TarvoCore::Foundation::Math::int2>>();
+    Events::ImagesCompletion answer = wrapSizes(std::move(completion), options.measuredSizes, indexPaths.size());
+    canvas->imageForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, answer);
+}
+
+void TarvoCoreActionOffscreenCanvas::sizeForPageLayersAt(const std::vector<IndexPath>& indexPaths,
+                                                         const TarvoCoreSize& size, NSUInteger imageFit,
+                                                         bool cropToDocument, bool forceVisible,
+                                                         SizesCompletion completion)
+{
+    const auto canvas = impl();
+    Events::ImageForPageLayersOptions options = pageImageOptions(cropToDocument, forceVisible, false, nullptr, 0, 0);
+    options.size = toSize(size);
+    options.imageFit = TarvoCoreToEnum<Enum::ImageFit>(imageFit);
+    options.measuredSizes = std::make_shared<std::vector<TarvoCore::Foundation::Math::int2>>();
+    Events::ImagesCompletion answer = wrapSizes(std::move(completion), options.measuredSizes, indexPaths.size());
+    canvas->imageForPageLayersAt(TarvoCoreToIndexPathList(indexPaths), options, answer);
 }

@@ -50,6 +50,7 @@ public:
     using BoolCompletion = std::function<void(bool)>;
     using StringCompletion = std::function<void(TarvoCoreString)>;
     using FrameStatisticsCompletion = std::function<void(TarvoCoreActionFrameStatistics)>;
+    using SizesCompletion = std::function<void(std::vector<TarvoCoreSize>)>;
 
     [[nodiscard]] std::string_view className() const noexcept override { return "TarvoCoreActionOffscreenCanvas"; }
 
@@ -117,6 +118,13 @@ public:
                               bool cropToDocument, bool forceVisible, bool forceOpaque,
                               const TarvoCoreColorSpace& colorProfile, NSUInteger colorType, NSUInteger ditherFilter,
                               ImagesCompletion completion);
+    // The pixel sizes of the images imageForPageLayersAt gives for the same
+    // paths and options, effects included, measured without drawing the
+    // layers: one per path, or none when the canvas could not measure them.
+    void sizeForPageLayersAt(const std::vector<IndexPath>& indexPaths, bool cropToDocument, bool forceVisible,
+                             SizesCompletion completion);
+    void sizeForPageLayersAt(const std::vector<IndexPath>& indexPaths, const TarvoCoreSize& size, NSUInteger imageFit,
+                             bool cropToDocument, bool forceVisible, SizesCompletion completion);
 };
 
 // The surface colour type an offscreen canvas is made with: 1 to 12 kept,

@@ -285,6 +285,58 @@ TEST(TarvoCoreActionOffscreenCanvas, AnswersTheRedSquaresLayerWithOneOpaqueRedIm
     EXPECT_EQ(plain.get().size(), 1u);
 }
 
+// The fixture with an outside stroke of 3 in the red square's paint.
+[[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> strokedFixture()
+{
+    std::string text = kFixture;
+    const std::string fill = R"(<layer id="A2">)";
+    text.insert(text.find(fill), R"(<layer id="A3"><masking><type>Outset</type><thickness>3</thickness></masking>)"
+                                 R"(<content xsi:type="Data.MaterialColorGenerator"><color xsi:type="Data.Color">)"
+                                 R"(<components>0 0 0 1</components></color></content></layer>)");
+    return TarvoTest::Api::documentFromText(text);
+}
+
+TEST(TarvoCoreActionOffscreenCanvas, MeasuresTheSizesOfThePageLayerImagesWithoutDrawing)
+{
+    const std::vector<IndexPath> paths{IndexPath{0, 0}, IndexPath{0}, IndexPath{0, 7}};
+    const auto sizesOf = [](TarvoCoreArray<const TarvoCoreImageObject> images) {
+        std::vector<TarvoCoreSize> sizes;
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            const TarvoCoreImage& image = images[i];
+            sizes.push_back({static_cast<double>(image->width()), static_cast<double>(image->height())});
+        }
+        return sizes;
+    };
+    for (const auto& document : {fixture(), strokedFixture()}) {
+        const auto canvas = TarvoCoreActionOffscreenCanvas::offscreenCanvasWithDocument(document);
+        for (const bool crop : {false, true}) {
+            Awaited<TarvoCoreArray<const TarvoCoreImageObject>> drawn;
+            Awaited<std::vector<TarvoCoreSize>> measured;
+            canvas->imageForPageLayersAt(paths, crop, false, false, nullptr, 0, 0, drawn.completion());
+            canvas->sizeForPageLayersAt(paths, crop, false, measured.completion());
+            const std::vector<TarvoCoreSize> sizes = measured.get();
+            EXPECT_EQ(sizes.size(), paths.size()) << crop;
+            EXPECT_EQ(sizes, sizesOf(drawn.get())) << crop;
+        }
+        Awaited<TarvoCoreArray<const TarvoCoreImageObject>> fitted;
+        Awaited<std::vector<TarvoCoreSize>> measuredFit;
+        canvas->imageForPageLayersAt(paths, {5, 3}, 2, false, false, false, nullptr, 0, 0, fitted.completion());
+        canvas->sizeForPageLayersAt(paths, {5, 3}, 2, false, false, measuredFit.completion());
+        EXPECT_EQ(measuredFit.get(), sizesOf(fitted.get()));
+    }
+    // The stroke reaches 3 pixels past the 4 x 4 square on each side.
+    const auto stroked = TarvoCoreActionOffscreenCanvas::offscreenCanvasWithDocument(strokedFixture());
+    Awaited<std::vector<TarvoCoreSize>> square;
+    stroked->sizeForPageLayersAt({IndexPath{0, 0}}, false, false, square.completion());
+    EXPECT_EQ(square.get(), (std::vector<TarvoCoreSize>{{10, 10}}));
+
+    // Without a document every path names nothing, and is still answered.
+    stroked->deleteDocument();
+    Awaited<std::vector<TarvoCoreSize>> nothing;
+    stroked->sizeForPageLayersAt(paths, {5, 3}, 2, true, true, nothing.completion());
+    EXPECT_EQ(nothing.get(), (std::vector<TarvoCoreSize>(3, TarvoCoreSize{5, 3})));
+}
+
 TEST(TarvoCoreActionOffscreenCanvas, ANullColorSpaceAsksInTheEmptyProfile)
 {
     const auto canvas = TarvoCoreActionOffscreenCanvas::offscreenCanvasWithDocument(fixture());
