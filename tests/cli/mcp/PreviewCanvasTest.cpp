@@ -125,6 +125,8 @@ TEST(PreviewCanvas, UncroppedRendersAgainOnlyWhenTheNaturalSizeIsTooLarge)
         EXPECT_DOUBLE_EQ(render.scale, item.scale) << item.naturalWidth;
         EXPECT_FALSE(images.queries.front().size.has_value());
         EXPECT_DOUBLE_EQ(images.queries.front().limit, static_cast<double>(item.maxDimension));
+        // The measure came first and gave no answer.
+        EXPECT_EQ(images.measures.size(), 1u) << item.naturalWidth;
     }
 }
 
