@@ -63,14 +63,16 @@ DocumentController<Backend>::measureLayerSurfaces(const IndexPathList& paths, do
         }
         if (plan.root < plan.surfaces.size()) {
             const Plan::Surface<Backend>& root = plan.surfaces[plan.root];
-            // A draw cannot make a root beyond the device's largest side: it
-            // lists it after the surfaces inside it and draws nothing.
-            if (root.size[0] > limit || root.size[1] > limit) {
+            // A draw cannot make a root beyond the device's largest side (nor
+            // a row past its one-dimensional limit): it lists it after the
+            // surfaces inside it and draws nothing.
+            const bool oversized = root.size[0] > limit || root.size[1] > limit;
+            if (oversized || !Plan::Detail::withinLimits(renderContext->device, root.size)) {
                 if (!first) {
                     first = Plan::UnmadeSurface{.nodeName = std::string(node->name()),
                                                 .size = root.size,
                                                 .limit = limit,
-                                                .allocationFailed = false};
+                                                .allocationFailed = !oversized};
                 }
             } else {
                 measured[i].drawn = true;
