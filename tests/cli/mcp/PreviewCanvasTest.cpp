@@ -231,20 +231,22 @@ TEST_F(ExampleCanvas, RendersTheBoardAsAnSRGBPNG)
     EXPECT_DOUBLE_EQ(half.scale, 0.5);
 }
 
-// Square's shape made `side` points wide and high, with an outside stroke
-// of 10 points in its paint: the stroke's reach is part of the natural size.
-[[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> strokedSquare(const std::filesystem::path& folder, int side)
+// Square's shape made `side` points wide and high, with an effect of the
+// masking below its red fill: what the effect reaches is part of the
+// natural size.
+[[nodiscard]] std::shared_ptr<TarvoCoreDataDocument> paintedSquare(const std::filesystem::path& folder, int side,
+                                                                   const std::string& masking)
 {
     std::ifstream input(std::filesystem::path(TARVO_SOURCE_DIR) / "examples" / "Icons.tarvo");
     std::string text(std::istreambuf_iterator<char>(input), {});
     text.replace(text.find("<x>32</x>"), 9, "<x>" + std::to_string(side) + "</x>");
     text.replace(text.find("<y>32</y>"), 9, "<y>" + std::to_string(side) + "</y>");
     const std::string fill = R"(<layer id="A101">)";
-    text.insert(text.find(fill),
-                R"(<layer id="A102"><name>Stroke</name><masking><type>Outset</type><thickness>10</thickness></masking>)"
-                R"(<content xsi:type="Data.MaterialColorGenerator"><color xsi:type="Data.Color">)"
-                R"(<components>0 0 0 1</components></color><noiseType>Uniform</noiseType></content></layer>)");
-    const std::filesystem::path path = folder / ("Stroked" + std::to_string(side) + ".tarvo");
+    text.insert(text.find(fill), R"(<layer id="A102"><name>Effect</name><masking>)" + masking +
+                                     R"(</masking><content xsi:type="Data.MaterialColorGenerator">)"
+                                     R"(<color xsi:type="Data.Color"><components>0 0 0 1</components></color>)"
+                                     R"(<noiseType>Uniform</noiseType></content></layer>)");
+    const std::filesystem::path path = folder / ("Painted" + std::to_string(side) + ".tarvo");
     std::ofstream(path) << text;
     TarvoCoreError error;
     auto document =
@@ -253,22 +255,27 @@ TEST_F(ExampleCanvas, RendersTheBoardAsAnSRGBPNG)
     return document;
 }
 
-TEST(PreviewCanvasEffects, ALayerOverTheLimitOnlyWithItsStrokeIsDrawnOnceAtTheReducedSize)
+TEST(PreviewCanvasEffects, ALayerOverTheLimitOnlyWithItsEffectIsDrawnOnceAtTheReducedSize)
 {
     TarvoTest::TestFolder folder("preview-canvas");
+    const std::string stroke = "<type>Outset</type><thickness>10</thickness>";
+    const std::string shadow = "<type>Outset</type><offset><x>3</x><y>8</y></offset><blur>16</blur>";
     const struct {
+        const char* name;
         int side;
-        std::int64_t width;
-        double scale;
-        std::size_t renderings;
+        const std::string& masking;
+        bool reduced;
+        bool blackAtTheEdge;
     } cases[]{
         // 1010 points of box, 1030 pixels with the stroke: over 1024.
-        {1010, 1024, 1024.0 / 1030, 1},
+        {"stroke over", 1010, stroke, true, true},
         // 1000 points of box, 1020 pixels with the stroke: drawn as it is.
-        {1000, 1020, 1, 1},
+        {"stroke under", 1000, stroke, false, true},
+        // The blur reaches well past 12 pixels on each side.
+        {"shadow over", 1000, shadow, true, false},
     };
     for (const auto& item : cases) {
-        const std::shared_ptr<TarvoCoreDataDocument> document = strokedSquare(folder.path, item.side);
+        const std::shared_ptr<TarvoCoreDataDocument> document = paintedSquare(folder.path, item.side, item.masking);
         ASSERT_NE(document, nullptr);
         const PreviewCanvas::ImageStep images =
             PreviewCanvas::offscreenImages(TarvoCoreActionOffscreenCanvas::initWithDocument(document));
@@ -284,16 +291,25 @@ TEST(PreviewCanvasEffects, ALayerOverTheLimitOnlyWithItsStrokeIsDrawnOnceAtTheRe
             return outcome;
         });
         const PreviewRender render = canvas.render({{0, 0}, 1024, false, false, 128, 64}, directly);
-        ASSERT_EQ(measures.size(), 1u) << item.side;
-        EXPECT_EQ(measures[0].first, item.side + 20) << "the stroke's reach is measured";
-        EXPECT_EQ(renderings.size(), item.renderings) << item.side;
-        EXPECT_EQ(render.width, item.width) << item.side;
-        EXPECT_EQ(render.height, item.width) << item.side;
-        EXPECT_DOUBLE_EQ(render.scale, item.scale) << item.side;
-        EXPECT_EQ(TarvoTest::pngSize(render.png), (std::pair<std::int64_t, std::int64_t>(item.width, item.width)));
-        const int middle = static_cast<int>(item.width / 2);
-        EXPECT_EQ(TarvoTest::pngPixel(render.png, middle, middle), (std::array<int, 4>{255, 0, 0, 255})) << item.side;
-        EXPECT_EQ(TarvoTest::pngPixel(render.png, 2, middle), (std::array<int, 4>{0, 0, 0, 255})) << item.side;
+        ASSERT_EQ(measures.size(), 1u) << item.name;
+        const auto [width, height] = measures[0];
+        if (item.masking == stroke) EXPECT_EQ(width, item.side + 20) << "the stroke's reach is measured";
+        EXPECT_GT(width, item.side) << item.name;
+        EXPECT_GT(height, item.side) << item.name;
+        // One rendering, at the size and scale the natural one would lead to.
+        ASSERT_EQ(renderings.size(), 1u) << item.name;
+        EXPECT_EQ(renderings[0].size.has_value(), item.reduced) << item.name;
+        const PreviewSize expected = fittedPreviewSize(static_cast<double>(width), static_cast<double>(height), 1024);
+        EXPECT_EQ(render.width, expected.width) << item.name;
+        EXPECT_EQ(render.height, expected.height) << item.name;
+        EXPECT_DOUBLE_EQ(render.scale, expected.scale) << item.name;
+        EXPECT_EQ(render.scale < 1, item.reduced) << item.name;
+        EXPECT_EQ(TarvoTest::pngSize(render.png), (std::pair<std::int64_t, std::int64_t>(expected.width, expected.height)));
+        const int middle = static_cast<int>(expected.width / 2);
+        EXPECT_EQ(TarvoTest::pngPixel(render.png, middle, middle), (std::array<int, 4>{255, 0, 0, 255})) << item.name;
+        if (item.blackAtTheEdge) {
+            EXPECT_EQ(TarvoTest::pngPixel(render.png, 2, middle), (std::array<int, 4>{0, 0, 0, 255})) << item.name;
+        }
     }
 }
 
