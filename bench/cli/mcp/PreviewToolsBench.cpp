@@ -3,10 +3,13 @@
 // answer) beside the client offscreen canvas called directly for the same
 // image and the same PNG encoder: the time to PNG bytes. Then one layer of
 // 4096 x 4096 at 1x previewed at maxDimension 1024 without the crop: the
-// time, and the peak resident memory of the process (run it alone).
+// time, and the peak resident memory of the process (run it alone). And
+// the example's square layer without the crop, through the tool (a measure,
+// then the rendering) beside the offscreen canvas's one rendering.
 //
 //   build/bin/tarvo_cli_bench --benchmark_filter=Preview2048
 //   build/bin/tarvo_cli_bench --benchmark_filter=PreviewLargeLayer
+//   build/bin/tarvo_cli_bench --benchmark_filter=PreviewLayer
 #include "TarvoCLI/mcp/SessionStore.hpp"
 #include "TarvoCore/api/TarvoCoreActionDocument.hpp"
 #include "TarvoCore/api/TarvoCoreActionOffscreenCanvas.hpp"
@@ -127,8 +130,55 @@ void PreviewLargeLayerTool(benchmark::State& state)
     fs::remove(path);
 }
 
+// The example's square layer (C101) without the crop: the tool measures
+// it, then renders it at its natural 32 x 32; beside it the offscreen canvas
+// renders the same image once and encodes it.
+void PreviewLayerTool(benchmark::State& state)
+{
+    SessionStore store;
+    (void)store.runTool(store.admit(), "open_document",
+                        ToolArguments{*JSONValue::fromText(R"({"path":")" + iconsExample().string() + "\"}")->objectValue()});
+    const ToolArguments arguments{*JSONValue::fromText(R"({"doc":"doc1","ids":["C101"]})")->objectValue()};
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const ToolOutput output = store.runTool(store.admit(), "render_preview", arguments);
+        bytes = output.images.at(0).data.size();
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+
+void PreviewLayerCanvas(benchmark::State& state)
+{
+    namespace PNG = TarvoCore::Foundation::FileFormat::PNG;
+    TarvoCoreError error;
+    auto document = TarvoCoreActionDocument::init()->openDocumentFromURL(
+        TarvoCoreURL::fileURLWithPath(iconsExample().string()), &error);
+    if (document == nullptr) throw std::runtime_error(error.localizedDescription);
+    const auto canvas = TarvoCoreActionOffscreenCanvas::initWithDocument(document, TarvoCoreURL{});
+    const auto sRGB = TarvoCoreColorSpaceObject::createWithName(TarvoCoreColorSpaceName::sRGB);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::promise<TarvoCoreArray<const TarvoCoreImageObject>> promise;
+        auto images = promise.get_future();
+        canvas->imageForPageLayersAt({TarvoCoreActionOffscreenCanvas::IndexPath{0, 0}}, false, false, false, sRGB, 5, 0,
+                                     [&promise](TarvoCoreArray<const TarvoCoreImageObject> made) {
+                                         promise.set_value(std::move(made));
+                                     });
+        const auto made = images.get();
+        PNG::Encoder::EncoderOptions options;
+        options.colorimetry.sourceProfile = TarvoCore::Foundation::Colorimetry::Profile::sRGB();
+        options.colorimetry.targetProfile = TarvoCore::Foundation::Colorimetry::Profile::sRGB();
+        std::stringbuf png;
+        PNG::Encoder::Detail::ProcessImage(made.at(0)->storage(), options, png);
+        bytes = png.str().size();
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK(Preview2048Tool)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreviewLargeLayerTool)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Preview2048Canvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewLayerTool)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewLayerCanvas)->Unit(benchmark::kMillisecond);
 
 } // namespace
