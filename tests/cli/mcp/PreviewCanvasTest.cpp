@@ -225,6 +225,11 @@ TEST_F(ExampleCanvas, RendersTheBoardAsAnSRGBPNG)
     EXPECT_EQ(render.height, 64);
     EXPECT_DOUBLE_EQ(render.scale, 1);
     EXPECT_EQ(TarvoTest::pngPixel(render.png, 32, 32), (std::array<int, 4>{255, 0, 0, 255}));
+    // Each icon where it lies on the board, at its size.
+    EXPECT_EQ(TarvoTest::pngPixel(render.png, 88, 32), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(TarvoTest::pngPixel(render.png, 60, 32), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(TarvoTest::pngPixel(render.png, 100, 32), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(TarvoTest::pngPixel(render.png, 8, 8), (std::array<int, 4>{0, 0, 0, 0}));
 
     const PreviewRender half = canvas->render({{0}, 64, true, false, 128, 64}, directly);
     EXPECT_EQ(TarvoTest::pngSize(half.png), (std::pair<std::int64_t, std::int64_t>(64, 32)));

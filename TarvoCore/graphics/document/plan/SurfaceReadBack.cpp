@@ -136,8 +136,12 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
         Texture destination;
         UInt3 destinationOrigin;
         bool whole;
+        // Holds only the part of its image inside the crop, which is never
+        // resampled: it is already at the crop's size.
+        bool placed = false;
     };
     std::vector<Copy> copies;
+    std::vector<bool> placedOutputs(surfaces.size(), false);
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
         LayerSurface<Backend> const& surface = surfaces[i];
         if (!surface.texture) {
@@ -185,7 +189,9 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
                                static_cast<std::uint32_t>(high[1] - low[1]), 1},
                               destination,
                               {static_cast<std::uint32_t>(at[0]), static_cast<std::uint32_t>(at[1]), 0},
-                              false});
+                              false,
+                              placed});
+            placedOutputs[i] = placed;
             outputs[i] = std::move(destination);
         } else {
             bool const reduce = (options.scale && *options.scale < 1.0) ||
@@ -240,7 +246,7 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
             bool const plain = copy.destination.mipmapLevelCount() == 1 &&
                                copy.source.textureType() == Foundation::GPU::Software::TextureKind::TwoDimensional &&
                                copy.source.arrayLength() == 1;
-            if (!flat || !plain || resampledSize(size)) {
+            if (!flat || !plain || (!copy.placed && resampledSize(size))) {
                 return false;
             }
             direct.push_back({copy.destination, copy.source,
@@ -267,7 +273,20 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
     }
 
     if (options.outputSize || (options.scale && *options.scale != 1.0)) {
+        // The placed parts are left out: resampling one to the output size
+        // would stretch it over the whole crop.
+        std::vector<Texture> placed(outputs.size());
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            if (placedOutputs[i]) {
+                placed[i] = std::exchange(outputs[i], Texture{});
+            }
+        }
         resample<Backend>(context, outputs, options.fit, resampledSize, dispatcher);
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            if (placedOutputs[i]) {
+                outputs[i] = std::move(placed[i]);
+            }
+        }
     }
 
     // Unpremultiply into shared float textures (the device has unified

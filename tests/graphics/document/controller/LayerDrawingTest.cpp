@@ -182,6 +182,23 @@ TEST_F(LayerDrawing, CropsToTheDocumentWithTransparentPixelsOutsideTheDrawing) {
     }
 }
 
+// A crop fitted to a size it already has keeps the layer where it is, at
+// its size, rather than stretching the layer's own pixels over the crop.
+TEST_F(LayerDrawing, CropsFittedToTheirOwnSizeKeepTheLayerInPlace) {
+    setRedSquares();
+    const struct {
+        double side;
+        std::array<int, 4> box;
+    } cases[]{{8, {2, 2, 6, 6}}, {16, {4, 4, 12, 12}}, {12, {3, 3, 9, 9}}};
+    for (const auto& item : cases) {
+        const Placed placed = query(listOf({{0, 0}}), {.size = double2{item.side, item.side}, .cropToDocument = true});
+        ASSERT_EQ(placed.images.size(), 1u);
+        const auto& image = std::get<Container::Storage<float, 4>>(placed.images[0]);
+        EXPECT_EQ(image.size[0], static_cast<int>(item.side));
+        EXPECT_EQ(alphaBounds(placed.images[0]), item.box) << item.side;
+    }
+}
+
 TEST_F(LayerDrawing, PlacesUncroppedImagesAtTheirSurfaceOrigins) {
     setRedSquares();
     for (const double scale : {1.0, 2.0}) {
