@@ -74,8 +74,15 @@ bool Tracer::collect() {
                 auto const index = static_cast<std::uint32_t>(lines_.size());
                 line.previous = k == 0 ? first + static_cast<std::uint32_t>(n - 1) : index - 1;
                 line.next = k + 1 == n ? first : index + 1;
+                // A line up to 12 tolerances across is taken only where
+                // nothing but its neighbours comes near it (see
+                // shortLinesAlone), and not in a triangle, which such a line
+                // may fold into two lines on the same ends.
                 if (!(extentBetween(line.p0, line.p1) > shortest)) {
-                    return false;
+                    if (n < 4) {
+                        return false;
+                    }
+                    shortLines_.push_back(index);
                 }
                 magnitude = std::max({magnitude, std::fabs(line.p0[0]), std::fabs(line.p0[1])});
                 lines_.push_back(line);
@@ -377,6 +384,22 @@ bool Tracer::sweep() {
         }
         for (std::size_t k = first; k <= last; ++k) {
             strips[k].push_back(Active{box.maxX, si, static_cast<std::uint32_t>(first)});
+        }
+    }
+    return true;
+}
+
+// A line 12 tolerances across or less is one edge of the graph, or none
+// where it is no more than 4 across (the arrangement's first pass joins its
+// ends, at its start vertex, and bends the next line there, as the passes
+// here do), as long as nothing but its neighbours comes within the sweep's
+// reach of it: no crossing, node or other line's end can then come near it,
+// and its neighbours' far ends keep clear of it as the sweep checked (its
+// ends nearer each other than the tolerance are declined by the merge).
+bool Tracer::shortLinesAlone() const {
+    for (std::uint32_t const line : shortLines_) {
+        if (partners(line).size() != 2 || !alongOf(line).empty()) {
+            return false;
         }
     }
     return true;
@@ -1116,11 +1139,17 @@ bool Tracer::windings() {
     for (std::size_t c = 0; c + 1 < contourStart_.size(); ++c) {
         std::uint32_t const begin = contourStart_[c];
         std::uint32_t const end = contourStart_[c + 1];
-        std::uint32_t probe = begin;
+        // Of the lines that kept an edge (a short line's ends may have joined).
+        auto const hasEdges = [this](std::uint32_t line) { return edgeStart_[line] < edgeStart_[line + 1]; };
+        std::uint32_t probe = end;
         for (std::uint32_t i = begin; i < end; ++i) {
-            if (std::fabs(lines_[i].p1[1] - lines_[i].p0[1]) > std::fabs(lines_[probe].p1[1] - lines_[probe].p0[1])) {
+            if (hasEdges(i) && (probe == end || std::fabs(lines_[i].p1[1] - lines_[i].p0[1]) >
+                                                    std::fabs(lines_[probe].p1[1] - lines_[probe].p0[1]))) {
                 probe = i;
             }
+        }
+        if (probe == end) {
+            return false;
         }
         std::uint32_t const first = edgeStart_[probe];
         Point const p0 = nodes_[edges_[first].from];
@@ -1177,6 +1206,13 @@ bool Tracer::windings() {
                     return false;
                 }
                 line = lines_[line].next;
+                // A line whose ends joined, with no crossing on it, is passed over.
+                while (!hasEdges(line)) {
+                    if (!alongOf(line).empty()) {
+                        return false;
+                    }
+                    line = lines_[line].next;
+                }
                 e = edgeStart_[line];
                 at = 0;
                 cross(line, startOf(line), at, line != probe);
@@ -1287,7 +1323,7 @@ std::optional<Traced> Tracer::run() {
     }
     partnersOf();
     orderAlong();
-    if (!overlapsClear() || !joinClusters() || !crossingsClear() || !makeEdges() || !splitAtJunctions() ||
+    if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !crossingsClear() || !makeEdges() || !splitAtJunctions() ||
         !overlapsSplit() || !bentEdgesClear()) {
         return std::nullopt;
     }

@@ -7,7 +7,9 @@
 //   if (!t) t = Detail::traceArrangement(contours, rules, modes, tolerance, box);
 //
 // Plain polygons in general position: every operand contour is closed and
-// made of lines only, each longer than 12 tolerances; lines cross at more
+// made of lines only, each longer than 12 tolerances but where nothing but
+// its neighbours comes within 16 tolerances of it (a line up to 4 across
+// then joins its ends, as in the arrangement); lines cross at more
 // than a thousandth of a radian; every crossing lies farther than 2.5
 // tolerances from every line not through it, and so does every vertex,
 // but for crossings and vertices within 4 tolerances of each other along

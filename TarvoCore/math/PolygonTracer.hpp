@@ -157,6 +157,7 @@ private:
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
     [[nodiscard]] bool touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const;
     [[nodiscard]] bool sideBySide(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close);
+    [[nodiscard]] bool shortLinesAlone() const;
     [[nodiscard]] bool overlapsClear() const;
     [[nodiscard]] bool overlapsSplit() const;
     void partnersOf();
@@ -247,6 +248,7 @@ private:
     std::vector<Line> lines_;
     std::vector<Edge const*> sources_;
     std::vector<std::uint32_t> contourStart_; // first line of every contour, and the end
+    std::vector<std::uint32_t> shortLines_;   // lines no more than 12 tolerances across
     std::vector<std::pair<std::uint32_t, std::uint32_t>> near_; // pairs apart in their contours whose boxes meet
     std::vector<std::pair<std::uint32_t, std::uint32_t>> nearEnds_; // (vertex, line) within `clear` of each other
     std::vector<std::uint32_t> partnerStart_;

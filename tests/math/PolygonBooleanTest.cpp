@@ -582,3 +582,70 @@ TEST(PolygonBoolean, CrowdedRegularPolygonsTraceAsTheArrangement) {
 }
 
 } // namespace
+
+namespace {
+
+// Lines up to 12 tolerances across where nothing but their neighbours comes
+// near them: one a little over 4 across stays one edge, one under 4 joins its
+// ends at its start vertex and bends the next line there, as the arrangement's
+// first pass does; either next to the other operand's crossings farther off.
+// Short lines near another line, or in a triangle, are left to the arrangement.
+TEST(PolygonBoolean, ShortLinesAloneTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    struct Pair {
+        char const* name;
+        std::vector<Point> a;
+        std::vector<Point> b;
+        bool fast;
+    };
+    std::vector<Point> const other{{1, -1}, {3, -1}, {3, 1}, {1, 1}};
+    Pair const pairs[] = {
+        {"a line 7 tolerances across", {{0, 0}, {2, 0}, {2 + 7 * t, 3 * t}, {2, 2}, {0, 2}}, other, true},
+        {"a line 4.5 tolerances across", {{0, 0}, {2, 0}, {2 + 4.5 * t, 2 * t}, {2, 2}, {0, 2}}, other, true},
+        {"a line 3 tolerances across", {{0, 0}, {2, 0}, {2 + 3 * t, 1.5 * t}, {2, 2}, {0, 2}}, other, true},
+        {"a line 3 tolerances up", {{0, 0}, {2, 0}, {2, 2}, {2 - 1 * t, 2 + 3 * t}, {0, 2}}, other, true},
+        {"a short line near the other operand", {{0, 0}, {2, 0}, {2 + 7 * t, 3 * t}, {2, 2}, {0, 2}},
+         {{2 + 12 * t, -1}, {3, -1}, {3, 1}, {2 + 12 * t, 1}}, false},
+        {"a short line folding back", {{0, 0}, {2, 0}, {2 - 6 * t, 0.5 * t}, {2, 2}, {0, 2}}, other, false},
+        {"a triangle with a short side", {{0, 0}, {2, 0}, {2 + 3 * t, 2 * t}}, other, false},
+    };
+    for (Pair const& pair : pairs) {
+        Case const c = prepared({{polygon(pair.a)}, {polygon(pair.b)}}, FillRule::NonZero, t);
+        for (Boolean::Mode const mode :
+             {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            Both const both = trace(c, mode);
+            if (!pair.fast) {
+                EXPECT_FALSE(both.fast.has_value()) << pair.name;
+                continue;
+            }
+            expectSame(both, pair.name);
+        }
+    }
+    // The short lines of wavy outlines with a few vertices doubled up
+    // closely, united and subtracted.
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> phase(0.0, 6.0);
+    int engaged = 0;
+    for (int round = 0; round < 6; ++round) {
+        Subpath a = wavy(300, Point{0.0, 0.0}, 10.0, 7.0, phase(rng), rng);
+        std::vector<Point> points(a.points.begin(), a.points.end());
+        for (std::size_t k = 5; k + 1 < points.size(); k += 37) {
+            Point const d = points[k + 1] - points[k];
+            double const length = std::hypot(d[0], d[1]);
+            double const across = (round % 3 == 0 ? 3.0 : round % 3 == 1 ? 6.0 : 10.0) * 1e-3;
+            points.insert(points.begin() + static_cast<std::ptrdiff_t>(k + 1), points[k] + d * (across / length));
+        }
+        Case const c = prepared({{polygon(points)}, {wavy(300, Point{0.7, -0.4}, 9.0, 5.0, phase(rng), rng)}},
+                                FillRule::NonZero, 1e-3);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, "wavy outlines with short lines");
+            }
+        }
+    }
+    EXPECT_GE(engaged, 6);
+}
+
+} // namespace
