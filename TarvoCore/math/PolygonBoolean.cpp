@@ -128,6 +128,8 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
             nearEnds_.push_back(ends[k]);
             close[k] = !beyond(*at[k], ends[k].second, 1.5);
             closeCount += close[k] ? 1 : 0;
+        } else if (!beyond(*at[k], ends[k].second, clear + maximumBend)) {
+            reachEnds_.push_back(ends[k]);
         }
     }
     if (closeCount > 1 && !touchAtEnds(a, b, close)) {
@@ -841,6 +843,28 @@ bool Tracer::candidates() {
     return true;
 }
 
+// A vertex that joined nothing, near a line its splits bent (farther than
+// `clear` from the line itself, within the line's bend of that): where it
+// lies within 2 tolerances of the bent edge, the arrangement's edge pass
+// splits the line there, as at any junction (splitAtJunctions finds it).
+void Tracer::junctionsAfterBends() {
+    std::size_t const before = junctions_.size();
+    for (auto const& [vertex, line] : reachEnds_) {
+        if (bend_[line] > 0.0 && nodeOf_[vertex] == vertex && !onLine(vertex, line)) {
+            junctions_.push_back(Junction{line, vertex, 0.0});
+        }
+    }
+    if (junctions_.size() == before) {
+        return;
+    }
+    std::sort(junctions_.begin(), junctions_.end(), [](Junction const& x, Junction const& y) {
+        return x.line < y.line || (x.line == y.line && x.node < y.node);
+    });
+    junctions_.erase(std::unique(junctions_.begin(), junctions_.end(),
+                                 [](Junction const& x, Junction const& y) { return x.line == y.line && x.node == y.node; }),
+                     junctions_.end());
+}
+
 bool Tracer::onLine(std::uint32_t node, std::uint32_t line) const noexcept {
     if (node == startOf(line) || node == endOf(line)) {
         return true;
@@ -1020,7 +1044,7 @@ void Tracer::closeLines(Crossing const& k, std::vector<std::uint32_t>& out) cons
 bool Tracer::bentEdgesClear() const {
     std::size_t const n = lines_.size();
     for (std::uint32_t line = 0; line < n; ++line) {
-        if (bend_[line] > 8.0 * tol_) {
+        if (bend_[line] > maximumBend * tol_) {
             return false;
         }
     }
@@ -1323,8 +1347,11 @@ std::optional<Traced> Tracer::run() {
     }
     partnersOf();
     orderAlong();
-    if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !crossingsClear() || !makeEdges() || !splitAtJunctions() ||
-        !overlapsSplit() || !bentEdgesClear()) {
+    if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !crossingsClear()) {
+        return std::nullopt;
+    }
+    junctionsAfterBends();
+    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !bentEdgesClear()) {
         return std::nullopt;
     }
     findCoincident();

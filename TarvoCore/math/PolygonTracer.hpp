@@ -35,6 +35,9 @@ inline constexpr std::uint32_t none = 0xFFFFFFFFu;
 // and farther by its move from a line whose splits moved.
 inline constexpr double sweepReach = 16.0;
 inline constexpr double clear = 2.5;
+// In tolerances: the farthest a line's splits may move (as clusters place
+// them).
+inline constexpr double maximumBend = 8.0;
 // Ends nearer another line than this many tolerances may make an overlap
 // of the two (the intersection's own reach is one).
 inline constexpr double touchMargin = 1.01;
@@ -173,6 +176,7 @@ private:
                        std::vector<Place>& places) const;
     void linesAt(std::uint32_t node, std::vector<std::uint32_t>& out) const;
     [[nodiscard]] bool clustersClear() const;
+    void junctionsAfterBends();
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
     [[nodiscard]] bool crossingsClear() const;
     // Lists the lines in cells of a grid, for many crossings (see
@@ -251,6 +255,8 @@ private:
     std::vector<std::uint32_t> shortLines_;   // lines no more than 12 tolerances across
     std::vector<std::pair<std::uint32_t, std::uint32_t>> near_; // pairs apart in their contours whose boxes meet
     std::vector<std::pair<std::uint32_t, std::uint32_t>> nearEnds_; // (vertex, line) within `clear` of each other
+    // (vertex, line) beyond `clear` but within the farthest bend beyond it.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> reachEnds_;
     std::vector<std::uint32_t> partnerStart_;
     std::vector<std::uint32_t> partners_;
     std::vector<Crossing> crossings_;

@@ -649,3 +649,31 @@ TEST(PolygonBoolean, ShortLinesAloneTraceAsTheArrangement) {
 }
 
 } // namespace
+
+namespace {
+
+// A vertex farther than 2.5 tolerances from a line, which three crossings
+// joined into one node bend towards it until it lies within 2 of the bent
+// edge: the arrangement's edge pass splits the line there, and so does the
+// polygon path. Below a bow tie's crossing, a side of the other operand
+// passes 3.5 tolerances above it and bends 1.2 down to the node; a triangle
+// inside the bow tie's lower lobe brings its top vertex to 3 tolerances
+// below that side, 8 tolerances right of the node (or 1 below the node,
+// which the bend does not bring within 2).
+TEST(PolygonBoolean, VerticesNearLinesBentByClustersSplitThemAsInTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    for (double const below : {3.0, 1.0 + 3.5}) {
+        Point const v{1 + 8 * t, 1 + 3.5 * t - below * t};
+        Case const c = prepared({{polygon({{-1, 1 + 3.5 * t}, {3, 1 + 3.5 * t}, {3, 2.5}, {-1, 2.5}}),
+                                  polygon({v, v + Point{-0.02, -0.3}, v + Point{0.05, -0.3}})},
+                                 {polygon({{0, -1}, {2, 3}, {0, 3}, {2, -1}})}},
+                                FillRule::NonZero, t);
+        for (Boolean::Mode const mode :
+             {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            Both const both = trace(c, mode);
+            expectSame(both, ("a vertex near a bent line, " + std::to_string(below)).c_str());
+        }
+    }
+}
+
+} // namespace
