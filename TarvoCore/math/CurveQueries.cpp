@@ -120,6 +120,31 @@ int crossings(Curve const& curve, Point const& q) noexcept {
     if (box.min[1] > q[1] || q[1] >= box.max[1] || q[0] > box.max[0]) {
         return 0;
     }
+    if (curve.degree == 1) {
+        // A line's crossing lies where the bisection below would find it
+        // to within the rounding of its steps; a point clearly to either
+        // side of it is answered at once.
+        Point const& a = curve.points[0];
+        Point const& b = curve.points[1];
+        int const direction = (a[1] <= q[1] && q[1] < b[1]) ? 1 : ((b[1] <= q[1] && q[1] < a[1]) ? -1 : 0);
+        if (direction == 0) {
+            return 0;
+        }
+        double const dx = b[0] - a[0];
+        double const dy = b[1] - a[1];
+        double const x = a[0] + dx * ((q[1] - a[1]) / dy);
+        double const eps = 0x1p-50;
+        double const alongError = eps * (std::fabs(a[1]) + std::fabs(b[1]) + std::fabs(q[1])) / std::fabs(dy) + 0x1p-52;
+        double const margin = 16.0 * (std::fabs(dx) * alongError + eps * (std::fabs(a[0]) + std::fabs(b[0]) + std::fabs(q[0])));
+        if (std::isfinite(x) && std::isfinite(margin)) {
+            if (q[0] < x - margin) {
+                return direction;
+            }
+            if (q[0] > x + margin) {
+                return 0;
+            }
+        }
+    }
     double params[4];
     std::size_t count = 0;
     params[count++] = 0.0;

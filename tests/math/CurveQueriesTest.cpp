@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -104,6 +106,41 @@ TEST(CurveQueries, CrossingsOfCurvedPieces) {
     EXPECT_EQ(Path::crossings(arch, Point{5, 3}), -1); // only the falling side
     EXPECT_EQ(Path::crossings(arch, Point{5, 7.6}), 0); // above the top
     EXPECT_EQ(Path::crossings(arch, Point{11, 3}), 0);
+}
+
+// A line counts a point left of where it crosses the point's height, by
+// its direction: points at a few relative distances from random lines, steep
+// and nearly flat, far from the origin and near it, against the side of the
+// line worked out in long double.
+TEST(CurveQueries, CrossingsOfLinesFollowTheSideOfThePoint) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int counted = 0;
+    for (int k = 0; k < 4000; ++k) {
+        double const scale = std::ldexp(1.0, static_cast<int>(rng() % 40) - 20);
+        Point const shift{unit(rng) * scale * (k % 3 == 0 ? 1e4 : 1.0), unit(rng) * scale};
+        Point const a = shift + Point{unit(rng), unit(rng)} * scale;
+        Point const b = k % 4 == 0 ? a + Point{unit(rng), unit(rng) * 1e-9} * scale : shift + Point{unit(rng), unit(rng)} * scale;
+        double const s = 0.5 + 0.5 * unit(rng);
+        Point const on = a * (1.0 - s) + b * s;
+        double const away = std::ldexp(1.0, -static_cast<int>(rng() % 44)) * scale * (rng() % 2 == 0 ? 1.0 : -1.0);
+        Point const q{on[0] + away, on[1]};
+        long double const side = (static_cast<long double>(b[0]) - a[0]) * (static_cast<long double>(q[1]) - a[1]) -
+                                 (static_cast<long double>(b[1]) - a[1]) * (static_cast<long double>(q[0]) - a[0]);
+        bool const spans = (a[1] <= q[1] && q[1] < b[1]) || (b[1] <= q[1] && q[1] < a[1]);
+        // Points within a few units in the last place of the line are
+        // left out: no double evaluation of it tells their side.
+        double const magnitude = std::max({std::fabs(a[0]), std::fabs(a[1]), std::fabs(b[0]), std::fabs(b[1])});
+        if (!spans || std::fabs(static_cast<double>(side)) < 1e-12 * magnitude * std::hypot(b[0] - a[0], b[1] - a[1])) {
+            continue;
+        }
+        int const direction = b[1] > a[1] ? 1 : -1;
+        // Left of an upward line, right of a downward one: the ray to the right meets it.
+        int const expected = (side > 0) == (direction > 0) ? direction : 0;
+        EXPECT_EQ(Path::crossings(Curve::line(a, b), q), expected) << a[0] << " " << a[1] << " " << b[0] << " " << b[1] << " " << q[0] << " " << q[1];
+        ++counted;
+    }
+    EXPECT_GT(counted, 2000);
 }
 
 TEST(CurveQueries, WindingOfOpenContourCountsClosingLine) {
