@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -59,6 +60,80 @@ Point samplePoint(Contour const& c) {
 int windingAround(Contour const& c, std::span<Box const> boxes, Point const& q) {
     int w = 0;
     for (std::size_t i = 0; i < c.edges.size(); ++i) {
+        Box const& b = boxes[i];
+        if (b.min[1] > q[1] || q[1] >= b.max[1] || q[0] > b.max[0]) {
+            continue;
+        }
+        w += crossings(c.edges[i].curve, q);
+    }
+    if (!c.closed && !c.edges.empty()) {
+        w += crossings(Curve::line(c.edges.back().curve.end(), c.edges.front().curve.start()), q);
+    }
+    return w;
+}
+
+// A contour's edges by horizontal rows of its box, each edge listed in the
+// rows its control box reaches, so that a ray reads only the edges of its
+// row: for contours of many edges that many samples lie in.
+struct EdgeRows {
+    double low = 0.0;
+    double height = 0.0;
+    std::vector<std::uint32_t> start; // per row, its first entry in `listed`; the count at the end
+    std::vector<std::uint32_t> listed;
+
+    [[nodiscard]] std::size_t rowOf(double y) const noexcept {
+        std::size_t const count = start.size() - 1;
+        double const q = (y - low) / height;
+        if (!(q > 0.0)) {
+            return 0;
+        }
+        return q >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(q);
+    }
+};
+
+// Rows for the edges' boxes; none (no rows) where the contour has no height.
+EdgeRows edgeRows(std::span<Box const> boxes) {
+    EdgeRows rows;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (Box const& b : boxes) {
+        low = std::min(low, b.min[1]);
+        high = std::max(high, b.max[1]);
+    }
+    std::size_t const count = static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(boxes.size())), 1.0, 4096.0));
+    double const height = (high - low) / static_cast<double>(count);
+    if (!(height > 0.0) || !std::isfinite(height)) {
+        return rows;
+    }
+    rows.low = low;
+    rows.height = height;
+    rows.start.assign(count + 1, 0);
+    for (Box const& b : boxes) {
+        for (std::size_t r = rows.rowOf(b.min[1]), last = rows.rowOf(b.max[1]); r <= last; ++r) {
+            ++rows.start[r + 1];
+        }
+    }
+    for (std::size_t r = 1; r <= count; ++r) {
+        rows.start[r] += rows.start[r - 1];
+    }
+    rows.listed.resize(rows.start.back());
+    std::vector<std::uint32_t> fill(rows.start.begin(), rows.start.end() - 1);
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t r = rows.rowOf(boxes[i].min[1]), last = rows.rowOf(boxes[i].max[1]); r <= last; ++r) {
+            rows.listed[fill[r]++] = i;
+        }
+    }
+    return rows;
+}
+
+// windingAround through the rows: the edges the ray can meet all lie in its
+// row (an edge's box reaches the ray's height only in the rows it is listed
+// in, the rows being read alike for both), and each adds what it adds there.
+int windingAround(Contour const& c, std::span<Box const> boxes, EdgeRows const& rows, Point const& q) {
+    int w = 0;
+    std::size_t const row = rows.rowOf(q[1]);
+    for (std::uint32_t k = rows.start[row]; k < rows.start[row + 1]; ++k) {
+        std::uint32_t const i = rows.listed[k];
         Box const& b = boxes[i];
         if (b.min[1] > q[1] || q[1] >= b.max[1] || q[0] > b.max[0]) {
             continue;
@@ -210,6 +285,9 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
         }
         return b;
     };
+    std::vector<std::uint32_t> probes(n, 0);
+    std::vector<EdgeRows> rows(n);
+    std::vector<std::uint8_t> noRows(n, 0);
     Arrangement::BoxIndex const index(boxes);
     std::vector<std::uint32_t> candidates;
     for (std::size_t i = 0; i < n; ++i) {
@@ -221,7 +299,16 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
             if (widthOf(boxes[i]) > widthOf(boxes[k]) && heightOf(boxes[i]) > heightOf(boxes[k])) {
                 continue;
             }
-            if (windingAround(contours[k], boxesOf(k), samples[i]) != 0) {
+            // A contour of many edges that samples keep landing in is read
+            // through rows of its edges from its eighth sample on.
+            std::span<Box const> const edges = boxesOf(k);
+            if (edges.size() > 64 && ++probes[k] > 8 && rows[k].start.empty() && !noRows[k]) {
+                rows[k] = edgeRows(edges);
+                noRows[k] = rows[k].start.empty() ? 1 : 0;
+            }
+            int const w = rows[k].start.empty() ? windingAround(contours[k], edges, samples[i])
+                                                : windingAround(contours[k], edges, rows[k], samples[i]);
+            if (w != 0) {
                 ++depth[i];
             }
         }
