@@ -91,6 +91,11 @@ bool Tracer::collect() {
         }
     }
     contourStart_.push_back(static_cast<std::uint32_t>(lines_.size()));
+    lengths_.resize(lines_.size());
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        Point const d = lines_[i].p1 - lines_[i].p0;
+        lengths_[i] = std::hypot(d[0], d[1]);
+    }
     // Below this the tolerance is close to the coordinates' rounding.
     return tol_ >= magnitude * 0x1p-36 && std::isfinite(magnitude);
 }
@@ -140,7 +145,7 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // crossings are known.)
     Point const dA = la.p1 - la.p0;
     Point const dB = lb.p1 - lb.p0;
-    double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+    double const lengths = lengths_[a] * lengths_[b];
     double const c = Vector::cross(dA, dB);
     if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
         return true;
@@ -882,21 +887,17 @@ bool Tracer::onLine(std::uint32_t node, std::uint32_t line) const noexcept {
 }
 
 // Every crossing that keeps its own node stays clear of the lines near its
-// two lines.
+// two lines: it is in none of the pairs of a crossing and a line within
+// `clear` that joinClusters listed.
 bool Tracer::crossingsClear() const {
     std::size_t const n = lines_.size();
     std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
     for (std::uint32_t const v : joined_) {
         inCluster[v] = 1;
     }
-    std::vector<std::uint32_t> close;
-    for (Crossing const& k : crossings_) {
-        if (k.node < n || inCluster[k.node] != 0) {
-            continue;
-        }
-        close.clear();
-        closeLines(k, close);
-        if (!close.empty()) {
+    for (auto const& [c, line] : closeTo_) {
+        std::uint32_t const node = crossings_[c].node;
+        if (node >= n && inCluster[node] == 0) {
             return false;
         }
     }
@@ -1049,6 +1050,26 @@ bool Tracer::bentEdgesClear() const {
         }
     }
     double const reach = clear * tol_;
+    // Where the partner lists are long, the nodes are read from a grid of
+    // them instead: every node near an edge's line lies on a line near it,
+    // so that the grid's nodes near the edge hold all the partners' ones.
+    auto const readsOf = [this](std::uint32_t line) {
+        std::size_t reads = 0;
+        for (std::uint32_t const p : partners(line)) {
+            reads += 2 + alongOf(p).size();
+        }
+        return reads;
+    };
+    std::size_t reads = 0;
+    for (GraphEdge const& e : edges_) {
+        if (special_[e.from] != 0 || special_[e.to] != 0) {
+            reads += readsOf(e.line);
+        }
+    }
+    NodeGrid grid;
+    if (reads > 4 * (n + crossings_.size())) {
+        grid = nodeGrid();
+    }
     for (GraphEdge const& e : edges_) {
         if (special_[e.from] == 0 && special_[e.to] == 0) {
             continue;
@@ -1059,6 +1080,26 @@ bool Tracer::bentEdgesClear() const {
             return node == e.from || node == e.to || outsideReach(nodes_[node], piece, reach) ||
                    squaredDistanceToLine(nodes_[node], piece) > reach * reach || onLine(node, e.line);
         };
+        if (grid.built) {
+            double const margin = 2.0 * reach;
+            std::size_t const c0 = bandOf(std::min(piece.p0[0], piece.p1[0]) - margin, grid.lowX, grid.width, grid.side);
+            std::size_t const c1 = bandOf(std::max(piece.p0[0], piece.p1[0]) + margin, grid.lowX, grid.width, grid.side);
+            std::size_t const r0 = bandOf(std::min(piece.p0[1], piece.p1[1]) - margin, grid.lowY, grid.height, grid.side);
+            std::size_t const r1 = bandOf(std::max(piece.p0[1], piece.p1[1]) + margin, grid.lowY, grid.height, grid.side);
+            if ((c1 - c0 + 1) * (r1 - r0 + 1) <= readsOf(e.line)) {
+                for (std::size_t r = r0; r <= r1; ++r) {
+                    for (std::size_t c = c0; c <= c1; ++c) {
+                        std::size_t const cell = r * grid.side + c;
+                        for (std::uint32_t i = grid.start[cell]; i < grid.start[cell + 1]; ++i) {
+                            if (!check(grid.listed[i])) {
+                                return false;
+                            }
+                        }
+                    }
+                }
+                continue;
+            }
+        }
         for (std::uint32_t const p : partners(e.line)) {
             if (!check(startOf(p)) || !check(endOf(p))) {
                 return false;
@@ -1071,6 +1112,61 @@ bool Tracer::bentEdgesClear() const {
         }
     }
     return true;
+}
+
+// The nodes lines end at or cross at, by the cells of a side × side grid
+// over their extent (unbuilt where it has no width or height).
+Tracer::NodeGrid Tracer::nodeGrid() const {
+    std::size_t const n = lines_.size();
+    std::vector<std::uint8_t> live(nodes_.size(), 0);
+    std::vector<std::uint32_t> nodes;
+    auto const add = [&](std::uint32_t node) {
+        if (live[node] == 0) {
+            live[node] = 1;
+            nodes.push_back(node);
+        }
+    };
+    for (std::uint32_t v = 0; v < n; ++v) {
+        add(nodeOf_[v]);
+    }
+    for (Crossing const& k : crossings_) {
+        add(k.node);
+    }
+    NodeGrid g;
+    g.lowX = std::numeric_limits<double>::infinity();
+    g.lowY = g.lowX;
+    double highX = -g.lowX;
+    double highY = -g.lowX;
+    for (std::uint32_t const node : nodes) {
+        g.lowX = std::min(g.lowX, nodes_[node][0]);
+        highX = std::max(highX, nodes_[node][0]);
+        g.lowY = std::min(g.lowY, nodes_[node][1]);
+        highY = std::max(highY, nodes_[node][1]);
+    }
+    g.side = static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(nodes.size())), 1.0, 2048.0));
+    g.width = (highX - g.lowX) / static_cast<double>(g.side);
+    g.height = (highY - g.lowY) / static_cast<double>(g.side);
+    if (!(g.width > 0.0) || !(g.height > 0.0)) {
+        return g;
+    }
+    auto const cellOf = [&g, this](std::uint32_t node) {
+        return bandOf(nodes_[node][1], g.lowY, g.height, g.side) * g.side +
+               bandOf(nodes_[node][0], g.lowX, g.width, g.side);
+    };
+    g.start.assign(g.side * g.side + 1, 0);
+    for (std::uint32_t const node : nodes) {
+        ++g.start[cellOf(node) + 1];
+    }
+    for (std::size_t i = 1; i < g.start.size(); ++i) {
+        g.start[i] += g.start[i - 1];
+    }
+    g.listed.resize(nodes.size());
+    std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
+    for (std::uint32_t const node : nodes) {
+        g.listed[fill[cellOf(node)]++] = node;
+    }
+    g.built = true;
+    return g;
 }
 
 // Winding numbers --------------------------------------------------------------
@@ -1271,9 +1367,15 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
     std::array<std::pair<double, std::uint32_t>, maximumDegree> rays{};
     for (std::uint32_t i = 0; i < degree; ++i) {
         std::uint32_t const h = leaving_[leavingStart_[v] + i];
-        GraphEdge const& out = edges_[h / 2];
-        Point const d = nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v];
-        rays[i] = {std::atan2(d[1], d[0]), h};
+        // A node the boundary passes twice is met twice: its directions are
+        // worked out once.
+        double& angle = rayAngles_[h];
+        if (std::isnan(angle)) {
+            GraphEdge const& out = edges_[h / 2];
+            Point const d = nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v];
+            angle = std::atan2(d[1], d[0]);
+        }
+        rays[i] = {angle, h};
     }
     std::sort(rays.begin(), rays.begin() + static_cast<std::ptrdiff_t>(degree));
     std::size_t back = degree;
@@ -1316,6 +1418,7 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
 
 bool Tracer::chains(Traced& out) const {
     std::size_t const halfEdges = 2 * edges_.size();
+    rayAngles_.assign(halfEdges, std::numeric_limits<double>::quiet_NaN());
     std::vector<bool> visited(halfEdges, false);
     for (std::uint32_t n = 0; n < halfEdges; ++n) {
         if (!selected(n) || visited[n]) {

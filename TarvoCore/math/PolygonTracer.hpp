@@ -192,6 +192,19 @@ private:
     [[nodiscard]] bool makeEdges();
     [[nodiscard]] bool splitAtJunctions();
     [[nodiscard]] bool bentEdgesClear() const;
+    // The live nodes (the vertices' clusters and the crossings') in the
+    // cells of a side × side grid over their extent.
+    struct NodeGrid {
+        bool built = false;
+        std::size_t side = 0;
+        double lowX = 0.0;
+        double lowY = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        std::vector<std::uint32_t> start; // per cell, its first entry in `listed`; the count at the end
+        std::vector<std::uint32_t> listed;
+    };
+    [[nodiscard]] NodeGrid nodeGrid() const;
     void findCoincident();
     [[nodiscard]] bool windingsOfCoincident();
     [[nodiscard]] bool junctionMade(std::uint32_t kept, std::uint32_t gone) const;
@@ -251,6 +264,7 @@ private:
     double tol_;
     std::vector<Line> lines_;
     std::vector<Edge const*> sources_;
+    std::vector<double> lengths_; // per line, its length
     std::vector<std::uint32_t> contourStart_; // first line of every contour, and the end
     std::vector<std::uint32_t> shortLines_;   // lines no more than 12 tolerances across
     std::vector<std::pair<std::uint32_t, std::uint32_t>> near_; // pairs apart in their contours whose boxes meet
@@ -301,6 +315,9 @@ private:
     std::vector<std::uint32_t> leavingStart_; // per node, the half-edges leaving it
     std::vector<std::uint32_t> leaving_;
     std::vector<std::uint8_t> selected_; // per edge: bit 0 forward, bit 1 backward
+    // Per half-edge, the direction it leaves its node in, once a chain
+    // turned there (NaN before).
+    mutable std::vector<double> rayAngles_;
 };
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath
