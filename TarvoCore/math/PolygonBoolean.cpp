@@ -801,8 +801,9 @@ bool Tracer::clustersClear() const {
     // The lines near a line through the cluster at v, checked for a point x of it.
     auto const check = [&](std::uint32_t v, std::uint32_t own, Point const& x) {
         Point const& at = nodes_[v];
+        // The distances first: through reads the line's crossings.
         for (std::uint32_t const p : partners(own)) {
-            if (!through(p, v) && (!beyond(at, p, clear) || !apart(x, at, p))) {
+            if ((!beyond(at, p, clear) || !apart(x, at, p)) && !through(p, v)) {
                 return false;
             }
         }
@@ -925,7 +926,10 @@ void Tracer::buildGrid() {
         g.lowY = std::min({g.lowY, l.p0[1], l.p1[1]});
         highY = std::max({highY, l.p0[1], l.p1[1]});
     }
-    g.side = static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(n)), 1.0, 2048.0));
+    // About a cell per line and crossing, so that few lines share the
+    // crossings' cells.
+    g.side = static_cast<std::size_t>(
+        std::clamp(std::sqrt(static_cast<double>(n + crossings_.size())), 1.0, 2048.0));
     g.width = (highX - g.lowX) / static_cast<double>(g.side);
     g.height = (highY - g.lowY) / static_cast<double>(g.side);
     if (!(g.width > 0.0) || !(g.height > 0.0)) {
@@ -934,7 +938,7 @@ void Tracer::buildGrid() {
     std::size_t const side = g.side;
     auto const column = [&g](double x) { return bandOf(x, g.lowX, g.width, g.side); };
     auto const row = [&g](double y) { return bandOf(y, g.lowY, g.height, g.side); };
-    std::size_t const limit = std::min<std::size_t>(64 * n + side * side, 0x7FFFFFFF);
+    std::size_t const limit = std::min<std::size_t>(64 * n + 8 * side * side, 0x7FFFFFFF);
     std::size_t visited = 0;
     // Visits the cells of a line (column, row); false once past the limit.
     auto const cellsOf = [&](Line const& l, auto&& visit) {
