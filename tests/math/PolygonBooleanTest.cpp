@@ -674,6 +674,32 @@ TEST(PolygonBoolean, VerticesNearLinesBentByClustersSplitThemAsInTheArrangement)
             expectSame(both, ("a vertex near a bent line, " + std::to_string(below)).c_str());
         }
     }
+    // The same with the side, the vertex, the triangle and the bow tie's
+    // slope drawn at random: wherever the fast path answers, it traces what
+    // the arrangement traces.
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int engaged = 0;
+    for (int k = 0; k < 200; ++k) {
+        double const d = 2.0 + 1.9 * u(rng);
+        double const slope = 2.0 + 0.5 * (u(rng) - 0.5);
+        double const along = (k % 2 != 0 ? 1.0 : -1.0) * (4.5 + 8.0 * u(rng));
+        Point const v{1 + along * t, 1 + d * t - (2.55 + 2.0 * u(rng)) * t};
+        double const down = k % 3 == 0 ? 0.3 : -0.3;
+        Case const c =
+            prepared({{polygon({{-1, 1 + d * t}, {3, 1 + d * t + 0.01 * t * u(rng)}, {3, 2.5}, {-1, 2.5}}),
+                       polygon({v, v + Point{-0.02 - 0.1 * u(rng), down}, v + Point{0.05 + 0.1 * u(rng), down}})},
+                      {polygon({{1 - 2 / slope, -1}, {1 + 2 / slope, 3}, {1 - 2 / slope, 3}, {1 + 2 / slope, -1}})}},
+                     FillRule::NonZero, t);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, ("a vertex near a bent line, case " + std::to_string(k)).c_str());
+            }
+        }
+    }
+    EXPECT_GE(engaged, 200);
 }
 
 } // namespace
