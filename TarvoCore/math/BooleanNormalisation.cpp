@@ -17,7 +17,8 @@ namespace TarvoCore::Foundation::Path::Boolean {
 
 namespace {
 
-bool isSliver(Contour const& c, double tolerance) {
+// Whether a contour is a sliver, given its bounds and area.
+bool isSliver(Contour const& c, Box const& bounds, double area, double tolerance) {
     if (c.edges.empty()) {
         return true;
     }
@@ -25,8 +26,8 @@ bool isSliver(Contour const& c, double tolerance) {
         std::all_of(c.edges.begin(), c.edges.end(), [](Edge const& e) { return e.curve.degree == 1; })) {
         return true;
     }
-    double const extent = c.bounds().extent();
-    return !(std::abs(c.area()) > tolerance * std::max(tolerance, extent));
+    double const extent = bounds.extent();
+    return !(std::abs(area) > tolerance * std::max(tolerance, extent));
 }
 
 Point samplePoint(Contour const& c) {
@@ -263,12 +264,30 @@ void rotateToStart(Contour& c) {
 } // namespace
 
 std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, std::span<PathInput const> inputs) {
-    std::erase_if(contours, [tolerance](Contour const& c) { return isSliver(c, tolerance); });
+    // Each contour's bounds and area, worked out once for the slivers, the
+    // nesting and the orientation.
+    std::vector<Box> boxes;
+    std::vector<double> areas;
+    boxes.reserve(contours.size());
+    areas.reserve(contours.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < contours.size(); ++i) {
+        Box const bounds = contours[i].edges.empty() ? Box{} : contours[i].bounds();
+        double const area = contours[i].area();
+        if (isSliver(contours[i], bounds, area, tolerance)) {
+            continue;
+        }
+        if (kept != i) {
+            contours[kept] = std::move(contours[i]);
+        }
+        ++kept;
+        boxes.push_back(bounds);
+        areas.push_back(area);
+    }
+    contours.resize(kept);
     std::size_t const n = contours.size();
-    std::vector<Box> boxes(n);
     std::vector<Point> samples(n);
     for (std::size_t i = 0; i < n; ++i) {
-        boxes[i] = contours[i].bounds();
         samples[i] = samplePoint(contours[i]);
     }
     std::vector<std::size_t> depth(n, 0);
@@ -315,7 +334,7 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
     }
     for (std::size_t i = 0; i < n; ++i) {
         Contour& c = contours[i];
-        if ((c.area() <= 0.0) != (depth[i] % 2 == 1)) {
+        if ((areas[i] <= 0.0) != (depth[i] % 2 == 1)) {
             c = c.reversed();
         }
         snapJoints(c, inputs);
