@@ -246,7 +246,27 @@ CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noex
     return CurveHit{s, u, (first.evaluate(s) + second.evaluate(u)) * 0.5};
 }
 
+// Two lines are flat at once: the search below would take its one job
+// straight to the leaf test and refine the hit it finds.
+void linesCrossing(Curve const& first, Curve const& second, double tol, CurveIntersection& result) {
+    if (first.controlBox().overlaps(second.controlBox(), tol / 2.0)) {
+        RawHit hit{};
+        if (leafHit(Job{first, 0.0, 1.0, second, 0.0, 1.0, 0}, hit)) {
+            result.hits.push_back(refine(first, second, hit));
+        }
+    }
+}
+
 } // namespace
+
+CurveIntersection intersectLinesApart(Curve const& first, Curve const& second, double tolerance) {
+    CurveIntersection result;
+    if (!first.finite() || !second.finite() || first.degree != 1 || second.degree != 1 || !(0.0 <= tolerance / 8.0)) {
+        return intersect(first, second, tolerance, tolerance);
+    }
+    linesCrossing(first, second, tolerance, result);
+    return result;
+}
 
 CurveIntersection intersect(Curve const& first, Curve const& second, double tolerance, double endTolerance) {
     CurveIntersection result;
@@ -259,14 +279,7 @@ CurveIntersection intersect(Curve const& first, Curve const& second, double tole
         return result;
     }
     if (first.degree == 1 && second.degree == 1 && 0.0 <= tol / 8.0) {
-        // Two lines are flat at once: the search below would take its one
-        // job straight to the leaf test and refine the hit it finds.
-        if (first.controlBox().overlaps(second.controlBox(), tol / 2.0)) {
-            RawHit hit{};
-            if (leafHit(Job{first, 0.0, 1.0, second, 0.0, 1.0, 0}, hit)) {
-                result.hits.push_back(refine(first, second, hit));
-            }
-        }
+        linesCrossing(first, second, tol, result);
         return result;
     }
 

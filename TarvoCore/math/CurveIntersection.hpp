@@ -51,4 +51,9 @@ inline constexpr std::uint32_t maximumIntersectionJobs = 50000;
 [[nodiscard]] CurveIntersection intersect(Curve const& first, Curve const& second, double tolerance,
                                           double endTolerance);
 
+// What `intersect` gives for two finite lines of which the caller knows that
+// at most one end of either lies within `endTolerance` of the other line,
+// where its overlap test can find nothing: the crossing alone.
+[[nodiscard]] CurveIntersection intersectLinesApart(Curve const& first, Curve const& second, double tolerance);
+
 } // namespace TarvoCore::Foundation::Path::Arrangement

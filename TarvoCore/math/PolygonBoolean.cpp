@@ -127,9 +127,11 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // Two ends within reach of the other line would make an overlap, but
     // for one end of each where the lines cross clearly.
     int closeCount = 0;
+    int nearCount = 0;
     std::array<bool, 4> close{};
     for (std::size_t k = 0; k < 4; ++k) {
         if (!beyond(*at[k], ends[k].second, clear)) {
+            ++nearCount;
             nearEnds_.push_back(ends[k]);
             close[k] = !beyond(*at[k], ends[k].second, 1.5);
             closeCount += close[k] ? 1 : 0;
@@ -159,7 +161,11 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     if (!(std::fabs(c) > smallestSine * lengths)) {
         return false;
     }
-    CurveIntersection const x = Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
+    // With at most one end within the tolerance of the other line (here
+    // within `clear`), the intersection's overlap test finds nothing.
+    CurveIntersection const x = nearCount <= 1
+                                    ? Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_)
+                                    : Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
     if (x.overlap.has_value() || x.truncated || x.hits.size() > 1) {
         return false;
     }

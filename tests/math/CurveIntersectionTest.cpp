@@ -94,6 +94,47 @@ TEST(CurveIntersection, NearbyHitsCollapse) {
     EXPECT_NEAR(coarse.hits[0].a, fine.hits[0].a, 1e-9);
 }
 
+// Lines whose ends keep clear of each other (at most one end near the other
+// line) meet where the whole intersection finds them, bit for bit: random
+// pairs crossing, missing and just touching, at a coarse and a fine
+// tolerance.
+TEST(CurveIntersection, LinesApartMeetAsInTheWholeIntersection) {
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> at(-1.0, 1.0);
+    int compared = 0;
+    int crossing = 0;
+    for (int k = 0; k < 5000; ++k) {
+        double const tolerance = k % 2 == 0 ? 1e-3 : 1e-9;
+        Curve const a = Curve::line(Point{at(rng), at(rng)}, Point{at(rng), at(rng)});
+        Point const b0{at(rng), at(rng)};
+        // Every fourth second line ends on the first, within the tolerance.
+        Point const b1 = k % 4 == 0 ? a.evaluate(0.5 * (at(rng) + 1.0)) + Point{at(rng), at(rng)} * (0.5 * tolerance)
+                                    : Point{at(rng), at(rng)};
+        Curve const b = Curve::line(b0, b1);
+        int near = 0;
+        for (auto const& [p, onto] : {std::pair{a.start(), &b}, std::pair{a.end(), &b}, std::pair{b.start(), &a},
+                                      std::pair{b.end(), &a}}) {
+            near += onto->nearest(p).second <= 2.0 * tolerance ? 1 : 0;
+        }
+        if (near > 1) {
+            continue;
+        }
+        Arrangement::CurveIntersection const whole = Arrangement::intersect(a, b, tolerance, tolerance);
+        Arrangement::CurveIntersection const apart = Arrangement::intersectLinesApart(a, b, tolerance);
+        ASSERT_FALSE(whole.overlap.has_value());
+        ASSERT_EQ(apart.hits.size(), whole.hits.size()) << k;
+        for (std::size_t i = 0; i < whole.hits.size(); ++i) {
+            EXPECT_EQ(apart.hits[i].a, whole.hits[i].a) << k;
+            EXPECT_EQ(apart.hits[i].b, whole.hits[i].b) << k;
+            EXPECT_EQ(apart.hits[i].point, whole.hits[i].point) << k;
+        }
+        ++compared;
+        crossing += whole.hits.empty() ? 0 : 1;
+    }
+    EXPECT_GT(compared, 4000);
+    EXPECT_GT(crossing, 1000);
+}
+
 TEST(CurveIntersection, FarApartBoxesGiveNothing) {
     auto const x = Arrangement::intersect(Curve::line({0, 0}, {1, 1}), Curve::line({3, 0}, {4, 1}), 1.0, 1.0);
     EXPECT_TRUE(x.hits.empty());
