@@ -108,13 +108,29 @@ std::string utf8FromUTF16(std::u16string_view text) {
     return out;
 }
 
-AttributedString::AttributedString(std::u16string text, TextAttributes const& attributes) : text_(std::move(text)) {
-    if (text_.size() > std::numeric_limits<std::uint32_t>::max()) {
-        text_.resize(std::numeric_limits<std::uint32_t>::max());
+AttributedString::AttributedString(std::u16string text, TextAttributes const& attributes) {
+    if (text.empty()) {
+        return;
     }
-    if (!text_.empty()) {
-        runs_.push_back(AttributeRun{TextRange{0, length()}, attributes});
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        text.resize(std::numeric_limits<std::uint32_t>::max());
     }
+    text_ = std::make_shared<std::u16string>(std::move(text));
+    runs_.push_back(AttributeRun{TextRange{0, length()}, attributes});
+}
+
+std::u16string const& AttributedString::noText() noexcept {
+    static std::u16string const none;
+    return none;
+}
+
+std::u16string& AttributedString::ownText() {
+    if (!text_) {
+        text_ = std::make_shared<std::u16string>();
+    } else if (text_.use_count() > 1) {
+        text_ = std::make_shared<std::u16string>(*text_);
+    }
+    return *text_;
 }
 
 AttributedString AttributedString::fromUTF8(std::string_view text, TextAttributes const& attributes) {
@@ -203,13 +219,13 @@ void AttributedString::append(std::u16string_view text, TextAttributes const& at
     if (text.empty()) {
         return;
     }
-    std::size_t const room = std::numeric_limits<std::uint32_t>::max() - text_.size();
+    std::size_t const room = std::numeric_limits<std::uint32_t>::max() - length();
     text = text.substr(0, std::min(room, text.size()));
     if (text.empty()) {
         return;
     }
     std::uint32_t const start = length();
-    text_.append(text);
+    ownText().append(text);
     if (!runs_.empty() && runs_.back().attributes == attributes) {
         runs_.back().range.length += static_cast<std::uint32_t>(text.size());
     } else {
@@ -219,7 +235,7 @@ void AttributedString::append(std::u16string_view text, TextAttributes const& at
 
 void AttributedString::append(AttributedString const& other) {
     for (AttributeRun const& run : other.runs_) {
-        append(std::u16string_view(other.text_).substr(run.range.location, run.range.length), run.attributes);
+        append(std::u16string_view(other.string()).substr(run.range.location, run.range.length), run.attributes);
     }
 }
 
@@ -230,7 +246,7 @@ AttributedString AttributedString::substring(TextRange range) const {
         std::uint32_t const b = std::max(run.range.location, range.location);
         std::uint32_t const e = std::min(run.range.end(), range.end());
         if (b < e) {
-            out.append(std::u16string_view(text_).substr(b, e - b), run.attributes);
+            out.append(std::u16string_view(string()).substr(b, e - b), run.attributes);
         }
     }
     return out;

@@ -10,13 +10,15 @@
 // runs with equal attributes are joined. Ranges handed in are clamped to the
 // text (a range past the end changes nothing past it), so no call reads out
 // of bounds. The default value is the empty text with no runs and allocates
-// nothing.
+// nothing. Copies share their characters until one of them appends, so a
+// copy of a long text (a layout's) costs its runs, not its characters.
 #pragma once
 
 #include "TarvoCore/text/TextAttributes.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +52,10 @@ public:
     AttributedString(std::u16string text, TextAttributes const& attributes);
     [[nodiscard]] static AttributedString fromUTF8(std::string_view text, TextAttributes const& attributes = {});
 
-    [[nodiscard]] std::u16string const& string() const noexcept { return text_; }
-    [[nodiscard]] std::string utf8() const { return utf8FromUTF16(text_); }
-    [[nodiscard]] std::uint32_t length() const noexcept { return static_cast<std::uint32_t>(text_.size()); }
-    [[nodiscard]] bool empty() const noexcept { return text_.empty(); }
+    [[nodiscard]] std::u16string const& string() const noexcept { return text_ ? *text_ : noText(); }
+    [[nodiscard]] std::string utf8() const { return utf8FromUTF16(string()); }
+    [[nodiscard]] std::uint32_t length() const noexcept { return static_cast<std::uint32_t>(string().size()); }
+    [[nodiscard]] bool empty() const noexcept { return string().empty(); }
 
     // The runs in order; empty for the empty text.
     [[nodiscard]] std::vector<AttributeRun> const& runs() const noexcept { return runs_; }
@@ -72,15 +74,20 @@ public:
     // The attributed text of a range (clamped).
     [[nodiscard]] AttributedString substring(TextRange range) const;
 
-    [[nodiscard]] friend bool operator==(AttributedString const&, AttributedString const&) = default;
+    [[nodiscard]] friend bool operator==(AttributedString const& a, AttributedString const& b) noexcept {
+        return a.string() == b.string() && a.runs_ == b.runs_;
+    }
 
 private:
     // Splits the run holding `index` so that a run starts there; returns its position.
     std::size_t splitAt(std::uint32_t index);
     void coalesce();
     [[nodiscard]] TextRange clamp(TextRange range) const noexcept;
+    [[nodiscard]] static std::u16string const& noText() noexcept;
+    // The characters, for appending: this string's own, unshared.
+    [[nodiscard]] std::u16string& ownText();
 
-    std::u16string text_;
+    std::shared_ptr<std::u16string> text_;  // null for the empty text
     std::vector<AttributeRun> runs_;
 };
 

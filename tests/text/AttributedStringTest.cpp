@@ -1,6 +1,10 @@
 #include "TarvoCore/text/AttributedString.hpp"
 
+#include "text/AllocationCounter.hpp"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -64,6 +68,44 @@ TEST(AttributedStringTest, SubstringAndAppendKeepAttributes) {
     EXPECT_EQ(sub.runs()[1].attributes.foreground, red.foreground);
     EXPECT_TRUE(s.substring({10, 2}).empty());
     EXPECT_TRUE(Text::AttributedString().runs().empty());
+}
+
+TEST(AttributedStringTest, CopiesShareTheirCharactersUntilOneAppends) {
+    Text::TextAttributes bold;
+    bold.font = Text::FontSpec{"LiberationSans-Bold", 12.0};
+    const Text::AttributedString large = Text::AttributedString::fromUTF8(std::string(1 << 20, 'a'), bold);
+    Text::AttributedString copy;
+    {
+        TarvoTest::AllocationScope scope;
+        copy = large;
+        EXPECT_LT(scope.peakBytes(), 4096);
+    }
+    EXPECT_EQ(copy, large);
+    EXPECT_EQ(&copy.string(), &large.string());
+    // Appending to either leaves the other as it was.
+    copy.append(u"b", {});
+    EXPECT_EQ(copy.length(), large.length() + 1);
+    EXPECT_EQ(large.length(), 1u << 20);
+    EXPECT_EQ(large.string().back(), u'a');
+    EXPECT_EQ(copy.string().back(), u'b');
+    EXPECT_NE(copy, large);
+    Text::AttributedString other = large;
+    const Text::AttributedString kept = other;
+    other.append(large);
+    EXPECT_EQ(other.length(), 2u << 20);
+    EXPECT_EQ(kept, large);
+    // Equal characters and runs are equal however they were made; the empty
+    // text, copied and appended to, stays empty.
+    Text::AttributedString built = Text::AttributedString::fromUTF8("ab", bold);
+    built.append(u"c", bold);
+    EXPECT_EQ(built, Text::AttributedString::fromUTF8("abc", bold));
+    EXPECT_NE(built, Text::AttributedString::fromUTF8("abd", bold));
+    const Text::AttributedString empty;
+    Text::AttributedString grown = empty;
+    grown.append(u"x", bold);
+    EXPECT_TRUE(empty.empty());
+    EXPECT_EQ(empty, Text::AttributedString());
+    EXPECT_EQ(grown.string(), u"x");
 }
 
 } // namespace
