@@ -159,11 +159,20 @@ void writeComponent(RasterBuffer const& b, std::byte* p, double v) noexcept {
 template <typename T>
 void paintUnsigned(std::byte* line, std::size_t stride, std::uint32_t components, int x0, int x1, double c) noexcept {
     constexpr double full = sizeof(T) == 1 ? 255.0 : 65535.0;
+    // Over a zero component the sum is c itself: its value is the span's
+    // one value, worked out once.
+    T const overZero = static_cast<T>(std::nearbyint(std::clamp(0.0 + c * (1.0 - 0.0), 0.0, 1.0) * full));
     for (int px = x0; px < x1; ++px) {
         std::byte* pixel = line + static_cast<std::size_t>(px) * stride;
         for (std::uint32_t k = 0; k < components; ++k) {
             std::byte* p = pixel + k * sizeof(T);
-            double const v = load<T>(p) / full;
+            T raw;
+            std::memcpy(&raw, p, sizeof(T));
+            if (raw == 0) {
+                std::memcpy(p, &overZero, sizeof(T));
+                continue;
+            }
+            double const v = static_cast<double>(raw) / full;
             double const painted = std::clamp(v + c * (1.0 - v), 0.0, 1.0);
             store<T>(p, std::nearbyint(painted * full));
         }
@@ -227,6 +236,11 @@ struct OutlineScratch {
     std::vector<GlyphSpan> spans;
 };
 
+[[nodiscard]] OutlineScratch& threadScratch() noexcept {
+    thread_local OutlineScratch scratch;
+    return scratch;
+}
+
 } // namespace
 
 std::optional<RasterFormat> rasterFormat(Image::Channel::Type type, Image::Channel::Format format) noexcept {
@@ -280,86 +294,182 @@ void clearRaster(RasterBuffer const& buffer) noexcept {
         std::memset(buffer.data + static_cast<std::size_t>(y) * buffer.bytesPerRow, 0, pixels);
 }
 
-bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine const& toPixels, RasterClip clip,
-                      RasterBuffer const& buffer, GlyphRasterCache* cache) {
+namespace {
+
+// The outline being built in FreeType's terms: points mapped to pixels,
+// clamped, in 26.6 fixed point with y upwards, closed into contours (a
+// contour of one point is dropped).
+class OutlineBuilder {
+public:
+    OutlineBuilder(OutlineScratch& scratch, Path::Affine const& toPixels, RasterClip const& clip) noexcept
+        : scratch_(scratch), toPixels_(toPixels), lowX_(clip.x0 - margin), highX_(clip.x1 + margin),
+          lowY_(clip.y0 - margin), highY_(clip.y1 + margin) {
+        scratch_.points.clear();
+        scratch_.tags.clear();
+        scratch_.contours.clear();
+    }
+
+    void add(Path::Point const& p, char tag) {
+        std::vector<FT_Vector>& points = scratch_.points;
+        if (points.size() >= static_cast<std::size_t>(std::numeric_limits<short>::max())) {
+            tooMany_ = true; // more than FreeType's outlines hold
+            return;
+        }
+        Path::Point const q = toPixels_.apply(p);
+        finite_ = finite_ && std::isfinite(q[0]) && std::isfinite(q[1]);
+        double const x = std::clamp(std::isfinite(q[0]) ? q[0] : 0.0, lowX_, highX_);
+        double const y = std::clamp(std::isfinite(q[1]) ? q[1] : 0.0, lowY_, highY_);
+        // 26.6 fixed point, y upwards.
+        points.push_back({static_cast<FT_Pos>(std::lround(x * 64.0)), static_cast<FT_Pos>(std::lround(-y * 64.0))});
+        scratch_.tags.push_back(tag);
+    }
+
+    // Ends the contour begun by the last one ended.
+    void endContour() {
+        std::vector<FT_Vector>& points = scratch_.points;
+        if (points.size() - start_ >= 2) {
+            scratch_.contours.push_back(static_cast<short>(points.size() - 1));
+        } else {
+            points.resize(start_);
+            scratch_.tags.resize(start_);
+        }
+        start_ = points.size();
+    }
+
+    // No point added since the last contour ended.
+    [[nodiscard]] bool atContourStart() const noexcept { return scratch_.points.size() == start_; }
+    // Every point finite and few enough for FreeType, and a contour to fill.
+    [[nodiscard]] bool usable() const noexcept { return finite_ && !tooMany_ && !scratch_.contours.empty(); }
+
+private:
+    // Points far outside the clip box are clamped (a 4096-pixel margin keeps
+    // every edge that can reach the box as it is, for glyph-sized shapes, and
+    // the fixed-point numbers small).
+    static constexpr double margin = 4096.0;
+
+    OutlineScratch& scratch_;
+    Path::Affine const& toPixels_;
+    double lowX_, highX_, lowY_, highY_;
+    std::size_t start_ = 0;
+    bool finite_ = true;
+    bool tooMany_ = false;
+};
+
+// The clip within the buffer, empty when nothing of it is.
+[[nodiscard]] bool clipToBuffer(RasterClip& clip, RasterBuffer const& buffer) noexcept {
     if (buffer.data == nullptr || buffer.width <= 0 || buffer.height <= 0 || buffer.format.bitsPerComponent == 0)
         return false;
     clip.x0 = std::max(clip.x0, 0);
     clip.y0 = std::max(clip.y0, 0);
     clip.x1 = std::min(clip.x1, buffer.width);
     clip.y1 = std::min(clip.y1, buffer.height);
-    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1)
+    return clip.x0 < clip.x1 && clip.y0 < clip.y1;
+}
+
+bool renderOutline(OutlineScratch& scratch, FT_Library library, RasterClip const& clip, RasterBuffer const& buffer,
+                   GlyphRasterCache* cache);
+
+} // namespace
+
+bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine const& toPixels, RasterClip clip,
+                      RasterBuffer const& buffer, GlyphRasterCache* cache) {
+    if (!clipToBuffer(clip, buffer))
         return false;
     FT_Library const library = threadLibrary();
     if (library == nullptr)
         return false;
-
-    // Points far outside the clip box are clamped (a 4096-pixel margin keeps
-    // every edge that can reach the box as it is, for glyph-sized shapes, and
-    // the fixed-point numbers small).
-    double const margin = 4096.0;
-    double const lowX = clip.x0 - margin, highX = clip.x1 + margin;
-    double const lowY = clip.y0 - margin, highY = clip.y1 + margin;
-    thread_local OutlineScratch scratch;
-    std::vector<FT_Vector>& points = scratch.points;
-    std::vector<char>& tags = scratch.tags;
-    std::vector<short>& contours = scratch.contours;
-    points.clear();
-    tags.clear();
-    contours.clear();
-    bool finite = true;
-    bool tooMany = false;
-    auto const add = [&](Path::Point const& p, char tag) {
-        if (points.size() >= static_cast<std::size_t>(std::numeric_limits<short>::max())) {
-            tooMany = true; // more than FreeType's outlines hold
-            return;
-        }
-        Path::Point const q = toPixels.apply(p);
-        finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]);
-        double const x = std::clamp(std::isfinite(q[0]) ? q[0] : 0.0, lowX, highX);
-        double const y = std::clamp(std::isfinite(q[1]) ? q[1] : 0.0, lowY, highY);
-        // 26.6 fixed point, y upwards.
-        points.push_back({static_cast<FT_Pos>(std::lround(x * 64.0)), static_cast<FT_Pos>(std::lround(-y * 64.0))});
-        tags.push_back(tag);
-    };
+    OutlineScratch& scratch = threadScratch();
+    OutlineBuilder outline(scratch, toPixels, clip);
     for (Path::Subpath const& subpath : subpaths) {
         Path::SubpathView const view = Path::viewOf(subpath);
-        std::size_t start = points.size();
         for (std::size_t c = 0; c < view.commandCount(); ++c) {
             if (!view.validCommand(c))
                 continue;
             Path::PointRange const r = view.segments[c];
             char const letter = view.commands[c];
             if (letter == 'M') {
-                // A move begins a new contour; a contour of one point is dropped.
-                if (points.size() - start >= 2)
-                    contours.push_back(static_cast<short>(points.size() - 1));
-                else
-                    points.resize(start), tags.resize(start);
-                start = points.size();
+                // A move begins a new contour.
+                outline.endContour();
                 if (r.size() >= 1)
-                    add(view.points[r.end - 1], FT_CURVE_TAG_ON);
+                    outline.add(view.points[r.end - 1], FT_CURVE_TAG_ON);
                 continue;
             }
             if (r.size() < 2)
                 continue; // "Z": FreeType closes every contour
-            if (points.size() == start)
-                add(view.points[r.begin], FT_CURVE_TAG_ON);
+            if (outline.atContourStart())
+                outline.add(view.points[r.begin], FT_CURVE_TAG_ON);
             if (r.size() == 3) {
-                add(view.points[r.begin + 1], FT_CURVE_TAG_CONIC);
+                outline.add(view.points[r.begin + 1], FT_CURVE_TAG_CONIC);
             } else if (r.size() == 4) {
-                add(view.points[r.begin + 1], FT_CURVE_TAG_CUBIC);
-                add(view.points[r.begin + 2], FT_CURVE_TAG_CUBIC);
+                outline.add(view.points[r.begin + 1], FT_CURVE_TAG_CUBIC);
+                outline.add(view.points[r.begin + 2], FT_CURVE_TAG_CUBIC);
             }
-            add(view.points[r.end - 1], FT_CURVE_TAG_ON);
+            outline.add(view.points[r.end - 1], FT_CURVE_TAG_ON);
         }
-        if (points.size() - start >= 2)
-            contours.push_back(static_cast<short>(points.size() - 1));
-        else
-            points.resize(start), tags.resize(start);
+        outline.endContour();
     }
-    if (!finite || tooMany || contours.empty())
+    if (!outline.usable())
         return false;
+    return renderOutline(scratch, library, clip, buffer, cache);
+}
+
+bool rasteriseGlyphOutline(std::span<PathElement const> elements, double scale, Path::Point origin,
+                           Path::Affine const& toPixels, RasterClip clip, RasterBuffer const& buffer,
+                           GlyphRasterCache* cache) {
+    if (!clipToBuffer(clip, buffer))
+        return false;
+    FT_Library const library = threadLibrary();
+    if (library == nullptr)
+        return false;
+    OutlineScratch& scratch = threadScratch();
+    OutlineBuilder outline(scratch, toPixels, clip);
+    // The subpaths appendPathElement would make, point by point: a move
+    // starts one, a line or curve goes on from its last point.
+    bool begun = false;
+    Path::Point last{};
+    for (PathElement const& e : elements) {
+        auto const at = [&](std::size_t i) {
+            return Path::Point{origin[0] + e.points[i][0] * scale, origin[1] - e.points[i][1] * scale};
+        };
+        switch (e.kind) {
+        case PathElement::Kind::move:
+            outline.endContour();
+            last = at(0);
+            outline.add(last, FT_CURVE_TAG_ON);
+            begun = true;
+            continue;
+        case PathElement::Kind::close: continue;
+        default: break;
+        }
+        if (!begun)
+            continue;
+        if (outline.atContourStart())
+            outline.add(last, FT_CURVE_TAG_ON);
+        if (e.kind == PathElement::Kind::quad) {
+            outline.add(at(0), FT_CURVE_TAG_CONIC);
+            last = at(1);
+        } else if (e.kind == PathElement::Kind::cubic) {
+            outline.add(at(0), FT_CURVE_TAG_CUBIC);
+            outline.add(at(1), FT_CURVE_TAG_CUBIC);
+            last = at(2);
+        } else {
+            last = at(0);
+        }
+        outline.add(last, FT_CURVE_TAG_ON);
+    }
+    outline.endContour();
+    if (!outline.usable())
+        return false;
+    return renderOutline(scratch, library, clip, buffer, cache);
+}
+
+namespace {
+
+bool renderOutline(OutlineScratch& scratch, FT_Library library, RasterClip const& clip, RasterBuffer const& buffer,
+                   GlyphRasterCache* cache) {
+    std::vector<FT_Vector>& points = scratch.points;
+    std::vector<char>& tags = scratch.tags;
+    std::vector<short>& contours = scratch.contours;
 
     FT_Outline outline{};
     outline.n_points = static_cast<short>(points.size());
@@ -423,6 +533,8 @@ bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine cons
     cache->insert(key, hash, recorded);
     return true;
 }
+
+} // namespace
 
 double rasterValue(RasterBuffer const& buffer, std::int32_t x, std::int32_t y) noexcept {
     if (buffer.data == nullptr || x < 0 || y < 0 || x >= buffer.width || y >= buffer.height ||

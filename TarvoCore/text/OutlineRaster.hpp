@@ -20,6 +20,7 @@
 
 #include "TarvoCore/image/Channel.hpp"
 #include "TarvoCore/math/Subpath.hpp"
+#include "TarvoCore/text/GlyphPath.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,14 @@ class GlyphRasterCache;
 // shapes rasterise in less time than a lookup of their outline takes.)
 bool rasteriseOutline(std::span<Path::Subpath const> subpaths, Path::Affine const& toPixels, RasterClip clip,
                       RasterBuffer const& buffer, GlyphRasterCache* cache = nullptr);
+
+// The same for a glyph's outline elements (Font::glyphOutline) placed at
+// `origin` with y downwards: each point p taken to origin + (p.x, -p.y)
+// scale, as TextLayout::appendGlyphOutline places them, without the subpaths
+// in between. Paints what rasteriseOutline paints of those subpaths.
+bool rasteriseGlyphOutline(std::span<PathElement const> elements, double scale, Path::Point origin,
+                           Path::Affine const& toPixels, RasterClip clip, RasterBuffer const& buffer,
+                           GlyphRasterCache* cache = nullptr);
 
 inline constexpr std::size_t glyphCachePoints = 4096;
 inline constexpr std::int32_t glyphCacheRows = 20;

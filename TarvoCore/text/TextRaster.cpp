@@ -226,11 +226,19 @@ bool drawTextRaster(AttributedString const& text, TextRasterPlacement const& pla
     TextLayout const& layout = laid->layout;
     std::vector<Path::Subpath> shape;
     GlyphRasterCache& glyphs = threadGlyphRasterCache();
-    for (std::size_t g = 0; g < layout.glyphs().size(); ++g) {
-        shape.clear();
-        layout.appendGlyphOutline(g, shape, origin);
-        if (!shape.empty())
-            rasteriseOutline(shape, toPixels, clip, buffer, &glyphs);
+    // Each glyph's outline straight from its font, placed as
+    // TextLayout::appendGlyphOutline places it.
+    std::vector<std::shared_ptr<Font const>> const& fonts = layout.fonts();
+    for (LaidOutGlyph const& g : layout.glyphs()) {
+        if (!g.shown || g.font >= fonts.size() || !fonts[g.font])
+            continue;
+        Font const& font = *fonts[g.font];
+        std::vector<PathElement> const& outline = font.glyphOutline(g.glyph);
+        if (outline.empty())
+            continue;
+        double const s = g.size / font.metrics().unitsPerEm;
+        rasteriseGlyphOutline(outline, s, Path::Point{g.position[0] + origin[0], g.position[1] + origin[1]}, toPixels, clip,
+                              buffer, &glyphs);
     }
     for (auto const& bars : {layout.underlineRects(), layout.strikethroughRects()})
         for (TextRect const& bar : bars) {

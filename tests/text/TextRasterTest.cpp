@@ -1,6 +1,7 @@
 #include "TarvoCore/text/TextRaster.hpp"
 
 #include "TarvoCore/math/Curve.hpp"
+#include "TarvoCore/text/GlyphRasterCache.hpp"
 
 #include "text/AllocationCounter.hpp"
 #include "text/GeneratedText.hpp"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,113 @@ TEST_F(TextRasterTest, PaddingWiderThanTheBoxClearsAndDrawsNothing) {
     unformatted.format = {};
     EXPECT_FALSE(Text::drawTextRaster(Text::AttributedString::fromUTF8("fox", sans()), placement, unformatted));
     EXPECT_EQ(grey.pixels[5], 7);
+}
+
+// A buffer of any format with bytes of its own.
+struct AnyBuffer {
+    std::vector<std::byte> bytes;
+    Text::RasterBuffer buffer;
+
+    AnyBuffer(Type type, Format format, std::int32_t width, std::int32_t height, std::uint8_t fill) {
+        buffer.format = *Text::rasterFormat(type, format);
+        buffer.type = type;
+        buffer.width = width;
+        buffer.height = height;
+        buffer.bytesPerRow = buffer.format.bytesPerPixel() * static_cast<std::size_t>(width);
+        bytes.assign(buffer.bytesPerRow * static_cast<std::size_t>(height), std::byte{fill});
+        buffer.data = bytes.data();
+    }
+};
+
+TEST_F(TextRasterTest, AGlyphsOutlineElementsPaintWhatTheirSubpathsPaint) {
+    using Kind = Text::PathElement::Kind;
+    // Glyphs as a layout places them, and element sequences no font makes:
+    // lines before the first move, a line after a close, a contour of one
+    // point, cubic curves.
+    std::vector<std::vector<Text::PathElement>> outlines;
+    std::vector<double> scales;
+    for (const double size : {9.0, 30.0, 300.0}) {
+        const Text::TextLayout layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("g@W\u00e9", sans(size)), {2000.0});
+        for (const Text::LaidOutGlyph& g : layout.glyphs()) {
+            const Text::Font& font = *layout.fonts()[g.font];
+            outlines.push_back(font.glyphOutline(g.glyph));
+            scales.push_back(g.size / font.metrics().unitsPerEm);
+        }
+    }
+    outlines.push_back({{Kind::line, {{{5, 5}}}},
+                        {Kind::move, {{{0, 0}}}},
+                        {Kind::line, {{{600, 0}}}},
+                        {Kind::quad, {{{700, -300}, {600, -600}}}},
+                        {Kind::close, {}},
+                        {Kind::line, {{{100, -500}}}},
+                        {Kind::move, {{{50, 50}}}},
+                        {Kind::move, {{{100, -100}}}},
+                        {Kind::cubic, {{{400, -50}, {500, -500}, {100, -400}}}},
+                        {Kind::close, {}}});
+    scales.push_back(0.04);
+    outlines.push_back({{Kind::close, {}}, {Kind::line, {{{1, 1}}}}});
+    scales.push_back(1.0);
+    const Path::Affine turn{std::cos(std::numbers::pi / 6), std::sin(std::numbers::pi / 6),
+                            -std::sin(std::numbers::pi / 6), std::cos(std::numbers::pi / 6), 20.3, 5.7};
+    const Path::Affine transforms[] = {{1, 0, 0, 1, 0, 0}, {2.5, 0, 0, 2.5, 0.37, -3.81}, turn, {-1, 0, 0, 1, 90.5, 0}};
+    const struct {
+        Type type;
+        Format format;
+    } formats[] = {{Type::UInt16, Format::Y}, {Type::UInt8, Format::YA}, {Type::Float, Format::Y}};
+    const Path::Point origins[] = {{10.25, 40.5}, {3.0 / 7.0, 61.125}};
+    for (std::size_t o = 0; o < outlines.size(); ++o)
+        for (const Path::Affine& t : transforms)
+            for (const Path::Point origin : origins)
+                for (const auto& f : formats)
+                    for (const std::uint8_t fill : {0, 0x35})
+                        for (const bool cached : {false, true}) {
+                            const std::string what = "outline " + std::to_string(o) + " at (" + std::to_string(origin[0]) +
+                                                     ", " + std::to_string(origin[1]) + "), transform " +
+                                                     std::to_string(&t - transforms) + ", fill " + std::to_string(fill) +
+                                                     (cached ? ", cached" : "");
+                            std::vector<Path::Subpath> subpaths;
+                            for (Text::PathElement e : outlines[o]) {
+                                for (Path::Point& p : e.points)
+                                    p = Path::Point{origin[0] + p[0] * scales[o], origin[1] - p[1] * scales[o]};
+                                Text::appendPathElement(subpaths, e);
+                            }
+                            AnyBuffer expected(f.type, f.format, 120, 90, fill), painted(f.type, f.format, 120, 90, fill);
+                            Text::GlyphRasterCache before(1 << 20), cache(1 << 20);
+                            const Text::RasterClip clip{2, 1, 110, 85};
+                            const bool paints =
+                                Text::rasteriseOutline(subpaths, t, clip, expected.buffer, cached ? &before : nullptr);
+                            // Twice with a cache: the second time from its spans.
+                            for (int time = 0; time < (cached ? 2 : 1); ++time) {
+                                EXPECT_EQ(Text::rasteriseGlyphOutline(outlines[o], scales[o], origin, t, clip, painted.buffer,
+                                                                      cached ? &cache : nullptr),
+                                          paints)
+                                    << what;
+                                if (time == 0) {
+                                    EXPECT_EQ(painted.bytes, expected.bytes) << what;
+                                }
+                            }
+                        }
+}
+
+TEST_F(TextRasterTest, OverAnEmptyBufferAPixelTakesItsCoverageWhole) {
+    // 8 and 16 bits: coverage c of 255 paints c and 257 c.
+    const Text::TextLayout layout = Text::makeTextLayout(Text::AttributedString::fromUTF8("Rag", sans(17.0)), {500.0});
+    int partial = 0;
+    for (std::size_t g = 0; g < layout.glyphs().size(); ++g) {
+        std::vector<Path::Subpath> glyph;
+        layout.appendGlyphOutline(g, glyph, {2.3, 3.1});
+        AnyBuffer eight(Type::UInt8, Format::Y, 60, 30, 0), sixteen(Type::UInt16, Format::Y, 60, 30, 0);
+        ASSERT_TRUE(Text::rasteriseOutline(glyph, {}, {0, 0, 60, 30}, eight.buffer));
+        ASSERT_TRUE(Text::rasteriseOutline(glyph, {}, {0, 0, 60, 30}, sixteen.buffer));
+        for (std::size_t i = 0; i < eight.bytes.size(); ++i) {
+            std::uint16_t wide;
+            std::memcpy(&wide, sixteen.bytes.data() + 2 * i, 2);
+            const auto narrow = static_cast<std::uint16_t>(eight.bytes[i]);
+            EXPECT_EQ(wide, narrow * 257) << g << ", " << i;
+            partial += narrow > 0 && narrow < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(partial, 20);
 }
 
 TEST_F(TextRasterTest, BrokenAndFarOutlinesPaintNothingOrOnlyTheirPartInside) {
