@@ -4,7 +4,10 @@
 #include "TarvoCore/text/GlyphRasterCache.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -154,7 +157,9 @@ struct PixelBounds {
 
 } // namespace
 
-std::optional<TextRasterLayout> layOutTextRaster(AttributedString const& text, TextRasterPlacement const& placement) {
+namespace {
+
+[[nodiscard]] std::optional<TextRasterLayout> layOut(AttributedString const& text, TextRasterPlacement const& placement) {
     std::array<double, 16> const& L = placement.localMatrix;
     double const sx = columnScale(L, 0), sy = columnScale(L, 1);
     double const m = placement.scale;
@@ -204,6 +209,80 @@ std::optional<TextRasterLayout> layOutTextRaster(AttributedString const& text, T
     result.x = p[0];
     result.y = p[1] + (h - used) * f;
     return result;
+}
+
+// The layouts of long texts drawn on this thread, so that a text drawn again
+// in the same placement (a document drawn once more, each frame of a view)
+// is laid out once: a text drawn whole is measured whole and laid out up to
+// the lines its box shows, which for a long text centred on a small box is
+// most of it. An entry keeps a copy of its text; copies share their
+// characters until one of them appends, and the kept copy keeps them alive,
+// so a text whose characters are the very ones of an entry, with equal
+// runs, is the entry's text. The placement must be the same to the bit. The
+// layout is a function of those alone (the fonts are the process's).
+class LaidOutTexts {
+public:
+    [[nodiscard]] std::optional<TextRasterLayout> find(AttributedString const& text, TextRasterPlacement const& placement) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (&it->text.string() != &text.string() || !samePlacement(it->placement, placement) ||
+                it->text.runs() != text.runs())
+                continue;
+            entries_.splice(entries_.begin(), entries_, it);
+            return entries_.front().laid;
+        }
+        return std::nullopt;
+    }
+
+    void keep(AttributedString const& text, TextRasterPlacement const& placement, TextRasterLayout const& laid) {
+        if (laid.layout.glyphs().size() > maxGlyphs)
+            return; // copied out on each use: only the few lines of a box are worth it
+        entries_.push_front(Entry{text, placement, laid});
+        units_ += text.length();
+        while (entries_.size() > 1 && (entries_.size() > maxEntries || units_ > maxUnits)) {
+            units_ -= entries_.back().text.length();
+            entries_.pop_back();
+        }
+    }
+
+    // Texts shorter than this are laid out again.
+    static constexpr std::uint32_t fromLength = 1u << 14;
+    // At most this many entries, holding at most this many characters (an
+    // entry of a longer text is the only one kept).
+    static constexpr std::size_t maxEntries = 4;
+    static constexpr std::size_t maxUnits = std::size_t{8} << 20;
+    // A layout of more glyphs is not kept.
+    static constexpr std::size_t maxGlyphs = std::size_t{1} << 16;
+
+private:
+    struct Entry {
+        AttributedString text;
+        TextRasterPlacement placement;
+        TextRasterLayout laid;
+    };
+
+    [[nodiscard]] static bool samePlacement(TextRasterPlacement const& a, TextRasterPlacement const& b) noexcept {
+        return std::memcmp(a.localMatrix.data(), b.localMatrix.data(), sizeof a.localMatrix) == 0 &&
+               std::bit_cast<std::uint64_t>(a.scale) == std::bit_cast<std::uint64_t>(b.scale) &&
+               std::memcmp(a.padding.data(), b.padding.data(), sizeof a.padding) == 0 &&
+               a.verticalAlignment == b.verticalAlignment;
+    }
+
+    std::list<Entry> entries_; // most recently used first
+    std::size_t units_ = 0;
+};
+
+} // namespace
+
+std::optional<TextRasterLayout> layOutTextRaster(AttributedString const& text, TextRasterPlacement const& placement) {
+    if (text.length() < LaidOutTexts::fromLength)
+        return layOut(text, placement);
+    thread_local LaidOutTexts laidOut;
+    if (std::optional<TextRasterLayout> found = laidOut.find(text, placement))
+        return found;
+    std::optional<TextRasterLayout> laid = layOut(text, placement);
+    if (laid)
+        laidOut.keep(text, placement, *laid);
+    return laid;
 }
 
 bool drawTextRaster(AttributedString const& text, TextRasterPlacement const& placement, RasterBuffer const& buffer) {

@@ -28,7 +28,10 @@
 // reach beyond its line is taken as its baseline offset and 64 times its
 // size), and with a vertical alignment other than the top it is measured
 // whole first, keeping nothing. Beyond that the rest of the text is only
-// read (a few scans for blank text and line ends), never shaped.
+// read (a few scans for blank text and line ends), never shaped. A text of
+// 16,384 UTF-16 units or more drawn again on one thread in the same
+// placement, as a copy of the string drawn before (copies share their
+// characters) with the same runs, takes the layout made then.
 //
 // Failure contract: nothing throws but std::bad_alloc. Returns false, with
 // the buffer untouched, when it has no pixels or no format; otherwise the

@@ -3,7 +3,8 @@
 // side with the same layout's glyphs rendered by FreeType's own glyph loader
 // and copied in. Reports glyphs per second of ours and the share of this
 // thread's glyph raster cache lookups that hit. Then a megabyte of text
-// in a 32 x 32 box beside its first 1,000 characters alone.
+// in a 32 x 32 box beside its first 1,000 characters alone (drawn again, its
+// layout is the one made before; "first_us" is its first draw).
 #include "TarvoCore/text/TextRaster.hpp"
 
 #include "TarvoCore/text/FontDetail.hpp"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -128,10 +130,21 @@ void BM_TextRasterLargeTextSmallBox(benchmark::State& state) {
     Text::TextRasterPlacement placement;
     placement.localMatrix = {32, 0, 0, 0, 0, 32, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     placement.verticalAlignment = static_cast<std::uint32_t>(state.range(1));
+    // The first draw of the text, apart: a string of its own characters,
+    // which no layout of this thread was made for.
+    Text::AttributedString first;
+    first.append(large);
+    benchmark::DoNotOptimize(Text::drawTextRaster(small, placement, buffer)); // fonts and glyphs loaded
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(Text::drawTextRaster(first, placement, buffer));
+    const double firstUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     TarvoBench::alternate(
         state, [&] { benchmark::DoNotOptimize(Text::drawTextRaster(large, placement, buffer)); },
         [&] { benchmark::DoNotOptimize(Text::drawTextRaster(small, placement, buffer)); });
     state.counters["bytes"] = static_cast<double>(text.size());
+    state.counters["first_us"] = firstUs;
+    if (state.counters["peer_us"] > 0.0)
+        state.counters["first_ratio"] = firstUs / state.counters["peer_us"];
 }
 BENCHMARK(BM_TextRasterLargeTextSmallBox)
     ->Args({12, 0})

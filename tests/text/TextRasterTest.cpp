@@ -245,6 +245,62 @@ TEST_F(TextRasterTest, ATextCentredFarBeyondItsBoxDrawsTheLinesInIt) {
     EXPECT_EQ(grey.pixels, expected.pixels);
 }
 
+TEST_F(TextRasterTest, ALongTextDrawnAgainInOnePlacementIsLaidOutOnce) {
+    // A megabyte of 40-point text centred on a 32 x 32 box: it is measured
+    // whole. Drawn again (as a copy, which shares its characters) it takes
+    // the layout made the first time; another text, other runs or another
+    // placement are laid out as if drawn the first time.
+    const Text::AttributedString large =
+        Text::AttributedString::fromUTF8(TarvoTest::generatedWords(std::size_t{1} << 20, 23), sans(40.0));
+    Text::TextRasterPlacement placement;
+    placement.localMatrix = {32, 0, 0, 0, 0, 32, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    placement.verticalAlignment = 1;
+    const auto fresh = [](const Text::AttributedString& text) {
+        Text::AttributedString copy; // characters of its own
+        copy.append(text);
+        return copy;
+    };
+    const auto draw = [](const Text::AttributedString& text, const Text::TextRasterPlacement& at, std::int64_t* allocations) {
+        Grey16 grey(32, 32);
+        TarvoTest::AllocationScope scope;
+        EXPECT_TRUE(Text::drawTextRaster(text, at, grey.buffer));
+        if (allocations != nullptr)
+            *allocations = scope.allocations();
+        return grey.pixels;
+    };
+    std::int64_t first = 0, again = 0;
+    const std::vector<std::uint16_t> drawn = draw(large, placement, &first);
+    const Text::AttributedString copy = large;
+    EXPECT_EQ(draw(copy, placement, &again), drawn);
+    EXPECT_LT(again * 20, first);
+    // An equal text of its own characters is laid out anew, to the same pixels.
+    EXPECT_EQ(draw(fresh(large), placement, nullptr), drawn);
+
+    Text::AttributedString longer = large;
+    longer.append(u"\n" + Text::utf16FromUTF8(TarvoTest::generatedWords(std::size_t{1} << 16, 5)), sans(40.0));
+    Text::AttributedString resized = large;
+    resized.setAttributes({0, 1000}, sans(30.0));
+    Text::TextRasterPlacement padded = placement;
+    padded.padding = {0.0, 4.0, 0.0, 0.0};
+    Text::TextRasterPlacement moved = placement;
+    moved.localMatrix[13] = 0.5;
+    const struct {
+        const char* what;
+        const Text::AttributedString* text;
+        const Text::TextRasterPlacement* at;
+    } changes[] = {{"appended", &longer, &placement},
+                   {"runs", &resized, &placement},
+                   {"padding", &large, &padded},
+                   {"moved", &large, &moved}};
+    for (const auto& c : changes) {
+        const std::vector<std::uint16_t> expected = draw(fresh(*c.text), *c.at, nullptr);
+        EXPECT_NE(expected, drawn) << c.what;
+        EXPECT_EQ(draw(*c.text, *c.at, nullptr), expected) << c.what;
+        EXPECT_EQ(draw(*c.text, *c.at, nullptr), expected) << c.what;
+    }
+    EXPECT_EQ(draw(large, placement, nullptr), drawn);
+}
+
 TEST_F(TextRasterTest, PaddingWiderThanTheBoxClearsAndDrawsNothing) {
     Text::TextRasterPlacement placement;
     placement.localMatrix = {20, 0, 0, 0, 0, 20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
