@@ -1,6 +1,7 @@
 #include "TarvoCore/text/AttributedString.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace TarvoCore::Foundation::Text {
@@ -129,6 +130,10 @@ std::u16string& AttributedString::ownText() {
         text_ = std::make_shared<std::u16string>();
     } else if (text_.use_count() > 1) {
         text_ = std::make_shared<std::u16string>(*text_);
+    } else {
+        // The last other copy may have just let go on another thread: what
+        // it read happens before what is written here.
+        std::atomic_thread_fence(std::memory_order_acquire);
     }
     return *text_;
 }
