@@ -249,7 +249,7 @@ public:
     // At most this many entries, holding at most this many characters (an
     // entry of a longer text is the only one kept).
     static constexpr std::size_t maxEntries = 4;
-    static constexpr std::size_t maxUnits = std::size_t{8} << 20;
+    static constexpr std::size_t maxUnits = std::size_t{2} << 20;
     // A layout of more glyphs is not kept.
     static constexpr std::size_t maxGlyphs = std::size_t{1} << 16;
 
