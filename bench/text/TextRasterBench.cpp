@@ -1,8 +1,10 @@
 // 10,000 words laid out (as far as they fit) and rasterised into a 2048 x 2048 16-bit grey
 // buffer (glyph outlines through FreeType's anti-aliasing renderer), side by
 // side with the same layout's glyphs rendered by FreeType's own glyph loader
-// and copied in. Reports glyphs per second of ours and the share of this
-// thread's glyph raster cache lookups that hit. Then a megabyte of text
+// and copied in (after the first iteration both take the layout this thread
+// made for the text then, so what differs is the rasterising). Reports
+// glyphs per second of ours and the share of this thread's glyph raster
+// cache lookups that hit. Then a megabyte of text
 // in a 32 x 32 box beside its first 1,000 characters alone (drawn again, its
 // layout is the one made before; "first_us" is its first draw).
 #include "TarvoCore/text/TextRaster.hpp"
