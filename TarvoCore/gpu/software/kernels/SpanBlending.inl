@@ -5,7 +5,7 @@
 // TARVO_SPAN_F16C set (the AVX2 build) four-channel half texels convert by
 // F16C, which rounds as the software conversion does.
 //
-// Needs: SpanBlending.hpp; immintrin.h for TARVO_SPAN_F16C.
+// Needs: SpanBlending.hpp, type_traits; immintrin.h for TARVO_SPAN_F16C.
 
     /// Lanes of a span computed with at once, a register's width of the
     /// build (four in the baseline, eight with AVX2): each lane's arithmetic
@@ -37,13 +37,89 @@
     using WordLanes = std::uint16_t __attribute__((vector_size(laneCount * 2)));
     using IntLanes = std::int32_t __attribute__((vector_size(laneCount * sizeof(std::int32_t))));
 
+#if TARVO_SPAN_F16C
+    /// The channels of `count` packed four-channel 16-bit texels, word by
+    /// word into channel arrays.
+    [[gnu::always_inline]] inline void splitWords16(const std::byte* texels, std::uint32_t count,
+                                                    std::uint16_t (&words)[4][spanCapacity]) noexcept
+    {
+        std::uint32_t k = 0;
+        for (; k + 8 <= count; k += 8)
+        {
+            const std::byte* const at = texels + 8 * k;
+            const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+            const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32));
+            const __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 48));
+            // r0 r2 g0 g2 b0 b2 a0 a2, r1 r3 ..., r4 r6 ..., r5 r7 ...
+            const __m128i t0 = _mm_unpacklo_epi16(x0, x1);
+            const __m128i t1 = _mm_unpackhi_epi16(x0, x1);
+            const __m128i t2 = _mm_unpacklo_epi16(x2, x3);
+            const __m128i t3 = _mm_unpackhi_epi16(x2, x3);
+            // r0..r3 g0..g3, b0..b3 a0..a3, r4..r7 g4..g7, b4..b7 a4..a7
+            const __m128i u0 = _mm_unpacklo_epi16(t0, t1);
+            const __m128i u1 = _mm_unpackhi_epi16(t0, t1);
+            const __m128i u2 = _mm_unpacklo_epi16(t2, t3);
+            const __m128i u3 = _mm_unpackhi_epi16(t2, t3);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words[0] + k), _mm_unpacklo_epi64(u0, u2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words[1] + k), _mm_unpackhi_epi64(u0, u2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words[2] + k), _mm_unpacklo_epi64(u1, u3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words[3] + k), _mm_unpackhi_epi64(u1, u3));
+        }
+        for (; k < count; ++k)
+            for (std::uint32_t c = 0; c < 4; ++c)
+                words[c][k] = Texel::load<std::uint16_t>(texels + k * 8 + 2 * c);
+    }
+
+    /// The reverse of splitWords16: channel arrays into `count` packed texels.
+    [[gnu::always_inline]] inline void joinWords16(const std::uint16_t (&words)[4][spanCapacity], std::uint32_t count,
+                                                   std::byte* texels) noexcept
+    {
+        std::uint32_t k = 0;
+        for (; k + 8 <= count; k += 8)
+        {
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words[0] + k));
+            const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words[1] + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words[2] + k));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words[3] + k));
+            // r0 g0 r1 g1 ..., b0 a0 b1 a1 ...: then whole texels.
+            const __m128i rgLow = _mm_unpacklo_epi16(r, g);
+            const __m128i rgHigh = _mm_unpackhi_epi16(r, g);
+            const __m128i baLow = _mm_unpacklo_epi16(b, a);
+            const __m128i baHigh = _mm_unpackhi_epi16(b, a);
+            std::byte* const at = texels + 8 * k;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi32(rgLow, baLow));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), _mm_unpackhi_epi32(rgLow, baLow));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 32), _mm_unpacklo_epi32(rgHigh, baHigh));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 48), _mm_unpackhi_epi32(rgHigh, baHigh));
+        }
+        for (; k < count; ++k)
+            for (std::uint32_t c = 0; c < 4; ++c)
+                Texel::store(texels + k * 8 + 2 * c, words[c][k]);
+    }
+#endif
+
     /// k / maximum by division, for channels [0, n); lanes past `count` read 0.
     template <typename Word, typename Vector>
     [[gnu::always_inline]] inline void readNormalisedSpan(const std::byte* texels, std::uint32_t n, std::uint32_t stride,
                                                           std::uint32_t count, float maximum, ChannelSpans& out) noexcept
     {
         Word words[4][spanCapacity];
-        if (n == 4)
+        bool split = false;
+#if TARVO_SPAN_F16C
+        if constexpr (std::is_same_v<Word, std::uint16_t>)
+            if (n == 4 && stride == 8)
+            {
+                // Four 16-bit channels, the surfaces' case: eight texels at
+                // a time apart by unpacking, the rest one by one.
+                splitWords16(texels, count, words);
+                split = true;
+            }
+#endif
+        if (split)
+        {
+        }
+        else if (n == 4)
             // Four channels, the render targets' case: a loop of known shape.
             for (std::uint32_t k = 0; k < count; ++k)
                 for (std::uint32_t c = 0; c < 4; ++c)
@@ -83,7 +159,19 @@
                 const Vector w = __builtin_convertvector(steps, Vector);
                 std::memcpy(words[c] + first, &w, sizeof w);
             }
-        if (n == 4)
+        bool joined = false;
+#if TARVO_SPAN_F16C
+        if constexpr (std::is_same_v<Word, std::uint16_t>)
+            if (n == 4 && stride == 8)
+            {
+                joinWords16(words, count, texels);
+                joined = true;
+            }
+#endif
+        if (joined)
+        {
+        }
+        else if (n == 4)
             for (std::uint32_t k = 0; k < count; ++k)
                 for (std::uint32_t c = 0; c < 4; ++c)
                     Texel::store(texels + k * stride + sizeof(Word) * c, words[c][k]);

@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #pragma GCC push_options
 #pragma GCC target("avx2,f16c")

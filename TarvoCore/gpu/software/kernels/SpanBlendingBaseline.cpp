@@ -1,6 +1,7 @@
 #include "TarvoCore/gpu/software/kernels/SpanBlending.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #define TARVO_SPAN_F16C 0
 
