@@ -215,6 +215,28 @@ namespace TarvoCore::Foundation::Image::Processing
             return ColorimetryTransformRowsToUInt8(image, 0, image.size()[1], options, threads);
         }
 
+        std::optional<Colorimetry::Transform> ColorimetryTransformToUInt8Pass(
+            Channel::Format format, std::uint64_t valuesPerPixel, const ColorimetryTransformOptions& options)
+        {
+            if (!options.enabled || options.source.isIdentityWith(options.target))
+                return std::nullopt;
+            const Type working =
+                options.optimise ? OptimalChannelType(Type::Float, options) : fixedWorkingType(Type::Float);
+            const Colorimetry::PixelLayout layout = pixelLayoutOf(working, format);
+            if (working != Type::Float || layout.channels != 3 ||
+                layout.channels + layout.extraChannels != valuesPerPixel)
+                return std::nullopt;
+            Colorimetry::Transform transform = Colorimetry::sharedTransform(
+                {options.source, options.target, layout, layout, -1.0, options.blackPointCompensation,
+                 options.clampNegatives, options.proofing});
+            // Whether the transform converts this way at all (no pixels).
+            const float none[4]{};
+            std::uint8_t nothing[4]{};
+            if (!transform.applyQuantised8(none, nothing, 0))
+                return std::nullopt;
+            return transform;
+        }
+
         std::optional<Container::StorageVariant> ColorimetryTransformRowsToUInt8(
             const Container::StorageVariant& image, int first, int rows, const ColorimetryTransformOptions& options,
             std::size_t threads)
@@ -222,26 +244,22 @@ namespace TarvoCore::Foundation::Image::Processing
             if (!options.enabled || options.source.isIdentityWith(options.target) ||
                 image.valueless_by_exception())
                 return std::nullopt;
-            const Type type = image.type();
-            if (type != Type::Float || image.encoding() != Channel::Encoding::Normalised)
+            if (image.type() != Type::Float || image.encoding() != Channel::Encoding::Normalised)
                 return std::nullopt;
             const auto size = image.size();
             if (first < 0 || rows < 0 || first > size[1] || rows > size[1] - first ||
                 (rows != size[1] && (size[2] != 1 || rows == 0)))
                 return std::nullopt;
-            const Type working = options.optimise ? OptimalChannelType(type, options) : fixedWorkingType(type);
-            const Colorimetry::PixelLayout layout = pixelLayoutOf(working, image.format());
-            if (working != Type::Float || layout.channels != 3 ||
-                layout.channels + layout.extraChannels != static_cast<std::uint64_t>(image.countPerElement()))
+            const auto values = static_cast<std::uint64_t>(image.countPerElement());
+            const std::optional<Colorimetry::Transform> pass =
+                ColorimetryTransformToUInt8Pass(image.format(), values, options);
+            if (!pass)
                 return std::nullopt;
-            const std::uint64_t values = layout.channels + layout.extraChannels;
             // Rows one after another, so that the range is one run of pixels.
             if (rows != size[1] &&
                 image.bytesPerRow() != static_cast<std::uint64_t>(size[0]) * values * sizeof(float))
                 return std::nullopt;
-            const Colorimetry::Transform transform = Colorimetry::sharedTransform(
-                {options.source, options.target, layout, layout, -1.0, options.blackPointCompensation,
-                 options.clampNegatives, options.proofing});
+            const Colorimetry::Transform& transform = *pass;
             Container::StorageVariant result = Container::MakeStorage(
                 Type::UInt8, image.format(), image.encoding(),
                 rows == size[1] ? size : decltype(size){size[0], rows, 1});
@@ -249,9 +267,6 @@ namespace TarvoCore::Foundation::Image::Processing
                 static_cast<const float*>(image.pointer()) +
                 static_cast<std::uint64_t>(first) * static_cast<std::uint64_t>(size[0]) * values;
             auto* const destination = static_cast<std::uint8_t*>(result.pointer());
-            // Whether the transform converts this way at all (no pixels yet).
-            if (!transform.applyQuantised8(source, destination, 0))
-                return std::nullopt;
             const std::uint64_t pixels = result.countPerVolume();
             const std::uint64_t pieces = std::clamp<std::uint64_t>(pixels / kMinimumPixelsPerPiece, 1,
                                                                    std::max<std::size_t>(threads, 1) * 4);

@@ -31,6 +31,7 @@
 #include "TarvoCore/image/Storage.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -93,6 +94,15 @@ namespace TarvoCore::Foundation::Image::Processing
         [[nodiscard]] std::optional<Container::StorageVariant> ColorimetryTransformToUInt8(
             const Container::StorageVariant& image, const ColorimetryTransformOptions& options,
             std::size_t threads = 1);
+
+        /// The transform ColorimetryTransformToUInt8 converts normalised
+        /// Float images of `format` (`valuesPerPixel` floats a pixel) with,
+        /// when it converts them at all: its applyQuantised8 then gives
+        /// that function's bytes for any run of pixels, so that rows can be
+        /// converted as they are made. No value where that function has
+        /// none for such an image.
+        [[nodiscard]] std::optional<Colorimetry::Transform> ColorimetryTransformToUInt8Pass(
+            Channel::Format format, std::uint64_t valuesPerPixel, const ColorimetryTransformOptions& options);
 
         /// ColorimetryTransformToUInt8 of rows [first, first + count) of
         /// `image` (within its height), read in place: an image of those

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <utility>
 
 namespace TarvoCore::Graphics::Document::Detail {
@@ -124,6 +126,75 @@ template <typename Backend>
     return image;
 }
 
+// The bytes `pass` makes of the job's straight float texels, placed as
+// placedStorage places them (a whole image of the job's target without a
+// placement), converted band by band as they are read back: the bytes of
+// the float image through the pass, without the float image.
+template <typename Backend>
+[[nodiscard]] Container::StorageVariant byteStorage(UnpremultiplyJob<Backend> const& job,
+                                                    ImagePlacement const* placement,
+                                                    Foundation::Colorimetry::Transform const& pass) {
+    auto const target = job.targetSize();
+    std::array<std::int32_t, 2> const imageSize = placement ? placement->imageSize : target;
+    std::array<std::int32_t, 2> const offset = placement ? placement->offset : std::array<std::int32_t, 2>{0, 0};
+    Container::StorageVariant image = Container::MakeStorage(Channel::Type::UInt8, Channel::Format::RGBA,
+                                                             Channel::Encoding::Normalised,
+                                                             {imageSize[0], imageSize[1], 1});
+    if (imageSize[0] <= 0 || imageSize[1] <= 0) {
+        return image;
+    }
+    // The image's rows and columns that the job writes.
+    std::int64_t const width = std::min<std::int64_t>(target[0], std::int64_t{imageSize[0]} - offset[0]);
+    std::int64_t const height = std::min<std::int64_t>(target[1], std::int64_t{imageSize[1]} - offset[1]);
+    bool const written = offset[0] >= 0 && offset[1] >= 0 && width > 0 && height > 0;
+    auto const columns = static_cast<std::size_t>(imageSize[0]);
+    std::size_t const floatRow = columns * 16;
+    // Bands of float rows that stay in the cache between their two passes.
+    constexpr std::size_t bandBytes = std::size_t{256} << 10;
+    std::size_t const rowsPerBand = std::max<std::size_t>(1, bandBytes / floatRow);
+    auto const rows = static_cast<std::size_t>(imageSize[1]);
+    std::size_t const bands = (rows + rowsPerBand - 1) / rowsPerBand;
+    auto* const bytes = static_cast<std::uint8_t*>(image.pointer());
+    std::size_t const bytesPerRow = image.bytesPerRow();
+    auto band = [&](std::size_t index) {
+        thread_local std::vector<float> scratch;
+        std::size_t const y = index * rowsPerBand;
+        std::size_t const count = std::min(rowsPerBand, rows - y);
+        if (scratch.size() < count * columns * 4) {
+            scratch.resize(count * columns * 4);
+        }
+        auto* const floats = reinterpret_cast<std::byte*>(scratch.data());
+        // The job's rows [first, last) of the band.
+        std::int64_t const first = written ? std::max<std::int64_t>(static_cast<std::int64_t>(y), offset[1]) : 0;
+        std::int64_t const last =
+            written ? std::min<std::int64_t>(static_cast<std::int64_t>(y + count), std::int64_t{offset[1]} + height) : 0;
+        bool const filled = written && first == static_cast<std::int64_t>(y) &&
+                            last == static_cast<std::int64_t>(y + count) && offset[0] == 0 && width == imageSize[0] &&
+                            job.fills(static_cast<std::uint32_t>(first - offset[1]), static_cast<std::uint32_t>(count),
+                                      static_cast<std::uint32_t>(width));
+        if (!filled) {
+            std::fill(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(count * columns * 4), 0.0f);
+        }
+        if (first < last) {
+            job.writeBand(floats + static_cast<std::size_t>(first - static_cast<std::int64_t>(y)) * floatRow +
+                              static_cast<std::size_t>(offset[0]) * 16,
+                          floatRow, static_cast<std::uint32_t>(first - offset[1]),
+                          static_cast<std::uint32_t>(last - first), static_cast<std::uint32_t>(width));
+        }
+        for (std::size_t r = 0; r < count; ++r) {
+            static_cast<void>(pass.applyQuantised8(scratch.data() + r * columns * 4, bytes + (y + r) * bytesPerRow,
+                                                   columns));
+        }
+    };
+    if (bands <= 1) {
+        band(0);
+    } else {
+        Foundation::Concurrency::Detail::runParallel(bands, Foundation::Concurrency::Detail::hardwareThreadCount(),
+                                                     band);
+    }
+    return image;
+}
+
 } // namespace
 
 template <typename Backend>
@@ -136,6 +207,8 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
         std::array<std::int32_t, 3> blankSize;
         Foundation::Colorimetry::Profile output;
         Foundation::Functional::CallSequence postprocess;
+        // The post-processing's one pass to bytes, for taken jobs.
+        std::optional<Foundation::Colorimetry::Transform> bytePass;
         ImageReadBackCompletion completion;
         ImagePlacements placements;
     };
@@ -151,10 +224,14 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
             sources[i].texture = std::move(textures[i]);
         }
     }
+    bool const taken = std::any_of(sources.begin(), sources.end(), [](auto const& source) { return source.job != nullptr; });
+    Foundation::Colorimetry::Profile output = validateOutputProfile(working, request.profile);
+    std::optional<Foundation::Colorimetry::Transform> bytePass =
+        taken ? imageBytePass(working, output, request.type, request.dither) : std::nullopt;
     auto closure = std::make_shared<Closure>(
-        Closure{std::move(sources), request.blankSize, validateOutputProfile(working, request.profile),
+        Closure{std::move(sources), request.blankSize, std::move(output),
                 makeImagePostprocessingTransform(working, request.profile, request.type, request.dither),
-                std::move(completion), std::move(placements)});
+                std::move(bytePass), std::move(completion), std::move(placements)});
     if (!dispatcher.commandBuffer) {
         return;
     }
@@ -173,6 +250,12 @@ void imageCompletion(Renderer::Context<Backend> const& context, std::vector<type
                         auto const& size = closure->blankSize;
                         auto const& source = closure->sources[i];
                         bool const placed = i < closure->placements.size() && closure->placements[i];
+                        if (source.job && closure->bytePass) {
+                            Container::StorageVariant bytes = byteStorage(
+                                *source.job, placed ? &*closure->placements[i] : nullptr, *closure->bytePass);
+                            closure->sources[i] = {};
+                            return bytes;
+                        }
                         Container::StorageVariant image =
                             !source ? Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
                                                               Channel::Encoding::Normalised,

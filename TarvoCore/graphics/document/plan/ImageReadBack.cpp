@@ -56,17 +56,43 @@ FitTransform fitTransform(Enum::ImageFit fit, Foundation::Math::Vector::vec<doub
     return result;
 }
 
-Foundation::Functional::CallSequence makeImagePostprocessingTransform(Foundation::Colorimetry::Profile const& input,
-                                                                     Foundation::Colorimetry::Profile const& output,
-                                                                     Enum::ColorType type, Enum::ColorDither dither) {
+namespace {
+
+// The colour conversion of a read-back from `input` to the validated `target`.
+[[nodiscard]] Processing::ColorimetryTransformOptions colourOptions(Foundation::Colorimetry::Profile const& input,
+                                                                   Foundation::Colorimetry::Profile const& target) {
     Processing::ColorimetryTransformOptions options;
     options.source = input;
-    options.target = validateOutputProfile(input, output);
+    options.target = target;
     options.enabled = true;
     options.optimise = true;
     options.blackPointCompensation = true;
     options.clampNegatives = false;
     options.proofing = false;
+    return options;
+}
+
+// Whether the steps end in bytes without dither.
+[[nodiscard]] bool bytesWithoutDither(Enum::ColorType type, Enum::ColorDither dither) noexcept {
+    auto const ditherValue = static_cast<std::uint32_t>(dither);
+    return type == Enum::ColorType::UInt8 && !(ditherValue >= 1 && ditherValue <= 7);
+}
+
+} // namespace
+
+std::optional<Foundation::Colorimetry::Transform> imageBytePass(Foundation::Colorimetry::Profile const& input,
+                                                                Foundation::Colorimetry::Profile const& target,
+                                                                Enum::ColorType type, Enum::ColorDither dither) {
+    if (!bytesWithoutDither(type, dither)) {
+        return std::nullopt;
+    }
+    return Processing::Detail::ColorimetryTransformToUInt8Pass(Channel::Format::RGBA, 4, colourOptions(input, target));
+}
+
+Foundation::Functional::CallSequence makeImagePostprocessingTransform(Foundation::Colorimetry::Profile const& input,
+                                                                     Foundation::Colorimetry::Profile const& output,
+                                                                     Enum::ColorType type, Enum::ColorDither dither) {
+    Processing::ColorimetryTransformOptions options = colourOptions(input, validateOutputProfile(input, output));
 
     auto const typeValue = static_cast<std::uint32_t>(type);
     Channel::Type const target = typeValue >= 1 && typeValue <= 12 ? static_cast<Channel::Type>(typeValue)
@@ -78,7 +104,7 @@ Foundation::Functional::CallSequence makeImagePostprocessingTransform(Foundation
     Foundation::Functional::CallSequence steps(Processing::MakeColorimetryTransform(options),
                                                Processing::MakeDitherTransform(mode, target),
                                                Processing::MakeChannelTypeTransform(target));
-    if (target != Channel::Type::UInt8 || (ditherValue >= 1 && ditherValue <= 7)) {
+    if (!bytesWithoutDither(type, dither)) {
         return steps;
     }
     // Bytes without dither: the colour straight to bytes where the

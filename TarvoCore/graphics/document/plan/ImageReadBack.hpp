@@ -16,9 +16,12 @@
 
 #include "TarvoCore/data/Enumerations.hpp"
 #include "TarvoCore/image/CallSequence.hpp"
+#include "TarvoCore/image/ColorimetryTransform.hpp"
 #include "TarvoCore/image/Profile.hpp"
 #include "TarvoCore/math/Matrix.hpp"
 #include "TarvoCore/math/Vector.hpp"
+
+#include <optional>
 
 namespace TarvoCore::Graphics::Document::Detail {
 
@@ -50,5 +53,14 @@ struct FitTransform {
 [[nodiscard]] Foundation::Functional::CallSequence makeImagePostprocessingTransform(
     Foundation::Colorimetry::Profile const& input, Foundation::Colorimetry::Profile const& output, Enum::ColorType type,
     Enum::ColorDither dither);
+
+// The one pass of those steps for bytes without dither, when straight
+// float RGBA images convert by it: its applyQuantised8 turns any run of
+// their pixels into the bytes the steps give, so that rows can be converted
+// as they are read back. `target` is validateOutputProfile(input, output).
+// No value for other types, dither, or a conversion without that pass.
+[[nodiscard]] std::optional<Foundation::Colorimetry::Transform> imageBytePass(
+    Foundation::Colorimetry::Profile const& input, Foundation::Colorimetry::Profile const& target,
+    Enum::ColorType type, Enum::ColorDither dither);
 
 } // namespace TarvoCore::Graphics::Document::Detail

@@ -77,11 +77,11 @@ bool UnpremultiplyJob<Backend>::claimForCPU() noexcept {
 }
 
 template <typename Backend>
-void UnpremultiplyJob<Backend>::writeRows(std::byte* first, std::size_t bytesPerRow, std::uint32_t y0,
-                                          std::uint32_t rows, std::uint32_t width) const noexcept {
+typename UnpremultiplyJob<Backend>::Written UnpremultiplyJob<Backend>::written(std::uint32_t y0, std::uint32_t rows,
+                                                                             std::uint32_t width) const noexcept {
     auto const source = from.view(0, 0);
     if (!source) {
-        return;
+        return {};
     }
     // Target rows and columns the region covers, clipped as the kernel clips
     // its threads: to the region, the source and the target's first width
@@ -92,15 +92,38 @@ void UnpremultiplyJob<Backend>::writeRows(std::byte* first, std::size_t bytesPer
     std::uint64_t const bottom =
         std::min({std::uint64_t{y0} + rows, std::uint64_t{area.targetY} + std::min<std::uint64_t>(area.height, sourceRows)});
     std::uint64_t const columns = std::min<std::uint64_t>(area.width, sourceColumns);
-    if (area.targetX >= width || columns == 0) {
+    if (area.targetX >= width || columns == 0 || top >= bottom) {
+        return {};
+    }
+    return {top, bottom, static_cast<std::uint32_t>(std::min<std::uint64_t>(columns, width - area.targetX))};
+}
+
+template <typename Backend>
+void UnpremultiplyJob<Backend>::writeRows(std::byte* first, std::size_t bytesPerRow, std::uint32_t y0,
+                                          std::uint32_t rows, std::uint32_t width) const noexcept {
+    writeBand(first + y0 * bytesPerRow, bytesPerRow, y0, rows, width);
+}
+
+template <typename Backend>
+void UnpremultiplyJob<Backend>::writeBand(std::byte* band, std::size_t bytesPerRow, std::uint32_t y0,
+                                          std::uint32_t rows, std::uint32_t width) const noexcept {
+    Written const w = written(y0, rows, width);
+    if (w.count == 0) {
         return;
     }
-    auto const count = static_cast<std::uint32_t>(std::min<std::uint64_t>(columns, width - area.targetX));
-    for (std::uint64_t v = top; v < bottom; ++v) {
+    auto const source = from.view(0, 0);
+    for (std::uint64_t v = w.top; v < w.bottom; ++v) {
         auto const sy = static_cast<std::uint32_t>(area.sourceY + (v - area.targetY));
         Shader::unpremultiplyTexels(*source.format, source.texel(area.sourceX, sy),
-                                    first + v * bytesPerRow + std::size_t{area.targetX} * 16, count);
+                                    band + (v - y0) * bytesPerRow + std::size_t{area.targetX} * 16, w.count);
     }
+}
+
+template <typename Backend>
+bool UnpremultiplyJob<Backend>::fills(std::uint32_t y0, std::uint32_t rows, std::uint32_t width) const noexcept {
+    Written const w = written(y0, rows, width);
+    return rows == 0 || width == 0 ||
+           (w.top == y0 && w.bottom == std::uint64_t{y0} + rows && area.targetX == 0 && w.count == width);
 }
 
 template <typename Backend>

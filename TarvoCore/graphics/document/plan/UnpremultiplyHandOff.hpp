@@ -64,8 +64,23 @@ public:
     // whose command buffer has completed. Never throws.
     void writeRows(std::byte* first, std::size_t bytesPerRow, std::uint32_t y0, std::uint32_t rows,
                    std::uint32_t width) const noexcept;
+    // writeRows into a band of its own: row y to `band` + (y - y0) x bytesPerRow.
+    void writeBand(std::byte* band, std::size_t bytesPerRow, std::uint32_t y0, std::uint32_t rows,
+                   std::uint32_t width) const noexcept;
+    // Whether writeRows of those rows writes every one of their first width
+    // texels (none is left alone). Only for a taken job.
+    [[nodiscard]] bool fills(std::uint32_t y0, std::uint32_t rows, std::uint32_t width) const noexcept;
 
 private:
+    // The rows [top, bottom) and columns [area.targetX, area.targetX + count)
+    // of the target that rows [y0, y0 + rows) take from the source.
+    struct Written {
+        std::uint64_t top = 0;
+        std::uint64_t bottom = 0;
+        std::uint32_t count = 0;
+    };
+    [[nodiscard]] Written written(std::uint32_t y0, std::uint32_t rows, std::uint32_t width) const noexcept;
+
     Texture from;
     Texture to;
     Shader::UnpremultiplyRegion area;

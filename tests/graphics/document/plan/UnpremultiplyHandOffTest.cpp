@@ -76,7 +76,8 @@ protected:
     // imageForSurfaces, imageCompletion (float images in the working
     // profile) and the commit, as a query runs them.
     [[nodiscard]] Result readBack(std::vector<Document::LayerSurface<Backend>> const& surfaces,
-                                  D::SurfaceReadBackOptions const& options, bool placed) {
+                                  D::SurfaceReadBackOptions const& options, bool placed,
+                                  D::ImageReadBackRequest const& request = {}) {
         auto const queue = context->device.makeCommandQueue({"Hand-off", 16});
         Renderer::Dispatcher<Backend> dispatcher(queue.makeCommandBuffer());
         D::ImagePlacements crops;
@@ -87,7 +88,7 @@ protected:
         auto delivered = std::make_shared<std::promise<std::vector<Container::StorageVariant>>>();
         auto future = delivered->get_future();
         D::imageCompletion(
-            *context, std::move(textures), D::ImageReadBackRequest{},
+            *context, std::move(textures), request,
             [delivered](Colorimetry::Profile const&, std::vector<Container::StorageVariant>&& images) {
                 delivered->set_value(std::move(images));
             },
@@ -114,7 +115,9 @@ protected:
 // copy of its float texture), bit for bit, over the read-back's shapes: a
 // surface with a margin cropped off (placed and whole), one inside a larger
 // crop, one reaching past it, whole surfaces, resampled crops, a surface the
-// crop misses and one without a texture; for each surface format.
+// crop misses, one without a texture and one tall enough to convert in
+// several bands; for each surface format, as float images in the working
+// profile and as sRGB bytes (converted as the rows are read back).
 TEST_F(UnpremultiplyHandOffTest, ImagesWrittenOnTheCPUMatchTheGeneralPathBitForBit) {
     struct Case {
         std::string name;
@@ -139,15 +142,23 @@ TEST_F(UnpremultiplyHandOffTest, ImagesWrittenOnTheCPUMatchTheGeneralPathBitForB
             {node(), surface(type, 30, 9, 1), {5, 3}, 1.0},     // inside the crop
             {node(), surface(type, 40, 20, 2), {10, -4}, 1.0},  // past its corner
             {node(), surface(type, 8, 8, 3), {100, 0}, 1.0},    // missed by the crop
-            {node(), Backend::Texture{}, {0, 0}, 1.0}};
+            {node(), Backend::Texture{}, {0, 0}, 1.0},
+            {node(), surface(type, 24, 1500, 4), {0, 0}, 1.0}};
+        D::ImageReadBackRequest bytes;
+        bytes.profile = Colorimetry::Profile::sRGB();
+        bytes.type = TarvoCore::Enum::ColorType::UInt8;
+        bytes.blankSize = {3, 2, 1};
+        for (auto const& [request, requestName] :
+             {std::pair{D::ImageReadBackRequest{}, "floats"}, std::pair{bytes, "bytes"}})
         for (Case const& c : cases) {
-            Result fast = readBack(surfaces, c.options, c.placed);
+            Result fast = readBack(surfaces, c.options, c.placed, request);
             Result general;
             {
                 D::GeneralReadBackScope const scope;
-                general = readBack(surfaces, c.options, c.placed);
+                general = readBack(surfaces, c.options, c.placed, request);
             }
-            std::string const what = c.name + ", type " + std::to_string(static_cast<int>(type));
+            std::string const what =
+                c.name + ", " + requestName + ", type " + std::to_string(static_cast<int>(type));
             ASSERT_EQ(fast.images.size(), surfaces.size()) << what;
             ASSERT_EQ(general.images.size(), surfaces.size()) << what;
             for (std::size_t i = 0; i < surfaces.size(); ++i) {
