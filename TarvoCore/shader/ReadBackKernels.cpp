@@ -17,11 +17,16 @@
 
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/gpu/software/ShaderLibrary.hpp"
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace TarvoCore::Shader {
 
@@ -120,6 +125,32 @@ void unpremultiplyTexture(Software::ThreadgroupCall const& call) {
 Software::ShaderRegistration const colorPick("TarvoCore::Shader::colorPickTexture", &colorPickTexture);
 Software::ShaderRegistration const unpremultiply("TarvoCore::Shader::unpremultiplyTexture", &unpremultiplyTexture);
 
+#if defined(__x86_64__)
+// UNorm16 texels two at a time: each channel k / 65535 by division, the
+// colour divided by the alpha lane by lane where the alpha allows it, the
+// bits of unpremultiplied(). Returns the texels done (an even count).
+__attribute__((target("avx2"))) std::uint32_t unpremultiplyUNorm16Pairs(std::byte const* from, std::byte* to,
+                                                                        std::uint32_t count) noexcept {
+    __m256 const maximum = _mm256_set1_ps(65535.0f);
+    __m256 const relative = _mm256_set1_ps(0x1p-21f);
+    __m256 const least = _mm256_set1_ps(0x1p-23f);
+    __m256 const magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256 const colour = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+    std::uint32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        __m128i const words = _mm_loadu_si128(reinterpret_cast<__m128i const*>(from + std::size_t{i} * 8));
+        __m256 const p = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(words)), maximum);
+        __m256 const a = _mm256_permute_ps(p, _MM_SHUFFLE(3, 3, 3, 3));
+        __m256 const size = _mm256_and_ps(a, magnitude);
+        __m256 const tiny = _mm256_cmp_ps(size, _mm256_add_ps(_mm256_mul_ps(size, relative), least), _CMP_LT_OQ);
+        __m256 const divided = _mm256_div_ps(p, a);
+        _mm256_storeu_ps(reinterpret_cast<float*>(to + std::size_t{i} * 16),
+                         _mm256_blendv_ps(p, divided, _mm256_andnot_ps(tiny, colour)));
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 void unpremultiplyTexels(Software::FormatRow const& format, std::byte const* from, std::byte* to,
@@ -127,6 +158,15 @@ void unpremultiplyTexels(Software::FormatRow const& format, std::byte const* fro
     // UNorm16, half and float RGBA, the surfaces' formats, read their raw
     // texels as the general texel reader does.
     bool const unorm16 = fourOf(format, Software::ComponentKind::UNorm16);
+#if defined(__x86_64__)
+    static bool const avx2 = Software::Kernels::hasAVX2();
+    if (unorm16 && avx2 && format.bytesPerTexel == 8) {
+        std::uint32_t const done = unpremultiplyUNorm16Pairs(from, to, count);
+        from += std::size_t{done} * 8;
+        to += std::size_t{done} * 16;
+        count -= done;
+    }
+#endif
     bool const half = fourOf(format, Software::ComponentKind::Half);
     bool const single = fourOf(format, Software::ComponentKind::Float);
     for (std::uint32_t i = 0; i < count; ++i, to += 16) {
