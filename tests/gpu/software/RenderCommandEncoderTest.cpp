@@ -140,6 +140,16 @@ namespace
         }
     }
 
+    /// Writes 1/4 more than fragment texture 0 (R32Float) holds at the pixel.
+    void sampleFragment(Software::FragmentCall& call)
+    {
+        const Software::TextureView below = call.textureView(0);
+        for (std::uint32_t k = 0; k < call.count; ++k)
+            call.color(0, 0)[k] = below.read(call.x + k, call.y)[0] + 0.25f;
+        for (std::uint32_t c = 1; c < 4; ++c)
+            std::fill(call.color(0, c), call.color(0, c) + call.count, 1.0f);
+    }
+
     /// Reads fragment buffer 9, which nothing binds.
     void faultingFragment(Software::FragmentCall& call)
     {
@@ -258,6 +268,7 @@ namespace
             add("Test::coverFragment", Stage::Fragment, Software::renderFactory(&coverFragment, {0, true}));
             add("Test::resolveFragment", Stage::Fragment, Software::renderFactory(&resolveFragment, {0, true}));
             add("Test::faultingFragment", Stage::Fragment, Software::renderFactory(&faultingFragment, {0, false}));
+            add("Test::sampleFragment", Stage::Fragment, Software::renderFactory(&sampleFragment, {0, false}));
             add("Test::triangleObject", Stage::Object, Software::renderFactory(&triangleObject, {}));
             add("Test::triangleMesh", Stage::Mesh, Software::renderFactory(&triangleMesh, {4, false}));
             add("Test::layerMesh", Stage::Mesh, Software::renderFactory(&layerMesh, {0, false}));
@@ -800,6 +811,42 @@ namespace
             EXPECT_EQ(texelFloat(target, 1, 1, 0, 0, 1), 0.25f);
             EXPECT_EQ(texelFloat(target, 1, 1, 0, 2, 1), 0.25f);
             EXPECT_EQ(texelFloat(target, 1, 1, 0, 1, 0), 0.25f);
+        }
+    }
+
+    // A loaded attachment that the pass also samples shows its fragments what
+    // it held before the pass, wherever the pass drew already: two draws over
+    // the same pixels each write 1/4 more than the 1/4 loaded. One that is not
+    // sampled takes every draw in turn: two additive counts over the 1/4. On
+    // any worker count, over several tiles.
+    TEST_F(RenderCommandEncoderTest, APassSamplingItsLoadedAttachmentReadsItAsItWasLoaded)
+    {
+        for (const std::size_t workers : {std::size_t{1}, std::size_t{16}})
+        {
+            Software::setWorkerCount(workers);
+            for (const bool sampled : {true, false})
+            {
+                const Software::Texture target = texture(r32Float, 150, 70);
+                const std::vector<float> quarter(150 * 70, 0.25f);
+                ASSERT_TRUE(target.replaceRegion({{0, 0, 0}, {150, 70, 1}}, 0, 0, quarter.data(), 0, 0));
+                const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+                const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}, 1, 1));
+                ASSERT_TRUE(encoder);
+                if (sampled)
+                {
+                    encoder.setRenderPipeline(pipeline("Test::sampleFragment", {attachment(r32Float)}));
+                    encoder.setFragmentTexture(target, 0);
+                }
+                else
+                    encoder.setRenderPipeline(pipeline("Test::countFragment", {attachment(r32Float, true, 1, 1)}));
+                for (int d = 0; d < 2; ++d)
+                    draw(encoder, {at(0, 0, 150, 70), at(300, 0, 150, 70), at(0, 140, 150, 70)});
+                encoder.endEncoding();
+                run(buffer);
+                for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{149u, 69u}, std::pair{70u, 30u}})
+                    EXPECT_EQ(texelFloat(target, x, y), sampled ? 0.5f : 2.25f)
+                        << "sampled " << sampled << ", workers " << workers << " at " << x << ", " << y;
+            }
         }
     }
 
