@@ -908,8 +908,6 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             const Bins& bins;
             std::vector<std::size_t> offsets; ///< of each attachment's tile memory
             std::size_t bytes = 0;
-            /// Attachments drawn in place in their textures (see drawsInPlace).
-            std::uint32_t inPlace = 0;
         };
 
         /// The span [first, last] of row y inside triangle t, or none: from
@@ -1023,37 +1021,6 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 copy(attachment.resolveTexture->view(attachment.resolveSlice + layer, attachment.resolveLevel));
         }
 
-        /// Whether the pass's tiles can draw attachment a in place in its
-        /// texture instead of tile memory: the attachment loads and stores
-        /// that texture (no resolve) in the attachment's format, and no other
-        /// attachment and no draw's texture names it. Loading a tile, drawing
-        /// it and storing it back then writes the bytes drawing in place does.
-        [[nodiscard]] bool drawsInPlace(const RenderPass& pass, std::size_t a, std::uint32_t layers) noexcept
-        {
-            const PassAttachment& attachment = pass.attachments[a];
-            if (!attachment.texture || attachment.loadAction != LoadAction::Load ||
-                attachment.storeAction != StoreAction::Store || attachment.resolveTexture)
-                return false;
-            const TextureObject* const texture = attachment.texture.get();
-            for (std::size_t b = 0; b < pass.attachments.size(); ++b)
-                if (b != a && (pass.attachments[b].texture.get() == texture ||
-                               pass.attachments[b].resolveTexture.get() == texture))
-                    return false;
-            for (const RenderDraw& draw : pass.draws)
-                for (const ComputeBindings* stage :
-                     {&draw.bindings.vertex, &draw.bindings.fragment, &draw.bindings.object, &draw.bindings.mesh})
-                    for (const auto& bound : stage->textures)
-                        if (bound.get() == texture)
-                            return false;
-            for (std::uint32_t layer = 0; layer < layers; ++layer)
-            {
-                const TextureView view = attachment.texture->view(attachment.slice + layer, attachment.level);
-                if (!view || view.format != attachment.format || view.width < pass.width || view.height < pass.height)
-                    return false;
-            }
-            return true;
-        }
-
         /// Writes an ordinary fragment's colours into the tile memory
         /// through the pipeline's blending and write masks.
         void writeColors(const RenderPipelineObject& pipeline, const TileScratch& scratch, std::uint32_t count,
@@ -1102,15 +1069,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
             if (scratch.memory.size() < context.bytes)
                 scratch.memory.resize(context.bytes);
-            // Attachments that load and store their own texture are drawn in
-            // place, without the tile's copies; the others in tile memory.
-            TextureView direct[maximumColorAttachments];
-            for (std::uint32_t a = 0; a < attachmentCount && a < maximumColorAttachments; ++a)
-                if ((context.inPlace >> a) & 1u)
-                    direct[a] = pass.attachments[a].texture->view(pass.attachments[a].slice + layer,
-                                                                 pass.attachments[a].level);
             for (std::uint32_t a = 0; a < attachmentCount; ++a)
-                if (pass.attachments[a].texture && !(a < maximumColorAttachments && direct[a]))
+                if (pass.attachments[a].texture)
                     loadTile(pass.attachments[a], layer, scratch.memory.data() + context.offsets[a], x0, y0, w, h);
 
             std::optional<FragmentCall> call;
@@ -1201,14 +1161,11 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             {
                                 const PassAttachment& attachment = pass.attachments[a];
                                 scratch.spans[a] =
-                                    !attachment.texture ? AttachmentSpan{}
-                                    : a < maximumColorAttachments && direct[a]
-                                        ? AttachmentSpan{direct[a].texel(static_cast<std::uint32_t>(x),
-                                                                         static_cast<std::uint32_t>(y)),
-                                                         attachment.format}
-                                        : AttachmentSpan{scratch.memory.data() + context.offsets[a] +
+                                    attachment.texture
+                                        ? AttachmentSpan{scratch.memory.data() + context.offsets[a] +
                                                              texelOffset * attachment.format->bytesPerTexel,
-                                                         attachment.format};
+                                                         attachment.format}
+                                        : AttachmentSpan{};
                             }
                             call->x = static_cast<std::uint32_t>(x);
                             call->y = static_cast<std::uint32_t>(y);
@@ -1242,7 +1199,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             }
 
             for (std::uint32_t a = 0; a < attachmentCount; ++a)
-                if (pass.attachments[a].texture && !(a < maximumColorAttachments && direct[a]))
+                if (pass.attachments[a].texture)
                     storeTile(pass.attachments[a], layer, scratch.memory.data() + context.offsets[a], x0, y0, w, h);
         }
     } // namespace
@@ -1307,9 +1264,6 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             if (attachment.texture)
                 context.bytes += (std::size_t{tileSize} * tileSize * attachment.format->bytesPerTexel + 63) & ~std::size_t{63};
         }
-        for (std::size_t a = 0; a < attachments.size() && a < maximumColorAttachments; ++a)
-            if (drawsInPlace(*this, a, layers))
-                context.inPlace |= 1u << a;
         auto work = [&](std::size_t tile) { runTile(context, tile); };
         Concurrency::Detail::runParallel(std::size_t{bins.columns} * bins.rows * bins.layers, workerCount(), work);
     }
