@@ -239,7 +239,10 @@ Profile Profile::view(cmsHPROFILE handle)
 
 const Profile& Profile::builtIn(Name name)
 {
-    static const BuiltIns builtIns;
+    // Never destroyed: pool work still running while the process exits
+    // (a canvas's last frame) may hold or copy these profiles after the
+    // static destructors have run.
+    static const BuiltIns& builtIns = *new BuiltIns;
     const auto value = static_cast<std::uint32_t>(name);
     return builtIns.profiles[value <= kBuiltInProfileCount ? value : 0];
 }
