@@ -92,8 +92,7 @@ JSONValue handleSetConstants(const ToolArguments& arguments, SessionStore& store
     const JSONArray& items = ToolArguments::nonEmptyArray("constants", arguments.values);
     std::vector<std::string> inserted;
     std::vector<std::string> updated;
-    runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(copy);
+    runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
         const JSON::PropertyEntry& property = constantsProperty(*edit);
         for (std::size_t i = 0; i < items.size(); ++i) {
             const std::string prefix = itemPrefix("constants", i);
@@ -128,7 +127,6 @@ JSONValue handleSetConstants(const ToolArguments& arguments, SessionStore& store
             // Later items are checked against the constants as they are now.
             edit->setDocumentList(property, constants);
         }
-        adoptEditedDocument(copy, *edit);
     });
     JSONObject answer = writeAnswer(*session, {});
     JSONArray insertedNames;
@@ -145,8 +143,7 @@ JSONValue handleDeleteConstants(const ToolArguments& arguments, SessionStore& st
     const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
     const std::vector<std::string> names = ToolArguments::stringArray("names", arguments.values);
     JSONObject users;
-    runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        const std::shared_ptr<DocumentEdit> edit = makeDocumentEdit(copy);
+    runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
         const JSON::PropertyEntry& property = constantsProperty(*edit);
         const TarvoCoreArray<TarvoCoreObject> constants = constantsOf(*edit, property);
         std::vector<std::optional<std::string>> constantNames;
@@ -192,7 +189,6 @@ JSONValue handleDeleteConstants(const ToolArguments& arguments, SessionStore& st
             if (!named) kept.push_back(constants[c]);
         }
         edit->setDocumentList(property, kept);
-        adoptEditedDocument(copy, *edit);
     });
     JSONObject answer = writeAnswer(*session, {});
     JSONArray deleted;

@@ -117,16 +117,35 @@ struct CopyAnswer {
     std::set<std::string> buildGroupsDropped;
 };
 
-void mergeConstants(TarvoCoreDataDocument& target, TarvoCoreDataSnippet& snippet, const JSON::TypeTable& table,
-                    CopyAnswer& answer)
+// The document's own list of that JSON name.
+[[nodiscard]] const JSON::PropertyEntry& documentList(const DocumentEdit& edit, std::string_view name)
 {
-    TarvoCoreArray<TarvoCoreDataConstantVariant> constants = target.constants();
+    const JSON::TypeEntry* type = edit.table().entryForObject(edit.document().get());
+    const JSON::PropertyEntry* property = type != nullptr ? type->property(name) : nullptr;
+    if (property == nullptr) {
+        throw ToolError(ToolError::Code::encodeFailed, "The type table has no list " + std::string(name) + " of the document");
+    }
+    return *property;
+}
+
+[[nodiscard]] TarvoCoreArray<TarvoCoreObject> documentMembers(const DocumentEdit& edit, const JSON::PropertyEntry& property)
+{
+    const TarvoCoreValue value = edit.document()->valueForKey(property.objc);
+    if (const auto* list = std::get_if<TarvoCoreArray<TarvoCoreObject>>(&value)) return *list;
+    return {};
+}
+
+void mergeConstants(DocumentEdit& edit, TarvoCoreDataSnippet& snippet, CopyAnswer& answer)
+{
+    const JSON::PropertyEntry& property = documentList(edit, "constants");
+    TarvoCoreArray<TarvoCoreObject> constants = documentMembers(edit, property);
     std::set<std::string> names;
     for (const auto& constant : constants) {
-        if (const std::optional<std::string> name = readName(*constant, table)) names.insert(*name);
+        if (const std::optional<std::string> name = readName(*constant, edit.table())) names.insert(*name);
     }
+    bool added = false;
     for (const auto& constant : snippet.constants()) {
-        const std::optional<std::string> name = readName(*constant, table);
+        const std::optional<std::string> name = readName(*constant, edit.table());
         if (!name) continue;
         if (names.contains(*name)) {
             answer.constantsKept.push_back(*name);
@@ -134,22 +153,26 @@ void mergeConstants(TarvoCoreDataDocument& target, TarvoCoreDataSnippet& snippet
             constants.push_back(constant);
             names.insert(*name);
             answer.constantsAdded.push_back(*name);
+            added = true;
         }
     }
-    target.setConstants(constants);
+    // The validator takes the new constants with the list.
+    if (added) edit.setDocumentList(property, constants);
 }
 
-void mergeImages(TarvoCoreDataDocument& target, TarvoCoreDataSnippet& snippet, const DocumentEdit& edit,
-                 CopyAnswer& answer)
+void mergeImages(DocumentEdit& edit, TarvoCoreDataSnippet& snippet, CopyAnswer& answer)
 {
-    TarvoCoreArray<TarvoCoreDataImageVariant> images = target.images();
+    const JSON::PropertyEntry& property = documentList(edit, "images");
+    TarvoCoreArray<TarvoCoreObject> images = documentMembers(edit, property);
+    const std::size_t held = images.size();
     for (const auto& image : snippet.images()) {
         const std::string id = JSON::keyText(image.get());
         if (edit.index().find(id) != nullptr) continue;
         images.push_back(image);
         answer.imageIds.push_back(id);
     }
-    target.setImages(images);
+    // The node index renews the images' entries with the list.
+    if (images.size() != held) edit.setDocumentList(property, images);
 }
 
 void mergeMaterials(DocumentEdit& edit, TarvoCoreDataSnippet& snippet, Relabels& relabels, CopyAnswer& answer)
@@ -180,12 +203,10 @@ JSONValue handleCopyNodes(const ToolArguments& arguments, SessionStore& store)
     const SourceNodes nodes = sourceNodes(*source, ids);
     const std::shared_ptr<TarvoCoreDataSnippet> snippet = detachedSnippet(nodes, source->document());
     CopyAnswer answer;
-    runWriteTransaction(*target, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        const JSON::TypeTable& table = JSON::TypeTable::shared();
-        mergeConstants(*copy, *snippet, table, answer);
-        std::shared_ptr<DocumentEdit> edit = paintEdit(copy);
-        mergeImages(*copy, *snippet, *edit, answer);
-        edit = paintEdit(copy);
+    runEditTransaction(*target, [&](const std::shared_ptr<DocumentEdit>& edit) {
+        const JSON::TypeTable& table = edit->table();
+        mergeConstants(*edit, *snippet, answer);
+        mergeImages(*edit, *snippet, answer);
         Relabels relabels;
         if (nodes.className != "TarvoCoreDataMaterial") mergeMaterials(*edit, *snippet, relabels, answer);
 

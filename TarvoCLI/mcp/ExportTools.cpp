@@ -129,8 +129,7 @@ JSONValue handleAddExport(const ToolArguments& arguments, SessionStore& store)
     group["name"] = JSONValue(std::string(chosen->taskName) + " " + folder);
     group["tasks"] = JSONValue(JSONArray{JSONValue(std::move(task))});
 
-    const FoundGroup found = runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        const auto edit = paintEdit(copy);
+    const FoundGroup found = runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
         for (const std::string& id : ids) {
             const JSON::NodeIndex::Entry* entry = edit->index().find(id);
             if (entry == nullptr) throw unknownNodeError(id);

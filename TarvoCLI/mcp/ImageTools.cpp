@@ -36,8 +36,8 @@ JSONValue handleImportImage(const ToolArguments& arguments, SessionStore& store)
 {
     const std::shared_ptr<DocumentSession> session = store.documentSession(arguments, "doc");
     const ImportedImage image = readImageFile(ToolArguments::requireString("path", arguments.values));
-    const std::string imageID = runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        return addImage(*paintEdit(copy), image);
+    const std::string imageID = runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
+        return addImage(*edit, image);
     });
     JSONObject answer = writeAnswer(*session, {imageID});
     answer["pixelSize"] = pixelSize(image);
@@ -106,8 +106,8 @@ JSONValue handleAddImageLayer(const ToolArguments& arguments, SessionStore& stor
     layer["transform"] = JSONValue(frameTransform(frameArguments));
     layer["type"] = JSONValue(embed ? "rectangleShape" : "imageInclude");
     if (embed) {
-        const EmbeddedLayer made = runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-            return addEmbeddedImageLayer(*paintEdit(copy), image, arguments, name, layer);
+        const EmbeddedLayer made = runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
+            return addEmbeddedImageLayer(*edit, image, arguments, name, layer);
         });
         JSONObject answer = paintAnswer(*session, made.result);
         answer["shapeId"] = JSONValue(made.shapeID);
@@ -116,8 +116,7 @@ JSONValue handleAddImageLayer(const ToolArguments& arguments, SessionStore& stor
         return JSONValue(std::move(answer));
     }
     layer["path"] = JSONValue(relativeFilePath(image.url, session->url()));
-    const std::string layerID = runWriteTransaction(*session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        const auto edit = paintEdit(copy);
+    const std::string layerID = runEditTransaction(*session, [&](const std::shared_ptr<DocumentEdit>& edit) {
         const std::string parent = ToolArguments::requireString("parent", arguments.values);
         const DocumentEdit::List layers = edit->list(parent, "layers", true);
         const auto object = decodeFailureAsInvalidNode(

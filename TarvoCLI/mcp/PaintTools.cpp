@@ -31,8 +31,7 @@ JSONValue paintTargets(const ToolArguments& arguments, DocumentSession& session,
                        Step&& step)
 {
     PaintResult result;
-    runWriteTransaction(session, [&](std::shared_ptr<TarvoCoreDataDocument>& copy) {
-        const auto edit = paintEdit(copy);
+    runEditTransaction(session, [&](const std::shared_ptr<DocumentEdit>& edit) {
         const std::optional<std::string> shared = ToolArguments::optionalString("shared", arguments.values);
         for (const PaintTarget& target : resolvePaintTargets(*edit, ids, shared, result)) step(*edit, target, result);
     });

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SameIndex.hpp"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -129,24 +131,7 @@ TEST(NodeIndex, AReplacedNodeWithTheSameNodesBelowTakesTheNewObjects) {
     EXPECT_NE(l1.get(), copy.get());
 }
 
-// Both indexes list the same entries (the same objects) in the same order,
-// find each id where it stands and met the same ids twice.
-void expectSameIndex(const NodeIndex& kept, const NodeIndex& fresh, const std::string& step) {
-    ASSERT_EQ(kept.entries().size(), fresh.entries().size()) << step;
-    for (std::size_t i = 0; i < kept.entries().size(); ++i) {
-        const NodeIndex::Entry& a = kept.entries()[i];
-        const NodeIndex::Entry& b = fresh.entries()[i];
-        EXPECT_EQ(a.id, b.id) << step;
-        EXPECT_EQ(a.object.get(), b.object.get()) << step << ": " << a.id;
-        EXPECT_EQ(a.type, b.type) << step << ": " << a.id;
-        EXPECT_EQ(a.parentID, b.parentID) << step << ": " << a.id;
-        EXPECT_EQ(a.list, b.list) << step << ": " << a.id;
-        EXPECT_EQ(a.index, b.index) << step << ": " << a.id;
-        EXPECT_EQ(a.indexPath, b.indexPath) << step << ": " << a.id;
-        EXPECT_EQ(kept.find(a.id), &a) << step << ": " << a.id;
-    }
-    EXPECT_EQ(kept.duplicateIDs(), fresh.duplicateIDs()) << step;
-}
+using TarvoTest::expectSameIndex;
 
 [[nodiscard]] TarvoCoreArray<TarvoCoreObject> layersOf(TarvoCoreObject& holder) {
     return std::get<TarvoCoreArray<TarvoCoreObject>>(holder.valueForKey("layers"));

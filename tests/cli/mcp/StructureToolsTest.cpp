@@ -4,6 +4,7 @@
 
 #include "TarvoCLI/json/NodeIndex.hpp"
 
+#include "../json/SameIndex.hpp"
 #include "WritingFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -152,22 +153,9 @@ TEST_F(StructureTools, WritesLeaveTheIndexAFreshBuildGives)
     for (const auto& [tool, arguments] : calls) {
         const std::string answer = call(tool, arguments);
         ASSERT_TRUE(answer.starts_with(R"({"doc":"doc1","dirty":true)")) << tool << " " << arguments << ": " << answer;
-        const auto fresh = TarvoCLI::JSON::NodeIndex::init(session->document(), TarvoCLI::JSON::TypeTable::shared());
-        const auto& kept = session->index();
-        ASSERT_EQ(kept.entries().size(), fresh->entries().size()) << tool << " " << arguments;
-        for (std::size_t i = 0; i < kept.entries().size(); ++i) {
-            const auto& a = kept.entries()[i];
-            const auto& b = fresh->entries()[i];
-            EXPECT_EQ(a.id, b.id) << tool;
-            EXPECT_EQ(a.object.get(), b.object.get()) << tool << " " << a.id;
-            EXPECT_EQ(a.type, b.type) << tool << " " << a.id;
-            EXPECT_EQ(a.parentID, b.parentID) << tool << " " << a.id;
-            EXPECT_EQ(a.list, b.list) << tool << " " << a.id;
-            EXPECT_EQ(a.indexPath, b.indexPath) << tool << " " << a.id;
-            EXPECT_EQ(a.index, b.index) << tool << " " << a.id;
-            EXPECT_EQ(kept.find(a.id), &a) << tool << " " << a.id;
-        }
-        EXPECT_EQ(kept.duplicateIDs(), fresh->duplicateIDs()) << tool;
+        TarvoTest::expectSameIndex(session->index(),
+                                   *TarvoCLI::JSON::NodeIndex::init(session->document(), TarvoCLI::JSON::TypeTable::shared()),
+                                   tool + " " + arguments);
     }
 }
 
