@@ -23,11 +23,24 @@ void CanvasController<Backend>::drawCanvasPass(const Events::DrawEvent& request)
     if (!viewDocument || !viewInteraction) {
         throw std::bad_weak_ptr();
     }
+    // The view's records of what its targets hold are only true once the
+    // frame that made them is committed.
+    struct Forgetting {
+        View::KeptCanvas& kept;
+        bool committed = false;
+        ~Forgetting() {
+            if (!committed) {
+                kept.forget();
+            }
+        }
+    } forgetting{view->keptCanvas};
+    // What a frame would draw again as it is is left as it is.
     (void)View::drawCanvas(*view, *viewDocument, *viewInteraction, request.drawCanvas, request.drawHud,
-                           request.drawInteractiveHud, dispatcher);
+                           request.drawInteractiveHud, dispatcher, true);
     recordGPUTime(canvasTime, dispatcher);
     recordFrameCost(frameCost, frameCostStart, dispatcher);
     dispatcher.commit();
+    forgetting.committed = true;
 }
 
 template void CanvasController<Foundation::GPU::DefaultBackend>::drawCanvasPass(const Events::DrawEvent&);

@@ -21,6 +21,7 @@
 #include "TarvoCore/foundation/DeviceBackend.hpp"
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "TarvoCore/graphics/view/CanvasResolve.hpp"
+#include "TarvoCore/graphics/view/KeptCanvas.hpp"
 #include "TarvoCore/graphics/view/PagePlacements.hpp"
 
 #include <array>
@@ -29,6 +30,7 @@
 #include <numbers>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace TarvoCore::Graphics::View {
@@ -164,40 +166,100 @@ interactiveInserter(Foundation::GPU::Common::RenderPassDescriptor<Backend>& desc
 
 } // namespace Detail
 
-// The content job into pass 1: the content pipeline, the frame's values and
-// one mesh dispatch per quad.
+namespace Detail {
+
+// The numbers the content fragments read besides each quad's own.
+struct ContentValues {
+    Float4x4 projection{};
+    Float4x4 view{};
+    float outsideFactor = 0.0f;
+    std::array<float, 4> checker1{};
+    std::array<float, 4> checker2{};
+    std::array<float, 2> checkerSize{};
+    std::uint64_t levelOfDetail = 0;
+};
+
+// Everything the content job draws: the pipeline, the frame's values and
+// the quads.
+template <typename Backend>
+struct ContentDraw {
+    typename Backend::RenderPipeline pipeline{};
+    ContentValues values{};
+    std::vector<ContentQuad<Backend>> quads{};
+};
+
 template <typename Backend, typename DocumentController, typename InteractionController>
-void drawContent(const ViewController<Backend, DocumentController>& view, const DocumentController& document,
-                 const InteractionController& interaction, Renderer::RenderJobInserter<Backend>& inserter) {
+[[nodiscard]] ContentDraw<Backend> makeContentDraw(const ViewController<Backend, DocumentController>& view,
+                                                   const DocumentController& document,
+                                                   const InteractionController& interaction) {
     const auto renderContext = view.context.tryLock();
     const auto solver = view.solverController.tryLock();
     if (!renderContext || !solver) {
         throw std::bad_weak_ptr();
     }
-    const std::vector<Detail::PagePlacement> placements = Detail::makePlacements(view, document, interaction);
-    std::vector<ContentQuad<Backend>> quads = Detail::makeContentQuads<Backend>(
+    const std::vector<PagePlacement> placements = makePlacements(view, document, interaction);
+    ContentDraw<Backend> draw;
+    draw.pipeline = renderContext->pipelines.canvasContent;
+    draw.quads = makeContentQuads<Backend>(
         placements, Vector2{{document.document.size[0], document.document.size[1]}}, view.inverseViewMatrix,
         [&document](const Foundation::Locator::IndexPath& path) { return document.tilesForPageAt(path); });
-    struct Values {
-        Float4x4 projection{};
-        Float4x4 view{};
-        float outsideFactor = 0.0f;
-        std::array<float, 4> checker1{};
-        std::array<float, 4> checker2{};
-        std::array<float, 2> checkerSize{};
-        std::uint64_t levelOfDetail = 0;
-    } values;
-    values.projection = Detail::toFloats(view.projectionMatrix);
-    values.view = Detail::toFloats(view.viewMatrix);
+    ContentValues& values = draw.values;
+    values.projection = toFloats(view.projectionMatrix);
+    values.view = toFloats(view.viewMatrix);
     // Inside the four view modes the page's outside is not dimmed.
     values.outsideFactor =
         interaction.interaction.index() < 4 ? 0.0f : static_cast<float>(solver->colorSolver(view.checker.outsideColor).components[3]);
-    values.checker1 = Detail::toFloats(solver->colorSolver(view.checker.checkerColor1));
-    values.checker2 = Detail::toFloats(solver->colorSolver(view.checker.checkerColor2));
+    values.checker1 = toFloats(solver->colorSolver(view.checker.checkerColor1));
+    values.checker2 = toFloats(solver->colorSolver(view.checker.checkerColor2));
     values.checkerSize = {static_cast<float>(view.checker.checkerSize[0]),
                           static_cast<float>(view.checker.checkerSize[1])};
     values.levelOfDetail = view.levelOfDetail;
-    inserter.add([pipeline = renderContext->pipelines.canvasContent, values, quads = std::move(quads)](
+    return draw;
+}
+
+// What the content target is drawn from when the job draws: the job, the
+// viewport, the target and its clear, and the tile writes so far (a tile
+// drawn again keeps its texture).
+template <typename Backend, typename DocumentController>
+[[nodiscard]] DrawInputs contentInputs(const ContentDraw<Backend>& draw,
+                                       const ViewController<Backend, DocumentController>& view,
+                                       const DocumentController& document) {
+    DrawInputs inputs;
+    const auto& v = view.viewport;
+    inputs.add(std::array<double, 6>{v.origin[0], v.origin[1], v.size[0], v.size[1], v.near, v.far});
+    const auto& attachment = view.contentPassDescriptor.colorAttachments.at(0);
+    inputs.hold(attachment.texture);
+    inputs.add(attachment.clearColor);
+    inputs.add(static_cast<std::uint64_t>(attachment.loadAction));
+    inputs.add(static_cast<std::uint64_t>(attachment.slice));
+    inputs.add(document.tileCache.writes);
+    inputs.add(document.liveTileCache.writes);
+    inputs.hold(draw.pipeline);
+    const ContentValues& values = draw.values;
+    inputs.add(values.projection);
+    inputs.add(values.view);
+    inputs.add(values.outsideFactor);
+    inputs.add(values.checker1);
+    inputs.add(values.checker2);
+    inputs.add(values.checkerSize);
+    inputs.add(values.levelOfDetail);
+    inputs.add(static_cast<std::uint64_t>(draw.quads.size()));
+    for (const ContentQuad<Backend>& quad : draw.quads) {
+        inputs.add(quad.modelMatrix);
+        inputs.add(quad.pageMatrix);
+        inputs.add(quad.textureMatrix);
+        inputs.add(quad.clipMin);
+        inputs.add(quad.clipMax);
+        inputs.add(quad.opacity);
+        inputs.add(quad.textured);
+        inputs.hold(quad.texture);
+    }
+    return inputs;
+}
+
+template <typename Backend>
+void encodeContent(ContentDraw<Backend>&& draw, Renderer::RenderJobInserter<Backend>& inserter) {
+    inserter.add([pipeline = std::move(draw.pipeline), values = draw.values, quads = std::move(draw.quads)](
                      const typename Backend::RenderCommandEncoder& encoder) {
         encoder.pushDebugGroup("Draw Content");
         encoder.setRenderPipeline(pipeline);
@@ -225,21 +287,124 @@ void drawContent(const ViewController<Backend, DocumentController>& view, const 
     });
 }
 
+// What the canvas texture is resolved from: the resolve's arguments and
+// pipeline, the three targets and the canvas, and the count of target
+// writes.
+template <typename Backend, typename DocumentController>
+[[nodiscard]] DrawInputs canvasInputs(const ViewController<Backend, DocumentController>& view) {
+    const auto renderContext = view.context.tryLock();
+    if (!renderContext) {
+        throw std::bad_weak_ptr();
+    }
+    const ResolveArguments arguments =
+        makeResolveArguments(renderContext->pixelFormats, view.proofingMatrix, view.colorProofing);
+    DrawInputs inputs;
+    inputs.add(view.keptCanvas.targetWrites);
+    inputs.add(arguments.rgbToXyz);
+    inputs.add(arguments.xyzToRgb);
+    inputs.add(arguments.whitePoint);
+    inputs.add(arguments.proofingMatrix);
+    inputs.add(static_cast<std::uint64_t>(arguments.proofingFlag));
+    inputs.hold(renderContext->pipelines.resolveCanvas);
+    inputs.hold(view.contentPassDescriptor.colorAttachments.at(0).texture);
+    inputs.hold(view.colorHudPassDescriptor.colorAttachments.at(0).texture);
+    inputs.hold(view.monochromeHudPassDescriptor.colorAttachments.at(0).texture);
+    inputs.hold(view.canvasTexture);
+    return inputs;
+}
+
+// The HUD passes this call encoded, from job `first` of the pass on: a pass
+// that holds nothing but its opening job only clears its slice. With reuse,
+// a pass that would clear a slice that holds only its clear already is
+// taken out again. Keeps the HUD flags; true when a pass stays.
+template <typename Backend, typename DocumentController>
+[[nodiscard]] bool settleHudPasses(ViewController<Backend, DocumentController>& view, Renderer::RenderPass<Backend>& pass,
+                                   std::size_t first, bool reuse) {
+    KeptCanvas& kept = view.keptCanvas;
+    const std::array<const typename Backend::Texture*, 2> targets{
+        &view.colorHudPassDescriptor.colorAttachments.at(0).texture,
+        &view.monochromeHudPassDescriptor.colorAttachments.at(0).texture};
+    for (std::size_t t = 0; t < 2; ++t) {
+        if (kept.hudTargets[t].get() != targets[t]->object()) {
+            kept.hudTargets[t] = targets[t]->shared();
+            kept.hudClear[t] = {false, false};
+        }
+    }
+    using Jobs = typename Renderer::RenderPass<Backend>::RenderJobs;
+    bool drawn = false;
+    for (std::size_t i = pass.jobs.size(); i > first; --i) {
+        const auto* job = std::get_if<Jobs>(&pass.jobs[i - 1]);
+        if (job == nullptr) {
+            continue;
+        }
+        const auto& attachment = job->descriptor.colorAttachments.at(0);
+        std::size_t t = 0;
+        while (t < 2 && !(attachment.texture == *targets[t])) {
+            ++t;
+        }
+        const std::uint32_t slice = attachment.slice;
+        if (t == 2 || slice > 1) {
+            drawn = true;
+            continue;
+        }
+        const bool clearOnly = job->functions && job->functions->size() <= 1 && attachment.loadAction == 2;
+        if (clearOnly && reuse && kept.hudClear[t][slice]) {
+            pass.jobs.erase(pass.jobs.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            continue;
+        }
+        kept.hudClear[t][slice] = clearOnly;
+        drawn = true;
+    }
+    return drawn;
+}
+
+} // namespace Detail
+
+// The content job into pass 1: the content pipeline, the frame's values and
+// one mesh dispatch per quad.
+template <typename Backend, typename DocumentController, typename InteractionController>
+void drawContent(const ViewController<Backend, DocumentController>& view, const DocumentController& document,
+                 const InteractionController& interaction, Renderer::RenderJobInserter<Backend>& inserter) {
+    Detail::encodeContent(Detail::makeContentDraw(view, document, interaction), inserter);
+}
+
 // The canvas passes the flags ask for, the resolve and the completion; true
-// when anything was encoded.
+// when anything was encoded. With `reuse`, a pass or resolve that would
+// write what its target holds already is left out (the rules in
+// KeptCanvas.hpp); the completion is installed all the same. Every call
+// keeps the view's records of what its targets hold.
 template <typename Backend, typename DocumentController, typename InteractionController>
 bool drawCanvas(ViewController<Backend, DocumentController>& view, const DocumentController& document,
                 const InteractionController& interaction, bool redrawContent, bool redrawHud,
-                bool redrawInteractiveHud, Renderer::Dispatcher<Backend>& dispatcher) {
+                bool redrawInteractiveHud, Renderer::Dispatcher<Backend>& dispatcher, bool reuse = false) {
     if (!redrawContent && !redrawHud && !redrawInteractiveHud) {
         return false;
     }
+    KeptCanvas& kept = view.keptCanvas;
+    // A call that throws leaves the records unknown.
+    struct Forgetting {
+        KeptCanvas& kept;
+        bool done = false;
+        ~Forgetting() {
+            if (!done) {
+                kept.forget();
+            }
+        }
+    } forgetting{kept};
     Renderer::RenderPass<Backend>& pass = dispatcher.postprocess;
     if (redrawContent) {
-        auto inserter = pass.renderJobInserter(view.contentPassDescriptor);
-        Detail::startPass(view, inserter, "Draw Canvas Content");
-        drawContent(view, document, interaction, inserter);
+        Detail::ContentDraw<Backend> draw = Detail::makeContentDraw(view, document, interaction);
+        DrawInputs inputs = Detail::contentInputs(draw, view, document);
+        if (!reuse || kept.content != inputs) {
+            kept.content.reset();
+            auto inserter = pass.renderJobInserter(view.contentPassDescriptor);
+            Detail::startPass(view, inserter, "Draw Canvas Content");
+            Detail::encodeContent(std::move(draw), inserter);
+            kept.content = std::move(inputs);
+            ++kept.targetWrites;
+        }
     }
+    const std::size_t firstHud = pass.jobs.size();
     if (redrawHud) {
         auto color = pass.renderJobInserter(view.colorHudPassDescriptor);
         Detail::startPass(view, color, "Draw Color HUD");
@@ -252,7 +417,15 @@ bool drawCanvas(ViewController<Backend, DocumentController>& view, const Documen
         auto monochrome = Detail::interactiveInserter(view.monochromeHudPassDescriptor, pass);
         Detail::startPass(view, monochrome, "Draw Interactive Monochrome HUD");
     }
-    resolveCanvas(view, pass);
+    if (Detail::settleHudPasses(view, pass, firstHud, reuse)) {
+        ++kept.targetWrites;
+    }
+    DrawInputs canvas = Detail::canvasInputs(view);
+    if (!reuse || kept.canvas != canvas) {
+        kept.canvas.reset();
+        resolveCanvas(view, pass);
+        kept.canvas = std::move(canvas);
+    }
     dispatcher.commandBuffer.addCompletedHandler([messages = view.messageController, texture = view.canvasTexture] {
         const auto bus = messages.tryLock();
         if (!bus) {
@@ -261,6 +434,7 @@ bool drawCanvas(ViewController<Backend, DocumentController>& view, const Documen
         bus->canvasUpdated(Foundation::GPU::Common::DeviceBackend::Software,
                            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture.object())));
     });
+    forgetting.done = true;
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "TarvoCore/graphics/renderer/BufferStorage.hpp"
 #include "TarvoCore/gpu/common/RenderPassDescriptor.hpp"
 #include "TarvoCore/gpu/common/TextureDescriptor.hpp"
+#include "TarvoCore/graphics/view/KeptCanvas.hpp"
 #include "TarvoCore/math/AlignedBox.hpp"
 
 #include <boost/signals2/connection.hpp>
@@ -217,6 +218,8 @@ public:
     Foundation::GPU::Common::RenderPassDescriptor<Backend> colorHudPassDescriptor{};
     Foundation::GPU::Common::RenderPassDescriptor<Backend> monochromeHudPassDescriptor{};
     typename Backend::Texture canvasTexture{};
+    // What the targets and the canvas texture were last drawn from.
+    KeptCanvas keptCanvas{};
     Viewport viewport{};
     ViewVolume viewVolume{};
     double hudScale = 1.0;
@@ -349,6 +352,7 @@ void ViewController<Backend, DocumentController>::reshape() {
     monochromeHudPassDescriptor = Detail::makeCanvasRenderPassDescriptor<Backend>(
         device, size, 2, formats.format(PixelFormatSlot::CanvasMarks), {0.0, 0.0, 0.0, 0.0});
     canvasTexture = Detail::makeCanvasTexture<Backend>(device, size, 1, formats.format(PixelFormatSlot::ColorLayer));
+    keptCanvas.forget();
 }
 
 template <typename Backend, typename DocumentController>

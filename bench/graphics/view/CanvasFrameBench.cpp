@@ -2,8 +2,8 @@
 // 10,000 rectangles (100 vector groups of 100), each asked for by a full
 // draw request and timed until the GPU has finished it: the first frame,
 // which draws every visible tile before the canvas pass composes them,
-// beside a frame with nothing changed, which draws no tile and only
-// composes the kept tiles, the checkerboard and the resolve again.
+// beside a frame with nothing changed, which draws no tile and finds every
+// canvas target and the canvas texture holding what it would draw.
 //
 //   bin/tarvo_view_bench --benchmark_filter='CanvasFrame'
 

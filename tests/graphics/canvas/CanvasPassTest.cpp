@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <span>
@@ -73,9 +74,51 @@ using Pass = Renderer::RenderPass<Backend>;
 }
 
 
+// Every texel of a texture, copied out as texelAt does, row after row.
+[[nodiscard]] std::vector<Color> texelsOf(const Backend::Device& device, const Backend::Texture& texture) {
+    const auto size = texture.size();
+    const auto width = static_cast<std::uint32_t>(size[0]), height = static_cast<std::uint32_t>(size[1]);
+    Common::TextureDescriptor d;
+    d.textureType = Common::TextureType::TwoDimensional;
+    d.pixelFormat = Software::toEnum(texture.pixelFormat());
+    d.size = {size[0], size[1], 1};
+    d.arrayLength = 1;
+    d.mipmapLevelCount = 1;
+    d.sampleCount = 1;
+    d.resourceOptions = Common::ResourceOptions::ManagedStorage;
+    d.usage = {Common::TextureUsage::ShaderRead};
+    const Backend::Texture copy = device.makeTexture(d);
+    const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
+    const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
+    const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
+    blit.copyTexture(texture, {0, 0, 0}, {width, height, 1}, 0, 0, copy, {0, 0, 0}, 0, 0);
+    blit.endEncoding();
+    buffer.commit();
+    buffer.waitUntilCompleted();
+    namespace Processing = TarvoCore::Foundation::Image::Processing;
+    namespace Channel = TarvoCore::Foundation::Image::Channel;
+    const auto image = Processing::ChannelFormatTransform(
+        Processing::Detail::ChannelTypeTransform(copy.makeImageStorage(), Channel::Type::Double), Channel::Format::RGBA);
+    std::vector<Color> texels;
+    std::visit(
+        [&](const auto& storage) {
+            using Storage = std::decay_t<decltype(storage)>;
+            if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
+                for (std::uint32_t y = 0; y < height; ++y) {
+                    for (std::uint32_t x = 0; x < width; ++x) {
+                        const auto& p = storage.data[storage.indexOf(x, y)];
+                        texels.push_back(Color{p[0], p[1], p[2], p[3]});
+                    }
+                }
+            }
+        },
+        image.base());
+    return texels;
+}
+
 // A document of 8 x 8 units with a red square from (2, 2) to (6, 6); with
 // `twoPages`, a second page with a green one.
-[[nodiscard]] TarvoCore::Data::Document redDocument(bool twoPages = false) {
+[[nodiscard]] TarvoCore::Data::Document redDocument(bool twoPages = false, const std::string& red = "1 0 0 1") {
     const std::string green = R"(
       <page id="D1"><name>Second</name>
         <layerList>
@@ -126,6 +169,7 @@ using Pass = Renderer::RenderPass<Backend>;
   </document>
 </tarvo>
 )";
+    bytes.replace(bytes.find("1 0 0 1"), 7, red);
     bytes.replace(bytes.find("MORE_MATERIALS"), 14, twoPages ? greenMaterial : std::string());
     bytes.replace(bytes.find("MORE_PAGES"), 10, twoPages ? green : std::string());
     auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<TarvoCore::Data::Document>(
@@ -330,6 +374,162 @@ TEST_F(CanvasPass, AdjacentPagesSitSideBySide) {
     expectNear(at(27, 3), solved(TarvoCore::Data::makeColor(0, 1, 0, 1)), "page 1");
     expectNear(at(24, 0), solved(controller.checkerColor1()), "page 1's first checker square");
     expectNear(at(16, 3), solved(controller.outsideColor()), "the gap");
+}
+
+// Frames of the live fixture that leave out what their targets hold
+// already: each kind of input the content pass or the resolve reads, once
+// changed, brings back the passes it feeds, and what a frame kept equals a
+// full redraw read back.
+struct KeptCanvasFrame : LiveCanvasFrame {
+    // The jobs a frame with reuse encodes for the flags, committed and run.
+    [[nodiscard]] std::vector<int> frame(bool content, bool hud, bool interactive) {
+        Renderer::Dispatcher<Backend> dispatcher(controller.queue.makeCommandBuffer({"Canvas Test", false, 0}));
+        EXPECT_TRUE(View::drawCanvas(*controller.view, *controller.document, *controller.interaction, content, hud,
+                                     interactive, dispatcher, true));
+        std::vector<int> slices = jobSlices(dispatcher.postprocess);
+        Backend::CommandBuffer buffer = dispatcher.commandBuffer;
+        dispatcher.commit();
+        buffer.waitUntilCompleted();
+        return slices;
+    }
+    // The canvas now, then after a full redraw without reuse: equal.
+    void expectRedrawEqual(const std::string& what) {
+        const std::vector<Color> kept = texelsOf(device, controller.view->canvasTexture);
+        (void)encode(true, true, true);
+        const std::vector<Color> drawn = texelsOf(device, controller.view->canvasTexture);
+        ASSERT_EQ(kept.size(), drawn.size()) << what;
+        ASSERT_FALSE(kept.empty()) << what;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            differing += kept[i] != drawn[i] ? 1u : 0u;
+        }
+        EXPECT_EQ(differing, 0u) << what;
+    }
+};
+
+TEST_F(KeptCanvasFrame, EachInputKindBringsBackThePassesItFeeds) {
+    using Vector3 = View::Vector3;
+    const std::vector<int> content{0, -1};
+    const std::vector<int> everything{0, 0, 0, 1, 1, -1};
+    struct Case {
+        std::string what;
+        std::function<void(Controller&)> change;
+        std::vector<int> expected;
+        // Applied by the next frame: checked through a live frame.
+        bool deferred = false;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](Controller&) {}, {}},
+        {"the view matrix",
+         [](Controller& c) { c.messages->navigationChanged(Vector3{{-1.0, 0.0, 0.0}}, Vector3{{1.0, 1.0, 1.0}}); },
+         content},
+        {"the zoom",
+         [](Controller& c) { c.messages->navigationChanged(Vector3{{-1.0, 0.0, 0.0}}, Vector3{{2.0, 2.0, 1.0}}); },
+         content},
+        {"the first checker colour", [](Controller& c) { c.setCheckerColor1(TarvoCore::Data::makeColor(0, 0, 1, 1)); },
+         content},
+        {"the checker size", [](Controller& c) { c.setCheckerSize(View::Vector2{{2.0, 2.0}}); }, content},
+        {"the second checker colour", [](Controller& c) { c.setCheckerColor2(TarvoCore::Data::makeColor(0, 1, 1, 1)); },
+         content},
+        {"the level of detail", [](Controller& c) { c.setLevelOfDetail(3); }, content},
+        {"the outside colour", [](Controller& c) { c.setOutsideColor(TarvoCore::Data::makeColor(0.5, 0, 0, 1)); },
+         content},
+        {"the outside factor",
+         [](Controller& c) { c.setInteractionMode(TarvoCore::Graphics::Interaction::InteractionMode::ViewAdjacentPages); },
+         {},
+         true},
+        {"a tile drawn again", [](Controller& c) { ++c.document->tileCache.writes; }, content},
+        {"a live tile drawn again", [](Controller& c) { ++c.document->liveTileCache.writes; }, content},
+        {"the shown pages", [](Controller& c) { c.showPages({}); }, {}, true},
+        {"the proofing", [](Controller& c) { c.setColorProofing(9); }, {-1}},
+        {"the view size", [](Controller& c) { c.setViewSize(View::Vector2{{48.0, 40.0}}); }, everything},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Nothing changed since the last frame: nothing to encode.
+        EXPECT_EQ(frame(true, true, true), std::vector<int>{});
+        const std::vector<Color> before = texelsOf(device, controller.view->canvasTexture);
+        c.change(controller);
+        if (c.deferred) {
+            controller.setLevelOfDetail(0);
+            controller.draw();
+        } else {
+            EXPECT_EQ(frame(true, true, true), c.expected);
+        }
+        expectRedrawEqual(c.what);
+        if (c.what == "nothing") {
+            EXPECT_TRUE(texelsOf(device, controller.view->canvasTexture) == before);
+        } else if (c.what != "a tile drawn again" && c.what != "a live tile drawn again" && c.what != "the outside factor" &&
+                   c.what != "the level of detail" && c.what != "the view size") {
+            // The change shows, so a canvas kept by mistake would differ.
+            EXPECT_TRUE(texelsOf(device, controller.view->canvasTexture) != before);
+        }
+        // The redraw leaves records a frame can reuse again.
+        EXPECT_EQ(frame(true, true, true), std::vector<int>{});
+        expectRedrawEqual(c.what + ", kept");
+    }
+}
+
+TEST_F(KeptCanvasFrame, HudPassesThatOnlyClearAreLeftOutOnceTheirSlicesAreClear) {
+    // The fixture's frames cleared every slice: a hover or a selection
+    // encodes nothing more.
+    EXPECT_EQ(frame(false, false, true), std::vector<int>{});
+    EXPECT_EQ(frame(false, true, true), std::vector<int>{});
+    // A pass into slice 1 of the colour HUD with an overlay's job besides
+    // its opening one stays and leaves the slice unknown; the next pass
+    // that only clears it stays too; the one after is left out.
+    View::ViewController<Backend>& view = *controller.view;
+    const auto pass = [&](bool overlay) {
+        Pass p;
+        auto inserter = View::Detail::interactiveInserter(view.colorHudPassDescriptor, p);
+        View::Detail::startPass(view, inserter, "Draw Interactive Color HUD");
+        if (overlay) {
+            inserter.add([](const Backend::RenderCommandEncoder&) {});
+        }
+        const bool stays = View::Detail::settleHudPasses(view, p, 0, true);
+        EXPECT_EQ(stays, !p.jobs.empty());
+        return p.jobs.size();
+    };
+    EXPECT_EQ(pass(false), 0u);
+    EXPECT_EQ(pass(true), 1u);
+    EXPECT_FALSE(view.keptCanvas.hudClear[0][1]);
+    EXPECT_TRUE(view.keptCanvas.hudClear[0][0]);
+    EXPECT_EQ(pass(false), 1u);
+    EXPECT_EQ(pass(false), 0u);
+}
+
+TEST_F(KeptCanvasFrame, AFrameThatThrowsForgetsWhatTheTargetsHeld) {
+    controller.view->keptCanvas.forget();
+    EXPECT_EQ(frame(true, true, true), (std::vector<int>{0, 0, 0, 1, 1, -1}));
+    EXPECT_EQ(frame(true, true, true), std::vector<int>{});
+    // The solver gone: the content job cannot be made and nothing kept
+    // holds any longer.
+    auto solver = std::move(controller.solver);
+    const auto link = controller.view->solverController;
+    controller.view->solverController = {};
+    {
+        Renderer::Dispatcher<Backend> dispatcher(controller.queue.makeCommandBuffer({"Canvas Test", false, 0}));
+        EXPECT_THROW((void)View::drawCanvas(*controller.view, *controller.document, *controller.interaction, true,
+                                            true, true, dispatcher, true),
+                     std::bad_weak_ptr);
+    }
+    controller.view->solverController = link;
+    controller.solver = std::move(solver);
+    EXPECT_EQ(frame(true, true, true), (std::vector<int>{0, 0, 0, 1, 1, -1}));
+}
+
+TEST_F(KeptCanvasFrame, LiveFramesShowANewDocumentAndRedrawnTiles) {
+    // Tiles dropped and drawn again by the next frame's document pass.
+    controller.document->dropTiles();
+    controller.setLevelOfDetail(0);
+    controller.draw();
+    expectNear(at(3, 3), solved(TarvoCore::Data::makeColor(1, 0, 0, 1)), "the red drawn again");
+    controller.setDocument(redDocument(false, "0 0 1 1"));
+    controller.showPages({{0}});
+    controller.draw();
+    controller.draw();
+    expectNear(at(3, 3), solved(TarvoCore::Data::makeColor(0, 0, 1, 1)), "the new document's blue");
+    expectRedrawEqual("the new document");
 }
 
 TEST(ContentQuads, APageQuadGrownByAStepThenOneQuadPerTile) {

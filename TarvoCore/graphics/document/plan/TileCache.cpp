@@ -47,6 +47,7 @@ Tile<Backend>* TileCache<Backend>::insertInto(AtlasPage& page, TileKey const& ke
 template <typename Backend>
 Tile<Backend>* TileCache<Backend>::acquire(Renderer::Context<Backend> const& context, TileKey const& key,
                                            std::vector<TileKey> const& protectedKeys) {
+    ++writes;
     if (auto const found = tiles.find(key); found != tiles.end()) {
         found->second.lastUse = ++clock;
         return &found->second;

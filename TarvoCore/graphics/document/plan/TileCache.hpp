@@ -102,6 +102,8 @@ public:
     std::unordered_map<TileKey, Tile<Backend>, TileKeyHash> tiles{};
     // Incremented by every acquire that returns a tile.
     std::uint64_t clock = 0;
+    // Incremented by every acquire: the tile it returns may be drawn into.
+    std::uint64_t writes = 0;
     // The bytes of one tile; 0 until the first atlas page is made.
     std::uint64_t tileByteSize = 0;
     // The byte budget of all tiles, set by the owner.
