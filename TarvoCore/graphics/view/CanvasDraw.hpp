@@ -14,6 +14,8 @@
 // that labels the encoder and sets the viewport, so a pass with nothing
 // more to draw still clears its target. The resolve follows whenever any
 // flag is set; with no flag nothing is encoded and no completion installed.
+// A frame with reuse (the live frame's) leaves out each pass and the resolve
+// whose target provably holds what it would write already (KeptCanvas.hpp).
 // A link that cannot be locked throws std::bad_weak_ptr before the
 // completion is installed; a message controller gone by completion time
 // makes the completion do nothing.
