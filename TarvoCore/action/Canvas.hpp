@@ -308,6 +308,42 @@ public:
                                                                             Graphics::Canvas::Events::ChangeList>&
                                      completion) const;
 
+    // ---- Transform commands and the numeric transform (CanvasTransformCommands.cpp) ----
+
+    // Callback calls, but for the live update, a command; each logs its
+    // arguments (" name=" and the value) on its line.
+    using ChangesCompletion = Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::ChangeList>;
+    using AffineTransform = Graphics::Canvas::Events::AffineTransform;
+    void transformSnap(const Vector2& gridSize, std::uint64_t precision, const ChangesCompletion& completion) const;
+    void transformNudge(const Vector3& delta, const ChangesCompletion& completion) const;
+    void transformNudgeDuplicate(const Vector3& delta,
+                                 const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse,
+                                                                            Graphics::Canvas::Events::ChangeList>&
+                                     completion) const;
+    void transformFlip(Graphics::Interaction::Base::TransformDirection direction,
+                       Graphics::Interaction::Base::TransformOrigin origin, bool applyForEach,
+                       const ChangesCompletion& completion) const;
+    void transformRotate(Graphics::Interaction::Base::TransformRotation rotation,
+                         Graphics::Interaction::Base::TransformOrigin origin, bool applyForEach,
+                         const ChangesCompletion& completion) const;
+    void transformAlign(Graphics::Interaction::Base::TransformAlignment alignment,
+                        Graphics::Interaction::Base::TransformOrigin origin, const ChangesCompletion& completion) const;
+    void transformDistribute(Graphics::Interaction::Base::TransformDirection direction,
+                             Graphics::Interaction::Base::TransformOrigin origin,
+                             const ChangesCompletion& completion) const;
+    void transformDistributeGaps(Graphics::Interaction::Base::TransformDirection direction,
+                                 const ChangesCompletion& completion) const;
+    void transformSelection(const AffineTransform& parameters, Graphics::Interaction::Base::TransformOrigin origin,
+                            bool applyAbsolute, bool applyForEach, const ChangesCompletion& completion) const;
+    void transformSelectionUpdate(const AffineTransform& parameters, Graphics::Interaction::Base::TransformOrigin origin,
+                                  bool applyAbsolute, bool applyForEach) const;
+    void transformSelectionEnd(const ChangesCompletion& completion) const;
+    void transformParametersForSelection(
+        Graphics::Interaction::Base::TransformOrigin origin, bool asAbsolute,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::TransformParametersResponse>& completion)
+        const;
+    void editSelectedPathsResetBoundingBox(const ChangesCompletion& completion) const;
+
     // ---- Value queries -----------------------------------------------------------------
 
 #define TARVO_DECLARE(type, name, member) [[nodiscard]] std::future<type> name() const;

@@ -294,6 +294,39 @@ public:
                                          TranslateCompletion completion);
     void transformInteractionEndWithFlags(const Flags& flags, TransformEndCompletion completion);
 
+    // ---- Transform commands and the numeric transform ------------------------------
+    // (TarvoCoreActionCanvasTransformCommands.cpp)
+
+    // Events with response answering the change list, but for the live
+    // update, a queued command. Enumerated arguments pass their low 32 bits
+    // unchecked (a value outside its table acts as the canvas defines);
+    // angles are degrees.
+    using ChangesCompletion = std::function<void(TarvoCoreArray<TarvoCoreObject>)>;
+    // The scale, the shear angles XY and YX, the rotation angle (degrees)
+    // and the translation: what transformSelectionWithScale takes back.
+    using ParametersCompletion = std::function<void(TarvoCoreSize, double, double, double, TarvoCorePoint)>;
+    void transformSnapToGridSize(const TarvoCoreSize& gridSize, NSUInteger roundingPrecision,
+                                 ChangesCompletion completion);
+    void transformNudgeBy(const TarvoCoreDataVector& delta, ChangesCompletion completion);
+    // The selection answer (the duplicates), then the changes.
+    void transformNudgeDuplicateBy(const TarvoCoreDataVector& delta, TransformEndCompletion completion);
+    void transformFlip(NSUInteger direction, NSUInteger origin, bool applyForEach, ChangesCompletion completion);
+    void transformRotate(NSUInteger rotation, NSUInteger origin, bool applyForEach, ChangesCompletion completion);
+    void transformAlign(NSUInteger alignment, NSUInteger origin, ChangesCompletion completion);
+    void transformDistribute(NSUInteger direction, NSUInteger origin, ChangesCompletion completion);
+    void transformDistributeGaps(NSUInteger direction, ChangesCompletion completion);
+    // No draw request; the identity unless asAbsolute.
+    void transformParametersForSelectionAtOrigin(NSUInteger origin, bool asAbsolute, ParametersCompletion completion);
+    void transformSelectionWithScale(const TarvoCoreSize& scale, double shearAngleXY, double shearAngleYX,
+                                     double rotateAngle, const TarvoCorePoint& translate, NSUInteger origin,
+                                     bool applyAbsolute, bool applyForEach, ChangesCompletion completion);
+    void transformSelectionUpdateWithScale(const TarvoCoreSize& scale, double shearAngleXY, double shearAngleYX,
+                                           double rotateAngle, const TarvoCorePoint& translate, NSUInteger origin,
+                                           bool applyAbsolute, bool applyForEach);
+    void transformSelectionEndWithCompletion(ChangesCompletion completion);
+    // The box reset of the selected paths, in every mode.
+    void editSelectedPathsResetBoundingBoxWithCompletion(ChangesCompletion completion);
+
     // ---- View geometry --------------------------------------------------------
 
     // Each side is kept to 1 .. the device's texture limit by the canvas.

@@ -388,6 +388,37 @@ public:
         const Interaction::Base::TransformFlags& flags,
         const Events::Completion<Events::SelectionInfoResponse, Events::ChangeList>& completion);
 
+    // The one-shot commands and the numeric transform
+    // (CanvasTransformCommandRequests.cpp): each queues its event and a full
+    // draw request, except the parameters query, which queues its event
+    // alone.
+    void transformSnap(const Events::Vector2& gridSize, std::uint64_t precision,
+                       const Events::Completion<Events::ChangeList>& completion);
+    void transformNudge(const Events::Vector3& delta, const Events::Completion<Events::ChangeList>& completion);
+    void transformNudgeDuplicate(
+        const Events::Vector3& delta,
+        const Events::Completion<Events::SelectionInfoResponse, Events::ChangeList>& completion);
+    void transformFlip(Interaction::Base::TransformDirection direction, Interaction::Base::TransformOrigin origin,
+                       bool applyForEach, const Events::Completion<Events::ChangeList>& completion);
+    void transformRotate(Interaction::Base::TransformRotation rotation, Interaction::Base::TransformOrigin origin,
+                         bool applyForEach, const Events::Completion<Events::ChangeList>& completion);
+    void transformAlign(Interaction::Base::TransformAlignment alignment, Interaction::Base::TransformOrigin origin,
+                        const Events::Completion<Events::ChangeList>& completion);
+    void transformDistribute(Interaction::Base::TransformDirection direction, Interaction::Base::TransformOrigin origin,
+                             const Events::Completion<Events::ChangeList>& completion);
+    void transformDistributeGaps(Interaction::Base::TransformDirection direction,
+                                 const Events::Completion<Events::ChangeList>& completion);
+    void transformSelection(const Events::AffineTransform& parameters, Interaction::Base::TransformOrigin origin,
+                            bool applyAbsolute, bool applyForEach,
+                            const Events::Completion<Events::ChangeList>& completion);
+    void transformSelectionUpdate(const Events::AffineTransform& parameters, Interaction::Base::TransformOrigin origin,
+                                  bool applyAbsolute, bool applyForEach);
+    void transformSelectionEnd(const Events::Completion<Events::ChangeList>& completion);
+    void transformParametersForSelection(Interaction::Base::TransformOrigin origin, bool asAbsolute,
+                                         const Events::Completion<Events::TransformParametersResponse>& completion);
+    // The box reset of the selected paths: its event and a full draw request.
+    void editSelectedPathsResetBoundingBox(const Events::Completion<Events::ChangeList>& completion);
+
     // ---- Navigation, zoom and divider requests (CanvasNavigationRequests.cpp) ----------
 
     // Each queues its event, then a full draw request, except the two drag

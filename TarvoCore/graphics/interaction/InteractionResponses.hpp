@@ -53,8 +53,8 @@ enum class TransformAlignment : std::uint32_t {
     Right = 1,
     Bottom = 2,
     Left = 3,
-    CenterHorizontal = 4,
-    CenterVertical = 5,
+    HorizontalCenter = 4,
+    VerticalCenter = 5,
     Center = 6,
 };
 

@@ -44,6 +44,7 @@
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
 #include "TarvoCore/graphics/interaction/BaseInteraction.hpp"
 #include "TarvoCore/graphics/interaction/InteractionResponses.hpp"
+#include "TarvoCore/graphics/interaction/TransformCommands.hpp"
 #include "TarvoCore/graphics/interaction/TransformDeltas.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
@@ -51,6 +52,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -370,6 +372,54 @@ public:
     // order, and moves the selection onto the duplicates.
     Duplicates duplicateSelection();
 
+    // ---- One-shot commands, the numeric transform and the box reset ----------------
+    // (TransformCommandOperations.hpp). Each command is one whole transform:
+    // it drops any transform in progress and, with nothing actionable,
+    // changes nothing.
+
+    using AffineParameters = Foundation::Math::Matrix::AffineTransform<double>;
+
+    // Scales and moves the selection so that the box of its leaves lies on
+    // the grid; an axis whose grid component is nearly zero stays, and a
+    // grid of (0, 0) does nothing at all. The precision is not read.
+    virtual void transformSnap(const Vector2& gridSize, std::uint64_t precision);
+    virtual void transformNudge(const Vector3& delta);
+    // Duplicates the actionable layers and moves the duplicates.
+    virtual void transformNudgeDuplicate(const Vector3& delta);
+    virtual void transformFlip(TransformDirection direction, TransformOrigin origin, bool applyForEach);
+    virtual void transformRotate(TransformRotation rotation, TransformOrigin origin, bool applyForEach);
+    // Per item; to the document box with fewer than two actionable layers,
+    // else to the selection's bounds.
+    virtual void transformAlign(TransformAlignment alignment, TransformOrigin origin);
+    virtual void transformDistribute(TransformDirection direction, TransformOrigin origin);
+    virtual void transformDistributeGaps(TransformDirection direction);
+    // The typed-in parameters (degrees) as one transform.
+    virtual void transformSelection(const AffineParameters& parameters, TransformOrigin origin, bool applyAbsolute,
+                                    bool applyForEach);
+    // The same, live: every update starts again from the state of the
+    // first one, which begins the transform; a scale under 2^-10 on x or y
+    // changes nothing.
+    virtual void transformSelectionUpdate(const AffineParameters& parameters, TransformOrigin origin,
+                                          bool applyAbsolute, bool applyForEach);
+    // Ends a live transform; nothing without one.
+    virtual void transformSelectionEnd();
+    // Re-bases every selected path layer (and the direct path children of
+    // the other selected layers) on the upright box around its points in
+    // the document, the drawn curve unchanged. Begins no transform.
+    virtual void editSelectedPathsResetBoundingBox();
+
+    // The render nodes of the actionable layers that resolve, with their
+    // paths, in the tracker's order.
+    using NodePointer = decltype(Interaction::nodeAt(std::declval<const DocumentController&>(),
+                                                     std::declval<const IndexPath&>()));
+    [[nodiscard]] std::vector<std::pair<IndexPath, NodePointer>> actionableItems() const;
+    // The item box matrix of a node: its model matrix, or its raster matrix
+    // when it has children.
+    template <typename Node>
+    [[nodiscard]] static Matrix4 itemMatrixOf(const Node& node) {
+        return node.children.empty() ? Matrix4(node.modelMatrix) : Matrix4(node.rasterMatrix);
+    }
+
     std::optional<Transform> transform{};
     std::optional<LiveTransform> liveTransform{};
 
@@ -645,3 +695,6 @@ void TransformInteraction<Backend, DocumentController>::endTransform() {
 }
 
 } // namespace TarvoCore::Graphics::Interaction::Base
+
+// The definitions of the commands, the numeric transform and the box reset.
+#include "TarvoCore/graphics/interaction/TransformCommandOperations.hpp"

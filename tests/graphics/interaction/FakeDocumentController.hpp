@@ -186,6 +186,8 @@ public:
     void deltaTransformAt(const IndexPathList&, const Matrix4&) { ++deltaTransformCalls; }
     void deltaTransformsAt(const std::vector<std::pair<IndexPath, Matrix4>>&) { ++deltaTransformCalls; }
     void fixSingularTransformAt(const IndexPath&, const Foundation::Math::Vector::vec<double, 3>&) {}
+    void setModelMatricesAt(const std::vector<std::pair<IndexPath, Matrix4>>&) { ++deltaTransformCalls; }
+    void setBezierPathAndModelMatrixAt(const IndexPath&, Data::GeometryPath&&, const Matrix4&) { ++deltaTransformCalls; }
     void duplicateMaterialsIn(Data::PageLayer&, std::unordered_set<Key>&) {}
     void pruneMaterialLayersAt(const IndexPathList&) {}
     void deletePageLayersAt(const IndexPathList& paths) {

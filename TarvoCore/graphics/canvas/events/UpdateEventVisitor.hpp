@@ -186,6 +186,46 @@ public:
     void applyTransformEvent(TransformInteractionTranslateEvent& event);
     void applyTransformEvent(TransformInteractionEndEvent& event);
 
+    // The one-shot transform commands (TransformCommandEvents.cpp): inside a
+    // recorded interaction the changes join it and the answer is empty;
+    // otherwise each command gets a recording of its own. The duplicate
+    // nudge also answers the selection, status 1 when something is selected.
+    void operator()(TransformSnapEvent& event) { applyTransformCommand(event); }
+    void operator()(TransformNudgeEvent& event) { applyTransformCommand(event); }
+    void operator()(TransformNudgeDuplicateEvent& event) { applyTransformCommand(event); }
+    void operator()(TransformFlipEvent& event) { applyTransformCommand(event); }
+    void operator()(TransformRotateEvent& event) { applyTransformCommand(event); }
+    void operator()(TransformAlignEvent& event) { applyTransformCommand(event); }
+    void operator()(TransformDistributeEvent& event) { applyTransformCommand(event); }
+    void operator()(TransformDistributeGapsEvent& event) { applyTransformCommand(event); }
+    void operator()(TransformSelectionEvent& event) { applyTransformCommand(event); }
+    void applyTransformCommand(TransformSnapEvent& event);
+    void applyTransformCommand(TransformNudgeEvent& event);
+    void applyTransformCommand(TransformNudgeDuplicateEvent& event);
+    void applyTransformCommand(TransformFlipEvent& event);
+    void applyTransformCommand(TransformRotateEvent& event);
+    void applyTransformCommand(TransformAlignEvent& event);
+    void applyTransformCommand(TransformDistributeEvent& event);
+    void applyTransformCommand(TransformDistributeGapsEvent& event);
+    void applyTransformCommand(TransformSelectionEvent& event);
+
+    // The live numeric transform (TransformSelectionEvents.cpp): the updates
+    // run inside a recorded 'transform' interaction, which the end answers.
+    void operator()(TransformSelectionUpdateEvent& event) { applyTransformSelection(event); }
+    void operator()(TransformSelectionEndEvent& event) { applyTransformSelection(event); }
+    void applyTransformSelection(TransformSelectionUpdateEvent& event);
+    void applyTransformSelection(TransformSelectionEndEvent& event);
+
+    // The selection frame as parameters, the identity unless absolute
+    // (TransformParametersEvent.cpp).
+    void operator()(TransformParametersForSelectionEvent& event) { applyTransformParameters(event); }
+    void applyTransformParameters(TransformParametersForSelectionEvent& event);
+
+    // The box reset of the selected paths, a command of every mode
+    // (ResetBoundingBoxEvent.cpp).
+    void operator()(EditSelectedPathsResetBoundingBoxEvent& event) { applyResetBoundingBox(event); }
+    void applyResetBoundingBox(EditSelectedPathsResetBoundingBoxEvent& event);
+
     // Selection by keys and the shown handles: the selection tracker's.
     void operator()(ShowSelectionHandlesEvent& event);
     void operator()(SelectEvent& event);

@@ -358,6 +358,8 @@ public:
     // reshaped once for the whole list.
     void deltaTransformsAt(const std::vector<std::pair<IndexPath, Matrix>>& deltas);
     void setModelMatrixAt(const IndexPath& path, const Matrix& matrix);
+    // A model matrix for each path, the parents reshaped once for the list.
+    void setModelMatricesAt(const std::vector<std::pair<IndexPath, Matrix>>& matrices);
     // Path shapes only.
     void setBezierPathAndModelMatrixAt(const IndexPath& path, Data::GeometryPath&& geometry, const Matrix& matrix);
     // Scale components whose magnitude is below the minimum's become it.

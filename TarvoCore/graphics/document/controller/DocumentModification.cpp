@@ -166,6 +166,18 @@ void DocumentController<Backend>::setModelMatrixAt(const IndexPath& path, const 
 }
 
 template <typename Backend>
+void DocumentController<Backend>::setModelMatricesAt(const std::vector<std::pair<IndexPath, Matrix>>& matrices) {
+    const std::shared_ptr<Solver::SolverController> solvers = solverController.lock();
+    Nodes::ReshapeBatch<Backend> batch(pageTree);
+    for (const auto& [path, matrix] : matrices) {
+        modifyPageLayerAt(path, NodeFunction([&](Node* parent, Node& node) {
+                              return Detail::setModelMatrix(*solvers, parent, node, matrix);
+                          }));
+    }
+    batch.end();
+}
+
+template <typename Backend>
 void DocumentController<Backend>::setBezierPathAndModelMatrixAt(const IndexPath& path, Data::GeometryPath&& geometry,
                                                                 const Matrix& matrix) {
     const std::shared_ptr<Solver::SolverController> solvers = solverController.lock();
@@ -215,6 +227,7 @@ template void DefaultController::modifyMaterialLayerAt(const IndexPath&, const M
 template void DefaultController::deltaTransformAt(const IndexPathList&, const Matrix&);
 template void DefaultController::deltaTransformsAt(const std::vector<std::pair<IndexPath, Matrix>>&);
 template void DefaultController::setModelMatrixAt(const IndexPath&, const Matrix&);
+template void DefaultController::setModelMatricesAt(const std::vector<std::pair<IndexPath, Matrix>>&);
 template void DefaultController::setBezierPathAndModelMatrixAt(const IndexPath&, Data::GeometryPath&&, const Matrix&);
 template void DefaultController::fixSingularTransformAt(const IndexPath&, const Foundation::Math::double3&);
 

@@ -28,7 +28,9 @@ TEST_F(UpdateEventVisitorTest, EveryStubbedEventWithACallbackAnswersExactlyOnce)
                                       // hover, selection and marquee (SelectionEventsTest)
                                       5, 6, 7, 8, 9, 11, 12, 15, 16, 17,
                                       // the transform drag (TransformEventsTest)
-                                      18, 19, 20, 21, 22, 23};
+                                      18, 19, 20, 21, 22, 23,
+                                      // the transform commands and parameters (TransformCommandEventsTest)
+                                      30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 80};
     // Navigation, zoom, the display scale and the divider (43 to 65).
     for (std::size_t index = 43; index <= 65; ++index) {
         built.push_back(index);
