@@ -339,11 +339,19 @@ TEST_F(SnapToGridCommand, AZeroGridAndABoxOnTheGridChangeNothingAndAnEmptyGroupC
     EXPECT_TRUE(changesOf(TransformSnapEvent{.gridSize = {10, 10}}).empty());
     expectBox(0, {10, 20, 30, 40});
 
-    loadLayers({emptyGroupAt({3, 4, 24, 14})});
+    // A group is measured by its leaves; an empty group inside it is one.
+    Data::PageLayer group = layerNamed("Holder", Data::PageGroup{});
+    group.layerList.append(emptyGroupAt({3, 4, 24, 14}));
+    group.layerList.append(shapeAt("Inside", {10, 10, 5, 5}));
+    loadLayers({std::move(group)});
     selectAll();
-    ASSERT_EQ(interactions->selectionTracker->state.actionablePaths, IndexPathList{IndexPath{0, 0}});
+    ASSERT_EQ(interactions->selectionTracker->state.actionablePaths, (IndexPathList{IndexPath{0, 0}}));
     EXPECT_FALSE(changesOf(TransformSnapEvent{.gridSize = {10, 10}}).empty());
-    expectBox(0, {0, 0, 30, 20});
+    const CommandDetail::ItemBox empty = CommandDetail::unitCubeBox(modelAt({0, 0, 0}));
+    EXPECT_NEAR(empty.min[0], 0.0, tolerance);
+    EXPECT_NEAR(empty.min[1], 0.0, tolerance);
+    EXPECT_NEAR(empty.extent[0], 30.0, tolerance);
+    EXPECT_NEAR(empty.extent[1], 20.0, tolerance);
 }
 
 // ---- The numeric transform ----------------------------------------------------------------
