@@ -16,13 +16,15 @@
 // has children.
 //
 // Failure contract: nothing is reported; no actionable layer, too few items
-// or a grid of (0, 0) change nothing. A controller link that has gone
+// or a grid of (0, 0) change nothing, and a delta that is not finite (from
+// parameters, a nudge or a grid that are not) is not applied. A controller link that has gone
 // throws std::bad_weak_ptr where it is first locked.
 
 #include "TarvoCore/geometry/GeometryPathQueries.hpp"
 #include "TarvoCore/graphics/interaction/TransformCommands.hpp"
 #include "TarvoCore/graphics/interaction/TransformInteraction.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,25 @@
 #include <vector>
 
 namespace TarvoCore::Graphics::Interaction::Base {
+
+namespace Detail {
+
+// The command's delta, or its deltas, through the mode's update; a delta
+// with an element that is not finite (from client numbers that are not) is
+// left out, so the document never takes it.
+template <typename Mode, typename Matrix>
+void applyFiniteDelta(Mode& mode, const Matrix& delta) {
+    if (isFiniteMatrix(delta)) {
+        mode.updateDeltaTransforms(delta);
+    }
+}
+template <typename Mode, typename Path, typename Matrix>
+void applyFiniteDeltas(Mode& mode, std::vector<std::pair<Path, Matrix>>&& deltas) {
+    std::erase_if(deltas, [](const auto& entry) { return !isFiniteMatrix(entry.second); });
+    mode.updateDeltaTransforms(deltas);
+}
+
+} // namespace Detail
 
 template <typename Backend, typename DocumentController>
 auto TransformInteraction<Backend, DocumentController>::actionableItems() const
@@ -52,7 +73,7 @@ auto TransformInteraction<Backend, DocumentController>::actionableItems() const
 
 template <typename Backend, typename DocumentController>
 void TransformInteraction<Backend, DocumentController>::transformSnap(const Vector2& gridSize, std::uint64_t) {
-    if (Detail::nearlyZero(gridSize[0]) && Detail::nearlyZero(gridSize[1])) {
+    if (!Detail::snapsAxis(gridSize[0]) && !Detail::snapsAxis(gridSize[1])) {
         return;
     }
     beginTransform();
@@ -67,7 +88,7 @@ void TransformInteraction<Backend, DocumentController>::transformSnap(const Vect
         transform.reset();
         return;
     }
-    updateDeltaTransforms(Detail::snapDeltaMatrix(*box, gridSize));
+    Detail::applyFiniteDelta(*this, Detail::snapDeltaMatrix(*box, gridSize));
     endTransform();
 }
 
@@ -77,7 +98,7 @@ void TransformInteraction<Backend, DocumentController>::transformNudge(const Vec
     if (!transform) {
         return;
     }
-    updateDeltaTransforms(Foundation::Math::Matrix::translation(delta));
+    Detail::applyFiniteDelta(*this, Foundation::Math::Matrix::translation(delta));
     endTransform();
 }
 
@@ -90,7 +111,7 @@ void TransformInteraction<Backend, DocumentController>::transformNudgeDuplicate(
     // The record is dropped: the end treats the duplicates as ordinary
     // layers, and the first delta takes them from the moved selection.
     static_cast<void>(duplicateSelection());
-    updateDeltaTransforms(Foundation::Math::Matrix::translation(delta));
+    Detail::applyFiniteDelta(*this, Foundation::Math::Matrix::translation(delta));
     endTransform();
 }
 
@@ -104,13 +125,13 @@ void TransformInteraction<Backend, DocumentController>::transformFlip(TransformD
         return;
     }
     if (!applyForEach) {
-        updateDeltaTransforms(Detail::flipDeltaMatrix(direction, Detail::originPointOf(this->selectionMatrix(), origin)));
+        Detail::applyFiniteDelta(*this, Detail::flipDeltaMatrix(direction, Detail::originPointOf(this->selectionMatrix(), origin)));
     } else {
         std::vector<std::pair<IndexPath, Matrix4>> deltas;
         for (const auto& [path, node] : actionableItems()) {
             deltas.emplace_back(path, Detail::flipDeltaMatrix(direction, Detail::originPointOf(itemMatrixOf(*node), origin)));
         }
-        updateDeltaTransforms(deltas);
+        Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
     endTransform();
 }
@@ -123,14 +144,14 @@ void TransformInteraction<Backend, DocumentController>::transformRotate(Transfor
         return;
     }
     if (!applyForEach) {
-        updateDeltaTransforms(Detail::rotateDeltaMatrix(rotation, Detail::originPointOf(this->selectionMatrix(), origin)));
+        Detail::applyFiniteDelta(*this, Detail::rotateDeltaMatrix(rotation, Detail::originPointOf(this->selectionMatrix(), origin)));
     } else {
         std::vector<std::pair<IndexPath, Matrix4>> deltas;
         for (const auto& [path, node] : actionableItems()) {
             deltas.emplace_back(path,
                                 Detail::rotateDeltaMatrix(rotation, Detail::originPointOf(itemMatrixOf(*node), origin)));
         }
-        updateDeltaTransforms(deltas);
+        Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
     endTransform();
 }
@@ -156,7 +177,7 @@ void TransformInteraction<Backend, DocumentController>::transformAlign(Transform
         const Vector3 move = Detail::alignMove(alignment, origin, reference, Detail::unitCubeBox(itemMatrixOf(*node)));
         deltas.emplace_back(path, Foundation::Math::Matrix::translation(move));
     }
-    updateDeltaTransforms(deltas);
+    Detail::applyFiniteDeltas(*this, std::move(deltas));
     endTransform();
 }
 
@@ -183,7 +204,7 @@ void TransformInteraction<Backend, DocumentController>::transformDistribute(Tran
             move[axis] = moves[i];
             deltas.emplace_back(items[i].first, Foundation::Math::Matrix::translation(move));
         }
-        updateDeltaTransforms(deltas);
+        Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
     endTransform();
 }
@@ -211,7 +232,7 @@ void TransformInteraction<Backend, DocumentController>::transformDistributeGaps(
             move[axis] = moves[i];
             deltas.emplace_back(items[i].first, Foundation::Math::Matrix::translation(move));
         }
-        updateDeltaTransforms(deltas);
+        Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
     endTransform();
 }
@@ -227,15 +248,15 @@ void TransformInteraction<Backend, DocumentController>::transformSelection(const
         return;
     }
     if (!applyForEach) {
-        updateDeltaTransforms(
-            Detail::makeSelectionDeltaMatrix(parameters, origin, applyAbsolute, this->selectionMatrix()));
+        Detail::applyFiniteDelta(
+            *this, Detail::makeSelectionDeltaMatrix(parameters, origin, applyAbsolute, this->selectionMatrix()));
     } else {
         std::vector<std::pair<IndexPath, Matrix4>> deltas;
         for (const auto& [path, node] : actionableItems()) {
             deltas.emplace_back(path,
                                 Detail::makeSelectionDeltaMatrix(parameters, origin, applyAbsolute, itemMatrixOf(*node)));
         }
-        updateDeltaTransforms(deltas);
+        Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
     endTransform();
 }
@@ -267,6 +288,9 @@ void TransformInteraction<Backend, DocumentController>::transformSelectionUpdate
     }
     const Matrix4 delta =
         Detail::makeSelectionDeltaMatrix(parameters, origin, applyAbsolute, liveTransform->startMatrix);
+    if (!Detail::isFiniteMatrix(delta)) {
+        return;
+    }
     IndexPathList paths;
     std::vector<std::pair<IndexPath, Matrix4>> matrices;
     matrices.reserve(liveTransform->layers.size());
@@ -274,6 +298,9 @@ void TransformInteraction<Backend, DocumentController>::transformSelectionUpdate
         const Matrix4 layerDelta =
             applyForEach ? Detail::makeSelectionDeltaMatrix(parameters, origin, applyAbsolute, layer.childMatrix)
                          : delta;
+        if (!Detail::isFiniteMatrix(layerDelta)) {
+            continue;
+        }
         paths.push_back(layer.path);
         matrices.emplace_back(layer.path, Foundation::Math::Matrix::then(layer.modelMatrix, layerDelta));
     }
@@ -342,6 +369,9 @@ void TransformInteraction<Backend, DocumentController>::editSelectedPathsResetBo
             continue;
         }
         const Matrix4 boxMatrix = Detail::resetBoxMatrix(box->min, box->max - box->min);
+        if (!Detail::isFiniteMatrix(boxMatrix)) {
+            continue;
+        }
         const Matrix4 inverse = Foundation::Math::Matrix::affineInverse(boxMatrix);
         for (Data::GeometrySubpath& subpath : geometry.subpaths) {
             subpath = Utility::bezierSubpathTransform(subpath, inverse);

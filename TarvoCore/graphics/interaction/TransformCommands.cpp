@@ -218,21 +218,30 @@ std::vector<double> distributeGapMoves(const std::vector<std::pair<double, doubl
     return moves;
 }
 
+bool isFiniteMatrix(const CommandMatrix4& matrix) noexcept {
+    return std::all_of(std::begin(matrix.elements), std::end(matrix.elements),
+                       [](double v) { return std::isfinite(v); });
+}
+
+bool snapsAxis(double gridComponent) noexcept {
+    return std::isfinite(gridComponent) && !isNearlyZero(gridComponent);
+}
+
 CommandMatrix4 snapDeltaMatrix(const std::pair<CommandVector3, CommandVector3>& box,
                                const CommandVector2& gridSize) noexcept {
     const auto& [min, max] = box;
     CommandMatrix4 delta = CommandMatrix4::identity();
     for (std::size_t axis = 0; axis < 2; ++axis) {
-        const double e = gridSize[axis];
+        const double e = std::abs(gridSize[axis]);
         double smin = min[axis];
         double smax = max[axis];
-        if (!isNearlyZero(e)) {
+        if (snapsAxis(e)) {
             const double reciprocal = 1.0 / e;
             smin = std::round(min[axis] * reciprocal) * e;
             smax = std::round(max[axis] * reciprocal) * e;
         }
         const bool sized = !isNearlyZero(max[axis] - min[axis]);
-        const double newMax = isNearlyZero(smax - smin) && sized ? smin + e : smax;
+        const double newMax = isNearlyZero(smax - smin) && sized && snapsAxis(e) ? smin + e : smax;
         const double factor = sized ? (1.0 / (max[axis] - min[axis])) * (newMax - smin) : 1.0;
         delta(axis, axis) = factor;
         delta(3, axis) = (1.0 - factor) * min[axis] + (smin - min[axis]);

@@ -87,12 +87,21 @@ struct ItemBox {
 // spread); all zero for fewer than two intervals.
 [[nodiscard]] std::vector<double> distributeGapMoves(const std::vector<std::pair<double, double>>& intervals);
 
+// Whether every element of the matrix is finite: a delta from non-finite
+// client numbers is not applied.
+[[nodiscard]] bool isFiniteMatrix(const CommandMatrix4& matrix) noexcept;
+
+// Whether a grid component snaps its axis: finite and not nearly zero.
+[[nodiscard]] bool snapsAxis(double gridComponent) noexcept;
+
 // The box of leaf nodes that snapping to the grid fits: minimum and maximum.
 using LeafBox = std::optional<std::pair<CommandVector3, CommandVector3>>;
 
 // The scale and move that carry the box onto its corners rounded to the
 // grid (halves away from zero), never collapsing a box that has a size;
-// an axis whose grid component is nearly zero keeps its place.
+// an axis whose grid component does not snap keeps its place. A negative
+// component is a grid of its magnitude (the step that keeps a box from
+// collapsing goes up the axis, so the box is never mirrored).
 [[nodiscard]] CommandMatrix4 snapDeltaMatrix(const std::pair<CommandVector3, CommandVector3>& box,
                                              const CommandVector2& gridSize) noexcept;
 

@@ -129,6 +129,9 @@ TEST(TransformCommandGeometry, SnapToGridRoundsTheCornersAndKeepsAGridStepOfSize
         {"zero width moves unscaled", {10, 10}, {7, 3, 0}, {7, 13, 1}, {10, 0}, {10, 10}},
         {"halves away from zero", {10, 10}, {-5, 5, 0}, {5, 15, 1}, {-10, 10}, {10, 20}},
         {"x not snapped", {0, 10}, {3, 4, 0}, {27, 18, 1}, {3, 0}, {27, 20}},
+        // A negative grid is its magnitude: the step goes up, nothing mirrors.
+        {"negative grid", {-10, -10}, {12, 12, 0}, {14, 14, 1}, {10, 10}, {20, 20}},
+        {"a grid that is not finite snaps nothing", {std::nan(""), INFINITY}, {3, 4, 0}, {27, 18, 1}, {3, 4}, {27, 18}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +146,13 @@ TEST(TransformCommandGeometry, SnapToGridRoundsTheCornersAndKeepsAGridStepOfSize
         EXPECT_NEAR(hi[2], c.max[2], tolerance);
     }
     EXPECT_TRUE(Matrix::isIdentity(Detail::snapDeltaMatrix({Vector3{10, 20, 0}, Vector3{30, 40, 1}}, {10, 10})));
+    EXPECT_FALSE(Detail::snapsAxis(std::nan("")));
+    EXPECT_FALSE(Detail::snapsAxis(0x1p-60));
+    EXPECT_TRUE(Detail::snapsAxis(-10.0));
+    Matrix4 notFinite = Matrix4::identity();
+    EXPECT_TRUE(Detail::isFiniteMatrix(notFinite));
+    notFinite(3, 1) = std::nan("");
+    EXPECT_FALSE(Detail::isFiniteMatrix(notFinite));
 }
 
 TEST(TransformCommandGeometry, LeavesMakeTheSnapBoxAndAnEmptyGroupCountsAsALeaf) {

@@ -232,6 +232,14 @@ TEST_F(TransformCommands, ValuesOutsideTheTablesAndAnEmptySelectionChangeNothing
     EXPECT_TRUE(changesOf(TransformAlignEvent{.alignment = static_cast<TransformAlignment>(7)}).empty());
     expectBox(0, {20, 10, 40, 20});
     EXPECT_FALSE(mode().transform);
+    // Numbers that are not finite never reach the document.
+    const double nan = std::nan("");
+    EXPECT_TRUE(changesOf(TransformNudgeEvent{.delta = {nan, 0, 0}}).empty());
+    EXPECT_TRUE(changesOf(TransformSelectionEvent{.parameters = parametersOf({nan, 1, 1})}).empty());
+    EXPECT_TRUE(changesOf(TransformSnapEvent{.gridSize = {nan, INFINITY}}).empty());
+    apply(TransformSelectionUpdateEvent{.parameters = parametersOf({1, 1, 1}, {nan, 0, 0})});
+    EXPECT_TRUE(changesOf(TransformSelectionEndEvent{}).empty());
+    expectBox(0, {20, 10, 40, 20});
     EXPECT_TRUE(problems.empty());
 }
 
