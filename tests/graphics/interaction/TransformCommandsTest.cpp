@@ -223,6 +223,19 @@ TEST(NumericTransformDelta, AbsoluteParametersGiveTheDescribedFrameEvenForAFlatO
                box(-30, 5, 100, 50));
 }
 
+TEST(NumericTransformDelta, AFrameThatStaysSingularInvertsAsTheIdentity) {
+    // Parallel axes: nothing to repair, determinant 0.
+    Matrix4 frame = box(5, 6, 10, 0);
+    frame(1, 0) = 20.0;
+    const Affine target = parameters({100, 50, 1}, 0, 0, {20, 30, 0});
+    const Matrix4 delta = Detail::makeSelectionDeltaMatrix(target, TransformOrigin::TopLeft, true, frame);
+    // The identity's linear part; the translation still taken back.
+    expectNear(delta, Matrix::then(Matrix::translation(Vector3{-5, -6, 0}), Matrix::composeAffineTransform(target)));
+    for (const double v : delta.elements) {
+        EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
 TEST(TransformParameters, AFrameComesBackThroughTheAbsoluteParameters) {
     // Scaled, sheared along y, turned, and mirrored frames; each origin.
     const Matrix4 frames[] = {
