@@ -125,11 +125,13 @@ void TransformInteraction<Backend, DocumentController>::transformFlip(TransformD
         return;
     }
     if (!applyForEach) {
-        Detail::applyFiniteDelta(*this, Detail::flipDeltaMatrix(direction, Detail::originPointOf(this->selectionMatrix(), origin)));
+        const Vector3 p = Detail::originPointOf(this->selectionMatrix(), origin);
+        Detail::applyFiniteDelta(*this, Detail::flipDeltaMatrix(direction, p));
     } else {
         std::vector<std::pair<IndexPath, Matrix4>> deltas;
         for (const auto& [path, node] : actionableItems()) {
-            deltas.emplace_back(path, Detail::flipDeltaMatrix(direction, Detail::originPointOf(itemMatrixOf(*node), origin)));
+            const Vector3 p = Detail::originPointOf(itemMatrixOf(*node), origin);
+            deltas.emplace_back(path, Detail::flipDeltaMatrix(direction, p));
         }
         Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
@@ -144,12 +146,13 @@ void TransformInteraction<Backend, DocumentController>::transformRotate(Transfor
         return;
     }
     if (!applyForEach) {
-        Detail::applyFiniteDelta(*this, Detail::rotateDeltaMatrix(rotation, Detail::originPointOf(this->selectionMatrix(), origin)));
+        const Vector3 p = Detail::originPointOf(this->selectionMatrix(), origin);
+        Detail::applyFiniteDelta(*this, Detail::rotateDeltaMatrix(rotation, p));
     } else {
         std::vector<std::pair<IndexPath, Matrix4>> deltas;
         for (const auto& [path, node] : actionableItems()) {
-            deltas.emplace_back(path,
-                                Detail::rotateDeltaMatrix(rotation, Detail::originPointOf(itemMatrixOf(*node), origin)));
+            const Vector3 p = Detail::originPointOf(itemMatrixOf(*node), origin);
+            deltas.emplace_back(path, Detail::rotateDeltaMatrix(rotation, p));
         }
         Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
@@ -191,10 +194,11 @@ void TransformInteraction<Backend, DocumentController>::transformDistribute(Tran
     const std::size_t axis = Detail::distributionAxis(direction);
     const auto items = actionableItems();
     if (items.size() >= 2) {
+        const Vector2 anchor = Detail::originUnitPoint(origin);
         std::vector<double> keys;
         keys.reserve(items.size());
         for (const auto& item : items) {
-            keys.push_back(Detail::unitCubeBox(itemMatrixOf(*item.second)).pointAt(Detail::originUnitPoint(origin))[axis]);
+            keys.push_back(Detail::unitCubeBox(itemMatrixOf(*item.second)).pointAt(anchor)[axis]);
         }
         const std::vector<double> moves = Detail::distributeMoves(keys);
         std::vector<std::pair<IndexPath, Matrix4>> deltas;
@@ -253,8 +257,8 @@ void TransformInteraction<Backend, DocumentController>::transformSelection(const
     } else {
         std::vector<std::pair<IndexPath, Matrix4>> deltas;
         for (const auto& [path, node] : actionableItems()) {
-            deltas.emplace_back(path,
-                                Detail::makeSelectionDeltaMatrix(parameters, origin, applyAbsolute, itemMatrixOf(*node)));
+            const Matrix4 item = itemMatrixOf(*node);
+            deltas.emplace_back(path, Detail::makeSelectionDeltaMatrix(parameters, origin, applyAbsolute, item));
         }
         Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
@@ -283,7 +287,8 @@ void TransformInteraction<Backend, DocumentController>::transformSelectionUpdate
     if (!transform) {
         return;
     }
-    if (std::abs(parameters.scale[0]) < Detail::collapsedScale || std::abs(parameters.scale[1]) < Detail::collapsedScale) {
+    if (std::abs(parameters.scale[0]) < Detail::collapsedScale ||
+        std::abs(parameters.scale[1]) < Detail::collapsedScale) {
         return;
     }
     const Matrix4 delta =
