@@ -224,6 +224,11 @@ TEST(TarvoCoreActionCanvasNavigationTest, AMissingCompletionIsRefused) {
     const auto canvas = viewCanvas();
     EXPECT_THROW(canvas->fitDocumentWithCompletion({}), std::invalid_argument);
     EXPECT_THROW(canvas->zoomViewAtByDelta({1.0, 1.0, 0.0}, 1.0, {}), std::invalid_argument);
+    // No frame may still be drawing when the process ends: the second answer
+    // comes after the frame of the first has finished.
+    for (int round = 0; round < 2; ++round) {
+        (void)answerOf([&](auto done) { canvas->navigationInfoWithCompletion(done); });
+    }
 }
 
 } // namespace
