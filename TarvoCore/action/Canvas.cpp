@@ -139,9 +139,30 @@ TARVO_CANVAS_KEY_DELETIONS(TARVO_DEFINE)
 TARVO_CANVAS_SETTERS(TARVO_DEFINE)
 #undef TARVO_DEFINE
 
+namespace {
+
+// The creation defaults' lines: the lists and the shape defaults with their
+// values, the create names by the call's name alone.
+void logRecord(const InterfaceLogger& logger, const char* name, const std::vector<Data::Color>& colors) {
+    logger.debug(name, " materialColors=", colors);
+}
+void logRecord(const InterfaceLogger& logger, const char* name, const std::vector<Data::CDATA>& texts) {
+    logger.debug(name, " attributedStrings=", texts);
+}
+void logRecord(const InterfaceLogger& logger, const char* name,
+               const Graphics::Settings::SettingsController::Create::NameMap&) {
+    logger.debug(name);
+}
+void logRecord(const InterfaceLogger& logger, const char* name, const Graphics::Settings::CreateShapeDefaults& defaults) {
+    logger.debug(name, " defaults.rectangleCornerRadius=", defaults.rectangleCornerRadius,
+                 " defaults.polygonPoints=", defaults.polygonPoints, " defaults.starPoints=", defaults.starPoints);
+}
+
+} // namespace
+
 #define TARVO_DEFINE(param, name)                \
     void Canvas::name(param value) const {       \
-        impl->logger.debug(#name);               \
+        logRecord(impl->logger, #name, value);   \
         command(&Controller::name, value);       \
     }
 TARVO_CANVAS_RECORD_SETTERS(TARVO_DEFINE)

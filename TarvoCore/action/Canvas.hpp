@@ -74,10 +74,11 @@ namespace TarvoCore::Action {
     X(Graphics::Interaction::InteractionMode, setInteractionMode, interactionMode)             \
     X(double, setTransformRotateAngleStep, transformRotateAngleStep)                           \
     X(double, setTransformShearAngleStep, transformShearAngleStep)                             \
-    X(const std::string&, setDefaultColorFormat, defaultColorFormat)
+    X(const std::string&, setDefaultColorFormat, colorFormat)
 
-// The setters of a list or a record, logged by their name alone: (parameter,
-// facade and controller member).
+// The setters of the creation defaults' lists and records: (parameter,
+// facade and controller member). The lists and the shape defaults are
+// logged with their values, the create names by name alone.
 #define TARVO_CANVAS_RECORD_SETTERS(X)                                                         \
     X(const std::vector<Data::Color>&, setDefaultMaterialColors)                               \
     X(const std::vector<Data::CDATA>&, setDefaultAttributedStrings)                            \

@@ -3,6 +3,7 @@
 #include "TarvoCore/data/VariantNames.hpp"
 #include "TarvoCore/foundation/StringConversion.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -41,6 +42,33 @@ std::string pair(const Colorimetry::Gamut::Point& point) {
 
 std::string quotedName(std::string_view name) {
     return "\"" + InterfaceLogger::escaped(name) + "\"";
+}
+
+// "[", the elements' texts each after ", " (but the first) and "\n\t", "]".
+template <typename T, typename Element>
+std::string listText(const std::vector<T>& list, Element element) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i != 0) {
+            text += ", ";
+        }
+        text += "\n\t";
+        text += element(list[i]);
+    }
+    text += ']';
+    return text;
+}
+
+std::string textEntry(const Data::CDATA& data) {
+    static constexpr std::size_t previewBytes = 64;
+    std::string preview = data.substr(0, previewBytes);
+    std::replace(preview.begin(), preview.end(), '\n', ' ');
+    std::string text = "[data:\"" + InterfaceLogger::escaped(preview);
+    if (data.size() > previewBytes) {
+        text += "...";
+    }
+    text += "\", size:" + std::to_string(data.size()) + "]";
+    return text;
 }
 
 } // namespace
@@ -138,6 +166,14 @@ std::string InterfaceLogger::format(const Data::ImageVariant& value) {
 
 std::string InterfaceLogger::format(const Data::Document& value) {
     return "[key:" + keyText(value.key) + "]";
+}
+
+std::string InterfaceLogger::format(const std::vector<Data::Color>& value) {
+    return listText(value, [](const Data::Color& color) { return format(color); });
+}
+
+std::string InterfaceLogger::format(const std::vector<Data::CDATA>& value) {
+    return listText(value, textEntry);
 }
 
 std::string InterfaceLogger::format(const Foundation::Locator::URI& value) {

@@ -35,6 +35,7 @@
 #include "TarvoCore/data/Image.hpp"
 #include "TarvoCore/data/Material.hpp"
 #include "TarvoCore/data/Page.hpp"
+#include "TarvoCore/data/Text.hpp"
 #include "TarvoCore/foundation/HashKey.hpp"
 #include "TarvoCore/foundation/IndexPath.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
@@ -50,6 +51,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace TarvoCore::Action {
 
@@ -104,6 +106,13 @@ public:
     [[nodiscard]] static std::string format(const Data::Document& value);
     [[nodiscard]] static std::string format(const Foundation::Locator::URI& value);
     [[nodiscard]] static std::string format(const Foundation::Math::Matrix::AffineTransform<double>& value);
+    // The creation defaults' lists: "[", each element after ", " (none before
+    // the first) and a line break and tab, "]". A text is "[data:", the first
+    // 64 bytes in double quotes ("..." after them when there are more; line
+    // feeds as blanks, other control characters escaped), ", size:", the byte
+    // count, "]".
+    [[nodiscard]] static std::string format(const std::vector<Data::Color>& value);
+    [[nodiscard]] static std::string format(const std::vector<Data::CDATA>& value);
 
     // A value text with its control characters escaped.
     [[nodiscard]] static std::string escaped(std::string_view text);

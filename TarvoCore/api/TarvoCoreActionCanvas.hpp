@@ -31,12 +31,14 @@
 // before it kept. Client objects are not thread-safe: one thread at a time.
 
 #include "TarvoCore/action/Canvas.hpp"
+#include "TarvoCore/api/TarvoCoreActionCanvasCreateDefaults.hpp"
 #include "TarvoCore/api/TarvoCoreActionCanvasSettings.hpp"
 #include "TarvoCore/api/TarvoCoreActionExportArea.hpp"
 #include "TarvoCore/api/TarvoCoreActionFrameStatistics.hpp"
 #include "TarvoCore/api/TarvoCoreActionInclude.hpp"
 #include "TarvoCore/api/TarvoCoreActionObject.hpp"
 #include "TarvoCore/api/TarvoCoreAtomic.hpp"
+#include "TarvoCore/api/TarvoCoreAttributedString.hpp"
 #include "TarvoCore/api/TarvoCoreColorSpace.hpp"
 #include "TarvoCore/api/TarvoCoreDataDocument.hpp"
 #include "TarvoCore/api/TarvoCoreDataImage.hpp"
@@ -471,6 +473,33 @@ public:
                                     NSUInteger imageFit, bool cropToDocument, bool forceVisible, bool forceOpaque,
                                     const TarvoCoreColorSpace& colorProfile, NSUInteger colorType,
                                     NSUInteger ditherFilter, KeyedImagesCompletion completion);
+
+    // ---- Interaction mode and creation defaults (TarvoCoreActionCanvasCreateDefaults.cpp)
+
+    using InteractionModeCompletion = std::function<void(TarvoCoreEnumInteractionMode)>;
+    using ColorsCompletion = std::function<void(TarvoCoreArray<const TarvoCoreColorObject>)>;
+    using AttributedStringsCompletion = std::function<void(std::vector<TarvoCoreAttributedString>)>;
+
+    // Queued queries: the mode (read back widened with its sign), the
+    // default material colours (those whose profile gives no colour space
+    // left out) and the default texts (those that do not read as RTF left
+    // out).
+    void interactionModeWithCompletion(InteractionModeCompletion completion);
+    void defaultMaterialColorsWithCompletion(ColorsCompletion completion);
+    void defaultAttributedStringsWithCompletion(AttributedStringsCompletion completion);
+    // Queued commands that replace the setting, with no event and no draw
+    // request. Empty colour handles are skipped; a nil text is an empty
+    // entry, still added; a nil format is the empty text.
+    void setDefaultMaterialColors(const TarvoCoreArray<const TarvoCoreColorObject>& colors);
+    void setDefaultColorFormat(const TarvoCoreString& colorFormat);
+    void setDefaultAttributedStrings(const std::vector<TarvoCoreAttributedString>& attributedStrings);
+    // Asks the provider for the names of kinds 0 to 14, in order, before it
+    // returns and before anything is logged or queued; a nil provider
+    // throws std::invalid_argument.
+    void setCreateNamesWithProvider(const TarvoCoreCreateNameProvider& provider);
+    // The counts keep their low 32 bits; the creation modes clamp.
+    void setCreateShapeDefaultsWithRectangleCornerRadius(double rectangleCornerRadius, NSInteger polygonPoints,
+                                                         NSInteger starPoints);
 
     // ---- View, overlay and snapping settings (TarvoCoreActionCanvasSettings.cpp) ---
 

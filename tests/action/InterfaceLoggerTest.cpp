@@ -126,6 +126,33 @@ TEST(InterfaceLoggerTest, ProfilesColoursAndModelValues) {
     EXPECT_EQ(Logger::format(document), "[key:2F0A]");
 }
 
+TEST(InterfaceLoggerTest, ListsOfColoursAndTextsOneElementALine) {
+    Data::Color color;
+    color.profile = Colorimetry::Profile{};
+    color.components = {1.0, 0.5, 0.0, 1.0};
+    EXPECT_EQ(Logger::format(std::vector<Data::Color>{}), "[]");
+    EXPECT_EQ(Logger::format(std::vector<Data::Color>{color, color}),
+              "[\n\t[profile:none, rgba:[1 0.5 0 1]], \n\t[profile:none, rgba:[1 0.5 0 1]]]");
+
+    const std::string sixtyFour(64, 'x');
+    const struct {
+        const char* name;
+        std::string data;
+        std::string text;
+    } texts[] = {
+        {"empty", "", "[data:\"\", size:0]"},
+        {"line feeds as blanks", "{\\rtf1\na\n}", "[data:\"{\\rtf1 a }\", size:10]"},
+        {"other control bytes escaped", "a\r\tb", "[data:\"a\\x0D\\tb\", size:4]"},
+        {"64 bytes whole", sixtyFour, "[data:\"" + sixtyFour + "\", size:64]"},
+        {"65 bytes cut", sixtyFour + "\n", "[data:\"" + sixtyFour + "...\", size:65]"},
+    };
+    for (const auto& c : texts) {
+        EXPECT_EQ(Logger::format(std::vector<Data::CDATA>{Data::CDATA(c.data)}), "[\n\t" + c.text + "]") << c.name;
+    }
+    EXPECT_EQ(Logger::format(std::vector<Data::CDATA>{Data::CDATA("a"), Data::CDATA("b")}),
+              "[\n\t[data:\"a\", size:1], \n\t[data:\"b\", size:1]]");
+}
+
 TEST(InterfaceLoggerTest, EntriesFollowTheSwitchAndEscapeValueTexts) {
     LogCapture capture;
     Logger logger;
