@@ -6,7 +6,9 @@
 // 1. the object and mesh functions run as the geometry phase runs them, per
 //    object group and in parallel, and each quad they emit is bounded to the
 //    pixels the rasteriser would give it (the pixel centres of its snapped,
-//    half-open rectangle, within the draw's clip);
+//    half-open rectangle, within the draw's clip); a fill draw whose pieces
+//    make closed loops inside the mesh stage's window skips the stages and
+//    gives its changes straight from its segments (BezierPathDirect.hpp);
 // 2. each fill piece of a quad, row by row of the quad, gives the changes of
 //    its sample masks along the row, with exactly the fragment's arithmetic:
 //    the mask changes only at the one or two pixels where its crossings
@@ -25,8 +27,8 @@
 // draws), runs through the phases as before. Changes are XORed, so neither
 // their order nor the worker count changes a bit.
 //
-// Sections: masks and changes; quads; the mesh and object stages; the
-// changes of a piece; the row sweep; the pass.
+// Sections: quads; the mesh and object stages; the changes of a piece; the
+// row sweep; the pass.
 
 #include "TarvoCore/shader/BezierPathRoute.hpp"
 
@@ -35,6 +37,8 @@
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
+#include "TarvoCore/shader/BezierPathChanges.hpp"
+#include "TarvoCore/shader/BezierPathDirect.hpp"
 #include "TarvoCore/shader/BezierPathRecords.hpp"
 
 #include <algorithm>
@@ -47,11 +51,9 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <span>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace TarvoCore::Shader {
 
@@ -59,41 +61,17 @@ namespace {
 
 namespace Software = Foundation::GPU::Software;
 namespace Backend = Foundation::GPU::Software::Detail;
-
-// ---- Masks and changes -----------------------------------------------------
-
-// A pixel's 128 samples: sample row j in bits 16 j of low (rows 0 to 3)
-// and 16 (j - 4) of high, the layout of the coverage attachment's words.
-struct Mask {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-
-    [[nodiscard]] bool any() const noexcept { return (low | high) != 0u; }
-    Mask& operator^=(const Mask& other) noexcept {
-        low ^= other.low;
-        high ^= other.high;
-        return *this;
-    }
-    [[nodiscard]] friend Mask operator^(Mask a, const Mask& b) noexcept { return a ^= b; }
-};
-
-// Rows of one band of the last step.
-constexpr std::uint32_t bandRows = 16;
+using Detail::bandRows;
+using Detail::Change;
+using Detail::DirectDraw;
+using Detail::DirectEnds;
+using Detail::Mask;
+using Detail::Pixels;
+using Detail::RowCrossings;
+using Detail::samplesRight;
 
 // The route gives the pass back to the phases.
 struct Declined {};
-
-// From pixel x of row y on, the row's masks are XORed with m.
-struct Change {
-    std::int32_t y;
-    std::int32_t x;
-    Mask m;
-};
-
-// Inclusive pixel bounds.
-struct Pixels {
-    std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-};
 
 [[nodiscard]] bool isEntry(const std::shared_ptr<Backend::FunctionObject>& function, void (*entry)()) noexcept {
     return function && entry != nullptr && function->entry.entry == entry;
@@ -304,134 +282,6 @@ void runObjectGroups(const Backend::RenderDraw& draw, std::uint64_t first, std::
 
 // ---- The changes of a piece ------------------------------------------------
 
-// samplesRightOf with the floor of its non-negative index taken by
-// truncation: the same bits for every input.
-[[nodiscard]] inline std::uint32_t samplesRight(float crossing, float left) noexcept {
-    const float f = (crossing - left) * 16.0f - 0.5f;
-    if (!(f < 16.0f))
-        return 0u; // also NaN
-    if (f < 0.0f)
-        return 0xFFFFu;
-    const auto first = static_cast<std::uint32_t>(f) + 1u;
-    return first >= 16u ? 0u : (0xFFFFu << first) & 0xFFFFu;
-}
-
-// The crossings of one pixel row's sample rows by a piece, by sample row,
-// and the mask of a pixel from them: samplesRight of each crossing in its
-// row, none in the rows the piece does not cross. `saturated`: every row
-// the piece crosses is full.
-class RowCrossings {
-public:
-    // The crossings of the sample rows of the pixel row at `top` whose
-    // heights lie in [yMin, yMax), of the piece through (x0, y0) with the
-    // slope dx/dy; false when it crosses none. `lowest`: the smallest,
-    // `finite`: whether all are.
-    [[nodiscard]] bool cross(float top, float yMin, float yMax, float x0, float y0, float slope, float& lowest,
-                             bool& finite) noexcept {
-#if defined(__SSE2__)
-        const __m128 t = _mm_set1_ps(top);
-        const __m128 low = _mm_set1_ps(yMin), high = _mm_set1_ps(yMax);
-        const __m128 x = _mm_set1_ps(x0), y0s = _mm_set1_ps(y0), k = _mm_set1_ps(slope);
-        const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
-        const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-        __m128 smallest = infinity;
-        __m128 allFinite = _mm_castsi128_ps(_mm_set1_epi32(-1));
-        crossed = 0;
-        for (int h = 0; h < 2; ++h) {
-            // The heights of sample rows 4 h to 4 h + 3: top + (j + 1/2) / 8.
-            const __m128 offsets = h == 0 ? _mm_set_ps(0.4375f, 0.3125f, 0.1875f, 0.0625f)
-                                          : _mm_set_ps(0.9375f, 0.8125f, 0.6875f, 0.5625f);
-            const __m128 y = _mm_add_ps(t, offsets);
-            const __m128 valid = _mm_andnot_ps(_mm_or_ps(_mm_cmplt_ps(y, low), _mm_cmpge_ps(y, high)),
-                                               _mm_castsi128_ps(_mm_set1_epi32(-1)));
-            const __m128 c = _mm_add_ps(x, _mm_mul_ps(_mm_sub_ps(y, y0s), k));
-            _mm_storeu_ps(crossings + 4 * h, c);
-            crossed |= static_cast<std::uint32_t>(_mm_movemask_ps(valid)) << (4 * h);
-            smallest = _mm_min_ps(smallest, _mm_or_ps(_mm_and_ps(valid, c), _mm_andnot_ps(valid, infinity)));
-            allFinite = _mm_and_ps(allFinite, _mm_or_ps(_mm_cmplt_ps(_mm_and_ps(c, magnitude), infinity),
-                                                        _mm_andnot_ps(valid, _mm_castsi128_ps(_mm_set1_epi32(-1)))));
-        }
-        smallest = _mm_min_ps(smallest, _mm_shuffle_ps(smallest, smallest, _MM_SHUFFLE(1, 0, 3, 2)));
-        smallest = _mm_min_ps(smallest, _mm_shuffle_ps(smallest, smallest, _MM_SHUFFLE(2, 3, 0, 1)));
-        lowest = _mm_cvtss_f32(smallest);
-        finite = _mm_movemask_ps(allFinite) == 0xF;
-        return crossed != 0;
-#else
-        crossed = 0;
-        finite = true;
-        for (std::uint32_t j = 0; j < 8; ++j) {
-            const float y = top + (static_cast<float>(j) + 0.5f) * 0.125f;
-            if (y < yMin || y >= yMax)
-                continue;
-            const float crossing = x0 + (y - y0) * slope;
-            crossings[j] = crossing;
-            finite = finite && std::isfinite(crossing);
-            lowest = crossed == 0 || crossing < lowest ? crossing : lowest;
-            crossed |= 1u << j;
-        }
-        return crossed != 0;
-#endif
-    }
-
-    [[nodiscard]] Mask mask(float left, bool& saturated) const noexcept {
-#if defined(__SSE2__)
-        const __m128 l = _mm_set1_ps(left);
-        const __m128 sixteen = _mm_set1_ps(16.0f);
-        __m128i bits[2];
-        __m128i full = _mm_set1_epi32(-1);
-        for (int h = 0; h < 2; ++h) {
-            const __m128 c = _mm_loadu_ps(crossings + 4 * h);
-            const __m128i valid =
-                _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(crossed >> (4 * h))), laneBits()), laneBits());
-            const __m128 f = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(c, l), sixteen), _mm_set1_ps(0.5f));
-            const __m128i beyond = _mm_castps_si128(_mm_cmpnlt_ps(f, sixteen)); // also NaN
-            const __m128i negative = _mm_castps_si128(_mm_cmplt_ps(f, _mm_setzero_ps()));
-            __m128i first = _mm_add_epi32(_mm_cvttps_epi32(f), _mm_set1_epi32(1));
-            first = _mm_andnot_si128(negative, first);
-            first = _mm_or_si128(_mm_andnot_si128(beyond, first), _mm_and_si128(beyond, _mm_set1_epi32(16)));
-            // 1 << first as the float 2^first.
-            const __m128i power =
-                _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(first, _mm_set1_epi32(127)), 23)));
-            bits[h] = _mm_and_si128(_mm_and_si128(_mm_sub_epi32(_mm_set1_epi32(0x10000), power), _mm_set1_epi32(0xFFFF)),
-                                    valid);
-            full = _mm_and_si128(full, _mm_or_si128(_mm_cmpeq_epi32(bits[h], _mm_set1_epi32(0xFFFF)),
-                                                    _mm_xor_si128(valid, _mm_set1_epi32(-1))));
-        }
-        saturated = _mm_movemask_epi8(full) == 0xFFFF;
-        // Sixteen bits a row, row j in lane j.
-        const __m128i bias = _mm_set1_epi32(0x8000);
-        const __m128i packed = _mm_xor_si128(
-            _mm_packs_epi32(_mm_sub_epi32(bits[0], bias), _mm_sub_epi32(bits[1], bias)), _mm_set1_epi16(-0x8000));
-        std::uint64_t words[2];
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(words), packed);
-        return {words[0], words[1]};
-#else
-        Mask m;
-        saturated = true;
-        for (std::uint32_t j = 0; j < 8; ++j) {
-            if ((crossed >> j & 1u) == 0)
-                continue;
-            const std::uint32_t bits = samplesRight(crossings[j], left);
-            saturated = saturated && bits == 0xFFFFu;
-            const std::uint64_t placed = std::uint64_t{bits} << ((j & 3u) * 16u);
-            if (j < 4)
-                m.low |= placed;
-            else
-                m.high |= placed;
-        }
-        return m;
-#endif
-    }
-
-private:
-#if defined(__SSE2__)
-    [[nodiscard]] static __m128i laneBits() noexcept { return _mm_set_epi32(8, 4, 2, 1); }
-#endif
-    float crossings[8] = {};
-    std::uint32_t crossed = 0;
-};
-static_assert(sizeof(Mask) == 16);
-
 // The changes of the masks of a quad's fill pieces along each of its rows,
 // as the fragment computes the masks: offset is the fragment's region
 // offset, end the draw's clip end along the rows.
@@ -527,32 +377,28 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
 
 // Copies one texel of `bytes` bytes over n texels from out.
 void fillTexels(std::byte* out, const std::byte* texel, std::uint32_t bytes, std::size_t n) noexcept {
-    const auto fill = [&]<std::size_t size>(std::integral_constant<std::size_t, size>) {
-        std::byte value[size];
-        std::memcpy(value, texel, size);
-        for (std::size_t i = 0; i < n; ++i)
-            std::memcpy(out + i * size, value, size);
-    };
-    switch (bytes) {
-    case 1:
-        std::memset(out, static_cast<int>(texel[0]), n);
+    const std::size_t total = n * bytes;
+    // One byte throughout (zeros, mostly).
+    bool single = bytes != 0;
+    for (std::uint32_t i = 1; i < bytes; ++i)
+        single = single && texel[i] == texel[0];
+    if (single) {
+        std::memset(out, static_cast<int>(texel[0]), total);
         return;
-    case 2:
-        fill(std::integral_constant<std::size_t, 2>{});
-        return;
-    case 4:
-        fill(std::integral_constant<std::size_t, 4>{});
-        return;
-    case 8:
-        fill(std::integral_constant<std::size_t, 8>{});
-        return;
-    case 16:
-        fill(std::integral_constant<std::size_t, 16>{});
-        return;
-    default:
-        for (std::size_t i = 0; i < n; ++i)
-            std::memcpy(out + i * bytes, texel, bytes);
     }
+    // Sixteen bytes at a time.
+    if (bytes == 2 || bytes == 4 || bytes == 8 || bytes == 16) {
+        std::byte pattern[16];
+        for (std::uint32_t i = 0; i < 16; ++i)
+            pattern[i] = texel[i % bytes];
+        std::size_t i = 0;
+        for (; i + 16 <= total; i += 16)
+            std::memcpy(out + i, pattern, 16);
+        std::memcpy(out + i, pattern, total - i);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        std::memcpy(out + i * bytes, texel, bytes);
 }
 
 // Set bits of a word without the library call (no popcount instruction is
@@ -624,11 +470,13 @@ private:
 
 // ---- The pass --------------------------------------------------------------
 
-// One unit of the first step: object groups [first, end) of one draw.
+// One unit of the first step: object groups [first, end) of one draw, or
+// of a direct draw its segments [first, end).
 struct Work {
     std::size_t draw = 0;
     std::uint64_t first = 0;
     std::uint64_t end = 0;
+    bool direct = false;
 };
 
 // What one worker gathers in the first step: changes by band of rows.
@@ -637,12 +485,14 @@ struct Gathered {
 };
 
 constexpr std::uint64_t objectGroupsPerWork = 64;
+constexpr std::uint64_t segmentsPerWork = 4096;
 
 // The memory of a pass, kept for the next one (up to keptBytes): a pass
 // otherwise spends more on growing and faulting in fresh memory than on
 // filling it.
 struct PassMemory {
     std::vector<Work> works;
+    std::vector<DirectEnds> ends; // by work
     std::vector<std::unique_ptr<Gathered>> gathered;
     std::size_t gatheredCount = 0; // of this pass
     std::mutex mutex;              // of gatheredCount
@@ -660,13 +510,16 @@ struct PassMemory {
     }
 
     [[nodiscard]] std::size_t bytes() const noexcept {
-        std::size_t total = works.capacity() * sizeof(Work);
+        std::size_t total = works.capacity() * sizeof(Work) + ends.capacity() * sizeof(DirectEnds);
         for (const auto& g : gathered)
             for (const std::vector<Change>& band : g->bands)
                 total += band.capacity() * sizeof(Change) + sizeof(band);
         return total;
     }
 };
+
+// Draws gathered straight from their segments.
+std::atomic<std::uint64_t> directDraws{0};
 
 // Each pass's number, by which a worker knows whether it has its place.
 std::atomic<std::uint64_t> passSerial{0};
@@ -811,24 +664,38 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         } kept;
         PassMemory& memory = *kept.memory;
 
-        // 1. The changes of every draw's quads, by band of rows.
+        // 1. The changes of every draw's quads, by band of rows: straight
+        // from the segments for the draws that allow it.
+        const Pixels clipPixels{clip.x0, clip.y0, clip.x1 - 1, clip.y1 - 1};
+        std::vector<DirectDraw> directs(pass.draws.size());
+        std::vector<char> direct(pass.draws.size(), 0);
+        for (std::size_t d = firstFill; d + 1 < pass.draws.size(); ++d)
+            direct[d] = Detail::directDraw(pass.draws[d], clip, offsets[d], directs[d]) ? 1 : 0;
         std::vector<Work>& works = memory.works;
-        works.clear();
-        memory.gatheredCount = 0;
-        for (std::size_t d = firstFill; d + 1 < pass.draws.size(); ++d) {
-            const Backend::RenderDraw& draw = pass.draws[d];
-            const Software::UInt3 grid = draw.threadsPerGrid;
-            const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
-            if (grid.product() == 0)
-                continue;
-            const std::uint64_t count =
-                Software::UInt3{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y), groupsAlong(grid.z, group.z)}
-                    .product();
-            for (std::uint64_t first = 0; first < count; first += objectGroupsPerWork)
-                works.push_back({d, first, std::min(count, first + objectGroupsPerWork)});
-        }
+        const auto plan = [&] {
+            works.clear();
+            for (std::size_t d = firstFill; d + 1 < pass.draws.size(); ++d) {
+                const Backend::RenderDraw& draw = pass.draws[d];
+                const Software::UInt3 grid = draw.threadsPerGrid;
+                const Software::UInt3 group = draw.threadsPerObjectThreadgroup;
+                if (grid.product() == 0)
+                    continue;
+                if (direct[d] != 0) {
+                    const std::uint64_t count = directs[d].segmentCount;
+                    for (std::uint64_t first = 0; first < count; first += segmentsPerWork)
+                        works.push_back({d, first, std::min(count, first + segmentsPerWork), true});
+                    continue;
+                }
+                const std::uint64_t count = Software::UInt3{groupsAlong(grid.x, group.x), groupsAlong(grid.y, group.y),
+                                                            groupsAlong(grid.z, group.z)}
+                                                .product();
+                for (std::uint64_t first = 0; first < count; first += objectGroupsPerWork)
+                    works.push_back({d, first, std::min(count, first + objectGroupsPerWork)});
+            }
+            memory.ends.assign(works.size(), DirectEnds{});
+        };
         const std::size_t bands = (pass.height + bandRows - 1) / bandRows;
-        const std::uint64_t serial = ++passSerial;
+        std::uint64_t serial = 0;
         auto collect = [&](std::size_t index) {
             thread_local MeshScratch scratch;
             thread_local std::uint64_t placeSerial = 0;
@@ -840,13 +707,42 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             const Work& work = works[index];
             const std::array<float, 2> offset = offsets[work.draw];
             std::vector<Change>* out = place->bands.data();
+            if (work.direct) {
+                Detail::directChanges(directs[work.draw], static_cast<std::uint32_t>(work.first),
+                              static_cast<std::uint32_t>(work.end), clipPixels, offset, out, &memory.ends[index]);
+                return;
+            }
             runObjectGroups(pass.draws[work.draw], work.first, work.end, scratch,
                             [&](const Pixels& p, const float* varyings) {
                                 pieceChanges(p, varyings, offset, clip.x1, out);
                             });
         };
         const std::size_t workers = Software::workerCount();
-        Foundation::Concurrency::Detail::runParallel(works.size(), works.size() > 1 ? workers : 1, collect);
+        for (;;) {
+            plan();
+            memory.gatheredCount = 0;
+            serial = ++passSerial;
+            Foundation::Concurrency::Detail::runParallel(works.size(), works.size() > 1 ? workers : 1, collect);
+            // A direct draw whose pieces did not make closed loops within
+            // the window goes through the stages, and the pass gathers
+            // again.
+            bool again = false;
+            for (std::size_t k = 0; k < works.size();) {
+                std::size_t next = k + 1;
+                while (next < works.size() && works[next].draw == works[k].draw)
+                    ++next;
+                if (works[k].direct && !Detail::directLoopsClose({memory.ends.data() + k, next - k})) {
+                    direct[works[k].draw] = 0;
+                    again = true;
+                }
+                k = next;
+            }
+            if (!again)
+                break;
+        }
+        for (std::size_t d = firstFill; d + 1 < pass.draws.size(); ++d)
+            if (direct[d] != 0)
+                directDraws.fetch_add(1, std::memory_order_relaxed);
 
         // 3. Every row of the pass: the resolve's values where it resolves,
         // what the tiles would store elsewhere.
@@ -895,7 +791,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 while (x <= rx1) {
                     const std::uint32_t end = std::min(at, rx1 + 1);
                     const std::byte* value = values[setSamples(mask)];
-                    if (texelBytes == 4) {
+                    if (texelBytes == 4 && end - x < 16) {
                         // Most runs are short: no call for them.
                         std::uint32_t word;
                         std::memcpy(&word, value, 4);
@@ -924,5 +820,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
 const Backend::RenderPassRouteRegistration routeRegistration(&runPathCoveragePass);
 
 } // namespace
+
+std::uint64_t Detail::directPathDraws() noexcept { return directDraws.load(std::memory_order_relaxed); }
 
 } // namespace TarvoCore::Shader

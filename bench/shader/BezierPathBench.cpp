@@ -11,6 +11,7 @@
 
 #include "bench/common/AlternatingRatio.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/shader/BezierPathRoute.hpp"
 #include "TarvoCore/text/OutlineRaster.hpp"
 
 #include <benchmark/benchmark.h>
@@ -103,6 +104,7 @@ void run(benchmark::State& state, const std::vector<Path::Subpath>& paths) {
                 Text::rasteriseOutline(std::span<const Path::Subpath>(&s, 1), {}, {0, 0, side, side}, buffer);
             benchmark::DoNotOptimize(peerPixels.data());
         });
+    state.counters["direct"] = static_cast<double>(TarvoCore::Shader::Detail::directPathDraws());
     state.counters["workers"] = static_cast<double>(TarvoCore::Foundation::GPU::Software::workerCount());
     TarvoCore::Foundation::GPU::Software::setWorkerCount(0);
     const double seconds = state.counters["ours_us"] * 1e-6;

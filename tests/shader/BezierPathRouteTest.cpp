@@ -2,12 +2,14 @@
 // target bytes for random paths of every kind (lines, quadratics, cubics,
 // open and closed, far, tiny, degenerate and broken points), regions with
 // fractional offsets, local matrices, loading and non-loading targets, and
-// one and sixteen workers.
+// one and sixteen workers; both for draws the route runs through the object
+// and mesh stages and for those it takes straight from their segments.
 
 #include "shader/PathDraw.hpp"
 
 #include "TarvoCore/gpu/software/RenderPassRoute.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/shader/BezierPathRoute.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,10 @@ protected:
         Software::Detail::setRenderPassRoutesEnabled(routed);
         const std::uint64_t before = Software::Detail::routedRenderPasses();
         std::string error;
+        const std::uint64_t directBefore = TarvoCore::Shader::Detail::directPathDraws();
         const auto target = draw.draw(subpaths, o, &error);
+        if (routed)
+            directDraws += TarvoCore::Shader::Detail::directPathDraws() - directBefore;
         Software::Detail::setRenderPassRoutesEnabled(true);
         EXPECT_EQ(error, "");
         // The route ran the pass (and only when asked to).
@@ -81,6 +86,8 @@ protected:
     }
 
     PathDraw draw;
+    // Draws the route took straight from their segments.
+    std::uint64_t directDraws = 0;
 };
 
 // A closed (or open) ring of `count` elements of random kinds around
@@ -221,6 +228,122 @@ TEST_F(BezierPathRouteTest, EdgeCasesDrawTheSameBytesAsThePhases) {
             expectSame(c.paths, o, c.drawsSomething);
         }
     }
+}
+
+// Draws whose pieces make closed loops inside the window are taken straight
+// from their segments; the bytes stay the phases'. Regions reach the far
+// edge of where that is done, and one draw in a pass may go either way.
+TEST_F(BezierPathRouteTest, DirectDrawsDrawTheSameBytesAsThePhases) {
+    std::mt19937 random(4181);
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        std::array<std::int32_t, 2> textureOrigin;
+        std::array<std::int32_t, 2> size;
+        std::array<float, 2> d;
+        bool loadTarget, rotate, clearFirst;
+        bool direct; // every ring inside is drawn straight from its segments
+    };
+    const Case cases[] = {
+        {"whole target", 200, 180, {0, 0}, {0, 0}, {0.0f, 0.0f}, false, false, false, true},
+        {"region, fractional offset", 230, 200, {5, 23}, {201, 160}, {41.25f, -6.75f}, true, false, false, true},
+        {"region, fine offset", 150, 260, {3, 0}, {140, 255}, {0.3330078f, 70.51953f}, false, false, false, true},
+        {"rotated and sheared", 200, 200, {0, 0}, {0, 0}, {0.0f, 0.0f}, false, true, false, true},
+        {"atlas slot, cleared first", 300, 120, {120, 30}, {90, 80}, {40.0f, 60.0f}, true, false, true, true},
+        {"far region, near the reach", 170, 150, {4, 7}, {160, 140}, {16180.5f, 16200.375f}, false, false, false, true},
+        {"region beyond the reach", 170, 150, {4, 7}, {160, 140}, {16400.25f, -30.5f}, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathDrawOptions o;
+        o.width = c.width;
+        o.height = c.height;
+        o.textureOrigin = c.textureOrigin;
+        o.size = c.size;
+        o.d = c.d;
+        o.loadTarget = c.loadTarget;
+        o.clearFirst = c.clearFirst;
+        const std::int32_t w = c.size[0] >= 1 ? c.size[0] : c.width, h = c.size[0] >= 1 ? c.size[1] : c.height;
+        std::vector<Path::Subpath> paths;
+        if (c.rotate) {
+            // The rings' points land inside the region after the matrix.
+            o.local = {0.8f, 0.45f, 0, 0, -0.6f, 0.9f, 0, 0, 0, 0, 1, 0, 60.5f, -10.25f, 0, 1};
+            for (int p = 0; p < 16; ++p)
+                paths.push_back(randomRing(random, 60.0 + 4.0 * p, 40.0 + 3.0 * p, 4.0 + p, 2 + p % 11, p % 4 != 0));
+        } else {
+            std::uniform_real_distribution<double> radius(0.3, 40.0);
+            for (int p = 0; p < 24; ++p) {
+                const double r = std::min(radius(random), 0.18 * std::min(w, h));
+                // randomRing keeps every point, control points included,
+                // within 2.6 radii of the centre.
+                const double reach = 2.6 * r + 3.0;
+                std::uniform_real_distribution<double> cx(c.d[0] + reach, c.d[0] + w - reach);
+                std::uniform_real_distribution<double> cy(c.d[1] + reach, c.d[1] + h - reach);
+                paths.push_back(randomRing(random, cx(random), cy(random), r, 2 + p % 11, p % 5 != 0));
+            }
+        }
+        // One ring of many short lines, and one crossing the region's top
+        // edge, which goes through the stages.
+        Path::Subpath ring;
+        for (int i = 0; i < 3000; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / 3000.0;
+            const double r = 0.3 * std::min(w, h) * (1.0 + 0.15 * std::sin(a * 17.0));
+            const Path::Point p{c.d[0] + 0.5 * w + r * std::cos(a), c.d[1] + 0.5 * h + r * std::sin(a)};
+            if (i == 0)
+                ring.moveTo(p);
+            else
+                ring.lineTo(p);
+        }
+        ring.close();
+        paths.push_back(ring);
+        Path::Subpath crossing;
+        crossing.moveTo({c.d[0] + 10.0, c.d[1] - 30.0});
+        crossing.lineTo({c.d[0] + 50.0, c.d[1] + 20.0});
+        crossing.lineTo({c.d[0] + 5.0, c.d[1] + 40.0});
+        crossing.close();
+        if (!c.rotate)
+            paths.push_back(crossing);
+        directDraws = 0;
+        expectSame(paths, o);
+        // Twice routed (one and sixteen workers): every ring but the
+        // crossing one straight from its segments.
+        const std::uint64_t inside = c.rotate ? paths.size() : paths.size() - 1;
+        EXPECT_EQ(directDraws, c.direct ? 2 * inside : 0u);
+    }
+}
+
+// Loops that do not close or that leave the window go through the stages,
+// with the same bytes: a subpath that starts again part way, one whose
+// points are not finite, one that reaches past the window's bottom.
+TEST_F(BezierPathRouteTest, DrawsThatCannotBeTakenDirectlyGoThroughTheStages) {
+    Path::Subpath square;
+    square.moveTo({10, 10});
+    square.lineTo({50, 10});
+    square.lineTo({50, 50});
+    square.lineTo({10, 50});
+    square.close();
+    // Two loops in one subpath's buffers: a second move part way.
+    Path::Subpath twice = square;
+    twice.moveTo({60, 60});
+    twice.lineTo({90, 60});
+    twice.lineTo({75, 90});
+    twice.close();
+    Path::Subpath broken;
+    broken.moveTo({20, 20});
+    broken.lineTo({std::numeric_limits<double>::quiet_NaN(), 40});
+    broken.lineTo({40, 70});
+    broken.close();
+    Path::Subpath tall;
+    tall.moveTo({70, 5});
+    tall.lineTo({100, 300});
+    tall.lineTo({110, 8});
+    tall.close();
+    PathDrawOptions o;
+    o.width = 128;
+    o.height = 120;
+    directDraws = 0;
+    expectSame({square, twice, broken, tall}, o);
+    EXPECT_EQ(directDraws, 2u); // the square, on one and on sixteen workers
 }
 
 } // namespace
