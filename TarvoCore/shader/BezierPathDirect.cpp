@@ -12,6 +12,7 @@
 #include "TarvoCore/shader/BezierPathRecords.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -52,16 +53,32 @@ struct Range {
 // sample below the next one's first), so the sample rows whose heights lie
 // in [yMin, yMax), those a piece crosses, are the numbers from the first at
 // or below yMin to the first at or below yMax.
+//
+// The heights of sample rows first - 1 to end + 1 are kept by each thread
+// for the clip and offset it last saw (most draws of a pass share them).
 class SampleRows {
 public:
-    SampleRows(const Pixels& q, float offsetY) noexcept
-        : first(std::int64_t{q.y0} * 8), end((std::int64_t{q.y1} + 1) * 8), offset(offsetY) {}
+    SampleRows(const Pixels& q, float offsetY)
+        : first(std::int64_t{q.y0} * 8), end((std::int64_t{q.y1} + 1) * 8), offset(offsetY) {
+        thread_local Kept kept;
+        const auto bits = std::bit_cast<std::uint32_t>(offsetY);
+        if (kept.first != first || kept.end != end || kept.offsetBits != bits || kept.heights.empty()) {
+            kept.heights.resize(static_cast<std::size_t>(end - first + 3));
+            for (std::int64_t n = first - 1; n <= end + 1; ++n)
+                kept.heights[static_cast<std::size_t>(n - first + 1)] = compute(n);
+            kept.first = first;
+            kept.end = end;
+            kept.offsetBits = bits;
+        }
+        heights = kept.heights.data();
+    }
 
     [[nodiscard]] float top(std::int64_t row) const noexcept {
         return static_cast<float>(static_cast<std::uint32_t>(row)) + offset;
     }
+    // Sample row n's height, for n from first - 1 to end + 1.
     [[nodiscard]] float height(std::int64_t n) const noexcept {
-        return top(n >> 3) + (static_cast<float>(n & 7) + 0.5f) * 0.125f;
+        return heights[static_cast<std::size_t>(n - first + 1)];
     }
 
     // The first sample row at or below y (or end), searched from `from`,
@@ -83,7 +100,30 @@ public:
 
     std::int64_t first, end;
     float offset;
+
+private:
+    struct Kept {
+        std::int64_t first = 0, end = 0;
+        std::uint32_t offsetBits = 0;
+        std::vector<float> heights;
+    };
+
+    [[nodiscard]] float compute(std::int64_t n) const noexcept {
+        return top(n >> 3) + (static_cast<float>(n & 7) + 0.5f) * 0.125f;
+    }
+
+    const float* heights = nullptr;
 };
+
+// samplesRight without branches: the same bits for every input.
+[[nodiscard]] inline std::uint32_t samplesRightAt(float crossing, float left) noexcept {
+    const float f = (crossing - left) * 16.0f - 0.5f;
+    // floor(f) + 1 for f in [0, 16); 0 below (every sample), 16 at or
+    // above and for NaN (none).
+    const std::uint32_t inside = f < 16.0f ? static_cast<std::uint32_t>(f < 0.0f ? 0.0f : f) + 1u : 16u;
+    const std::uint32_t first = f < 0.0f ? 0u : inside;
+    return (0xFFFFu << first) & 0xFFFFu;
+}
 
 // Adds a change of a direct draw, XORed into one of the last two of its
 // band when they are at the same pixel: consecutive short pieces mostly
@@ -138,11 +178,24 @@ void directPieceChanges(const Pixels& q, const SampleRows& rows, std::int64_t lo
                     return m;
                 };
                 // The first pixel where a sample flips, then each pixel
-                // until the row is whole.
+                // until the row is whole: mostly the pixel of the crossing
+                // and the next (or the next alone), found without a walk.
                 std::int32_t x = q.x0;
                 const float guess = c - offset[0];
                 if (guess > static_cast<float>(q.x0))
                     x = guess < static_cast<float>(q.x1 + 1) ? static_cast<std::int32_t>(guess) : q.x1 + 1;
+                if (x > q.x0 && x + 1 <= q.x1) {
+                    const std::uint32_t before = samplesRightAt(c, leftOf(x - 1));
+                    const std::uint32_t here = samplesRightAt(c, leftOf(x));
+                    const std::uint32_t next = samplesRightAt(c, leftOf(x + 1));
+                    if (before == 0u && next == 0xFFFFu) {
+                        if (here != 0u)
+                            addChange(out, r, x, place(here));
+                        if (here != 0xFFFFu)
+                            addChange(out, r, x + 1, place(next ^ here));
+                        continue;
+                    }
+                }
                 while (x > q.x0 && samplesRight(c, leftOf(x - 1)) != 0u)
                     --x;
                 std::uint32_t previous = 0;
@@ -243,7 +296,86 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
         if (from != to)
             directPieceChanges(clip, rows, std::min(from, to), std::max(from, to), x0, y0, x1, y1, offset, bands);
     };
+    // A run of lines, each starting at the point the one before ended at
+    // (the last element aside, which may close the subpath): their points
+    // first, then the sample rows they reach, then the crossings, so that
+    // whether a line crosses a sample row is no branch of the first two.
+    constexpr std::uint32_t batch = 64;
+    const auto lines = [&](std::uint32_t s) {
+        float xs[batch + 1], ys[batch + 1];
+        xs[0] = ends.last[0];
+        ys[0] = ends.last[1];
+        std::uint32_t count = 0;
+        std::uint32_t index = known;
+        bool nearAll = true;
+        while (count < batch && s + count < end) {
+            const std::uint32_t t = s + count;
+            const std::uint32_t begin = d.segments[2 * t], stop = d.segments[2 * t + 1];
+            if (d.commands[t] != 'L' || begin != index || stop != begin + 2 || stop > d.vertexCount ||
+                (d.lastCloses && t + 1 == d.segmentCount))
+                break;
+            index = begin + 1;
+            const std::array<float, 2> a = transformPoint(d.local.m, d.vertices[2 * index], d.vertices[2 * index + 1]);
+            const std::array<float, 2> p = transformPoint(d.second.m, a[0], a[1]);
+            xs[count + 1] = p[0];
+            ys[count + 1] = p[1];
+            nearAll = nearAll & (std::fabs(p[0]) <= directReach) & (p[1] >= w.top) & (p[1] <= w.bottom) &
+                      (std::fabs(p[1]) <= directReach);
+            ++count;
+        }
+        if (count == 0)
+            return count;
+        if (!nearAll) {
+            ends.sound = false; // also not finite
+            return count;
+        }
+        std::int64_t ns[batch + 1];
+        ns[0] = lastRow;
+        bool exact = true;
+        const auto firstRow = static_cast<float>(rows.first), endRow = static_cast<float>(rows.end);
+        for (std::uint32_t k = 1; k <= count; ++k) {
+            // Each from its own estimate (no point waits for the one
+            // before), within a sample row either side of it, checked.
+            const float y = ys[k];
+            const float estimate = (y - rows.offset) * 8.0f - 0.5f;
+            const std::int64_t e = !(estimate > firstRow) ? rows.first
+                                   : estimate < endRow    ? static_cast<std::int64_t>(estimate)
+                                                          : rows.end;
+            const std::int64_t n = e - static_cast<std::int64_t>((e > rows.first) & (rows.height(e - 1) >= y)) +
+                                   static_cast<std::int64_t>((e < rows.end) & (rows.height(e) < y)) +
+                                   static_cast<std::int64_t>((e + 1 < rows.end) & (rows.height(e + 1) < y));
+            exact = exact & ((n == rows.first) | (rows.height(n - 1) < y)) & ((n == rows.end) | (rows.height(n) >= y));
+            ns[k] = n;
+        }
+        if (!exact)
+            for (std::uint32_t k = 1; k <= count; ++k)
+                ns[k] = rows.locate(ys[k], ns[k - 1]);
+        std::uint32_t crossing[batch];
+        std::uint32_t crossings = 0;
+        for (std::uint32_t k = 1; k <= count; ++k) {
+            crossing[crossings] = k;
+            crossings += ns[k] != ns[k - 1] ? 1u : 0u;
+        }
+        for (std::uint32_t i = 0; i < crossings; ++i) {
+            const std::uint32_t k = crossing[i];
+            directPieceChanges(clip, rows, std::min(ns[k - 1], ns[k]), std::max(ns[k - 1], ns[k]), xs[k - 1],
+                               ys[k - 1], xs[k], ys[k], offset, bands);
+        }
+        ends.last[0] = xs[count];
+        ends.last[1] = ys[count];
+        known = index;
+        knownPoint = {xs[count], ys[count]};
+        moveTo(ns[count]);
+        return count;
+    };
     for (std::uint32_t s = first; s < end && ends.sound; ++s) {
+        if (ends.any && known != UINT32_MAX && knownPoint[0] == ends.last[0] && knownPoint[1] == ends.last[1]) {
+            const std::uint32_t taken = lines(s);
+            if (taken != 0) {
+                s += taken - 1;
+                continue;
+            }
+        }
         // The object stage's decoding.
         const std::uint32_t begin = d.segments[2 * s], stop = d.segments[2 * s + 1];
         const char letter = d.commands[s];
