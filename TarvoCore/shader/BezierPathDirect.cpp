@@ -141,6 +141,46 @@ inline void addChange(std::vector<Change>& out, std::int32_t row, std::int32_t x
     out.push_back({row, x, m});
 }
 
+// The sample bits of sample row j of a pixel, placed in its mask.
+[[nodiscard]] inline Mask placed(std::uint32_t j, std::uint32_t bits) noexcept {
+    Mask m;
+    const std::uint64_t word = std::uint64_t{bits} << ((j & 3u) * 16u);
+    if (j < 4)
+        m.low = word;
+    else
+        m.high = word;
+    return m;
+}
+
+// directPieceChanges for a piece that crosses sample row n alone, when its
+// samples change in the pixel of the crossing and the next, or the next
+// alone (as they do unless the crossing is at the clip's edges); false,
+// with nothing added, otherwise.
+[[nodiscard]] inline bool singleCrossing(const Pixels& q, const SampleRows& rows, std::int64_t n, float x0, float y0,
+                                         float x1, float y1, const std::array<float, 2>& offset,
+                                         std::vector<Change>* bands) {
+    const float slope = (x1 - x0) / (y1 - y0);
+    const float c = x0 + (rows.height(n) - y0) * slope;
+    const float guess = c - offset[0];
+    if (!(guess > static_cast<float>(q.x0 + 1) && guess < static_cast<float>(q.x1)))
+        return false; // also not finite
+    const auto x = static_cast<std::int32_t>(guess);
+    const auto leftOf = [&](std::int32_t at) { return static_cast<float>(static_cast<std::uint32_t>(at)) + offset[0]; };
+    const std::uint32_t before = samplesRightAt(c, leftOf(x - 1));
+    const std::uint32_t here = samplesRightAt(c, leftOf(x));
+    const std::uint32_t next = samplesRightAt(c, leftOf(x + 1));
+    if (!(before == 0u && next == 0xFFFFu))
+        return false;
+    const auto r = static_cast<std::int32_t>(n >> 3);
+    const auto j = static_cast<std::uint32_t>(n & 7);
+    std::vector<Change>& out = bands[static_cast<std::uint32_t>(r) / bandRows];
+    if (here != 0u)
+        addChange(out, r, x, placed(j, here));
+    if (here != 0xFFFFu)
+        addChange(out, r, x + 1, placed(j, next ^ here));
+    return true;
+}
+
 // The changes of one piece along each pixel row of the clip, with nothing
 // ending them (pieceChanges for a quad over the whole clip): the piece
 // crosses sample rows [low, high). A pixel row crossed in one or two sample
@@ -358,6 +398,10 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
         }
         for (std::uint32_t i = 0; i < crossings; ++i) {
             const std::uint32_t k = crossing[i];
+            if (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1)
+                if (singleCrossing(clip, rows, std::min(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1], xs[k], ys[k], offset,
+                                   bands))
+                    continue;
             directPieceChanges(clip, rows, std::min(ns[k - 1], ns[k]), std::max(ns[k - 1], ns[k]), xs[k - 1],
                                ys[k - 1], xs[k], ys[k], offset, bands);
         }
