@@ -5,7 +5,9 @@
 // size on one thread; both read the subpaths as they keep them (ours in
 // buffers uploaded once) and write into memory they keep between runs. Each
 // figure runs with ours on one backend worker (argument 1) and on every
-// worker (argument 0). Reports Mpixel/s and segments/s of ours.
+// worker (argument 0). Reports Mpixel/s and segments/s of ours, and how
+// many of its draws a run took straight from their segments (without the
+// object and mesh stages).
 
 #include "shader/PathDraw.hpp"
 
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -96,6 +99,7 @@ void run(benchmark::State& state, const std::vector<Path::Subpath>& paths) {
     // into one buffer.
     const TarvoCore::Foundation::GPU::Software::Texture target = draw.draw(std::vector<Path::Subpath>{}, o);
     const auto uploaded = draw.upload(paths);
+    const std::uint64_t directBefore = TarvoCore::Shader::Detail::directPathDraws();
     TarvoBench::alternate(
         state, [&] { benchmark::DoNotOptimize(draw.draw(uploaded, o, nullptr, &target)); },
         [&] {
@@ -104,7 +108,9 @@ void run(benchmark::State& state, const std::vector<Path::Subpath>& paths) {
                 Text::rasteriseOutline(std::span<const Path::Subpath>(&s, 1), {}, {0, 0, side, side}, buffer);
             benchmark::DoNotOptimize(peerPixels.data());
         });
-    state.counters["direct"] = static_cast<double>(TarvoCore::Shader::Detail::directPathDraws());
+    state.counters["direct_draws"] =
+        static_cast<double>(TarvoCore::Shader::Detail::directPathDraws() - directBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["workers"] = static_cast<double>(TarvoCore::Foundation::GPU::Software::workerCount());
     TarvoCore::Foundation::GPU::Software::setWorkerCount(0);
     const double seconds = state.counters["ours_us"] * 1e-6;
