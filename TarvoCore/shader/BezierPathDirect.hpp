@@ -10,8 +10,13 @@
 // within the window, the XOR of each piece's own masks with nothing cut
 // off (what the fragment computes for the piece at any pixel):
 // - left of, above and below a piece's quad its masks are empty: the quad
-//   reaches half a pixel and fillMargin - 1/2 beyond its samples, and every
-//   rounding here stays below that slack at directReach;
+//   reaches fillMargin beyond the piece, so the nearest sample of a pixel
+//   outside it lies 1/32 + 1/256 of a pixel beyond the piece sideways and
+//   1/16 + 1/256 up or down, and the roundings of the crossings, the quad's
+//   corners and their snapping stay below a hundredth of a pixel within
+//   directReach (coordinates to 2^14, a float's step there 2^-9), given a
+//   projection that is axis-aligned and puts each pixel within 1/1024 of a
+//   pixel of the samples the fragment gives it;
 // - right of a quad's right edge the piece's masks are whole sample rows,
 //   and those of every piece of a run, or of every piece at all past the
 //   batch's extent (the loops are closed), XOR to exactly the rows the

@@ -312,6 +312,29 @@ TEST_F(BezierPathRouteTest, DirectDrawsDrawTheSameBytesAsThePhases) {
     }
 }
 
+// One path of 100,000 segments, as the benchmark draws (smaller): taken
+// straight from its segments, with the phases' bytes.
+TEST_F(BezierPathRouteTest, HundredThousandSegmentsDrawTheSameBytesAsThePhases) {
+    Path::Subpath s;
+    const int n = 100000;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        const double r = 150.0 + 12.0 * std::sin(a * 40.0);
+        const Path::Point p{200.0 + r * std::cos(a), 190.0 + r * std::sin(a)};
+        if (i == 0)
+            s.moveTo(p);
+        else
+            s.lineTo(p);
+    }
+    s.close();
+    PathDrawOptions o;
+    o.width = 400;
+    o.height = 380;
+    directDraws = 0;
+    expectSame({s}, o);
+    EXPECT_EQ(directDraws, 2u);
+}
+
 // Loops that do not close or that leave the window go through the stages,
 // with the same bytes: a subpath that starts again part way, one whose
 // points are not finite, one that reaches past the window's bottom.
