@@ -467,9 +467,6 @@ bool Tracer::windingsOfCoincident() {
             }
             continue;
         }
-        if (!crowded_.empty() && (crowded_[edges_[kept].from] != 0 || crowded_[edges_[kept].to] != 0)) {
-            return false;
-        }
         GraphEdge const& first = edges_[kept];
         GraphEdge const& second = edges_[gone];
         // a's edge: the one whose line ends at the junction's vertex.
@@ -494,12 +491,24 @@ bool Tracer::windingsOfCoincident() {
         bool const vertexAtEnd = ea.to == endOf(ea.line);
         std::uint32_t const x = vertexAtEnd ? ea.from : ea.to;
         std::uint32_t const v = vertexAtEnd ? ea.to : ea.from;
-        // The crossing at x must be of a and b.
         if (x < lines_.size()) {
             return false;
         }
-        Crossing const& k = crossings_[x - lines_.size()];
-        if (!((k.first == ea.line && k.second == eb.line) || (k.first == eb.line && k.second == ea.line))) {
+        // Where a and b do not cross at x (a cluster where a third line
+        // crosses both), they run side by side from v to x, as between two
+        // junctions, and stay on one side of each other.
+        std::span<Along const> const alongA = alongOf(ea.line);
+        if (std::none_of(alongA.begin(), alongA.end(), [&](Along const& along) {
+                Crossing const& k = crossings_[along.crossing];
+                return k.node == x && (k.first == eb.line || k.second == eb.line);
+            })) {
+            if (!windingsOfMet(pair, true)) {
+                return false;
+            }
+            continue;
+        }
+        // Otherwise the crossing at x must be theirs alone, and v join no crossings.
+        if (!crowded_.empty() && (crowded_[x] != 0 || crowded_[v] != 0)) {
             return false;
         }
         // The numbers the walk traced beside a's edge, and the change at b's

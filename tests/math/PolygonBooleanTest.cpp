@@ -545,6 +545,9 @@ TEST(PolygonBoolean, CrowdedRegularPolygonsTraceAsTheArrangement) {
             expectSame(trace(c, Boolean::Mode::Unite), "crowded regular 64-gons");
         }
     }
+    // Two lines side by side that a third crosses between their ends.
+    expectSame(trace(prepared({regular64Gons(2000, 10.0 * std::sqrt(2000.0), 7)}, FillRule::NonZero), Boolean::Mode::Unite),
+               "2,000 regular 64-gons in a growing box");
     {
         std::vector<Subpath> const all = regular64Gons(1000, 100.0, 11);
         Case const c = prepared({std::vector<Subpath>(all.begin(), all.begin() + 500),
@@ -700,6 +703,59 @@ TEST(PolygonBoolean, VerticesNearLinesBentByClustersSplitThemAsInTheArrangement)
         }
     }
     EXPECT_GE(engaged, 200);
+}
+
+} // namespace
+
+namespace {
+
+// Two lines side by side, each end within 2 tolerances of the other line
+// (both split there), that a third line crosses between their ends at
+// points close enough to join one node: the stretch they share is two
+// edges of both owners, one on each side of that node, and the lines stay
+// on one side of each other along it. Drawn at random, wherever the fast
+// path answers it traces what the arrangement traces; the plain case it
+// answers.
+TEST(PolygonBoolean, LinesSideBySideCrossedByAThirdTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    std::vector<Point> const square{{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    auto const third = [](double x, double lean) {
+        return polygon({{x, 1}, {x + lean, 3}, {x - 0.3, 3}});
+    };
+    for (double const gap : {1.6, 1.8, 1.95}) {
+        for (double const x : {1.2, 1.5}) {
+            std::vector<Point> const b{{3, 2 + gap * t}, {1, 2 + gap * t}, {2, 4}};
+            Case const apart = prepared({{polygon(square)}, {polygon(b)}, {third(x, 0.02)}}, FillRule::NonZero, t);
+            Case const together = prepared({{polygon(square)}, {polygon(b), third(x, 0.02)}}, FillRule::NonZero, t);
+            for (Case const* c : {&apart, &together}) {
+                for (Boolean::Mode const mode :
+                     {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+                    Both const both = trace(*c, mode);
+                    expectSame(both, ("side by side, crossed, gap " + std::to_string(gap)).c_str());
+                    EXPECT_GE(both.general.stats.overlapCount, 2u);
+                }
+            }
+        }
+    }
+    std::mt19937_64 rng(21);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int engaged = 0;
+    for (int k = 0; k < 120; ++k) {
+        double const g0 = 1.2 + 1.0 * u(rng);
+        double const g1 = 1.2 + 1.0 * u(rng);
+        double const x = 1.05 + 0.9 * u(rng);
+        double const lean = (u(rng) - 0.5) * 0.2;
+        std::vector<Point> const b{{3 - 0.98 * u(rng), 2 + g0 * t}, {1 - 0.5 * u(rng), 2 + g1 * t}, {2, 4}};
+        Case const c = prepared({{polygon(square)}, {polygon(b), third(x, lean)}}, FillRule::NonZero, t);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, ("side by side, crossed, case " + std::to_string(k)).c_str());
+            }
+        }
+    }
+    EXPECT_GE(engaged, 60);
 }
 
 } // namespace
