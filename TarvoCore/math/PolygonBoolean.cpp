@@ -1,5 +1,6 @@
 // Sections: the lines; the sweep and its checks; winding numbers; the
-// chains. Nodes and edges are in PolygonBooleanEdges.cpp.
+// chains. Lines that meet side by side are in PolygonBooleanOverlaps.cpp,
+// nodes and edges in PolygonBooleanEdges.cpp.
 //
 // What the arrangement does with such polygons, and what this file does in
 // its place. Every line is one segment; the sweep meets the lines whose
@@ -186,155 +187,6 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // points as the arrangement computes it (which turns -0 into +0).
     k.point = (Point{0.0, 0.0} + hit.point) / 1.0;
     crossings_.push_back(k);
-    return true;
-}
-
-// Two lines that each bring one end within 1.5 tolerances of the other
-// (two polygons touching at a vertex each, their lines crossing there)
-// overlap nowhere in the arrangement's intersection: it takes an overlap
-// only where two ends lie within the tolerance of the other curve, and at
-// most one does here (by a margin far above the distances' rounding). The
-// lines must cross clearly; what the crossing and the two vertices then
-// join is checked with every other cluster.
-bool Tracer::touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const {
-    if (!((close[0] != close[1]) && (close[2] != close[3]))) {
-        return false;
-    }
-    Line const& la = lines_[a];
-    Line const& lb = lines_[b];
-    std::array<Point const*, 4> const at{&la.p0, &la.p1, &lb.p0, &lb.p1};
-    std::array<std::uint32_t, 4> const other{b, b, a, a};
-    int within = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        within += beyond(*at[k], other[k], touchMargin) ? 0 : 1;
-    }
-    if (within > 1) {
-        return false;
-    }
-    Point const dA = la.p1 - la.p0;
-    Point const dB = lb.p1 - lb.p0;
-    return std::fabs(Vector::cross(dA, dB)) > touchSine * std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
-}
-
-// Two lines nearly parallel, each bringing one end within 1.5 tolerances
-// of the other (two polygons sharing the direction of an edge, side by
-// side): each end splits the other line, and the pieces between become one
-// edge of both. Where the intersection takes them for an overlap, the
-// arrangement splits each line where the other's end projects onto it and
-// joins those points (unpinned) with the ends they lie within the
-// tolerance of, which only the ends may be near; otherwise they must not
-// meet at all, and the graph's pass splits them as it does any junction.
-bool Tracer::sideBySide(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) {
-    if (!((close[0] != close[1]) && (close[2] != close[3]))) {
-        return false;
-    }
-    CurveIntersection const x = Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
-    if (x.truncated) {
-        return false;
-    }
-    if (!x.overlap.has_value()) {
-        return x.hits.empty();
-    }
-    if (x.hits.size() != 2) {
-        return false;
-    }
-    Line const& la = lines_[a];
-    Line const& lb = lines_[b];
-    // The sweep's frame test passes every end within the tolerance of the
-    // other line but those at the very reach, whose rounding may go either way.
-    std::array<Point const*, 4> const at{&la.p0, &la.p1, &lb.p0, &lb.p1};
-    std::array<std::uint32_t, 4> const other{b, b, a, a};
-    for (std::size_t k = 0; k < 4; ++k) {
-        double const d = std::sqrt(squaredDistanceToLine(*at[k], lines_[other[k]]));
-        if (std::fabs(d - tol_) <= 1e-6 * tol_) {
-            return false;
-        }
-    }
-    Arrangement::Detail::Reach const reach(tol_);
-    Overlap o;
-    o.a = a;
-    o.b = b;
-    int ends = 0;
-    for (CurveHit const& hit : x.hits) {
-        bool const endOfA = hit.a == 0.0 || hit.a == 1.0;
-        bool const endOfB = hit.b == 0.0 || hit.b == 1.0;
-        if (endOfA == endOfB || !std::isfinite(hit.point[0]) || !std::isfinite(hit.point[1])) {
-            return false;
-        }
-        // One end of each line: the other's parameter lies inside it.
-        double const inside = endOfA ? hit.b : hit.a;
-        if (!(inside > parameterEpsilon && inside < parameterUpper)) {
-            return false;
-        }
-        Point const& end = endOfA ? (hit.a == 0.0 ? la.p0 : la.p1) : (hit.b == 0.0 ? lb.p0 : lb.p1);
-        if (!reach.within(end, hit.point)) {
-            return false;
-        }
-        if (endOfA) {
-            o.vertexOnB = hit.a == 0.0 ? startNode(a) : endNode(a);
-            o.tOnB = hit.b;
-            o.pointOnB = hit.point;
-            ends |= 1;
-        } else {
-            o.vertexOnA = hit.b == 0.0 ? startNode(b) : endNode(b);
-            o.tOnA = hit.a;
-            o.pointOnA = hit.point;
-            ends |= 2;
-        }
-    }
-    if (ends != 3) {
-        return false;
-    }
-    overlaps_.push_back(o);
-    return true;
-}
-
-// The points an overlap adds join only the ends they lie at: every other
-// node of the lines near the two keeps farther than 3 tolerances from them.
-bool Tracer::overlapsClear() const {
-    double const reach = 3.0 * tol_;
-    for (Overlap const& o : overlaps_) {
-        for (auto const& [point, vertex] :
-             {std::pair{o.pointOnA, o.vertexOnA}, std::pair{o.pointOnB, o.vertexOnB}}) {
-            auto const apart = [&](std::uint32_t node) {
-                if (node == vertex) {
-                    return true;
-                }
-                Point const d = nodes_[node] - point;
-                return std::hypot(d[0], d[1]) > reach;
-            };
-            for (std::uint32_t const own : {o.a, o.b}) {
-                for (std::uint32_t const p : partners(own)) {
-                    if (!apart(startNode(p)) || !apart(endNode(p))) {
-                        return false;
-                    }
-                    for (Along const& along : alongOf(p)) {
-                        if (!apart(crossings_[along.crossing].node)) {
-                            return false;
-                        }
-                    }
-                }
-            }
-        }
-    }
-    return true;
-}
-
-// Every overlap split both lines as a junction of the other's end, at the
-// parameter the intersection gave (so that the pieces keep its ranges).
-bool Tracer::overlapsSplit() const {
-    auto const split = [this](std::uint32_t line, std::uint32_t node, double t) {
-        auto const j = std::lower_bound(junctions_.begin(), junctions_.end(), Junction{line, node, 0.0},
-                                        [](Junction const& x, Junction const& y) {
-                                            return x.line < y.line || (x.line == y.line && x.node < y.node);
-                                        });
-        return j != junctions_.end() && j->line == line && j->node == node && j->t == t && nodeOf_[node] == node;
-    };
-    for (Overlap const& o : overlaps_) {
-        if (!split(o.a, o.vertexOnA, o.tOnA) || !split(o.b, o.vertexOnB, o.tOnB)) {
-            return false;
-        }
-    }
     return true;
 }
 
@@ -530,6 +382,48 @@ bool Tracer::joinClusters() {
         }
         visit(endNode(line));
     };
+    // The points of tiny overlaps: each splits its line where it lies and
+    // merges with the other line's end (its node), until the first pass
+    // joins that end with its own line's.
+    struct Split {
+        std::uint32_t line;
+        double t;
+        std::uint32_t node;
+    };
+    std::vector<Split> splits;
+    for (Overlap const& o : overlaps_) {
+        if (o.tiny) {
+            splits.push_back(Split{o.a, o.tOnA, o.vertexOnA});
+            splits.push_back(Split{o.b, o.tOnB, o.vertexOnB});
+        }
+    }
+    std::sort(splits.begin(), splits.end(),
+              [](Split const& x, Split const& y) { return x.line < y.line || (x.line == y.line && x.t < y.t); });
+    auto const splitsOf = [&splits](std::uint32_t line) {
+        auto const first = std::lower_bound(splits.begin(), splits.end(), line,
+                                            [](Split const& x, std::uint32_t l) { return x.line < l; });
+        auto last = first;
+        while (last != splits.end() && last->line == line) {
+            ++last;
+        }
+        return std::span<Split const>(first, last);
+    };
+    // The nodes along a line in the first pass, with those points.
+    auto const alongSplitLine = [&](std::uint32_t line, auto&& visit) {
+        std::span<Split const> const own = splitsOf(line);
+        std::size_t k = 0;
+        visit(startNode(line));
+        for (Along const& along : alongOf(line)) {
+            for (; k < own.size() && own[k].t < along.t; ++k) {
+                visit(own[k].node);
+            }
+            visit(crossings_[along.crossing].node);
+        }
+        for (; k < own.size(); ++k) {
+            visit(own[k].node);
+        }
+        visit(endNode(line));
+    };
     // The merge. A pair whose distance lies within a millionth of the
     // tolerance is declined: on a line, points in order then keep the
     // order of their distances, so that neighbours decide every pair.
@@ -559,14 +453,26 @@ bool Tracer::joinClusters() {
     for (std::uint32_t line = 0; line < n; ++line) {
         std::uint32_t before = none;
         bool fine = true;
+        bool const split = !splits.empty() && !splitsOf(line).empty();
         alongLine(line, [&](std::uint32_t node) {
             if (before != none && fine) {
-                fine = merge(before, node, true);
+                fine = merge(before, node, !split);
             }
             before = node;
         });
         if (!fine) {
             return false;
+        }
+        // The first pass's short edges of a line a tiny overlap split
+        // (whose points keep clear of every other node, see overlapsClear).
+        if (split) {
+            before = none;
+            alongSplitLine(line, [&](std::uint32_t node) {
+                if (before != none && !(extentBetween(nodes_[before], nodes_[node]) > shortEdge)) {
+                    near.emplace_back(before, node);
+                }
+                before = node;
+            });
         }
     }
     closeTo_.clear();
@@ -637,12 +543,17 @@ bool Tracer::joinClusters() {
         }
         for (std::uint32_t const line : lines) {
             std::uint32_t before = none;
-            alongLine(line, [&](std::uint32_t node) {
+            auto const visit = [&](std::uint32_t node) {
                 if (before != none) {
                     check(before, node);
                 }
                 before = node;
-            });
+            };
+            if (pass == 0 && !splits.empty() && !splitsOf(line).empty()) {
+                alongSplitLine(line, visit);
+            } else {
+                alongLine(line, visit);
+            }
         }
         if (!any) {
             break;
@@ -1266,12 +1177,25 @@ bool Tracer::windings() {
             }
         }
     };
+    // Where the contour meets another at a tiny overlap, at the vertex at a
+    // line's start (but the probe's, where the ray counted it).
+    std::uint32_t probe = 0;
+    auto const touchAt = [&](std::uint32_t vertex) {
+        if (touches_.empty() || vertex == probe) {
+            return;
+        }
+        auto const t = std::lower_bound(touches_.begin(), touches_.end(), vertex,
+                                        [](Touch const& x, std::uint32_t v) { return x.vertex < v; });
+        if (t != touches_.end() && t->vertex == vertex) {
+            w[t->input] += t->change;
+        }
+    };
     for (std::size_t c = 0; c + 1 < contourStart_.size(); ++c) {
         std::uint32_t const begin = contourStart_[c];
         std::uint32_t const end = contourStart_[c + 1];
         // Of the lines that kept an edge (a short line's ends may have joined).
         auto const hasEdges = [this](std::uint32_t line) { return edgeStart_[line] < edgeStart_[line + 1]; };
-        std::uint32_t probe = end;
+        probe = end;
         for (std::uint32_t i = begin; i < end; ++i) {
             if (hasEdges(i) && (probe == end || std::fabs(lines_[i].p1[1] - lines_[i].p0[1]) >
                                                     std::fabs(lines_[probe].p1[1] - lines_[probe].p0[1]))) {
@@ -1281,35 +1205,59 @@ bool Tracer::windings() {
         if (probe == end) {
             return false;
         }
+        // The numbers beside the probe's first edge, by the ray from its
+        // middle; where that passes too near another edge's end, the ray
+        // from the next line's (up to 8 of them).
+        auto const count = [&](std::uint32_t line) {
+            std::uint32_t const edge = edgeStart_[line];
+            Point const p0 = nodes_[edges_[edge].from];
+            Point const p1 = nodes_[edges_[edge].to];
+            Point const p = (p0 + p1) * 0.5;
+            double const y = p[1];
+            if (!((p0[1] < y && y < p1[1]) || (p1[1] < y && y < p0[1]))) {
+                return false;
+            }
+            std::fill(w.begin(), w.end(), 0);
+            std::size_t const row = rowOf(y);
+            for (std::uint32_t k = rowStart[row]; k < rowStart[row + 1]; ++k) {
+                RowEdge const& entry = rows[k];
+                Point const& q0 = entry.q0;
+                Point const& q1 = entry.q1;
+                if (entry.edge == edge || (q0[1] > y) == (q1[1] > y)) {
+                    continue;
+                }
+                Point const d = q1 - q0;
+                Point const r = p - q0;
+                double const o = Vector::cross(d, r);
+                if (!(std::fabs(o) > 1e-10 * (std::fabs(d[0] * r[1]) + std::fabs(d[1] * r[0])))) {
+                    return false;
+                }
+                if (q1[1] > q0[1] && o > 0.0) {
+                    ++w[entry.input];
+                } else if (q1[1] < q0[1] && o < 0.0) {
+                    --w[entry.input];
+                }
+            }
+            return true;
+        };
+        if (!count(probe)) {
+            std::uint32_t tries = 0;
+            std::uint32_t next = lines_[probe].next;
+            bool counted = false;
+            for (; next != probe && tries < 8 && !counted; next = counted ? next : lines_[next].next) {
+                if (hasEdges(next)) {
+                    ++tries;
+                    counted = count(next);
+                }
+            }
+            if (!counted) {
+                return false;
+            }
+            probe = next;
+        }
         std::uint32_t const first = edgeStart_[probe];
         Point const p0 = nodes_[edges_[first].from];
         Point const p1 = nodes_[edges_[first].to];
-        Point const p = (p0 + p1) * 0.5;
-        double const y = p[1];
-        if (!((p0[1] < y && y < p1[1]) || (p1[1] < y && y < p0[1]))) {
-            return false;
-        }
-        std::fill(w.begin(), w.end(), 0);
-        std::size_t const row = rowOf(y);
-        for (std::uint32_t k = rowStart[row]; k < rowStart[row + 1]; ++k) {
-            RowEdge const& entry = rows[k];
-            Point const& q0 = entry.q0;
-            Point const& q1 = entry.q1;
-            if (entry.edge == first || (q0[1] > y) == (q1[1] > y)) {
-                continue;
-            }
-            Point const d = q1 - q0;
-            Point const r = p - q0;
-            double const o = Vector::cross(d, r);
-            if (!(std::fabs(o) > 1e-10 * (std::fabs(d[0] * r[1]) + std::fabs(d[1] * r[0])))) {
-                return false;
-            }
-            if (q1[1] > q0[1] && o > 0.0) {
-                ++w[entry.input];
-            } else if (q1[1] < q0[1] && o < 0.0) {
-                --w[entry.input];
-            }
-        }
         // The probe edge itself: upward, it has the ray's count on its
         // right and one more on its left; downward, the count on its left.
         if (p1[1] > p0[1]) {
@@ -1336,12 +1284,14 @@ bool Tracer::windings() {
                     return false;
                 }
                 line = lines_[line].next;
+                touchAt(line);
                 // A line whose ends joined, with no crossing on it, is passed over.
                 while (!hasEdges(line)) {
                     if (!alongOf(line).empty()) {
                         return false;
                     }
                     line = lines_[line].next;
+                    touchAt(line);
                 }
                 e = edgeStart_[line];
                 at = 0;
@@ -1460,11 +1410,11 @@ std::optional<Traced> Tracer::run() {
     }
     partnersOf();
     orderAlong();
-    if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !crossingsClear()) {
+    if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !tinyOverlapsJoined() || !crossingsClear()) {
         return std::nullopt;
     }
     junctionsAfterBends();
-    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !bentEdgesClear()) {
+    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !bentEdgesClear() || !touchesOfTinyOverlaps()) {
         return std::nullopt;
     }
     findCoincident();

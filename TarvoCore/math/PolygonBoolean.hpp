@@ -19,7 +19,10 @@
 // other whose lines cross clearly between them join that crossing's node;
 // two lines side by side, each end within 2 tolerances (and beyond 1) of
 // the other line, split each other there and share the edge between (two
-// edges, where a third line crosses both between their ends at one node).
+// edges, where a third line crosses both between their ends at one node);
+// where such lines overlap by less than 4 tolerances between their end
+// vertices, the two vertices join one node, as the arrangement's first
+// pass joins them.
 // Anything else (touching vertices, collinear overlaps within the
 // intersection's reach, distances at a threshold, non-finite input, any
 // doubt of rounding) is declined, so that the arrangement decides it.

@@ -292,6 +292,19 @@ bool Tracer::nodesCrossAsAssumed() const {
         change.assign(count * count, 0);
         for (std::uint32_t const pass : passes) {
             std::size_t const p = indexOf(pass);
+            // Where a tiny overlap joined two contours' vertices here, and
+            // nothing else passes.
+            if (!touches_.empty() && pass >= n) {
+                auto const t = std::lower_bound(touches_.begin(), touches_.end(), pass - n,
+                                                [](Touch const& x, std::uint32_t vertex) { return x.vertex < vertex; });
+                if (t != touches_.end() && t->vertex == pass - n) {
+                    auto const q = std::lower_bound(passes.begin(), passes.end(), n + t->other);
+                    if (count != 2 || q == passes.end() || *q != n + t->other) {
+                        return false;
+                    }
+                    change[p * count + static_cast<std::size_t>(q - passes.begin())] += t->change;
+                }
+            }
             std::array<std::uint32_t, 2> const own =
                 pass < n ? std::array<std::uint32_t, 2>{pass, none}
                          : std::array<std::uint32_t, 2>{lines_[pass - n].previous, static_cast<std::uint32_t>(pass - n)};

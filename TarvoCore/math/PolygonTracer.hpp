@@ -1,7 +1,8 @@
 // Private to the polygon path of the boolean operations: the tracer that
 // sweeps plain polygons and builds the arrangement's graph of them, whose
 // passes are split over PolygonBoolean.cpp (the lines, the sweep and its
-// checks, winding numbers, the chains) and PolygonBooleanEdges.cpp (nodes
+// checks, winding numbers, the chains), PolygonBooleanOverlaps.cpp (lines
+// that meet side by side or end to end) and PolygonBooleanEdges.cpp (nodes
 // and edges).
 #pragma once
 
@@ -95,6 +96,19 @@ struct Overlap {
     double tOnB = 0.0;
     Point pointOnA;
     Point pointOnB;
+    // The overlap is shorter than 4 tolerances between the two end
+    // vertices: they join one node (the edge between them collapses) and
+    // neither line is split.
+    bool tiny = false;
+};
+
+// Where two contours meet at a node their vertices joined (a tiny
+// overlap): the change the walk along one applies to the other's input there.
+struct Touch {
+    std::uint32_t vertex = 0; // the vertex of the walked contour
+    std::uint32_t other = 0;  // the other contour's vertex
+    std::uint32_t input = 0;  // the other contour's input
+    std::int32_t change = 0;
 };
 
 struct GraphEdge {
@@ -166,6 +180,8 @@ private:
     void partnersOf();
     void orderAlong();
     [[nodiscard]] bool joinClusters();
+    [[nodiscard]] bool tinyOverlapsJoined() const;
+    [[nodiscard]] bool touchesOfTinyOverlaps();
     // A node that joined something: the root of its cluster and where the cluster lies.
     struct Place {
         std::uint32_t node;
@@ -275,6 +291,7 @@ private:
     std::vector<std::uint32_t> partners_;
     std::vector<Crossing> crossings_;
     std::vector<Overlap> overlaps_;
+    std::vector<Touch> touches_; // by vertex
     std::vector<std::uint32_t> rank_; // per line, its place in the sweep's order
     std::vector<std::uint32_t> alongStart_; // per line, its crossings in order in `along_`
     std::vector<Along> along_;

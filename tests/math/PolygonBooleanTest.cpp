@@ -548,6 +548,9 @@ TEST(PolygonBoolean, CrowdedRegularPolygonsTraceAsTheArrangement) {
     // Two lines side by side that a third crosses between their ends.
     expectSame(trace(prepared({regular64Gons(2000, 10.0 * std::sqrt(2000.0), 7)}, FillRule::NonZero), Boolean::Mode::Unite),
                "2,000 regular 64-gons in a growing box");
+    // A tiny overlap of two lines next to the vertices it joins.
+    expectSame(trace(prepared({regular64Gons(4000, 10.0 * std::sqrt(4000.0), 7)}, FillRule::NonZero), Boolean::Mode::Unite),
+               "4,000 regular 64-gons in a growing box");
     {
         std::vector<Subpath> const all = regular64Gons(1000, 100.0, 11);
         Case const c = prepared({std::vector<Subpath>(all.begin(), all.begin() + 500),
@@ -756,6 +759,52 @@ TEST(PolygonBoolean, LinesSideBySideCrossedByAThirdTraceAsTheArrangement) {
         }
     }
     EXPECT_GE(engaged, 60);
+}
+
+} // namespace
+
+namespace {
+
+// Two regular 64-gons whose edges of one direction lie side by side, one
+// ending where the other starts, overlapping by less than 4 tolerances (as
+// in a union of 4,000 of them): the overlap's points merge with the two
+// ends, the first pass joins those, and the contours cross at that node.
+// The same pair with the second polygon moved by up to 3 tolerances either
+// way traces as the arrangement does wherever the fast path answers.
+TEST(PolygonBoolean, TinyOverlapsNextToTheVerticesTheyJoinTraceAsTheArrangement) {
+    std::vector<Subpath> const all = regular64Gons(4000, 10.0 * std::sqrt(4000.0), 7);
+    double const tolerance = prepared({all}, FillRule::NonZero).tolerance;
+    Subpath const& a = all[2784];
+    Subpath const& b = all[2708];
+    for (Boolean::Mode const mode :
+         {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+        Both const both = trace(prepared({{a}, {b}}, FillRule::NonZero, tolerance), mode);
+        expectSame(both, "a tiny overlap");
+        EXPECT_EQ(both.general.stats.overlapCount, 1u);
+    }
+    expectSame(trace(prepared({{a, b}}, FillRule::NonZero, tolerance), Boolean::Mode::Unite), "a tiny overlap, one operand");
+    std::mt19937_64 rng(4);
+    std::uniform_real_distribution<double> shift(-3.0 * tolerance, 3.0 * tolerance);
+    int engaged = 0;
+    int tiny = 0;
+    for (int k = 0; k < 150; ++k) {
+        Point const by{shift(rng), shift(rng)};
+        std::vector<Point> moved;
+        for (Point const& p : b.points) {
+            moved.push_back(p + by);
+        }
+        Case const c = prepared({{a}, {polygon(moved)}}, FillRule::NonZero, tolerance);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                tiny += both.general.stats.overlapCount == 1 && both.general.stats.crossingCount == 1 ? 1 : 0;
+                expectSame(both, ("a tiny overlap, moved, case " + std::to_string(k)).c_str());
+            }
+        }
+    }
+    EXPECT_GE(engaged, 100);
+    EXPECT_GE(tiny, 10);
 }
 
 } // namespace
