@@ -697,8 +697,15 @@ bool Tracer::clustersClear() const {
     std::size_t const n = lines_.size();
     // No junction has split a line yet: onLine reads the lines' own nodes.
     auto const through = [this](std::uint32_t line, std::uint32_t node) { return onLine(node, line); };
+    std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
+    for (std::uint32_t const v : joined_) {
+        inCluster[v] = 1;
+    }
+    // (A crossing that joined nothing is checked against the final edges,
+    // see crossingsApartFromEdges.)
     for (auto const& [c, line] : closeTo_) {
-        if (!through(line, crossings_[c].node)) {
+        std::uint32_t const node = crossings_[c].node;
+        if (!(node >= n && inCluster[node] == 0) && !through(line, node)) {
             return false;
         }
     }
@@ -726,10 +733,6 @@ bool Tracer::clustersClear() const {
         }
         return true;
     };
-    std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
-    for (std::uint32_t const v : joined_) {
-        inCluster[v] = 1;
-    }
     for (std::uint32_t v = 0; v < n; ++v) {
         std::uint32_t const r = nodeOf_[v];
         if (inCluster[r] != 0 && (!check(r, v, nodes_[v]) || !check(r, lines_[v].previous, nodes_[v]))) {
@@ -804,19 +807,41 @@ bool Tracer::onLine(std::uint32_t node, std::uint32_t line) const noexcept {
     return j != junctions_.end() && j->line == line && j->node == node && j->t > 0.0;
 }
 
-// Every crossing that keeps its own node stays clear of the lines near its
-// two lines: it is in none of the pairs of a crossing and a line within
-// `clear` that joinClusters listed.
-bool Tracer::crossingsClear() const {
+// Every crossing that keeps its own node and comes within `clear` of a line
+// (of the pairs joinClusters listed) keeps farther than 2 tolerances from
+// the line's final edges, where the arrangement's edge pass tests it (and
+// would split the line), by a margin above the rounding of that test; and
+// no cluster bent the line, so that it cannot pass the crossing.
+bool Tracer::crossingsApartFromEdges() const {
     std::size_t const n = lines_.size();
+    if (closeTo_.empty()) {
+        return true;
+    }
     std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
     for (std::uint32_t const v : joined_) {
         inCluster[v] = 1;
     }
+    double const margin = 2.0 * tol_;
+    double const doubt = margin * (1.0 + 1e-3);
     for (auto const& [c, line] : closeTo_) {
         std::uint32_t const node = crossings_[c].node;
-        if (node >= n && inCluster[node] == 0) {
+        if (!(node >= n && inCluster[node] == 0)) {
+            continue;
+        }
+        if (bend_[line] > 0.0) {
             return false;
+        }
+        Point const& p = nodes_[node];
+        for (std::uint32_t e = edgeStart_[line]; e < edgeStart_[line + 1]; ++e) {
+            Edge const piece = edgeOf(2 * e);
+            Box const box = piece.curve.controlBox();
+            if (p[0] < box.min[0] - doubt || p[0] > box.max[0] + doubt || p[1] < box.min[1] - doubt ||
+                p[1] > box.max[1] + doubt) {
+                continue;
+            }
+            if (!(piece.curve.nearest(p).second > doubt)) {
+                return false;
+            }
         }
     }
     return true;
@@ -1410,11 +1435,12 @@ std::optional<Traced> Tracer::run() {
     }
     partnersOf();
     orderAlong();
-    if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !tinyOverlapsJoined() || !crossingsClear()) {
+    if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !tinyOverlapsJoined()) {
         return std::nullopt;
     }
     junctionsAfterBends();
-    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !bentEdgesClear() || !touchesOfTinyOverlaps()) {
+    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !crossingsApartFromEdges() || !bentEdgesClear() ||
+        !touchesOfTinyOverlaps()) {
         return std::nullopt;
     }
     findCoincident();

@@ -11,7 +11,9 @@
 // its neighbours comes within 16 tolerances of it (a line up to 4 across
 // then joins its ends, as in the arrangement); lines cross at more
 // than a thousandth of a radian; every crossing lies farther than 2.5
-// tolerances from every line not through it, and so does every vertex,
+// tolerances from every line not through it (a crossing that joins nothing
+// farther than 2 from the line's final edges, where no cluster bent the
+// line, as the arrangement's edge pass tests it), and so does every vertex,
 // but for crossings and vertices within 4 tolerances of each other along
 // a line (which join into one node, as in the arrangement) and a vertex
 // within 2 of another line's edge (which splits that edge, as in the

@@ -194,7 +194,7 @@ private:
     [[nodiscard]] bool clustersClear() const;
     void junctionsAfterBends();
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
-    [[nodiscard]] bool crossingsClear() const;
+    [[nodiscard]] bool crossingsApartFromEdges() const;
     // Lists the lines in cells of a grid, for many crossings (see
     // closeLines); leaves the grid unbuilt where it would grow too large.
     void buildGrid();

@@ -808,3 +808,59 @@ TEST(PolygonBoolean, TinyOverlapsNextToTheVerticesTheyJoinTraceAsTheArrangement)
 }
 
 } // namespace
+
+namespace {
+
+// A crossing that joins nothing, within 2.5 tolerances of a third line:
+// beyond 2 of the line's final edge the arrangement's edge pass leaves the
+// line whole and the polygon path traces it; within 2 it splits the line
+// at the crossing, which is left to the arrangement. A bow tie's lines
+// cross at (1, 1) at a small angle to the horizontal, and a side of the
+// other operand passes d tolerances above or below, crossing them farther
+// than 4 tolerances off (a thin triangle of three lines); drawn at random,
+// wherever the fast path answers it traces what the arrangement traces.
+TEST(PolygonBoolean, CrossingsNearAThirdLineTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    auto const three = [t](double d, double tilt, double angle) {
+        double const a = 2.0 * std::cos(angle);
+        double const b = 2.0 * std::sin(angle);
+        return prepared({{polygon({{-1, 1 + d * t}, {3, 1 + d * t + tilt * t}, {3, 2.5}, {-1, 2.5}})},
+                         {polygon({{1 - a, 1 - b}, {1 + a, 1 + b}, {1 + a, 1 - b}, {1 - a, 1 + b}})}},
+                        FillRule::NonZero, t);
+    };
+    struct Row {
+        double d;
+        bool fast;
+    };
+    Row const rows[] = {{2.1, true}, {2.3, true}, {2.45, true}, {-2.2, true}, {1.95, false}, {1.5, false}, {-1.9, false}};
+    for (Row const& row : rows) {
+        Case const c = three(row.d, 0.01, 0.26);
+        for (Boolean::Mode const mode :
+             {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            Both const both = trace(c, mode);
+            std::string const what = "a crossing " + std::to_string(row.d) + " tolerances from a line";
+            if (!row.fast) {
+                EXPECT_FALSE(both.fast.has_value()) << what;
+                continue;
+            }
+            expectSame(both, what.c_str());
+        }
+    }
+    std::mt19937_64 rng(12);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int engaged = 0;
+    for (int k = 0; k < 200; ++k) {
+        double const d = (k % 2 == 0 ? 1.0 : -1.0) * (1.9 + 0.65 * u(rng));
+        Case const c = three(d, 0.2 * (u(rng) - 0.5), 0.15 + 0.25 * u(rng));
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, ("a crossing near a line, case " + std::to_string(k)).c_str());
+            }
+        }
+    }
+    EXPECT_GE(engaged, 150);
+}
+
+} // namespace
