@@ -701,8 +701,7 @@ bool Tracer::clustersClear() const {
     for (std::uint32_t const v : joined_) {
         inCluster[v] = 1;
     }
-    // (A crossing that joined nothing is checked against the final edges,
-    // see crossingsApartFromEdges.)
+    // (A crossing that joined nothing may split the line, see crossingJunctions.)
     for (auto const& [c, line] : closeTo_) {
         std::uint32_t const node = crossings_[c].node;
         if (!(node >= n && inCluster[node] == 0) && !through(line, node)) {
@@ -808,43 +807,47 @@ bool Tracer::onLine(std::uint32_t node, std::uint32_t line) const noexcept {
 }
 
 // Every crossing that keeps its own node and comes within `clear` of a line
-// (of the pairs joinClusters listed) keeps farther than 2 tolerances from
-// the line's final edges, where the arrangement's edge pass tests it (and
-// would split the line), by a margin above the rounding of that test; and
-// no cluster bent the line, so that it cannot pass the crossing.
-bool Tracer::crossingsApartFromEdges() const {
+// (of the pairs joinClusters listed) may split the line there as a vertex
+// does, where it lies within 2 tolerances of the line's edge (splitAtJunctions
+// finds it as the arrangement's edge pass does); no cluster bent such a
+// line, so that it cannot pass the crossing.
+bool Tracer::crossingsUnbent() const {
     std::size_t const n = lines_.size();
-    if (closeTo_.empty()) {
-        return true;
-    }
     std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
     for (std::uint32_t const v : joined_) {
         inCluster[v] = 1;
     }
-    double const margin = 2.0 * tol_;
-    double const doubt = margin * (1.0 + 1e-3);
     for (auto const& [c, line] : closeTo_) {
         std::uint32_t const node = crossings_[c].node;
-        if (!(node >= n && inCluster[node] == 0)) {
-            continue;
-        }
-        if (bend_[line] > 0.0) {
+        if (node >= n && inCluster[node] == 0 && bend_[line] > 0.0) {
             return false;
-        }
-        Point const& p = nodes_[node];
-        for (std::uint32_t e = edgeStart_[line]; e < edgeStart_[line + 1]; ++e) {
-            Edge const piece = edgeOf(2 * e);
-            Box const box = piece.curve.controlBox();
-            if (p[0] < box.min[0] - doubt || p[0] > box.max[0] + doubt || p[1] < box.min[1] - doubt ||
-                p[1] > box.max[1] + doubt) {
-                continue;
-            }
-            if (!(piece.curve.nearest(p).second > doubt)) {
-                return false;
-            }
         }
     }
     return true;
+}
+
+void Tracer::crossingJunctions() {
+    std::size_t const n = lines_.size();
+    std::size_t const before = junctions_.size();
+    std::vector<std::uint8_t> inCluster(nodes_.size(), 0);
+    for (std::uint32_t const v : joined_) {
+        inCluster[v] = 1;
+    }
+    for (auto const& [c, line] : closeTo_) {
+        std::uint32_t const node = crossings_[c].node;
+        if (node >= n && inCluster[node] == 0) {
+            junctions_.push_back(Junction{line, node, 0.0});
+        }
+    }
+    if (junctions_.size() == before) {
+        return;
+    }
+    std::sort(junctions_.begin(), junctions_.end(), [](Junction const& x, Junction const& y) {
+        return x.line < y.line || (x.line == y.line && x.node < y.node);
+    });
+    junctions_.erase(std::unique(junctions_.begin(), junctions_.end(),
+                                 [](Junction const& x, Junction const& y) { return x.line == y.line && x.node == y.node; }),
+                     junctions_.end());
 }
 
 // A line comes within `clear` of a point only if the point lies in a cell
@@ -1438,9 +1441,12 @@ std::optional<Traced> Tracer::run() {
     if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !tinyOverlapsJoined()) {
         return std::nullopt;
     }
+    if (!crossingsUnbent()) {
+        return std::nullopt;
+    }
     junctionsAfterBends();
-    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !crossingsApartFromEdges() || !bentEdgesClear() ||
-        !touchesOfTinyOverlaps()) {
+    crossingJunctions();
+    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !bentEdgesClear() || !touchesOfTinyOverlaps()) {
         return std::nullopt;
     }
     findCoincident();

@@ -12,10 +12,12 @@
 // then joins its ends, as in the arrangement); lines cross at more
 // than a thousandth of a radian; every crossing lies farther than 2.5
 // tolerances from every line not through it (a crossing that joins nothing
-// farther than 2 from the line's final edges, where no cluster bent the
-// line, as the arrangement's edge pass tests it), and so does every vertex,
-// but for crossings and vertices within 4 tolerances of each other along
-// a line (which join into one node, as in the arrangement) and a vertex
+// may come nearer a line no cluster bent: within 2 of the line's edge, as
+// the arrangement's edge pass tests it, it splits the line there, and the
+// pieces become edges of both owners with the crossing's lines), and so
+// does every vertex, but for crossings and vertices within 4 tolerances of
+// each other along a line (which join into one node, as in the
+// arrangement) and a vertex
 // within 2 of another line's edge (which splits that edge, as in the
 // arrangement), where nothing else comes near. Two vertices near each
 // other whose lines cross clearly between them join that crossing's node;

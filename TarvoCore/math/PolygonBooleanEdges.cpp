@@ -349,6 +349,20 @@ bool Tracer::nodesCrossAsAssumed() const {
     return true;
 }
 
+bool Tracer::splitAt(std::uint32_t line, std::uint32_t node) const noexcept {
+    auto const j = std::lower_bound(junctions_.begin(), junctions_.end(), Junction{line, node, 0.0},
+                                    [](Junction const& x, Junction const& y) {
+                                        return x.line < y.line || (x.line == y.line && x.node < y.node);
+                                    });
+    return j != junctions_.end() && j->line == line && j->node == node && j->t > 0.0;
+}
+
+bool Tracer::crossesAt(std::uint32_t line, std::uint32_t node) const noexcept {
+    std::span<Along const> const list = alongOf(line);
+    return std::any_of(list.begin(), list.end(),
+                       [&](Along const& along) { return crossings_[along.crossing].node == node; });
+}
+
 // Whether a junction made the pair: one edge ends at its line's vertex,
 // where a junction split the other's line.
 bool Tracer::junctionMade(std::uint32_t kept, std::uint32_t gone) const {
@@ -461,7 +475,8 @@ bool Tracer::windingsOfMet(std::size_t pair, bool atJunctions) {
 }
 
 // An edge of a line a from the crossing X with a line b to a's end V
-// (or from V to X), which a junction at V moved b onto: the thin piece
+// (or from V to X), which a junction at V moved b onto (or to a crossing V
+// of a with a third line, where a junction split b): the thin piece
 // between a and b beyond X is gone, so on its side the edge borders what
 // lay across b from it. The traced numbers beside a's edge are those on
 // the crossing's far side from V (before X or after it): on the thin
@@ -474,7 +489,19 @@ bool Tracer::windingsOfCoincident() {
     removedLeft_.assign(coincident_.size(), 2);
     for (std::size_t pair = 0; pair < coincident_.size(); ++pair) {
         auto const [kept, gone] = coincident_[pair];
-        if (!junctionMade(kept, gone)) {
+        // A junction at a crossing of a (of two other lines) that split b.
+        std::uint32_t crossingA = none;
+        std::uint32_t crossingNode = none;
+        for (auto const [e1, e2] : {std::pair{kept, gone}, std::pair{gone, kept}}) {
+            for (std::uint32_t const node : {edges_[e1].from, edges_[e1].to}) {
+                if (crossingA == none && node >= lines_.size() && splitAt(edges_[e2].line, node) &&
+                    crossesAt(edges_[e1].line, node)) {
+                    crossingA = e1;
+                    crossingNode = node;
+                }
+            }
+        }
+        if (crossingA == none && !junctionMade(kept, gone)) {
             if (!windingsOfMet(pair, false)) {
                 return false;
             }
@@ -486,14 +513,14 @@ bool Tracer::windingsOfCoincident() {
         auto const endsAtVertex = [this](GraphEdge const& e) {
             return (e.to == endOf(e.line) && special_[e.to] != 0) || (e.from == startOf(e.line) && special_[e.from] != 0);
         };
-        bool const aFirst = endsAtVertex(first);
-        if (aFirst && endsAtVertex(second)) {
+        bool const aFirst = crossingA != none ? crossingA == kept : endsAtVertex(first);
+        if (crossingA == none && aFirst && endsAtVertex(second)) {
             if (!windingsOfMet(pair, true)) {
                 return false;
             }
             continue;
         }
-        if (aFirst == endsAtVertex(second)) {
+        if (crossingA == none && aFirst == endsAtVertex(second)) {
             return false;
         }
         GraphEdge const& ea = aFirst ? first : second;
@@ -501,7 +528,8 @@ bool Tracer::windingsOfCoincident() {
         std::uint32_t const eaIndex = aFirst ? kept : gone;
         Line const& la = lines_[ea.line];
         Line const& lb = lines_[eb.line];
-        bool const vertexAtEnd = ea.to == endOf(ea.line);
+        // v: a's vertex, or the crossing where the junction met a.
+        bool const vertexAtEnd = crossingA != none ? ea.to == crossingNode : ea.to == endOf(ea.line);
         std::uint32_t const x = vertexAtEnd ? ea.from : ea.to;
         std::uint32_t const v = vertexAtEnd ? ea.to : ea.from;
         if (x < lines_.size()) {
@@ -515,7 +543,7 @@ bool Tracer::windingsOfCoincident() {
                 Crossing const& k = crossings_[along.crossing];
                 return k.node == x && (k.first == eb.line || k.second == eb.line);
             })) {
-            if (!windingsOfMet(pair, true)) {
+            if (crossingA != none || !windingsOfMet(pair, true)) {
                 return false;
             }
             continue;
@@ -560,6 +588,13 @@ bool Tracer::windingsOfCoincident() {
         // In the kept edge's direction.
         bool const keptAlongA = edges_[kept].from == ea.from;
         selected_[kept] = keptAlongA ? flags : static_cast<std::uint8_t>(((flags & 1) << 1) | ((flags & 2) >> 1));
+        // At a crossing, the kept edge carries the removed one, on the thin
+        // piece's side, so that the rays at both of its ends are checked with
+        // b's: b beside a in a's direction on that side, a beside b on the
+        // other (in b's direction where it runs the other way).
+        if (crossingA != none) {
+            removedLeft_[pair] = (kept == eaIndex || !sameWay) == thinOnLeft ? 1 : 0;
+        }
     }
     return true;
 }

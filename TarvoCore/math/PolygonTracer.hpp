@@ -194,7 +194,8 @@ private:
     [[nodiscard]] bool clustersClear() const;
     void junctionsAfterBends();
     [[nodiscard]] bool onLine(std::uint32_t node, std::uint32_t line) const noexcept;
-    [[nodiscard]] bool crossingsApartFromEdges() const;
+    void crossingJunctions();
+    [[nodiscard]] bool crossingsUnbent() const;
     // Lists the lines in cells of a grid, for many crossings (see
     // closeLines); leaves the grid unbuilt where it would grow too large.
     void buildGrid();
@@ -224,6 +225,9 @@ private:
     void findCoincident();
     [[nodiscard]] bool windingsOfCoincident();
     [[nodiscard]] bool junctionMade(std::uint32_t kept, std::uint32_t gone) const;
+    // Whether a junction split the line at the node; whether the line crosses another there.
+    [[nodiscard]] bool splitAt(std::uint32_t line, std::uint32_t node) const noexcept;
+    [[nodiscard]] bool crossesAt(std::uint32_t line, std::uint32_t node) const noexcept;
     [[nodiscard]] bool windingsOfMet(std::size_t pair, bool atJunctions);
     void closeUp();
     [[nodiscard]] bool leavingLists();

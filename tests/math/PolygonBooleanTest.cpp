@@ -813,12 +813,14 @@ namespace {
 
 // A crossing that joins nothing, within 2.5 tolerances of a third line:
 // beyond 2 of the line's final edge the arrangement's edge pass leaves the
-// line whole and the polygon path traces it; within 2 it splits the line
-// at the crossing, which is left to the arrangement. A bow tie's lines
-// cross at (1, 1) at a small angle to the horizontal, and a side of the
-// other operand passes d tolerances above or below, crossing them farther
-// than 4 tolerances off (a thin triangle of three lines); drawn at random,
-// wherever the fast path answers it traces what the arrangement traces.
+// line whole, within 2 it splits the line at the crossing, and the two
+// pieces become edges of both owners with the crossing's lines (the thin
+// triangle of the three is gone); the polygon path traces either. A bow
+// tie's lines cross at (1, 1) at a small angle to the horizontal, and a
+// side of the other operand passes d tolerances above or below, crossing
+// them farther than 4 tolerances off (nearer than about 1, the three
+// crossings join one node instead); drawn at random, wherever the fast
+// path answers it traces what the arrangement traces.
 TEST(PolygonBoolean, CrossingsNearAThirdLineTraceAsTheArrangement) {
     double const t = 1.0 / 1024.0;
     auto const three = [t](double d, double tilt, double angle) {
@@ -830,27 +832,24 @@ TEST(PolygonBoolean, CrossingsNearAThirdLineTraceAsTheArrangement) {
     };
     struct Row {
         double d;
-        bool fast;
+        std::uint32_t overlaps; // the edges merged
     };
-    Row const rows[] = {{2.1, true}, {2.3, true}, {2.45, true}, {-2.2, true}, {1.95, false}, {1.5, false}, {-1.9, false}};
+    Row const rows[] = {{2.1, 0}, {2.3, 0}, {2.45, 0}, {-2.2, 0}, {1.95, 2}, {1.5, 2}, {0.6, 0}, {-1.9, 2}};
     for (Row const& row : rows) {
         Case const c = three(row.d, 0.01, 0.26);
         for (Boolean::Mode const mode :
              {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
             Both const both = trace(c, mode);
             std::string const what = "a crossing " + std::to_string(row.d) + " tolerances from a line";
-            if (!row.fast) {
-                EXPECT_FALSE(both.fast.has_value()) << what;
-                continue;
-            }
             expectSame(both, what.c_str());
+            EXPECT_EQ(both.general.stats.overlapCount, row.overlaps) << what;
         }
     }
     std::mt19937_64 rng(12);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     int engaged = 0;
     for (int k = 0; k < 200; ++k) {
-        double const d = (k % 2 == 0 ? 1.0 : -1.0) * (1.9 + 0.65 * u(rng));
+        double const d = (k % 2 == 0 ? 1.0 : -1.0) * (0.3 + 2.25 * u(rng));
         Case const c = three(d, 0.2 * (u(rng) - 0.5), 0.15 + 0.25 * u(rng));
         for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
             Both const both = trace(c, mode);
