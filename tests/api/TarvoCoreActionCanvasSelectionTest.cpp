@@ -8,6 +8,7 @@
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
 #include "TarvoCore/foundation/Logging.hpp"
+#include "../graphics/canvas/RedSquareDocument.hpp"
 #include "TarvoCoreActionCanvasTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -273,37 +274,6 @@ TEST_F(CanvasSelection, RequiredCompletionsAreChecked)
 
 // ---- The eyedropper ------------------------------------------------------------------------
 
-// 8 x 8: a 4 x 4 opaque red rectangle at (2, 2) in a vector group of
-// material A1, on a clear page.
-constexpr const char* kRedSquare = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>8 8</size>
-    <materialList>
-      <material id="A1"><name>Red</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name>
-        <layerList>
-          <layer id="C2"><name>Red</name>
-            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-            <layerList><layer id="C3"><name>Red Shape</name>
-              <transform><scale><x>4</x><y>4</y><z>1</z></scale><translate><x>2</x><y>2</y></translate></transform>
-              <content xsi:type="Data.PageRectangleShape"/>
-            </layer></layerList>
-          </layer>
-        </layerList>
-      </page>
-    </pageList>
-  </document>
-</tarvo>
-)";
 
 using Picked = std::pair<TarvoCoreColor, std::shared_ptr<TarvoCoreDataKey>>;
 
@@ -321,7 +291,8 @@ using Picked = std::pair<TarvoCoreColor, std::shared_ptr<TarvoCoreDataKey>>;
 TEST(CanvasEyedropper, OutsideItsModeItAnswersOpaqueBlackInExtendedSRGB)
 {
     const auto canvas = TarvoCoreActionCanvas::canvasWithDocument(
-        TarvoTest::Api::documentFromText(kRedSquare), TarvoCoreURL{}, {64, 64}, 1.0, nullptr);
+        TarvoTest::Api::documentFromText(TarvoTest::Graphics::kRedSquareDocument), TarvoCoreURL{}, {64, 64}, 1.0,
+        nullptr);
     canvas->setInteractionMode(6);
     canvas->showPagesAt({IndexPath{0}});
     TarvoTest::Canvas::settle(canvas);
@@ -343,7 +314,8 @@ TEST(CanvasEyedropper, OutsideItsModeItAnswersOpaqueBlackInExtendedSRGB)
 TEST(CanvasEyedropper, InItsModeItAnswersTheDrawnColourAndTheMaterial)
 {
     const auto canvas = TarvoCoreActionCanvas::canvasWithDocument(
-        TarvoTest::Api::documentFromText(kRedSquare), TarvoCoreURL{}, {64, 64}, 1.0, nullptr);
+        TarvoTest::Api::documentFromText(TarvoTest::Graphics::kRedSquareDocument), TarvoCoreURL{}, {64, 64}, 1.0,
+        nullptr);
     canvas->setInteractionMode(21);
     canvas->showPagesAt({IndexPath{0}});
     TarvoTest::Canvas::settle(canvas);

@@ -6,8 +6,8 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
-#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
-#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
+#include "../graphics/canvas/RedSquareDocument.hpp"
+#include "../graphics/canvas/TextureReadBack.hpp"
 #include "TarvoCoreActionCanvasTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -255,38 +255,6 @@ TEST(TarvoCoreActionCanvasSettings, LeavingTheExportInspectorClearsTheExportArea
     EXPECT_EQ(lists(), left);
 }
 
-// An 8 x 8 page with a red square from (2, 2) to (6, 6).
-constexpr const char* kRedPage = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>8 8</size>
-    <materialList>
-      <material id="A1"><name>Red</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name>
-        <layerList>
-          <layer id="C2"><name>Red</name>
-            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-            <layerList><layer id="C3"><name>Red Shape</name>
-              <transform><scale><x>4</x><y>4</y><z>1</z></scale>
-                <translate><x>2</x><y>2</y></translate></transform>
-              <content xsi:type="Data.PageRectangleShape"/>
-            </layer></layerList>
-          </layer>
-        </layerList>
-      </page>
-    </pageList>
-  </document>
-</tarvo>
-)";
-
 using Texel = std::array<double, 4>;
 
 // The canvas texture's pixel at view point (x, y) of a 64 x 64 view (the
@@ -294,44 +262,9 @@ using Texel = std::array<double, 4>;
 // task queue once the GPU has run what the frames committed.
 [[nodiscard]] Texel canvasPixel(const std::shared_ptr<TarvoCoreActionCanvas>& canvas, std::uint32_t x, std::uint32_t y)
 {
-    namespace Common = TarvoCore::Foundation::GPU::Common;
-    namespace Software = TarvoCore::Foundation::GPU::Software;
-    namespace Processing = TarvoCore::Foundation::Image::Processing;
-    namespace Channel = TarvoCore::Foundation::Image::Channel;
-    using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
     Texel texel{-1.0, -1.0, -1.0, -1.0};
     onQueue(canvas, [&](auto& controller) {
-        const Backend::Device& device = controller.context->device;
-        const Backend::Texture& texture = controller.view->canvasTexture;
-        Common::TextureDescriptor d;
-        d.textureType = Common::TextureType::TwoDimensional;
-        d.pixelFormat = Software::toEnum(texture.pixelFormat());
-        d.size = {1, 1, 1};
-        d.arrayLength = 1;
-        d.mipmapLevelCount = 1;
-        d.sampleCount = 1;
-        d.resourceOptions = Common::ResourceOptions::ManagedStorage;
-        d.usage = {Common::TextureUsage::ShaderRead};
-        const Backend::Texture copy = device.makeTexture(d);
-        const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
-        const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
-        const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
-        blit.copyTexture(texture, {x, 63 - y, 0}, {1, 1, 1}, 0, 0, copy, {0, 0, 0}, 0, 0);
-        blit.endEncoding();
-        buffer.commit();
-        buffer.waitUntilCompleted();
-        const auto image = Processing::ChannelFormatTransform(
-            Processing::Detail::ChannelTypeTransform(copy.makeImageStorage(), Channel::Type::Double),
-            Channel::Format::RGBA);
-        std::visit(
-            [&](const auto& storage) {
-                using Storage = std::decay_t<decltype(storage)>;
-                if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
-                    const auto& p = storage.data[storage.indexOf(0, 0)];
-                    texel = Texel{p[0], p[1], p[2], p[3]};
-                }
-            },
-            image.base());
+        texel = TarvoTest::Graphics::texelAt(controller.context->device, controller.view->canvasTexture, x, 63 - y);
     });
     return texel;
 }
@@ -367,8 +300,9 @@ TEST(TarvoCoreActionCanvasSettings, ColorProofingReachesTheCanvasTexture)
         updates->textures.push_back(texture);
         updates->changed.notify_all();
     };
-    const auto canvas = TarvoCoreActionCanvas::initWithDocument(TarvoTest::Api::documentFromText(kRedPage),
-                                                               TarvoCoreURL{}, {64, 64}, 1.0, delegate);
+    const auto canvas = TarvoCoreActionCanvas::initWithDocument(
+        TarvoTest::Api::documentFromText(TarvoTest::Graphics::kRedSquareDocument), TarvoCoreURL{}, {64, 64}, 1.0,
+        delegate);
     canvas->setInteractionMode(6);
     canvas->showPagesAt({IndexPath{0}});
     onQueue(canvas, [](auto& controller) {

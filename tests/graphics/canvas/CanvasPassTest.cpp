@@ -4,10 +4,11 @@
 
 #include "TarvoCore/graphics/view/CanvasDraw.hpp"
 
-#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
-#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
-#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
+
+#include "CanvasTestSupport.hpp"
+#include "RedSquareDocument.hpp"
+#include "TextureReadBack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,86 +36,8 @@ using Controller = Canvas::CanvasController<Backend>;
 using Color = std::array<double, 4>;
 using Pass = Renderer::RenderPass<Backend>;
 
-// The texel of a texture, copied out on a queue of its own once the GPU has
-// done everything committed before, as doubles.
-[[nodiscard]] Color texelAt(const Backend::Device& device, const Backend::Texture& texture, std::uint32_t x,
-                            std::uint32_t y) {
-    Common::TextureDescriptor d;
-    d.textureType = Common::TextureType::TwoDimensional;
-    d.pixelFormat = Software::toEnum(texture.pixelFormat());
-    d.size = {1, 1, 1};
-    d.arrayLength = 1;
-    d.mipmapLevelCount = 1;
-    d.sampleCount = 1;
-    d.resourceOptions = Common::ResourceOptions::ManagedStorage;
-    d.usage = {Common::TextureUsage::ShaderRead};
-    const Backend::Texture texel = device.makeTexture(d);
-    const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
-    const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
-    const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
-    blit.copyTexture(texture, {x, y, 0}, {1, 1, 1}, 0, 0, texel, {0, 0, 0}, 0, 0);
-    blit.endEncoding();
-    buffer.commit();
-    buffer.waitUntilCompleted();
-    namespace Processing = TarvoCore::Foundation::Image::Processing;
-    namespace Channel = TarvoCore::Foundation::Image::Channel;
-    const auto image = Processing::ChannelFormatTransform(
-        Processing::Detail::ChannelTypeTransform(texel.makeImageStorage(), Channel::Type::Double), Channel::Format::RGBA);
-    Color color{-1.0, -1.0, -1.0, -1.0};
-    std::visit(
-        [&](const auto& storage) {
-            using Storage = std::decay_t<decltype(storage)>;
-            if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
-                const auto& p = storage.data[storage.indexOf(0, 0)];
-                color = Color{p[0], p[1], p[2], p[3]};
-            }
-        },
-        image.base());
-    return color;
-}
-
-
-// Every texel of a texture, copied out as texelAt does, row after row.
-[[nodiscard]] std::vector<Color> texelsOf(const Backend::Device& device, const Backend::Texture& texture) {
-    const auto size = texture.size();
-    const auto width = static_cast<std::uint32_t>(size[0]), height = static_cast<std::uint32_t>(size[1]);
-    Common::TextureDescriptor d;
-    d.textureType = Common::TextureType::TwoDimensional;
-    d.pixelFormat = Software::toEnum(texture.pixelFormat());
-    d.size = {size[0], size[1], 1};
-    d.arrayLength = 1;
-    d.mipmapLevelCount = 1;
-    d.sampleCount = 1;
-    d.resourceOptions = Common::ResourceOptions::ManagedStorage;
-    d.usage = {Common::TextureUsage::ShaderRead};
-    const Backend::Texture copy = device.makeTexture(d);
-    const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
-    const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
-    const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
-    blit.copyTexture(texture, {0, 0, 0}, {width, height, 1}, 0, 0, copy, {0, 0, 0}, 0, 0);
-    blit.endEncoding();
-    buffer.commit();
-    buffer.waitUntilCompleted();
-    namespace Processing = TarvoCore::Foundation::Image::Processing;
-    namespace Channel = TarvoCore::Foundation::Image::Channel;
-    const auto image = Processing::ChannelFormatTransform(
-        Processing::Detail::ChannelTypeTransform(copy.makeImageStorage(), Channel::Type::Double), Channel::Format::RGBA);
-    std::vector<Color> texels;
-    std::visit(
-        [&](const auto& storage) {
-            using Storage = std::decay_t<decltype(storage)>;
-            if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
-                for (std::uint32_t y = 0; y < height; ++y) {
-                    for (std::uint32_t x = 0; x < width; ++x) {
-                        const auto& p = storage.data[storage.indexOf(x, y)];
-                        texels.push_back(Color{p[0], p[1], p[2], p[3]});
-                    }
-                }
-            }
-        },
-        image.base());
-    return texels;
-}
+using TarvoTest::Graphics::texelAt;
+using TarvoTest::Graphics::texelsOf;
 
 // A document of 8 x 8 units with a red square from (2, 2) to (6, 6); with
 // `twoPages`, a second page with a green one.
@@ -139,45 +62,13 @@ using Pass = Renderer::RenderPass<Backend>;
           <noiseType>Uniform</noiseType>
         </content>
       </layer></layerList></material>)";
-    std::string bytes = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>8 8</size>
-    <materialList>
-      <material id="A1"><name>Red</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>MORE_MATERIALS
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name>
-        <layerList>
-          <layer id="C2"><name>Red</name>
-            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-            <layerList><layer id="C3"><name>Red Shape</name>
-              <transform><scale><x>4</x><y>4</y><z>1</z></scale>
-                <translate><x>2</x><y>2</y></translate></transform>
-              <content xsi:type="Data.PageRectangleShape"/>
-            </layer></layerList>
-          </layer>
-        </layerList>
-      </page>MORE_PAGES
-    </pageList>
-  </document>
-</tarvo>
-)";
+    std::string bytes = TarvoTest::Graphics::kRedSquareDocument;
     bytes.replace(bytes.find("1 0 0 1"), 7, red);
-    bytes.replace(bytes.find("MORE_MATERIALS"), 14, twoPages ? greenMaterial : std::string());
-    bytes.replace(bytes.find("MORE_PAGES"), 10, twoPages ? green : std::string());
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<TarvoCore::Data::Document>(
-        std::as_bytes(std::span(bytes.data(), bytes.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
+    if (twoPages) {
+        bytes.insert(bytes.find("\n    </materialList>"), greenMaterial);
+        bytes.insert(bytes.find("\n    </pageList>"), green);
     }
-    return std::move(*document);
+    return TarvoTest::Graphics::documentFromText(bytes);
 }
 
 void expectNear(const Color& actual, const Color& expected, const std::string& what) {

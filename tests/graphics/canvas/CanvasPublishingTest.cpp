@@ -4,8 +4,9 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
-#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
+
+#include "CanvasTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +68,7 @@ constexpr const char* kFixture = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 [[nodiscard]] Data::Document fixture() {
-    const std::string text = kFixture;
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(text.data(), text.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
-    }
-    return std::move(*document);
+    return TarvoTest::Graphics::documentFromText(kFixture);
 }
 
 struct PublishingFixture : ::testing::Test {

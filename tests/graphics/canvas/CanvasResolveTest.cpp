@@ -5,8 +5,8 @@
 #include "TarvoCore/graphics/view/CanvasResolve.hpp"
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
-#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
-#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
+
+#include "TextureReadBack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,48 +27,8 @@ using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
 using Controller = Canvas::CanvasController<Backend>;
 using Color = std::array<double, 4>;
 
-// Every texel of a 2-D texture, row after row, copied out once the GPU has
-// done everything committed before, as doubles.
 [[nodiscard]] std::vector<Color> texels(const Backend::Device& device, const Backend::Texture& texture) {
-    const auto size = texture.size();
-    const auto width = static_cast<std::uint32_t>(size[0]);
-    const auto height = static_cast<std::uint32_t>(size[1]);
-    Common::TextureDescriptor d;
-    d.textureType = Common::TextureType::TwoDimensional;
-    d.pixelFormat = Software::toEnum(texture.pixelFormat());
-    d.size = {size[0], size[1], 1};
-    d.arrayLength = 1;
-    d.mipmapLevelCount = 1;
-    d.sampleCount = 1;
-    d.resourceOptions = Common::ResourceOptions::ManagedStorage;
-    d.usage = {Common::TextureUsage::ShaderRead};
-    const Backend::Texture copy = device.makeTexture(d);
-    const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
-    const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
-    const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
-    blit.copyTexture(texture, {0, 0, 0}, {width, height, 1}, 0, 0, copy, {0, 0, 0}, 0, 0);
-    blit.endEncoding();
-    buffer.commit();
-    buffer.waitUntilCompleted();
-    namespace Processing = TarvoCore::Foundation::Image::Processing;
-    namespace Channel = TarvoCore::Foundation::Image::Channel;
-    const auto image = Processing::ChannelFormatTransform(
-        Processing::Detail::ChannelTypeTransform(copy.makeImageStorage(), Channel::Type::Double), Channel::Format::RGBA);
-    std::vector<Color> colors;
-    std::visit(
-        [&](const auto& storage) {
-            using Storage = std::decay_t<decltype(storage)>;
-            if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
-                for (std::uint32_t y = 0; y < height; ++y) {
-                    for (std::uint32_t x = 0; x < width; ++x) {
-                        const auto& p = storage.data[storage.indexOf(x, y)];
-                        colors.push_back({p[0], p[1], p[2], p[3]});
-                    }
-                }
-            }
-        },
-        image.base());
-    return colors;
+    return TarvoTest::Graphics::texelsOf(device, texture);
 }
 
 TEST(CanvasResolveArguments, CarryTheProofingMatrixAndTheGamutFlag) {

@@ -6,11 +6,11 @@
 
 #include "TarvoCore/graphics/canvas/DocumentPass.hpp"
 
-#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
-#include "TarvoCore/image/processing/ChannelFormatTransform.hpp"
-#include "TarvoCore/image/processing/ChannelTypeTransform.hpp"
+
+#include "CanvasTestSupport.hpp"
+#include "TextureReadBack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,51 +74,13 @@ using Box = TarvoCore::Foundation::Geometry::AlignedBox<Vector2>;
   </document>
 </tarvo>
 )";
-    const std::string bytes = text.str();
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(bytes.data(), bytes.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
-    }
-    return std::move(*document);
+    return TarvoTest::Graphics::documentFromText(text.str());
 }
 
-// The texel of a texture, copied out on a queue of its own once the GPU has
-// done everything committed before, as doubles.
+// The texel at (x, y) as a vector.
 [[nodiscard]] Color texelAt(const Backend::Device& device, const Backend::Texture& texture, std::uint32_t x,
                             std::uint32_t y) {
-    Common::TextureDescriptor d;
-    d.textureType = Common::TextureType::TwoDimensional;
-    d.pixelFormat = Software::toEnum(texture.pixelFormat());
-    d.size = {1, 1, 1};
-    d.arrayLength = 1;
-    d.mipmapLevelCount = 1;
-    d.sampleCount = 1;
-    d.resourceOptions = Common::ResourceOptions::ManagedStorage;
-    d.usage = {Common::TextureUsage::ShaderRead};
-    const Backend::Texture texel = device.makeTexture(d);
-    const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
-    const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
-    const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
-    blit.copyTexture(texture, {x, y, 0}, {1, 1, 1}, 0, 0, texel, {0, 0, 0}, 0, 0);
-    blit.endEncoding();
-    buffer.commit();
-    buffer.waitUntilCompleted();
-    namespace Processing = TarvoCore::Foundation::Image::Processing;
-    namespace Channel = TarvoCore::Foundation::Image::Channel;
-    const auto image = Processing::ChannelFormatTransform(
-        Processing::Detail::ChannelTypeTransform(texel.makeImageStorage(), Channel::Type::Double), Channel::Format::RGBA);
-    Color color{-1.0, -1.0, -1.0, -1.0};
-    std::visit(
-        [&](const auto& storage) {
-            using Storage = std::decay_t<decltype(storage)>;
-            if constexpr (Storage::channels == 4 && std::is_same_v<typename Storage::value_type, double>) {
-                const auto& p = storage.data[storage.indexOf(0, 0)];
-                color = Color{p[0], p[1], p[2], p[3]};
-            }
-        },
-        image.base());
-    return color;
+    return TarvoTest::Graphics::texelAt<Color>(device, texture, x, y);
 }
 
 // ---- The rules ------------------------------------------------------------------------

@@ -6,9 +6,11 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
-#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/image/Profile.hpp"
+
+#include "../CanvasTestSupport.hpp"
+#include "../RedSquareDocument.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,48 +36,17 @@ using TarvoCore::Graphics::Interaction::InteractionMode;
 using Vector3 = Events::Vector3;
 using Color = TarvoCore::Foundation::Math::Vector::vec<double, 4>;
 
-// The fixture, its rectangle `width` units wide.
+// The fixture, its rectangle `width` units wide, with a second, empty page.
 [[nodiscard]] std::string fixtureText(const std::string& width) {
-    return R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>8 8</size>
-    <materialList>
-      <material id="A1"><name>Red</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name>
-        <layerList>
-          <layer id="C2"><name>Red</name>
-            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-            <layerList><layer id="C3"><name>Red Shape</name>
-              <transform><scale><x>)" + width + R"(</x><y>4</y><z>1</z></scale><translate><x>2</x><y>2</y></translate></transform>
-              <content xsi:type="Data.PageRectangleShape"/>
-            </layer></layerList>
-          </layer>
-        </layerList>
-      </page>
-      <page id="D1"><name>Blue</name></page>
-    </pageList>
-  </document>
-</tarvo>
-)";
+    std::string text = TarvoTest::Graphics::kRedSquareDocument;
+    const std::string scale = "<scale><x>4</x>";
+    text.replace(text.find(scale), scale.size(), "<scale><x>" + width + "</x>");
+    text.insert(text.find("    </pageList>"), "      <page id=\"D1\"><name>Blue</name></page>\n");
+    return text;
 }
 
 [[nodiscard]] Data::Document fixture(const std::string& width = "4") {
-    const std::string text = fixtureText(width);
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<Data::Document>(
-        std::as_bytes(std::span(text.data(), text.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
-    }
-    return std::move(*document);
+    return TarvoTest::Graphics::documentFromText(fixtureText(width));
 }
 
 // The interface log's entries while the capture lives.
