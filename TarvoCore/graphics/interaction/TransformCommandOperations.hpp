@@ -118,20 +118,20 @@ void TransformInteraction<Backend, DocumentController>::transformNudgeDuplicate(
 // ---- Flip, rotate --------------------------------------------------------------------------
 
 template <typename Backend, typename DocumentController>
-void TransformInteraction<Backend, DocumentController>::transformFlip(TransformDirection direction,
-                                                                      TransformOrigin origin, bool applyForEach) {
+template <typename DeltaAt>
+void TransformInteraction<Backend, DocumentController>::transformAboutOrigin(TransformOrigin origin,
+                                                                             bool applyForEach,
+                                                                             const DeltaAt& deltaAt) {
     beginTransform();
     if (!transform) {
         return;
     }
     if (!applyForEach) {
-        const Vector3 p = Detail::originPointOf(this->selectionMatrix(), origin);
-        Detail::applyFiniteDelta(*this, Detail::flipDeltaMatrix(direction, p));
+        Detail::applyFiniteDelta(*this, deltaAt(Detail::originPointOf(this->selectionMatrix(), origin)));
     } else {
         std::vector<std::pair<IndexPath, Matrix4>> deltas;
         for (const auto& [path, node] : actionableItems()) {
-            const Vector3 p = Detail::originPointOf(itemMatrixOf(*node), origin);
-            deltas.emplace_back(path, Detail::flipDeltaMatrix(direction, p));
+            deltas.emplace_back(path, deltaAt(Detail::originPointOf(itemMatrixOf(*node), origin)));
         }
         Detail::applyFiniteDeltas(*this, std::move(deltas));
     }
@@ -139,24 +139,17 @@ void TransformInteraction<Backend, DocumentController>::transformFlip(TransformD
 }
 
 template <typename Backend, typename DocumentController>
+void TransformInteraction<Backend, DocumentController>::transformFlip(TransformDirection direction,
+                                                                      TransformOrigin origin, bool applyForEach) {
+    transformAboutOrigin(origin, applyForEach,
+                         [direction](const Vector3& p) { return Detail::flipDeltaMatrix(direction, p); });
+}
+
+template <typename Backend, typename DocumentController>
 void TransformInteraction<Backend, DocumentController>::transformRotate(TransformRotation rotation,
                                                                         TransformOrigin origin, bool applyForEach) {
-    beginTransform();
-    if (!transform) {
-        return;
-    }
-    if (!applyForEach) {
-        const Vector3 p = Detail::originPointOf(this->selectionMatrix(), origin);
-        Detail::applyFiniteDelta(*this, Detail::rotateDeltaMatrix(rotation, p));
-    } else {
-        std::vector<std::pair<IndexPath, Matrix4>> deltas;
-        for (const auto& [path, node] : actionableItems()) {
-            const Vector3 p = Detail::originPointOf(itemMatrixOf(*node), origin);
-            deltas.emplace_back(path, Detail::rotateDeltaMatrix(rotation, p));
-        }
-        Detail::applyFiniteDeltas(*this, std::move(deltas));
-    }
-    endTransform();
+    transformAboutOrigin(origin, applyForEach,
+                         [rotation](const Vector3& p) { return Detail::rotateDeltaMatrix(rotation, p); });
 }
 
 // ---- Align, distribute ---------------------------------------------------------------------

@@ -413,6 +413,10 @@ public:
     using NodePointer = decltype(Interaction::nodeAt(std::declval<const DocumentController&>(),
                                                      std::declval<const IndexPath&>()));
     [[nodiscard]] std::vector<std::pair<IndexPath, NodePointer>> actionableItems() const;
+    // A flip or quarter-turn: `deltaAt(point)` about the origin point of the
+    // selection, or of each item.
+    template <typename DeltaAt>
+    void transformAboutOrigin(TransformOrigin origin, bool applyForEach, const DeltaAt& deltaAt);
     // The item box matrix of a node: its model matrix, or its raster matrix
     // when it has children.
     template <typename Node>
