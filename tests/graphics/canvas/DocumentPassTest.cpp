@@ -10,6 +10,7 @@
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
 #include "CanvasTestSupport.hpp"
+#include "RedSquareDocument.hpp"
 #include "TextureReadBack.hpp"
 
 #include <gtest/gtest.h>
@@ -43,38 +44,17 @@ using Box = TarvoCore::Foundation::Geometry::AlignedBox<Vector2>;
 // A document of the size with one red rectangle of `rect` (x, y, width,
 // height) in a vector group of material A1.
 [[nodiscard]] Data::Document redDocument(double width, double height, std::array<double, 4> rect) {
-    std::ostringstream text;
-    text << R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>)" << width << ' ' << height << R"(</size>
-    <materialList>
-      <material id="A1"><name>Red</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>1 0 0 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name>
-        <layerList>
-          <layer id="C2"><name>Red</name>
-            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-            <layerList><layer id="C3"><name>Red Shape</name>
-              <transform><scale><x>)" << rect[2] << "</x><y>" << rect[3] << R"(</y><z>1</z></scale>
-                <translate><x>)" << rect[0] << "</x><y>" << rect[1] << R"(</y></translate></transform>
-              <content xsi:type="Data.PageRectangleShape"/>
-            </layer></layerList>
-          </layer>
-        </layerList>
-      </page>
-    </pageList>
-  </document>
-</tarvo>
-)";
-    return TarvoTest::Graphics::documentFromText(text.str());
+    std::string text = TarvoTest::Graphics::kRedSquareDocument;
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+    };
+    std::ostringstream size, transform;
+    size << "<size>" << width << ' ' << height << "</size>";
+    transform << "<scale><x>" << rect[2] << "</x><y>" << rect[3] << "</y><z>1</z></scale><translate><x>" << rect[0]
+              << "</x><y>" << rect[1] << "</y></translate>";
+    replace("<size>8 8</size>", size.str());
+    replace("<scale><x>4</x><y>4</y><z>1</z></scale><translate><x>2</x><y>2</y></translate>", transform.str());
+    return TarvoTest::Graphics::documentFromText(text);
 }
 
 // The texel at (x, y) as a vector.
