@@ -419,6 +419,28 @@ public:
     // The box reset of the selected paths: its event and a full draw request.
     void editSelectedPathsResetBoundingBox(const Events::Completion<Events::ChangeList>& completion);
 
+    // ---- Creation requests (CanvasCreateRequests.cpp) ------------------------------------
+
+    // Each queues its event and a full draw request; nothing is tested here.
+    // The begins are answered by the active mode's creation (the guide,
+    // include and shape modes), the end with the selection and the
+    // creation's change list, the cancel with an empty list.
+    void createGuideLineInteractionBegin(const Events::Vector3& location, double angle);
+    void createGuideRectangleInteractionBegin(const Events::Vector3& location);
+    void createGuideGridInteractionBegin(const Events::Vector3& location);
+    void createIncludeTarvoInteractionBegin(const Events::Vector3& location);
+    void createIncludeImageInteractionBegin(const Events::Vector3& location);
+    void createIncludeHtmlInteractionBegin(const Events::Vector3& location);
+    void createShapeRectangleInteractionBegin(const Events::Vector3& location, Interaction::Base::CreateShapeAs createAs);
+    void createShapeSuperellipseInteractionBegin(const Events::Vector3& location,
+                                                 Interaction::Base::CreateShapeAs createAs);
+    void createShapePolygonInteractionBegin(const Events::Vector3& location, Interaction::Base::CreateShapeAs createAs);
+    void createShapeStarInteractionBegin(const Events::Vector3& location, Interaction::Base::CreateShapeAs createAs);
+    void createShapeTextInteractionBegin(const Events::Vector3& location, Interaction::Base::CreateShapeAs createAs);
+    void createInteractionModify(Interaction::Base::CreateModify modify);
+    void createInteractionEnd(const Events::Completion<Events::SelectionInfoResponse, Events::ChangeList>& completion);
+    void createInteractionCancel(const Events::Completion<Events::ChangeList>& completion);
+
     // ---- Navigation, zoom and divider requests (CanvasNavigationRequests.cpp) ----------
 
     // Each queues its event, then a full draw request, except the two drag

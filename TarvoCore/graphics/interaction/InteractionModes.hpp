@@ -9,11 +9,13 @@
 //
 // Every mode is default-constructible and replaced whole when the mode
 // changes; its operations come with each mode (the four page-view modes in
-// PageViewModes.hpp). Ten modes derive
+// PageViewModes.hpp, the guide and include modes in CreateGuideModes.hpp,
+// the shape modes in CreateShapeModes.hpp). Ten modes derive
 // from NavigationInteraction, twelve (the eleven create modes and the pen)
 // from CreateInteraction.
 
-#include "TarvoCore/graphics/interaction/CreateInteraction.hpp"
+#include "TarvoCore/graphics/interaction/CreateGuideModes.hpp"
+#include "TarvoCore/graphics/interaction/CreateShapeModes.hpp"
 #include "TarvoCore/graphics/interaction/PageViewModes.hpp"
 
 #include <cstdint>
@@ -78,39 +80,6 @@ class EditToolInteraction final : public Base::NavigationInteraction<Backend, Do
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class EditTextInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateGuideLineInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateGuideRectangleInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateGuideGridInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateIncludeTarvoInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateIncludeImageInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateIncludeHtmlInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateShapeRectangleInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateShapeSuperellipseInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateShapePolygonInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateShapeStarInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class CreateShapeTextInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class PenInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};

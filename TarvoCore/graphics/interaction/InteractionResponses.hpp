@@ -61,9 +61,10 @@ enum class TransformAlignment : std::uint32_t {
 // How a created shape joins the document and the selection.
 enum class CreateShapeAs : std::uint32_t { NewGroup = 0, Add = 1, Subtract = 2, Exclude = 3 };
 
-// The modification applied to a running creation; its values are read by
-// the create modes' modify functions.
-enum class CreateModify : std::uint32_t {};
+// The modification applied to a running creation: one step up or down, or
+// the smallest or largest value of the parameter the create mode steps.
+// Values above 3 change nothing.
+enum class CreateModify : std::uint32_t { Increase = 0, Decrease = 1, Minimum = 2, Maximum = 3 };
 
 // The key, scale and validity of the layer under a hover highlight.
 struct HoverHighlightResponse {

@@ -9,9 +9,11 @@
 #include "TarvoCore/gpu/DefaultBackend.hpp"
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -215,6 +217,53 @@ public:
         if (auto bus = messageController.tryLock()) {
             bus->pageLayerChanged(layer->key, path, Graphics::Message::ChangeAction::Modify);
         }
+    }
+
+    // The creation modes' edits, carried out on the document (a new vector
+    // group takes no material here).
+    [[nodiscard]] IndexPath pageLayerInsertionPath() const {
+        return shownPagePaths.empty() || shownPagePaths.front().empty() ? IndexPath{}
+                                                                        : IndexPath{shownPagePaths.front()[0], 0};
+    }
+    [[nodiscard]] IndexPath createPageLayerAt(const IndexPath& path, std::string_view name, Data::LayerTransform transform,
+                                              Data::LayerCompositing compositing, Data::PageLayerContentVariant&& content) {
+        if (path.size() < 2 || (path.size() == 2 && path.front() >= document.pageList.size())) {
+            return {};
+        }
+        Data::PageLayer layer;
+        layer.name = std::string(name);
+        layer.transform = std::move(transform);
+        layer.compositing = std::move(compositing);
+        layer.content = std::move(content);
+        insertPageLayerAt(path, std::move(layer));
+        return path;
+    }
+    [[nodiscard]] IndexPath createVectorGroupShapePageLayerAt(const IndexPath& path, std::string_view name,
+                                                              Data::LayerTransform transform,
+                                                              Data::LayerCompositing compositing,
+                                                              Data::PageLayerContentVariant&& content) {
+        IndexPath group = createPageLayerAt(path, name, {}, {}, Data::PageVectorGroup{});
+        if (group.empty()) {
+            return {};
+        }
+        group.push_back(0);
+        return createPageLayerAt(group, name, std::move(transform), std::move(compositing), std::move(content));
+    }
+    void modifyPageLayerAt(const IndexPath& path, const std::function<bool(Data::PageLayer&)>& function) {
+        Data::PageLayer* layer = document.pageLayerAt(path);
+        if (layer == nullptr || !function(*layer)) {
+            return;
+        }
+        rebuildNodes();
+        if (auto bus = messageController.tryLock()) {
+            bus->pageLayerChanged(layer->key, path, Graphics::Message::ChangeAction::Modify);
+        }
+    }
+    void modifyPageLayerAt(const IndexPath& path, Data::PageLayer&& replacement) {
+        modifyPageLayerAt(path, std::function<bool(Data::PageLayer&)>([&](Data::PageLayer& layer) {
+            layer = std::move(replacement);
+            return true;
+        }));
     }
 
     void deletePageLayerAt(const IndexPath& path) {

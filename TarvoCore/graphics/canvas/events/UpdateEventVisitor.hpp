@@ -226,6 +226,40 @@ public:
     void operator()(EditSelectedPathsResetBoundingBoxEvent& event) { applyResetBoundingBox(event); }
     void applyResetBoundingBox(EditSelectedPathsResetBoundingBoxEvent& event);
 
+    // Creation by dragging (CreateEvents.cpp): each begin asks for its own
+    // mode, starts a recorded 'create' interaction and lets the mode insert
+    // the new layer; the modify, end and cancel go to any mode with the
+    // creation base. The end answers the selection and the recording's
+    // change list, the cancel an empty list after cancelling the recording.
+    void operator()(CreateGuideLineInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateGuideRectangleInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateGuideGridInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateIncludeTarvoInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateIncludeImageInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateIncludeHtmlInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateShapeRectangleInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateShapeSuperellipseInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateShapePolygonInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateShapeStarInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateShapeTextInteractionBeginEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateInteractionModifyEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateInteractionEndEvent& event) { applyCreateEvent(event); }
+    void operator()(CreateInteractionCancelEvent& event) { applyCreateEvent(event); }
+    void applyCreateEvent(CreateGuideLineInteractionBeginEvent& event);
+    void applyCreateEvent(CreateGuideRectangleInteractionBeginEvent& event);
+    void applyCreateEvent(CreateGuideGridInteractionBeginEvent& event);
+    void applyCreateEvent(CreateIncludeTarvoInteractionBeginEvent& event);
+    void applyCreateEvent(CreateIncludeImageInteractionBeginEvent& event);
+    void applyCreateEvent(CreateIncludeHtmlInteractionBeginEvent& event);
+    void applyCreateEvent(CreateShapeRectangleInteractionBeginEvent& event);
+    void applyCreateEvent(CreateShapeSuperellipseInteractionBeginEvent& event);
+    void applyCreateEvent(CreateShapePolygonInteractionBeginEvent& event);
+    void applyCreateEvent(CreateShapeStarInteractionBeginEvent& event);
+    void applyCreateEvent(CreateShapeTextInteractionBeginEvent& event);
+    void applyCreateEvent(CreateInteractionModifyEvent& event);
+    void applyCreateEvent(CreateInteractionEndEvent& event);
+    void applyCreateEvent(CreateInteractionCancelEvent& event);
+
     // Selection by keys and the shown handles: the selection tracker's.
     void operator()(ShowSelectionHandlesEvent& event);
     void operator()(SelectEvent& event);
