@@ -309,6 +309,30 @@ public:
                                                                             Graphics::Canvas::Events::ChangeList>&
                                      completion) const;
 
+    // ---- Creation by dragging (CanvasCreate.cpp) -------------------------------------------
+
+    // The begins and the modify are commands, the end and the cancel
+    // callback calls; each logs its arguments (" name=" and the value, the
+    // codes in decimal) on its line.
+    using CreateShapeAs = Graphics::Interaction::Base::CreateShapeAs;
+    void createGuideLineInteractionBegin(const Vector3& location, double angle) const;
+    void createGuideRectangleInteractionBegin(const Vector3& location) const;
+    void createGuideGridInteractionBegin(const Vector3& location) const;
+    void createIncludeTarvoInteractionBegin(const Vector3& location) const;
+    void createIncludeImageInteractionBegin(const Vector3& location) const;
+    void createIncludeHtmlInteractionBegin(const Vector3& location) const;
+    void createShapeRectangleInteractionBegin(const Vector3& location, CreateShapeAs createAs) const;
+    void createShapeSuperellipseInteractionBegin(const Vector3& location, CreateShapeAs createAs) const;
+    void createShapePolygonInteractionBegin(const Vector3& location, CreateShapeAs createAs) const;
+    void createShapeStarInteractionBegin(const Vector3& location, CreateShapeAs createAs) const;
+    void createShapeTextInteractionBegin(const Vector3& location, CreateShapeAs createAs) const;
+    void createInteractionModify(Graphics::Interaction::Base::CreateModify modify) const;
+    void createInteractionEnd(const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse,
+                                                                         Graphics::Canvas::Events::ChangeList>&
+                                  completion) const;
+    void createInteractionCancel(
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::ChangeList>& completion) const;
+
     // ---- Transform commands and the numeric transform (CanvasTransformCommands.cpp) ----
 
     // Callback calls, but for the live update, a command; each logs its

@@ -329,6 +329,29 @@ public:
     // The box reset of the selected paths, in every mode.
     void editSelectedPathsResetBoundingBoxWithCompletion(ChangesCompletion completion);
 
+    // ---- Creation by dragging (TarvoCoreActionCanvasCreate.cpp) ---------------------
+
+    // Queued commands at view points, but for the end and the cancel, events
+    // with response. `createAs` and the modification pass their low 32 bits
+    // unchecked. The end answers the selection (status, selected keys,
+    // actionable keys) and the creation's changes; the cancel an empty
+    // change list. Only the create modes and the pen answer; in other modes
+    // the end answers status 0 and empty arrays.
+    void createGuideLineInteractionBeginAt(const TarvoCoreDataVector& location, double angle);
+    void createGuideRectangleInteractionBeginAt(const TarvoCoreDataVector& location);
+    void createGuideGridInteractionBeginAt(const TarvoCoreDataVector& location);
+    void createIncludeTarvoInteractionBeginAt(const TarvoCoreDataVector& location);
+    void createIncludeImageInteractionBeginAt(const TarvoCoreDataVector& location);
+    void createIncludeHtmlInteractionBeginAt(const TarvoCoreDataVector& location);
+    void createShapeRectangleInteractionBeginAt(const TarvoCoreDataVector& location, NSUInteger createAs);
+    void createShapeSuperellipseInteractionBeginAt(const TarvoCoreDataVector& location, NSUInteger createAs);
+    void createShapePolygonInteractionBeginAt(const TarvoCoreDataVector& location, NSUInteger createAs);
+    void createShapeStarInteractionBeginAt(const TarvoCoreDataVector& location, NSUInteger createAs);
+    void createShapeTextInteractionBeginAt(const TarvoCoreDataVector& location, NSUInteger createAs);
+    void createInteractionModify(NSUInteger modify);
+    void createInteractionEndWithCompletion(TransformEndCompletion completion);
+    void createInteractionCancelWithCompletion(ChangesCompletion completion);
+
     // ---- View geometry --------------------------------------------------------
 
     // Each side is kept to 1 .. the device's texture limit by the canvas.

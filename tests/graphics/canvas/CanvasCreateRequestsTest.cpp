@@ -73,6 +73,7 @@ TEST_F(CreateRequests, EachQueuesItsEventAndAFullDraw) {
 
 TEST_F(CreateRequests, TheEndsCallbackIsCopiedIntoItsEvent) {
     int calls = 0;
+    controller.events.clear();
     controller.createInteractionEnd([&](const auto&, const auto&) { ++calls; });
     controller.createInteractionModify(static_cast<CreateModify>(9));
     auto& end = std::get<Events::CreateInteractionEndEvent>(controller.events[0]);
