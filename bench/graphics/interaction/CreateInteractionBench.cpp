@@ -6,7 +6,10 @@
 // the rectangle) straight through the document controller, as a client's
 // insertPageLayerInto does. Each run makes 1,000 layers once; the figure to
 // read is the time per creation (items per second), which should not grow
-// with the page.
+// with the page. The creations run with snapping off (second argument 0):
+// with it on (1, on the smaller page only) each of the five snaps of a
+// creation queries an index that the creation before has just changed,
+// which the snapping benchmarks measure on their own.
 
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 #include "TarvoCore/graphics/interaction/InteractionController.hpp"
@@ -50,7 +53,7 @@ struct CreateCanvas {
     std::shared_ptr<Snapping> snapping = std::make_shared<Snapping>();
     double extent = 0.0;
 
-    explicit CreateCanvas(std::size_t count) {
+    CreateCanvas(std::size_t count, bool snaps) {
         solvers->setMessageController(bus);
         controller->context = context;
         controller->solverController = solvers;
@@ -66,6 +69,11 @@ struct CreateCanvas {
         interactions->setSolverController(solvers);
         interactions->setSnappingController(snapping);
         interactions->setViewController(view);
+        snapping->snapToCanvasEdges = snaps;
+        snapping->snapToCanvasCenter = snaps;
+        snapping->snapToPathPoints = snaps;
+        snapping->snapToGuides = snaps;
+        snapping->snapToBoundingBoxes = snaps;
 
         const auto columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(count))));
         extent = 10.0 * static_cast<double>(columns);
@@ -95,7 +103,7 @@ struct CreateCanvas {
 };
 
 void BM_CreateRectangles(benchmark::State& state) {
-    CreateCanvas canvas(static_cast<std::size_t>(state.range(0)));
+    CreateCanvas canvas(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         for (int i = 0; i < creations; ++i) {
             Mode& mode = canvas.mode();
@@ -112,12 +120,17 @@ void BM_CreateRectangles(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * creations);
 }
-BENCHMARK(BM_CreateRectangles)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateRectangles)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The peer: the same material, vector group and rectangle per creation,
 // inserted at the top of the page by the document controller.
 void BM_InsertPageLayersPeer(benchmark::State& state) {
-    CreateCanvas canvas(static_cast<std::size_t>(state.range(0)));
+    CreateCanvas canvas(static_cast<std::size_t>(state.range(0)), false);
     for (auto _ : state) {
         for (int i = 0; i < creations; ++i) {
             const Vector3 p = canvas.pointOf(i);
