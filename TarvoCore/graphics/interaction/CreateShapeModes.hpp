@@ -88,7 +88,8 @@ public:
         Data::PageRectangleShape shape;
         {
             const auto settings = this->settingsController.lock();
-            const double r = Interaction::Detail::createCornerRadius(settings->create.createShapeDefaults.rectangleCornerRadius);
+            const double r =
+                Interaction::Detail::createCornerRadius(settings->create.createShapeDefaults.rectangleCornerRadius);
             shape.topLeftRadius = Data::makeExpression(r);
             shape.topRightRadius = Data::makeExpression(r);
             shape.bottomLeftRadius = Data::makeExpression(r);
@@ -129,8 +130,8 @@ public:
 
     void createInteractionBegin(const Vector3& location, Base::CreateShapeAs as) {
         Data::PagePolygonShape shape;
-        shape.points =
-            Data::makeExpression(Interaction::Detail::createPointCount(this->settingsController.lock()->create.createShapeDefaults.polygonPoints));
+        const std::int32_t points = this->settingsController.lock()->create.createShapeDefaults.polygonPoints;
+        shape.points = Data::makeExpression(Interaction::Detail::createPointCount(points));
         const std::string name = this->createName(Settings::CreateName::Polygon);
         this->createShapeInteractionBegin(location, as, name, std::move(shape));
         if (this->create) {
@@ -148,8 +149,8 @@ public:
 
     void createInteractionBegin(const Vector3& location, Base::CreateShapeAs as) {
         Data::PageStarShape shape;
-        shape.points =
-            Data::makeExpression(Interaction::Detail::createPointCount(this->settingsController.lock()->create.createShapeDefaults.starPoints));
+        const std::int32_t points = this->settingsController.lock()->create.createShapeDefaults.starPoints;
+        shape.points = Data::makeExpression(Interaction::Detail::createPointCount(points));
         shape.incircleRadius = Data::makeExpression(0.618034);
         const std::string name = this->createName(Settings::CreateName::Star);
         this->createShapeInteractionBegin(location, as, name, std::move(shape));
