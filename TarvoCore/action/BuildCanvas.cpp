@@ -44,6 +44,12 @@ public:
         options.scale = request.scale;
         options.cropToDocument = request.cropToDocument;
         options.unmadeSurfaces = request.unmadeSurfaces;
+        if (request.bytesIn) {
+            options.colorProfile = *request.bytesIn;
+            options.colorType = Enum::ColorType::UInt8;
+            options.ditherFilter = Enum::ColorDither::Unspecified;
+            options.onePassBytes = true;
+        }
         canvas.placedImageForPageLayersAt(paths, options, std::move(callback));
     }
 

@@ -23,8 +23,8 @@
 //   image and the position of its first pixel in page pixels at the scale;
 //   the lists may be shorter than the paths (a path that gave no image). The
 //   request options that the build leaves alone (size, fit, forced
-//   visibility and opacity, tiles, output profile, element type, dithering)
-//   are those of a default request.
+//   visibility and opacity, tiles, and output profile, element type and
+//   dithering unless it asks bytes) are those of a default request.
 //
 // Failure contract: makeOffscreenBuildCanvas throws a standard exception
 // when no offscreen canvas can be made; the build reports it as "The build
@@ -70,10 +70,15 @@ using UnmadeSurfaceList = std::vector<std::optional<UnmadeSurface>>;
 // `unmadeSurfaces` is set, the canvas fills it before it calls back, with
 // one entry per path (or none at all): the first surface of that layer's
 // drawing that could not be made, so that the image misses part of it.
+// When `bytesIn` is set, the images may come back as bytes in that profile
+// (the answer's profile then names it): exactly the bytes that an 8-bit
+// encoding without dither would make of the default float images, or else
+// the default float images themselves.
 struct PlacedImageRequest {
     double scale = 1.0;
     bool cropToDocument = false;
     std::shared_ptr<UnmadeSurfaceList> unmadeSurfaces{};
+    std::optional<Foundation::Colorimetry::Profile> bytesIn{};
 };
 
 using PlacedImagesCallback =

@@ -419,10 +419,10 @@ BuildResult Build::Impl::buildItems(const Data::Document& document, const Locato
     // it is cut, so the canvas has a part to encode while the one before
     // runs.
     PartCutter cutter(plan, makeRenderBatches(plan), document.size);
-    const auto request = [&canvas](const RenderBatch& batch) {
+    const auto request = [&canvas, &plan](const RenderBatch& batch) {
         PendingRender pending;
         try {
-            pending.answer = requestBatch(*canvas, batch);
+            pending.answer = requestBatch(*canvas, batch, byteProfileOf(plan, batch));
         } catch (const std::exception&) {
             pending.failure = std::current_exception();
         }

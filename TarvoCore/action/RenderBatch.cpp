@@ -1,5 +1,6 @@
 #include "TarvoCore/action/RenderBatch.hpp"
 
+#include "TarvoCore/data/BuildFormat.hpp"
 #include "TarvoCore/data/Enumerations.hpp"
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 namespace TarvoCore::Action {
 
@@ -199,14 +201,57 @@ std::string unmadeSurfaceMessage(const std::string& layer, const UnmadeSurface& 
     return message + ", so it was not exported.";
 }
 
-std::future<RenderedImages> requestBatch(BuildCanvas& canvas, const RenderBatch& batch) {
+namespace {
+
+// Whether the format writes 8-bit RGBA PNG rows that the encoder makes from
+// the float image by the colour conversion's one pass to bytes alone.
+[[nodiscard]] bool writesOnePassBytes(const Data::BuildFormatVariant& format) noexcept {
+    const auto* png = std::get_if<Data::BuildFormatPNG>(&format);
+    if (png == nullptr || png->colorType != Enum::ColorType::UInt8 || png->clampNegatives || png->enableProofing) {
+        return false;
+    }
+    if (png->colorFormat != Enum::ColorFormat::RGBA && png->colorFormat != Enum::ColorFormat::Unspecified) {
+        return false;
+    }
+    const std::uint32_t dither = Enum::toNumber(png->ditherFilter);
+    return !(dither >= 1 && dither <= 7) && (png->alphaFilter != Enum::ColorAlpha::PremultiplyAlpha &&
+                                             png->alphaFilter != Enum::ColorAlpha::FloodTransparent &&
+                                             png->alphaFilter != Enum::ColorAlpha::ClearTransparent);
+}
+
+} // namespace
+
+std::optional<Foundation::Colorimetry::Profile> byteProfileOf(const BuildPlan& plan, const RenderBatch& batch) {
+    if (batch.measure || batch.jobIndices.empty()) {
+        return std::nullopt;
+    }
+    std::optional<Foundation::Colorimetry::Profile> profile;
+    for (const std::size_t k : batch.jobIndices) {
+        if (k >= plan.jobs.size()) {
+            return std::nullopt;
+        }
+        const BuildJob& job = plan.jobs[k];
+        if (job.task == nullptr || job.profile.empty() || !writesOnePassBytes(job.task->formatOptions) ||
+            (profile && !(*profile == job.profile))) {
+            return std::nullopt;
+        }
+        profile = job.profile;
+    }
+    return profile;
+}
+
+std::future<RenderedImages> requestBatch(BuildCanvas& canvas, const RenderBatch& batch,
+                                         std::optional<Foundation::Colorimetry::Profile> bytesIn) {
     auto promise = std::make_shared<std::promise<RenderedImages>>();
     std::future<RenderedImages> answer = promise->get_future();
     const Foundation::Locator::IndexPathList paths(batch.paths.begin(), batch.paths.end());
     auto unmade = std::make_shared<UnmadeSurfaceList>();
     canvas.placedImageForPageLayersAt(
         paths,
-        PlacedImageRequest{.scale = batch.scale, .cropToDocument = batch.cropToDocument, .unmadeSurfaces = unmade},
+        PlacedImageRequest{.scale = batch.scale,
+                           .cropToDocument = batch.cropToDocument,
+                           .unmadeSurfaces = unmade,
+                           .bytesIn = std::move(bytesIn)},
         [promise, unmade](const Foundation::Colorimetry::Profile& profile,
                           std::vector<Foundation::Image::Container::StorageVariant>&& images,
                           std::vector<Foundation::Math::Vector::vec<int, 2>>&& origins) {

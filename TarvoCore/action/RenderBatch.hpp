@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -110,10 +111,21 @@ inline constexpr std::uint64_t kMaximumBatchAnswerBytes = std::uint64_t{1} << 30
 
 [[nodiscard]] RenderedImages renderBatch(BuildCanvas& canvas, const RenderBatch& batch);
 
+// The profile in which the batch's images may come back as bytes (see
+// PlacedImageRequest::bytesIn): the one profile of all its jobs, when each
+// writes a PNG file of 8-bit RGBA rows without dither, alpha filter,
+// clamping of negatives or proofing, which the encoder would make of the
+// float image in one pass. None for the measuring batch, whose bounds are
+// read from its floats, and none when a job writes anything else.
+[[nodiscard]] std::optional<Foundation::Colorimetry::Profile> byteProfileOf(const BuildPlan& plan,
+                                                                           const RenderBatch& batch);
+
 // Asks the canvas for the batch's images without waiting: the future holds
 // the answer, or what renderBatch would rethrow. Throws what the request
-// itself throws.
-[[nodiscard]] std::future<RenderedImages> requestBatch(BuildCanvas& canvas, const RenderBatch& batch);
+// itself throws. With `bytesIn`, the images may come back as bytes in it.
+[[nodiscard]] std::future<RenderedImages> requestBatch(
+    BuildCanvas& canvas, const RenderBatch& batch,
+    std::optional<Foundation::Colorimetry::Profile> bytesIn = std::nullopt);
 
 [[nodiscard]] std::vector<CanvasIncludeIssue> includeIssuesOf(BuildCanvas& canvas);
 

@@ -171,6 +171,108 @@ TEST(RenderBatch, RendersThroughTheCanvasQueueAndPassesItsAnswerOn) {
     EXPECT_THROW(static_cast<void>(renderBatch(canvas, batch)), std::future_error);
 }
 
+// Bytes are asked only when every job of the batch writes 8-bit RGBA PNG
+// rows that the encoder makes from the floats by the colour pass alone, in
+// one profile, and never for the measuring batch.
+TEST(RenderBatch, BytesAreAskedOnlyForRowsTheEncoderMakesInOnePass) {
+    using Foundation::Colorimetry::Profile;
+    const auto plain = [] {
+        Data::BuildFormatPNG png;
+        png.colorType = Enum::ColorType::UInt8;
+        png.colorFormat = Enum::ColorFormat::RGBA;
+        png.ditherFilter = Enum::ColorDither::Unspecified;
+        return png;
+    };
+    struct Case {
+        const char* name;
+        Data::BuildFormatVariant format;
+        bool bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"8-bit RGBA", plain(), true});
+    Data::BuildFormatPNG png = plain();
+    png.colorFormat = Enum::ColorFormat::Unspecified;
+    cases.push_back({"format of the image", png, true});
+    png = plain();
+    png.colorType = Enum::ColorType::Unspecified;
+    cases.push_back({"type of the image", png, false});
+    png = plain();
+    png.colorType = Enum::ColorType::UInt16;
+    cases.push_back({"16-bit", png, false});
+    png = plain();
+    png.colorFormat = Enum::ColorFormat::RGB;
+    cases.push_back({"no alpha", png, false});
+    png = plain();
+    png.ditherFilter = Enum::ColorDither::BlueNoise;
+    cases.push_back({"dithered", png, false});
+    png = plain();
+    png.alphaFilter = Enum::ColorAlpha::PremultiplyAlpha;
+    cases.push_back({"premultiplied", png, false});
+    png = plain();
+    png.clampNegatives = true;
+    cases.push_back({"clamped", png, false});
+    png = plain();
+    png.enableProofing = true;
+    cases.push_back({"proofed", png, false});
+    cases.push_back({"JPEG", Data::BuildFormatJPEG{}, false});
+
+    const Profile srgb = Profile::sRGB();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data::BuildTask task;
+        task.formatOptions = c.format;
+        BuildPlan plan;
+        plan.jobs = {jobOf({0}, 1.0, kCrop, true), jobOf({1}, 1.0, kCrop, true)};
+        for (BuildJob& job : plan.jobs) {
+            job.task = &task;
+            job.profile = srgb;
+        }
+        const std::vector<RenderBatch> batches = makeRenderBatches(plan);
+        ASSERT_EQ(batches.size(), 1u);
+        const std::optional<Profile> bytes = byteProfileOf(plan, batches[0]);
+        ASSERT_EQ(bytes.has_value(), c.bytes);
+        if (bytes) {
+            EXPECT_TRUE(*bytes == srgb);
+        }
+    }
+
+    // One job that writes anything else, another profile, no profile, or
+    // the measuring batch: floats.
+    Data::BuildTask bytesTask;
+    bytesTask.formatOptions = plain();
+    Data::BuildTask jpegTask;
+    jpegTask.formatOptions = Data::BuildFormatJPEG{};
+    BuildPlan plan;
+    plan.jobs = {jobOf({0}, 1.0, kCrop, true), jobOf({1}, 1.0, kCrop, true), jobOf({0, 1}, 1.0, kCrop)};
+    for (BuildJob& job : plan.jobs) {
+        job.task = &bytesTask;
+        job.profile = srgb;
+    }
+    std::vector<RenderBatch> batches = makeRenderBatches(plan);
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_FALSE(byteProfileOf(plan, batches[0]).has_value());  // measures
+    EXPECT_TRUE(byteProfileOf(plan, batches[1]).has_value());
+    plan.jobs[1].task = &jpegTask;
+    EXPECT_FALSE(byteProfileOf(plan, batches[1]).has_value());
+    plan.jobs[1].task = &bytesTask;
+    plan.jobs[1].profile = Profile::LinearSRGB();
+    EXPECT_FALSE(byteProfileOf(plan, batches[1]).has_value());
+    plan.jobs[1].profile = Profile{};
+    EXPECT_FALSE(byteProfileOf(plan, batches[1]).has_value());
+    EXPECT_FALSE(byteProfileOf(plan, RenderBatch{}).has_value());
+
+    // The request carries the profile to the canvas.
+    auto state = std::make_shared<TarvoTest::StubState>();
+    state->documentSize = {4.0, 4.0};
+    TarvoTest::StubCanvas canvas(state);
+    static_cast<void>(Foundation::Concurrency::Async([&] {
+        return Foundation::Concurrency::await(requestBatch(canvas, batches[1], srgb));
+    }).get());
+    ASSERT_EQ(state->calls.size(), 1u);
+    ASSERT_TRUE(state->calls[0].request.bytesIn.has_value());
+    EXPECT_TRUE(*state->calls[0].request.bytesIn == srgb);
+}
+
 TEST(RenderBatch, IncludeIssuesComeFromTheCanvas) {
     auto state = std::make_shared<TarvoTest::StubState>();
     state->includes.push_back({.status = 2, .statusDetail = "x"});

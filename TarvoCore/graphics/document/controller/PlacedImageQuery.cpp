@@ -37,7 +37,9 @@ void completeBlank(std::size_t count, const Detail::ImageReadBackRequest& reques
                 images.push_back(Container::MakeStorage(Channel::Type::Float, Channel::Format::RGBA,
                                                         Channel::Encoding::Normalised, {size[0], size[1], size[2]}));
             }
-            completion(request.profile, std::move(images),
+            // Without a context no pass to bytes is known: floats, as a
+            // default request has them.
+            completion(request.onePassBytes ? Foundation::Colorimetry::Profile{} : request.profile, std::move(images),
                        std::vector<Foundation::Math::int2>(count, Foundation::Math::int2{0, 0}));
         }));
     });

@@ -97,6 +97,7 @@ ImageReadBackRequest placedImageRequest(const ImageForPageLayersOptions& options
     request.profile = options.colorProfile;
     request.type = options.colorType;
     request.dither = options.ditherFilter;
+    request.onePassBytes = options.onePassBytes;
     if (options.size) {
         request.blankSize = {blankExtent((*options.size)[0]), blankExtent((*options.size)[1]), 1};
     }

@@ -47,6 +47,10 @@ struct ImageForPageLayersOptions {
     Foundation::Colorimetry::Profile colorProfile{};
     Enum::ColorType colorType = Enum::ColorType::Unspecified;
     Enum::ColorDither ditherFilter = Enum::ColorDither::Unspecified;
+    // With colorType UInt8 and no dither: bytes in colorProfile only where
+    // one pass makes them from the float texels, the bytes an encoder makes
+    // of the default float image; floats in the working profile otherwise.
+    bool onePassBytes = false;
     // When set, filled before the completion is called with one entry per
     // path: the first surface of the layer's drawing that could not be made
     // (larger than the device allows, or not allocated), whose node is

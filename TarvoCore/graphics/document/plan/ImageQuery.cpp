@@ -197,11 +197,28 @@ template <typename Backend>
 
 } // namespace
 
+ImageReadBackRequest answeredRequest(Foundation::Colorimetry::Profile const& working,
+                                     ImageReadBackRequest const& request) {
+    if (!request.onePassBytes) {
+        return request;
+    }
+    ImageReadBackRequest answered = request;
+    answered.onePassBytes = false;
+    Foundation::Colorimetry::Profile const output = validateOutputProfile(working, request.profile);
+    if (request.type != Enum::ColorType::UInt8 || !imageBytePass(working, output, request.type, request.dither)) {
+        answered.profile = {};
+        answered.type = Enum::ColorType::Unspecified;
+        answered.dither = Enum::ColorDither::Unspecified;
+    }
+    return answered;
+}
+
 template <typename Backend>
 void imageCompletion(Renderer::Context<Backend> const& context, std::vector<typename Backend::Texture>&& textures,
-                     ImageReadBackRequest const& request, ImageReadBackCompletion completion,
+                     ImageReadBackRequest const& asked, ImageReadBackCompletion completion,
                      Renderer::Dispatcher<Backend>& dispatcher, ImagePlacements placements) {
     Foundation::Colorimetry::Profile const working = context.pixelFormats.profile;
+    ImageReadBackRequest const request = answeredRequest(working, asked);
     struct Closure {
         std::vector<ReadBackSource<Backend>> sources;
         std::array<std::int32_t, 3> blankSize;

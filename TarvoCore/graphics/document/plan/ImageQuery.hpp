@@ -40,7 +40,18 @@ struct ImageReadBackRequest {
     Enum::ColorDither dither = Enum::ColorDither::Unspecified;
     // Width, height and depth of the image delivered for a null texture.
     std::array<std::int32_t, 3> blankSize{1, 1, 1};
+    // Bytes only through the one pass from the float texels: with `type`
+    // UInt8 and no dither, the images are the bytes that pass makes when the
+    // working profile converts to `profile` that way (what an encoder makes
+    // of the float image); otherwise the request is answered as a default
+    // one, floats in the working profile.
+    bool onePassBytes = false;
 };
+
+// The request as it is answered for the working profile: itself, or without
+// profile, type and dither when it asks one-pass bytes that no pass makes.
+[[nodiscard]] ImageReadBackRequest answeredRequest(Foundation::Colorimetry::Profile const& working,
+                                                   ImageReadBackRequest const& request);
 
 using ImageReadBackCompletion = std::function<void(Foundation::Colorimetry::Profile const&,
                                                    std::vector<Foundation::Image::Container::StorageVariant>&&)>;

@@ -1,4 +1,5 @@
 #include "TarvoCore/graphics/document/plan/ColorReadBack.hpp"
+#include "TarvoCore/graphics/document/plan/ImageQuery.hpp"
 #include "TarvoCore/graphics/document/plan/ImageReadBack.hpp"
 
 #include "TarvoCore/graphics/renderer/PixelFormats.hpp"
@@ -186,6 +187,59 @@ TEST(ImageReadBackTest, PostprocessingConvertsDithersAndNarrows) {
     Container::StorageVariant const out = steps(greyImage(0.5f));
     EXPECT_FLOAT_EQ((std::get<Container::Storage<float, 4>>(out).data[0][0]), 0.5f);
     EXPECT_NE(log.text().find("Output color profile is incompatible"), std::string::npos);
+}
+
+// A request for one-pass bytes keeps its profile and type only where the
+// working profile converts to it in one pass to bytes; elsewhere it is
+// answered as a default request, floats in the working profile.
+TEST(ImageReadBackTest, OnePassBytesOrTheDefaultFloats) {
+    Colorimetry::Profile const working = workingProfile();
+    auto const asked = [](Colorimetry::Profile const& profile, Enum::ColorType type, Enum::ColorDither dither) {
+        D::ImageReadBackRequest request;
+        request.profile = profile;
+        request.type = type;
+        request.dither = dither;
+        request.blankSize = {3, 2, 1};
+        request.onePassBytes = true;
+        return request;
+    };
+    D::ImageReadBackRequest const bytes =
+        D::answeredRequest(working, asked(Colorimetry::Profile::sRGB(), Enum::ColorType::UInt8,
+                                          Enum::ColorDither::Unspecified));
+    ASSERT_FALSE(working == Colorimetry::Profile::sRGB());
+    EXPECT_TRUE(bytes.profile == Colorimetry::Profile::sRGB());
+    EXPECT_EQ(bytes.type, Enum::ColorType::UInt8);
+    EXPECT_FALSE(bytes.onePassBytes);
+    EXPECT_EQ(bytes.blankSize, (std::array<std::int32_t, 3>{3, 2, 1}));
+
+    ErrorLogCapture log;
+    struct Case {
+        char const* name;
+        D::ImageReadBackRequest request;
+    };
+    Case const floats[] = {
+        {"no conversion", asked(working, Enum::ColorType::UInt8, Enum::ColorDither::Unspecified)},
+        {"dithered", asked(Colorimetry::Profile::sRGB(), Enum::ColorType::UInt8, Enum::ColorDither::Bayer)},
+        {"16-bit", asked(Colorimetry::Profile::sRGB(), Enum::ColorType::UInt16, Enum::ColorDither::Unspecified)},
+        {"grey for colour", asked(Colorimetry::Profile::Grey(), Enum::ColorType::UInt8, Enum::ColorDither::Unspecified)},
+    };
+    for (Case const& c : floats) {
+        SCOPED_TRACE(c.name);
+        D::ImageReadBackRequest const answered = D::answeredRequest(working, c.request);
+        EXPECT_TRUE(answered.profile.empty());
+        EXPECT_EQ(answered.type, Enum::ColorType::Unspecified);
+        EXPECT_EQ(answered.dither, Enum::ColorDither::Unspecified);
+        EXPECT_FALSE(answered.onePassBytes);
+        EXPECT_EQ(answered.blankSize, (std::array<std::int32_t, 3>{3, 2, 1}));
+    }
+
+    // A plain request is answered as it is.
+    D::ImageReadBackRequest plain = asked(Colorimetry::Profile::sRGB(), Enum::ColorType::UInt16, Enum::ColorDither::Bayer);
+    plain.onePassBytes = false;
+    D::ImageReadBackRequest const same = D::answeredRequest(working, plain);
+    EXPECT_TRUE(same.profile == Colorimetry::Profile::sRGB());
+    EXPECT_EQ(same.type, Enum::ColorType::UInt16);
+    EXPECT_EQ(same.dither, Enum::ColorDither::Bayer);
 }
 
 } // namespace
