@@ -83,6 +83,10 @@ Foundation::Math::Vector::vec<double, 4> reduceColorSamples(std::span<const Colo
             double{bin.alpha / static_cast<float>(bin.count)}};
 }
 
+bool keepsOutputProfile(Colorimetry::Profile const& input, Colorimetry::Profile const& output) {
+    return !output.empty() && spaceClass(input) == spaceClass(output);
+}
+
 Colorimetry::Profile validateOutputProfile(Colorimetry::Profile const& input, Colorimetry::Profile const& output) {
     if (output.empty()) {
         return input;

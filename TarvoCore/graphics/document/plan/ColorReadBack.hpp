@@ -45,6 +45,10 @@ using ColorSample = Foundation::Math::Vector::packed_vec<float, 4>;
 [[nodiscard]] Colorimetry::Profile validateOutputProfile(Colorimetry::Profile const& input,
                                                          Colorimetry::Profile const& output);
 
+// Whether validateOutputProfile keeps the output: it is set and of the
+// input's colour-space class. Logs nothing.
+[[nodiscard]] bool keepsOutputProfile(Colorimetry::Profile const& input, Colorimetry::Profile const& output);
+
 // The per-colour conversion from the input profile to the output profile
 // (three colour channels and alpha as doubles, black-point compensation on,
 // negatives kept). When the transform cannot be made the error is logged and

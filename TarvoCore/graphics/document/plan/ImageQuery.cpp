@@ -204,8 +204,10 @@ ImageReadBackRequest answeredRequest(Foundation::Colorimetry::Profile const& wor
     }
     ImageReadBackRequest answered = request;
     answered.onePassBytes = false;
-    Foundation::Colorimetry::Profile const output = validateOutputProfile(working, request.profile);
-    if (request.type != Enum::ColorType::UInt8 || !imageBytePass(working, output, request.type, request.dither)) {
+    // A profile the read-back would refuse falls back without its warning:
+    // the default request asks no profile.
+    if (request.type != Enum::ColorType::UInt8 || !keepsOutputProfile(working, request.profile) ||
+        !imageBytePass(working, request.profile, request.type, request.dither)) {
         answered.profile = {};
         answered.type = Enum::ColorType::Unspecified;
         answered.dither = Enum::ColorDither::Unspecified;

@@ -232,6 +232,8 @@ TEST(ImageReadBackTest, OnePassBytesOrTheDefaultFloats) {
         EXPECT_FALSE(answered.onePassBytes);
         EXPECT_EQ(answered.blankSize, (std::array<std::int32_t, 3>{3, 2, 1}));
     }
+    // The default request it falls back to warns of no profile.
+    EXPECT_EQ(log.text().find("Output color profile is incompatible"), std::string::npos);
 
     // A plain request is answered as it is.
     D::ImageReadBackRequest plain = asked(Colorimetry::Profile::sRGB(), Enum::ColorType::UInt16, Enum::ColorDither::Bayer);
