@@ -2,6 +2,8 @@
 
 #include "TarvoCore/geometry/GeometryPathQueries.hpp"
 
+#include <algorithm>
+
 namespace TarvoCore::Graphics::Interaction::Support {
 
 BezierEditorItem::BezierEditorItem(const BezierEditorItem& other) {
@@ -109,5 +111,70 @@ std::optional<BezierEditorItem::Box> BezierEditorItem::bounds() {
     }
     return boundsCache;
 }
+
+std::optional<BezierEditorItem::Box> BezierEditorItem::hullBox() {
+    std::scoped_lock lock(mutex);
+    if (hullCache) {
+        return hullCache;
+    }
+    std::optional<Box> box;
+    for (const Data::GeometrySubpath& subpath : path.subpaths) {
+        const std::size_t count = subpath.segmentCount();
+        for (std::size_t k = 0; k < count; ++k) {
+            const Data::GeometrySegment& segment = subpath.segments[k];
+            const std::size_t end = std::min<std::size_t>(segment.end, subpath.vertices.size());
+            for (std::size_t i = segment.begin; i < end; ++i) {
+                const Data::GeometryPoint& p = subpath.vertices[i];
+                if (!box) {
+                    box = Box{p, p};
+                    continue;
+                }
+                box->min = Data::GeometryPoint{std::min(box->min[0], p[0]), std::min(box->min[1], p[1])};
+                box->max = Data::GeometryPoint{std::max(box->max[0], p[0]), std::max(box->max[1], p[1])};
+            }
+        }
+    }
+    hullCache = box;
+    return box;
+}
+
+std::pair<std::uint64_t, std::uint64_t> BezierEditorItem::selectionCounts() {
+    std::scoped_lock lock(mutex);
+    if (countsCache) {
+        return *countsCache;
+    }
+    std::pair<std::uint64_t, std::uint64_t> counts{0, 0};
+    for (const Data::GeometrySubpath& subpath : path.subpaths) {
+        std::size_t size = subpath.attributes.size();
+        if (subpath.closed() && size > 0 && Detail::hasRepeatedEnd(subpath, 0x1p-16)) {
+            --size;
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            const Data::GeometryVertexAttribute a = subpath.attributes[i];
+            if (!a.isVertex()) {
+                continue;
+            }
+            ++(a.isSelected() ? counts.first : counts.second);
+        }
+    }
+    countsCache = counts;
+    return counts;
+}
+
+namespace Detail {
+
+bool hasRepeatedEnd(const Data::GeometrySubpath& subpath, double tolerance) noexcept {
+    if (!subpath.closed() || subpath.vertices.empty()) {
+        return false;
+    }
+    const Data::GeometryPoint& a = subpath.vertices.front();
+    const Data::GeometryPoint& b = subpath.vertices.back();
+    const double dx = a[0] - b[0];
+    const double dy = a[1] - b[1];
+    const double d = dx * dx + dy * dy;
+    return d < tolerance + d * 0x1p-50;
+}
+
+} // namespace Detail
 
 } // namespace TarvoCore::Graphics::Interaction::Support

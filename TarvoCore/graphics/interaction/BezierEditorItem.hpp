@@ -80,6 +80,14 @@ private:
     }
 };
 
+namespace Detail {
+
+// Whether the subpath is closed and its last point repeats the first: their
+// squared distance d lies below tolerance + d·2^-50.
+[[nodiscard]] bool hasRepeatedEnd(const Data::GeometrySubpath& subpath, double tolerance) noexcept;
+
+} // namespace Detail
+
 class BezierEditorItem {
 public:
     using Box = Foundation::Geometry::AlignedBox<Foundation::Math::Vector::vec<double, 2>>;
@@ -112,6 +120,13 @@ public:
     // The tight bounds of the curves, computed and cached on first use;
     // empty for a path without subpaths.
     [[nodiscard]] std::optional<Box> bounds();
+    // The bounds of every point a segment entry covers, controls included,
+    // cached on first use; empty when no entry covers a point.
+    [[nodiscard]] std::optional<Box> hullBox();
+    // The selected and the unselected on-curve vertices, cached until the
+    // next selection edit; the repeated last point of a closed subpath
+    // whose ends coincide counts once.
+    [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> selectionCounts();
 
     std::uint32_t state = Clean;
     Data::GeometryPath path{};

@@ -192,6 +192,7 @@ public:
     void setBezierPathAndModelMatrixAt(const IndexPath&, Data::GeometryPath&&, const Matrix4&) { ++deltaTransformCalls; }
     void duplicateMaterialsIn(Data::PageLayer&, std::unordered_set<Key>&) {}
     void pruneMaterialLayersAt(const IndexPathList&) {}
+    [[nodiscard]] IndexPathList collectDeletableMaterialLayerPathsAt(const IndexPathList&) const { return {}; }
     void deletePageLayersAt(const IndexPathList& paths) {
         for (const IndexPath& path : paths.sort().unique().reverseSort()) {
             deletePageLayerAt(path);
