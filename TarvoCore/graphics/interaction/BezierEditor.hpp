@@ -16,8 +16,15 @@
 // it before the item list changes. Nothing is rebased while `syncing` is set
 // (the editor is then writing its own paths into the document).
 //
-// Sections: locators; reading an item from its node; the class (look-ups,
-// selection and control visibility, edits, synchronisation, rebasing).
+//   auto hit = editor.interceptAt(point, {.vertex = true, .segment = true});
+//   editor.selectAt(locator);                           // the only selected vertex, controls refreshed
+//   editor.transformIf(Detail::isSelectedVertex, Foundation::Math::Matrix::translation(delta));
+//
+// Sections: reading an item from its node; the class (look-ups, selection
+// and control visibility, edits, hit tests, selection, transforms, boxes,
+// the pen's resume, close and join rules, synchronisation, rebasing); the
+// nearest segment and subpath. The locators, intercepts and search
+// predicates are in BezierEditorIntercepts.hpp.
 //
 // Failure contract: look-ups miss with null or an empty span, edits with an
 // empty guard; `rebaseForModifyAt` and the two synchronisations lock the
@@ -27,14 +34,18 @@
 #include "TarvoCore/foundation/IndexPath.hpp"
 #include "TarvoCore/foundation/WeakPtr.hpp"
 #include "TarvoCore/geometry/GeometryEditing.hpp"
+#include "TarvoCore/geometry/GeometryPathQueries.hpp"
+#include "TarvoCore/geometry/GeometrySubpathJoining.hpp"
 #include "TarvoCore/geometry/GeometrySubpathTidying.hpp"
 #include "TarvoCore/geometry/IndexPathAdjustment.hpp"
+#include "TarvoCore/graphics/interaction/BezierEditorIntercepts.hpp"
 #include "TarvoCore/graphics/interaction/BezierEditorItem.hpp"
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -46,22 +57,6 @@ namespace TarvoCore::Graphics::Interaction::Support {
 
 using IndexPath = Foundation::Locator::IndexPath;
 using IndexPathList = Foundation::Locator::IndexPathList;
-
-struct BezierEditorSubpathLocator {
-    IndexPath path{};
-    Data::GeometrySubpathLocator subpath{};
-};
-
-struct BezierEditorVertexLocator {
-    IndexPath path{};
-    Data::GeometryVertexLocator vertex{};
-};
-
-struct BezierEditorSegmentLocator {
-    IndexPath path{};
-    std::size_t subpath = 0;
-    Data::GeometrySegmentIndex segment{};
-};
 
 // The paths that the edit tool makes when it duplicates selected vertices
 // into new layers.
@@ -130,6 +125,42 @@ void syncItem(const Node& node, bool select, BezierEditorItem& item) {
     }
     std::scoped_lock lock(item.mutex);
     item.state = BezierEditorItem::Clean;
+}
+
+// The subpath that holds the point innermost: among the subpaths with an
+// odd crossing count, the one whose points have the smallest box area (the
+// first of equals); nothing when the path's total count is even.
+[[nodiscard]] inline std::optional<std::size_t> innermostSubpathAt(const Data::GeometryPath& path,
+                                                                   const Data::GeometryPoint& point) {
+    std::vector<std::uint64_t> crossings(path.subpaths.size());
+    std::uint64_t total = 0;
+    for (std::size_t s = 0; s < path.subpaths.size(); ++s) {
+        crossings[s] = Utility::Detail::bezierSubpathCrossings(path.subpaths[s], point);
+        total += crossings[s];
+    }
+    if (total % 2 == 0) {
+        return std::nullopt;
+    }
+    std::optional<std::size_t> best;
+    double bestArea = 0.0;
+    for (std::size_t s = 0; s < path.subpaths.size(); ++s) {
+        const auto& vertices = path.subpaths[s].vertices;
+        if (crossings[s] % 2 == 0 || vertices.empty()) {
+            continue;
+        }
+        Data::GeometryPoint lo = vertices.front();
+        Data::GeometryPoint hi = vertices.front();
+        for (const Data::GeometryPoint& p : vertices) {
+            lo = Data::GeometryPoint{std::min(lo[0], p[0]), std::min(lo[1], p[1])};
+            hi = Data::GeometryPoint{std::max(hi[0], p[0]), std::max(hi[1], p[1])};
+        }
+        const double area = (hi[0] - lo[0]) * (hi[1] - lo[1]);
+        if (!best || area < bestArea) {
+            best = s;
+            bestArea = area;
+        }
+    }
+    return best;
 }
 
 } // namespace Detail
@@ -284,6 +315,272 @@ public:
         return item != nullptr ? item->editEndpointAt(locator.vertex, scope) : BezierEditorGuard<Data::GeometryPoint>{};
     }
 
+    // ---- Hit tests ---------------------------------------------------------
+    // Items are visited in key order, subpaths and points in stored order;
+    // each search culls an item by a cached box first (the hull for points,
+    // the curve bounds for segments and insides).
+
+    // The element under the point: a point within `pointRadius` (the best
+    // ranked: selected before unselected, controls before ends before inner
+    // vertices, the first found among equals, whatever the distance); else
+    // the first segment entry within `segmentRadius`; else the smallest
+    // subpath around the point of the first path whose inside (even-odd)
+    // holds it. Only the kinds the options name are looked for.
+    [[nodiscard]] std::optional<BezierEditorIntercept> interceptAt(const Data::GeometryPoint& point,
+                                                                   const BezierEditorInterceptOptions& options) {
+        if (options.vertex || options.control || options.endpoint) {
+            if (auto found = pointInterceptAt(point, options)) {
+                return found;
+            }
+        }
+        if (options.segment) {
+            const auto accepts = Detail::makeSegmentSearchPredicate(point, segmentRadius, segmentSplitCount);
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const std::optional<BezierEditorItem::Box> bounds = items[i].bounds();
+                if (!bounds || !Detail::isInGrownBox(*bounds, segmentRadius, point)) {
+                    continue;
+                }
+                const auto& subpaths = items[i].path.subpaths;
+                for (std::size_t s = 0; s < subpaths.size(); ++s) {
+                    const std::size_t count = subpaths[s].segmentCount();
+                    for (std::size_t k = 0; k < count; ++k) {
+                        const Data::GeometrySegmentIndex segment{k};
+                        if (accepts(subpaths[s].segmentSpanAt(segment))) {
+                            return BezierEditorSegmentIntercept{{itemPaths[i], s, segment}};
+                        }
+                    }
+                }
+            }
+        }
+        if (options.path) {
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (const std::optional<std::size_t> subpath = innermostSubpathAt(items[i], point)) {
+                    return BezierEditorPathIntercept{{itemPaths[i], Data::GeometrySubpathLocator{*subpath}}};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The visible vertices inside the box (bounds included), open ends too,
+    // in key, subpath and point order.
+    [[nodiscard]] std::vector<BezierEditorVertexLocator> vertexInterceptAll(const BezierEditorItem::Box& box) {
+        std::vector<BezierEditorVertexLocator> found;
+        const BezierEditorItem::Box grown{
+            Data::GeometryPoint{box.min[0] - pointRadius, box.min[1] - pointRadius},
+            Data::GeometryPoint{box.max[0] + pointRadius, box.max[1] + pointRadius}};
+        const auto inside = Detail::makeVertexSearchPredicate(box, 0.0);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::optional<BezierEditorItem::Box> hull = items[i].hullBox();
+            if (!hull || hull->max[0] < grown.min[0] || hull->min[0] > grown.max[0] || hull->max[1] < grown.min[1] ||
+                hull->min[1] > grown.max[1]) {
+                continue;
+            }
+            const auto& subpaths = items[i].path.subpaths;
+            for (std::size_t s = 0; s < subpaths.size(); ++s) {
+                const std::size_t count = std::min(subpaths[s].attributes.size(), subpaths[s].vertices.size());
+                for (std::size_t j = 0; j < count; ++j) {
+                    if (inside(subpaths[s].attributes[j], subpaths[s].vertices[j])) {
+                        found.push_back({itemPaths[i], {s, Data::GeometryVertexIndex{j}}});
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    // The vertex, control, endpoint or segment under the point (never an
+    // inside); a segment comes with its hover sprite.
+    [[nodiscard]] std::optional<BezierEditorHoverInfo> hoverAt(const Data::GeometryPoint& point) {
+        const std::optional<BezierEditorIntercept> hit =
+            interceptAt(point, {.vertex = true, .control = true, .endpoint = true, .segment = true, .path = false});
+        if (!hit) {
+            return std::nullopt;
+        }
+        const auto ofPoint = [](const BezierEditorVertexLocator& locator, std::uint32_t kind) {
+            return BezierEditorHoverInfo{locator.path, locator.vertex.subpath, locator.vertex.vertex.value(), kind, {}};
+        };
+        if (const auto* vertex = std::get_if<BezierEditorVertexIntercept>(&*hit)) {
+            return ofPoint(vertex->locator, 0);
+        }
+        if (const auto* control = std::get_if<BezierEditorControlIntercept>(&*hit)) {
+            return ofPoint(control->locator, 1);
+        }
+        if (const auto* endpoint = std::get_if<BezierEditorEndpointIntercept>(&*hit)) {
+            return ofPoint(endpoint->locator, 2);
+        }
+        if (const auto* segment = std::get_if<BezierEditorSegmentIntercept>(&*hit)) {
+            const BezierEditorSegmentLocator& locator = segment->locator;
+            return BezierEditorHoverInfo{locator.path, locator.subpath, locator.segment.value(), 3,
+                                         Utility::bezierSpanHoverSprite(segmentSpanAt(locator), point, segmentSplitCount)};
+        }
+        return std::nullopt;
+    }
+
+    // ---- Selection ---------------------------------------------------------
+
+    // Makes the point the only selected one (with a joined twin end); an
+    // already selected point keeps the selection as it is. Selecting a
+    // vertex refreshes the controls.
+    void selectAt(const BezierEditorVertexLocator& locator) {
+        BezierEditorItem* item = itemAt(locator.path);
+        const Data::GeometryVertexAttribute* attribute = attributeAt(locator);
+        if (item == nullptr || attribute == nullptr) {
+            return;
+        }
+        BezierEditorGuard<Data::GeometryPath> guard = item->editPath(BezierEditorScope::Selection);
+        if (attribute->isSelected()) {
+            return;
+        }
+        deselectAll();
+        guard->selectAt(locator.vertex);
+        if (attribute->isVertex()) {
+            refreshControlVisibility();
+        }
+    }
+    // Whether the point is selected; false when the locator does not resolve.
+    [[nodiscard]] bool isSelectedAt(const BezierEditorVertexLocator& locator) const noexcept {
+        const Data::GeometryVertexAttribute* attribute = attributeAt(locator);
+        return attribute != nullptr && attribute->isSelected();
+    }
+
+    // ---- Transforms ----------------------------------------------------------
+
+    // Maps the points the predicate accepts by (x, y, 0, 1)·M, with the
+    // controls next to moved vertices and a loop's ends together.
+    void transformIf(const std::function<bool(Data::GeometryVertexAttribute)>& predicate,
+                     const Data::GeometryMatrix& matrix) {
+        forEachSubpath(BezierEditorScope::Geometry,
+                       [&](Data::GeometrySubpath& subpath) { subpath.transformIf(predicate, matrix); });
+    }
+    // Maps every point by (x, y, 0, 1)·M.
+    void transformAll(const Data::GeometryMatrix& matrix) {
+        forEachSubpath(BezierEditorScope::Geometry, [&](Data::GeometrySubpath& subpath) { subpath.transformAll(matrix); });
+    }
+
+    // ---- Boxes ---------------------------------------------------------------
+
+    // The box of the selected points while two or more vertices are
+    // selected and some are not; otherwise (one selected vertex, all, or
+    // none) the bounds of the whole paths. Nothing for an empty editor.
+    [[nodiscard]] std::optional<BezierEditorItem::Box> selectionBoundingBox() {
+        if (items.empty()) {
+            return std::nullopt;
+        }
+        std::optional<BezierEditorItem::Box> box;
+        const auto add = [&box](const BezierEditorItem::Box& more) {
+            if (!box) {
+                box = more;
+                return;
+            }
+            box->min = Data::GeometryPoint{std::min(box->min[0], more.min[0]), std::min(box->min[1], more.min[1])};
+            box->max = Data::GeometryPoint{std::max(box->max[0], more.max[0]), std::max(box->max[1], more.max[1])};
+        };
+        const auto [selected, unselected] = selectionTotals();
+        if (selected >= 2 && unselected >= 1) {
+            for (const BezierEditorItem& item : items) {
+                for (const Data::GeometrySubpath& subpath : item.path.subpaths) {
+                    const std::size_t count = std::min(subpath.attributes.size(), subpath.vertices.size());
+                    for (std::size_t j = 0; j < count; ++j) {
+                        if (subpath.attributes[j].isSelected()) {
+                            add(BezierEditorItem::Box{subpath.vertices[j], subpath.vertices[j]});
+                        }
+                    }
+                }
+            }
+            return box;
+        }
+        for (BezierEditorItem& item : items) {
+            if (const std::optional<BezierEditorItem::Box> bounds = item.bounds()) {
+                add(*bounds);
+            }
+        }
+        return box;
+    }
+
+    // ---- Pen rules -------------------------------------------------------------
+    // A point is near within `pointRadius` (bounds included); a subpath is
+    // open when it has letters, points and no closing "Z".
+
+    // The first or last vertex of the first open subpath near the point.
+    [[nodiscard]] std::optional<BezierEditorVertexLocator> canResumePath(const Data::GeometryPoint& point) const {
+        return openEndNear(point, nullptr);
+    }
+    // The other end of the locator's open subpath of two drawn segments or
+    // more, when it lies near the point.
+    [[nodiscard]] std::optional<BezierEditorVertexLocator> canClosePath(const BezierEditorVertexLocator& locator,
+                                                                         const Data::GeometryPoint& point) const {
+        const Data::GeometrySubpath* subpath = subpathOf(locator);
+        if (subpath == nullptr || !isOpen(*subpath) || subpath->segmentCount() <= 2) {
+            return std::nullopt;
+        }
+        const std::size_t index = locator.vertex.vertex.value();
+        const std::size_t last = subpath->vertices.size() - 1;
+        if (index != 0 && isNear(subpath->vertices.front(), point)) {
+            return BezierEditorVertexLocator{locator.path, {locator.vertex.subpath, Data::GeometryVertexIndex{0}}};
+        }
+        if (index != last && isNear(subpath->vertices.back(), point)) {
+            return BezierEditorVertexLocator{locator.path, {locator.vertex.subpath, Data::GeometryVertexIndex{last}}};
+        }
+        return std::nullopt;
+    }
+    // An end of another open subpath (of any item) near the point.
+    [[nodiscard]] std::optional<BezierEditorVertexLocator> canJoinPath(const BezierEditorVertexLocator& locator,
+                                                                        const Data::GeometryPoint& point) const {
+        return openEndNear(point, &locator);
+    }
+    // Closes the locator's subpath at its other end near the point: the
+    // moving end lands exactly on the other.
+    std::optional<BezierEditorSubpathLocator> tryClosePath(const BezierEditorVertexLocator& locator,
+                                                           const Data::GeometryPoint& point) {
+        const std::optional<BezierEditorVertexLocator> target = canClosePath(locator, point);
+        if (!target) {
+            return std::nullopt;
+        }
+        const Data::GeometryPoint* moving = endpointAt(locator);
+        const Data::GeometryPoint* other = endpointAt(*target);
+        if (moving == nullptr || other == nullptr || !isNear(*moving, *other)) {
+            return std::nullopt;
+        }
+        const Data::GeometryPoint position = *other;
+        const BezierEditorSubpathLocator closed{locator.path, Data::GeometrySubpathLocator{locator.vertex.subpath}};
+        BezierEditorGuard<Data::GeometryPoint> end = editEndpointAt(locator, BezierEditorScope::All);
+        BezierEditorGuard<Data::GeometrySubpath> subpath = editSubpathAt(closed, BezierEditorScope::All);
+        if (!end || !subpath) {
+            return std::nullopt;
+        }
+        *end = position;
+        subpath->closeSubpath(std::nullopt);
+        return closed;
+    }
+    // Joins the locator's end with the end of another open subpath near the
+    // point; the other subpath is removed. The answer names the joined
+    // subpath (one place earlier when an earlier subpath of the same path
+    // was removed); a refused join answers nothing.
+    std::optional<BezierEditorSubpathLocator> tryJoinPath(const BezierEditorVertexLocator& locator,
+                                                          const Data::GeometryPoint& point) {
+        const std::optional<BezierEditorVertexLocator> target = canJoinPath(locator, point);
+        if (!target || *target == locator) {
+            return std::nullopt;
+        }
+        BezierEditorItem* item = itemAt(locator.path);
+        BezierEditorItem* other = itemAt(target->path);
+        if (item == nullptr || other == nullptr) {
+            return std::nullopt;
+        }
+        BezierEditorGuard<Data::GeometryPath> path = item->editPath(BezierEditorScope::All);
+        BezierEditorGuard<Data::GeometryPath> otherPath = other->editPath(BezierEditorScope::All);
+        if (!path || !otherPath ||
+            !Data::joinWith(*path, locator.vertex, *otherPath, target->vertex, Enum::GeometrySubpathJoinAction::Move)) {
+            return std::nullopt;
+        }
+        std::size_t subpath = locator.vertex.subpath;
+        if (item == other && target->vertex.subpath < subpath) {
+            --subpath;
+        }
+        return BezierEditorSubpathLocator{locator.path, Data::GeometrySubpathLocator{subpath}};
+    }
+
     // Tidies every item that is not emptied; a change marks it modified, a
     // path left without subpaths marks it emptied.
     void tidyItems(const Data::GeometryTidyOptions& options) {
@@ -416,6 +713,92 @@ private:
         }
     }
 
+    // The best ranked point candidate of the point search.
+    [[nodiscard]] std::optional<BezierEditorIntercept> pointInterceptAt(const Data::GeometryPoint& point,
+                                                                        const BezierEditorInterceptOptions& options) {
+        const auto near = Detail::makePointSearchPredicate(point, pointRadius);
+        std::optional<BezierEditorVertexLocator> best;
+        Data::GeometryVertexAttribute bestAttribute{};
+        int bestRank = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::optional<BezierEditorItem::Box> hull = items[i].hullBox();
+            if (!hull || !Detail::isInGrownBox(*hull, pointRadius, point)) {
+                continue;
+            }
+            const auto& subpaths = items[i].path.subpaths;
+            for (std::size_t s = 0; s < subpaths.size(); ++s) {
+                const std::size_t count = std::min(subpaths[s].attributes.size(), subpaths[s].vertices.size());
+                for (std::size_t j = 0; j < count; ++j) {
+                    const Data::GeometryVertexAttribute a = subpaths[s].attributes[j];
+                    if (!near(a, subpaths[s].vertices[j])) {
+                        continue;
+                    }
+                    const bool kept = (options.endpoint && a.isEndpoint()) ||
+                                      (options.vertex && a.isVertex() && !a.isEndpoint()) ||
+                                      (options.control && !a.isVertex());
+                    const int rank = Detail::interceptRank(a);
+                    if (kept && (!best || rank > bestRank)) {
+                        best = BezierEditorVertexLocator{itemPaths[i], {s, Data::GeometryVertexIndex{j}}};
+                        bestAttribute = a;
+                        bestRank = rank;
+                    }
+                }
+            }
+        }
+        if (!best) {
+            return std::nullopt;
+        }
+        if (bestAttribute.isEndpoint()) {
+            return BezierEditorEndpointIntercept{*best};
+        }
+        if (bestAttribute.isVertex()) {
+            return BezierEditorVertexIntercept{*best};
+        }
+        return BezierEditorControlIntercept{*best};
+    }
+
+    // The subpath of the item that holds the point innermost (the smallest
+    // box of points among those with an odd crossing count), when the
+    // path's inside holds it by the even-odd rule.
+    [[nodiscard]] std::optional<std::size_t> innermostSubpathAt(BezierEditorItem& item, const Data::GeometryPoint& point) {
+        const std::optional<BezierEditorItem::Box> bounds = item.bounds();
+        if (!bounds || !Detail::isInGrownBox(*bounds, segmentRadius, point)) {
+            return std::nullopt;
+        }
+        return Detail::innermostSubpathAt(item.path, point);
+    }
+
+    [[nodiscard]] bool isNear(const Data::GeometryPoint& a, const Data::GeometryPoint& b) const noexcept {
+        return Detail::squaredDistance(a, b) <= pointRadius * pointRadius;
+    }
+    [[nodiscard]] static bool isOpen(const Data::GeometrySubpath& subpath) noexcept {
+        return !subpath.commands.empty() && subpath.commands.back() != 'Z' && !subpath.vertices.empty();
+    }
+    // The first end near the point of an open subpath, other than the
+    // excluded locator's subpath.
+    [[nodiscard]] std::optional<BezierEditorVertexLocator> openEndNear(const Data::GeometryPoint& point,
+                                                                       const BezierEditorVertexLocator* excluded) const {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto& subpaths = items[i].path.subpaths;
+            for (std::size_t s = 0; s < subpaths.size(); ++s) {
+                if (excluded != nullptr && excluded->path == itemPaths[i] && excluded->vertex.subpath == s) {
+                    continue;
+                }
+                if (!isOpen(subpaths[s])) {
+                    continue;
+                }
+                if (isNear(subpaths[s].vertices.front(), point)) {
+                    return BezierEditorVertexLocator{itemPaths[i], {s, Data::GeometryVertexIndex{0}}};
+                }
+                if (isNear(subpaths[s].vertices.back(), point)) {
+                    return BezierEditorVertexLocator{
+                        itemPaths[i], {s, Data::GeometryVertexIndex{subpaths[s].vertices.size() - 1}}};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
     [[nodiscard]] const Data::GeometrySubpath* subpathOf(const BezierEditorVertexLocator& locator) const noexcept {
         return subpathAt({locator.path, Data::GeometrySubpathLocator{locator.vertex.subpath}});
     }
@@ -478,5 +861,32 @@ private:
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
     }
 };
+
+namespace Detail {
+
+// The segment under the point as the hover answer finds it, or nothing.
+template <typename Editor>
+[[nodiscard]] std::optional<BezierEditorSegmentLocator> nearestSegmentAt(Editor& editor,
+                                                                         const Data::GeometryPoint& point) {
+    const std::optional<BezierEditorHoverInfo> hover = editor.hoverAt(point);
+    if (!hover || hover->kind != 3) {
+        return std::nullopt;
+    }
+    return BezierEditorSegmentLocator{hover->path, hover->subpath, Data::GeometrySegmentIndex{hover->index}};
+}
+
+// The subpath of whatever element lies under the point, or nothing.
+template <typename Editor>
+[[nodiscard]] std::optional<BezierEditorSubpathLocator> nearestSubpathAt(Editor& editor,
+                                                                         const Data::GeometryPoint& point) {
+    const std::optional<BezierEditorIntercept> hit =
+        editor.interceptAt(point, {.vertex = true, .control = true, .endpoint = true, .segment = true, .path = true});
+    if (!hit) {
+        return std::nullopt;
+    }
+    return std::visit(SubpathInterceptVisitor{}, *hit);
+}
+
+} // namespace Detail
 
 } // namespace TarvoCore::Graphics::Interaction::Support

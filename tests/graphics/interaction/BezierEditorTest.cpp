@@ -14,6 +14,7 @@ namespace {
 using namespace TarvoTest;
 using namespace Graphics::Interaction::Support;
 using Editor = BezierEditor<Backend, FakeDocumentController>;
+namespace Support = Graphics::Interaction::Support;
 
 // An open path of three vertices: M (0, 0) L (10, 0) L (10, 10).
 Data::GeometryPath openPath() {
@@ -158,6 +159,270 @@ TEST(BezierEditorTest, ItemsCopyAndMove) {
     EXPECT_EQ(item.state, BezierEditorItem::Clean);
     EXPECT_TRUE(item.path.subpaths.empty());
     EXPECT_NE(item.path.key, key);
+}
+
+} // namespace
+
+// ---- Hit tests, selection, boxes and the pen rules ----------------------------
+
+namespace {
+
+using Data::GeometryPoint;
+using Data::GeometryVertexAttribute;
+using Data::GeometryVertexIndex;
+
+Data::GeometryPath pathOf(const char* text) {
+    Data::GeometryPath path;
+    path.unserialise(text);
+    return path;
+}
+
+BezierEditorVertexLocator at(IndexPath path, std::size_t subpath, std::size_t point) {
+    return {std::move(path), {subpath, GeometryVertexIndex{point}}};
+}
+
+void setFlag(Editor& editor, const BezierEditorVertexLocator& locator, std::uint8_t flag) {
+    auto guard = editor.editPath(locator.path, BezierEditorScope::Selection);
+    guard->subpaths[locator.vertex.subpath].attributes[locator.vertex.vertex.value()].flags |= flag;
+}
+
+constexpr BezierEditorInterceptOptions pointsOnly{.vertex = true, .control = true, .endpoint = true};
+constexpr BezierEditorInterceptOptions everything{
+    .vertex = true, .control = true, .endpoint = true, .segment = true, .path = true};
+
+// The kind (variant index) and the vertex locator of a point intercept.
+std::optional<std::pair<std::size_t, BezierEditorVertexLocator>> pointHit(Editor& editor, const GeometryPoint& p,
+                                                                          BezierEditorInterceptOptions options) {
+    const auto hit = editor.interceptAt(p, options);
+    if (!hit || hit->index() > 2) {
+        return std::nullopt;
+    }
+    return std::visit(
+        [&](const auto& i) -> std::optional<std::pair<std::size_t, BezierEditorVertexLocator>> {
+            if constexpr (requires { i.locator.vertex; }) {
+                return std::pair{hit->index(), i.locator};
+            } else {
+                return std::nullopt;
+            }
+        },
+        *hit);
+}
+
+TEST(BezierEditorQueries, PointsRankBySelectionAndKindNotByDistance) {
+    // Vertex 1 at (0, 0) with the curve's first control on it.
+    Editor editor;
+    editor.setItem({0, 0}, itemOf(pathOf("M -40 0 L 0 0 C 0 0 10 10 20 0 L 40 0")));
+    setFlag(editor, at({0, 0}, 0, 2), GeometryVertexAttribute::visible);
+    EXPECT_EQ(pointHit(editor, {0, 0}, pointsOnly), (std::pair<std::size_t, BezierEditorVertexLocator>{1, at({0, 0}, 0, 2)}));
+    // A hidden control is no candidate; a selected vertex beats a visible control.
+    EXPECT_EQ(pointHit(editor, {1, 1}, {.vertex = true})->second, at({0, 0}, 0, 1));
+    setFlag(editor, at({0, 0}, 0, 1), GeometryVertexAttribute::selected);
+    EXPECT_EQ(pointHit(editor, {0, 0}, pointsOnly), (std::pair<std::size_t, BezierEditorVertexLocator>{0, at({0, 0}, 0, 1)}));
+
+    // With only `vertex` the open ends are never hit; with `endpoint` they are.
+    EXPECT_FALSE(editor.interceptAt({-40, 0}, {.vertex = true}).has_value());
+    EXPECT_EQ(pointHit(editor, {-40, 0}, {.endpoint = true}),
+              (std::pair<std::size_t, BezierEditorVertexLocator>{2, at({0, 0}, 0, 0)}));
+
+    // Two unselected vertices within 10: the first found wins over the nearer.
+    Editor two;
+    two.setItem({0, 1}, itemOf(pathOf("M 9 0 L 100 0 L 100 100 Z")));
+    two.setItem({0, 2}, itemOf(pathOf("M 1 0 L 100 50 L 50 100 Z")));
+    EXPECT_EQ(pointHit(two, {0, 0}, {.vertex = true})->second, at({0, 1}, 0, 0));
+}
+
+TEST(BezierEditorQueries, RadiiIncludeTenForPointsAndExcludeSixteenForSegments) {
+    Editor editor;
+    editor.setItem({0, 0}, itemOf(pathOf("M 0 0 L 100 0 L 100 100 Z")));
+    const struct {
+        GeometryPoint point;
+        BezierEditorInterceptOptions options;
+        int kind; // variant index, -1 for none
+        std::size_t segment;
+    } cases[] = {
+        {{-6, -8}, {.vertex = true}, 0, 0},        // exactly 10 from a vertex
+        {{-6.01, -8}, {.vertex = true}, -1, 0},
+        {{50, -16}, {.segment = true}, -1, 0},     // exactly 16 from the line
+        {{50, -15.99}, {.segment = true}, 3, 1},
+        {{-12, 0}, {.vertex = true, .segment = true}, 3, 0}, // the opening move's entry comes first
+        {{50, 20}, {.segment = true, .path = true}, 4, 0},
+        {{20, 50}, {.segment = true, .path = true}, -1, 0},  // outside the triangle
+    };
+    for (const auto& c : cases) {
+        const auto hit = editor.interceptAt(c.point, c.options);
+        EXPECT_EQ(hit ? static_cast<int>(hit->index()) : -1, c.kind) << c.point[0] << ", " << c.point[1];
+        if (hit && c.kind == 3) {
+            EXPECT_EQ(std::get<BezierEditorSegmentIntercept>(*hit).locator.segment.value(), c.segment);
+        }
+    }
+}
+
+TEST(BezierEditorQueries, InsidesHitTheInnermostSubpathAndNeverAHole) {
+    const char* square = "M 0 0 L 100 0 L 100 100 L 0 100 Z ";
+    const char* hole = "M 20 20 L 80 20 L 80 80 L 20 80 Z ";
+    const char* core = "M 40 40 L 60 40 L 60 60 L 40 60 Z";
+    Editor holed;
+    holed.setItem({0, 0}, itemOf(pathOf((std::string(square) + hole).c_str())));
+    EXPECT_FALSE(holed.interceptAt({50, 50}, {.path = true}).has_value());
+    EXPECT_TRUE(holed.interceptAt({10, 50}, {.path = true}).has_value());
+
+    Editor nested;
+    nested.setItem({0, 0}, itemOf(pathOf((std::string(square) + hole + core).c_str())));
+    const auto hit = nested.interceptAt({50, 50}, {.path = true});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(std::get<BezierEditorPathIntercept>(*hit).locator.subpath.subpath, 2u);
+    EXPECT_EQ(Support::Detail::nearestSubpathAt(nested, {50, 50})->subpath.subpath, 2u);
+    EXPECT_EQ(Support::Detail::nearestSubpathAt(nested, {50, 5})->subpath.subpath, 0u); // on the outer segment
+    EXPECT_EQ(Support::Detail::nearestSubpathAt(nested, {50, 30})->subpath.subpath, 1u); // by the hole's edge
+}
+
+TEST(BezierEditorQueries, HoverNamesElementsAndGivesSegmentsASprite) {
+    Editor editor;
+    editor.setItem({0, 0}, itemOf(pathOf("M 0 0 L 100 0 C 100 50 50 100 0 100")));
+    const auto vertex = editor.hoverAt({100, 2});
+    ASSERT_TRUE(vertex.has_value());
+    EXPECT_EQ(vertex->kind, 0u);
+    EXPECT_EQ(vertex->index, 1u);
+    EXPECT_FALSE(vertex->sprite.has_value());
+    EXPECT_EQ(editor.hoverAt({0, 2})->kind, 2u); // an open end
+    const auto line = editor.hoverAt({50, 3});
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->kind, 3u);
+    EXPECT_EQ(line->index, 1u);
+    ASSERT_TRUE(line->sprite.has_value());
+    EXPECT_NEAR(line->sprite->first[0], 50.0, 1e-9);
+    EXPECT_NEAR(line->sprite->first[1], 0.0, 1e-9);
+    EXPECT_EQ(Support::Detail::nearestSegmentAt(editor, {50, 3})->segment.value(), 1u);
+    EXPECT_FALSE(Support::Detail::nearestSegmentAt(editor, {100, 2}).has_value());
+    EXPECT_FALSE(editor.hoverAt({50, 50}).has_value()); // inside counts for nothing here
+    EXPECT_FALSE(Editor{}.hoverAt({0, 0}).has_value());
+}
+
+TEST(BezierEditorQueries, AVertexBoxTakesEveryVisibleVertexInsideIt) {
+    Editor editor;
+    editor.setItem({0, 0}, itemOf(pathOf("M 0 0 C 5 5 10 5 10 0 L 20 0")));
+    editor.setItem({0, 1}, itemOf(pathOf("M 10 10 L 30 30")));
+    setFlag(editor, at({0, 0}, 0, 1), GeometryVertexAttribute::visible); // a control: never taken
+    EXPECT_EQ(editor.vertexInterceptAll({{0, 0}, {10, 10}}),
+              (std::vector<BezierEditorVertexLocator>{at({0, 0}, 0, 0), at({0, 0}, 0, 3), at({0, 1}, 0, 0)}));
+    EXPECT_TRUE(editor.vertexInterceptAll({{40, 40}, {50, 50}}).empty());
+}
+
+TEST(BezierEditorQueries, SelectingShowsTheControlsOfAPartialSelectionOnly) {
+    Editor editor;
+    editor.setItem({0, 0}, itemOf(pathOf("M 0 0 C 0 10 10 10 10 0 C 10 -10 20 -10 20 0")));
+    const auto visible = [&](std::size_t point) { return editor.attributeAt(at({0, 0}, 0, point))->isVisible(); };
+    editor.selectAt(at({0, 0}, 0, 3));
+    EXPECT_TRUE(editor.isSelectedAt(at({0, 0}, 0, 3)));
+    EXPECT_FALSE(editor.isSelectedAt(at({0, 0}, 0, 0)));
+    EXPECT_FALSE(editor.isSelectedAt(at({3, 3}, 0, 0)));
+    EXPECT_EQ((std::vector<bool>{visible(1), visible(2), visible(4), visible(5)}),
+              (std::vector<bool>{false, true, true, false}));
+    editor.selectAt(at({0, 0}, 0, 0)); // the only selected vertex now
+    EXPECT_FALSE(editor.isSelectedAt(at({0, 0}, 0, 3)));
+    EXPECT_TRUE(visible(1));
+    editor.selectAll();
+    EXPECT_EQ(editor.itemAt({0, 0})->selectionCounts(), (std::pair<std::uint64_t, std::uint64_t>{3, 0}));
+    EXPECT_EQ((std::vector<bool>{visible(1), visible(2), visible(4), visible(5)}),
+              (std::vector<bool>{false, false, false, false}));
+    editor.deselectAll();
+    EXPECT_EQ(editor.itemAt({0, 0})->selectionCounts(), (std::pair<std::uint64_t, std::uint64_t>{0, 3}));
+    EXPECT_EQ(editor.itemAt({0, 0})->state, BezierEditorItem::Clean); // selection edits change no geometry
+}
+
+TEST(BezierEditorQueries, CountsAndBoxesFollowTheSelection) {
+    Editor editor;
+    editor.setItem({0, 0}, itemOf(pathOf("M 0 0 L 10 0 L 10 10 L 0 0 Z"))); // the last point repeats the first
+    editor.setItem({0, 1}, itemOf(pathOf("M 20 20 C 20 40 40 40 40 20")));
+    EXPECT_EQ(editor.itemAt({0, 0})->selectionCounts(), (std::pair<std::uint64_t, std::uint64_t>{0, 3}));
+    EXPECT_EQ(editor.itemAt({0, 1})->hullBox()->max, (GeometryPoint{40, 40}));
+
+    // One selected vertex, or all of them: the whole paths.
+    editor.selectAt(at({0, 0}, 0, 1));
+    const auto whole = editor.selectionBoundingBox();
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->min, (GeometryPoint{0, 0}));
+    EXPECT_EQ(whole->max[0], 40.0);
+    EXPECT_NEAR(whole->max[1], 35.0, 1e-12); // the curve's tight bounds, not its controls
+    // Two selected of several: the selected points only.
+    setFlag(editor, at({0, 1}, 0, 3), GeometryVertexAttribute::selected);
+    editor.itemAt({0, 1})->countsCache.reset();
+    const auto part = editor.selectionBoundingBox();
+    EXPECT_EQ(part->min, (GeometryPoint{10, 0}));
+    EXPECT_EQ(part->max, (GeometryPoint{40, 20}));
+    EXPECT_FALSE(Editor{}.selectionBoundingBox().has_value());
+}
+
+TEST(BezierEditorQueries, TransformsMoveTheAcceptedPointsAndMarkTheItem) {
+    Editor editor;
+    editor.setItem({0, 0}, itemOf(pathOf("M 0 0 L 10 0 L 10 10")));
+    editor.selectAt(at({0, 0}, 0, 1));
+    Data::GeometryMatrix shift = Data::GeometryMatrix::identity();
+    shift(3, 0) = 5.0;
+    editor.transformIf(Support::Detail::isSelectedVertex, shift);
+    EXPECT_EQ(editor.itemAt({0, 0})->path.subpaths[0].vertices,
+              (std::vector<GeometryPoint>{{0, 0}, {15, 0}, {10, 10}}));
+    EXPECT_EQ(editor.itemAt({0, 0})->state, BezierEditorItem::Modified);
+    Data::GeometryMatrix scale = Data::GeometryMatrix::identity();
+    scale(0, 0) = 2.0;
+    scale(3, 1) = 1.0;
+    editor.transformAll(scale);
+    EXPECT_EQ(editor.itemAt({0, 0})->path.subpaths[0].vertices,
+              (std::vector<GeometryPoint>{{0, 1}, {30, 1}, {20, 11}}));
+}
+
+TEST(BezierEditorQueries, ThePenResumesClosesAndJoinsOpenEnds) {
+    Editor editor;
+    editor.setItem({0, 0}, itemOf(pathOf("M 0 0 L 10 0")));
+    editor.setItem({0, 1}, itemOf(pathOf("M 100 0 L 110 0 L 110 10 M 200 0 L 210 0")));
+    // One drawn segment can not be closed; two can, at the other end.
+    EXPECT_FALSE(editor.canClosePath(at({0, 0}, 0, 1), {1, 1}).has_value());
+    EXPECT_EQ(editor.canClosePath(at({0, 1}, 0, 2), {101, 1}), at({0, 1}, 0, 0));
+    EXPECT_EQ(editor.canClosePath(at({0, 1}, 0, 0), {110, 9}), at({0, 1}, 0, 2));
+    EXPECT_FALSE(editor.canClosePath(at({0, 1}, 0, 0), {101, 1}).has_value()); // its own end
+    EXPECT_FALSE(editor.canClosePath(at({5, 5}, 0, 0), {0, 0}).has_value());
+
+    EXPECT_EQ(editor.canResumePath({11, 1}), at({0, 0}, 0, 1));
+    EXPECT_EQ(editor.canResumePath({5, 0}), at({0, 0}, 0, 0)); // both near: the first vertex
+    EXPECT_EQ(editor.canResumePath({199, 0}), at({0, 1}, 1, 0));
+    EXPECT_FALSE(editor.canResumePath({50, 50}).has_value());
+    EXPECT_FALSE(editor.canJoinPath(at({0, 0}, 0, 1), {9, 1}).has_value()); // its own subpath
+    EXPECT_EQ(editor.canJoinPath(at({0, 1}, 0, 2), {211, 1}), at({0, 1}, 1, 1)); // another subpath of the path
+
+    // Too far: nothing changes.
+    EXPECT_FALSE(editor.tryClosePath(at({0, 1}, 0, 2), {120, 20}).has_value());
+    EXPECT_EQ(editor.itemAt({0, 1})->state, BezierEditorItem::Clean);
+    // Near: the end lands on the start and the subpath closes.
+    {
+        auto guard = editor.editEndpointAt(at({0, 1}, 0, 2), BezierEditorScope::Geometry);
+        *guard = GeometryPoint{104, 3};
+    }
+    const auto closed = editor.tryClosePath(at({0, 1}, 0, 2), {103, 3});
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_EQ(closed->subpath.subpath, 0u);
+    const Data::GeometrySubpath& loop = editor.itemAt({0, 1})->path.subpaths[0];
+    EXPECT_TRUE(loop.closed());
+    EXPECT_EQ(loop.vertices.back(), (GeometryPoint{100, 0}));
+
+    // Joining a later subpath's end to an earlier one of the same path names
+    // the joined subpath where it now stands.
+    Editor same;
+    same.setItem({0, 0}, itemOf(pathOf("M 0 0 L 10 0 M 50 0 L 60 0 M 100 0 L 110 0")));
+    const auto joined = same.tryJoinPath(at({0, 0}, 2, 0), {60, 1});
+    ASSERT_TRUE(joined.has_value());
+    EXPECT_EQ(joined->subpath.subpath, 1u);
+    EXPECT_EQ(same.itemAt({0, 0})->path.subpaths.size(), 2u);
+    EXPECT_EQ(same.itemAt({0, 0})->path.subpaths[1].vertices,
+              (std::vector<GeometryPoint>{{110, 0}, {100, 0}, {50, 0}})); // the other's end moved onto this start
+    // Across paths.
+    Editor across;
+    across.setItem({0, 0}, itemOf(pathOf("M 0 0 L 10 0")));
+    across.setItem({0, 1}, itemOf(pathOf("M 15 0 L 30 0")));
+    const auto into = across.tryJoinPath(at({0, 0}, 0, 1), {14, 0});
+    ASSERT_TRUE(into.has_value());
+    EXPECT_EQ(into->path, (IndexPath{0, 0}));
+    EXPECT_TRUE(across.itemAt({0, 1})->path.subpaths.empty());
+    EXPECT_EQ(across.itemAt({0, 0})->state, BezierEditorItem::Modified);
 }
 
 } // namespace
