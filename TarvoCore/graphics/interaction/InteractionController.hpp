@@ -16,9 +16,8 @@
 // The canvas events and the frame loop work on the public members directly.
 // The four view modes keep the selection through the inactive strategy; the
 // pan, zoom, move-tool and eyedropper modes select through the groups
-// strategy; every other mode (edit text, the create modes, and the edit
-// tool and pen until the Bézier strategy takes them) through the shapes
-// strategy.
+// strategy; the edit tool and the pen through the Bézier strategy; every
+// other mode (edit text and the create modes) through the shapes strategy.
 //
 // Sections: records; the class (links, subscriptions, mode switch, recorded
 // interactions, routing); the bus handlers.
@@ -35,6 +34,7 @@
 #include "TarvoCore/graphics/interaction/GradientHandles.hpp"
 #include "TarvoCore/graphics/interaction/InteractionModes.hpp"
 #include "TarvoCore/graphics/interaction/LayerChangeTracker.hpp"
+#include "TarvoCore/graphics/interaction/SelectionTrackerBezier.hpp"
 #include "TarvoCore/graphics/interaction/SelectionTrackerGroups.hpp"
 #include "TarvoCore/graphics/interaction/SelectionTrackerInactive.hpp"
 #include "TarvoCore/graphics/interaction/SelectionTrackerShapes.hpp"
@@ -277,6 +277,8 @@ void InteractionController<Backend, DocumentController>::setInteractionMode(std:
         moved = selectionTracker->template moveAs<Support::SelectionTrackerInactive<Backend, DocumentController>>();
     } else if (usesGroupsStrategy(*mode)) {
         moved = selectionTracker->template moveAs<Support::SelectionTrackerGroups<Backend, DocumentController>>();
+    } else if (*mode == InteractionMode::EditTool || *mode == InteractionMode::Pen) {
+        moved = selectionTracker->template moveAs<Support::SelectionTrackerBezier<Backend, DocumentController>>();
     } else {
         moved = selectionTracker->template moveAs<Support::SelectionTrackerShapes<Backend, DocumentController>>();
     }

@@ -1,6 +1,5 @@
 #pragma once
-// The selection strategy of the edit-text mode and the eleven create modes
-// (and, until the Bézier strategy takes them, of the edit tool and the pen):
+// The selection strategy of the edit-text mode and the eleven create modes:
 // it selects single leaf layers at any depth. The actionable paths are the
 // shapes the selection stands for (a selected group stands for the shapes
 // inside it) that resolve to a node and can be selected; toggling a shape

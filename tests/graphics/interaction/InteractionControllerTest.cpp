@@ -85,7 +85,8 @@ TEST_F(InteractionControllerTest, EachModeSelectsThroughItsStrategy) {
     using Groups = Support::SelectionTrackerGroups<Backend, FakeDocumentController>;
     using Inactive = Support::SelectionTrackerInactive<Backend, FakeDocumentController>;
     using Shapes = Support::SelectionTrackerShapes<Backend, FakeDocumentController>;
-    enum class Strategy { inactive, groups, shapes };
+    using Bezier = Support::SelectionTrackerBezier<Backend, FakeDocumentController>;
+    enum class Strategy { inactive, groups, shapes, bezier };
     const struct {
         InteractionMode mode;
         Strategy strategy;
@@ -94,7 +95,7 @@ TEST_F(InteractionControllerTest, EachModeSelectsThroughItsStrategy) {
         {InteractionMode::ViewSplitPages, Strategy::inactive},
         {InteractionMode::NavigationPan, Strategy::groups},
         {InteractionMode::NavigationZoom, Strategy::groups},
-        {InteractionMode::EditTool, Strategy::shapes},
+        {InteractionMode::EditTool, Strategy::bezier},
         {InteractionMode::Eyedropper, Strategy::groups},
         {InteractionMode::ViewSinglePage, Strategy::inactive},
         {InteractionMode::EditText, Strategy::shapes},
@@ -102,7 +103,7 @@ TEST_F(InteractionControllerTest, EachModeSelectsThroughItsStrategy) {
         {InteractionMode::CreateShapeStar, Strategy::shapes},
         {InteractionMode::ViewAdjacentPages, Strategy::inactive},
         {InteractionMode::CreateGuideLine, Strategy::shapes},
-        {InteractionMode::Pen, Strategy::shapes},
+        {InteractionMode::Pen, Strategy::bezier},
     };
     for (const auto& c : cases) {
         controller->setInteractionMode(c.mode);
@@ -111,6 +112,8 @@ TEST_F(InteractionControllerTest, EachModeSelectsThroughItsStrategy) {
         EXPECT_EQ(dynamic_cast<const Inactive*>(tracker) != nullptr, c.strategy == Strategy::inactive)
             << modeLogName(c.mode);
         EXPECT_EQ(dynamic_cast<const Shapes*>(tracker) != nullptr, c.strategy == Strategy::shapes)
+            << modeLogName(c.mode);
+        EXPECT_EQ(dynamic_cast<const Bezier*>(tracker) != nullptr, c.strategy == Strategy::bezier)
             << modeLogName(c.mode);
         EXPECT_EQ(usesGroupsStrategy(c.mode), c.strategy == Strategy::groups);
         EXPECT_EQ(usesInactiveStrategy(c.mode), c.strategy == Strategy::inactive);
