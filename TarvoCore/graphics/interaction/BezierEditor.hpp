@@ -102,17 +102,22 @@ void syncItem(const Node& node, bool select, BezierEditorItem& item) {
     if (shape == nullptr) {
         return;
     }
-    Data::GeometryPath copy = shape->path;
-    for (Data::GeometrySubpath& subpath : copy.subpaths) {
-        subpath.transformAll(node.modelMatrix);
-    }
     {
         BezierEditorGuard<Data::GeometryPath> guard = item.editPath(BezierEditorScope::All);
-        if (hasSameStructure(copy, item.path)) {
-            for (std::size_t i = 0; i < copy.subpaths.size(); ++i) {
-                item.path.subpaths[i].vertices = std::move(copy.subpaths[i].vertices);
+        if (hasSameStructure(shape->path, item.path)) {
+            // Only the positions change: mapped straight into the item's points.
+            for (std::size_t i = 0; i < shape->path.subpaths.size(); ++i) {
+                const std::vector<Data::GeometryPoint>& from = shape->path.subpaths[i].vertices;
+                std::vector<Data::GeometryPoint>& to = item.path.subpaths[i].vertices;
+                for (std::size_t j = 0; j < from.size(); ++j) {
+                    to[j] = Data::geometryTransformPoint(from[j], node.modelMatrix);
+                }
             }
         } else {
+            Data::GeometryPath copy = shape->path;
+            for (Data::GeometrySubpath& subpath : copy.subpaths) {
+                subpath.transformAll(node.modelMatrix);
+            }
             item.path = std::move(copy);
             for (Data::GeometrySubpath& subpath : item.path.subpaths) {
                 if (select) {

@@ -3,6 +3,8 @@
 #include "TarvoCore/geometry/GeometryPathQueries.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 namespace TarvoCore::Graphics::Interaction::Support {
 
@@ -104,10 +106,58 @@ BezierEditorGuard<Data::GeometryPoint> BezierEditorItem::editEndpointAt(Data::Ge
     return guard(&subpath.vertices[index], scope);
 }
 
+namespace {
+
+// The bounds of a path of moves and lines only, as bezierPathAABB finds
+// them (each line's ends evaluated at 0 and 1, segments with a coordinate
+// that is not finite or a range outside the points skipped) in one pass;
+// nothing for a path with a curve.
+std::optional<std::optional<BezierEditorItem::Box>> straightBounds(const Data::GeometryPath& path) {
+    using Point = Data::GeometryPoint;
+    std::optional<BezierEditorItem::Box> box;
+    const auto add = [&box](const Point& p) {
+        if (!box) {
+            box = BezierEditorItem::Box{p, p};
+            return;
+        }
+        box->min = Point{std::min(box->min[0], p[0]), std::min(box->min[1], p[1])};
+        box->max = Point{std::max(box->max[0], p[0]), std::max(box->max[1], p[1])};
+    };
+    for (const Data::GeometrySubpath& subpath : path.subpaths) {
+        const std::size_t count = subpath.segmentCount();
+        for (std::size_t k = 0; k < count; ++k) {
+            const Data::GeometrySegment& range = subpath.segments[k];
+            if (range.end - range.begin > 2) {
+                return std::nullopt;
+            }
+            if (range.end < range.begin || range.end > subpath.vertices.size()) {
+                continue;
+            }
+            const std::span<const Point> q(subpath.vertices.data() + range.begin, range.end - range.begin);
+            const bool finite = std::all_of(q.begin(), q.end(), [](const Point& p) {
+                return std::isfinite(p[0]) && std::isfinite(p[1]);
+            });
+            if (q.empty() || !finite) {
+                continue;
+            }
+            if (q.size() == 1) {
+                add(q[0]);
+                continue;
+            }
+            add(q[0] * 1.0 + q[1] * 0.0);
+            add(q[0] * 0.0 + q[1] * 1.0);
+        }
+    }
+    return box;
+}
+
+} // namespace
+
 std::optional<BezierEditorItem::Box> BezierEditorItem::bounds() {
     std::scoped_lock lock(mutex);
     if (!boundsCache && !path.subpaths.empty()) {
-        boundsCache = Utility::bezierPathAABB(path);
+        std::optional<std::optional<Box>> straight = straightBounds(path);
+        boundsCache = straight ? *straight : Utility::bezierPathAABB(path);
     }
     return boundsCache;
 }

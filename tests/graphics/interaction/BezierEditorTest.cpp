@@ -336,6 +336,12 @@ TEST(BezierEditorQueries, CountsAndBoxesFollowTheSelection) {
     editor.setItem({0, 1}, itemOf(pathOf("M 20 20 C 20 40 40 40 40 20")));
     EXPECT_EQ(editor.itemAt({0, 0})->selectionCounts(), (std::pair<std::uint64_t, std::uint64_t>{0, 3}));
     EXPECT_EQ(editor.itemAt({0, 1})->hullBox()->max, (GeometryPoint{40, 40}));
+    // Straight paths take their bounds in one pass, to the same box.
+    Data::GeometryPath straight = pathOf("M -3 2 L 7 -1 L 4 9 M 12 -5 L 12 5");
+    BezierEditorItem item = itemOf(straight);
+    const auto expected = Graphics::Utility::bezierPathAABB(straight);
+    EXPECT_EQ(item.bounds()->min, expected->min);
+    EXPECT_EQ(item.bounds()->max, expected->max);
 
     // One selected vertex, or all of them: the whole paths.
     editor.selectAt(at({0, 0}, 0, 1));
