@@ -368,6 +368,15 @@ public:
         const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::TransformParametersResponse>& completion)
         const;
     void editSelectedPathsResetBoundingBox(const ChangesCompletion& completion) const;
+    // The edit tool's commands on the selected vertices
+    // (CanvasVertexCommands.cpp); the action is logged as a signed value.
+    void editSelectedVerticesConvert(Enum::GeometryVertexConvertAction action, const ChangesCompletion& completion) const;
+    void editSelectedVerticesSplit(Enum::GeometryVertexSplitAction action, const ChangesCompletion& completion) const;
+    void editSelectedVerticesSubdivide(Enum::GeometryVertexSubdivideAction action,
+                                       const ChangesCompletion& completion) const;
+    void editSelectedVerticesAlign(Enum::GeometryVertexAlignAction action, const ChangesCompletion& completion) const;
+    void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action,
+                                       const ChangesCompletion& completion) const;
 
     // ---- Value queries -----------------------------------------------------------------
 

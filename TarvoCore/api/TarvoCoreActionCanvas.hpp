@@ -352,6 +352,18 @@ public:
     void createInteractionEndWithCompletion(TransformEndCompletion completion);
     void createInteractionCancelWithCompletion(ChangesCompletion completion);
 
+    // ---- Path editing (TarvoCoreActionCanvasEditPath.cpp) ----------------------------
+
+    // The edit tool's commands on the selected vertices: events with
+    // response answering the change list. The action's low 32 bits pass
+    // unchecked as the core's action value; any other mode logs the action
+    // as not available and answers an empty array.
+    void editSelectedVerticesConvertAction(NSUInteger action, ChangesCompletion completion);
+    void editSelectedVerticesSplitAction(NSUInteger action, ChangesCompletion completion);
+    void editSelectedVerticesSubdivideAction(NSUInteger action, ChangesCompletion completion);
+    void editSelectedVerticesAlignAction(NSUInteger action, ChangesCompletion completion);
+    void editSelectedVerticesDuplicateAction(NSUInteger action, ChangesCompletion completion);
+
     // ---- View geometry --------------------------------------------------------
 
     // Each side is kept to 1 .. the device's texture limit by the canvas.

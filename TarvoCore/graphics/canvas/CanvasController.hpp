@@ -418,6 +418,19 @@ public:
                                          const Events::Completion<Events::TransformParametersResponse>& completion);
     // The box reset of the selected paths: its event and a full draw request.
     void editSelectedPathsResetBoundingBox(const Events::Completion<Events::ChangeList>& completion);
+    // The edit tool's commands on the selected vertices
+    // (CanvasVertexCommandRequests.cpp): each queues its event and a full
+    // draw request; the action is passed on unchecked.
+    void editSelectedVerticesConvert(Enum::GeometryVertexConvertAction action,
+                                     const Events::Completion<Events::ChangeList>& completion);
+    void editSelectedVerticesSplit(Enum::GeometryVertexSplitAction action,
+                                   const Events::Completion<Events::ChangeList>& completion);
+    void editSelectedVerticesSubdivide(Enum::GeometryVertexSubdivideAction action,
+                                       const Events::Completion<Events::ChangeList>& completion);
+    void editSelectedVerticesAlign(Enum::GeometryVertexAlignAction action,
+                                   const Events::Completion<Events::ChangeList>& completion);
+    void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action,
+                                       const Events::Completion<Events::ChangeList>& completion);
 
     // ---- Creation requests (CanvasCreateRequests.cpp) ------------------------------------
 

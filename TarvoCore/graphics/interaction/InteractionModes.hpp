@@ -76,7 +76,16 @@ template <typename Backend, typename DocumentController = DocumentControllerOf<B
 class MoveToolInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class EditToolInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
+class EditToolInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {
+public:
+    // The commands on the selected vertices of the edited paths, defined in
+    // EditToolVertexCommands.hpp.
+    void editSelectedVerticesConvert(Enum::GeometryVertexConvertAction action);
+    void editSelectedVerticesSplit(Enum::GeometryVertexSplitAction action);
+    void editSelectedVerticesSubdivide(Enum::GeometryVertexSubdivideAction action);
+    void editSelectedVerticesAlign(Enum::GeometryVertexAlignAction action);
+    void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action);
+};
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class EditTextInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};

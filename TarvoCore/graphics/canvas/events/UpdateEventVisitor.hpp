@@ -221,6 +221,20 @@ public:
     void operator()(TransformParametersForSelectionEvent& event) { applyTransformParameters(event); }
     void applyTransformParameters(TransformParametersForSelectionEvent& event);
 
+    // The edit tool's commands on the selected vertices, each one editing
+    // operation; another mode writes its not-available line and answers an
+    // empty list (VertexCommandEvents.cpp).
+    void operator()(EditSelectedVerticesConvertEvent& event) { applyVertexCommand(event); }
+    void operator()(EditSelectedVerticesSplitEvent& event) { applyVertexCommand(event); }
+    void operator()(EditSelectedVerticesSubdivideEvent& event) { applyVertexCommand(event); }
+    void operator()(EditSelectedVerticesAlignEvent& event) { applyVertexCommand(event); }
+    void operator()(EditSelectedVerticesDuplicateEvent& event) { applyVertexCommand(event); }
+    void applyVertexCommand(EditSelectedVerticesConvertEvent& event);
+    void applyVertexCommand(EditSelectedVerticesSplitEvent& event);
+    void applyVertexCommand(EditSelectedVerticesSubdivideEvent& event);
+    void applyVertexCommand(EditSelectedVerticesAlignEvent& event);
+    void applyVertexCommand(EditSelectedVerticesDuplicateEvent& event);
+
     // The box reset of the selected paths, a command of every mode
     // (ResetBoundingBoxEvent.cpp).
     void operator()(EditSelectedPathsResetBoundingBoxEvent& event) { applyResetBoundingBox(event); }

@@ -1,0 +1,505 @@
+#pragma once
+// The edit tool's commands on the selected vertices of the paths the Bézier
+// editor edits: convert their kind, split the paths at them, subdivide the
+// segments that touch them, align them, and duplicate them as new subpaths
+// or as new path layers.
+//
+//   mode.editSelectedVerticesConvert(Enum::GeometryVertexConvertAction::Symmetrical);
+//   mode.editSelectedVerticesAlign(Enum::GeometryVertexAlignAction::Snap);
+//   mode.editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction::Layers);
+//
+// Every command runs only while the selection holds nothing but path
+// shapes. It edits each item's path through one guard, subpath by subpath,
+// on the matched segment groups of the selected on-path vertices; then it
+// shows the control points unless every vertex is selected, tidies the items
+// with the edit tool's tidy options, writes them back and reshapes the
+// selection frame. Values outside the convert and align tables act as their
+// first case, a split value other than 0 cuts, and a subdivide value above 2
+// changes nothing. Duplicate values other than 0 and 1 build the copies and
+// drop them.
+//
+// Sections: the helpers over the editor (counts, control visibility, the
+// selection box, the write-back); the vertex edit pass; the five commands.
+//
+// Failure contract: a controller link that is gone throws std::bad_weak_ptr;
+// a missing "Path" create name throws std::out_of_range after the first
+// write-back of a layer duplicate. Nothing else fails on ordinary input.
+
+#include "TarvoCore/geometry/GeometryPathQueries.hpp"
+#include "TarvoCore/geometry/GeometrySegmentGroups.hpp"
+#include "TarvoCore/geometry/GeometrySegmentSubdivision.hpp"
+#include "TarvoCore/geometry/GeometrySubpathTidying.hpp"
+#include "TarvoCore/geometry/GeometryVertexAlignment.hpp"
+#include "TarvoCore/geometry/GeometryVertexConversion.hpp"
+#include "TarvoCore/graphics/interaction/InteractionModes.hpp"
+#include "TarvoCore/graphics/interaction/SelectionPaths.hpp"
+#include "TarvoCore/graphics/interaction/TransformCommands.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TarvoCore::Graphics::Interaction::Support::VertexCommands {
+
+using Box = BezierEditorItem::Box;
+using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
+
+// The vertices a command acts on: selected and on the path.
+[[nodiscard]] inline bool isMatchedVertex(Data::GeometryVertexAttribute attribute) noexcept {
+    return attribute.isSelected() && attribute.isVertex();
+}
+
+// The selected and unselected on-path vertices of the item (a loop's
+// repeated last vertex counted once), under the item's lock.
+[[nodiscard]] std::pair<std::uint64_t, std::uint64_t> selectionCounts(const BezierEditorItem& item);
+
+// The counts summed over the editor's items, stopping once two selected and
+// one unselected vertex have been seen.
+template <typename Editor>
+[[nodiscard]] std::pair<std::uint64_t, std::uint64_t> summedSelectionCounts(const Editor& editor) {
+    std::pair<std::uint64_t, std::uint64_t> sum{0, 0};
+    for (const BezierEditorItem& item : editor.items) {
+        const auto [selected, unselected] = selectionCounts(item);
+        sum.first += selected;
+        sum.second += unselected;
+        if (sum.first >= 2 && sum.second >= 1) {
+            break;
+        }
+    }
+    return sum;
+}
+
+// Hides every control point when two or more vertices are selected and none
+// is not, and otherwise shows the controls next to selected vertices.
+template <typename Editor>
+void refreshControlVisibility(Editor& editor) {
+    const auto [selected, unselected] = summedSelectionCounts(editor);
+    const bool hide = selected >= 2 && unselected == 0;
+    for (BezierEditorItem& item : editor.items) {
+        BezierEditorGuard<Data::GeometryPath> guard = item.editPath(BezierEditorScope::None);
+        for (Data::GeometrySubpath& subpath : guard->subpaths) {
+            if (!hide) {
+                subpath.showControls();
+                continue;
+            }
+            for (Data::GeometryVertexAttribute& attribute : subpath.attributes) {
+                if (!attribute.isVertex()) {
+                    attribute.flags &= static_cast<std::uint8_t>(~Data::GeometryVertexAttribute::visible);
+                }
+            }
+        }
+    }
+}
+
+// Clears the selection of every point of every item.
+template <typename Editor>
+void deselectAll(Editor& editor) {
+    for (BezierEditorItem& item : editor.items) {
+        BezierEditorGuard<Data::GeometryPath> guard = item.editPath(BezierEditorScope::Selection);
+        for (Data::GeometrySubpath& subpath : guard->subpaths) {
+            subpath.deselectAll();
+        }
+    }
+}
+
+// The box an alignment centres on: with two or more selected vertices and
+// some not selected, the box of the selected points; otherwise the union of
+// the whole paths' bounds. Nothing for an editor without items or bounds.
+template <typename Editor>
+[[nodiscard]] std::optional<Box> selectionBoundingBox(Editor& editor) {
+    if (editor.items.empty()) {
+        return std::nullopt;
+    }
+    const auto [selected, unselected] = summedSelectionCounts(editor);
+    std::optional<Box> box;
+    const auto add = [&box](const Box& more) {
+        if (!box) {
+            box = more;
+            return;
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            box->min[i] = std::min(box->min[i], more.min[i]);
+            box->max[i] = std::max(box->max[i], more.max[i]);
+        }
+    };
+    if (selected >= 2 && unselected >= 1) {
+        for (const BezierEditorItem& item : editor.items) {
+            for (const Data::GeometrySubpath& subpath : item.path.subpaths) {
+                const std::size_t count = std::min(subpath.attributes.size(), subpath.vertices.size());
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (subpath.attributes[i].isSelected()) {
+                        add(Box{subpath.vertices[i], subpath.vertices[i]});
+                    }
+                }
+            }
+        }
+        return box;
+    }
+    for (BezierEditorItem& item : editor.items) {
+        if (const std::optional<Box> bounds = item.bounds()) {
+            add(*bounds);
+        }
+    }
+    return box;
+}
+
+// Writes every changed item into its path layer, in the layer's own box
+// (a flat axis keeps its zero scale and is only moved), and deletes the
+// layers of emptied items (with a group they leave empty).
+template <typename Editor>
+void writeIntoDocument(Editor& editor) {
+    using IndexPathList = Foundation::Locator::IndexPathList;
+    IndexPathList deleted;
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < editor.items.size(); ++i) {
+            if (editor.items[i].state == BezierEditorItem::Emptied) {
+                deleted.push_back(editor.itemPaths[i]);
+                continue;
+            }
+            if (kept != i) {
+                editor.itemPaths[kept] = std::move(editor.itemPaths[i]);
+                editor.items[kept] = std::move(editor.items[i]);
+            }
+            ++kept;
+        }
+        editor.itemPaths.resize(kept);
+        editor.items.erase(editor.items.begin() + static_cast<std::ptrdiff_t>(kept), editor.items.end());
+    }
+    const auto controller = editor.documentController.lock();
+    editor.syncing = true;
+    for (std::size_t i = 0; i < editor.items.size(); ++i) {
+        BezierEditorItem& item = editor.items[i];
+        if (item.state == BezierEditorItem::Clean) {
+            continue;
+        }
+        item.state = BezierEditorItem::Clean;
+        const Data::PageLayer* layer = controller->document.pageLayerAt(editor.itemPaths[i]);
+        if (layer == nullptr || !std::holds_alternative<Data::PagePathShape>(layer->content)) {
+            continue;
+        }
+        const std::optional<Box> bounds = item.bounds();
+        Data::GeometryPoint lo{0.0, 0.0};
+        Data::GeometryPoint extent{1.0, 1.0};
+        if (bounds) {
+            lo = Data::GeometryPoint{std::min(bounds->min[0], bounds->max[0]), std::min(bounds->min[1], bounds->max[1])};
+            extent = Data::GeometryPoint{std::abs(bounds->max[0] - bounds->min[0]),
+                                         std::abs(bounds->max[1] - bounds->min[1])};
+        }
+        Matrix4 model = Matrix4::identity();
+        model(0, 0) = extent[0];
+        model(1, 1) = extent[1];
+        model(3, 0) = lo[0];
+        model(3, 1) = lo[1];
+        Data::GeometryPath unit;
+        unit.key = item.path.key;
+        unit.subpaths = item.path.subpaths;
+        for (Data::GeometrySubpath& subpath : unit.subpaths) {
+            for (Data::GeometryPoint& point : subpath.vertices) {
+                for (std::size_t axis = 0; axis < 2; ++axis) {
+                    point[axis] -= lo[axis];
+                    if (extent[axis] != 0.0) {
+                        point[axis] /= extent[axis];
+                    }
+                }
+            }
+        }
+        controller->setBezierPathAndModelMatrixAt(editor.itemPaths[i], std::move(unit), model);
+    }
+    editor.syncing = false;
+    if (deleted.empty()) {
+        return;
+    }
+    IndexPathList removed;
+    for (const IndexPath& path : deleted) {
+        const IndexPath parent = Detail::parentPathOf(path);
+        const auto* node = parent.empty() ? nullptr : nodeAt(*controller, parent);
+        removed.push_back(node != nullptr && node->isGroup() && node->children.size() == 1 ? parent : path);
+    }
+    const IndexPathList materialLayers = controller->collectDeletableMaterialLayerPathsAt(removed);
+    controller->deletePageLayersAt(removed);
+    controller->pruneMaterialLayersAt(materialLayers);
+}
+
+// The copy of a subpath's selected on-path vertices, with the segments
+// between neighbouring selected vertices and straight segments across the
+// gaps between runs; the copy's vertices are selected and the source's are
+// not. Nothing, and the source keeps its selection, when no vertex of it
+// is selected or no copy remains. The source's closing gap is first made an
+// explicit line.
+[[nodiscard]] std::optional<Data::GeometrySubpath> duplicateSelectedVertices(Data::GeometrySubpath& source);
+
+// A layer transform of constant values (angles in degrees) from a matrix.
+[[nodiscard]] Data::LayerTransform layerTransformOf(const Matrix4& box);
+
+// Above-over alpha, the default colour compositing, opacity 1, sharpness 0.
+[[nodiscard]] Data::LayerCompositing defaultCompositing();
+
+// The vertex edit pass: for each item, through one guard of the scope, each
+// subpath's closing gap made explicit and its matched groups edited by
+// `edit(subpath, groups)`; then `finish(path)`. Control visibility, tidy,
+// write-back and reshape follow. `open` false skips the items (and the
+// control visibility).
+template <typename Editor, typename Tracker, typename SubpathEdit, typename PathFinish>
+void runVertexEditPass(Editor& editor, Tracker& tracker, BezierEditorScope scope, bool withUnmatched, bool open,
+                       SubpathEdit&& edit, PathFinish&& finish) {
+    if (open) {
+        for (BezierEditorItem& item : editor.items) {
+            BezierEditorGuard<Data::GeometryPath> guard = item.editPath(scope);
+            for (Data::GeometrySubpath& subpath : guard->subpaths) {
+                subpath.fillEndLine(Enum::GeometrySubpathJoinAction::Line);
+                edit(subpath, Data::Detail::matchSegmentGroupsIf(subpath, &isMatchedVertex, withUnmatched));
+            }
+            finish(*guard);
+        }
+        refreshControlVisibility(editor);
+    }
+    editor.tidyItems(Graphics::Settings::SettingsController::EditTool::pathTidyOptions);
+    writeIntoDocument(editor);
+    tracker.reshape();
+}
+
+} // namespace TarvoCore::Graphics::Interaction::Support::VertexCommands
+
+namespace TarvoCore::Graphics::Interaction::Final {
+
+template <typename Backend, typename DocumentController>
+void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesConvert(
+    Enum::GeometryVertexConvertAction action) {
+    namespace Commands = Support::VertexCommands;
+    const auto tracker = this->selectionTracker.lock();
+    if (!tracker->isOnlyBezierShapesSelected()) {
+        return;
+    }
+    const auto editor = this->bezierEditor.lock();
+    const auto settings = this->settingsController.lock();
+    const Data::Detail::GeometrySegmentEditor converter = Data::Detail::makeConvertEditor(action);
+    Commands::runVertexEditPass(
+        *editor, *tracker, Support::BezierEditorScope::Geometry, true, true,
+        [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
+            Data::Detail::subpathEditSingle(subpath, std::move(match), converter);
+        },
+        [](Data::GeometryPath&) {});
+}
+
+template <typename Backend, typename DocumentController>
+void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesSplit(
+    Enum::GeometryVertexSplitAction action) {
+    namespace Commands = Support::VertexCommands;
+    const auto tracker = this->selectionTracker.lock();
+    if (!tracker->isOnlyBezierShapesSelected()) {
+        return;
+    }
+    const auto editor = this->bezierEditor.lock();
+    const auto settings = this->settingsController.lock();
+    const Data::Detail::GeometrySegmentEditor splitter =
+        action == Enum::GeometryVertexSplitAction::Add ? Data::Detail::GeometrySegmentEditor(&Data::Detail::splitAndAdd)
+                                                       : Data::Detail::GeometrySegmentEditor(&Data::Detail::splitAndCut);
+    std::vector<Data::GeometrySubpath> split;
+    Commands::runVertexEditPass(
+        *editor, *tracker, Support::BezierEditorScope::All, true, true,
+        [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
+            std::vector<Data::GeometrySubpath> others = Data::Detail::subpathEditMultiple(subpath, std::move(match), splitter);
+            std::move(others.begin(), others.end(), std::back_inserter(split));
+        },
+        [&](Data::GeometryPath& path) {
+            std::move(split.begin(), split.end(), std::back_inserter(path.subpaths));
+            split.clear();
+            (void)Data::tidy(path, Data::GeometryTidyOptions{false, false, false, true});
+        });
+}
+
+template <typename Backend, typename DocumentController>
+void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesSubdivide(
+    Enum::GeometryVertexSubdivideAction action) {
+    namespace Commands = Support::VertexCommands;
+    using Subdivide = Enum::GeometryVertexSubdivideAction;
+    Data::Detail::GeometrySegmentEditor divider;
+    switch (action) {
+    case Subdivide::Bisect:
+        divider = &Data::Detail::subdivideAndBisect;
+        break;
+    case Subdivide::Trisect:
+        divider = &Data::Detail::subdivideAndTrisect;
+        break;
+    case Subdivide::Quadrisect:
+        divider = &Data::Detail::subdivideAndQuadrisect;
+        break;
+    default:
+        return; // no subdivision of that many pieces
+    }
+    const auto tracker = this->selectionTracker.lock();
+    if (!tracker->isOnlyBezierShapesSelected()) {
+        return;
+    }
+    const auto editor = this->bezierEditor.lock();
+    const auto settings = this->settingsController.lock();
+    Commands::runVertexEditPass(
+        *editor, *tracker, Support::BezierEditorScope::All, true, true,
+        [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
+            const Data::GeometrySelectionState selection = subpath.storeSelectionState(
+                {Data::GeometryVertexIndex{0}, Data::GeometryVertexIndex{subpath.vertices.size()}});
+            std::vector<Data::GeometrySubpath> outputs = Data::Detail::subpathEditAt(subpath, std::move(match), divider);
+            if (!outputs.empty()) {
+                subpath = std::move(outputs.back());
+            }
+            subpath.restoreSelectionState(selection);
+        },
+        [](Data::GeometryPath&) {});
+}
+
+template <typename Backend, typename DocumentController>
+void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesAlign(
+    Enum::GeometryVertexAlignAction action) {
+    namespace Commands = Support::VertexCommands;
+    const auto tracker = this->selectionTracker.lock();
+    if (!tracker->isOnlyBezierShapesSelected()) {
+        return;
+    }
+    const auto editor = this->bezierEditor.lock();
+    const auto settings = this->settingsController.lock();
+    const std::optional<Commands::Box> box = Commands::selectionBoundingBox(*editor);
+    const Data::GeometryPoint centre =
+        box ? Data::GeometryPoint{(box->min[0] + box->max[0]) * 0.5, (box->min[1] + box->max[1]) * 0.5}
+            : Data::GeometryPoint{0.0, 0.0};
+    const Data::Detail::GeometrySegmentEditor aligner = Data::Detail::makeAlignEditor(centre, action);
+    Commands::runVertexEditPass(
+        *editor, *tracker, Support::BezierEditorScope::Geometry, true, box.has_value(),
+        [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
+            const Data::GeometrySelectionState selection = subpath.storeSelectionState(
+                {Data::GeometryVertexIndex{0}, Data::GeometryVertexIndex{subpath.vertices.size()}});
+            std::vector<Data::GeometrySubpath> outputs = Data::Detail::subpathEditAt(subpath, std::move(match), aligner);
+            if (!outputs.empty()) {
+                subpath = std::move(outputs.back());
+            }
+            subpath.restoreSelectionState(selection);
+        },
+        [](Data::GeometryPath&) {});
+}
+
+template <typename Backend, typename DocumentController>
+void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesDuplicate(
+    Enum::GeometryVertexDuplicateAction action) {
+    namespace Commands = Support::VertexCommands;
+    using Duplicate = Enum::GeometryVertexDuplicateAction;
+    using IndexPath = Foundation::Locator::IndexPath;
+    using IndexPathList = Foundation::Locator::IndexPathList;
+    const auto tracker = this->selectionTracker.lock();
+    if (!tracker->isOnlyBezierShapesSelected()) {
+        return;
+    }
+    const auto editor = this->bezierEditor.lock();
+    const auto settings = this->settingsController.lock();
+
+    // The copies, as further subpaths or as the records of new layers.
+    std::vector<Support::BezierEditorDuplicate> records;
+    for (std::size_t i = 0; i < editor->items.size(); ++i) {
+        Support::BezierEditorGuard<Data::GeometryPath> guard =
+            editor->items[i].editPath(Support::BezierEditorScope::All);
+        std::vector<Data::GeometrySubpath> copies;
+        for (Data::GeometrySubpath& subpath : guard->subpaths) {
+            if (std::optional<Data::GeometrySubpath> copy = Commands::duplicateSelectedVertices(subpath)) {
+                copies.push_back(std::move(*copy));
+            }
+        }
+        if (action == Duplicate::Subpaths) {
+            std::move(copies.begin(), copies.end(), std::back_inserter(guard->subpaths));
+        } else if (action == Duplicate::Layers) {
+            for (const Data::GeometrySubpath& copy : copies) {
+                records.push_back({editor->itemPaths[i], Data::GeometryPath(copy)});
+            }
+        }
+    }
+    Commands::refreshControlVisibility(*editor);
+    editor->tidyItems(Graphics::Settings::SettingsController::EditTool::pathTidyOptions);
+    Commands::writeIntoDocument(*editor);
+
+    if (!records.empty()) {
+        std::erase_if(records, [](const Support::BezierEditorDuplicate& record) {
+            return !Utility::bezierPathAABB(record.geometry);
+        });
+        const auto controller = this->documentController.lock();
+        // Each copy draws with its own copy of the material of the vector
+        // group that holds the edited path (or is the edited layer).
+        std::vector<Foundation::Hash::Key> materials;
+        for (const Support::BezierEditorDuplicate& record : records) {
+            Foundation::Hash::Key material{};
+            for (const IndexPath& at : {record.path, Support::Detail::parentPathOf(record.path)}) {
+                const Data::PageLayer* layer = at.size() >= 2 ? controller->document.pageLayerAt(at) : nullptr;
+                const auto* group = layer != nullptr ? std::get_if<Data::PageVectorGroup>(&layer->content) : nullptr;
+                if (group != nullptr) {
+                    material = controller->duplicateMaterialForKey(group->materialKey);
+                    break;
+                }
+            }
+            materials.push_back(material);
+        }
+
+        IndexPath insertion;
+        const IndexPathList holders = Support::Detail::makeHolderPaths(*controller, tracker->state.selectedPaths);
+        if (!holders.empty()) {
+            insertion = holders.front().size() == 1 ? IndexPath{holders.front().front(), 0} : holders.front();
+        } else if (!controller->shownPagePaths.empty() && !controller->shownPagePaths.front().empty()) {
+            insertion = IndexPath{controller->shownPagePaths.front().front(), 0};
+        }
+        const std::string name = settings->create.createNames.at(Graphics::Settings::CreateName::Path);
+
+        IndexPathList made;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const std::optional<Utility::GeometryBox> bounds = Utility::bezierPathAABB(records[i].geometry);
+            if (!bounds) {
+                continue;
+            }
+            const Commands::Matrix4 box = Base::Detail::resetBoxMatrix(bounds->min, bounds->max - bounds->min);
+            const Commands::Matrix4 inverse = Foundation::Math::Matrix::affineInverse(box);
+            Data::PagePathShape shape;
+            shape.path = std::move(records[i].geometry);
+            for (Data::GeometrySubpath& subpath : shape.path.subpaths) {
+                for (Data::GeometryPoint& point : subpath.vertices) {
+                    point = Data::geometryTransformPoint(point, inverse);
+                }
+            }
+            Data::LayerTransform transform = Commands::layerTransformOf(box);
+            Data::LayerCompositing compositing = Commands::defaultCompositing();
+            IndexPath inserted =
+                materials[i] != Foundation::Hash::Key{}
+                    ? controller->createVectorGroupShapePageLayerAt(insertion, name, std::move(transform),
+                                                                    std::move(compositing), materials[i],
+                                                                    Data::PageLayerContentVariant(std::move(shape)))
+                    : controller->createVectorGroupShapePageLayerAt(insertion, name, std::move(transform),
+                                                                    std::move(compositing),
+                                                                    Data::PageLayerContentVariant(std::move(shape)));
+            if (inserted.empty()) {
+                continue;
+            }
+            // The shapes made so far move with their groups, which are
+            // siblings of the new group.
+            made = Utility::adjustPathsForInsertion(Support::Detail::parentPathOf(inserted), made);
+            made.push_back(std::move(inserted));
+        }
+
+        if (!made.empty()) {
+            tracker->select(made.sort());
+            Commands::deselectAll(*editor);
+            for (const IndexPath& path : made) {
+                Support::BezierEditorGuard<Data::GeometryPath> guard =
+                    editor->editPath(path, Support::BezierEditorScope::Selection);
+                if (!guard) {
+                    continue;
+                }
+                for (Data::GeometrySubpath& subpath : guard->subpaths) {
+                    subpath.selectAll();
+                }
+            }
+            Commands::refreshControlVisibility(*editor);
+            editor->tidyItems(Graphics::Settings::SettingsController::EditTool::pathTidyOptions);
+            Commands::writeIntoDocument(*editor);
+        }
+    }
+    tracker->reshape();
+}
+
+} // namespace TarvoCore::Graphics::Interaction::Final
