@@ -116,31 +116,6 @@ std::optional<Data::GeometrySubpath> duplicateSelectedVertices(Data::GeometrySub
     return copy;
 }
 
-std::pair<std::uint64_t, std::uint64_t> selectionCounts(const BezierEditorItem& item) {
-    std::scoped_lock lock(item.mutex);
-    std::uint64_t selected = 0;
-    std::uint64_t unselected = 0;
-    for (const Data::GeometrySubpath& subpath : item.path.subpaths) {
-        std::size_t count = subpath.attributes.size();
-        // A loop's repeated last vertex is its first one.
-        if (count > 0 && subpath.closed() && !subpath.vertices.empty()) {
-            const Data::GeometryPoint d = subpath.vertices.front() - subpath.vertices.back();
-            const double squared = d[0] * d[0] + d[1] * d[1];
-            if (squared < 0x1p-16 + 0x1p-50 * squared) {
-                --count;
-            }
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            const Data::GeometryVertexAttribute attribute = subpath.attributes[i];
-            if (!attribute.isVertex()) {
-                continue;
-            }
-            ++(attribute.isSelected() ? selected : unselected);
-        }
-    }
-    return {selected, unselected};
-}
-
 Data::LayerTransform layerTransformOf(const Foundation::Math::Matrix::matrix<double, 4, 4>& box) {
     using Data::makeExpression;
     const auto degrees = [](double radians) { return radians * (1.0 / std::numbers::pi) * 180.0; };

@@ -18,8 +18,8 @@
 // changes nothing. Duplicate values other than 0 and 1 build the copies and
 // drop them.
 //
-// Sections: the helpers over the editor (counts, control visibility, the
-// selection box, the write-back); the vertex edit pass; the five commands.
+// Sections: the helpers (the selection box, the duplicate of a subpath, the
+// new layers' transform); the vertex edit pass; the five commands.
 //
 // Failure contract: a controller link that is gone throws std::bad_weak_ptr;
 // a missing "Path" create name throws std::out_of_range after the first
@@ -52,59 +52,6 @@ using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
     return attribute.isSelected() && attribute.isVertex();
 }
 
-// The selected and unselected on-path vertices of the item (a loop's
-// repeated last vertex counted once), under the item's lock.
-[[nodiscard]] std::pair<std::uint64_t, std::uint64_t> selectionCounts(const BezierEditorItem& item);
-
-// The counts summed over the editor's items, stopping once two selected and
-// one unselected vertex have been seen.
-template <typename Editor>
-[[nodiscard]] std::pair<std::uint64_t, std::uint64_t> summedSelectionCounts(const Editor& editor) {
-    std::pair<std::uint64_t, std::uint64_t> sum{0, 0};
-    for (const BezierEditorItem& item : editor.items) {
-        const auto [selected, unselected] = selectionCounts(item);
-        sum.first += selected;
-        sum.second += unselected;
-        if (sum.first >= 2 && sum.second >= 1) {
-            break;
-        }
-    }
-    return sum;
-}
-
-// Hides every control point when two or more vertices are selected and none
-// is not, and otherwise shows the controls next to selected vertices.
-template <typename Editor>
-void refreshControlVisibility(Editor& editor) {
-    const auto [selected, unselected] = summedSelectionCounts(editor);
-    const bool hide = selected >= 2 && unselected == 0;
-    for (BezierEditorItem& item : editor.items) {
-        BezierEditorGuard<Data::GeometryPath> guard = item.editPath(BezierEditorScope::None);
-        for (Data::GeometrySubpath& subpath : guard->subpaths) {
-            if (!hide) {
-                subpath.showControls();
-                continue;
-            }
-            for (Data::GeometryVertexAttribute& attribute : subpath.attributes) {
-                if (!attribute.isVertex()) {
-                    attribute.flags &= static_cast<std::uint8_t>(~Data::GeometryVertexAttribute::visible);
-                }
-            }
-        }
-    }
-}
-
-// Clears the selection of every point of every item.
-template <typename Editor>
-void deselectAll(Editor& editor) {
-    for (BezierEditorItem& item : editor.items) {
-        BezierEditorGuard<Data::GeometryPath> guard = item.editPath(BezierEditorScope::Selection);
-        for (Data::GeometrySubpath& subpath : guard->subpaths) {
-            subpath.deselectAll();
-        }
-    }
-}
-
 // The box an alignment centres on: with two or more selected vertices and
 // some not selected, the box of the selected points; otherwise the union of
 // the whole paths' bounds. Nothing for an editor without items or bounds.
@@ -113,7 +60,7 @@ template <typename Editor>
     if (editor.items.empty()) {
         return std::nullopt;
     }
-    const auto [selected, unselected] = summedSelectionCounts(editor);
+    const auto [selected, unselected] = editor.selectionTotals();
     std::optional<Box> box;
     const auto add = [&box](const Box& more) {
         if (!box) {
@@ -144,84 +91,6 @@ template <typename Editor>
         }
     }
     return box;
-}
-
-// Writes every changed item into its path layer, in the layer's own box
-// (a flat axis keeps its zero scale and is only moved), and deletes the
-// layers of emptied items (with a group they leave empty).
-template <typename Editor>
-void writeIntoDocument(Editor& editor) {
-    using IndexPathList = Foundation::Locator::IndexPathList;
-    IndexPathList deleted;
-    {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < editor.items.size(); ++i) {
-            if (editor.items[i].state == BezierEditorItem::Emptied) {
-                deleted.push_back(editor.itemPaths[i]);
-                continue;
-            }
-            if (kept != i) {
-                editor.itemPaths[kept] = std::move(editor.itemPaths[i]);
-                editor.items[kept] = std::move(editor.items[i]);
-            }
-            ++kept;
-        }
-        editor.itemPaths.resize(kept);
-        editor.items.erase(editor.items.begin() + static_cast<std::ptrdiff_t>(kept), editor.items.end());
-    }
-    const auto controller = editor.documentController.lock();
-    editor.syncing = true;
-    for (std::size_t i = 0; i < editor.items.size(); ++i) {
-        BezierEditorItem& item = editor.items[i];
-        if (item.state == BezierEditorItem::Clean) {
-            continue;
-        }
-        item.state = BezierEditorItem::Clean;
-        const Data::PageLayer* layer = controller->document.pageLayerAt(editor.itemPaths[i]);
-        if (layer == nullptr || !std::holds_alternative<Data::PagePathShape>(layer->content)) {
-            continue;
-        }
-        const std::optional<Box> bounds = item.bounds();
-        Data::GeometryPoint lo{0.0, 0.0};
-        Data::GeometryPoint extent{1.0, 1.0};
-        if (bounds) {
-            lo = Data::GeometryPoint{std::min(bounds->min[0], bounds->max[0]), std::min(bounds->min[1], bounds->max[1])};
-            extent = Data::GeometryPoint{std::abs(bounds->max[0] - bounds->min[0]),
-                                         std::abs(bounds->max[1] - bounds->min[1])};
-        }
-        Matrix4 model = Matrix4::identity();
-        model(0, 0) = extent[0];
-        model(1, 1) = extent[1];
-        model(3, 0) = lo[0];
-        model(3, 1) = lo[1];
-        Data::GeometryPath unit;
-        unit.key = item.path.key;
-        unit.subpaths = item.path.subpaths;
-        for (Data::GeometrySubpath& subpath : unit.subpaths) {
-            for (Data::GeometryPoint& point : subpath.vertices) {
-                for (std::size_t axis = 0; axis < 2; ++axis) {
-                    point[axis] -= lo[axis];
-                    if (extent[axis] != 0.0) {
-                        point[axis] /= extent[axis];
-                    }
-                }
-            }
-        }
-        controller->setBezierPathAndModelMatrixAt(editor.itemPaths[i], std::move(unit), model);
-    }
-    editor.syncing = false;
-    if (deleted.empty()) {
-        return;
-    }
-    IndexPathList removed;
-    for (const IndexPath& path : deleted) {
-        const IndexPath parent = Detail::parentPathOf(path);
-        const auto* node = parent.empty() ? nullptr : nodeAt(*controller, parent);
-        removed.push_back(node != nullptr && node->isGroup() && node->children.size() == 1 ? parent : path);
-    }
-    const IndexPathList materialLayers = controller->collectDeletableMaterialLayerPathsAt(removed);
-    controller->deletePageLayersAt(removed);
-    controller->pruneMaterialLayersAt(materialLayers);
 }
 
 // The copy of a subpath's selected on-path vertices, with the segments
@@ -255,10 +124,10 @@ void runVertexEditPass(Editor& editor, Tracker& tracker, BezierEditorScope scope
             }
             finish(*guard);
         }
-        refreshControlVisibility(editor);
+        editor.refreshControlVisibility();
     }
     editor.tidyItems(Graphics::Settings::SettingsController::EditTool::pathTidyOptions);
-    writeIntoDocument(editor);
+    editor.syncIntoDocument();
     tracker.reshape();
 }
 
@@ -413,9 +282,9 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesDupli
             }
         }
     }
-    Commands::refreshControlVisibility(*editor);
+    editor->refreshControlVisibility();
     editor->tidyItems(Graphics::Settings::SettingsController::EditTool::pathTidyOptions);
-    Commands::writeIntoDocument(*editor);
+    editor->syncIntoDocument();
 
     if (!records.empty()) {
         std::erase_if(records, [](const Support::BezierEditorDuplicate& record) {
@@ -483,7 +352,7 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesDupli
 
         if (!made.empty()) {
             tracker->select(made.sort());
-            Commands::deselectAll(*editor);
+            editor->deselectAll();
             for (const IndexPath& path : made) {
                 Support::BezierEditorGuard<Data::GeometryPath> guard =
                     editor->editPath(path, Support::BezierEditorScope::Selection);
@@ -494,9 +363,9 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesDupli
                     subpath.selectAll();
                 }
             }
-            Commands::refreshControlVisibility(*editor);
+            editor->refreshControlVisibility();
             editor->tidyItems(Graphics::Settings::SettingsController::EditTool::pathTidyOptions);
-            Commands::writeIntoDocument(*editor);
+            editor->syncIntoDocument();
         }
     }
     tracker->reshape();
