@@ -109,18 +109,19 @@ template <typename Editor>
 
 // The vertex edit pass: for each item, through one guard of the scope, each
 // subpath's closing gap made explicit and its matched groups edited by
-// `edit(subpath, groups)`; then `finish(path)`. Control visibility, tidy,
+// `edit(subpath, groups)` (the unmatched stretches included); then
+// `finish(path)`. Control visibility, tidy,
 // write-back and reshape follow. `open` false skips the items (and the
 // control visibility).
 template <typename Editor, typename Tracker, typename SubpathEdit, typename PathFinish>
-void runVertexEditPass(Editor& editor, Tracker& tracker, BezierEditorScope scope, bool withUnmatched, bool open,
-                       SubpathEdit&& edit, PathFinish&& finish) {
+void runVertexEditPass(Editor& editor, Tracker& tracker, BezierEditorScope scope, bool open, SubpathEdit&& edit,
+                       PathFinish&& finish) {
     if (open) {
         for (BezierEditorItem& item : editor.items) {
             BezierEditorGuard<Data::GeometryPath> guard = item.editPath(scope);
             for (Data::GeometrySubpath& subpath : guard->subpaths) {
                 subpath.fillEndLine(Enum::GeometrySubpathJoinAction::Line);
-                edit(subpath, Data::Detail::matchSegmentGroupsIf(subpath, &isMatchedVertex, withUnmatched));
+                edit(subpath, Data::Detail::matchSegmentGroupsIf(subpath, &isMatchedVertex, true));
             }
             finish(*guard);
         }
@@ -147,7 +148,7 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesConve
     const auto settings = this->settingsController.lock();
     const Data::Detail::GeometrySegmentEditor converter = Data::Detail::makeConvertEditor(action);
     Commands::runVertexEditPass(
-        *editor, *tracker, Support::BezierEditorScope::Geometry, true, true,
+        *editor, *tracker, Support::BezierEditorScope::Geometry, true,
         [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
             Data::Detail::subpathEditSingle(subpath, std::move(match), converter);
         },
@@ -169,7 +170,7 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesSplit
                                                        : Data::Detail::GeometrySegmentEditor(&Data::Detail::splitAndCut);
     std::vector<Data::GeometrySubpath> split;
     Commands::runVertexEditPass(
-        *editor, *tracker, Support::BezierEditorScope::All, true, true,
+        *editor, *tracker, Support::BezierEditorScope::All, true,
         [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
             std::vector<Data::GeometrySubpath> others = Data::Detail::subpathEditMultiple(subpath, std::move(match), splitter);
             std::move(others.begin(), others.end(), std::back_inserter(split));
@@ -207,7 +208,7 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesSubdi
     const auto editor = this->bezierEditor.lock();
     const auto settings = this->settingsController.lock();
     Commands::runVertexEditPass(
-        *editor, *tracker, Support::BezierEditorScope::All, true, true,
+        *editor, *tracker, Support::BezierEditorScope::All, true,
         [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
             const Data::GeometrySelectionState selection = subpath.storeSelectionState(
                 {Data::GeometryVertexIndex{0}, Data::GeometryVertexIndex{subpath.vertices.size()}});
@@ -236,7 +237,7 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesAlign
             : Data::GeometryPoint{0.0, 0.0};
     const Data::Detail::GeometrySegmentEditor aligner = Data::Detail::makeAlignEditor(centre, action);
     Commands::runVertexEditPass(
-        *editor, *tracker, Support::BezierEditorScope::Geometry, true, box.has_value(),
+        *editor, *tracker, Support::BezierEditorScope::Geometry, box.has_value(),
         [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
             const Data::GeometrySelectionState selection = subpath.storeSelectionState(
                 {Data::GeometryVertexIndex{0}, Data::GeometryVertexIndex{subpath.vertices.size()}});
@@ -277,8 +278,14 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesDupli
         if (action == Duplicate::Subpaths) {
             std::move(copies.begin(), copies.end(), std::back_inserter(guard->subpaths));
         } else if (action == Duplicate::Layers) {
+            // Tidied as the copies in place are: a lone vertex's copy, a
+            // lone start point, makes no layer.
             for (const Data::GeometrySubpath& copy : copies) {
-                records.push_back({editor->itemPaths[i], Data::GeometryPath(copy)});
+                Data::GeometryPath geometry(copy);
+                (void)Data::tidy(geometry, Graphics::Settings::SettingsController::EditTool::pathTidyOptions);
+                if (!geometry.subpaths.empty()) {
+                    records.push_back({editor->itemPaths[i], std::move(geometry)});
+                }
             }
         }
     }

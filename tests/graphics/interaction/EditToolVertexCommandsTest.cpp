@@ -366,6 +366,16 @@ TEST_F(EditToolVertexCommandsTest, DuplicatingLayersMakesSelectedPathLayersWithA
     EXPECT_EQ(written({0, 1, 0}).serialise(), "M 0 0 L 10 0 C 12 5 18 5 20 0 L 30 0");
 }
 
+TEST_F(EditToolVertexCommandsTest, DuplicatingALoneVertexIntoLayersMakesNoLayer) {
+    setPage({pathNamed("M 0 0 L 10 0 L 20 0")});
+    selectLayers({{0, 0}});
+    selectVertices({0, 0}, {{10, 0}});
+    mode.editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction::Layers);
+    EXPECT_EQ(controller.document.pageList[0]->layerList.size(), 1u);
+    EXPECT_EQ(controller.document.materialList.size(), 1u);
+    EXPECT_TRUE(selectedVertices(edited().subpaths.at(0)).empty());
+}
+
 TEST_F(EditToolVertexCommandsTest, ATextLayerInTheSelectionStopsEveryCommand) {
     setPage({pathNamed("M 0 0 L 10 0 L 20 0"), textLayer()});
     selectLayers({{0, 0}});

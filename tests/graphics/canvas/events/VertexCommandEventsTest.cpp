@@ -139,10 +139,12 @@ TEST_F(VertexCommandEvents, TheEditToolAnswersExactlyTheChangesOfItsCommand) {
     EXPECT_EQ(pathText(), "M 0.5 0 L 1 0 M 0 0 L 0.5 0");
 }
 
-TEST_F(VertexCommandEvents, WithoutOnlyPathsSelectedTheEditToolAnswersAnEmptyList) {
+TEST_F(VertexCommandEvents, WithNothingSelectedTheEditToolAnswersAnEmptyList) {
     apply(InteractionModeEvent{InteractionMode::EditTool});
-    apply(SelectEvent{{pathKey}});   // the shapes strategy: no Bézier shapes
     EXPECT_TRUE(changesOf(EditSelectedVerticesAlignEvent{.action = Enum::GeometryVertexAlignAction::Snap}).empty());
+    EXPECT_TRUE(changesOf(EditSelectedVerticesDuplicateEvent{.action = Enum::GeometryVertexDuplicateAction::Layers})
+                    .empty());
+    EXPECT_EQ(controller->document.pageList[0]->layerList.size(), 1u);
 }
 
 TEST_F(VertexCommandEvents, DuringATransformDragAnEditAnswersNothingAndItsChangeJoinsTheDrag) {
