@@ -378,6 +378,16 @@ public:
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action,
                                        const ChangesCompletion& completion) const;
 
+    // ---- Text editing in place (CanvasTextEdit.cpp) ------------------------------------
+
+    // Callback calls, but for the update, a command. The begin logs its flip
+    // and contents scale, the update its media type and its whole text.
+    void editTextInteractionBegin(
+        bool flipY, double contentsScale, const Controller::TextTransformChanged& transformChanged,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::EditTextResponse>& completion) const;
+    void editTextInteractionUpdate(Enum::MediaType mediaType, const Data::CDATA& text) const;
+    void editTextInteractionEnd(const ChangesCompletion& completion) const;
+
     // ---- Value queries -----------------------------------------------------------------
 
 #define TARVO_DECLARE(type, name, member) [[nodiscard]] std::future<type> name() const;

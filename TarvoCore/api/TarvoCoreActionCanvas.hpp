@@ -364,6 +364,23 @@ public:
     void editSelectedVerticesAlignAction(NSUInteger action, ChangesCompletion completion);
     void editSelectedVerticesDuplicateAction(NSUInteger action, ChangesCompletion completion);
 
+    // ---- Text editing in place (TarvoCoreActionCanvasEditText.cpp) -----------------
+
+    // The client's editor over the canvas: the begin's completion receives
+    // the edited text's media type, bytes, box and transform to view points
+    // (media type 0, no bytes, a zero rectangle and the identity when the
+    // current mode edits no text or no single text layer is actionable);
+    // transformChanged receives the box and transform again after every
+    // navigation change until the end. Both callbacks are required. The
+    // update writes the media type (its low 32 bits) and the whole text (nil
+    // is an empty text); the end answers the edit's changes.
+    using EditTextCompletion = std::function<void(NSInteger, TarvoCoreData, TarvoCoreRect, TarvoCoreAffineTransform)>;
+    using TextTransformChanged = std::function<void(TarvoCoreRect, TarvoCoreAffineTransform)>;
+    void editTextInteractionBeginFlipY(bool flipY, double contentsScale, TextTransformChanged transformChanged,
+                                       EditTextCompletion completion);
+    void editTextInteractionUpdateWithMediaType(NSUInteger mediaType, const TarvoCoreData* text);
+    void editTextInteractionEndWithCompletion(ChangesCompletion completion);
+
     // ---- View geometry --------------------------------------------------------
 
     // Each side is kept to 1 .. the device's texture limit by the canvas.
@@ -581,6 +598,15 @@ TarvoCoreToCGRect(const TarvoCore::Graphics::Interaction::Base::NavigationInfoRe
 // gives five false flags.
 [[nodiscard]] TarvoCore::Graphics::Interaction::Base::TransformFlags
 TarvoCoreToTransformFlags(const std::shared_ptr<TarvoCoreDataTransformFlags>& flags) noexcept;
+
+// A text box in the plane: origin at the smaller x and y of its corners,
+// size their absolute differences.
+[[nodiscard]] TarvoCoreRect TarvoCoreToCGRect(
+    const TarvoCore::Foundation::Geometry::AlignedBox<TarvoCore::Foundation::Math::Vector::vec<double, 3>>& box) noexcept;
+
+// The plane part of a 4 x 4 transform: its x and y axes and translation.
+[[nodiscard]] TarvoCoreAffineTransform
+TarvoCoreToCGAffineTransform(const TarvoCore::Foundation::Math::Matrix::matrix<double, 4, 4>& matrix) noexcept;
 
 // The box of a bounding-box answer in the plane: origin at the minimum,
 // size the extent.

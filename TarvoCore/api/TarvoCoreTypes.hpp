@@ -43,6 +43,17 @@ struct TarvoCoreRect {
     [[nodiscard]] friend bool operator==(const TarvoCoreRect&, const TarvoCoreRect&) = default;
 };
 
+// CGAffineTransform: x' = a x + c y + tx, y' = b x + d y + ty.
+struct TarvoCoreAffineTransform {
+    double a = 1.0;
+    double b = 0.0;
+    double c = 0.0;
+    double d = 1.0;
+    double tx = 0.0;
+    double ty = 0.0;
+    [[nodiscard]] friend bool operator==(const TarvoCoreAffineTransform&, const TarvoCoreAffineTransform&) = default;
+};
+
 // NSEdgeInsets: the four insets, in this order.
 struct TarvoCoreEdgeInsets {
     double top = 0.0;

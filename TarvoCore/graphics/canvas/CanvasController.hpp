@@ -485,6 +485,19 @@ public:
     void dividerInteractionMove(const Vector3& location);
     void dividerInteractionEnd();
 
+    // ---- Text editing in place (CanvasTextEditRequests.cpp) ---------------------------
+
+    // Each queues its event and a full draw request. The begin's
+    // `transformChanged` is kept by the edit-text mode and called with the
+    // text's box and matrix after every navigation change of the edit; its
+    // completion answers the begin. The update's text is moved into the
+    // event; the end answers the edit's change list.
+    using TextTransformChanged = Events::Completion<Events::Box3, Events::Matrix4>;
+    void editTextInteractionBegin(bool flipY, double contentsScale, const TextTransformChanged& transformChanged,
+                                  const Events::Completion<Events::EditTextResponse>& completion);
+    void editTextInteractionUpdate(Enum::MediaType mediaType, Data::CDATA&& text);
+    void editTextInteractionEnd(const Events::Completion<Events::ChangeList>& completion);
+
 private:
     // The draw flags a request asks for.
     enum class Draw : std::uint8_t { none, interactiveHud, hud, all };

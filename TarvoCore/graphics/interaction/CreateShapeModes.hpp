@@ -14,13 +14,15 @@
 // [3, 12]; Minimum and Maximum take the bound. A step evaluates the current
 // value (a plain value or an equation) and stores a plain value with a new
 // key; a layer whose content is no longer the mode's kind is left alone.
-// The text mode takes the settings' next attributed string.
+// The text mode takes the settings' next attributed string and hovers as
+// the edit-text mode does.
 //
 // Failure contract: a kind missing from the settings' names throws
 // std::out_of_range before anything is inserted; a gone settings or solver
 // controller throws std::bad_weak_ptr.
 
 #include "TarvoCore/graphics/interaction/CreateInteraction.hpp"
+#include "TarvoCore/graphics/interaction/TextHover.hpp"
 
 #include <algorithm>
 #include <array>
@@ -176,6 +178,12 @@ public:
         shape.text = this->settingsController.lock()->create.pickAttributedString();
         const std::string name = this->createName(Settings::CreateName::Text);
         this->createShapeInteractionBegin(location, as, name, std::move(shape));
+    }
+
+    // Over text that can be edited the pointer shows the text cursor (code
+    // 32), as in the edit-text mode; elsewhere code 0.
+    [[nodiscard]] Base::HoverInfoResponse hoverInfo(const Vector3& location) override {
+        return Base::textHoverInfo(*this, location);
     }
 };
 

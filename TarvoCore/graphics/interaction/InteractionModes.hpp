@@ -10,12 +10,13 @@
 // Every mode is default-constructible and replaced whole when the mode
 // changes; its operations come with each mode (the four page-view modes in
 // PageViewModes.hpp, the guide and include modes in CreateGuideModes.hpp,
-// the shape modes in CreateShapeModes.hpp). Ten modes derive
-// from NavigationInteraction, twelve (the eleven create modes and the pen)
-// from CreateInteraction.
+// the shape modes in CreateShapeModes.hpp, the edit-text mode in
+// EditTextInteraction.hpp). Ten modes derive from NavigationInteraction,
+// twelve (the eleven create modes and the pen) from CreateInteraction.
 
 #include "TarvoCore/graphics/interaction/CreateGuideModes.hpp"
 #include "TarvoCore/graphics/interaction/CreateShapeModes.hpp"
+#include "TarvoCore/graphics/interaction/EditTextInteraction.hpp"
 #include "TarvoCore/graphics/interaction/PageViewModes.hpp"
 
 #include <cstdint>
@@ -86,9 +87,6 @@ public:
     void editSelectedVerticesAlign(Enum::GeometryVertexAlignAction action);
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action);
 };
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class EditTextInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class PenInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};

@@ -80,6 +80,17 @@ struct FakeNode {
             return nullptr;
         }
     }
+    // The content record of kind T of the node's layer, or null.
+    template <typename T>
+    [[nodiscard]] const T* contentAs() const noexcept {
+        return pageLayer != nullptr ? std::get_if<T>(&pageLayer->content) : nullptr;
+    }
+    // The text transform of the stand-in: a unit box and the model matrix.
+    struct TextTransform {
+        Foundation::Math::Vector::vec<double, 3> scale{{1.0, 1.0, 1.0}};
+        Matrix4 matrix = Matrix4::identity();
+    };
+    [[nodiscard]] TextTransform modelTextTransform(bool) const noexcept { return {.matrix = modelMatrix}; }
     [[nodiscard]] bool isGroup() const noexcept {
         return pageLayer != nullptr && (std::holds_alternative<Data::PageGroup>(pageLayer->content) ||
                                         std::holds_alternative<Data::PageMaskGroup>(pageLayer->content) ||
@@ -159,6 +170,39 @@ public:
     }
 
     void clearMovingPageLayers() { ++clearMovingCalls; }
+
+    // The controller's node search over the stand-in's tree: pre-order from
+    // each path, the predicate's flags obeyed; the found paths sorted.
+    using Node = FakeNode;
+    struct FindResult {
+        bool found = false;
+        bool stop = false;
+        bool descend = true;
+        bool next = true;
+    };
+    [[nodiscard]] IndexPathList findNodesAt(const FakeNodeTree&, const IndexPathList& paths,
+                                            const std::function<FindResult(const FakeNode&)>& predicate) const {
+        IndexPathList found;
+        for (const IndexPath& path : paths) {
+            if (const FakeNode* node = Graphics::Interaction::nodeAt(*this, path)) {
+                IndexPath walk = path;
+                (void)visit(walk, *node, predicate, found);
+            }
+        }
+        return found.sort().unique();
+    }
+
+    // The edit tool's and text edits' writes through a function of the layer.
+    void modifyPageLayerAt(const IndexPath& path, const std::function<bool(Data::PageLayer&)>& function) {
+        Data::PageLayer* layer = document.pageLayerAt(path);
+        if (layer == nullptr || !function(*layer)) {
+            return;
+        }
+        rebuildNodes();
+        if (auto bus = messageController.tryLock()) {
+            bus->pageLayerChanged(layer->key, path, Graphics::Message::ChangeAction::Modify);
+        }
+    }
 
     // The transform drags' reads by key, over the document.
     [[nodiscard]] std::unordered_set<Key> pageLayerKeysAt(const IndexPathList& paths) const {
@@ -285,6 +329,29 @@ public:
             bus->constantsChanged(document.constantList);
             bus->documentChanged(document);
         }
+    }
+
+    // One node of the search and its subtree; false when the search stops.
+    static bool visit(IndexPath& path, const FakeNode& node,
+                      const std::function<FindResult(const FakeNode&)>& predicate, IndexPathList& found) {
+        const FindResult r = predicate(node);
+        if (r.found) {
+            found.push_back(path);
+        }
+        if (r.stop) {
+            return false;
+        }
+        if (r.descend) {
+            for (std::size_t i = 0; i < node.children.size(); ++i) {
+                path.push_back(i);
+                const bool goOn = visit(path, node.children[i], predicate, found);
+                path.pop_back();
+                if (!goOn) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     // The layer list that holds the element at a page-layer path.

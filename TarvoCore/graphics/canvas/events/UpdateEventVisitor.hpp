@@ -274,6 +274,16 @@ public:
     void applyCreateEvent(CreateInteractionEndEvent& event);
     void applyCreateEvent(CreateInteractionCancelEvent& event);
 
+    // Editing a text layer in place through the edit-text mode; the begin
+    // starts a recorded 'text edit' interaction, whose change list the end
+    // answers in every mode (TextEditEvents.cpp).
+    void operator()(EditTextInteractionBeginEvent& event) { applyTextEditEvent(event); }
+    void operator()(EditTextInteractionUpdateEvent& event) { applyTextEditEvent(event); }
+    void operator()(EditTextInteractionEndEvent& event) { applyTextEditEvent(event); }
+    void applyTextEditEvent(EditTextInteractionBeginEvent& event);
+    void applyTextEditEvent(EditTextInteractionUpdateEvent& event);
+    void applyTextEditEvent(EditTextInteractionEndEvent& event);
+
     // Selection by keys and the shown handles: the selection tracker's.
     void operator()(ShowSelectionHandlesEvent& event);
     void operator()(SelectEvent& event);

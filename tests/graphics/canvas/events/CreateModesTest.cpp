@@ -244,4 +244,39 @@ TEST_F(CreateModes, TextShapesTakeTheSettingsTextsInTurn) {
     EXPECT_EQ(texts, (std::vector<std::string>{"B", "C", "A"}));
 }
 
+// The text creation mode hovers as the edit-text mode does: the text cursor
+// over text that can be edited (a locked text only once it is selected),
+// nothing elsewhere; the other shape modes answer nothing over text.
+TEST_F(CreateModes, TheTextModeHoversOverTextThatCanBeEdited) {
+    Data::Document document;
+    document.size = {512.0, 512.0};
+    Data::Page& page = document.pageList.append();
+    Data::PageLayer text = rectangleAt("Text", 16, 16, 32);
+    text.content = Data::PageTextShape{.mediaType = Enum::MediaType::UTF8, .text = Data::CDATA("Text")};
+    Data::PageLayer locked = rectangleAt("Locked", 64, 16, 32);
+    locked.content = text.content;
+    locked.locked = true;
+    page.layerList.append(std::move(text));
+    page.layerList.append(std::move(locked));
+    load(std::move(document));
+    apply(ShowPagesEvent{IndexPathList{IndexPath{0}}});
+
+    const auto hover = [&](double x, double y) {
+        HoverInfoResponse answer{.code = -1, .value = -1.0};
+        apply(HoverInfoEvent{.location = {x, y, 0}, .completion = [&](const HoverInfoResponse& r) { answer = r; }});
+        return answer;
+    };
+    setMode(InteractionMode::CreateShapeText);
+    EXPECT_EQ(hover(32, 32).code, 32);
+    EXPECT_EQ(hover(32, 32).value, 0.0);
+    EXPECT_EQ(hover(80, 32).code, 0);
+    EXPECT_EQ(hover(300, 300).code, 0);
+    select({{0, 1}});
+    setMode(InteractionMode::CreateShapeText);
+    EXPECT_EQ(hover(80, 32).code, 32);
+
+    setMode(InteractionMode::CreateShapeRectangle);
+    EXPECT_EQ(hover(32, 32).code, 0);
+}
+
 } // namespace
