@@ -192,18 +192,6 @@ public:
         return found.sort().unique();
     }
 
-    // The edit tool's and text edits' writes through a function of the layer.
-    void modifyPageLayerAt(const IndexPath& path, const std::function<bool(Data::PageLayer&)>& function) {
-        Data::PageLayer* layer = document.pageLayerAt(path);
-        if (layer == nullptr || !function(*layer)) {
-            return;
-        }
-        rebuildNodes();
-        if (auto bus = messageController.tryLock()) {
-            bus->pageLayerChanged(layer->key, path, Graphics::Message::ChangeAction::Modify);
-        }
-    }
-
     // The transform drags' reads by key, over the document.
     [[nodiscard]] std::unordered_set<Key> pageLayerKeysAt(const IndexPathList& paths) const {
         std::unordered_set<Key> keys;
@@ -294,6 +282,9 @@ public:
         group.push_back(0);
         return createPageLayerAt(group, name, std::move(transform), std::move(compositing), std::move(content));
     }
+
+    // The creation steps', the edit tool's and text edits' writes through a
+    // function of the layer.
     void modifyPageLayerAt(const IndexPath& path, const std::function<bool(Data::PageLayer&)>& function) {
         Data::PageLayer* layer = document.pageLayerAt(path);
         if (layer == nullptr || !function(*layer)) {
