@@ -58,7 +58,7 @@ using Join = Enum::GeometrySubpathJoinAction;
 
 std::optional<Data::GeometrySubpath> duplicateSelectedVertices(Data::GeometrySubpath& source) {
     source.fillEndLine(Join::Line);
-    Data::Detail::GeometrySegmentMatchResult match = Data::Detail::matchSegmentGroupsIf(source, &isMatchedVertex, false);
+    Data::Detail::GeometrySegmentMatchResult match = Data::Detail::matchSegmentGroupsIf(source, &Support::Detail::isSelectedVertex, false);
     bool wholeLoop = false;
     Data::Detail::GeometrySubpathDivisions pieces;
     for (const Data::Detail::GeometrySegmentGroup& group : match.groups) {

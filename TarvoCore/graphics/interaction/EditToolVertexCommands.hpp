@@ -47,52 +47,6 @@ namespace TarvoCore::Graphics::Interaction::Support::VertexCommands {
 using Box = BezierEditorItem::Box;
 using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
 
-// The vertices a command acts on: selected and on the path.
-[[nodiscard]] inline bool isMatchedVertex(Data::GeometryVertexAttribute attribute) noexcept {
-    return attribute.isSelected() && attribute.isVertex();
-}
-
-// The box an alignment centres on: with two or more selected vertices and
-// some not selected, the box of the selected points; otherwise the union of
-// the whole paths' bounds. Nothing for an editor without items or bounds.
-template <typename Editor>
-[[nodiscard]] std::optional<Box> selectionBoundingBox(Editor& editor) {
-    if (editor.items.empty()) {
-        return std::nullopt;
-    }
-    const auto [selected, unselected] = editor.selectionTotals();
-    std::optional<Box> box;
-    const auto add = [&box](const Box& more) {
-        if (!box) {
-            box = more;
-            return;
-        }
-        for (std::size_t i = 0; i < 2; ++i) {
-            box->min[i] = std::min(box->min[i], more.min[i]);
-            box->max[i] = std::max(box->max[i], more.max[i]);
-        }
-    };
-    if (selected >= 2 && unselected >= 1) {
-        for (const BezierEditorItem& item : editor.items) {
-            for (const Data::GeometrySubpath& subpath : item.path.subpaths) {
-                const std::size_t count = std::min(subpath.attributes.size(), subpath.vertices.size());
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (subpath.attributes[i].isSelected()) {
-                        add(Box{subpath.vertices[i], subpath.vertices[i]});
-                    }
-                }
-            }
-        }
-        return box;
-    }
-    for (BezierEditorItem& item : editor.items) {
-        if (const std::optional<Box> bounds = item.bounds()) {
-            add(*bounds);
-        }
-    }
-    return box;
-}
-
 // The copy of a subpath's selected on-path vertices, with the segments
 // between neighbouring selected vertices and straight segments across the
 // gaps between runs; the copy's vertices are selected and the source's are
@@ -121,7 +75,7 @@ void runVertexEditPass(Editor& editor, Tracker& tracker, BezierEditorScope scope
             BezierEditorGuard<Data::GeometryPath> guard = item.editPath(scope);
             for (Data::GeometrySubpath& subpath : guard->subpaths) {
                 subpath.fillEndLine(Enum::GeometrySubpathJoinAction::Line);
-                edit(subpath, Data::Detail::matchSegmentGroupsIf(subpath, &isMatchedVertex, true));
+                edit(subpath, Data::Detail::matchSegmentGroupsIf(subpath, &Support::Detail::isSelectedVertex, true));
             }
             finish(*guard);
         }
@@ -231,7 +185,7 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesAlign
     }
     const auto editor = this->bezierEditor.lock();
     const auto settings = this->settingsController.lock();
-    const std::optional<Commands::Box> box = Commands::selectionBoundingBox(*editor);
+    const std::optional<Commands::Box> box = editor->selectionBoundingBox();
     const Data::GeometryPoint centre =
         box ? Data::GeometryPoint{(box->min[0] + box->max[0]) * 0.5, (box->min[1] + box->max[1]) * 0.5}
             : Data::GeometryPoint{0.0, 0.0};
