@@ -23,6 +23,8 @@
 #include "TarvoCore/foundation/DeviceBackend.hpp"
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "TarvoCore/graphics/view/CanvasResolve.hpp"
+#include "TarvoCore/graphics/view/GuideOverlay.hpp"
+#include "TarvoCore/graphics/view/HandleOverlay.hpp"
 #include "TarvoCore/graphics/view/KeptCanvas.hpp"
 #include "TarvoCore/graphics/view/PagePlacements.hpp"
 
@@ -410,6 +412,7 @@ bool drawCanvas(ViewController<Backend, DocumentController>& view, const Documen
     if (redrawHud) {
         auto color = pass.renderJobInserter(view.colorHudPassDescriptor);
         Detail::startPass(view, color, "Draw Color HUD");
+        drawGuides(view, interaction, color);
         auto monochrome = pass.renderJobInserter(view.monochromeHudPassDescriptor);
         Detail::startPass(view, monochrome, "Draw Monochrome HUD");
     }
@@ -418,6 +421,7 @@ bool drawCanvas(ViewController<Backend, DocumentController>& view, const Documen
         Detail::startPass(view, color, "Draw Interactive Color HUD");
         auto monochrome = Detail::interactiveInserter(view.monochromeHudPassDescriptor, pass);
         Detail::startPass(view, monochrome, "Draw Interactive Monochrome HUD");
+        drawHandles(view, interaction, monochrome);
     }
     if (Detail::settleHudPasses(view, pass, firstHud, reuse)) {
         ++kept.targetWrites;

@@ -15,12 +15,13 @@
 
 namespace TarvoTest::Graphics {
 
-// The texels of the region of `width` x `height` at (x, y), row after row,
-// as `Color{r, g, b, a}`.
+// The texels of the region of `width` x `height` at (x, y) of a slice,
+// row after row, as `Color{r, g, b, a}`.
 template <typename Color = std::array<double, 4>>
 [[nodiscard]] std::vector<Color> texelsIn(const TarvoCore::Foundation::GPU::DefaultBackend::Device& device,
                                           const TarvoCore::Foundation::GPU::DefaultBackend::Texture& texture,
-                                          std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height)
+                                          std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height,
+                                          std::uint32_t slice = 0)
 {
     namespace Common = TarvoCore::Foundation::GPU::Common;
     namespace Software = TarvoCore::Foundation::GPU::Software;
@@ -40,7 +41,7 @@ template <typename Color = std::array<double, 4>>
     const Backend::CommandQueue queue = device.makeCommandQueue({"Read Back", 16});
     const Backend::CommandBuffer buffer = queue.makeCommandBuffer({"Read Back", true, 0});
     const Backend::BlitCommandEncoder blit = buffer.makeBlitCommandEncoder();
-    blit.copyTexture(texture, {x, y, 0}, {width, height, 1}, 0, 0, copy, {0, 0, 0}, 0, 0);
+    blit.copyTexture(texture, {x, y, 0}, {width, height, 1}, slice, 0, copy, {0, 0, 0}, 0, 0);
     blit.endEncoding();
     buffer.commit();
     buffer.waitUntilCompleted();
