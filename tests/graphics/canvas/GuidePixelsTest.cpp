@@ -46,6 +46,29 @@ constexpr const char* kLineGuideDocument = R"(<?xml version="1.0" encoding="utf-
 </tarvo>
 )";
 
+// A page of 64 x 64 with a half-transparent green rectangle guide from
+// (20, 20) to (30, 30) and a blue grid guide of 16-unit cells.
+constexpr const char* kOutlineDocument = R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document>
+    <version>1.0.0</version>
+    <size>64 64</size>
+    <pageList>
+      <page id="C1"><name>Page</name><layerList>
+        <layer id="C2"><name>Rectangle</name>
+          <transform><scale><x>10</x><y>10</y><z>1</z></scale><translate><x>20</x><y>20</y></translate></transform>
+          <content xsi:type="Data.PageRectangleGuide"><color xsi:type="Data.Color"><components>0 1 0 0.5</components></color></content>
+        </layer>
+        <layer id="C3"><name>Grid</name>
+          <transform><scale><x>16</x><y>16</y><z>1</z></scale></transform>
+          <content xsi:type="Data.PageGridGuide"><color xsi:type="Data.Color"><components>0 0 1 1</components></color></content>
+        </layer>
+      </layerList></page>
+    </pageList>
+  </document>
+</tarvo>
+)";
+
 struct GuidePixels : ::testing::Test {
     Backend::Device device = Backend::makeDevice();
     Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
@@ -92,6 +115,32 @@ TEST_F(GuidePixels, ALineGuideColoursTheRowsWithinHalfItsWidth) {
     for (const Color& texel : row(hud, 20, 1)) {
         EXPECT_EQ(texel[3], 0.0);
     }
+}
+
+TEST_F(GuidePixels, OutlinesAndGridLinesCoverThePixelsWithinHalfTheirWidth) {
+    show(TarvoTest::Graphics::documentFromText(kOutlineDocument));
+    const Backend::Texture& hud = controller.view->colorHudPassDescriptor.colorAttachments.at(0).texture;
+    // The rectangle's bottom edge y = 20 (width 2): rows 19 and 20 only;
+    // its corner pixel once, like the edges.
+    const Color edge = at(hud, 25, 20, 0);
+    EXPECT_GT(edge[1], 0.1);
+    EXPECT_GT(edge[3], 0.1);
+    EXPECT_EQ(at(hud, 25, 19, 0), edge);
+    EXPECT_EQ(at(hud, 19, 19, 0), edge);
+    EXPECT_EQ(at(hud, 25, 29, 0), edge);
+    for (const auto& [x, y] : std::vector<std::array<std::uint32_t, 2>>{{25, 18}, {25, 21}, {25, 25}, {18, 18}}) {
+        EXPECT_EQ(at(hud, x, y, 0)[3], 0.0) << x << ", " << y;
+    }
+    // The grid's line x = 16 (cells of 16 pixels, width 2): columns 15 and
+    // 16, not 14 or 17; nothing between the lines.
+    for (const std::uint32_t x : {15u, 16u, 47u, 48u}) {
+        EXPECT_GT(at(hud, x, 5, 0)[2], 0.1) << x;
+    }
+    for (const std::uint32_t x : {14u, 17u, 8u}) {
+        EXPECT_EQ(at(hud, x, 5, 0)[3], 0.0) << x;
+    }
+    EXPECT_GT(at(hud, 8, 31, 0)[2], 0.1);  // the line y = 32
+    EXPECT_EQ(at(hud, 8, 8, 0)[3], 0.0);
 }
 
 TEST_F(GuidePixels, TheSelectedSquaresCornerHandlesLightTheInteractiveSlice) {

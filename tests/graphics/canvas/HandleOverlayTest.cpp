@@ -6,6 +6,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "TextureReadBack.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,6 +213,33 @@ TEST_F(HandleOverlay, GradientTracksRingsAndHandlesFollowTheHandleOpacity) {
     controller.interaction->isHoverHighlightOn = false;
     controller.interaction->selectionTracker->state.geometry.handleOpacity = 0.0;
     EXPECT_EQ(handleJobs(), 0u);
+}
+
+TEST_F(HandleOverlay, TracksAndRingsCoverThePixelsWithinHalfTheirWidth) {
+    controller.messages->navigationChanged(View::Vector3{{0.0, 0.0, 0.0}}, View::Vector3{{1.0, 1.0, 1.0}});
+    Support::GradientHost host;
+    host.tracks = {{{10.0, 50.0}, {50.0, 50.0}}};
+    host.rings = {{{32.0, 24.0}, 10.0}};
+    controller.interaction->gradientHandles.hosts = {host};
+    ASSERT_EQ(handleJobs(), 2u);
+    const Backend::Texture& hud = controller.view->monochromeHudPassDescriptor.colorAttachments.at(0).texture;
+    const auto at = [&](std::uint32_t x, std::uint32_t y) {
+        return TarvoTest::Graphics::texelsIn(device, hud, x, 63 - y, 1, 1, 1).at(0)[0];
+    };
+    // The track y = 50, one pixel wide: rows 49 and 50 (centres half a
+    // pixel away), not past its ends.
+    EXPECT_GT(at(30, 49), 0.1);
+    EXPECT_GT(at(30, 50), 0.1);
+    EXPECT_EQ(at(30, 48), 0.0);
+    EXPECT_EQ(at(30, 51), 0.0);
+    EXPECT_EQ(at(8, 50), 0.0);
+    // The ring about (32, 24) of radius 10.
+    EXPECT_GT(at(41, 24), 0.1);   // 9.51 from the centre
+    EXPECT_GT(at(22, 24), 0.1);   // 9.51
+    EXPECT_EQ(at(43, 24), 0.0);   // 11.5
+    EXPECT_EQ(at(40, 24), 0.0);   // 8.5
+    EXPECT_EQ(at(32, 24), 0.0);
+    EXPECT_GT(at(32, 33), 0.1);   // 9.51 above
 }
 
 } // namespace
