@@ -7,6 +7,7 @@
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
 #include "TarvoCore/foundation/Logging.hpp"
+#include "LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,12 @@
 
 namespace {
 
+using TarvoTest::LogCapture;
 namespace Canvas = TarvoCore::Graphics::Canvas;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
 namespace Support = TarvoCore::Graphics::Interaction::Support;
 namespace Data = TarvoCore::Data;
-namespace Debug = TarvoCore::Foundation::Debug;
 using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
 using Controller = Canvas::CanvasController<Backend>;
 using TarvoCore::Graphics::Interaction::InteractionMode;
@@ -32,22 +33,6 @@ using TarvoCore::Graphics::Interaction::RecordedInteraction;
 using MediaType = TarvoCore::Enum::MediaType;
 using Matrix = Events::Matrix4;
 using Key = TarvoCore::Foundation::Hash::Key;
-
-// The interface log's entries while the capture lives.
-class LogCapture {
-public:
-    LogCapture() { Debug::Log.redirect(&stream).get(); }
-    ~LogCapture() { Debug::Log.redirect(nullptr).get(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    [[nodiscard]] std::string text() {
-        Debug::Log.barrier().get();
-        return stream.str();
-    }
-
-private:
-    std::ostringstream stream;
-};
 
 [[nodiscard]] Matrix planar(double scale, double tx, double ty) {
     Matrix m = Matrix::identity();

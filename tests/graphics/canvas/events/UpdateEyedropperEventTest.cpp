@@ -11,6 +11,7 @@
 
 #include "../CanvasTestSupport.hpp"
 #include "../RedSquareDocument.hpp"
+#include "LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@
 
 namespace {
 
+using TarvoTest::LogCapture;
 namespace Canvas = TarvoCore::Graphics::Canvas;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
 namespace Data = TarvoCore::Data;
-namespace Debug = TarvoCore::Foundation::Debug;
 namespace Colorimetry = TarvoCore::Foundation::Colorimetry;
 namespace Matrix = TarvoCore::Foundation::Math::Matrix;
 using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
@@ -48,22 +49,6 @@ using Color = TarvoCore::Foundation::Math::Vector::vec<double, 4>;
 [[nodiscard]] Data::Document fixture(const std::string& width = "4") {
     return TarvoTest::Graphics::documentFromText(fixtureText(width));
 }
-
-// The interface log's entries while the capture lives.
-class LogCapture {
-public:
-    LogCapture() { Debug::Log.redirect(&stream).get(); }
-    ~LogCapture() { Debug::Log.redirect(nullptr).get(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    [[nodiscard]] std::string text() {
-        Debug::Log.barrier().get();
-        return stream.str();
-    }
-
-private:
-    std::ostringstream stream;
-};
 
 [[nodiscard]] std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;

@@ -5,6 +5,7 @@
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
 #include "TarvoCore/foundation/Logging.hpp"
+#include "LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,11 @@
 
 namespace {
 
+using TarvoTest::LogCapture;
 namespace Canvas = TarvoCore::Graphics::Canvas;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
 namespace Data = TarvoCore::Data;
-namespace Debug = TarvoCore::Foundation::Debug;
 using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
 using Controller = Canvas::CanvasController<Backend>;
 using TarvoCore::Graphics::Interaction::InteractionMode;
@@ -54,22 +55,6 @@ struct NavigationFixture : ::testing::Test {
 
     Backend::Device device = Backend::makeDevice();
     Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
-
-// The interface log's entries while the capture lives.
-class LogCapture {
-public:
-    LogCapture() { Debug::Log.redirect(&stream).get(); }
-    ~LogCapture() { Debug::Log.redirect(nullptr).get(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    [[nodiscard]] std::string text() {
-        Debug::Log.barrier().get();
-        return stream.str();
-    }
-
-private:
-    std::ostringstream stream;
 };
 
 TEST_F(NavigationFixture, TheZoomStepsPickTheirLevelsPerAxis) {

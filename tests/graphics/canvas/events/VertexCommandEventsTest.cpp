@@ -13,6 +13,7 @@
 
 #include "UpdateEventVisitorFixture.hpp"
 #include "graphics/interaction/PathSelectionStandIn.hpp"
+#include "LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,10 @@
 
 namespace {
 
+using TarvoTest::LogCapture;
 using namespace TarvoCore::Graphics::Canvas::Events;
 using namespace TarvoCore::Graphics::Canvas::Events::Testing;
 namespace Data = TarvoCore::Data;
-namespace Debug = TarvoCore::Foundation::Debug;
 namespace Enum = TarvoCore::Enum;
 namespace Graphics = TarvoCore::Graphics;
 namespace Support = Graphics::Interaction::Support;
@@ -35,21 +36,6 @@ using Graphics::Interaction::InteractionMode;
 using Key = TarvoCore::Foundation::Hash::Key;
 using EditTool = Graphics::Interaction::Final::EditToolInteraction<Backend>;
 using StandIn = TarvoTest::PathSelectionStandIn<Backend, Controller>;
-
-class LogCapture {
-public:
-    LogCapture() { Debug::Log.redirect(&stream).get(); }
-    ~LogCapture() { Debug::Log.redirect(nullptr).get(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    [[nodiscard]] std::string text() {
-        Debug::Log.barrier().get();
-        return stream.str();
-    }
-
-private:
-    std::ostringstream stream;
-};
 
 class VertexCommandEvents : public UpdateEventVisitorTest {
 protected:
