@@ -11,13 +11,14 @@
 // changes; its operations come with each mode (the four page-view modes in
 // PageViewModes.hpp, the guide and include modes in CreateGuideModes.hpp,
 // the shape modes in CreateShapeModes.hpp, the edit-text mode in
-// EditTextInteraction.hpp). Ten modes derive from NavigationInteraction,
-// twelve (the eleven create modes and the pen) from CreateInteraction.
+// EditTextInteraction.hpp, the pen in PenInteraction.hpp). Ten modes
+// derive from NavigationInteraction, twelve (the eleven create modes and the pen) from CreateInteraction.
 
 #include "TarvoCore/graphics/interaction/CreateGuideModes.hpp"
 #include "TarvoCore/graphics/interaction/CreateShapeModes.hpp"
 #include "TarvoCore/graphics/interaction/EditTextInteraction.hpp"
 #include "TarvoCore/graphics/interaction/PageViewModes.hpp"
+#include "TarvoCore/graphics/interaction/PenInteraction.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -87,9 +88,6 @@ public:
     void editSelectedVerticesAlign(Enum::GeometryVertexAlignAction action);
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action);
 };
-
-template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
-class PenInteraction final : public Base::CreateInteraction<Backend, DocumentController> {};
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class EyedropperInteraction final : public Base::NavigationInteraction<Backend, DocumentController> {};

@@ -107,8 +107,8 @@ public:
         }
         return *this;
     }
-    PenStateMachine(const PenStateMachine&) = delete;
-    PenStateMachine& operator=(const PenStateMachine&) = delete;
+    PenStateMachine(const PenStateMachine&) = default;
+    PenStateMachine& operator=(const PenStateMachine&) = default;
     ~PenStateMachine() = default;
 
     // True for one point, or when two consecutive points lie apart (squared

@@ -284,6 +284,22 @@ public:
     void applyTextEditEvent(EditTextInteractionUpdateEvent& event);
     void applyTextEditEvent(EditTextInteractionEndEvent& event);
 
+    // The pen through the pen mode (PenEvents.cpp): the begin starts a
+    // recorded 'pen' interaction, whose change list the end answers in
+    // every mode; the cancel cancels it in every mode.
+    void operator()(PenInteractionBeginEvent& event) { applyPenEvent(event); }
+    void operator()(PenInteractionUpdateEvent& event) { applyPenEvent(event); }
+    void operator()(PenInteractionEndEvent& event) { applyPenEvent(event); }
+    void operator()(PenInteractionCancelEvent& event) { applyPenEvent(event); }
+    void operator()(PenInteractionCheckpointEvent& event) { applyPenEvent(event); }
+    void operator()(PenInteractionRestoreEvent& event) { applyPenEvent(event); }
+    void applyPenEvent(PenInteractionBeginEvent& event);
+    void applyPenEvent(PenInteractionUpdateEvent& event);
+    void applyPenEvent(PenInteractionEndEvent& event);
+    void applyPenEvent(PenInteractionCancelEvent& event);
+    void applyPenEvent(PenInteractionCheckpointEvent& event);
+    void applyPenEvent(PenInteractionRestoreEvent& event);
+
     // Selection by keys and the shown handles: the selection tracker's.
     void operator()(ShowSelectionHandlesEvent& event);
     void operator()(SelectEvent& event);
