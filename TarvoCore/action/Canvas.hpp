@@ -333,6 +333,24 @@ public:
     void createInteractionCancel(
         const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::ChangeList>& completion) const;
 
+    // ---- The pen (CanvasPen.cpp) -----------------------------------------------------------
+
+    // The begin is a command, the others callback calls; each logs its
+    // arguments on its line (the codes as signed decimals, the flags as
+    // "true" or "false").
+    void penInteractionBegin(const Vector3& location, Graphics::Interaction::Final::PenCreateShapeAs createAs) const;
+    void penInteractionUpdate(
+        const Vector3& location, Graphics::Interaction::Support::PenAction action,
+        Graphics::Interaction::Support::PenMode mode, const Graphics::Interaction::Support::PenFlags& flags,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::PenFeedbackResponse>& completion) const;
+    void penInteractionEnd(const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::SelectionInfoResponse,
+                                                                      Graphics::Canvas::Events::ChangeList>& completion)
+        const;
+    void penInteractionCancel(
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::ChangeList>& completion) const;
+    void penInteractionCheckpoint(const std::function<void(std::uint64_t)>& completion) const;
+    void penInteractionRestore(std::uint64_t checkpointID, const std::function<void(bool)>& completion) const;
+
     // ---- Transform commands and the numeric transform (CanvasTransformCommands.cpp) ----
 
     // Callback calls, but for the live update, a command; each logs its

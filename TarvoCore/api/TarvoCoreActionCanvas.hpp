@@ -352,6 +352,25 @@ public:
     void createInteractionEndWithCompletion(TransformEndCompletion completion);
     void createInteractionCancelWithCompletion(ChangesCompletion completion);
 
+    // ---- The pen (TarvoCoreActionCanvasPen.cpp) ---------------------------------------
+
+    // The begin is a queued command, the others events with response;
+    // `createAs`, the action and the mode pass their low 32 bits unchecked,
+    // and nil flags are both false. A step answers its code and two values
+    // (code 12 and zeros for a refused step, code 0 and zeros when nothing
+    // is drawn); the end the selection and the pen's changes; the cancel an
+    // empty change list; the checkpoint its number (0 when none was taken);
+    // the restore whether it restored. Other modes answer these defaults.
+    using PenFeedbackCompletion = std::function<void(NSInteger, double, double)>;
+    using CheckpointCompletion = std::function<void(NSUInteger)>;
+    void penInteractionBeginAt(const TarvoCoreDataVector& location, NSUInteger createAs);
+    void penInteractionUpdateAt(const TarvoCoreDataVector& location, NSUInteger action, NSUInteger mode,
+                                const std::shared_ptr<TarvoCoreDataPenFlags>& flags, PenFeedbackCompletion completion);
+    void penInteractionEndWithCompletion(TransformEndCompletion completion);
+    void penInteractionCancelWithCompletion(ChangesCompletion completion);
+    void penInteractionCheckpointWithCompletion(CheckpointCompletion completion);
+    void penInteractionRestoreCheckpoint(NSUInteger checkpointID, std::function<void(bool)> completion);
+
     // ---- Path editing (TarvoCoreActionCanvasEditPath.cpp) ----------------------------
 
     // The edit tool's commands on the selected vertices: events with

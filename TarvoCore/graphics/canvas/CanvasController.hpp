@@ -454,6 +454,20 @@ public:
     void createInteractionEnd(const Events::Completion<Events::SelectionInfoResponse, Events::ChangeList>& completion);
     void createInteractionCancel(const Events::Completion<Events::ChangeList>& completion);
 
+    // ---- Pen requests (CanvasPenRequests.cpp) ----------------------------------------------
+
+    // Each queues its event and a full draw request, except the checkpoint,
+    // which queues its event alone; nothing is tested here. The pen mode
+    // answers them (other modes answer the defaults).
+    void penInteractionBegin(const Events::Vector3& location, Interaction::Final::PenCreateShapeAs createAs);
+    void penInteractionUpdate(const Events::Vector3& location, Interaction::Support::PenAction action,
+                              Interaction::Support::PenMode mode, const Interaction::Support::PenFlags& flags,
+                              const Events::Completion<Events::PenFeedbackResponse>& completion);
+    void penInteractionEnd(const Events::Completion<Events::SelectionInfoResponse, Events::ChangeList>& completion);
+    void penInteractionCancel(const Events::Completion<Events::ChangeList>& completion);
+    void penInteractionCheckpoint(const std::function<void(std::uint64_t)>& completion);
+    void penInteractionRestore(std::uint64_t checkpointID, const std::function<void(bool)>& completion);
+
     // ---- Navigation, zoom and divider requests (CanvasNavigationRequests.cpp) ----------
 
     // Each queues its event, then a full draw request, except the two drag
