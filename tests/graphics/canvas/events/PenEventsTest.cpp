@@ -319,6 +319,22 @@ TEST_F(PenEvents, OpenEndsAreContinuedWithoutANewLayerAndACheckedRestoreChangesN
     EXPECT_EQ(p->path.subpaths.at(0).commands.size(), 2u);
 }
 
+TEST_F(PenEvents, MovingTheModeTakesOverTheDrawingAndTheCheckpoints) {
+    drawALine();
+    EXPECT_EQ(checkpoint(), 1u);
+    Pen& source = *pen();
+    Pen moved(std::move(source));
+    ASSERT_TRUE(moved.machine.has_value());
+    EXPECT_FALSE(moved.machine->editor.expired());
+    EXPECT_EQ(moved.machine->state.index(), 4u);
+    EXPECT_EQ(moved.checkpoints.size(), 1u);
+    EXPECT_EQ(moved.checkpointCounter, 1u);
+    EXPECT_EQ(moved.rememberedLayerKey, keyOf({0, 0, 0}));
+    ASSERT_TRUE(source.machine.has_value());
+    EXPECT_TRUE(source.machine->editor.expired());
+    EXPECT_TRUE(source.checkpoints.empty());
+}
+
 TEST_F(PenEvents, OtherModesLogAndAnswerTheDefaults) {
     setMode(InteractionMode::MoveTool);
     LogCapture log;
