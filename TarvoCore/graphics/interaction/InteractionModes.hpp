@@ -87,6 +87,24 @@ public:
     void editSelectedVerticesSubdivide(Enum::GeometryVertexSubdivideAction action);
     void editSelectedVerticesAlign(Enum::GeometryVertexAlignAction action);
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action);
+
+    // The edits of whole segments and subpaths, at a view point where they
+    // take one, defined in EditToolSegmentEdits.hpp.
+    void editSelectedVerticesDelete(Enum::GeometryVertexDeleteAction action);
+    void editNearestSegmentConvert(Enum::GeometrySegmentConvertAction action,
+                                   const Foundation::Math::Vector::vec<double, 3>& location);
+    void editNearestSegmentSplit(Enum::GeometrySegmentSplitAction action,
+                                 const Foundation::Math::Vector::vec<double, 3>& location);
+    void editNearestSegmentSubdivide(Enum::GeometrySegmentSubdivideAction action,
+                                     const Foundation::Math::Vector::vec<double, 3>& location);
+    void editNearestSegmentAlign(Enum::GeometrySegmentAlignAction action,
+                                 const Foundation::Math::Vector::vec<double, 3>& location);
+    void editNearestSegmentDelete(Enum::GeometrySegmentDeleteAction action,
+                                  const Foundation::Math::Vector::vec<double, 3>& location);
+    void editSelectedSubpathsJoin(Enum::GeometrySubpathJoinAction action);
+    void editAllSubpathsSelect(Enum::GeometrySubpathSelectAction action);
+    void editNearestSubpathSelect(Enum::GeometrySubpathSelectAction action,
+                                  const Foundation::Math::Vector::vec<double, 3>& location);
 };
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
