@@ -395,6 +395,30 @@ public:
     void editSelectedVerticesAlign(Enum::GeometryVertexAlignAction action, const ChangesCompletion& completion) const;
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action,
                                        const ChangesCompletion& completion) const;
+    // The edit tool's edits of whole segments and subpaths
+    // (CanvasSegmentEdits.cpp); the action is logged as a signed value, the
+    // location as a vector.
+    void editSelectedVerticesDelete(Enum::GeometryVertexDeleteAction action, const ChangesCompletion& completion) const;
+    void editNearestSegmentConvert(Enum::GeometrySegmentConvertAction action,
+                                   const Graphics::Canvas::Events::Vector3& location,
+                                   const ChangesCompletion& completion) const;
+    void editNearestSegmentSplit(Enum::GeometrySegmentSplitAction action,
+                                 const Graphics::Canvas::Events::Vector3& location,
+                                 const ChangesCompletion& completion) const;
+    void editNearestSegmentSubdivide(Enum::GeometrySegmentSubdivideAction action,
+                                     const Graphics::Canvas::Events::Vector3& location,
+                                     const ChangesCompletion& completion) const;
+    void editNearestSegmentAlign(Enum::GeometrySegmentAlignAction action,
+                                 const Graphics::Canvas::Events::Vector3& location,
+                                 const ChangesCompletion& completion) const;
+    void editNearestSegmentDelete(Enum::GeometrySegmentDeleteAction action,
+                                  const Graphics::Canvas::Events::Vector3& location,
+                                  const ChangesCompletion& completion) const;
+    void editSelectedSubpathsJoin(Enum::GeometrySubpathJoinAction action, const ChangesCompletion& completion) const;
+    void editAllSubpathsSelect(Enum::GeometrySubpathSelectAction action, const ChangesCompletion& completion) const;
+    void editNearestSubpathSelect(Enum::GeometrySubpathSelectAction action,
+                                  const Graphics::Canvas::Events::Vector3& location,
+                                  const ChangesCompletion& completion) const;
 
     // ---- Text editing in place (CanvasTextEdit.cpp) ------------------------------------
 

@@ -382,6 +382,23 @@ public:
     void editSelectedVerticesSubdivideAction(NSUInteger action, ChangesCompletion completion);
     void editSelectedVerticesAlignAction(NSUInteger action, ChangesCompletion completion);
     void editSelectedVerticesDuplicateAction(NSUInteger action, ChangesCompletion completion);
+    // The edits of whole segments and subpaths, the same way: the location
+    // is a view point, its three components passed on unchanged.
+    void editSelectedVerticesDeleteAction(NSUInteger action, ChangesCompletion completion);
+    void editNearestSegmentConvertAction(NSUInteger action, const TarvoCoreDataVector& location,
+                                         ChangesCompletion completion);
+    void editNearestSegmentSplitAction(NSUInteger action, const TarvoCoreDataVector& location,
+                                       ChangesCompletion completion);
+    void editNearestSegmentSubdivideAction(NSUInteger action, const TarvoCoreDataVector& location,
+                                           ChangesCompletion completion);
+    void editNearestSegmentAlignAction(NSUInteger action, const TarvoCoreDataVector& location,
+                                       ChangesCompletion completion);
+    void editNearestSegmentDeleteAction(NSUInteger action, const TarvoCoreDataVector& location,
+                                        ChangesCompletion completion);
+    void editSelectedSubpathsJoinAction(NSUInteger action, ChangesCompletion completion);
+    void editAllSubpathsSelectAction(NSUInteger action, ChangesCompletion completion);
+    void editNearestSubpathSelectAction(NSUInteger action, const TarvoCoreDataVector& location,
+                                        ChangesCompletion completion);
 
     // ---- Text editing in place (TarvoCoreActionCanvasEditText.cpp) -----------------
 

@@ -431,6 +431,27 @@ public:
                                    const Events::Completion<Events::ChangeList>& completion);
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action,
                                        const Events::Completion<Events::ChangeList>& completion);
+    // The edit tool's edits of whole segments and subpaths
+    // (CanvasSegmentEditRequests.cpp), the same way; a location is a view
+    // point, passed on as it is.
+    void editSelectedVerticesDelete(Enum::GeometryVertexDeleteAction action,
+                                    const Events::Completion<Events::ChangeList>& completion);
+    void editNearestSegmentConvert(Enum::GeometrySegmentConvertAction action, const Events::Vector3& location,
+                                   const Events::Completion<Events::ChangeList>& completion);
+    void editNearestSegmentSplit(Enum::GeometrySegmentSplitAction action, const Events::Vector3& location,
+                                 const Events::Completion<Events::ChangeList>& completion);
+    void editNearestSegmentSubdivide(Enum::GeometrySegmentSubdivideAction action, const Events::Vector3& location,
+                                     const Events::Completion<Events::ChangeList>& completion);
+    void editNearestSegmentAlign(Enum::GeometrySegmentAlignAction action, const Events::Vector3& location,
+                                 const Events::Completion<Events::ChangeList>& completion);
+    void editNearestSegmentDelete(Enum::GeometrySegmentDeleteAction action, const Events::Vector3& location,
+                                  const Events::Completion<Events::ChangeList>& completion);
+    void editSelectedSubpathsJoin(Enum::GeometrySubpathJoinAction action,
+                                  const Events::Completion<Events::ChangeList>& completion);
+    void editAllSubpathsSelect(Enum::GeometrySubpathSelectAction action,
+                               const Events::Completion<Events::ChangeList>& completion);
+    void editNearestSubpathSelect(Enum::GeometrySubpathSelectAction action, const Events::Vector3& location,
+                                  const Events::Completion<Events::ChangeList>& completion);
 
     // ---- Creation requests (CanvasCreateRequests.cpp) ------------------------------------
 

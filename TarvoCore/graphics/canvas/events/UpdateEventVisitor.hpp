@@ -235,6 +235,27 @@ public:
     void applyVertexCommand(EditSelectedVerticesAlignEvent& event);
     void applyVertexCommand(EditSelectedVerticesDuplicateEvent& event);
 
+    // The edit tool's edits of whole segments and subpaths, the same way
+    // (SegmentEditEvents.cpp).
+    void operator()(EditSelectedVerticesDeleteEvent& event) { applySegmentEdit(event); }
+    void operator()(EditNearestSegmentConvertEvent& event) { applySegmentEdit(event); }
+    void operator()(EditNearestSegmentSplitEvent& event) { applySegmentEdit(event); }
+    void operator()(EditNearestSegmentSubdivideEvent& event) { applySegmentEdit(event); }
+    void operator()(EditNearestSegmentAlignEvent& event) { applySegmentEdit(event); }
+    void operator()(EditNearestSegmentDeleteEvent& event) { applySegmentEdit(event); }
+    void operator()(EditSelectedSubpathsJoinEvent& event) { applySegmentEdit(event); }
+    void operator()(EditAllSubpathsSelectEvent& event) { applySegmentEdit(event); }
+    void operator()(EditNearestSubpathSelectEvent& event) { applySegmentEdit(event); }
+    void applySegmentEdit(EditSelectedVerticesDeleteEvent& event);
+    void applySegmentEdit(EditNearestSegmentConvertEvent& event);
+    void applySegmentEdit(EditNearestSegmentSplitEvent& event);
+    void applySegmentEdit(EditNearestSegmentSubdivideEvent& event);
+    void applySegmentEdit(EditNearestSegmentAlignEvent& event);
+    void applySegmentEdit(EditNearestSegmentDeleteEvent& event);
+    void applySegmentEdit(EditSelectedSubpathsJoinEvent& event);
+    void applySegmentEdit(EditAllSubpathsSelectEvent& event);
+    void applySegmentEdit(EditNearestSubpathSelectEvent& event);
+
     // The box reset of the selected paths, a command of every mode
     // (ResetBoundingBoxEvent.cpp).
     void operator()(EditSelectedPathsResetBoundingBoxEvent& event) { applyResetBoundingBox(event); }
