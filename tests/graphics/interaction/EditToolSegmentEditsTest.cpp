@@ -190,6 +190,9 @@ TEST_F(EditToolSegmentEditsTest, DeletingRemovesTheSelectedVerticesByTheActionsH
         // The last piece takes the subpath's place, the one before it follows.
         {"remove cuts an inner vertex out", "M 0 0 L 10 0 L 20 0 L 30 0 L 40 0", {{20, 0}}, 0,
          "M 30 0 L 40 0 M 0 0 L 10 0"},
+        {"the pieces split off go after every subpath, in order",
+         "M 0 0 L 10 0 L 20 0 L 30 0 L 40 0 M 0 50 L 10 50 L 20 50 L 30 50 L 40 50", {{20, 0}, {20, 50}}, 0,
+         "M 30 0 L 40 0 M 30 50 L 40 50 M 0 0 L 10 0 M 0 50 L 10 50"},
         {"remove at the first vertex drops its segment only", "M 0 0 L 10 0 L 20 0", {{0, 0}}, 0, "M 10 0 L 20 0"},
         {"flatten at the last vertex drops its segment", "M 0 0 L 10 0 L 20 0", {{20, 0}}, 1, "M 0 0 L 10 0"},
         {"merge keeps the outer handles", "M 0 0 C 0 10 10 10 10 0 C 10 -10 20 -10 20 0", {{10, 0}}, 2,
