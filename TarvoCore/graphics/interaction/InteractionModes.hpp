@@ -14,6 +14,7 @@
 // EditTextInteraction.hpp, the pen in PenInteraction.hpp). Ten modes
 // derive from NavigationInteraction, twelve (the eleven create modes and the pen) from CreateInteraction.
 
+#include "TarvoCore/graphics/interaction/BezierDrags.hpp"
 #include "TarvoCore/graphics/interaction/CreateGuideModes.hpp"
 #include "TarvoCore/graphics/interaction/CreateShapeModes.hpp"
 #include "TarvoCore/graphics/interaction/EditTextInteraction.hpp"
@@ -21,6 +22,7 @@
 #include "TarvoCore/graphics/interaction/PenInteraction.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -88,6 +90,69 @@ public:
     void editSelectedVerticesAlign(Enum::GeometryVertexAlignAction action);
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action);
 
+    // ---- Drags and transforms on the edited paths (EditToolDrag.hpp,
+    // EditToolTransforms.hpp) ----
+    using Navigation = Base::NavigationInteraction<Backend, DocumentController>;
+    using typename Navigation::AffineParameters;
+    using typename Navigation::Matrix4;
+    using typename Navigation::Vector2;
+    using typename Navigation::Vector3;
+    using TransformFlags = Base::TransformFlags;
+    using TransformOrigin = Base::TransformOrigin;
+    using TransformDirection = Base::TransformDirection;
+    using TransformRotation = Base::TransformRotation;
+    using TransformAlignment = Base::TransformAlignment;
+    using TransformScaleResponse = Base::TransformScaleResponse;
+    using TransformShearResponse = Base::TransformShearResponse;
+    using TransformRotateResponse = Base::TransformRotateResponse;
+    using TransformTranslateResponse = Base::TransformTranslateResponse;
+    using Drag = Support::BezierInteraction<Backend, DocumentController>;
+
+    // A drag on a vertex, control, end or segment, or on a handle of the
+    // frame (then without a drag): the frame and the handle at the press,
+    // and each edited layer's key beside its path at the press.
+    struct EditTool {
+        Matrix4 selectionMatrix = Matrix4::identity();
+        Support::SelectionContactInfo contact{};
+        std::unique_ptr<Drag> interaction{};
+        std::vector<std::pair<Foundation::Hash::Key, Foundation::Locator::IndexPath>> paths{};
+
+        EditTool() = default;
+        EditTool(const EditTool& other)
+            : selectionMatrix(other.selectionMatrix), contact(other.contact),
+              interaction(other.interaction ? other.interaction->clone() : nullptr), paths(other.paths) {}
+        EditTool(EditTool&&) noexcept = default;
+        EditTool& operator=(const EditTool& other) {
+            if (this != &other) {
+                *this = EditTool(other);
+            }
+            return *this;
+        }
+        EditTool& operator=(EditTool&&) noexcept = default;
+        ~EditTool() = default;
+    };
+    // The last live update of a numeric transform, applied at its end.
+    struct PendingSelectionTransform {
+        AffineParameters transform{};
+        TransformOrigin origin = TransformOrigin::TopLeft;
+        bool applyAbsolute = false;
+        bool applyForEach = false;
+    };
+
+    void transformInteractionBegin(const Vector3& location, const TransformFlags& flags) override;
+    TransformScaleResponse transformInteractionScale(const Vector3& location, const TransformFlags& flags) override;
+    TransformShearResponse transformInteractionShear(const Vector3& location, const TransformFlags& flags) override;
+    TransformRotateResponse transformInteractionRotate(const Vector3& location, const TransformFlags& flags) override;
+    TransformTranslateResponse transformInteractionTranslate(const Vector3& location,
+                                                             const TransformFlags& flags) override;
+    void transformInteractionEnd(const TransformFlags& flags) override;
+    void stopDragIfItemsMoved();
+    void syncEditorToLayers();
+    void editToolEnd(const TransformFlags& flags);
+
+    std::optional<EditTool> editTool{};
+    std::optional<PendingSelectionTransform> pendingSelectionTransform{};
+
     // The edits of whole segments and subpaths, at a view point where they
     // take one, defined in EditToolSegmentEdits.hpp.
     void editSelectedVerticesDelete(Enum::GeometryVertexDeleteAction action);
@@ -142,3 +207,6 @@ using ModeVariant = std::variant<
     Final::EyedropperInteraction<Backend, DocumentController>>;
 
 } // namespace TarvoCore::Graphics::Interaction
+
+// The edit tool's drags.
+#include "TarvoCore/graphics/interaction/EditToolDrag.hpp"
