@@ -146,6 +146,21 @@ public:
     TransformTranslateResponse transformInteractionTranslate(const Vector3& location,
                                                              const TransformFlags& flags) override;
     void transformInteractionEnd(const TransformFlags& flags) override;
+    void transformSnap(const Vector2& gridSize, std::uint64_t precision) override;
+    void transformNudge(const Vector3& delta) override;
+    void transformNudgeDuplicate(const Vector3& delta) override;
+    void transformFlip(TransformDirection direction, TransformOrigin origin, bool applyForEach) override;
+    void transformRotate(TransformRotation rotation, TransformOrigin origin, bool applyForEach) override;
+    void transformAlign(TransformAlignment alignment, TransformOrigin origin) override;
+    void transformDistribute(TransformDirection direction, TransformOrigin origin) override;
+    void transformDistributeGaps(TransformDirection direction) override;
+    void transformSelection(const AffineParameters& parameters, TransformOrigin origin, bool applyAbsolute,
+                            bool applyForEach) override;
+    void transformSelectionUpdate(const AffineParameters& parameters, TransformOrigin origin, bool applyAbsolute,
+                                  bool applyForEach) override;
+    void transformSelectionEnd() override;
+    void editSelectedPathsResetBoundingBox() override;
+
     void stopDragIfItemsMoved();
     void syncEditorToLayers();
     void editToolEnd(const TransformFlags& flags);
@@ -208,5 +223,6 @@ using ModeVariant = std::variant<
 
 } // namespace TarvoCore::Graphics::Interaction
 
-// The edit tool's drags.
+// The edit tool's drags and transforms.
 #include "TarvoCore/graphics/interaction/EditToolDrag.hpp"
+#include "TarvoCore/graphics/interaction/EditToolTransforms.hpp"
