@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -129,6 +130,16 @@ TEST_F(EditToolDragState, ADragOnTheFrameMovesTheWholeLayersAndReadsTheEditorAga
     expectPoints(written({0, 0}), {{10, 5}, {110, 5}, {110, 105}});
     expectPoints(edited({0, 0}), {{10, 5}, {110, 5}, {110, 105}});
     expectPoints(edited({0, 1}), {{210, 5}, {310, 5}});
+}
+
+TEST_F(EditToolDragState, AModeWhoseLinksHaveGoneRaisesBadWeakPtr) {
+    Mode lone;
+    EXPECT_THROW(lone.transformInteractionBegin({0, 0, 0}, {}), std::bad_weak_ptr);
+    EXPECT_THROW(lone.transformInteractionEnd({}), std::bad_weak_ptr);
+    EXPECT_THROW(lone.transformNudge({1, 0, 0}), std::bad_weak_ptr);
+    EXPECT_THROW(lone.transformDistribute(TarvoCore::Graphics::Interaction::Base::TransformDirection::Horizontal,
+                                          TarvoCore::Graphics::Interaction::Base::TransformOrigin::TopLeft),
+                 std::bad_weak_ptr);
 }
 
 } // namespace
