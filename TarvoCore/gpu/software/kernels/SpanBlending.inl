@@ -36,6 +36,7 @@
     using ByteLanes = std::uint8_t __attribute__((vector_size(laneCount)));
     using WordLanes = std::uint16_t __attribute__((vector_size(laneCount * 2)));
     using IntLanes = std::int32_t __attribute__((vector_size(laneCount * sizeof(std::int32_t))));
+    using DoubleLanes = double __attribute__((vector_size(laneCount * sizeof(double))));
 
 #if TARVO_SPAN_F16C
     /// The channels of `count` packed four-channel 16-bit texels, word by
@@ -99,7 +100,7 @@
     }
 #endif
 
-    /// k / maximum by division, for channels [0, n); lanes past `count` read 0.
+    /// k / maximum, for channels [0, n); lanes past `count` read 0.
     template <typename Word, typename Vector>
     [[gnu::always_inline]] inline void readNormalisedSpan(const std::byte* texels, std::uint32_t n, std::uint32_t stride,
                                                           std::uint32_t count, float maximum, ChannelSpans& out) noexcept
@@ -131,12 +132,16 @@
         for (std::uint32_t c = 0; c < n; ++c)
             for (std::uint32_t k = count; k < spanCapacity; ++k)
                 words[c][k] = 0;
+        // k * (1 / maximum) in double, then rounded to float, is k / maximum
+        // in float for every k up to 255 and 65535 (each one checked), at a
+        // fraction of the division's cost.
+        const double inverse = 1.0 / static_cast<double>(maximum);
         for (std::uint32_t c = 0; c < n; ++c)
             for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
             {
                 Vector w;
                 std::memcpy(&w, words[c] + first, sizeof w);
-                const Lanes v = __builtin_convertvector(w, Lanes) / maximum;
+                const Lanes v = __builtin_convertvector(__builtin_convertvector(w, DoubleLanes) * inverse, Lanes);
                 std::memcpy(out[c] + first, &v, sizeof v);
             }
     }
@@ -192,11 +197,11 @@
         switch (format.kind)
         {
         case ComponentKind::UNorm8:
-            // k / 255 by division: the values of the table.
+            // k / 255: the values of the table.
             readNormalisedSpan<std::uint8_t, ByteLanes>(texels, n, stride, count, 255.0f, out);
             break;
         case ComponentKind::UNorm16:
-            // k / 65535 by division, as readFloat gives it.
+            // k / 65535, as readFloat gives it.
             readNormalisedSpan<std::uint16_t, WordLanes>(texels, n, stride, count, 65535.0f, out);
             break;
         case ComponentKind::Half:

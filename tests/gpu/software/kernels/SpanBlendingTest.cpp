@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -205,6 +207,71 @@ namespace
                                                    << " factor " << factor;
                     }
                 }
+        }
+    }
+    // Every code k of the 8-bit and 16-bit normalised formats read as the
+    // destination, against the pixel by pixel blending (which reads k /
+    // maximum by division). The source is d - s for s a few steps around
+    // d - 0.5 / maximum, so that the result quantises right at a rounding
+    // edge: a read value one unit in the last place off lands on the other
+    // side for one of the steps.
+    TEST(SpanBlendingTest, EveryNormalisedCodeReadsAsThePixelByPixelBlendingReadsIt)
+    {
+        std::vector<Kernels::BlendSpanFunction> builds{&Kernels::Baseline::blendSpan};
+        if (Kernels::hasAVX2() && Kernels::hasF16C())
+            builds.push_back(&Kernels::AVX2::blendSpan);
+        Software::BlendState state;
+        state.blendingEnabled = true;
+        state.writeMask = 0xfu;
+        state.rgbOperation = state.alphaOperation = Software::BlendOperation::ReverseSubtract;
+        state.sourceRGBFactor = state.sourceAlphaFactor = Software::BlendFactor::One;
+        state.destinationRGBFactor = state.destinationAlphaFactor = Software::BlendFactor::One;
+        constexpr int steps = 4; // each side of d - 0.5 / maximum
+        for (const Code code : {Code::R16Unorm, Code::R8Unorm, Code::RGBA16Unorm})
+        {
+            const Software::FormatRow& format = *Software::formatRow(code);
+            const bool bytes = format.kind == Software::ComponentKind::UNorm8;
+            const std::uint32_t codes = bytes ? 256u : 65536u;
+            const float maximum = bytes ? 255.0f : 65535.0f;
+            state.format = code;
+            // (code, step) pairs, one a pixel, every channel the same.
+            std::vector<std::pair<std::uint32_t, int>> cases;
+            for (std::uint32_t k = 1; k < codes; ++k)
+                for (int j = -steps; j <= steps; ++j)
+                    cases.emplace_back(k, j);
+            for (std::size_t first = 0; first < cases.size(); first += Software::spanCapacity)
+            {
+                const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(Software::spanCapacity, cases.size() - first));
+                std::vector<std::byte> texels(std::size_t{Software::spanCapacity} * format.bytesPerTexel);
+                Kernels::ChannelSpans source{};
+                for (std::uint32_t i = 0; i < count; ++i)
+                {
+                    const auto [k, j] = cases[first + i];
+                    for (std::uint32_t c = 0; c < format.components; ++c)
+                        std::memcpy(texels.data() + i * format.bytesPerTexel + c * (bytes ? 1 : 2), &k, bytes ? 1 : 2);
+                    float s = static_cast<float>(k) / maximum - 0.5f / maximum;
+                    for (int step = 0; step < (j < 0 ? -j : j); ++step)
+                        s = std::nextafter(s, j < 0 ? 0.0f : 1.0f);
+                    for (auto& channel : source)
+                        channel[i] = s;
+                }
+                std::vector<std::byte> pixels = texels;
+                for (std::uint32_t i = 0; i < count; ++i)
+                {
+                    std::byte* const texel = pixels.data() + i * format.bytesPerTexel;
+                    const Software::Float4 colour{source[0][i], source[1][i], source[2][i], source[3][i]};
+                    Software::Detail::writeMasked(
+                        format, texel, Software::Detail::blend(state, colour, Software::readFloat(format, texel)),
+                        state.writeMask);
+                }
+                for (const Kernels::BlendSpanFunction build : builds)
+                {
+                    std::vector<std::byte> blended = texels;
+                    build(state, format, blended.data(), count, source, 0);
+                    ASSERT_EQ(blended, pixels) << "format " << static_cast<int>(code) << " code "
+                                               << cases[first].first;
+                }
+            }
         }
     }
     // The shortcuts of the span blending (source over, opaque sources that
