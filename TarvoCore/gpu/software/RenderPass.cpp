@@ -988,9 +988,19 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             }
             if (attachment.loadAction == LoadAction::Clear)
             {
-                for (std::uint32_t y = 0; y < h; ++y)
-                    for (std::uint32_t x = 0; x < w; ++x)
-                        std::memcpy(memory + y * pitch + x * texelBytes, attachment.clearTexel, texelBytes);
+                if (w == 0 || h == 0)
+                    return;
+                // The first row texel by texel, doubling what is written;
+                // the other rows copy it.
+                std::memcpy(memory, attachment.clearTexel, texelBytes);
+                for (std::size_t filled = texelBytes; filled < rowBytes;)
+                {
+                    const std::size_t n = std::min(filled, rowBytes - filled);
+                    std::memcpy(memory + filled, memory, n);
+                    filled += n;
+                }
+                for (std::uint32_t y = 1; y < h; ++y)
+                    std::memcpy(memory + y * pitch, memory, rowBytes);
                 return;
             }
             // Don't care (and memoryless): zeros, so nothing of another tile shows.
