@@ -1,6 +1,6 @@
 // The batched analytic shape kernels: drawRectangleShapes,
 // drawSuperellipseShapes and drawPolygramShapes draw the coverage of many
-// shapes of one kind into one atlas, one thread group per 16 x 16 block.
+// shapes of one kind into one atlas, one thread group per 64 x 16 block.
 //
 // Bindings: buffer 0: the shape records of the kind, back to back (400, 240
 // or 320 bytes each); buffer 1: the ShapeRasterGroup records, one per thread
@@ -47,16 +47,16 @@ void drawShapes(Software::ThreadgroupCall const& call) {
     Shape const shape(record);
     // The block's rows and columns inside the raster and the atlas.
     std::int64_t const x0 = group.x;
-    std::int64_t const x1 = std::min<std::int64_t>(x0 + shapeBlockSide, group.width);
+    std::int64_t const x1 = std::min<std::int64_t>(x0 + shapeBlockWidth, group.width);
     std::int64_t const y0 = group.y;
-    std::int64_t const y1 = std::min<std::int64_t>(y0 + shapeBlockSide, group.height);
+    std::int64_t const y1 = std::min<std::int64_t>(y0 + shapeBlockHeight, group.height);
     std::int64_t const first = std::max<std::int64_t>(x0, -std::int64_t{group.placementX});
     std::int64_t const end = std::min<std::int64_t>(x1, std::int64_t{target.width} - group.placementX);
     if (first >= end) {
         return;
     }
     CoverageRowWriter const write(target);
-    float values[shapeBlockSide];
+    float values[shapeBlockWidth];
     // A block the shape covers whole is 1 wherever its rows may be covered.
     bool const covered = shape.covers(first, y0, end, y1);
     for (std::int64_t y = y0; y < y1; ++y) {

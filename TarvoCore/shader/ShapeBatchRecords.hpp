@@ -2,7 +2,7 @@
 
 // The block record of the batched analytic shape kernels
 // (drawRectangleShapes, drawSuperellipseShapes, drawPolygramShapes): one
-// thread group of 16 x 16 threads draws one block of one shape's raster into
+// thread group of 64 x 16 threads draws one block of one shape's raster into
 // an atlas. Passed to the GPU as raw bytes; the static_asserts pin the layout.
 
 #include "TarvoCore/shader/RecordTypes.hpp"
@@ -12,13 +12,15 @@
 
 namespace TarvoCore::Shader {
 
-// The side of a block, in pixels and threads.
-inline constexpr std::int32_t shapeBlockSide = 16;
+// The width and height of a block, in pixels and threads. Wide blocks
+// share the set-up of a shape and of each row among more pixels.
+inline constexpr std::int32_t shapeBlockWidth = 64;
+inline constexpr std::int32_t shapeBlockHeight = 16;
 
 struct ShapeRasterGroup {
     // The shape's record index in the batch's shape buffer.
     std::int32_t shape = 0;
-    // The block's position inside the raster (multiples of 16).
+    // The block's position inside the raster (multiples of the block's width and height).
     std::int32_t x = 0;
     std::int32_t y = 0;
     // Where the raster's pixel (0, 0) lies in the atlas.

@@ -37,8 +37,8 @@ struct ShapeBatch {
 } // namespace
 
 void appendShapeGroups(std::vector<Shader::ShapeRasterGroup>& groups, std::int32_t shape, int2 placement, int2 size) {
-    for (std::int32_t y = 0; y < size[1]; y += Shader::shapeBlockSide) {
-        for (std::int32_t x = 0; x < size[0]; x += Shader::shapeBlockSide) {
+    for (std::int32_t y = 0; y < size[1]; y += Shader::shapeBlockHeight) {
+        for (std::int32_t x = 0; x < size[0]; x += Shader::shapeBlockWidth) {
             Shader::ShapeRasterGroup group;
             group.shape = shape;
             group.x = x;
@@ -93,16 +93,17 @@ void Encoder<Backend>::drawShapeRasters(Atlas<Backend> const& atlas) {
             continue;
         }
         auto const count = static_cast<std::uint32_t>(batch.groups.size());
-        auto const side = static_cast<std::uint32_t>(Shader::shapeBlockSide);
-        dispatcher->parentNodes.addCompute([pipeline, shapes, groups, texture = atlas.texture, count,
-                                            side](typename Backend::ComputeCommandEncoder const& encoder) {
+        auto const width = static_cast<std::uint32_t>(Shader::shapeBlockWidth);
+        auto const height = static_cast<std::uint32_t>(Shader::shapeBlockHeight);
+        dispatcher->parentNodes.addCompute([pipeline, shapes, groups, texture = atlas.texture, count, width,
+                                            height](typename Backend::ComputeCommandEncoder const& encoder) {
             std::string const label = pipeline.label();
             encoder.pushDebugGroup(label.empty() ? std::string("Draw Shape Rasters") : label);
             encoder.setComputePipeline(pipeline);
             encoder.setBuffer(shapes, 0, 0);
             encoder.setBuffer(groups, 0, 1);
             encoder.setTexture(texture, 2);
-            encoder.dispatchThreadgroups({count, 1, 1}, {side, side, 1});
+            encoder.dispatchThreadgroups({count, 1, 1}, {width, height, 1});
             encoder.popDebugGroup();
         });
     }

@@ -48,9 +48,9 @@ void executeRenderPlan(Renderer::Context<Backend>& context, Solver::SolverContro
 
 namespace Detail {
 
-// Appends one block record per 16 x 16 block of a raster of `size` placed at
+// Appends one block record per 64 x 16 block of a raster of `size` placed at
 // `placement`: rows y = 0, 16, ... below the height, and in each row columns
-// x = 0, 16, ... below the width. Nothing for an empty size.
+// x = 0, 64, ... below the width. Nothing for an empty size.
 void appendShapeGroups(std::vector<Shader::ShapeRasterGroup>& groups, std::int32_t shape, int2 placement, int2 size);
 
 } // namespace Detail

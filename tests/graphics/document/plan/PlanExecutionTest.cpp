@@ -338,24 +338,27 @@ protected:
     }
 };
 
-TEST(ShapeGroupTest, BlocksOfSixteenCoverTheRaster) {
+TEST(ShapeGroupTest, BlocksOfSixtyFourBySixteenCoverTheRaster) {
     std::vector<Shader::ShapeRasterGroup> groups;
-    P::Detail::appendShapeGroups(groups, 3, {40, 50}, {17, 16});
+    P::Detail::appendShapeGroups(groups, 3, {40, 50}, {65, 16});
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].x, 0);
-    EXPECT_EQ(groups[1].x, 16);
+    EXPECT_EQ(groups[1].x, 64);
     for (auto const& group : groups) {
         EXPECT_EQ(group.shape, 3);
         EXPECT_EQ(group.y, 0);
         EXPECT_EQ((std::array{group.placementX, group.placementY, group.width, group.height}),
-                  (std::array{40, 50, 17, 16}));
+                  (std::array{40, 50, 65, 16}));
     }
     groups.clear();
-    P::Detail::appendShapeGroups(groups, 0, {}, {33, 17});
+    P::Detail::appendShapeGroups(groups, 0, {}, {129, 17});
     EXPECT_EQ(groups.size(), 6u);
+    EXPECT_EQ(groups.back().x, 128);
     EXPECT_EQ(groups.back().y, 16);
+    P::Detail::appendShapeGroups(groups, 0, {}, {64, 16});
+    EXPECT_EQ(groups.size(), 7u);
     P::Detail::appendShapeGroups(groups, 0, {}, {0, 17});
-    EXPECT_EQ(groups.size(), 6u);
+    EXPECT_EQ(groups.size(), 7u);
 }
 
 TEST_F(ExecutionTest, AWholeSurfaceIsClearedOnLoadAndAKeptOneRedrawnInPartGetsOneClearingDraw) {
