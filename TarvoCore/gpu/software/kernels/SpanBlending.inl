@@ -36,7 +36,6 @@
     using ByteLanes = std::uint8_t __attribute__((vector_size(laneCount)));
     using WordLanes = std::uint16_t __attribute__((vector_size(laneCount * 2)));
     using IntLanes = std::int32_t __attribute__((vector_size(laneCount * sizeof(std::int32_t))));
-    using DoubleLanes = double __attribute__((vector_size(laneCount * sizeof(double))));
 
 #if TARVO_SPAN_F16C
     /// The channels of `count` packed four-channel 16-bit texels, word by
@@ -100,6 +99,32 @@
     }
 #endif
 
+    /// The lanes k / maximum of a run of codes k. With AVX2 by the double
+    /// product k * (1 / maximum) rounded to float, which is the quotient of
+    /// the division for every k up to 255 and 65535 (each one checked), at
+    /// a fraction of its cost.
+    template <typename Word, typename Vector>
+    [[gnu::always_inline]] inline Lanes normalisedLanes(const Word* words, float maximum) noexcept
+    {
+#if TARVO_SPAN_F16C
+        const __m256i codes = sizeof(Word) == 1
+                                  ? _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(words)))
+                                  : _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words)));
+        const __m256d inverse = _mm256_set1_pd(1.0 / static_cast<double>(maximum));
+        const __m128 low = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(codes)), inverse));
+        const __m128 high =
+            _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(codes, 1)), inverse));
+        const __m256 values = _mm256_set_m128(high, low);
+        Lanes v;
+        std::memcpy(&v, &values, sizeof v);
+        return v;
+#else
+        Vector w;
+        std::memcpy(&w, words, sizeof w);
+        return __builtin_convertvector(w, Lanes) / maximum;
+#endif
+    }
+
     /// k / maximum, for channels [0, n); lanes past `count` read 0.
     template <typename Word, typename Vector>
     [[gnu::always_inline]] inline void readNormalisedSpan(const std::byte* texels, std::uint32_t n, std::uint32_t stride,
@@ -132,16 +157,10 @@
         for (std::uint32_t c = 0; c < n; ++c)
             for (std::uint32_t k = count; k < spanCapacity; ++k)
                 words[c][k] = 0;
-        // k * (1 / maximum) in double, then rounded to float, is k / maximum
-        // in float for every k up to 255 and 65535 (each one checked), at a
-        // fraction of the division's cost.
-        const double inverse = 1.0 / static_cast<double>(maximum);
         for (std::uint32_t c = 0; c < n; ++c)
             for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
             {
-                Vector w;
-                std::memcpy(&w, words[c] + first, sizeof w);
-                const Lanes v = __builtin_convertvector(__builtin_convertvector(w, DoubleLanes) * inverse, Lanes);
+                const Lanes v = normalisedLanes<Word, Vector>(words[c] + first, maximum);
                 std::memcpy(out[c] + first, &v, sizeof v);
             }
     }
