@@ -11,8 +11,17 @@
 //   Point p = snapping->snapAt(q, {}, excluded, {});   // snapped, indicator kept
 //   SnappingResult r = snapping->query(q, movingAnchors, excluded, {});
 //
-// Insertions and deletions mark the index dirty, so the next query rebuilds
-// it once; a modification rebuilds only its subtree. A hidden layer adds
+// Insertions and deletions of page layers mark the index dirty and are kept
+// in order until the next query, which follows them: the entries of later
+// siblings (and of what lies inside them) are moved to their new paths, a
+// deleted subtree's entries are dropped, and only the inserted subtrees,
+// their parents' own entries and the vertex-axes path are read again from
+// the document, so that the index is the one a rebuild would make. A
+// modification rebuilds only its subtree, at once or, while changes wait,
+// with them. Page insertions and deletions, `setVertexAxesPath`, a long
+// run of waiting changes and `dirty` set by hand make the next query
+// rebuild the whole index. A query with every snapping kind off reads no
+// index and leaves it behind (see `query`). A hidden layer adds
 // nothing of itself or below it; a locked layer (and what lies below it)
 // adds its guides and vertex axes but no boxes or path points. An included
 // document's guides (its attachment's `guides`) join the guide items, each
@@ -49,6 +58,7 @@
 
 #include "TarvoCore/data/MessageController.hpp"
 #include "TarvoCore/foundation/WeakPtr.hpp"
+#include "TarvoCore/geometry/IndexPathAdjustment.hpp"
 #include "TarvoCore/graphics/canvas/settings/SettingsController.hpp"
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 #include "TarvoCore/graphics/interaction/SnappingItem.hpp"
@@ -136,7 +146,8 @@ public:
     [[nodiscard]] Vector3 snapAt(const Vector3& point, const IndexPathList& excluded);
     // The best snap of the point, or of the moving points that travel with
     // it; stores the result as the indicator result, or clears that when
-    // nothing snapped or only the pixel grid did.
+    // nothing snapped or only the pixel grid did. With every snapping kind
+    // off the index is neither brought up to date nor read.
     [[nodiscard]] SnappingResult query(const Point& point, std::span<const Point> movingPoints,
                                        const IndexPathList& excluded, std::span<const Point> extraPoints);
     // Clears the indicator result when the query point moved `distance`
@@ -277,13 +288,35 @@ private:
     // The items of a guide placed by `m`: a line through the centre along
     // c0; the box of the unit square; or two line families at the origin.
     void insertGuide(GuideKind kind, const Matrix4& m, const IndexPath& path, const std::vector<ClipPlane>& bounds);
-    void onPageChange(const IndexPath& path, Message::ChangeAction action) {
-        if (action != Message::ChangeAction::Modify) {
-            dirty = true;
-        } else if (!dirty) {
-            updateSubtreeAt(path);
+    // A change of a page (a one-index path) or of a page layer.
+    void onPageChange(const IndexPath& path, Message::ChangeAction action);
+    // Brings a dirty index up to date: follows the waiting changes, or
+    // rebuilds it whole when they do not tell everything.
+    void catchUp() {
+        if (!rebuildDue && !pendingChanges.empty()) {
+            followPendingChanges();
+        } else {
+            updateNodes();
         }
     }
+    void followPendingChanges();
+    // The entries of the subtree at `path` (or, not `wholeSubtree`, of the
+    // node alone) replaced by those the document gives now.
+    void refreshAt(const IndexPath& path, bool wholeSubtree);
+
+    // A structural change of a page layer, or a modification that came
+    // while such changes waited, in the order of arrival.
+    struct PendingChange {
+        IndexPath path{};
+        Message::ChangeAction action = Message::ChangeAction::Modify;
+    };
+    // More waiting changes than this make the next query rebuild instead:
+    // each moves the entries after it, a rebuild moves everything once.
+    static constexpr std::size_t maxPendingChanges = 32;
+    std::vector<PendingChange> pendingChanges{};
+    // Set when the waiting changes do not tell everything that happened
+    // since the index was current.
+    bool rebuildDue = false;
 
     // Counts the controller's own changes of the maps.
     std::uint64_t indexRevision = 0;
@@ -405,12 +438,112 @@ void SnappingController<Backend, DocumentController>::setVertexAxesPath(const st
     ++indexRevision;
     vertexAxisItems.clear();
     dirty = true;
+    rebuildDue = true;
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::onPageChange(const IndexPath& path,
+                                                                   Message::ChangeAction action) {
+    const bool structural = action != Message::ChangeAction::Modify;
+    if (!dirty) {
+        if (!structural) {
+            updateSubtreeAt(path);
+            return;
+        }
+        // The index was current: the changes start here.
+        dirty = true;
+        pendingChanges.clear();
+        rebuildDue = false;
+    }
+    if (rebuildDue) {
+        return;
+    }
+    if ((structural && path.size() < 2) || pendingChanges.size() >= maxPendingChanges) {
+        pendingChanges.clear();
+        rebuildDue = true;
+        return;
+    }
+    pendingChanges.push_back(PendingChange{.path = path, .action = action});
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::followPendingChanges() {
+    ++indexRevision;
+    // The subtrees to read again, and the nodes whose own entries to read
+    // again (a parent may have become a leaf or stopped being one), kept at
+    // the paths of the later changes.
+    IndexPathList subtrees;
+    IndexPathList nodes;
+    bool moved = false;
+    const auto eachMap = [this](auto&& function) {
+        function(guideItems);
+        function(boxItems);
+        function(alignedBoxItems);
+        function(pathPoints);
+        function(vertexAxisItems);
+    };
+    for (const PendingChange& change : pendingChanges) {
+        const IndexPath& path = change.path;
+        if (change.action == Message::ChangeAction::Modify) {
+            subtrees.push_back(path);
+            continue;
+        }
+        moved = true;
+        IndexPath parent(path.begin(), path.end() - 1);
+        if (change.action == Message::ChangeAction::Insert) {
+            eachMap([&](auto& map) { Detail::shiftSiblings(map, path, +1); });
+            subtrees = Utility::adjustPathsForInsertion(path, subtrees);
+            nodes = Utility::adjustPathsForInsertion(path, nodes);
+            subtrees.push_back(path);
+        } else {
+            eachMap([&](auto& map) { Detail::eraseSubtree(map, path); });
+            IndexPath next = path;
+            ++next.back();
+            eachMap([&](auto& map) { Detail::shiftSiblings(map, next, -1); });
+            subtrees = Utility::adjustPathsForDeletion(path, subtrees);
+            nodes = Utility::adjustPathsForDeletion(path, nodes);
+        }
+        // A page itself adds nothing.
+        if (parent.size() >= 2) {
+            nodes.push_back(std::move(parent));
+        }
+    }
+    pendingChanges.clear();
+    dirty = false;
+    // The vertex axes belong to whatever lies at their path now.
+    if (moved && vertexAxesPath) {
+        vertexAxisItems.clear();
+        nodes.push_back(*vertexAxesPath);
+    }
+    // The outermost subtrees only: a subtree read again reads what it holds.
+    IndexPathList roots;
+    for (const IndexPath& path : subtrees.sort()) {
+        const bool inside = !roots.empty() && roots.back().size() <= path.size() &&
+                            std::equal(roots.back().begin(), roots.back().end(), path.begin());
+        if (!inside) {
+            roots.push_back(path);
+        }
+    }
+    subtrees = std::move(roots);
+    for (const IndexPath& path : subtrees) {
+        refreshAt(path, true);
+    }
+    for (const IndexPath& path : nodes.sort().unique()) {
+        const bool inside = std::any_of(subtrees.begin(), subtrees.end(), [&](const IndexPath& root) {
+            return root.size() <= path.size() && std::equal(root.begin(), root.end(), path.begin());
+        });
+        if (!inside) {
+            refreshAt(path, false);
+        }
+    }
 }
 
 template <typename Backend, typename DocumentController>
 void SnappingController<Backend, DocumentController>::updateNodes() {
     clearIndex();
     dirty = false;
+    pendingChanges.clear();
+    rebuildDue = false;
     const auto controller = documentController.tryLock();
     if (!controller) {
         return;
@@ -427,15 +560,32 @@ void SnappingController<Backend, DocumentController>::updateNodes() {
 
 template <typename Backend, typename DocumentController>
 void SnappingController<Backend, DocumentController>::updateSubtreeAt(const IndexPath& path) {
+    // Paths name the document as it is now: the waiting changes go first.
+    if (dirty && !rebuildDue && !pendingChanges.empty()) {
+        followPendingChanges();
+    }
+    refreshAt(path, true);
+}
+
+template <typename Backend, typename DocumentController>
+void SnappingController<Backend, DocumentController>::refreshAt(const IndexPath& path, bool wholeSubtree) {
     const auto controller = documentController.tryLock();
     if (!controller) {
         return;
     }
     ++indexRevision;
-    for (SnappingItems* items : {&guideItems, &boxItems, &alignedBoxItems, &vertexAxisItems}) {
-        Detail::eraseSubtree(*items, path);
-    }
-    Detail::eraseSubtree(pathPoints, path);
+    const auto erase = [&](auto& map) {
+        if (wholeSubtree) {
+            Detail::eraseSubtree(map, path);
+        } else {
+            map.erase(path);
+        }
+    };
+    erase(guideItems);
+    erase(boxItems);
+    erase(alignedBoxItems);
+    erase(vertexAxisItems);
+    erase(pathPoints);
     if (path.empty()) {
         return;
     }
@@ -446,7 +596,8 @@ void SnappingController<Backend, DocumentController>::updateSubtreeAt(const Inde
         return;
     }
     const auto* node = Interaction::nodeAt(*controller, path);
-    if (node == nullptr) {
+    // Only a leaf adds entries of its own.
+    if (node == nullptr || (!wholeSubtree && !node->children.empty())) {
         return;
     }
     // Visibility and lock of the nodes above it.
@@ -610,17 +761,23 @@ SnappingResult SnappingController<Backend, DocumentController>::query(const Poin
                                                                       std::span<const Point> movingPoints,
                                                                       const IndexPathList& excluded,
                                                                       std::span<const Point> extraPoints) {
-    if (dirty) {
-        updateNodes();
-    }
     SnappingResult result{.point = point};
+    const bool anyKind =
+        snapToCanvasEdges || snapToCanvasCenter || snapToPathPoints || snapToGuides || snapToBoundingBoxes;
+    if (!anyKind && !pixelSnappingWidth && !pixelSnappingHeight) {
+        storeIndicator(nullptr);
+        return result;
+    }
+    if (dirty && anyKind) {
+        catchUp();
+    }
     const Detail::ExcludedRoots roots(excluded);
     // The whole walk reads the index once for every search and the aligned
     // anchors; the lookup only what lies near each searched point.
     std::optional<Detail::IndexSelection> selection;
-    const Detail::SnappingLookup* index = scanWholeIndex ? nullptr : settledLookup();
+    const Detail::SnappingLookup* index = scanWholeIndex || !anyKind ? nullptr : settledLookup();
     if (index == nullptr) {
-        selection = selectIndex(roots);
+        selection = anyKind ? selectIndex(roots) : Detail::IndexSelection{};
     }
     const std::span<const Point> searched = movingPoints.empty() ? std::span<const Point>(&point, 1) : movingPoints;
     // Written so that NaN gives the lower bound.

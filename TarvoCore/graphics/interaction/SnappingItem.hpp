@@ -4,6 +4,7 @@
 //
 //   auto [edges, axes] = Snapping::Detail::snappingBox(corners);   // 4 edges, 2 centre lines
 //   Snapping::Detail::eraseSubtree(items, IndexPath{0, 2});        // (0, 2) and below
+//   Snapping::Detail::shiftSiblings(items, IndexPath{0, 2}, +1);   // (0, 2, 1) becomes (0, 3, 1)
 //
 // All positions are document coordinates.
 
@@ -11,6 +12,7 @@
 #include "TarvoCore/math/Vector.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -79,6 +81,36 @@ void eraseSubtree(Map& map, const Foundation::Locator::IndexPath& path) {
     while (entry != map.end() && entry->first.size() >= path.size() &&
            std::equal(path.begin(), path.end(), entry->first.begin())) {
         entry = map.erase(entry);
+    }
+}
+
+// Moves every entry at `from` or at a later sibling of it, and what lies
+// inside them, one place on (step +1, after an insertion at `from`) or one
+// place back (step -1, after the sibling before `from` was deleted). The
+// entries keep their order, equal keys included; nothing else changes. The
+// caller keeps the keys apart: a step back needs the place before `from`
+// empty.
+template <typename Map>
+void shiftSiblings(Map& map, const Foundation::Locator::IndexPath& from, int step) {
+    if (from.empty() || (step < 0 && from.back() == 0)) {
+        return;
+    }
+    const std::size_t level = from.size() - 1;
+    const auto first = map.lower_bound(from);
+    auto last = first;
+    while (last != map.end() && last->first.size() > level &&
+           std::equal(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(level), last->first.begin())) {
+        ++last;
+    }
+    // Taken out first, put back in order before `last`: the new keys still
+    // lie between the entries around the range.
+    std::vector<typename Map::node_type> moved;
+    for (auto entry = first; entry != last;) {
+        moved.push_back(map.extract(entry++));
+    }
+    for (auto& node : moved) {
+        node.key()[level] = step > 0 ? node.key()[level] + 1 : node.key()[level] - 1;
+        map.insert(last, std::move(node));
     }
 }
 
