@@ -161,6 +161,49 @@ std::optional<std::size_t> DocumentKeyIndex::checkedImage(const Document& docume
     return std::nullopt;
 }
 
+void DocumentKeyIndex::notePagePathAt(const Document& document, const IndexPath& path) {
+    const auto note = [&](const auto& self, Hash::Key key, IndexPath& at, const Array<Memory::ClonePtr<PageLayer>>& list)
+        -> void {
+        if (key != Hash::Key{} && !checkedPage(document, key)) {
+            pagePaths.insert_or_assign(key, at);
+        }
+        for (std::size_t index = 0; index < list.size(); ++index) {
+            if (const PageLayer* layer = list[index].get()) {
+                at.push_back(index);
+                self(self, layer->key, at, layer->layerList);
+                at.pop_back();
+            }
+        }
+    };
+    IndexPath at = path;
+    if (path.size() == 1) {
+        if (path[0] < document.pageList.size() && document.pageList[path[0]]) {
+            const Page& page = *document.pageList[path[0]];
+            note(note, page.key, at, page.layerList);
+        }
+    } else if (const PageLayer* layer = document.pageLayerAt(path)) {
+        note(note, layer->key, at, layer->layerList);
+    }
+}
+
+void DocumentKeyIndex::noteMaterialAt(const Document& document, std::size_t index) {
+    if (index >= document.materialList.size() || !document.materialList[index]) {
+        return;
+    }
+    const Material& material = *document.materialList[index];
+    const auto note = [&](Hash::Key key, IndexPath at) {
+        if (key != Hash::Key{} && !checkedMaterial(document, key)) {
+            materialPaths.insert_or_assign(key, std::move(at));
+        }
+    };
+    note(material.key, IndexPath{index});
+    for (std::size_t l = 0; l < material.layerList.size(); ++l) {
+        if (const MaterialLayer* layer = material.layerList[l].get()) {
+            note(layer->key, IndexPath{index, l});
+        }
+    }
+}
+
 IndexPath DocumentKeyIndex::pagePathOf(const Document& document, Hash::Key key) {
     std::optional<IndexPath> path = lookUp<IndexPath>(
         key, [&](Hash::Key k) { return checkedPage(document, k); }, [&] { rebuildPages(document); });

@@ -48,6 +48,15 @@ public:
     [[nodiscard]] std::optional<std::size_t> imageIndexOf(const Document& document, Hash::Key key);
     [[nodiscard]] IndexMap imageIndexesOf(const Document& document, const KeySet& keys);
 
+    // Remembers where the page layer at `path` and what lies inside it are
+    // (a page's path, a single index, takes the page and its layers), and
+    // the material at `index` with its layers, as a rebuild would find them:
+    // for the editor that has just placed them, so that looking them up
+    // needs no rebuild. A key whose entry still checks keeps it; nothing
+    // else changes.
+    void notePagePathAt(const Document& document, const IndexPath& path);
+    void noteMaterialAt(const Document& document, std::size_t index);
+
     // How many times each map has been rebuilt (for tests and statistics).
     [[nodiscard]] std::size_t pageRebuildCount() const noexcept { return pageRebuilds; }
     [[nodiscard]] std::size_t materialRebuildCount() const noexcept { return materialRebuilds; }

@@ -97,6 +97,9 @@ public:
     struct Create {
         // The layer being made (for a shape in a new vector group: the shape).
         Key layerKey{};
+        // Where it was last found: checked first, as edits before it move it
+        // and would make the key index look through the whole document.
+        IndexPath path{};
         // Where the creation began (snapped); moves with the translate drags
         // and with the scale drags of a translate-only creation.
         Vector2 anchor{};
@@ -205,6 +208,7 @@ public:
                                                                  IndexPathList{created}, {});
         beginRevert(revertPath);
         create = Create{.layerKey = keyAt(created),
+                        .path = created,
                         .anchor = q,
                         .start = q,
                         .end = q,
@@ -248,8 +252,13 @@ public:
         }
         {
             const auto controller = this->documentController.lock();
+            const Data::PageLayer* last = controller->document.pageLayerAt(create->path);
+            if (create->path.size() >= 2 && last != nullptr && last->key == create->layerKey) {
+                return create->path;
+            }
             IndexPath path = controller->keyIndex.pagePathOf(controller->document, create->layerKey);
             if (path.size() >= 2) {
+                create->path = path;
                 return path;
             }
         }

@@ -822,6 +822,7 @@ void DocumentController<Backend>::insertMaterialAt(const IndexPath& path, Data::
                                        Matrix::identity()));
     }
     dependencyIndex.addMaterial(inserted);
+    keyIndex.noteMaterialAt(document, index);
     messageController.lock()->materialChanged(inserted.key, index, Message::ChangeAction::Inserted);
 }
 
@@ -880,6 +881,7 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
     }
     dependencyIndex.addPageLayer(inserted, pageParentKeyAt(path));
     insertDeferredPageLayerPaths(path);
+    keyIndex.notePagePathAt(document, path);
     messageController.lock()->pageLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);
 }
 
