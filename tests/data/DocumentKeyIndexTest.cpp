@@ -117,6 +117,48 @@ TEST(DocumentKeyIndexTest, MaterialPathsAndStaleEntriesAfterRemoval) {
     EXPECT_EQ(paths.at(second), (IndexPath{0, 0}));
 }
 
+TEST(DocumentKeyIndexTest, NotedInsertionsAnswerWithoutARebuildAndKeepEntriesThatStillCheck) {
+    Document document = makeDocument();
+    DocumentKeyIndex index;
+    const Hash::Key b = keyAt(document, {0, 1});
+    ASSERT_EQ(index.pagePathOf(document, b), (IndexPath{0, 1}));
+    ASSERT_EQ(index.materialPathOf(document, document.materialList[0]->key), IndexPath{0});
+
+    // A layer with a child inserted in front of page 0, noted: it and its
+    // child are found without a rebuild; B's stale entry still fails and
+    // rebuilds once.
+    PageLayer inserted;
+    inserted.layerList.append();
+    const Hash::Key top = inserted.key;
+    const Hash::Key child = inserted.layerList[0]->key;
+    document.pageList[0]->layerList.insert(document.pageList[0]->layerList.begin(),
+                                           Memory::ClonePtr<PageLayer>::make(std::move(inserted)));
+    index.notePagePathAt(document, {0, 0});
+    EXPECT_EQ(index.pagePathOf(document, top), (IndexPath{0, 0}));
+    EXPECT_EQ(index.pagePathOf(document, child), (IndexPath{0, 0, 0}));
+    EXPECT_EQ(index.pageRebuildCount(), 1u);
+    EXPECT_EQ(index.pagePathOf(document, b), (IndexPath{0, 2}));
+    EXPECT_EQ(index.pageRebuildCount(), 2u);
+
+    // An entry that still checks is kept: the first holder of a shared key
+    // stays the answer.
+    document.pageLayerAt({0, 0})->key = b;
+    index.notePagePathAt(document, {0, 0});
+    EXPECT_EQ(index.pagePathOf(document, b), (IndexPath{0, 2}));
+
+    // A noted page takes its layers; a noted material its layers.
+    index.notePagePathAt(document, {1});
+    EXPECT_EQ(index.pagePathOf(document, document.pageList[1]->key), IndexPath{1});
+    Material& material = document.materialList.append();
+    material.layerList.append();
+    index.noteMaterialAt(document, 1);
+    index.noteMaterialAt(document, 7);
+    EXPECT_EQ(index.materialPathOf(document, material.key), IndexPath{1});
+    EXPECT_EQ(index.materialPathOf(document, material.layerList[0]->key), (IndexPath{1, 0}));
+    EXPECT_EQ(index.pageRebuildCount(), 2u);
+    EXPECT_EQ(index.materialRebuildCount(), 1u);
+}
+
 TEST(DocumentKeyIndexTest, ImageIndexesFollowReplacementsAndSkipKeyZero) {
     Document document = makeDocument();
     DocumentKeyIndex index;

@@ -852,6 +852,7 @@ void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, D
     IndexPathList materialPaths;
     materialPaths.push_back(path);
     reallocateAttachmentsAlongPathsAt(findPageLayersReferencingMaterialsAt(materialPaths));
+    keyIndex.noteMaterialAt(document, path[0]);
     messageController.lock()->materialLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);
 }
 
