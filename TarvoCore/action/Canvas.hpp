@@ -251,6 +251,19 @@ public:
     void eyedropper(const Graphics::Canvas::Events::Vector3& location,
                     const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::EyedropperResponse>& completion)
         const;
+    // The gradient handles (CanvasGradient.cpp): the begin and the steps log
+    // their point on a line of its own.
+    void gradientSelect(
+        const Graphics::Canvas::Events::Vector3& location, bool modifySelection,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::GradientSelectionResponse>& completion)
+        const;
+    void gradientInteractionBegin(const Graphics::Canvas::Events::Vector3& location) const;
+    void gradientInteractionTranslate(
+        const Graphics::Canvas::Events::Vector3& location,
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::GradientTranslateResponse>& completion)
+        const;
+    void gradientInteractionEnd(
+        const Graphics::Canvas::Events::Completion<Graphics::Canvas::Events::ChangeList>& completion) const;
 
     // ---- Navigation, zoom and the divider (CanvasNavigation.cpp) -------------------------
 

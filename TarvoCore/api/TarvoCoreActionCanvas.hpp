@@ -221,6 +221,25 @@ public:
     using EyedropperCompletion = std::function<void(TarvoCoreColor, std::shared_ptr<TarvoCoreDataKey>)>;
     void eyedropperAt(const TarvoCoreDataVector& location, EyedropperCompletion completion);
 
+    // ---- Gradient handles (TarvoCoreActionCanvasGradient.cpp) -------------------------
+    // The material layers whose gradient handles show (the same list again
+    // keeps the selected vertices, another empties them) and the selected
+    // vertices, queued commands. Selecting at a point answers the status
+    // (0 nothing, 1 removed, 10 selected) and the selected vertex keys; a
+    // drag step answers a detached copy of the dragged material layer, or
+    // null; the end answers the drag's change list.
+
+    using GradientSelectionCompletion = std::function<void(NSInteger, TarvoCoreArray<TarvoCoreDataKey>)>;
+    using GradientTranslateCompletion = std::function<void(std::shared_ptr<TarvoCoreDataMaterialLayer>)>;
+    void setSelectedMaterialLayerKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+    void setSelectedGradientVertexKeys(const TarvoCoreArray<TarvoCoreDataKey>& keys);
+    void gradientSelectAt(const TarvoCoreDataVector& location, bool modifySelection,
+                          GradientSelectionCompletion completion);
+    void gradientInteractionBeginAt(const TarvoCoreDataVector& location);
+    void gradientInteractionTranslateAt(const TarvoCoreDataVector& location);
+    void gradientInteractionTranslateAt(const TarvoCoreDataVector& location, GradientTranslateCompletion completion);
+    void gradientInteractionEndWithCompletion(std::function<void(TarvoCoreArray<TarvoCoreObject>)> completion);
+
     // ---- Navigation and the divider (TarvoCoreActionCanvasNavigation.cpp) -------------
 
     // The navigation after the call: the view origin's x and y on whole

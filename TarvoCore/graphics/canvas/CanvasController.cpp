@@ -7,6 +7,7 @@
 #include "TarvoCore/graphics/canvas/events/BuildEventVisitor.hpp"
 #include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
+#include "TarvoCore/graphics/interaction/GradientHandleRefresh.hpp"
 #include "TarvoCore/gpu/common/CaptureDescriptor.hpp"
 
 #include <atomic>
@@ -737,6 +738,7 @@ void CanvasController<Backend>::drawFrame(bool paced) {
         }
     }
     document->refreshIncludeStatuses();
+    interaction->refreshGradientHandles();
     publishSelection();
     if (publishExportAreas(!parts.updates.empty())) {
         requestFull();

@@ -350,6 +350,14 @@ public:
     // The colour and material under a view point, read back from the drawn
     // tiles by the next frame (no draw request).
     void eyedropper(const Events::Vector3& location, const Events::Completion<Events::EyedropperResponse>& completion);
+    // The gradient handles (CanvasGradientRequests.cpp): selecting a vertex
+    // draws the HUD, the drag's begin nothing, its steps and end everything.
+    void gradientSelect(const Events::Vector3& location, bool modifySelection,
+                        const Events::Completion<Events::GradientSelectionResponse>& completion);
+    void gradientInteractionBegin(const Events::Vector3& location);
+    void gradientInteractionTranslate(const Events::Vector3& location,
+                                      const Events::Completion<Events::GradientTranslateResponse>& completion);
+    void gradientInteractionEnd(const Events::Completion<Events::ChangeList>& completion);
 
     // ---- Includes, expression overrides and the interaction mode ----------------
 

@@ -176,6 +176,10 @@ public:
     template <typename Operation>
     [[nodiscard]] Support::ChangeList runEditingOperation(Operation&& operation);
 
+    // Rebuilds the gradient handles and announces a changed vertex
+    // selection (defined in GradientHandleRefresh.hpp).
+    void refreshGradientHandles();
+
     void reportSyncProblem(const std::string& text) const {
         Detail::reportSyncProblem(TARVO_DEBUG_WARNING, messageController, text);
     }

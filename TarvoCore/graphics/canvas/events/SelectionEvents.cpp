@@ -7,6 +7,7 @@
 
 #include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
 
+#include "TarvoCore/graphics/canvas/events/GradientHover.hpp"
 #include "TarvoCore/graphics/view/ViewController.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
@@ -54,8 +55,14 @@ void answerThroughMode(Controller& interaction, std::string_view action, const C
 template <typename Backend, typename DocumentController>
 void UpdateEventVisitor<Backend, DocumentController>::applySelectionEvent(HoverInfoEvent& event) {
     using Hover = Interaction::Base::HoverInteraction<Backend, DocumentController>;
-    answerThroughMode<Hover>(*interactionController, "hoverInfo", event.completion,
-                             [&](Hover& mode) { return mode.hoverInfo(event.location); });
+    HoverInfoResponse response{};
+    if (Hover* mode = InteractionController::template get_as<Hover>(&interactionController->interaction)) {
+        response = mode->hoverInfo(event.location);
+    } else {
+        InteractionController::log(&interactionController->interaction, "hoverInfo");
+    }
+    Detail::overrideGradientHover(*interactionController, event.location, response);
+    answer(event.completion, response);
 }
 
 template <typename Backend, typename DocumentController>

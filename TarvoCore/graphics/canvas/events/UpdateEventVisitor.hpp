@@ -331,6 +331,17 @@ public:
     void operator()(SetSelectedMaterialLayerKeysEvent& event);
     void operator()(SetSelectedGradientVertexKeysEvent& event);
 
+    // Selecting and dragging the gradient handles; the drag runs as a
+    // recorded 'gradient' interaction (GradientEvents.cpp).
+    void operator()(GradientSelectEvent& event) { applyGradientEvent(event); }
+    void operator()(GradientInteractionBeginEvent& event) { applyGradientEvent(event); }
+    void operator()(GradientInteractionTranslateEvent& event) { applyGradientEvent(event); }
+    void operator()(GradientInteractionEndEvent& event) { applyGradientEvent(event); }
+    void applyGradientEvent(GradientSelectEvent& event);
+    void applyGradientEvent(GradientInteractionBeginEvent& event);
+    void applyGradientEvent(GradientInteractionTranslateEvent& event);
+    void applyGradientEvent(GradientInteractionEndEvent& event);
+
     // Shown pages.
     void operator()(ShowPagesEvent& event);
 
