@@ -376,6 +376,34 @@ TEST_F(GradientEvents, TheCentreDragOnlyTranslates) {
     endDrag();
 }
 
+TEST_F(GradientEvents, AShepardRingDragWritesItsExponentWithinItsBounds) {
+    loadGradient(Topology::Cellular, {0.5});
+    controller->modifyMaterialLayerAt({0, 0}, [](Data::MaterialLayer& layer) {
+        auto& cellular = std::get<Data::MaterialGradientGenerator>(layer.content);
+        cellular.interpolation = Enum::ColorInterpolation::Shepard;
+        cellular.vertexList[0]->position.y = Data::makeExpression(0.5);
+        cellular.vertexList[0]->exponent = Data::makeExpression(2.0);
+        return true;
+    });
+    refresh();
+    // The vertex at (100, 50), its ring 0.1 wide: through (120, 50).
+    ASSERT_EQ(handles().hosts.size(), 1u);
+    EXPECT_EQ(hoverAt({121.0, 50.0}), (HoverInfoResponse{37, 0.0}));
+    apply(GradientInteractionBeginEvent{{121.0, 50.0, 0.0}});
+    ASSERT_TRUE(handles().drag);
+    EXPECT_EQ(handles().drag->hit.kind, Support::GradientHandleKind::Ring);
+    EXPECT_EQ(handles().selectedVertexKeys, std::vector<Key>{vertexKeys[0]});
+    // Out to radius 0.5 (exponent 10, the most), then onto the vertex (0.1, the least).
+    dragTo({201.0, 50.0});
+    EXPECT_EQ(valueOf(gradient().vertexList[0]->exponent), 10.0);
+    dragTo({101.0, 50.0});
+    EXPECT_EQ(valueOf(gradient().vertexList[0]->exponent), 0.1);
+    dragTo({125.0, 50.0});
+    EXPECT_EQ(valueOf(gradient().vertexList[0]->exponent), 2.4);
+    EXPECT_NEAR(handles().hosts.at(0).vertices.at(0).ringRadius, 0.12, 1e-15);
+    endDrag();
+}
+
 TEST_F(GradientEvents, StepsWithoutADragOrWithTheirHostGoneChangeNothing) {
     loadGradient(Topology::Axial, {0.3});
     // No drag: the empty answer; an end without a drag answers no changes.
