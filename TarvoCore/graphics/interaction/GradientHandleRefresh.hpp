@@ -89,7 +89,9 @@ template <typename Node>
 [[nodiscard]] inline double gradientRasterScale(double resolution, double zoom) noexcept {
     int n = 0;
     if (resolution / zoom > 1.0) {
-        for (int k = static_cast<int>(std::floor(std::log2(resolution / zoom))); k >= 1; --k) {
+        // An infinite ratio starts at the largest power of two a double holds.
+        const double top = std::min(std::floor(std::log2(resolution / zoom)), 1023.0);
+        for (int k = static_cast<int>(top); k >= 1; --k) {
             if (resolution / std::ldexp(1.0, k) >= 0.015625) {
                 n = k;
                 break;

@@ -243,6 +243,23 @@ TEST_F(GradientHandlesRefresh, OnlyAShownGradientLayerOfTheGroupsOwnMaterialGets
     EXPECT_EQ(handles().hosts.size(), 1u);
 }
 
+TEST(GradientHandlesRasterScale, TheResolutionIsHalvedWhileZoomedOutAndNeverBelowOneSixtyFourth) {
+    const struct {
+        double resolution;
+        double zoom;
+        double expected;
+    } cases[] = {
+        {1.0, 2.0, 1.0},      {1.0, 1.0, 1.0},         {1.0, 0.25, 0.25},          {2.0, 0.3, 0.5},
+        {1.0, 1e-9, 0.015625}, {0.01, 0.001, 0.01},    {0.04, 0.0001, 0.02},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Graphics::Interaction::Detail::gradientRasterScale(c.resolution, c.zoom), c.expected)
+            << c.resolution << " at zoom " << c.zoom;
+    }
+    // An infinite resolution is no undefined conversion.
+    EXPECT_TRUE(std::isinf(Graphics::Interaction::Detail::gradientRasterScale(INFINITY, 1.0)));
+}
+
 // ---- Selecting and hovering ------------------------------------------------------------
 
 TEST_F(GradientEvents, SelectingAtAPointTogglesAddsOrKeepsTheVertex) {
