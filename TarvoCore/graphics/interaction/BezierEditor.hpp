@@ -45,10 +45,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -80,15 +82,110 @@ template <typename Node>
     if (a.subpaths.size() != b.subpaths.size()) {
         return false;
     }
+    // A segment is two 32-bit indices without padding, so equal lists are
+    // equal bytes.
+    static_assert(sizeof(Data::GeometrySegment) == 2 * sizeof(std::uint32_t));
+    const auto sameBytes = [](const auto& x, const auto& y) {
+        return x.size() == y.size() &&
+               (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(*x.data())) == 0);
+    };
     for (std::size_t i = 0; i < a.subpaths.size(); ++i) {
         const Data::GeometrySubpath& x = a.subpaths[i];
         const Data::GeometrySubpath& y = b.subpaths[i];
-        if (x.commands != y.commands || x.segments != y.segments || x.vertices.size() != y.vertices.size() ||
-            x.attributes.size() != y.attributes.size()) {
+        if (x.vertices.size() != y.vertices.size() || x.attributes.size() != y.attributes.size() ||
+            !sameBytes(x.commands, y.commands) || !sameBytes(x.segments, y.segments)) {
             return false;
         }
     }
     return true;
+}
+
+// Maps the points by (x, y, 0, 1)·M into `to` (of the same size), with the
+// arithmetic of Data::geometryTransformPoint taken out of the loop.
+inline void transformPointsInto(std::span<const Data::GeometryPoint> from, std::span<Data::GeometryPoint> to,
+                                const Data::GeometryMatrix& m) noexcept {
+    const double xx = m(0, 0);
+    const double yx = m(1, 0);
+    const double tx = m(3, 0);
+    const double xy = m(0, 1);
+    const double yy = m(1, 1);
+    const double ty = m(3, 1);
+    const Data::GeometryPoint* source = from.data();
+    Data::GeometryPoint* target = to.data();
+    for (std::size_t j = 0; j < from.size(); ++j) {
+        const double x = source[j][0];
+        const double y = source[j][1];
+        target[j] = Data::GeometryPoint{xx * x + yx * y + tx, xy * x + yy * y + ty};
+    }
+}
+
+// Copies a list of plain values into an empty one as one block (a vector's
+// own copy goes element by element for values with member initialisers).
+template <typename T>
+void copyBytesInto(std::vector<T>& to, const std::vector<T>& from) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    to.resize(from.size());
+    if (!from.empty()) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(T));
+    }
+}
+
+// A copy of the path (its key too) with every point moved by -lo and each
+// axis of non-zero extent divided by it; a zero extent only moves its axis
+// (dividing by 1 leaves the moved value as it is, so one division serves
+// both cases). The points are mapped as they are copied, two lanes a step.
+[[nodiscard]] inline Data::GeometryPath unitPathOf(const Data::GeometryPath& path, const Data::GeometryPoint& lo,
+                                                   double w, double h) {
+    // The copy is made member by member: a subpath is its four lists.
+    static_assert(sizeof(Data::GeometrySubpath) == 4 * sizeof(std::vector<char>));
+    const double dx = w != 0.0 ? w : 1.0;
+    const double dy = h != 0.0 ? h : 1.0;
+    const double x0 = lo[0];
+    const double y0 = lo[1];
+    Data::GeometryPath unit;
+    unit.key = path.key;
+    unit.subpaths.resize(path.subpaths.size());
+    for (std::size_t i = 0; i < path.subpaths.size(); ++i) {
+        const Data::GeometrySubpath& from = path.subpaths[i];
+        Data::GeometrySubpath& to = unit.subpaths[i];
+        copyBytesInto(to.attributes, from.attributes);
+        copyBytesInto(to.segments, from.segments);
+        copyBytesInto(to.commands, from.commands);
+        to.vertices.resize(from.vertices.size());
+        const Data::GeometryPoint* source = from.vertices.data();
+        Data::GeometryPoint* target = to.vertices.data();
+        for (std::size_t j = 0; j < from.vertices.size(); ++j) {
+            target[j] = Data::GeometryPoint{(source[j][0] - x0) / dx, (source[j][1] - y0) / dy};
+        }
+    }
+    return unit;
+}
+
+// Whether some segment entry spans three or four points: a curve, whose
+// controls showControls may change (it passes over every other entry).
+// Four entries a step: a lane holds (begin, end), end − begin − 3 is 0 or
+// 1 for a curve, and the begin lanes are masked out.
+[[nodiscard]] inline bool hasCurveEntry(const Data::GeometrySubpath& subpath) noexcept {
+    using Indices = std::uint32_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Data::GeometrySegment) == 2 * sizeof(std::uint32_t));
+    const Data::GeometrySegment* segments = subpath.segments.data();
+    const std::size_t count = subpath.segments.size();
+    Indices found{};
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Indices low;
+        Indices high;
+        std::memcpy(&low, segments + k, sizeof(low));
+        std::memcpy(&high, segments + k + 2, sizeof(high));
+        const Indices begins = __builtin_shuffle(low, high, Indices{0, 2, 4, 6});
+        const Indices ends = __builtin_shuffle(low, high, Indices{1, 3, 5, 7});
+        found |= (Indices)(ends - begins - 3u <= 1u);
+    }
+    bool curve = (found[0] | found[1] | found[2] | found[3]) != 0;
+    for (; k < count; ++k) {
+        curve |= static_cast<std::uint32_t>(segments[k].end - segments[k].begin - 3u) <= 1u;
+    }
+    return curve;
 }
 
 // Refreshes the item from the path layer its node mirrors, in canvas space.
@@ -102,33 +199,31 @@ void syncItem(const Node& node, bool select, BezierEditorItem& item) {
     if (shape == nullptr) {
         return;
     }
-    {
-        BezierEditorGuard<Data::GeometryPath> guard = item.editPath(BezierEditorScope::All);
-        if (hasSameStructure(shape->path, item.path)) {
-            // Only the positions change: mapped straight into the item's points.
-            for (std::size_t i = 0; i < shape->path.subpaths.size(); ++i) {
-                const std::vector<Data::GeometryPoint>& from = shape->path.subpaths[i].vertices;
-                std::vector<Data::GeometryPoint>& to = item.path.subpaths[i].vertices;
-                for (std::size_t j = 0; j < from.size(); ++j) {
-                    to[j] = Data::geometryTransformPoint(from[j], node.modelMatrix);
-                }
-            }
-        } else {
-            Data::GeometryPath copy = shape->path;
-            for (Data::GeometrySubpath& subpath : copy.subpaths) {
-                subpath.transformAll(node.modelMatrix);
-            }
-            item.path = std::move(copy);
-            for (Data::GeometrySubpath& subpath : item.path.subpaths) {
-                if (select) {
-                    subpath.selectAll();
-                } else {
-                    subpath.deselectAll();
-                }
+    if (hasSameStructure(shape->path, item.path)) {
+        // Only the positions change: mapped straight into the item's points.
+        for (std::size_t i = 0; i < shape->path.subpaths.size(); ++i) {
+            transformPointsInto(shape->path.subpaths[i].vertices, item.path.subpaths[i].vertices, node.modelMatrix);
+        }
+    } else {
+        Data::GeometryPath copy = shape->path;
+        for (Data::GeometrySubpath& subpath : copy.subpaths) {
+            transformPointsInto(subpath.vertices, subpath.vertices, node.modelMatrix);
+        }
+        item.path = std::move(copy);
+        for (Data::GeometrySubpath& subpath : item.path.subpaths) {
+            if (select) {
+                subpath.selectAll();
+            } else {
+                subpath.deselectAll();
             }
         }
     }
+    // What a guard of every scope records as it ends, then clean: whatever
+    // state the item had, the caches go and the item matches the document.
     std::scoped_lock lock(item.mutex);
+    item.hullCache.reset();
+    item.boundsCache.reset();
+    item.countsCache.reset();
     item.state = BezierEditorItem::Clean;
 }
 
@@ -224,16 +319,24 @@ public:
     // Hides every control point.
     void hideControls() {
         forEachSubpath(BezierEditorScope::None, [](Data::GeometrySubpath& subpath) {
+            // Branch-free: a vertex keeps its bit, a control loses it.
             for (Data::GeometryVertexAttribute& a : subpath.attributes) {
-                if (!a.isVertex()) {
-                    a.flags = static_cast<std::uint8_t>(a.flags & ~Data::GeometryVertexAttribute::visible);
-                }
+                const auto keep = static_cast<std::uint8_t>(
+                    ~Data::GeometryVertexAttribute::visible |
+                    ((a.flags & Data::GeometryVertexAttribute::vertex) >> 2));
+                a.flags = static_cast<std::uint8_t>(a.flags & keep);
             }
         });
     }
     // Shows the controls next to selected, visible vertices and hides the others.
     void showControls() {
-        forEachSubpath(BezierEditorScope::None, [](Data::GeometrySubpath& subpath) { subpath.showControls(); });
+        forEachSubpath(BezierEditorScope::None, [](Data::GeometrySubpath& subpath) {
+            // Only the entries of three and four points have controls to
+            // show: a subpath of moves and lines is left as it is.
+            if (Detail::hasCurveEntry(subpath)) {
+                subpath.showControls();
+            }
+        });
     }
     // After a selection change: a selection of two or more vertices that
     // leaves none unselected shows no controls; any other selection (none
@@ -710,6 +813,15 @@ private:
     // of the scope.
     template <typename Function>
     void forEachSubpath(BezierEditorScope scope, Function&& function) {
+        if (scope == BezierEditorScope::None) {
+            // A guard of no scope records nothing as it ends.
+            for (BezierEditorItem& item : items) {
+                for (Data::GeometrySubpath& subpath : item.path.subpaths) {
+                    function(subpath);
+                }
+            }
+            return;
+        }
         for (BezierEditorItem& item : items) {
             BezierEditorGuard<Data::GeometryPath> guard = item.editPath(scope);
             for (Data::GeometrySubpath& subpath : guard.value->subpaths) {
@@ -825,7 +937,6 @@ private:
         if (layer == nullptr || !std::holds_alternative<Data::PagePathShape>(layer->content)) {
             return;
         }
-        Data::GeometryPath unit = item.path;
         const std::optional<BezierEditorItem::Box> bounds = item.bounds();
         Data::GeometryPoint lo{0.0, 0.0};
         double w = 1.0;
@@ -840,13 +951,7 @@ private:
         model(1, 1) = h;
         model(3, 0) = lo[0];
         model(3, 1) = lo[1];
-        for (Data::GeometrySubpath& subpath : unit.subpaths) {
-            for (Data::GeometryPoint& p : subpath.vertices) {
-                p[0] = w != 0.0 ? (p[0] - lo[0]) / w : p[0] - lo[0];
-                p[1] = h != 0.0 ? (p[1] - lo[1]) / h : p[1] - lo[1];
-            }
-        }
-        controller.setBezierPathAndModelMatrixAt(key, std::move(unit), model);
+        controller.setBezierPathAndModelMatrixAt(key, Detail::unitPathOf(item.path, lo, w, h), model);
     }
 
     template <typename Predicate>

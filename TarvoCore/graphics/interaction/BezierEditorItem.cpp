@@ -3,7 +3,10 @@
 #include "TarvoCore/geometry/GeometryPathQueries.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <span>
 
 namespace TarvoCore::Graphics::Interaction::Support {
@@ -108,47 +111,237 @@ BezierEditorGuard<Data::GeometryPoint> BezierEditorItem::editEndpointAt(Data::Ge
 
 namespace {
 
-// The bounds of a path of moves and lines only, as bezierPathAABB finds
-// them (each line's ends evaluated at 0 and 1, segments with a coordinate
-// that is not finite or a range outside the points skipped) in one pass;
-// nothing for a path with a curve.
-std::optional<std::optional<BezierEditorItem::Box>> straightBounds(const Data::GeometryPath& path) {
-    using Point = Data::GeometryPoint;
-    std::optional<BezierEditorItem::Box> box;
-    const auto add = [&box](const Point& p) {
-        if (!box) {
-            box = BezierEditorItem::Box{p, p};
-            return;
+// The box of the points taken in, empty while none is: it starts as
+// (+inf, -inf), and each finite point is taken in with the comparisons of a
+// box begun at the first point, so the first of equal extremes stays.
+struct Extent {
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+
+    void add(double x, double y) noexcept {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    // Takes in the other box's extremes (an empty other adds nothing).
+    void join(const Extent& other) noexcept {
+        minX = std::min(minX, other.minX);
+        minY = std::min(minY, other.minY);
+        maxX = std::max(maxX, other.maxX);
+        maxY = std::max(maxY, other.maxY);
+    }
+    [[nodiscard]] bool touchesZero() const noexcept {
+        return minX == 0.0 || minY == 0.0 || maxX == 0.0 || maxY == 0.0;
+    }
+    [[nodiscard]] std::optional<BezierEditorItem::Box> box() const {
+        if (!(minX <= maxX)) {
+            return std::nullopt;
         }
-        box->min = Point{std::min(box->min[0], p[0]), std::min(box->min[1], p[1])};
-        box->max = Point{std::max(box->max[0], p[0]), std::max(box->max[1], p[1])};
-    };
+        return BezierEditorItem::Box{Data::GeometryPoint{minX, minY}, Data::GeometryPoint{maxX, maxY}};
+    }
+};
+
+// x − x is 0 exactly when x is finite.
+[[nodiscard]] bool isFinite(const Data::GeometryPoint& p) noexcept {
+    return p[0] - p[0] == 0.0 && p[1] - p[1] == 0.0;
+}
+
+// The bounds of a path of moves and lines only, as bezierPathAABB finds
+// them: each line's ends evaluated at 0 and 1, in segment order, segments
+// with a coordinate that is not finite or a range outside the points
+// skipped. Nothing for a path with a curve.
+std::optional<std::optional<BezierEditorItem::Box>> straightBoundsInOrder(const Data::GeometryPath& path) {
+    using Point = Data::GeometryPoint;
+    Extent extent;
     for (const Data::GeometrySubpath& subpath : path.subpaths) {
         const std::size_t count = subpath.segmentCount();
+        const Data::GeometrySegment* segments = subpath.segments.data();
+        const Point* points = subpath.vertices.data();
+        const std::size_t size = subpath.vertices.size();
         for (std::size_t k = 0; k < count; ++k) {
-            const Data::GeometrySegment& range = subpath.segments[k];
+            const Data::GeometrySegment range = segments[k];
             if (range.end - range.begin > 2) {
                 return std::nullopt;
             }
-            if (range.end < range.begin || range.end > subpath.vertices.size()) {
+            if (range.end < range.begin || range.end > size || range.end == range.begin) {
                 continue;
             }
-            const std::span<const Point> q(subpath.vertices.data() + range.begin, range.end - range.begin);
-            const bool finite = std::all_of(q.begin(), q.end(), [](const Point& p) {
-                return std::isfinite(p[0]) && std::isfinite(p[1]);
-            });
-            if (q.empty() || !finite) {
+            const Point& a = points[range.begin];
+            if (range.end - range.begin == 1) {
+                if (isFinite(a)) {
+                    extent.add(a[0], a[1]);
+                }
                 continue;
             }
-            if (q.size() == 1) {
-                add(q[0]);
+            const Point& b = points[range.begin + 1];
+            if (!isFinite(a) || !isFinite(b)) {
                 continue;
             }
-            add(q[0] * 1.0 + q[1] * 0.0);
-            add(q[0] * 0.0 + q[1] * 1.0);
+            extent.add(a[0] * 1.0 + b[0] * 0.0, a[1] * 1.0 + b[1] * 0.0);
+            extent.add(a[0] * 0.0 + b[0] * 1.0, a[1] * 0.0 + b[1] * 1.0);
         }
     }
-    return box;
+    return extent.box();
+}
+
+// Lanes of two doubles, of their bits and of four 32-bit indices.
+using Doubles = double __attribute__((vector_size(16)));
+using Bits = std::uint64_t __attribute__((vector_size(16)));
+using Indices = std::uint32_t __attribute__((vector_size(16)));
+
+// Whether the subpath's entries are moves and lines (a curve sets
+// `curve`) whose ranges lie in the points and together cover all of them:
+// the first starts at 0, each starts within the one before it and after
+// none of its own end, and one ends at the last point. Four entries a step
+// and without branches, so that it runs as fast as the entries are read.
+[[nodiscard]] bool coversWithStraightEntries(const Data::GeometrySubpath& subpath, bool& curve) noexcept {
+    static_assert(sizeof(Data::GeometrySegment) == 2 * sizeof(std::uint32_t));
+    const std::size_t count = subpath.segmentCount();
+    const std::size_t size = subpath.vertices.size();
+    const Data::GeometrySegment* segments = subpath.segments.data();
+    const auto isCurve = [](const Data::GeometrySegment& r) { return r.end - r.begin > 2; };
+    if (count == 0) {
+        return size == 0;
+    }
+    if (size > std::numeric_limits<std::uint32_t>::max() || segments[0].begin != 0) {
+        curve |= std::any_of(segments, segments + count, isCurve);
+        return false;
+    }
+    const auto points = static_cast<std::uint32_t>(size);
+    // Entry 0 starts at 0; each later step reads the end before it from
+    // memory, so that no step waits on the one before.
+    Indices bad{segments[0].end > points ? 1u : 0u, 0, 0, 0};
+    Indices curves{isCurve(segments[0]) ? 1u : 0u, 0, 0, 0};
+    Indices reached{segments[0].end == points ? 1u : 0u, 0, 0, 0};
+    std::size_t k = 1;
+    for (; k + 4 <= count; k += 4) {
+        Indices earlier;
+        Indices low;
+        Indices high;
+        std::memcpy(&earlier, segments + k - 1, sizeof(earlier));
+        std::memcpy(&low, segments + k, sizeof(low));
+        std::memcpy(&high, segments + k + 2, sizeof(high));
+        const Indices begins = __builtin_shuffle(low, high, Indices{0, 2, 4, 6});
+        const Indices ends = __builtin_shuffle(low, high, Indices{1, 3, 5, 7});
+        const Indices before = __builtin_shuffle(ends, earlier, Indices{5, 0, 1, 2});
+        curves |= (Indices)(ends - begins > 2u);
+        bad |= (Indices)(begins > before) | (Indices)(begins > ends) | (Indices)(ends > points);
+        reached |= (Indices)(ends == points);
+    }
+    for (; k < count; ++k) {
+        const Data::GeometrySegment r = segments[k];
+        curves[0] |= static_cast<std::uint32_t>(isCurve(r));
+        bad[0] |= static_cast<std::uint32_t>(r.begin > segments[k - 1].end) |
+                  static_cast<std::uint32_t>(r.begin > r.end) | static_cast<std::uint32_t>(r.end > points);
+        reached[0] |= static_cast<std::uint32_t>(r.end == points);
+    }
+    curve |= (curves[0] | curves[1] | curves[2] | curves[3]) != 0;
+    return (bad[0] | bad[1] | bad[2] | bad[3]) == 0 && (reached[0] | reached[1] | reached[2] | reached[3]) != 0;
+}
+
+// The extremes of the points into the extent (in no set order) and whether
+// every coordinate is finite: x − x is +0, all bits clear, exactly then.
+[[nodiscard]] bool addPoints(std::span<const Data::GeometryPoint> points, Extent& extent) noexcept {
+    static_assert(sizeof(Doubles) == sizeof(Data::GeometryPoint));
+    // Two sets of lanes over alternate points, so that no step waits on the
+    // one before; joined at the end.
+    Doubles lo[2] = {{extent.minX, extent.minY}, {extent.minX, extent.minY}};
+    Doubles hi[2] = {{extent.maxX, extent.maxY}, {extent.maxX, extent.maxY}};
+    Bits infinite[2] = {{}, {}};
+    const auto add = [&](const Data::GeometryPoint& point, int lane) {
+        Doubles p;
+        std::memcpy(&p, &point, sizeof(p));
+        lo[lane] = p < lo[lane] ? p : lo[lane];
+        hi[lane] = hi[lane] < p ? p : hi[lane];
+        infinite[lane] |= (Bits)(p - p);
+    };
+    std::size_t j = 0;
+    for (; j + 2 <= points.size(); j += 2) {
+        add(points[j], 0);
+        add(points[j + 1], 1);
+    }
+    if (j < points.size()) {
+        add(points[j], 0);
+    }
+    const Doubles low = lo[1] < lo[0] ? lo[1] : lo[0];
+    const Doubles high = hi[0] < hi[1] ? hi[1] : hi[0];
+    const Bits any = infinite[0] | infinite[1];
+    extent.minX = low[0];
+    extent.minY = low[1];
+    extent.maxX = high[0];
+    extent.maxY = high[1];
+    return (any[0] | any[1]) == 0;
+}
+
+// The same, faster where it can be shown to agree. A line's ends evaluated
+// at 0 and 1 equal its two points but for the sign of a zero, and the
+// extremes of values taken in any order are the same numbers; a non-zero
+// extreme then has one bit pattern. So when every subpath's entries are
+// moves and lines whose ranges lie in the points and together cover all of
+// them, and every point is finite, the box is the extremes of all points,
+// found in one pass over them. A zero extreme, or any other path, takes
+// the ordered pass.
+std::optional<std::optional<BezierEditorItem::Box>> straightBounds(const Data::GeometryPath& path) {
+    bool curve = false;
+    bool covered = true;
+    for (const Data::GeometrySubpath& subpath : path.subpaths) {
+        covered &= coversWithStraightEntries(subpath, curve);
+    }
+    if (curve) {
+        return std::nullopt;
+    }
+    if (!covered) {
+        return straightBoundsInOrder(path);
+    }
+    Extent extent;
+    bool finite = true;
+    for (const Data::GeometrySubpath& subpath : path.subpaths) {
+        finite &= addPoints(subpath.vertices, extent);
+    }
+    if (!finite || extent.touchesZero()) {
+        return straightBoundsInOrder(path);
+    }
+    return extent.box();
+}
+
+// The vertices among the attribute bytes and the selected ones among them.
+// Sixteen bytes a step, counted in byte lanes that are emptied into the
+// totals before they can overflow; a vertex adds its selected bit to the
+// second count.
+std::pair<std::uint64_t, std::uint64_t> countVertices(const Data::GeometryVertexAttribute* attributes,
+                                                      std::size_t size) noexcept {
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Data::GeometryVertexAttribute) == 1);
+    constexpr std::size_t lanes = sizeof(Bytes);
+    constexpr std::size_t stepsPerEmptying = 255;
+    std::uint64_t vertices = 0;
+    std::uint64_t selected = 0;
+    std::size_t i = 0;
+    while (i + lanes <= size) {
+        Bytes vertexLanes{};
+        Bytes selectedLanes{};
+        for (std::size_t step = 0; step < stepsPerEmptying && i + lanes <= size; ++step, i += lanes) {
+            Bytes flags;
+            std::memcpy(&flags, attributes + i, sizeof(flags));
+            const Bytes vertex = (flags >> 2) & 1;
+            vertexLanes += vertex;
+            selectedLanes += vertex & (flags >> 1);
+        }
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            vertices += vertexLanes[lane];
+            selected += selectedLanes[lane];
+        }
+    }
+    for (; i < size; ++i) {
+        const unsigned flags = attributes[i].flags;
+        const unsigned vertex = (flags >> 2) & 1u;
+        vertices += vertex;
+        selected += vertex & (flags >> 1);
+    }
+    return {vertices, selected};
 }
 
 } // namespace
@@ -199,13 +392,9 @@ std::pair<std::uint64_t, std::uint64_t> BezierEditorItem::selectionCounts() {
         if (subpath.closed() && size > 0 && Detail::hasRepeatedEnd(subpath, 0x1p-16)) {
             --size;
         }
-        for (std::size_t i = 0; i < size; ++i) {
-            const Data::GeometryVertexAttribute a = subpath.attributes[i];
-            if (!a.isVertex()) {
-                continue;
-            }
-            ++(a.isSelected() ? counts.first : counts.second);
-        }
+        const auto [vertices, selected] = countVertices(subpath.attributes.data(), size);
+        counts.first += selected;
+        counts.second += vertices - selected;
     }
     countsCache = counts;
     return counts;
