@@ -161,33 +161,6 @@ void copyBytesInto(std::vector<T>& to, const std::vector<T>& from) {
     return unit;
 }
 
-// Whether some segment entry spans three or four points: a curve, whose
-// controls showControls may change (it passes over every other entry).
-// Four entries a step: a lane holds (begin, end), end − begin − 3 is 0 or
-// 1 for a curve, and the begin lanes are masked out.
-[[nodiscard]] inline bool hasCurveEntry(const Data::GeometrySubpath& subpath) noexcept {
-    using Indices = std::uint32_t __attribute__((vector_size(16)));
-    static_assert(sizeof(Data::GeometrySegment) == 2 * sizeof(std::uint32_t));
-    const Data::GeometrySegment* segments = subpath.segments.data();
-    const std::size_t count = subpath.segments.size();
-    Indices found{};
-    std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        Indices low;
-        Indices high;
-        std::memcpy(&low, segments + k, sizeof(low));
-        std::memcpy(&high, segments + k + 2, sizeof(high));
-        const Indices begins = __builtin_shuffle(low, high, Indices{0, 2, 4, 6});
-        const Indices ends = __builtin_shuffle(low, high, Indices{1, 3, 5, 7});
-        found |= (Indices)(ends - begins - 3u <= 1u);
-    }
-    bool curve = (found[0] | found[1] | found[2] | found[3]) != 0;
-    for (; k < count; ++k) {
-        curve |= static_cast<std::uint32_t>(segments[k].end - segments[k].begin - 3u) <= 1u;
-    }
-    return curve;
-}
-
 // Refreshes the item from the path layer its node mirrors, in canvas space.
 // A path whose structure held keeps its key and every point flag and takes
 // the new positions; any other replaces the item's path, every vertex

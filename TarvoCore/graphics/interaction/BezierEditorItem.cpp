@@ -414,6 +414,30 @@ bool hasRepeatedEnd(const Data::GeometrySubpath& subpath, double tolerance) noex
     return d < tolerance + d * 0x1p-50;
 }
 
+// Four entries a step: a lane holds (begin, end), end − begin − 3 is 0 or
+// 1 for a curve, and the begin lanes are masked out.
+bool hasCurveEntry(const Data::GeometrySubpath& subpath) noexcept {
+    static_assert(sizeof(Data::GeometrySegment) == 2 * sizeof(std::uint32_t));
+    const Data::GeometrySegment* segments = subpath.segments.data();
+    const std::size_t count = subpath.segments.size();
+    Indices found{};
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Indices low;
+        Indices high;
+        std::memcpy(&low, segments + k, sizeof(low));
+        std::memcpy(&high, segments + k + 2, sizeof(high));
+        const Indices begins = __builtin_shuffle(low, high, Indices{0, 2, 4, 6});
+        const Indices ends = __builtin_shuffle(low, high, Indices{1, 3, 5, 7});
+        found |= (Indices)(ends - begins - 3u <= 1u);
+    }
+    bool curve = (found[0] | found[1] | found[2] | found[3]) != 0;
+    for (; k < count; ++k) {
+        curve |= static_cast<std::uint32_t>(segments[k].end - segments[k].begin - 3u) <= 1u;
+    }
+    return curve;
+}
+
 } // namespace Detail
 
 } // namespace TarvoCore::Graphics::Interaction::Support

@@ -86,6 +86,11 @@ namespace Detail {
 // squared distance d lies below tolerance + d·2^-50.
 [[nodiscard]] bool hasRepeatedEnd(const Data::GeometrySubpath& subpath, double tolerance) noexcept;
 
+// Whether some segment entry spans three or four points: a curve, whose
+// controls GeometrySubpath::showControls may change (it passes over every
+// other entry).
+[[nodiscard]] bool hasCurveEntry(const Data::GeometrySubpath& subpath) noexcept;
+
 } // namespace Detail
 
 class BezierEditorItem {
