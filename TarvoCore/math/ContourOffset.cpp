@@ -591,9 +591,11 @@ void cutCollapsedRuns(Path::Contour& result, Path::Contour const& contour, std::
 // the chord between the pieces' ends.
 enum class InnerCorners { Trim, CutFolds, Chord };
 
+// `constantWidth`, where given, is what `width` answers everywhere.
 Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction const& width, Join join,
                                 double miterLimit, double tolerance, std::vector<Path::Contour>* extra,
-                                InnerCorners inner, std::vector<TrimmedCorner>* trimmed) {
+                                InnerCorners inner, std::vector<TrimmedCorner>* trimmed,
+                                double const* constantWidth = nullptr) {
     bool const cutFolds = inner == InnerCorners::CutFolds;
     Path::Contour result;
     result.closed = contour.closed;
@@ -619,16 +621,30 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
     for (std::size_t i = 0; i < n; ++i) {
         Curve const& curve = contour.edges[i].curve;
         starts[i] = a;
-        double const w0 = width(a);
+        double const w0 = constantWidth != nullptr ? *constantWidth : width(a);
         double edgeTolerance = tolerance;
         if (!(tolerance > 0.0)) {
             edgeTolerance = 0x1p-14 * std::max({1e-300, std::fabs(w0), curve.extent()});
         }
         tolerances[i] = edgeTolerance;
 
+        if (constantWidth != nullptr) {
+            // Arc lengths only place the samples of a varying width.
+            if (!std::isfinite(w0)) {
+                continue;
+            }
+            distances[i] = w0;
+            if (curve.degree == 1) {
+                // The offset line, as Detail::offsetWith gives it.
+                Point const t = curve.startTangent();
+                Point const normal{t[1], -t[0]};
+                pieces[i].push_back(Curve::line(curve.points[0] + normal * w0, curve.points[1] + normal * w0));
+                continue;
+            }
+        }
         Detail::Context context;
         context.curve = curve;
-        double const edgeLength = curve.length(0.0, 1.0);
+        double const edgeLength = constantWidth != nullptr ? 0.0 : curve.length(0.0, 1.0);
         std::array<double, 17> w{};
         bool finite = true;
         bool constant = true;
@@ -643,7 +659,12 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
         };
         // The per-piece arc lengths only serve varying distances: a width
         // that is the same at every sample along the edge needs none.
-        sampleWidths(edgeLength);
+        if (constantWidth != nullptr) {
+            finite = true;
+            constant = true;
+        } else {
+            sampleWidths(edgeLength);
+        }
         if (!constant) {
             Detail::fillArcLengths(context);
             sampleWidths(context.arcLengths[64]);
@@ -824,6 +845,11 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
         }
     };
     constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::size_t assembled = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        assembled += joins[i].size() + pieces[i].size();
+    }
+    result.edges.reserve(assembled);
     std::vector<std::size_t> pieceFirst(runs.collapsed.empty() ? 0 : n, none);
     std::vector<std::size_t> pieceLast(runs.collapsed.empty() ? 0 : n, none);
     for (std::size_t i = 0; i < n; ++i) {
@@ -870,7 +896,8 @@ Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& w
 Path::Contour rawOffsetContour(Path::Contour const& contour, double distance, Join join, double miterLimit,
                                double tolerance, std::vector<TrimmedCorner>* trimmed) {
     WidthFunction const width = [distance](double) { return distance; };
-    return offsetContourWith(contour, width, join, miterLimit, tolerance, nullptr, InnerCorners::Chord, trimmed);
+    return offsetContourWith(contour, width, join, miterLimit, tolerance, nullptr, InnerCorners::Chord, trimmed,
+                             &distance);
 }
 
 } // namespace TarvoCore::Foundation::Offset

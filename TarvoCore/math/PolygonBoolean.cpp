@@ -1408,16 +1408,17 @@ bool Tracer::chains(Traced& out) const {
     std::size_t const halfEdges = 2 * edges_.size();
     rayAngles_.assign(halfEdges, std::numeric_limits<double>::quiet_NaN());
     std::vector<bool> visited(halfEdges, false);
+    // The half-edges of a chain first, so that its contour is allocated once.
+    std::vector<std::uint32_t> chain;
     for (std::uint32_t n = 0; n < halfEdges; ++n) {
         if (!selected(n) || visited[n]) {
             continue;
         }
-        Contour contour;
-        contour.closed = true;
+        chain.clear();
         std::uint32_t h = n;
         while (true) {
             visited[h] = true;
-            contour.edges.push_back(edgeOf(h));
+            chain.push_back(h);
             std::uint32_t const next = successor(h);
             if (next == none) {
                 return false;
@@ -1426,6 +1427,12 @@ bool Tracer::chains(Traced& out) const {
                 break;
             }
             h = next;
+        }
+        Contour contour;
+        contour.closed = true;
+        contour.edges.reserve(chain.size());
+        for (std::uint32_t const c : chain) {
+            contour.edges.push_back(edgeOf(c));
         }
         out.contours.push_back(std::move(contour));
     }

@@ -88,6 +88,7 @@ std::pair<std::vector<Contour>, ResolveReport> resolve(PathInput const& input, s
     }
     double const tol2 = tol * tol;
 
+    contours.reserve(input.views.size());
     for (std::size_t i = 0; i < input.views.size(); ++i) {
         SubpathView const& view = input.views[i];
         std::size_t const commandCount = view.commandCount();
@@ -101,6 +102,8 @@ std::pair<std::vector<Contour>, ResolveReport> resolve(PathInput const& input, s
 
         Contour contour;
         contour.closed = closed;
+        // An edge a command (three for a split cubic) and the closing line.
+        contour.edges.reserve(commandCount + 1);
         std::size_t firstZ = commandCount;
         for (std::size_t c = 0; c < commandCount; ++c) {
             if (view.commands[c] == 'Z') {
