@@ -1173,8 +1173,12 @@ bool Tracer::windings() {
         std::uint32_t edge;
         std::uint32_t input;
     };
-    std::vector<RowEdge> rows(rowStart[rowCount]);
-    {
+    // With one or two contours, a ray or two read every edge in order
+    // faster than the rows are filled; a row holds every edge the ray at its
+    // height can cross, in the same order.
+    bool const scan = contourStart_.size() <= 3;
+    std::vector<RowEdge> rows(scan ? 0 : rowStart[rowCount]);
+    if (!scan) {
         std::vector<std::uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
         for (std::uint32_t i = 0; i < edgeCount; ++i) {
             GraphEdge const& e = edges_[i];
@@ -1246,13 +1250,10 @@ bool Tracer::windings() {
                 return false;
             }
             std::fill(w.begin(), w.end(), 0);
-            std::size_t const row = rowOf(y);
-            for (std::uint32_t k = rowStart[row]; k < rowStart[row + 1]; ++k) {
-                RowEdge const& entry = rows[k];
-                Point const& q0 = entry.q0;
-                Point const& q1 = entry.q1;
-                if (entry.edge == edge || (q0[1] > y) == (q1[1] > y)) {
-                    continue;
+            // False where the ray passes too near the edge's end.
+            auto const crossed = [&](Point const& q0, Point const& q1, std::uint32_t input) {
+                if ((q0[1] > y) == (q1[1] > y)) {
+                    return true;
                 }
                 Point const d = q1 - q0;
                 Point const r = p - q0;
@@ -1261,9 +1262,26 @@ bool Tracer::windings() {
                     return false;
                 }
                 if (q1[1] > q0[1] && o > 0.0) {
-                    ++w[entry.input];
+                    ++w[input];
                 } else if (q1[1] < q0[1] && o < 0.0) {
-                    --w[entry.input];
+                    --w[input];
+                }
+                return true;
+            };
+            if (scan) {
+                for (std::uint32_t i = 0; i < edgeCount; ++i) {
+                    GraphEdge const& e = edges_[i];
+                    if (i != edge && !crossed(nodes_[e.from], nodes_[e.to], lines_[e.line].input)) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            std::size_t const row = rowOf(y);
+            for (std::uint32_t k = rowStart[row]; k < rowStart[row + 1]; ++k) {
+                RowEdge const& entry = rows[k];
+                if (entry.edge != edge && !crossed(entry.q0, entry.q1, entry.input)) {
+                    return false;
                 }
             }
             return true;
