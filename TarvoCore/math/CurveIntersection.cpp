@@ -248,13 +248,63 @@ CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noex
 
 // Two lines are flat at once: the search below would take its one job
 // straight to the leaf test and refine the hit it finds.
+// Both steps are written out here for lines, with every sum and product
+// of the curves' own evaluation, derivative and nearest point, in order.
 void linesCrossing(Curve const& first, Curve const& second, double tol, CurveIntersection& result) {
-    if (first.controlBox().overlaps(second.controlBox(), tol / 2.0)) {
-        RawHit hit{};
-        if (leafHit(Job{first, 0.0, 1.0, second, 0.0, 1.0, 0}, hit)) {
-            result.hits.push_back(refine(first, second, hit));
+    if (!first.controlBox().overlaps(second.controlBox(), tol / 2.0)) {
+        return;
+    }
+    Point const& a0 = first.points[0];
+    Point const& a1 = first.points[1];
+    Point const& b0 = second.points[0];
+    Point const& b1 = second.points[1];
+    // The chords' crossing (leafHit).
+    Point const dA = a1 - a0;
+    Point const dB = b1 - b0;
+    double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+    double const c = Vector::cross(dA, dB);
+    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
+        return;
+    }
+    Point const w = b0 - a0;
+    double const s0 = Vector::cross(w, dB) / c;
+    double const u0 = Vector::cross(w, dA) / c;
+    if (!(s0 >= -1e-6 && s0 <= 1.000001 && u0 >= -1e-6 && u0 <= 1.000001)) {
+        return;
+    }
+    Point const point = a0 + dA * std::clamp(s0, 0.0, 1.0);
+    auto const nearest = [&point](Point const& p0, Point const& d) {
+        double const l2 = lengthSquared(d);
+        return l2 != 0.0 ? std::clamp(Vector::dot(point - p0, d) / l2, 0.0, 1.0) : 0.0;
+    };
+    double const rawA = 0.0 + nearest(a0, dA) * (1.0 - 0.0);
+    double const rawB = 0.0 + nearest(b0, dB) * (1.0 - 0.0);
+    // Newton steps (refine); the derivatives are the chords.
+    auto const onA = [&a0, &a1](double t) { return a0 * (1.0 - t) + a1 * t; };
+    auto const onB = [&b0, &b1](double t) { return b0 * (1.0 - t) + b1 * t; };
+    double s = rawA;
+    double u = rawB;
+    double const product = lengthSquared(dA) * lengthSquared(dB);
+    double const cd = dA[0] * dB[1] - dA[1] * dB[0];
+    if (product != 0.0 && product * 1e-14 < cd * cd) {
+        for (int i = 0; i < 12; ++i) {
+            Point const d = onA(s) - onB(u);
+            double const stepS = (dB[0] * d[1] - d[0] * dB[1]) / cd;
+            double const stepU = (dA[0] * d[1] - d[0] * dA[1]) / cd;
+            s = std::clamp(s + stepS, 0.0, 1.0);
+            u = std::clamp(u + stepU, 0.0, 1.0);
+            if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
+                break;
+            }
         }
     }
+    double const rawDistance = lengthSquared(onA(rawA) - onB(rawB));
+    double const refinedDistance = lengthSquared(onA(s) - onB(u));
+    if (!(refinedDistance <= rawDistance && std::fabs(s - rawA) <= 0.1 && std::fabs(u - rawB) <= 0.1)) {
+        s = rawA;
+        u = rawB;
+    }
+    result.hits.push_back(CurveHit{s, u, (onA(s) + onB(u)) * 0.5});
 }
 
 } // namespace

@@ -1383,7 +1383,16 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
         }
         rays[i] = {angle, h};
     }
-    std::sort(rays.begin(), rays.begin() + static_cast<std::ptrdiff_t>(degree));
+    // A handful of rays, in a total order (or with a NaN, which no gap
+    // below passes): put in order one by one.
+    for (std::size_t i = 1; i < degree; ++i) {
+        auto const ray = rays[i];
+        std::size_t k = i;
+        for (; k > 0 && ray < rays[k - 1]; --k) {
+            rays[k] = rays[k - 1];
+        }
+        rays[k] = ray;
+    }
     std::size_t back = degree;
     for (std::size_t i = 0; i < degree; ++i) {
         double const gap = i + 1 == degree ? rays[0].first + 2.0 * std::numbers::pi - rays[i].first
