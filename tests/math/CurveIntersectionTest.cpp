@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -133,6 +134,112 @@ TEST(CurveIntersection, LinesApartMeetAsInTheWholeIntersection) {
     }
     EXPECT_GT(compared, 4000);
     EXPECT_GT(crossing, 1000);
+}
+
+// The crossing of two lines is the chords' crossing, projected back onto
+// both lines and refined by Newton steps on the curves themselves (kept only
+// where that brings the points nearer, by at most a tenth): worked out here
+// through the curves' own evaluation, derivative and nearest point, it must
+// agree bit for bit, for crossings anywhere, near the ends and at shallow
+// angles, at small and large coordinates.
+TEST(CurveIntersection, LineCrossingsAreTheChordHitRefinedOnTheCurves) {
+    auto const reference = [](Curve const& a, Curve const& b) -> std::optional<Arrangement::CurveHit> {
+        Point const dA = a.end() - a.start();
+        Point const dB = b.end() - b.start();
+        double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+        double const c = dA[0] * dB[1] - dA[1] * dB[0];
+        if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
+            return std::nullopt;
+        }
+        Point const w = b.start() - a.start();
+        double const s0 = (w[0] * dB[1] - w[1] * dB[0]) / c;
+        double const u0 = (w[0] * dA[1] - w[1] * dA[0]) / c;
+        if (!(s0 >= -1e-6 && s0 <= 1.000001 && u0 >= -1e-6 && u0 <= 1.000001)) {
+            return std::nullopt;
+        }
+        Point const point = a.start() + dA * std::clamp(s0, 0.0, 1.0);
+        double const rawA = 0.0 + a.nearest(point).first * (1.0 - 0.0);
+        double const rawB = 0.0 + b.nearest(point).first * (1.0 - 0.0);
+        double s = rawA;
+        double u = rawB;
+        for (int i = 0; i < 12; ++i) {
+            Point const da = a.derivative(s);
+            Point const db = b.derivative(u);
+            double const product = (da[0] * da[0] + da[1] * da[1]) * (db[0] * db[0] + db[1] * db[1]);
+            double const cross = da[0] * db[1] - da[1] * db[0];
+            if (product == 0.0 || !(product * 1e-14 < cross * cross)) {
+                break;
+            }
+            Point const d = a.evaluate(s) - b.evaluate(u);
+            double const stepS = (db[0] * d[1] - d[0] * db[1]) / cross;
+            double const stepU = (da[0] * d[1] - d[0] * da[1]) / cross;
+            s = std::clamp(s + stepS, 0.0, 1.0);
+            u = std::clamp(u + stepU, 0.0, 1.0);
+            if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
+                break;
+            }
+        }
+        auto const gap = [&](double x, double y) {
+            Point const d = a.evaluate(x) - b.evaluate(y);
+            return d[0] * d[0] + d[1] * d[1];
+        };
+        if (!(gap(s, u) <= gap(rawA, rawB) && std::fabs(s - rawA) <= 0.1 && std::fabs(u - rawB) <= 0.1)) {
+            s = rawA;
+            u = rawB;
+        }
+        return Arrangement::CurveHit{s, u, (a.evaluate(s) + b.evaluate(u)) * 0.5};
+    };
+    struct Case {
+        char const* name;
+        double scale;  // of the coordinates
+        double offset; // of the second line's end from the first line, across it
+        double turn;   // of the second line from the first, in radians
+    };
+    Case const cases[] = {
+        {"anywhere", 1.0, 0.0, 0.0},       {"large coordinates", 1e7, 0.0, 0.0},
+        {"tiny coordinates", 1e-6, 0.0, 0.0}, {"ending on the line", 1.0, 1e-12, 0.0},
+        {"shallow", 1.0, 0.0, 1e-7},        {"very shallow", 1.0, 0.0, 1e-10},
+    };
+    for (Case const& test : cases) {
+        std::mt19937_64 rng(11);
+        std::uniform_real_distribution<double> at(-1.0, 1.0);
+        int hits = 0;
+        for (int k = 0; k < 2000; ++k) {
+            Point const a0 = Point{at(rng), at(rng)} * test.scale + Point{3.0, -2.0} * test.scale;
+            Point const a1 = Point{at(rng), at(rng)} * test.scale;
+            Point b0 = Point{at(rng), at(rng)} * test.scale;
+            Point b1 = Point{at(rng), at(rng)} * test.scale;
+            Curve const a = Curve::line(a0, a1);
+            if (test.offset != 0.0) {
+                Point const d = a1 - a0;
+                b1 = a.evaluate(0.5 * (at(rng) + 1.0)) + Point{-d[1], d[0]} * (test.offset * at(rng));
+            }
+            if (test.turn != 0.0) {
+                // Through a point of the first line, turned a little from it.
+                double const angle = std::atan2(a1[1] - a0[1], a1[0] - a0[0]) + test.turn * at(rng);
+                Point const m = a.evaluate(0.5 * (at(rng) + 1.0));
+                Point const r = Point{std::cos(angle), std::sin(angle)} * (0.5 * test.scale);
+                b0 = m - r;
+                b1 = m + r * (0.5 * (at(rng) + 1.0));
+            }
+            Curve const b = Curve::line(b0, b1);
+            double const tolerance = 1e-9 * test.scale;
+            if (a.nearest(b0).second <= 2.0 * tolerance || b.nearest(a0).second <= 2.0 * tolerance ||
+                b.nearest(a1).second <= 2.0 * tolerance) {
+                continue;
+            }
+            auto const expected = reference(a, b);
+            Arrangement::CurveIntersection const apart = Arrangement::intersectLinesApart(a, b, tolerance);
+            ASSERT_EQ(apart.hits.size(), expected ? 1u : 0u) << test.name << " " << k;
+            if (expected) {
+                EXPECT_EQ(apart.hits[0].a, expected->a) << test.name << " " << k;
+                EXPECT_EQ(apart.hits[0].b, expected->b) << test.name << " " << k;
+                EXPECT_EQ(apart.hits[0].point, expected->point) << test.name << " " << k;
+                ++hits;
+            }
+        }
+        EXPECT_GT(hits, 200) << test.name;
+    }
 }
 
 TEST(CurveIntersection, FarApartBoxesGiveNothing) {
