@@ -194,11 +194,12 @@ TEST(CurveIntersection, LineCrossingsAreTheChordHitRefinedOnTheCurves) {
         double scale;  // of the coordinates
         double offset; // of the second line's end from the first line, across it
         double turn;   // of the second line from the first, in radians
+        double tolerance; // relative to the scale
     };
     Case const cases[] = {
-        {"anywhere", 1.0, 0.0, 0.0},       {"large coordinates", 1e7, 0.0, 0.0},
-        {"tiny coordinates", 1e-6, 0.0, 0.0}, {"ending on the line", 1.0, 1e-12, 0.0},
-        {"shallow", 1.0, 0.0, 1e-7},        {"very shallow", 1.0, 0.0, 1e-10},
+        {"anywhere", 1.0, 0.0, 0.0, 1e-9},       {"large coordinates", 1e7, 0.0, 0.0, 1e-9},
+        {"tiny coordinates", 1e-6, 0.0, 0.0, 1e-9}, {"ending near the line", 1.0, 1e-8, 0.0, 1e-9},
+        {"shallow", 1.0, 0.0, 1e-7, 1e-9},        {"very shallow", 1.0, 0.0, 1e-10, 1e-13},
     };
     for (Case const& test : cases) {
         std::mt19937_64 rng(11);
@@ -223,7 +224,7 @@ TEST(CurveIntersection, LineCrossingsAreTheChordHitRefinedOnTheCurves) {
                 b1 = m + r * (0.5 * (at(rng) + 1.0));
             }
             Curve const b = Curve::line(b0, b1);
-            double const tolerance = 1e-9 * test.scale;
+            double const tolerance = test.tolerance * test.scale;
             if (a.nearest(b0).second <= 2.0 * tolerance || b.nearest(a0).second <= 2.0 * tolerance ||
                 b.nearest(a1).second <= 2.0 * tolerance) {
                 continue;
