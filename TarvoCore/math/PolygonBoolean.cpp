@@ -92,11 +92,8 @@ bool Tracer::collect() {
         }
     }
     contourStart_.push_back(static_cast<std::uint32_t>(lines_.size()));
-    lengths_.resize(lines_.size());
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        Point const d = lines_[i].p1 - lines_[i].p0;
-        lengths_[i] = std::hypot(d[0], d[1]);
-    }
+    // Worked out when a line first meets one that is not its neighbour.
+    lengths_.assign(lines_.size(), std::numeric_limits<double>::quiet_NaN());
     // Below this the tolerance is close to the coordinates' rounding.
     return tol_ >= magnitude * 0x1p-36 && std::isfinite(magnitude);
 }
@@ -148,7 +145,15 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // crossings are known.)
     Point const dA = la.p1 - la.p0;
     Point const dB = lb.p1 - lb.p0;
-    double const lengths = lengths_[a] * lengths_[b];
+    auto const length = [this](std::uint32_t line) {
+        double& l = lengths_[line];
+        if (std::isnan(l)) {
+            Point const d = lines_[line].p1 - lines_[line].p0;
+            l = std::hypot(d[0], d[1]);
+        }
+        return l;
+    };
+    double const lengths = length(a) * length(b);
     double const c = Vector::cross(dA, dB);
     if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
         return true;

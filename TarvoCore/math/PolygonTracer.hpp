@@ -284,7 +284,7 @@ private:
     double tol_;
     std::vector<Line> lines_;
     std::vector<Edge const*> sources_;
-    std::vector<double> lengths_; // per line, its length
+    std::vector<double> lengths_; // per line, its length (NaN until asked)
     std::vector<std::uint32_t> contourStart_; // first line of every contour, and the end
     std::vector<std::uint32_t> shortLines_;   // lines no more than 12 tolerances across
     std::vector<std::pair<std::uint32_t, std::uint32_t>> near_; // pairs apart in their contours whose boxes meet

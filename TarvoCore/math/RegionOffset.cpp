@@ -1146,10 +1146,11 @@ void joinCollinearLines(Path::Contour& contour, double tolerance) {
     };
     // One pass in order, each edge absorbing the ones after it while they
     // qualify, then the last edge absorbing the first ones, cyclically;
-    // joining stops for good once fewer than 3 edges are left.
-    std::vector<Path::Edge> kept;
+    // joining stops for good once fewer than 3 edges are left. The kept
+    // edges go to the front of the contour's own list (never past the edge
+    // read next).
+    std::size_t kept = 0;
     std::vector<double> drift;
-    kept.reserve(count);
     drift.reserve(count);
     Path::Edge current = edges[0];
     double currentDrift = 0.0;
@@ -1159,25 +1160,27 @@ void joinCollinearLines(Path::Contour& contour, double tolerance) {
             --count;
             continue;
         }
-        kept.push_back(std::move(current));
+        edges[kept++] = std::move(current);
         drift.push_back(currentDrift);
         current = edges[next];
         currentDrift = 0.0;
     }
     std::size_t front = 0;
     if (next == edges.size()) {
-        while (count >= 3 && front < kept.size() && join(current, currentDrift, kept[front], drift[front])) {
+        while (count >= 3 && front < kept && join(current, currentDrift, edges[front], drift[front])) {
             --count;
             ++front;
         }
     }
-    std::vector<Path::Edge> joined;
-    joined.reserve(count);
-    joined.insert(joined.end(), std::make_move_iterator(kept.begin() + static_cast<std::ptrdiff_t>(front)),
-                  std::make_move_iterator(kept.end()));
-    joined.push_back(std::move(current));
-    joined.insert(joined.end(), edges.begin() + static_cast<std::ptrdiff_t>(next), edges.end());
-    edges = std::move(joined);
+    // The kept edges after the front ones absorbed, the last edge, then the
+    // edges not read (none where the first edges were absorbed).
+    edges[kept] = std::move(current);
+    if (kept + 1 < next) {
+        auto const rest = std::move(edges.begin() + static_cast<std::ptrdiff_t>(next), edges.end(),
+                                    edges.begin() + static_cast<std::ptrdiff_t>(kept + 1));
+        edges.erase(rest, edges.end());
+    }
+    edges.erase(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(front));
 }
 
 } // namespace Detail

@@ -229,6 +229,31 @@ TEST(RegionOffset, JoinCollinearLinesTable) {
         }
         EXPECT_NEAR(contour.area(), lines(c.points).area(), 1e-5) << c.label;
     }
+    // Which vertices stay, in order: joins across the contour's start come
+    // off its front, and joining stops with edges left unread once two
+    // edges remain.
+    struct Kept {
+        char const* label;
+        std::vector<Point> points;
+        std::vector<Point> starts;
+    };
+    Kept const kept[] = {
+        {"split sides", {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        {"split across the start",
+         {{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {0, 0}, {2, 0}},
+         {{10, 0}, {10, 10}, {0, 10}, {0, 0}}},
+        {"two edges left", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{0, 0}, {3, 0}}},
+        {"a joined run, then corners", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}}, {{0, 0}, {3, 0}, {3, 1}}},
+    };
+    for (Kept const& c : kept) {
+        Path::Contour contour = lines(c.points);
+        Offset::Detail::joinCollinearLines(contour, 1e-6);
+        std::vector<Point> starts;
+        for (auto const& e : contour.edges) {
+            starts.push_back(e.curve.points[0]);
+        }
+        EXPECT_EQ(starts, c.starts) << c.label;
+    }
     // A line that turns straight back is not joined with the one before.
     Path::Contour spike = lines({{0, 0}, {10, 0}, {5, 0}, {5, 5}});
     Offset::Detail::joinCollinearLines(spike, 1e-6);
