@@ -1,5 +1,6 @@
 // The polygon path's nodes and edges: the edges as the arrangement's edge
-// pass makes them, split at junctions, coincident pairs and their windings.
+// pass makes them, split at junctions, coincident pairs and their windings,
+// and the chains of the selected edges.
 #include "TarvoCore/math/PolygonTracer.hpp"
 
 namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath {
@@ -595,6 +596,124 @@ bool Tracer::windingsOfCoincident() {
         if (crossingA != none) {
             removedLeft_[pair] = (kept == eaIndex || !sameWay) == thinOnLeft ? 1 : 0;
         }
+    }
+    return true;
+}
+
+// The chains -----------------------------------------------------------------
+
+// The selected half-edge leaving the end of one, as the arrangement's chain
+// turns there: the only one, or of two the first clockwise from where the
+// walk came in (by the directions to the edges' other ends, which lie
+// clearly apart); `none` otherwise.
+std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
+    GraphEdge const& e = edges_[halfEdge / 2];
+    std::uint32_t const v = (halfEdge & 1u) == 0 ? e.to : e.from;
+    std::uint32_t found = none;
+    int count = 0;
+    for (std::uint32_t i = leavingStart_[v]; i < leavingStart_[v + 1]; ++i) {
+        std::uint32_t const h = leaving_[i];
+        if (h != (halfEdge ^ 1u) && selected(h)) {
+            found = h;
+            ++count;
+        }
+    }
+    if (count < 2) {
+        return found;
+    }
+    std::size_t const degree = leavingStart_[v + 1] - leavingStart_[v];
+    std::array<std::pair<double, std::uint32_t>, maximumDegree> rays{};
+    for (std::uint32_t i = 0; i < degree; ++i) {
+        std::uint32_t const h = leaving_[leavingStart_[v] + i];
+        // A node the boundary passes twice is met twice: its directions are
+        // worked out once.
+        double& angle = rayAngles_[h];
+        if (std::isnan(angle)) {
+            GraphEdge const& out = edges_[h / 2];
+            Point const d = nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v];
+            angle = std::atan2(d[1], d[0]);
+        }
+        rays[i] = {angle, h};
+    }
+    // A handful of rays, in a total order (or with a NaN, which no gap
+    // below passes): put in order one by one.
+    for (std::size_t i = 1; i < degree; ++i) {
+        auto const ray = rays[i];
+        std::size_t k = i;
+        for (; k > 0 && ray < rays[k - 1]; --k) {
+            rays[k] = rays[k - 1];
+        }
+        rays[k] = ray;
+    }
+    std::size_t back = degree;
+    for (std::size_t i = 0; i < degree; ++i) {
+        double const gap = i + 1 == degree ? rays[0].first + 2.0 * std::numbers::pi - rays[i].first
+                                           : rays[i + 1].first - rays[i].first;
+        if (!(gap > smallestGap)) {
+            return none;
+        }
+        if (rays[i].second == (halfEdge ^ 1u)) {
+            back = i;
+        }
+    }
+    if (back == degree) {
+        return none;
+    }
+    for (std::size_t tries = 1; tries < degree; ++tries) {
+        std::uint32_t const h = rays[(back + degree - tries) % degree].second;
+        if (selected(h)) {
+            return h;
+        }
+    }
+    return none;
+}
+
+// The edge as the arrangement builds it: the line trimmed between its
+// splits, its ends placed at the nodes.
+Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
+    GraphEdge const& e = edges_[halfEdge / 2];
+    Edge const& source = *sources_[e.line];
+    Curve const trimmed = (e.t0 == 0.0 && e.t1 == 1.0) ? source.curve : source.curve.trim(e.t0, e.t1);
+    Edge out{trimmed.withEnds(nodes_[e.from], nodes_[e.to]), source.origin,
+             rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1)};
+    if ((halfEdge & 1u) != 0) {
+        out.curve = out.curve.reversed();
+        out.range = Point{out.range[1], out.range[0]};
+    }
+    return out;
+}
+
+bool Tracer::chains(Traced& out) const {
+    std::size_t const halfEdges = 2 * edges_.size();
+    rayAngles_.assign(halfEdges, std::numeric_limits<double>::quiet_NaN());
+    std::vector<bool> visited(halfEdges, false);
+    // The half-edges of a chain first, so that its contour is allocated once.
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t n = 0; n < halfEdges; ++n) {
+        if (!selected(n) || visited[n]) {
+            continue;
+        }
+        chain.clear();
+        std::uint32_t h = n;
+        while (true) {
+            visited[h] = true;
+            chain.push_back(h);
+            std::uint32_t const next = successor(h);
+            if (next == none) {
+                return false;
+            }
+            if (visited[next]) {
+                break;
+            }
+            h = next;
+        }
+        Contour contour;
+        contour.closed = true;
+        contour.edges.reserve(chain.size());
+        for (std::uint32_t const c : chain) {
+            contour.edges.push_back(edgeOf(c));
+        }
+        out.contours.push_back(std::move(contour));
     }
     return true;
 }
