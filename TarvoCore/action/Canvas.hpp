@@ -400,7 +400,7 @@ public:
         const;
     void editSelectedPathsResetBoundingBox(const ChangesCompletion& completion) const;
     // The edit tool's commands on the selected vertices
-    // (CanvasVertexCommands.cpp); the action is logged as a signed value.
+    // (CanvasEditPath.cpp); the action is logged as a signed value.
     void editSelectedVerticesConvert(Enum::GeometryVertexConvertAction action, const ChangesCompletion& completion) const;
     void editSelectedVerticesSplit(Enum::GeometryVertexSplitAction action, const ChangesCompletion& completion) const;
     void editSelectedVerticesSubdivide(Enum::GeometryVertexSubdivideAction action,
@@ -409,7 +409,7 @@ public:
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action,
                                        const ChangesCompletion& completion) const;
     // The edit tool's edits of whole segments and subpaths
-    // (CanvasSegmentEdits.cpp); the action is logged as a signed value, the
+    // (CanvasEditPath.cpp); the action is logged as a signed value, the
     // location as a vector.
     void editSelectedVerticesDelete(Enum::GeometryVertexDeleteAction action, const ChangesCompletion& completion) const;
     void editNearestSegmentConvert(Enum::GeometrySegmentConvertAction action,

@@ -5,46 +5,26 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
-#include "TarvoCore/api/TarvoCoreConversions.hpp"
-#include "TarvoCore/api/TarvoCoreDataChange.hpp"
+#include "TarvoCore/api/TarvoCoreActionCanvasAnswers.hpp"
 
-#include <cstdint>
 #include <utility>
 
 namespace {
 
-namespace Events = TarvoCore::Graphics::Canvas::Events;
 using TarvoCore::Graphics::Interaction::Base::CreateModify;
 using TarvoCore::Graphics::Interaction::Base::CreateShapeAs;
-using Vector3 = TarvoCore::Foundation::Math::Vector::vec<double, 3>;
-
-[[nodiscard]] Vector3 toLocation(const TarvoCoreDataVector& location) noexcept {
-    return Vector3{{location.x, location.y, location.z}};
-}
-
-template <typename Code>
-[[nodiscard]] Code lowBits(NSUInteger value) noexcept {
-    return static_cast<Code>(static_cast<std::uint32_t>(value));
-}
-
-template <typename Completion>
-void requireCompletion(const Completion& completion) {
-    if (!completion) {
-        Detail::throwArgumentRequired("completion");
-    }
-}
 
 } // namespace
 
 void TarvoCoreActionCanvas::createGuideLineInteractionBeginAt(const TarvoCoreDataVector& location, double angle)
 {
-    impl()->createGuideLineInteractionBegin(toLocation(location), angle);
+    impl()->createGuideLineInteractionBegin(TarvoCoreToVector3(location), angle);
 }
 
-#define TARVO_DEFINE(client, core)                                                  \
-    void TarvoCoreActionCanvas::client(const TarvoCoreDataVector& location)         \
-    {                                                                               \
-        impl()->core(toLocation(location));                                         \
+#define TARVO_DEFINE(client, core)                                          \
+    void TarvoCoreActionCanvas::client(const TarvoCoreDataVector& location) \
+    {                                                                       \
+        impl()->core(TarvoCoreToVector3(location));                         \
     }
 TARVO_DEFINE(createGuideRectangleInteractionBeginAt, createGuideRectangleInteractionBegin)
 TARVO_DEFINE(createGuideGridInteractionBeginAt, createGuideGridInteractionBegin)
@@ -53,10 +33,10 @@ TARVO_DEFINE(createIncludeImageInteractionBeginAt, createIncludeImageInteraction
 TARVO_DEFINE(createIncludeHtmlInteractionBeginAt, createIncludeHtmlInteractionBegin)
 #undef TARVO_DEFINE
 
-#define TARVO_DEFINE(client, core)                                                                    \
-    void TarvoCoreActionCanvas::client(const TarvoCoreDataVector& location, NSUInteger createAs)      \
-    {                                                                                                 \
-        impl()->core(toLocation(location), lowBits<CreateShapeAs>(createAs));                         \
+#define TARVO_DEFINE(client, core)                                                               \
+    void TarvoCoreActionCanvas::client(const TarvoCoreDataVector& location, NSUInteger createAs) \
+    {                                                                                            \
+        impl()->core(TarvoCoreToVector3(location), TarvoCoreToEnum<CreateShapeAs>(createAs));    \
     }
 TARVO_DEFINE(createShapeRectangleInteractionBeginAt, createShapeRectangleInteractionBegin)
 TARVO_DEFINE(createShapeSuperellipseInteractionBeginAt, createShapeSuperellipseInteractionBegin)
@@ -67,26 +47,19 @@ TARVO_DEFINE(createShapeTextInteractionBeginAt, createShapeTextInteractionBegin)
 
 void TarvoCoreActionCanvas::createInteractionModify(NSUInteger modify)
 {
-    impl()->createInteractionModify(lowBits<CreateModify>(modify));
+    impl()->createInteractionModify(TarvoCoreToEnum<CreateModify>(modify));
 }
 
 void TarvoCoreActionCanvas::createInteractionEndWithCompletion(TransformEndCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->createInteractionEnd([completion = std::move(completion)](const Events::SelectionInfoResponse& response,
-                                                                      const Events::ChangeList& changes) {
-        completion(static_cast<NSInteger>(static_cast<std::int32_t>(response.status)),
-                   TarvoCoreToObjcKeyArray(response.selectedKeys), TarvoCoreToObjcKeyArray(response.actionableKeys),
-                   TarvoCoreToLayerChangeArray(changes));
-    });
+    canvas->createInteractionEnd(TarvoCoreSelectionChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::createInteractionCancelWithCompletion(ChangesCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->createInteractionCancel([completion = std::move(completion)](const Events::ChangeList& changes) {
-        completion(TarvoCoreToLayerChangeArray(changes));
-    });
+    canvas->createInteractionCancel(TarvoCoreChangesAnswer(std::move(completion)));
 }

@@ -5,6 +5,7 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
+#include "TarvoCore/api/TarvoCoreActionCanvasAnswers.hpp"
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreDataChange.hpp"
 
@@ -74,7 +75,5 @@ void TarvoCoreActionCanvas::editTextInteractionEndWithCompletion(ChangesCompleti
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->editTextInteractionEnd([completion = std::move(completion)](const Events::ChangeList& changes) {
-        completion(TarvoCoreToLayerChangeArray(changes));
-    });
+    canvas->editTextInteractionEnd(TarvoCoreChangesAnswer(std::move(completion)));
 }

@@ -4,6 +4,7 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
+#include "TarvoCore/api/TarvoCoreActionCanvasAnswers.hpp"
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreDataChange.hpp"
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
@@ -14,17 +15,6 @@
 namespace {
 
 namespace Events = TarvoCore::Graphics::Canvas::Events;
-
-[[nodiscard]] Events::Vector3 toLocation(const TarvoCoreDataVector& location) noexcept {
-    return {location.x, location.y, location.z};
-}
-
-template <typename Completion>
-void requireCompletion(const Completion& completion) {
-    if (!completion) {
-        Detail::throwArgumentRequired("completion");
-    }
-}
 
 } // namespace
 
@@ -45,7 +35,7 @@ void TarvoCoreActionCanvas::gradientSelectAt(const TarvoCoreDataVector& location
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->gradientSelect(toLocation(location), modifySelection,
+    canvas->gradientSelect(TarvoCoreToVector3(location), modifySelection,
                            [completion = std::move(completion)](const Events::GradientSelectionResponse& response) {
                                completion(static_cast<NSInteger>(static_cast<std::int32_t>(response.status)),
                                           TarvoCoreToObjcKeyArray(response.keys));
@@ -54,12 +44,12 @@ void TarvoCoreActionCanvas::gradientSelectAt(const TarvoCoreDataVector& location
 
 void TarvoCoreActionCanvas::gradientInteractionBeginAt(const TarvoCoreDataVector& location)
 {
-    impl()->gradientInteractionBegin(toLocation(location));
+    impl()->gradientInteractionBegin(TarvoCoreToVector3(location));
 }
 
 void TarvoCoreActionCanvas::gradientInteractionTranslateAt(const TarvoCoreDataVector& location)
 {
-    impl()->gradientInteractionTranslate(toLocation(location), [](const Events::GradientTranslateResponse&) {});
+    impl()->gradientInteractionTranslate(TarvoCoreToVector3(location), [](const Events::GradientTranslateResponse&) {});
 }
 
 void TarvoCoreActionCanvas::gradientInteractionTranslateAt(const TarvoCoreDataVector& location,
@@ -68,7 +58,8 @@ void TarvoCoreActionCanvas::gradientInteractionTranslateAt(const TarvoCoreDataVe
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->gradientInteractionTranslate(
-        toLocation(location), [completion = std::move(completion)](const Events::GradientTranslateResponse& response) {
+        TarvoCoreToVector3(location),
+        [completion = std::move(completion)](const Events::GradientTranslateResponse& response) {
             // A copy of its own: the client's changes never reach the document.
             completion(response.layer ? TarvoCoreWrapValue<TarvoCoreDataMaterialLayer>(*response.layer) : nullptr);
         });
@@ -79,7 +70,5 @@ void TarvoCoreActionCanvas::gradientInteractionEndWithCompletion(
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->gradientInteractionEnd([completion = std::move(completion)](const Events::ChangeList& changes) {
-        completion(TarvoCoreToLayerChangeArray(changes));
-    });
+    canvas->gradientInteractionEnd(TarvoCoreChangesAnswer(std::move(completion)));
 }

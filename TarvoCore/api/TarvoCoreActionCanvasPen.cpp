@@ -4,8 +4,7 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
-#include "TarvoCore/api/TarvoCoreConversions.hpp"
-#include "TarvoCore/api/TarvoCoreDataChange.hpp"
+#include "TarvoCore/api/TarvoCoreActionCanvasAnswers.hpp"
 
 #include <cstdint>
 #include <utility>
@@ -17,29 +16,12 @@ using TarvoCore::Graphics::Interaction::Final::PenCreateShapeAs;
 using TarvoCore::Graphics::Interaction::Support::PenAction;
 using TarvoCore::Graphics::Interaction::Support::PenFlags;
 using TarvoCore::Graphics::Interaction::Support::PenMode;
-using Vector3 = TarvoCore::Foundation::Math::Vector::vec<double, 3>;
-
-[[nodiscard]] Vector3 toLocation(const TarvoCoreDataVector& location) noexcept {
-    return Vector3{{location.x, location.y, location.z}};
-}
-
-template <typename Code>
-[[nodiscard]] Code lowBits(NSUInteger value) noexcept {
-    return static_cast<Code>(static_cast<std::uint32_t>(value));
-}
-
-template <typename Completion>
-void requireCompletion(const Completion& completion) {
-    if (!completion) {
-        Detail::throwArgumentRequired("completion");
-    }
-}
 
 } // namespace
 
 void TarvoCoreActionCanvas::penInteractionBeginAt(const TarvoCoreDataVector& location, NSUInteger createAs)
 {
-    impl()->penInteractionBegin(toLocation(location), lowBits<PenCreateShapeAs>(createAs));
+    impl()->penInteractionBegin(TarvoCoreToVector3(location), TarvoCoreToEnum<PenCreateShapeAs>(createAs));
 }
 
 void TarvoCoreActionCanvas::penInteractionUpdateAt(const TarvoCoreDataVector& location, NSUInteger action,
@@ -50,7 +32,8 @@ void TarvoCoreActionCanvas::penInteractionUpdateAt(const TarvoCoreDataVector& lo
     requireCompletion(completion);
     const PenFlags core{.constrain = flags != nullptr && flags->isConstrained(),
                         .alternate = flags != nullptr && flags->isAlternate()};
-    canvas->penInteractionUpdate(toLocation(location), lowBits<PenAction>(action), lowBits<PenMode>(mode), core,
+    canvas->penInteractionUpdate(TarvoCoreToVector3(location), TarvoCoreToEnum<PenAction>(action),
+                                 TarvoCoreToEnum<PenMode>(mode), core,
                                  [completion = std::move(completion)](const Events::PenFeedbackResponse& response) {
                                      completion(static_cast<NSInteger>(response.code), response.value[0],
                                                 response.value[1]);
@@ -61,21 +44,14 @@ void TarvoCoreActionCanvas::penInteractionEndWithCompletion(TransformEndCompleti
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->penInteractionEnd([completion = std::move(completion)](const Events::SelectionInfoResponse& response,
-                                                                   const Events::ChangeList& changes) {
-        completion(static_cast<NSInteger>(static_cast<std::int32_t>(response.status)),
-                   TarvoCoreToObjcKeyArray(response.selectedKeys), TarvoCoreToObjcKeyArray(response.actionableKeys),
-                   TarvoCoreToLayerChangeArray(changes));
-    });
+    canvas->penInteractionEnd(TarvoCoreSelectionChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::penInteractionCancelWithCompletion(ChangesCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->penInteractionCancel([completion = std::move(completion)](const Events::ChangeList& changes) {
-        completion(TarvoCoreToLayerChangeArray(changes));
-    });
+    canvas->penInteractionCancel(TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::penInteractionCheckpointWithCompletion(CheckpointCompletion completion)

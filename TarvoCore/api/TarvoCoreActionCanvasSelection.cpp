@@ -5,6 +5,7 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
+#include "TarvoCore/api/TarvoCoreActionCanvasAnswers.hpp"
 #include "TarvoCore/api/TarvoCoreColor.hpp"
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
@@ -14,17 +15,6 @@
 namespace {
 
 namespace Events = TarvoCore::Graphics::Canvas::Events;
-
-[[nodiscard]] Events::Vector3 toLocation(const TarvoCoreDataVector& location) noexcept {
-    return {location.x, location.y, location.z};
-}
-
-template <typename Completion>
-void requireCompletion(const Completion& completion) {
-    if (!completion) {
-        Detail::throwArgumentRequired("completion");
-    }
-}
 
 // The selection answer as the client receives it.
 [[nodiscard]] auto selectionAnswer(TarvoCoreActionCanvas::SelectionCompletion completion) {
@@ -71,7 +61,8 @@ void TarvoCoreActionCanvas::selectionContextInfoAt(const TarvoCoreDataVector& lo
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->selectionContextInfo(
-        toLocation(location), [completion = std::move(completion)](const Events::SelectionContextInfoResponse& response) {
+        TarvoCoreToVector3(location),
+        [completion = std::move(completion)](const Events::SelectionContextInfoResponse& response) {
             completion(static_cast<NSInteger>(response.kind), TarvoCoreToObjcKeyArray(response.keys),
                        contextFlagsOf(response));
         });
@@ -90,7 +81,7 @@ void TarvoCoreActionCanvas::selectAt(const TarvoCoreDataVector& location, bool m
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->select(toLocation(location), modifySelection, selectionAnswer(std::move(completion)));
+    canvas->select(TarvoCoreToVector3(location), modifySelection, selectionAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::selectTopmostAt(const TarvoCoreDataVector& location, bool modifySelection,
@@ -98,7 +89,7 @@ void TarvoCoreActionCanvas::selectTopmostAt(const TarvoCoreDataVector& location,
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->selectTopmost(toLocation(location), modifySelection, selectionAnswer(std::move(completion)));
+    canvas->selectTopmost(TarvoCoreToVector3(location), modifySelection, selectionAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::deselect()
@@ -111,7 +102,7 @@ void TarvoCoreActionCanvas::marqueeInteractionBeginAt(const TarvoCoreDataVector&
                                                       bool showShearHandles, bool showRotateHandles,
                                                       double handleOpacity)
 {
-    impl()->marqueeInteractionBegin(toLocation(location), modifySelection, showCornerHandles, showEdgeHandles,
+    impl()->marqueeInteractionBegin(TarvoCoreToVector3(location), modifySelection, showCornerHandles, showEdgeHandles,
                                     showShearHandles, showRotateHandles, handleOpacity);
 }
 
@@ -120,7 +111,8 @@ void TarvoCoreActionCanvas::marqueeInteractionUpdateAt(const TarvoCoreDataVector
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->marqueeInteractionUpdate(toLocation(location), modifySelection, selectionAnswer(std::move(completion)));
+    canvas->marqueeInteractionUpdate(TarvoCoreToVector3(location), modifySelection,
+                                     selectionAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::marqueeInteractionEndWithCompletion(SelectionCompletion completion)
@@ -134,9 +126,10 @@ void TarvoCoreActionCanvas::hoverInfoAt(const TarvoCoreDataVector& location, Hov
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->hoverInfo(toLocation(location), [completion = std::move(completion)](const Events::HoverInfoResponse& response) {
-        completion(static_cast<NSInteger>(response.code), response.value);
-    });
+    canvas->hoverInfo(TarvoCoreToVector3(location),
+                      [completion = std::move(completion)](const Events::HoverInfoResponse& response) {
+                          completion(static_cast<NSInteger>(response.code), response.value);
+                      });
 }
 
 void TarvoCoreActionCanvas::hoverHighlightAt(const TarvoCoreDataVector& location, HoverHighlightCompletion completion)
@@ -144,7 +137,8 @@ void TarvoCoreActionCanvas::hoverHighlightAt(const TarvoCoreDataVector& location
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->hoverHighlight(
-        toLocation(location), [completion = std::move(completion)](const Events::HoverHighlightResponse& response) {
+        TarvoCoreToVector3(location),
+        [completion = std::move(completion)](const Events::HoverHighlightResponse& response) {
             if (!response.valid) {
                 completion(nullptr, TarvoCoreDataVector{});
                 return;
@@ -163,8 +157,8 @@ void TarvoCoreActionCanvas::eyedropperAt(const TarvoCoreDataVector& location, Ey
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->eyedropper(toLocation(location), [completion = std::move(completion)](
-                                                 const Events::EyedropperResponse& response) {
+    canvas->eyedropper(TarvoCoreToVector3(location), [completion = std::move(completion)](
+                                                         const Events::EyedropperResponse& response) {
         TarvoCore::Data::Color color;
         color.profile = response.profile;
         color.components = {response.color[0], response.color[1], response.color[2], response.color[3]};

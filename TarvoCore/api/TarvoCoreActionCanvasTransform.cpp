@@ -5,6 +5,7 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
+#include "TarvoCore/api/TarvoCoreActionCanvasAnswers.hpp"
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreDataChange.hpp"
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
@@ -19,21 +20,10 @@ namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Scalar = TarvoCore::Foundation::Math::Scalar;
 using Vector3 = TarvoCore::Foundation::Math::Vector::vec<double, 3>;
 
-[[nodiscard]] Vector3 toLocation(const TarvoCoreDataVector& location) noexcept {
-    return Vector3{{location.x, location.y, location.z}};
-}
-
 [[nodiscard]] TarvoCoreDataVector toClient(const Vector3& v) noexcept { return {v[0], v[1], v[2]}; }
 
 // Degrees to the radians the settings hold: value · π / 180.
 [[nodiscard]] double toRadians(double degrees) noexcept { return degrees * 3.141592653589793 / 180.0; }
-
-template <typename Completion>
-void requireCompletion(const Completion& completion) {
-    if (!completion) {
-        Detail::throwArgumentRequired("completion");
-    }
-}
 
 } // namespace
 
@@ -79,7 +69,7 @@ void TarvoCoreActionCanvas::setTransformRotateAngleStep(double transformRotateAn
 void TarvoCoreActionCanvas::transformInteractionBeginAt(const TarvoCoreDataVector& location, const Flags& flags)
 {
     const auto canvas = impl();
-    canvas->transformInteractionBegin(toLocation(location), TarvoCoreToTransformFlags(flags));
+    canvas->transformInteractionBegin(TarvoCoreToVector3(location), TarvoCoreToTransformFlags(flags));
 }
 
 void TarvoCoreActionCanvas::transformInteractionScaleAt(const TarvoCoreDataVector& location, const Flags& flags,
@@ -88,7 +78,7 @@ void TarvoCoreActionCanvas::transformInteractionScaleAt(const TarvoCoreDataVecto
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->transformInteractionScale(
-        toLocation(location), TarvoCoreToTransformFlags(flags),
+        TarvoCoreToVector3(location), TarvoCoreToTransformFlags(flags),
         [completion = std::move(completion)](const Events::TransformScaleResponse& response) {
             completion(toClient(response.scale), toClient(response.position));
         });
@@ -100,7 +90,7 @@ void TarvoCoreActionCanvas::transformInteractionShearAt(const TarvoCoreDataVecto
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->transformInteractionShear(
-        toLocation(location), TarvoCoreToTransformFlags(flags),
+        TarvoCoreToVector3(location), TarvoCoreToTransformFlags(flags),
         [completion = std::move(completion)](const Events::TransformShearResponse& response) {
             completion(response.angle);
         });
@@ -112,7 +102,7 @@ void TarvoCoreActionCanvas::transformInteractionRotateAt(const TarvoCoreDataVect
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->transformInteractionRotate(
-        toLocation(location), TarvoCoreToTransformFlags(flags),
+        TarvoCoreToVector3(location), TarvoCoreToTransformFlags(flags),
         [completion = std::move(completion)](const Events::TransformRotateResponse& response) {
             completion(response.angle);
         });
@@ -124,7 +114,7 @@ void TarvoCoreActionCanvas::transformInteractionTranslateAt(const TarvoCoreDataV
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->transformInteractionTranslate(
-        toLocation(location), TarvoCoreToTransformFlags(flags),
+        TarvoCoreToVector3(location), TarvoCoreToTransformFlags(flags),
         [completion = std::move(completion)](const Events::TransformTranslateResponse& response) {
             completion(static_cast<NSInteger>(response.hint), toClient(response.position), toClient(response.size));
         });
@@ -134,12 +124,6 @@ void TarvoCoreActionCanvas::transformInteractionEndWithFlags(const Flags& flags,
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformInteractionEnd(
-        TarvoCoreToTransformFlags(flags),
-        [completion = std::move(completion)](const Events::SelectionInfoResponse& response,
-                                             const Events::ChangeList& changes) {
-            completion(static_cast<NSInteger>(static_cast<std::int32_t>(response.status)),
-                       TarvoCoreToObjcKeyArray(response.selectedKeys), TarvoCoreToObjcKeyArray(response.actionableKeys),
-                       TarvoCoreToLayerChangeArray(changes));
-        });
+    canvas->transformInteractionEnd(TarvoCoreToTransformFlags(flags),
+                                    TarvoCoreSelectionChangesAnswer(std::move(completion)));
 }

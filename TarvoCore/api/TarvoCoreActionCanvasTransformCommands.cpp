@@ -6,6 +6,7 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
+#include "TarvoCore/api/TarvoCoreActionCanvasAnswers.hpp"
 #include "TarvoCore/api/TarvoCoreConversions.hpp"
 #include "TarvoCore/api/TarvoCoreDataChange.hpp"
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
@@ -19,24 +20,6 @@ namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Base = TarvoCore::Graphics::Interaction::Base;
 using Vector2 = TarvoCore::Foundation::Math::Vector::vec<double, 2>;
 using Vector3 = TarvoCore::Foundation::Math::Vector::vec<double, 3>;
-
-template <typename Choice>
-[[nodiscard]] Choice choice(NSUInteger value) noexcept {
-    return static_cast<Choice>(static_cast<std::uint32_t>(value));
-}
-
-template <typename Completion>
-void requireCompletion(const Completion& completion) {
-    if (!completion) {
-        Detail::throwArgumentRequired("completion");
-    }
-}
-
-[[nodiscard]] auto changesAnswer(TarvoCoreActionCanvas::ChangesCompletion completion) {
-    return [completion = std::move(completion)](const Events::ChangeList& changes) {
-        completion(TarvoCoreToLayerChangeArray(changes));
-    };
-}
 
 // The client's parameters: scale (width, height, 1), the XY and YX shears,
 // a rotation about (0, 0, -1), all in degrees, and the translation (x, y, 0).
@@ -60,14 +43,14 @@ void TarvoCoreActionCanvas::transformSnapToGridSize(const TarvoCoreSize& gridSiz
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->transformSnap(Vector2{gridSize.width, gridSize.height}, roundingPrecision,
-                          changesAnswer(std::move(completion)));
+                          TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformNudgeBy(const TarvoCoreDataVector& delta, ChangesCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformNudge(Vector3{delta.x, delta.y, delta.z}, changesAnswer(std::move(completion)));
+    canvas->transformNudge(TarvoCoreToVector3(delta), TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformNudgeDuplicateBy(const TarvoCoreDataVector& delta,
@@ -75,14 +58,7 @@ void TarvoCoreActionCanvas::transformNudgeDuplicateBy(const TarvoCoreDataVector&
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformNudgeDuplicate(
-        Vector3{delta.x, delta.y, delta.z},
-        [completion = std::move(completion)](const Events::SelectionInfoResponse& response,
-                                             const Events::ChangeList& changes) {
-            completion(static_cast<NSInteger>(static_cast<std::int32_t>(response.status)),
-                       TarvoCoreToObjcKeyArray(response.selectedKeys), TarvoCoreToObjcKeyArray(response.actionableKeys),
-                       TarvoCoreToLayerChangeArray(changes));
-        });
+    canvas->transformNudgeDuplicate(TarvoCoreToVector3(delta), TarvoCoreSelectionChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformFlip(NSUInteger direction, NSUInteger origin, bool applyForEach,
@@ -90,8 +66,9 @@ void TarvoCoreActionCanvas::transformFlip(NSUInteger direction, NSUInteger origi
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformFlip(choice<Base::TransformDirection>(direction), choice<Base::TransformOrigin>(origin),
-                          applyForEach, changesAnswer(std::move(completion)));
+    canvas->transformFlip(TarvoCoreToEnum<Base::TransformDirection>(direction),
+                          TarvoCoreToEnum<Base::TransformOrigin>(origin), applyForEach,
+                          TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformRotate(NSUInteger rotation, NSUInteger origin, bool applyForEach,
@@ -99,31 +76,35 @@ void TarvoCoreActionCanvas::transformRotate(NSUInteger rotation, NSUInteger orig
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformRotate(choice<Base::TransformRotation>(rotation), choice<Base::TransformOrigin>(origin),
-                            applyForEach, changesAnswer(std::move(completion)));
+    canvas->transformRotate(TarvoCoreToEnum<Base::TransformRotation>(rotation),
+                            TarvoCoreToEnum<Base::TransformOrigin>(origin), applyForEach,
+                            TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformAlign(NSUInteger alignment, NSUInteger origin, ChangesCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformAlign(choice<Base::TransformAlignment>(alignment), choice<Base::TransformOrigin>(origin),
-                           changesAnswer(std::move(completion)));
+    canvas->transformAlign(TarvoCoreToEnum<Base::TransformAlignment>(alignment),
+                           TarvoCoreToEnum<Base::TransformOrigin>(origin),
+                           TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformDistribute(NSUInteger direction, NSUInteger origin, ChangesCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformDistribute(choice<Base::TransformDirection>(direction), choice<Base::TransformOrigin>(origin),
-                                changesAnswer(std::move(completion)));
+    canvas->transformDistribute(TarvoCoreToEnum<Base::TransformDirection>(direction),
+                                TarvoCoreToEnum<Base::TransformOrigin>(origin),
+                                TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformDistributeGaps(NSUInteger direction, ChangesCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformDistributeGaps(choice<Base::TransformDirection>(direction), changesAnswer(std::move(completion)));
+    canvas->transformDistributeGaps(TarvoCoreToEnum<Base::TransformDirection>(direction),
+                                    TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformParametersForSelectionAtOrigin(NSUInteger origin, bool asAbsolute,
@@ -132,7 +113,7 @@ void TarvoCoreActionCanvas::transformParametersForSelectionAtOrigin(NSUInteger o
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->transformParametersForSelection(
-        choice<Base::TransformOrigin>(origin), asAbsolute,
+        TarvoCoreToEnum<Base::TransformOrigin>(origin), asAbsolute,
         [completion = std::move(completion)](const Events::TransformParametersResponse& p) {
             completion(TarvoCoreSize{p.scale[0], p.scale[1]}, p.shearXY[0], p.shearXY[1], p.rotationAngle,
                        TarvoCorePoint{p.translate[0], p.translate[1]});
@@ -148,8 +129,8 @@ void TarvoCoreActionCanvas::transformSelectionWithScale(const TarvoCoreSize& sca
     const auto canvas = impl();
     requireCompletion(completion);
     canvas->transformSelection(parametersOf(scale, shearAngleXY, shearAngleYX, rotateAngle, translate),
-                               choice<Base::TransformOrigin>(origin), applyAbsolute, applyForEach,
-                               changesAnswer(std::move(completion)));
+                               TarvoCoreToEnum<Base::TransformOrigin>(origin), applyAbsolute, applyForEach,
+                               TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::transformSelectionUpdateWithScale(const TarvoCoreSize& scale, double shearAngleXY,
@@ -159,19 +140,19 @@ void TarvoCoreActionCanvas::transformSelectionUpdateWithScale(const TarvoCoreSiz
 {
     const auto canvas = impl();
     canvas->transformSelectionUpdate(parametersOf(scale, shearAngleXY, shearAngleYX, rotateAngle, translate),
-                                     choice<Base::TransformOrigin>(origin), applyAbsolute, applyForEach);
+                                     TarvoCoreToEnum<Base::TransformOrigin>(origin), applyAbsolute, applyForEach);
 }
 
 void TarvoCoreActionCanvas::transformSelectionEndWithCompletion(ChangesCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->transformSelectionEnd(changesAnswer(std::move(completion)));
+    canvas->transformSelectionEnd(TarvoCoreChangesAnswer(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::editSelectedPathsResetBoundingBoxWithCompletion(ChangesCompletion completion)
 {
     const auto canvas = impl();
     requireCompletion(completion);
-    canvas->editSelectedPathsResetBoundingBox(changesAnswer(std::move(completion)));
+    canvas->editSelectedPathsResetBoundingBox(TarvoCoreChangesAnswer(std::move(completion)));
 }

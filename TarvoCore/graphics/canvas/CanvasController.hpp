@@ -427,8 +427,8 @@ public:
     // The box reset of the selected paths: its event and a full draw request.
     void editSelectedPathsResetBoundingBox(const Events::Completion<Events::ChangeList>& completion);
     // The edit tool's commands on the selected vertices
-    // (CanvasVertexCommandRequests.cpp): each queues its event and a full
-    // draw request; the action is passed on unchecked.
+    // (CanvasEditToolRequests.cpp): each queues its event and a full draw
+    // request; the action is passed on unchecked.
     void editSelectedVerticesConvert(Enum::GeometryVertexConvertAction action,
                                      const Events::Completion<Events::ChangeList>& completion);
     void editSelectedVerticesSplit(Enum::GeometryVertexSplitAction action,
@@ -440,7 +440,7 @@ public:
     void editSelectedVerticesDuplicate(Enum::GeometryVertexDuplicateAction action,
                                        const Events::Completion<Events::ChangeList>& completion);
     // The edit tool's edits of whole segments and subpaths
-    // (CanvasSegmentEditRequests.cpp), the same way; a location is a view
+    // (CanvasEditToolRequests.cpp), the same way; a location is a view
     // point, passed on as it is.
     void editSelectedVerticesDelete(Enum::GeometryVertexDeleteAction action,
                                     const Events::Completion<Events::ChangeList>& completion);

@@ -223,7 +223,7 @@ public:
 
     // The edit tool's commands on the selected vertices, each one editing
     // operation; another mode writes its not-available line and answers an
-    // empty list (VertexCommandEvents.cpp).
+    // empty list (EditToolEvents.cpp).
     void operator()(EditSelectedVerticesConvertEvent& event) { applyVertexCommand(event); }
     void operator()(EditSelectedVerticesSplitEvent& event) { applyVertexCommand(event); }
     void operator()(EditSelectedVerticesSubdivideEvent& event) { applyVertexCommand(event); }
@@ -236,7 +236,7 @@ public:
     void applyVertexCommand(EditSelectedVerticesDuplicateEvent& event);
 
     // The edit tool's edits of whole segments and subpaths, the same way
-    // (SegmentEditEvents.cpp).
+    // (EditToolEvents.cpp).
     void operator()(EditSelectedVerticesDeleteEvent& event) { applySegmentEdit(event); }
     void operator()(EditNearestSegmentConvertEvent& event) { applySegmentEdit(event); }
     void operator()(EditNearestSegmentSplitEvent& event) { applySegmentEdit(event); }
