@@ -19,59 +19,24 @@ namespace {
 
 using Key = TarvoCore::Foundation::Hash::Key;
 using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
+using TarvoTest::Canvas::EndAnswer;
 using TarvoTest::Canvas::First;
 
-[[nodiscard]] TarvoCoreDataVector at(double x, double y) { return {x, y, 0.0}; }
-
-struct EndAnswer {
-    NSInteger status = -1;
-    std::size_t selected = 0;
-    std::size_t actionable = 0;
-    std::size_t changes = 0;
-};
-
-class TarvoCoreActionCanvasCreate : public ::testing::Test {
+class TarvoCoreActionCanvasCreate : public TarvoTest::Canvas::CanvasTest {
 protected:
-    void SetUp() override
-    {
-        canvas = TarvoCoreActionCanvas::canvasWithDocument(
-            TarvoTest::Api::iconsDocument(), TarvoCoreURL::fileURLWithPath(TarvoTest::Api::iconsPath(), false),
-            {1024, 1024}, 1.0, nullptr);
-        canvas->showPagesAt({IndexPath{0}});
-    }
-
-    void TearDown() override { TarvoTest::Canvas::settle(canvas); }
-
     [[nodiscard]] EndAnswer end()
     {
         First<EndAnswer> ended;
-        canvas->createInteractionEndWithCompletion(
-            [callback = ended.callback()](NSInteger status, TarvoCoreArray<TarvoCoreDataKey> selected,
-                                          TarvoCoreArray<TarvoCoreDataKey> actionable,
-                                          TarvoCoreArray<TarvoCoreObject> changes) {
-                callback(EndAnswer{status, selected.size(), actionable.size(), changes.size()});
-            });
+        canvas->createInteractionEndWithCompletion(TarvoTest::Canvas::endAnswerOf(ended));
         return ended.get();
     }
     [[nodiscard]] std::size_t cancel()
     {
         First<std::size_t> cancelled;
-        canvas->createInteractionCancelWithCompletion(
-            [callback = cancelled.callback()](TarvoCoreArray<TarvoCoreObject> changes) { callback(changes.size()); });
+        canvas->createInteractionCancelWithCompletion(TarvoTest::Canvas::changeCountOf(cancelled));
         return cancelled.get();
     }
-    // The first page's layers once every earlier call is applied.
-    [[nodiscard]] std::size_t layerCount()
-    {
-        TarvoTest::Canvas::settle(canvas);
-        std::size_t count = 0;
-        TarvoTest::Canvas::onQueue(canvas, [&count](auto& controller) {
-            count = controller.document->document.pageList[0]->layerList.size();
-        });
-        return count;
-    }
-
-    std::shared_ptr<TarvoCoreActionCanvas> canvas;
+    [[nodiscard]] std::size_t layerCount() { return TarvoTest::Canvas::layerCount(canvas); }
 };
 
 TEST_F(TarvoCoreActionCanvasCreate, ABegunAndSizedRectangleIsKeptAndItsChangesAnswered)

@@ -9,7 +9,6 @@
 #include "TarvoCore/graphics/interaction/EditToolVertexCommands.hpp"
 
 #include "TarvoCoreActionCanvasTestSupport.hpp"
-#include "graphics/interaction/PathSelectionStandIn.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +22,9 @@ namespace {
 
 using Key = TarvoCore::Foundation::Hash::Key;
 using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
+using TarvoTest::Canvas::changeCountOf;
 using TarvoTest::Canvas::First;
 namespace Interaction = TarvoCore::Graphics::Interaction;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using DocumentController = TarvoCore::Graphics::Document::DocumentController<Backend>;
-using StandIn = TarvoTest::PathSelectionStandIn<Backend, DocumentController>;
-using EditTool = Interaction::Final::EditToolInteraction<Backend>;
 
 constexpr Key line{0xC3};
 
@@ -59,35 +55,15 @@ constexpr const char* kLine = R"(<?xml version="1.0" encoding="utf-8"?>
 </tarvo>
 )";
 
-[[nodiscard]] TarvoCoreDataVector at(double x, double y) { return {x, y, 0.0}; }
-
-class TarvoCoreActionCanvasEditPath : public ::testing::Test {
+class TarvoCoreActionCanvasEditPath : public TarvoTest::Canvas::CanvasTest {
 protected:
-    void SetUp() override
-    {
-        canvas = TarvoCoreActionCanvas::canvasWithDocument(TarvoTest::Api::documentFromText(kLine), TarvoCoreURL{},
-                                                           {64, 64}, 1.0, nullptr);
-        canvas->showPagesAt({IndexPath{0}});
-    }
-    void TearDown() override { TarvoTest::Canvas::settle(canvas); }
+    TarvoCoreActionCanvasEditPath() : CanvasTest(kLine) {}
 
     // The edit tool, its selection through the stand-in, the line selected
     // and its middle vertex too.
     void editTheMiddleVertex()
     {
-        canvas->setInteractionMode(7);
-        TarvoTest::Canvas::settle(canvas);
-        TarvoTest::Canvas::onQueue(canvas, [](auto& controller) {
-            auto& interaction = *controller.interaction;
-            interaction.selectionTracker = std::shared_ptr<Interaction::Support::SelectionTracker<Backend>>(
-                interaction.selectionTracker->template moveAs<StandIn>());
-            auto* mode = std::remove_reference_t<decltype(interaction)>::template get_as<EditTool>(
-                &interaction.interaction);
-            ASSERT_NE(mode, nullptr);
-            mode->setSelectionTracker(interaction.selectionTracker);
-        });
-        canvas->selectKeys(TarvoTest::Canvas::keys({line.value}));
-        TarvoTest::Canvas::settle(canvas);
+        editWithStandIn(line);
         TarvoTest::Canvas::onQueue(canvas, [](auto& controller) {
             auto guard = controller.interaction->bezierEditor->editPath(
                 IndexPath{0, 0, 0}, Interaction::Support::BezierEditorScope::Selection);
@@ -106,13 +82,6 @@ protected:
         });
         return text;
     }
-
-    [[nodiscard]] static auto countOf(const First<std::size_t>& first)
-    {
-        return [callback = first.callback()](TarvoCoreArray<TarvoCoreObject> changes) { callback(changes.size()); };
-    }
-
-    std::shared_ptr<TarvoCoreActionCanvas> canvas;
 };
 
 TEST_F(TarvoCoreActionCanvasEditPath, EachCallLogsItsActionAsASigned32BitValue)
@@ -124,11 +93,11 @@ TEST_F(TarvoCoreActionCanvasEditPath, EachCallLogsItsActionAsASigned32BitValue)
     First<std::size_t> aligned;
     First<std::size_t> duplicated;
     const std::string log = TarvoTest::Canvas::logOf(canvas, [&] {
-        canvas->editSelectedVerticesConvertAction(2, countOf(converted));
-        canvas->editSelectedVerticesSplitAction((NSUInteger{1} << 32) + 1, countOf(split));
-        canvas->editSelectedVerticesSubdivideAction(0xffffffffu, countOf(subdivided));
-        canvas->editSelectedVerticesAlignAction(3, countOf(aligned));
-        canvas->editSelectedVerticesDuplicateAction(1, countOf(duplicated));
+        canvas->editSelectedVerticesConvertAction(2, changeCountOf(converted));
+        canvas->editSelectedVerticesSplitAction((NSUInteger{1} << 32) + 1, changeCountOf(split));
+        canvas->editSelectedVerticesSubdivideAction(0xffffffffu, changeCountOf(subdivided));
+        canvas->editSelectedVerticesAlignAction(3, changeCountOf(aligned));
+        canvas->editSelectedVerticesDuplicateAction(1, changeCountOf(duplicated));
         (void)converted.get();
         (void)duplicated.get();
     });
@@ -152,7 +121,7 @@ TEST_F(TarvoCoreActionCanvasEditPath, InTheMoveToolAnEditIsNotAvailableAndAnswer
     canvas->selectKeys(TarvoTest::Canvas::keys({line.value}));
     First<std::size_t> converted;
     const std::string log = TarvoTest::Canvas::logOf(canvas, [&] {
-        canvas->editSelectedVerticesConvertAction(0, countOf(converted));
+        canvas->editSelectedVerticesConvertAction(0, changeCountOf(converted));
         EXPECT_EQ(converted.get(), 0u);
     });
     EXPECT_NE(log.find("Action 'editSelectedVerticesConvert' is not available for 'MoveTool' interaction mode.\n"),
@@ -165,7 +134,7 @@ TEST_F(TarvoCoreActionCanvasEditPath, AnEditAloneAnswersItsChange)
 {
     editTheMiddleVertex();
     First<std::size_t> split;
-    canvas->editSelectedVerticesSplitAction(1, countOf(split));
+    canvas->editSelectedVerticesSplitAction(1, changeCountOf(split));
     EXPECT_EQ(split.get(), 1u);
     EXPECT_EQ(lineText(), "M 0.5 0 L 1 0 M 0 0 L 0.5 0");
 }
@@ -176,7 +145,7 @@ TEST_F(TarvoCoreActionCanvasEditPath, DuringATransformDragAnEditAnswersAnEmptyAr
     const auto flags = TarvoCoreDataTransformFlags::init();
     canvas->transformInteractionBeginAt(at(5, 0), flags);
     First<std::size_t> subdivided;
-    canvas->editSelectedVerticesSubdivideAction(0, countOf(subdivided));
+    canvas->editSelectedVerticesSubdivideAction(0, changeCountOf(subdivided));
     EXPECT_EQ(subdivided.get(), 0u);
     EXPECT_EQ(lineText(), "M 0 0 L 0.25 0 0.5 0 0.75 0 1 0");
     First<std::size_t> ended;

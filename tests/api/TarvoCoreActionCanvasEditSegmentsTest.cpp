@@ -10,7 +10,6 @@
 #include "TarvoCore/graphics/interaction/EditToolSegmentEdits.hpp"
 
 #include "TarvoCoreActionCanvasTestSupport.hpp"
-#include "graphics/interaction/PathSelectionStandIn.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +23,9 @@ namespace {
 
 using Key = TarvoCore::Foundation::Hash::Key;
 using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
+using TarvoTest::Canvas::changeCountOf;
 using TarvoTest::Canvas::First;
 namespace Interaction = TarvoCore::Graphics::Interaction;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using DocumentController = TarvoCore::Graphics::Document::DocumentController<Backend>;
-using StandIn = TarvoTest::PathSelectionStandIn<Backend, DocumentController>;
-using EditTool = Interaction::Final::EditToolInteraction<Backend>;
 
 constexpr Key line{0xC3};
 
@@ -60,17 +56,9 @@ constexpr const char* kPath = R"(<?xml version="1.0" encoding="utf-8"?>
 </tarvo>
 )";
 
-[[nodiscard]] TarvoCoreDataVector at(double x, double y) { return {x, y, 0.0}; }
-
-class TarvoCoreActionCanvasEditSegments : public ::testing::Test {
+class TarvoCoreActionCanvasEditSegments : public TarvoTest::Canvas::CanvasTest {
 protected:
-    void SetUp() override
-    {
-        canvas = TarvoCoreActionCanvas::canvasWithDocument(TarvoTest::Api::documentFromText(kPath), TarvoCoreURL{},
-                                                           {64, 64}, 1.0, nullptr);
-        canvas->showPagesAt({IndexPath{0}});
-    }
-    void TearDown() override { TarvoTest::Canvas::settle(canvas); }
+    TarvoCoreActionCanvasEditSegments() : CanvasTest(kPath) {}
 
     // The edit tool, its selection through the stand-in, the path selected.
     void editThePath()
@@ -79,21 +67,10 @@ protected:
             controller.settings->pathPointSearchRadius = {0.0, 1.0};
             controller.settings->pathSegmentSearchRadius = {0.5, 1.0};
         });
-        canvas->setInteractionMode(7);
-        TarvoTest::Canvas::settle(canvas);
-        TarvoTest::Canvas::onQueue(canvas, [](auto& controller) {
-            auto& interaction = *controller.interaction;
-            interaction.selectionTracker = std::shared_ptr<Interaction::Support::SelectionTracker<Backend>>(
-                interaction.selectionTracker->template moveAs<StandIn>());
-            auto* mode = std::remove_reference_t<decltype(interaction)>::template get_as<EditTool>(
-                &interaction.interaction);
-            ASSERT_NE(mode, nullptr);
-            mode->setSelectionTracker(interaction.selectionTracker);
-            interaction.bezierEditor->pointRadius = 0.0;
-            interaction.bezierEditor->segmentRadius = 0.5;
+        editWithStandIn(line, [](auto& controller) {
+            controller.interaction->bezierEditor->pointRadius = 0.0;
+            controller.interaction->bezierEditor->segmentRadius = 0.5;
         });
-        canvas->selectKeys(TarvoTest::Canvas::keys({line.value}));
-        TarvoTest::Canvas::settle(canvas);
     }
 
     // The path as the document holds it, in page coordinates.
@@ -131,12 +108,6 @@ protected:
         return counts;
     }
 
-    [[nodiscard]] static auto countOf(const First<std::size_t>& first)
-    {
-        return [callback = first.callback()](TarvoCoreArray<TarvoCoreObject> changes) { callback(changes.size()); };
-    }
-
-    std::shared_ptr<TarvoCoreActionCanvas> canvas;
 };
 
 TEST_F(TarvoCoreActionCanvasEditSegments, EachCallLogsItsActionAndLocation)
@@ -152,15 +123,15 @@ TEST_F(TarvoCoreActionCanvasEditSegments, EachCallLogsItsActionAndLocation)
     First<std::size_t> all;
     First<std::size_t> nearest;
     const std::string log = TarvoTest::Canvas::logOf(canvas, [&] {
-        canvas->editSelectedVerticesDeleteAction(0xffffffffu, countOf(deleted));
-        canvas->editNearestSegmentConvertAction(5, at(1.5, -2), countOf(converted));
-        canvas->editNearestSegmentSplitAction((NSUInteger{1} << 32) + 1, at(3, 4), countOf(split));
-        canvas->editNearestSegmentSubdivideAction(2, at(0, 0), countOf(subdivided));
-        canvas->editNearestSegmentAlignAction(3, at(1, 1), countOf(aligned));
-        canvas->editNearestSegmentDeleteAction(0, at(2, 2), countOf(cut));
-        canvas->editSelectedSubpathsJoinAction(4, countOf(joined));
-        canvas->editAllSubpathsSelectAction(8, countOf(all));
-        canvas->editNearestSubpathSelectAction(2, at(5, 6), countOf(nearest));
+        canvas->editSelectedVerticesDeleteAction(0xffffffffu, changeCountOf(deleted));
+        canvas->editNearestSegmentConvertAction(5, at(1.5, -2), changeCountOf(converted));
+        canvas->editNearestSegmentSplitAction((NSUInteger{1} << 32) + 1, at(3, 4), changeCountOf(split));
+        canvas->editNearestSegmentSubdivideAction(2, at(0, 0), changeCountOf(subdivided));
+        canvas->editNearestSegmentAlignAction(3, at(1, 1), changeCountOf(aligned));
+        canvas->editNearestSegmentDeleteAction(0, at(2, 2), changeCountOf(cut));
+        canvas->editSelectedSubpathsJoinAction(4, changeCountOf(joined));
+        canvas->editAllSubpathsSelectAction(8, changeCountOf(all));
+        canvas->editNearestSubpathSelectAction(2, at(5, 6), changeCountOf(nearest));
         (void)deleted.get();
         (void)nearest.get();
     });
@@ -190,7 +161,7 @@ TEST_F(TarvoCoreActionCanvasEditSegments, InTheMoveToolADeleteIsNotAvailableAndA
     const std::string before = pathText();
     First<std::size_t> deleted;
     const std::string log = TarvoTest::Canvas::logOf(canvas, [&] {
-        canvas->editSelectedVerticesDeleteAction(0, countOf(deleted));
+        canvas->editSelectedVerticesDeleteAction(0, changeCountOf(deleted));
         EXPECT_EQ(deleted.get(), 0u);
     });
     EXPECT_NE(log.find("Action 'editSelectedVerticesDelete' is not available for 'MoveTool' interaction mode.\n"),
@@ -204,7 +175,7 @@ TEST_F(TarvoCoreActionCanvasEditSegments, ConvertWithAnActionOutsideItsTableLeav
     editThePath();
     const std::string before = pathText();
     First<std::size_t> converted;
-    canvas->editNearestSegmentConvertAction(5, at(8, 0), countOf(converted));
+    canvas->editNearestSegmentConvertAction(5, at(8, 0), changeCountOf(converted));
     // The edited path is written back, its geometry as it was.
     EXPECT_LE(converted.get(), 1u);
     EXPECT_EQ(pathText(), before);
@@ -216,13 +187,13 @@ TEST_F(TarvoCoreActionCanvasEditSegments, SubdividingMakesFourPiecesOfALongSegme
     editThePath();
     const std::string before = pathText();
     First<std::size_t> tiny;
-    canvas->editNearestSegmentSubdivideAction(2, at(16, 16.000003814697265625), countOf(tiny));
+    canvas->editNearestSegmentSubdivideAction(2, at(16, 16.000003814697265625), changeCountOf(tiny));
     EXPECT_LE(tiny.get(), 1u);
     EXPECT_EQ(segmentCounts(), (std::vector<std::size_t>{1, 1}));
     EXPECT_EQ(pathText(), before);
 
     First<std::size_t> long_;
-    canvas->editNearestSegmentSubdivideAction(2, at(7, 0.1), countOf(long_));
+    canvas->editNearestSegmentSubdivideAction(2, at(7, 0.1), changeCountOf(long_));
     EXPECT_EQ(long_.get(), 1u);
     EXPECT_EQ(segmentCounts(), (std::vector<std::size_t>{4, 1}));
     EXPECT_EQ(pathText().rfind("M 0 0 L 4 0 8 0 12 0 16 0", 0), 0u) << pathText();
@@ -232,7 +203,7 @@ TEST_F(TarvoCoreActionCanvasEditSegments, SplittingAtTheViewPointAnswersItsChang
 {
     editThePath();
     First<std::size_t> split;
-    canvas->editNearestSegmentSplitAction(1, at(4, 0), countOf(split));
+    canvas->editNearestSegmentSplitAction(1, at(4, 0), changeCountOf(split));
     EXPECT_EQ(split.get(), 1u);
     EXPECT_EQ(segmentCounts(), (std::vector<std::size_t>{1, 1, 1}));
 }

@@ -2,12 +2,18 @@
 // Shared by the tests of the client canvas: the first value a callback
 // delivers (waited for with a time limit), the Icons example, key lists,
 // the interface log of a stretch of calls, the canvas's own queue and event
-// list, and a wait until the canvas has applied every earlier call.
+// list, a wait until the canvas has applied every earlier call, the answers
+// of changes and of ends, and a fixture of a canvas with its first page
+// shown (in the edit tool, with a stand-in for the Bézier selection
+// strategy, if asked).
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCoreActionTestSupport.hpp"
+#include "graphics/interaction/PathSelectionStandIn.hpp"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "TestPaths.hpp"
@@ -57,9 +64,11 @@ struct First {
     }
 };
 
+[[nodiscard]] inline std::string iconsPath() { return std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo"; }
+
 [[nodiscard]] inline std::shared_ptr<TarvoCoreDataDocument> iconsDocument()
 {
-    std::ifstream file(std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo", std::ios::binary);
+    std::ifstream file(iconsPath(), std::ios::binary);
     return TarvoTest::Api::documentFromText({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
 }
 
@@ -132,6 +141,99 @@ template <typename Function>
     return count;
 }
 
+// The callback of a changes answer, delivering how many changes it holds.
+[[nodiscard]] inline auto changeCountOf(const First<std::size_t>& first)
+{
+    return [callback = first.callback()](TarvoCoreArray<TarvoCoreObject> changes) { callback(changes.size()); };
+}
+
+// The answer of an end: the selection's status and key counts, and the
+// count of changes.
+struct EndAnswer {
+    NSInteger status = -1;
+    std::size_t selected = 0;
+    std::size_t actionable = 0;
+    std::size_t changes = 0;
+};
+
+// The callback of an end's answer, delivering it as counts.
+[[nodiscard]] inline auto endAnswerOf(const First<EndAnswer>& first)
+{
+    return [callback = first.callback()](NSInteger status, TarvoCoreArray<TarvoCoreDataKey> selected,
+                                         TarvoCoreArray<TarvoCoreDataKey> actionable,
+                                         TarvoCoreArray<TarvoCoreObject> changes) {
+        callback(EndAnswer{status, selected.size(), actionable.size(), changes.size()});
+    };
+}
+
+// The first page's layers once every earlier call is applied.
+[[nodiscard]] inline std::size_t layerCount(const std::shared_ptr<TarvoCoreActionCanvas>& canvas)
+{
+    settle(canvas);
+    std::size_t count = 0;
+    onQueue(canvas, [&count](auto& controller) { count = controller.document->document.pageList[0]->layerList.size(); });
+    return count;
+}
+
+// A canvas with its first page shown, settled before it goes: by default
+// the Icons example at 1024 × 1024 with its file's address, or a document
+// given as text at 64 × 64 without one.
+class CanvasTest : public ::testing::Test {
+protected:
+    CanvasTest() = default;
+    explicit CanvasTest(const char* documentText) : documentText_(documentText) {}
+
+    void SetUp() override
+    {
+        canvas = documentText_ == nullptr
+                     ? TarvoCoreActionCanvas::canvasWithDocument(
+                           iconsDocument(), TarvoCoreURL::fileURLWithPath(iconsPath(), false),
+                           {1024, 1024}, 1.0, nullptr)
+                     : TarvoCoreActionCanvas::canvasWithDocument(TarvoTest::Api::documentFromText(documentText_),
+                                                                 TarvoCoreURL{}, {64, 64}, 1.0, nullptr);
+        canvas->showPagesAt({TarvoCore::Foundation::Locator::IndexPath{0}});
+    }
+    void TearDown() override { settle(canvas); }
+
+    // A view point in the plane z = 0.
+    [[nodiscard]] static TarvoCoreDataVector at(double x, double y) { return {x, y, 0.0}; }
+
+    // The edit tool with a stand-in for the Bézier selection strategy
+    // (every selected path shape edited whole), `adjust` run on the canvas
+    // queue right after the stand-in is in place, then the layer of the key
+    // selected and applied.
+    void editWithStandIn(TarvoCore::Foundation::Hash::Key selected,
+                         const std::function<void(TarvoCore::Action::CanvasImpl::Controller&)>& adjust = {})
+    {
+        using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
+        using DocumentController = TarvoCore::Graphics::Document::DocumentController<Backend>;
+        using EditTool = TarvoCore::Graphics::Interaction::Final::EditToolInteraction<Backend>;
+        using StandIn = TarvoTest::PathSelectionStandIn<Backend, DocumentController>;
+        canvas->setInteractionMode(7);
+        settle(canvas);
+        onQueue(canvas, [&adjust](auto& controller) {
+            auto& interaction = *controller.interaction;
+            interaction.selectionTracker =
+                std::shared_ptr<TarvoCore::Graphics::Interaction::Support::SelectionTracker<Backend>>(
+                    interaction.selectionTracker->template moveAs<StandIn>());
+            auto* mode = std::remove_reference_t<decltype(interaction)>::template get_as<EditTool>(
+                &interaction.interaction);
+            ASSERT_NE(mode, nullptr);
+            mode->setSelectionTracker(interaction.selectionTracker);
+            if (adjust) {
+                adjust(controller);
+            }
+        });
+        canvas->selectKeys(keys({selected.value}));
+        settle(canvas);
+    }
+
+    std::shared_ptr<TarvoCoreActionCanvas> canvas;
+
+private:
+    const char* documentText_ = nullptr;
+};
+
 } // namespace TarvoTest::Canvas
 
 // The names the selection tests use for the same helpers.
@@ -139,5 +241,5 @@ namespace TarvoTest::Api {
 using TarvoTest::Canvas::First;
 using TarvoTest::Canvas::iconsDocument;
 inline constexpr auto canvasAnswerLimit = TarvoTest::Canvas::kLimit;
-[[nodiscard]] inline std::string iconsPath() { return std::string(TARVO_SOURCE_DIR) + "/examples/Icons.tarvo"; }
+using TarvoTest::Canvas::iconsPath;
 } // namespace TarvoTest::Api

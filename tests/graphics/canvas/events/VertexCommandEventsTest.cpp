@@ -11,8 +11,7 @@
 #include "TarvoCore/graphics/interaction/TransformInteraction.hpp"
 #include "TarvoCore/graphics/view/ViewController.hpp"
 
-#include "UpdateEventVisitorFixture.hpp"
-#include "graphics/interaction/PathSelectionStandIn.hpp"
+#include "EditedPathFixture.hpp"
 #include "LogCapture.hpp"
 
 #include <gtest/gtest.h>
@@ -37,61 +36,16 @@ using Key = TarvoCore::Foundation::Hash::Key;
 using EditTool = Graphics::Interaction::Final::EditToolInteraction<Backend>;
 using StandIn = TarvoTest::PathSelectionStandIn<Backend, Controller>;
 
-class VertexCommandEvents : public UpdateEventVisitorTest {
+class VertexCommandEvents : public EditedPathTest {
 protected:
-    void SetUp() override {
-        UpdateEventVisitorTest::SetUp();
-        interactions->setViewController(view);
-        Data::Document document;
-        document.size = {200.0, 100.0};
-        Data::Page& page = document.pageList.append();
-        Data::PagePathShape shape;
-        shape.path.unserialise("M 0 0 L 10 0 L 20 0");
-        Data::PageLayer& layer = page.layerList.append(layerNamed("Line", std::move(shape)));
-        pathKey = layer.key;
-        load(std::move(document));
-        apply(ShowPagesEvent{IndexPathList{IndexPath{0}}});
-    }
-
     // The edit tool with the stand-in strategy, the path selected and its
     // middle vertex too.
     void editTheMiddleVertex() {
-        apply(InteractionModeEvent{InteractionMode::EditTool});
-        interactions->selectionTracker =
-            std::shared_ptr<Support::SelectionTracker<Backend, Controller>>(
-                interactions->selectionTracker->template moveAs<StandIn>());
-        Interactions::get_as<EditTool>(&interactions->interaction)->setSelectionTracker(interactions->selectionTracker);
-        apply(SelectEvent{{pathKey}});
+        editWithStandIn();
         auto guard = interactions->bezierEditor->editPath({0, 0}, Support::BezierEditorScope::Selection);
         ASSERT_TRUE(guard);
         guard->subpaths.at(0).attributes.at(1).flags |= Data::GeometryVertexAttribute::selected;
     }
-
-    template <typename Event>
-    ChangeList changesOf(Event event) {
-        std::vector<ChangeList> answers;
-        event.completion = [&](const ChangeList& changes) { answers.push_back(changes); };
-        apply(std::move(event));
-        EXPECT_EQ(answers.size(), 1u);
-        return answers.empty() ? ChangeList{} : answers.front();
-    }
-    [[nodiscard]] static std::vector<Key> modifiedKeys(const ChangeList& changes) {
-        std::vector<Key> result;
-        for (const auto& change : changes) {
-            if (const auto* layer = std::get_if<Support::PageLayerChange>(&change)) {
-                result.push_back(layer->key);
-            }
-        }
-        return result;
-    }
-    [[nodiscard]] std::string pathText() const {
-        const Data::PageLayer* layer = controller->document.pageLayerAt({0, 0});
-        return layer != nullptr ? std::get<Data::PagePathShape>(layer->content).path.serialise() : "";
-    }
-
-    std::shared_ptr<Graphics::View::ViewController<Backend>> view =
-        std::make_shared<Graphics::View::ViewController<Backend>>();
-    Key pathKey{};
 };
 
 TEST_F(VertexCommandEvents, AnotherModeLogsEachCommandAsNotAvailableAndAnswersNothing) {
