@@ -4,6 +4,7 @@
 // requests while drawing, and the answers of other modes.
 
 #include "CreateEventsSupport.hpp"
+#include "LogCapture.hpp"
 
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCore/graphics/interaction/InteractionModes.hpp"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using TarvoTest::LogCapture;
 using namespace TarvoCore::Graphics::Canvas::Events;
 using namespace TarvoCore::Graphics::Canvas::Events::Testing;
 namespace Data = TarvoCore::Data;
@@ -29,22 +31,6 @@ constexpr PenAction Move = PenAction::Move;
 constexpr PenAction Down = PenAction::Down;
 constexpr PenAction Drag = PenAction::Drag;
 constexpr PenAction Up = PenAction::Up;
-
-// The interface log's entries while the capture lives.
-class LogCapture {
-public:
-    LogCapture() { Debug::Log.redirect(&stream).get(); }
-    ~LogCapture() { Debug::Log.redirect(nullptr).get(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    [[nodiscard]] std::string text() {
-        Debug::Log.barrier().get();
-        return stream.str();
-    }
-
-private:
-    std::ostringstream stream;
-};
 
 const char* const lostLayer = "Stopped a pen interaction, because a client edit removed the path it was drawing.";
 
