@@ -8,6 +8,7 @@
 // strategy, if asked).
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
+#include "TarvoCore/api/TarvoCoreConversions.hpp"
 
 #include "TarvoCore/foundation/Logging.hpp"
 #include "TarvoCoreActionTestSupport.hpp"
@@ -173,6 +174,19 @@ struct EndAnswer {
     std::size_t count = 0;
     onQueue(canvas, [&count](auto& controller) { count = controller.document->document.pageList[0]->layerList.size(); });
     return count;
+}
+
+// The keys a point selection at the view point answers as selected.
+[[nodiscard]] inline std::vector<TarvoCore::Foundation::Hash::Key>
+selectedKeysAt(const std::shared_ptr<TarvoCoreActionCanvas>& canvas, const TarvoCoreDataVector& location)
+{
+    First<std::vector<TarvoCore::Foundation::Hash::Key>> selected;
+    canvas->selectAt(location, false,
+                     [callback = selected.callback()](NSInteger, TarvoCoreArray<TarvoCoreDataKey> keys,
+                                                      TarvoCoreArray<TarvoCoreDataKey>) {
+                         callback(TarvoCoreToKeyList(keys));
+                     });
+    return selected.get();
 }
 
 // A canvas with its first page shown, settled before it goes: by default

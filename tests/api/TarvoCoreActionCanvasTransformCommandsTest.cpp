@@ -22,12 +22,11 @@ namespace {
 
 using Key = TarvoCore::Foundation::Hash::Key;
 using IndexPath = TarvoCore::Foundation::Locator::IndexPath;
+using TarvoTest::Canvas::changeCountOf;
 using TarvoTest::Canvas::First;
 
 constexpr Key square{0xC101};
 constexpr NSUInteger center = 8;
-
-[[nodiscard]] TarvoCoreDataVector at(double x, double y) { return {x, y, 0.0}; }
 
 struct Parameters {
     TarvoCoreSize scale;
@@ -35,25 +34,15 @@ struct Parameters {
     TarvoCorePoint translate;
 };
 
-class TarvoCoreActionCanvasTransformCommands : public ::testing::Test {
+class TarvoCoreActionCanvasTransformCommands : public TarvoTest::Canvas::CanvasTest {
 protected:
+    // The move tool with the Icons example's square selected.
     void SetUp() override
     {
-        canvas = TarvoCoreActionCanvas::canvasWithDocument(
-            TarvoTest::Api::iconsDocument(), TarvoCoreURL::fileURLWithPath(TarvoTest::Api::iconsPath(), false),
-            {1024, 1024}, 1.0, nullptr);
+        CanvasTest::SetUp();
         canvas->setInteractionMode(6);
-        canvas->showPagesAt({IndexPath{0}});
-        First<std::vector<Key>> selected;
-        canvas->selectAt(at(32, 32), false,
-                         [callback = selected.callback()](NSInteger, TarvoCoreArray<TarvoCoreDataKey> keys,
-                                                          TarvoCoreArray<TarvoCoreDataKey>) {
-                             callback(TarvoCoreToKeyList(keys));
-                         });
-        ASSERT_EQ(selected.get(), std::vector<Key>{square});
+        ASSERT_EQ(TarvoTest::Canvas::selectedKeysAt(canvas, at(32, 32)), std::vector<Key>{square});
     }
-
-    void TearDown() override { TarvoTest::Canvas::settle(canvas); }
 
     [[nodiscard]] TarvoCoreRect bounds()
     {
@@ -70,25 +59,18 @@ protected:
                                            TarvoCorePoint translate) { callback({scale, xy, yx, rotate, translate}); });
         return answer.get();
     }
-    // The number of changes a command answered.
-    [[nodiscard]] static auto countOf(const First<std::size_t>& first)
-    {
-        return [callback = first.callback()](TarvoCoreArray<TarvoCoreObject> changes) { callback(changes.size()); };
-    }
-
-    std::shared_ptr<TarvoCoreActionCanvas> canvas;
 };
 
 TEST_F(TarvoCoreActionCanvasTransformCommands, AFlipWithDirectionTwoAnswersAListAndChangesNothing)
 {
     const TarvoCoreRect before = bounds();
     First<std::size_t> flipped;
-    canvas->transformFlip(2, center, false, countOf(flipped));
+    canvas->transformFlip(2, center, false, changeCountOf(flipped));
     EXPECT_EQ(flipped.get(), 0u);
     EXPECT_EQ(bounds(), before);
     // Direction 0 mirrors x about the centre: the box stays, the frame turns over.
     First<std::size_t> mirrored;
-    canvas->transformFlip(0, center, false, countOf(mirrored));
+    canvas->transformFlip(0, center, false, changeCountOf(mirrored));
     EXPECT_GT(mirrored.get(), 0u);
     EXPECT_EQ(bounds(), before);
     EXPECT_NEAR(parameters(0).scale.width, -32.0, 1e-9);
@@ -99,14 +81,14 @@ TEST_F(TarvoCoreActionCanvasTransformCommands, RotationZeroThenOneReturnsToTheFi
     const Parameters first = parameters(center);
     EXPECT_EQ(first.rotate, 0.0);
     First<std::size_t> clockwise;
-    canvas->transformRotate(0, center, false, countOf(clockwise));
+    canvas->transformRotate(0, center, false, changeCountOf(clockwise));
     EXPECT_GT(clockwise.get(), 0u);
     // A quarter turn taking +x to +y: 90 degrees about (0, 0, -1).
     const Parameters turned = parameters(center);
     EXPECT_NEAR(turned.rotate, 90.0, 1e-9);
     EXPECT_NEAR(turned.translate.x, first.translate.x, 1e-9);
     First<std::size_t> back;
-    canvas->transformRotate(1, center, false, countOf(back));
+    canvas->transformRotate(1, center, false, changeCountOf(back));
     EXPECT_GT(back.get(), 0u);
     const Parameters again = parameters(center);
     EXPECT_EQ(again.rotate, 0.0);
@@ -118,7 +100,7 @@ TEST_F(TarvoCoreActionCanvasTransformCommands, ParametersAnswerDegreesAsTheNumer
 {
     First<std::size_t> transformed;
     canvas->transformSelectionWithScale({40, 20}, 0.0, 15.0, 30.0, {100, 50}, center, true, false,
-                                        countOf(transformed));
+                                        changeCountOf(transformed));
     EXPECT_GT(transformed.get(), 0u);
     const Parameters p = parameters(center);
     EXPECT_NEAR(p.scale.width, 40.0, 1e-9);
@@ -133,7 +115,7 @@ TEST_F(TarvoCoreActionCanvasTransformCommands, ParametersAnswerDegreesAsTheNumer
     const TarvoCoreRect before = bounds();
     First<std::size_t> again;
     canvas->transformSelectionWithScale(p.scale, p.shearXY, p.shearYX, p.rotate, p.translate, center, true, false,
-                                        countOf(again));
+                                        changeCountOf(again));
     (void)again.get();
     const TarvoCoreRect after = bounds();
     EXPECT_NEAR(after.origin.x, before.origin.x, 1e-9);
@@ -145,7 +127,7 @@ TEST_F(TarvoCoreActionCanvasTransformCommands, ALiveUpdateIsWrittenByItsEnd)
     canvas->transformSelectionUpdateWithScale({2, 2}, 0, 0, 0, {0, 0}, 0, false, false);
     canvas->transformSelectionUpdateWithScale({3, 3}, 0, 0, 0, {0, 0}, 0, false, false);
     First<std::size_t> ended;
-    canvas->transformSelectionEndWithCompletion(countOf(ended));
+    canvas->transformSelectionEndWithCompletion(changeCountOf(ended));
     EXPECT_GT(ended.get(), 0u);
     const TarvoCoreRect box = bounds();
     EXPECT_NEAR(box.origin.x, 16.0, 1e-9);
@@ -156,11 +138,11 @@ TEST_F(TarvoCoreActionCanvasTransformCommands, ALiveUpdateIsWrittenByItsEnd)
 TEST_F(TarvoCoreActionCanvasTransformCommands, TheCommandsMoveTheSelectionAndTheDuplicateNudgeAnswersItsSelection)
 {
     First<std::size_t> nudged;
-    canvas->transformNudgeBy({4, 0, 0}, countOf(nudged));
+    canvas->transformNudgeBy({4, 0, 0}, changeCountOf(nudged));
     EXPECT_GT(nudged.get(), 0u);
     EXPECT_NEAR(bounds().origin.x, 20.0, 1e-9);
     First<std::size_t> snapped;
-    canvas->transformSnapToGridSize({10, 10}, 2, countOf(snapped));
+    canvas->transformSnapToGridSize({10, 10}, 2, changeCountOf(snapped));
     EXPECT_GT(snapped.get(), 0u);
     const TarvoCoreRect box = bounds();
     EXPECT_NEAR(box.origin.x, 20.0, 1e-9);
@@ -187,12 +169,12 @@ TEST_F(TarvoCoreActionCanvasTransformCommands, EachCommandLogsItsArguments)
 {
     First<std::size_t> a, b, c, d, e, f;
     const std::string log = TarvoTest::Canvas::logOf(canvas, [&] {
-        canvas->transformSnapToGridSize({10, 5}, 3, countOf(a));
-        canvas->transformAlign(7, 0x100000003, countOf(b));
-        canvas->transformDistributeGaps(1, countOf(c));
-        canvas->transformSelectionWithScale({2, 3}, 4, 5, 6, {7, 8}, 1, true, false, countOf(d));
-        canvas->transformSelectionEndWithCompletion(countOf(e));
-        canvas->editSelectedPathsResetBoundingBoxWithCompletion(countOf(f));
+        canvas->transformSnapToGridSize({10, 5}, 3, changeCountOf(a));
+        canvas->transformAlign(7, 0x100000003, changeCountOf(b));
+        canvas->transformDistributeGaps(1, changeCountOf(c));
+        canvas->transformSelectionWithScale({2, 3}, 4, 5, 6, {7, 8}, 1, true, false, changeCountOf(d));
+        canvas->transformSelectionEndWithCompletion(changeCountOf(e));
+        canvas->editSelectedPathsResetBoundingBoxWithCompletion(changeCountOf(f));
         First<Parameters> p;
         canvas->transformParametersForSelectionAtOrigin(
             4, false, [callback = p.callback()](TarvoCoreSize, double, double, double, TarvoCorePoint) { callback({}); });

@@ -26,9 +26,6 @@ using TarvoTest::Canvas::kLimit;
 
 constexpr Key square{0xC101};
 
-// The view shows the document at zoom 1 from its origin.
-[[nodiscard]] TarvoCoreDataVector at(double x, double y) { return {x, y, 0.0}; }
-
 // The continuation lines of the log entry that starts with the name.
 [[nodiscard]] std::size_t argumentLines(const std::string& log, const std::string& name) {
     const std::size_t start = log.find(" " + name + "\n");
@@ -44,25 +41,15 @@ constexpr Key square{0xC101};
     return count;
 }
 
-class TarvoCoreActionCanvasTransform : public ::testing::Test {
+class TarvoCoreActionCanvasTransform : public TarvoTest::Canvas::CanvasTest {
 protected:
+    // The move tool with the Icons example's square selected.
     void SetUp() override
     {
-        canvas = TarvoCoreActionCanvas::canvasWithDocument(
-            TarvoTest::Api::iconsDocument(), TarvoCoreURL::fileURLWithPath(TarvoTest::Api::iconsPath(), false),
-            {1024, 1024}, 1.0, nullptr);
+        CanvasTest::SetUp();
         canvas->setInteractionMode(6);
-        canvas->showPagesAt({IndexPath{0}});
-        First<std::vector<Key>> selected;
-        canvas->selectAt(at(32, 32), false,
-                         [callback = selected.callback()](NSInteger, TarvoCoreArray<TarvoCoreDataKey> keys,
-                                                          TarvoCoreArray<TarvoCoreDataKey>) {
-                             callback(TarvoCoreToKeyList(keys));
-                         });
-        ASSERT_EQ(selected.get(), std::vector<Key>{square});
+        ASSERT_EQ(TarvoTest::Canvas::selectedKeysAt(canvas, at(32, 32)), std::vector<Key>{square});
     }
-
-    void TearDown() override { TarvoTest::Canvas::settle(canvas); }
 
     // Holds the render loop until the returned promise is set, so that no
     // frame runs between the calls made meanwhile.
@@ -81,7 +68,6 @@ protected:
         return release;
     }
 
-    std::shared_ptr<TarvoCoreActionCanvas> canvas;
 };
 
 TEST_F(TarvoCoreActionCanvasTransform, AngleStepsAreDegreesToTheClientAndRadiansInTheLog)
