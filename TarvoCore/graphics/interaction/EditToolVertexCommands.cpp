@@ -150,4 +150,15 @@ Data::LayerCompositing defaultCompositing() {
     return compositing;
 }
 
+void editKeepingSelection(Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match,
+                          const Data::Detail::GeometrySegmentEditor& editor) {
+    const Data::GeometrySelectionState selection =
+        subpath.storeSelectionState({Data::GeometryVertexIndex{0}, Data::GeometryVertexIndex{subpath.vertices.size()}});
+    std::vector<Data::GeometrySubpath> outputs = Data::Detail::subpathEditAt(subpath, std::move(match), editor);
+    if (!outputs.empty()) {
+        subpath = std::move(outputs.back());
+    }
+    subpath.restoreSelectionState(selection);
+}
+
 } // namespace TarvoCore::Graphics::Interaction::Support::VertexCommands

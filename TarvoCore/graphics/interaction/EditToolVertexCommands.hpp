@@ -61,6 +61,12 @@ using Matrix4 = Foundation::Math::Matrix::matrix<double, 4, 4>;
 // Above-over alpha, the default colour compositing, opacity 1, sharpness 0.
 [[nodiscard]] Data::LayerCompositing defaultCompositing();
 
+// Edits the subpath at the matched groups with the segment editor, the last
+// piece taking its place (none: it stays), and gives every vertex back its
+// selection.
+void editKeepingSelection(Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match,
+                          const Data::Detail::GeometrySegmentEditor& editor);
+
 // The vertex edit pass: for each item, through one guard of the scope, each
 // subpath's closing gap made explicit and its matched groups edited by
 // `edit(subpath, groups)` (the unmatched stretches included); then
@@ -164,13 +170,7 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesSubdi
     Commands::runVertexEditPass(
         *editor, *tracker, Support::BezierEditorScope::All, true,
         [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
-            const Data::GeometrySelectionState selection = subpath.storeSelectionState(
-                {Data::GeometryVertexIndex{0}, Data::GeometryVertexIndex{subpath.vertices.size()}});
-            std::vector<Data::GeometrySubpath> outputs = Data::Detail::subpathEditAt(subpath, std::move(match), divider);
-            if (!outputs.empty()) {
-                subpath = std::move(outputs.back());
-            }
-            subpath.restoreSelectionState(selection);
+            Commands::editKeepingSelection(subpath, std::move(match), divider);
         },
         [](Data::GeometryPath&) {});
 }
@@ -193,13 +193,7 @@ void EditToolInteraction<Backend, DocumentController>::editSelectedVerticesAlign
     Commands::runVertexEditPass(
         *editor, *tracker, Support::BezierEditorScope::Geometry, box.has_value(),
         [&](Data::GeometrySubpath& subpath, Data::Detail::GeometrySegmentMatchResult&& match) {
-            const Data::GeometrySelectionState selection = subpath.storeSelectionState(
-                {Data::GeometryVertexIndex{0}, Data::GeometryVertexIndex{subpath.vertices.size()}});
-            std::vector<Data::GeometrySubpath> outputs = Data::Detail::subpathEditAt(subpath, std::move(match), aligner);
-            if (!outputs.empty()) {
-                subpath = std::move(outputs.back());
-            }
-            subpath.restoreSelectionState(selection);
+            Commands::editKeepingSelection(subpath, std::move(match), aligner);
         },
         [](Data::GeometryPath&) {});
 }
