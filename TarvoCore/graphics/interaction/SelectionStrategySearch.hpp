@@ -1,7 +1,8 @@
 #pragma once
 // What the groups and shapes strategies find at a point or inside a box on
-// the shown pages, and the point selection, hover and context answers the
-// two strategies share.
+// the shown pages, the actionable paths of the shapes strategy (which the
+// Bézier strategy shares), and the point selection, hover and context
+// answers the two strategies share.
 //
 //   namespace Detail = TarvoCore::Graphics::Interaction::Support::Detail;
 //   IndexPathList top = Detail::findGroupsAt(controller, point, 9.0, 3.0);   // (page, top-level layer) or nothing
@@ -187,6 +188,25 @@ template <typename Controller>
         return findIndexedLayers(controller, *index, candidates, found);
     } else {
         return {};
+    }
+}
+
+// The shapes strategy's actionable paths: the selectable shapes the
+// selection stands for; over a stand-in tree without render nodes, the
+// selected paths that resolve to leaves.
+template <typename Controller>
+[[nodiscard]] IndexPathList selectableShapePaths(const Controller& controller, const IndexPathList& selected) {
+    if constexpr (SearchesRenderNodes<Controller>) {
+        using Node = typename Controller::Node;
+        return makeShapePathsOfSelection(controller, selected).filter([&](const IndexPath& path) {
+            const Node* node = nodeAt(controller, path);
+            return node != nullptr && isSelectable(*node);
+        });
+    } else {
+        return selected.filter([&](const IndexPath& path) {
+            const auto* node = nodeAt(controller, path);
+            return node != nullptr && node->children.empty() && !node->isGroup();
+        });
     }
 }
 

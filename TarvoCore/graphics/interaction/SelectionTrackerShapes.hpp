@@ -40,20 +40,7 @@ public:
 
     [[nodiscard]] IndexPathList deriveActionablePaths() const override {
         const auto controller = this->documentController.lock();
-        if constexpr (Detail::SearchesRenderNodes<DocumentController>) {
-            using Node = typename DocumentController::Node;
-            return Detail::makeShapePathsOfSelection(*controller, this->state.selectedPaths)
-                .filter([&](const IndexPath& path) {
-                    const Node* node = nodeAt(*controller, path);
-                    return node != nullptr && Detail::isSelectable(*node);
-                });
-        } else {
-            // A stand-in tree: the resolving selected leaves.
-            return this->state.selectedPaths.filter([&](const IndexPath& path) {
-                const auto* node = nodeAt(*controller, path);
-                return node != nullptr && node->children.empty() && !node->isGroup();
-            });
-        }
+        return Detail::selectableShapePaths(*controller, this->state.selectedPaths);
     }
 
     [[nodiscard]] IndexPathList togglePaths(const IndexPathList& current, const IndexPathList& toggled) const override {
