@@ -3,6 +3,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,50 +12,34 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 using TarvoCore::Graphics::Interaction::Base::CreateModify;
 using TarvoCore::Graphics::Interaction::Base::CreateShapeAs;
 
-struct CreateRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
+struct CreateRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 TEST_F(CreateRequests, EachQueuesItsEventAndAFullDraw) {
-    const Events::DrawEvent all{true, true, true, true};
     const Events::Vector3 at{1, 2, 3};
     const auto as = static_cast<CreateShapeAs>(7);
-    const struct {
-        const char* name;
-        std::function<void(Controller&)> call;
-        std::size_t eventIndex;
-    } requests[] = {
-        {"line guide", [&](Controller& c) { c.createGuideLineInteractionBegin(at, 45.0); }, 84},
-        {"rectangle guide", [&](Controller& c) { c.createGuideRectangleInteractionBegin(at); }, 85},
-        {"grid guide", [&](Controller& c) { c.createGuideGridInteractionBegin(at); }, 86},
-        {"component", [&](Controller& c) { c.createIncludeTarvoInteractionBegin(at); }, 87},
-        {"image", [&](Controller& c) { c.createIncludeImageInteractionBegin(at); }, 88},
-        {"html", [&](Controller& c) { c.createIncludeHtmlInteractionBegin(at); }, 89},
-        {"rectangle", [&](Controller& c) { c.createShapeRectangleInteractionBegin(at, as); }, 90},
-        {"superellipse", [&](Controller& c) { c.createShapeSuperellipseInteractionBegin(at, as); }, 91},
-        {"polygon", [&](Controller& c) { c.createShapePolygonInteractionBegin(at, as); }, 92},
-        {"star", [&](Controller& c) { c.createShapeStarInteractionBegin(at, as); }, 93},
-        {"text", [&](Controller& c) { c.createShapeTextInteractionBegin(at, as); }, 94},
-        {"modify", [&](Controller& c) { c.createInteractionModify(CreateModify::Maximum); }, 95},
-        {"end", [&](Controller& c) { c.createInteractionEnd({}); }, 96},
-        {"cancel", [&](Controller& c) { c.createInteractionCancel({}); }, 97},
+    const Request requests[] = {
+        {"line guide", [&](Controller& c) { c.createGuideLineInteractionBegin(at, 45.0); }, 84, allDraw},
+        {"rectangle guide", [&](Controller& c) { c.createGuideRectangleInteractionBegin(at); }, 85, allDraw},
+        {"grid guide", [&](Controller& c) { c.createGuideGridInteractionBegin(at); }, 86, allDraw},
+        {"component", [&](Controller& c) { c.createIncludeTarvoInteractionBegin(at); }, 87, allDraw},
+        {"image", [&](Controller& c) { c.createIncludeImageInteractionBegin(at); }, 88, allDraw},
+        {"html", [&](Controller& c) { c.createIncludeHtmlInteractionBegin(at); }, 89, allDraw},
+        {"rectangle", [&](Controller& c) { c.createShapeRectangleInteractionBegin(at, as); }, 90, allDraw},
+        {"superellipse", [&](Controller& c) { c.createShapeSuperellipseInteractionBegin(at, as); }, 91, allDraw},
+        {"polygon", [&](Controller& c) { c.createShapePolygonInteractionBegin(at, as); }, 92, allDraw},
+        {"star", [&](Controller& c) { c.createShapeStarInteractionBegin(at, as); }, 93, allDraw},
+        {"text", [&](Controller& c) { c.createShapeTextInteractionBegin(at, as); }, 94, allDraw},
+        {"modify", [&](Controller& c) { c.createInteractionModify(CreateModify::Maximum); }, 95, allDraw},
+        {"end", [&](Controller& c) { c.createInteractionEnd({}); }, 96, allDraw},
+        {"cancel", [&](Controller& c) { c.createInteractionCancel({}); }, 97, allDraw},
     };
-    for (const auto& r : requests) {
-        controller.events.clear();
-        r.call(controller);
-        ASSERT_EQ(controller.events.size(), 2u) << r.name;
-        EXPECT_EQ(controller.events[0].index(), r.eventIndex) << r.name;
-        EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[1]), all) << r.name;
-    }
+    expectEachQueuesItsEvent(controller, requests);
 
     controller.events.clear();
     controller.createGuideLineInteractionBegin(at, 45.0);

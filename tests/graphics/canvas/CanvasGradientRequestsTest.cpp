@@ -4,6 +4,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,42 +13,21 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 
-struct GradientRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
+struct GradientRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 TEST_F(GradientRequests, EachQueuesItsEventAndTheDrawOfItsKind) {
-    const Events::DrawEvent hud{false, false, true, true};
-    const Events::DrawEvent all{true, true, true, true};
     const Events::Vector3 point{1.0, 2.0, 3.0};
-    const struct {
-        const char* name;
-        std::function<void(Controller&)> call;
-        std::size_t eventIndex;
-        std::optional<Events::DrawEvent> draw;
-    } requests[] = {
-        {"select", [&](Controller& c) { c.gradientSelect(point, true, {}); }, 26, hud},
+    const Request requests[] = {
+        {"select", [&](Controller& c) { c.gradientSelect(point, true, {}); }, 26, hudDraw},
         {"begin", [&](Controller& c) { c.gradientInteractionBegin(point); }, 27, std::nullopt},
-        {"translate", [&](Controller& c) { c.gradientInteractionTranslate(point, {}); }, 28, all},
-        {"end", [](Controller& c) { c.gradientInteractionEnd({}); }, 29, all},
+        {"translate", [&](Controller& c) { c.gradientInteractionTranslate(point, {}); }, 28, allDraw},
+        {"end", [](Controller& c) { c.gradientInteractionEnd({}); }, 29, allDraw},
     };
-    for (const auto& request : requests) {
-        SCOPED_TRACE(request.name);
-        controller.events.clear();
-        request.call(controller);
-        ASSERT_EQ(controller.events.size(), request.draw ? 2u : 1u);
-        EXPECT_EQ(controller.events[0].index(), request.eventIndex);
-        if (request.draw) {
-            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[1]), *request.draw);
-        }
-    }
+    expectEachQueuesItsEvent(controller, requests);
     controller.events.clear();
     controller.gradientSelect(point, true, {});
     controller.gradientInteractionTranslate(point, {});

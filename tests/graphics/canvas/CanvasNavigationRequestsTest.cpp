@@ -4,6 +4,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,61 +13,42 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 using Vector3 = Events::Vector3;
 
-struct RequestFixture : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
+struct RequestFixture : TarvoTest::CanvasRequests::ControllerTest {};
 
 const auto none = [](const Events::NavigationInfoResponse&) {};
 
 TEST_F(RequestFixture, EachRequestQueuesItsEventAndAFullDrawButTheDragBegins) {
     const Vector3 p{{1, 2, 3}};
-    const struct {
-        const char* name;
-        std::function<void(Controller&)> call;
-        std::size_t eventIndex;
-        bool draws;
-    } requests[] = {
-        {"navigationInfo", [](Controller& c) { c.navigationInfo(none); }, 43, true},
-        {"resetNavigation", [](Controller& c) { c.resetNavigation(none); }, 44, true},
-        {"centerDocument", [](Controller& c) { c.centerDocument(none); }, 45, true},
-        {"containDocument", [](Controller& c) { c.containDocument(none); }, 46, true},
-        {"fitDocument", [](Controller& c) { c.fitDocument(none); }, 47, true},
-        {"fitDocumentWidth", [](Controller& c) { c.fitDocumentWidth(none); }, 48, true},
-        {"fitDocumentHeight", [](Controller& c) { c.fitDocumentHeight(none); }, 49, true},
-        {"panDocumentTo", [&](Controller& c) { c.panDocumentTo(p, none); }, 50, true},
-        {"panDocumentDelta", [&](Controller& c) { c.panDocumentDelta(p, none); }, 51, true},
-        {"panViewTo", [&](Controller& c) { c.panViewTo(p, none); }, 52, true},
-        {"panViewDelta", [&](Controller& c) { c.panViewDelta(p, none); }, 53, true},
-        {"navigationInteractionBegin", [&](Controller& c) { c.navigationInteractionBegin(p); }, 54, false},
-        {"navigationInteractionPanViewTo", [&](Controller& c) { c.navigationInteractionPanViewTo(p, none); }, 55, true},
-        {"navigationInteractionEnd", [](Controller& c) { c.navigationInteractionEnd(); }, 56, true},
-        {"zoomViewIn", [](Controller& c) { c.zoomViewIn(std::nullopt, none); }, 57, true},
-        {"zoomViewOut", [](Controller& c) { c.zoomViewOut(std::nullopt, none); }, 58, true},
-        {"zoomViewNearest", [](Controller& c) { c.zoomViewNearest(std::nullopt, none); }, 59, true},
-        {"zoomViewTo", [](Controller& c) { c.zoomViewTo(std::nullopt, 2.0, none); }, 60, true},
-        {"zoomViewDelta", [](Controller& c) { c.zoomViewDelta(std::nullopt, 1.0, none); }, 61, true},
-        {"dividerInteractionBegin", [&](Controller& c) { c.dividerInteractionBegin(p); }, 63, false},
-        {"dividerInteractionMove", [&](Controller& c) { c.dividerInteractionMove(p); }, 64, true},
-        {"dividerInteractionEnd", [](Controller& c) { c.dividerInteractionEnd(); }, 65, true},
+    const Request requests[] = {
+        {"navigationInfo", [](Controller& c) { c.navigationInfo(none); }, 43, allDraw},
+        {"resetNavigation", [](Controller& c) { c.resetNavigation(none); }, 44, allDraw},
+        {"centerDocument", [](Controller& c) { c.centerDocument(none); }, 45, allDraw},
+        {"containDocument", [](Controller& c) { c.containDocument(none); }, 46, allDraw},
+        {"fitDocument", [](Controller& c) { c.fitDocument(none); }, 47, allDraw},
+        {"fitDocumentWidth", [](Controller& c) { c.fitDocumentWidth(none); }, 48, allDraw},
+        {"fitDocumentHeight", [](Controller& c) { c.fitDocumentHeight(none); }, 49, allDraw},
+        {"panDocumentTo", [&](Controller& c) { c.panDocumentTo(p, none); }, 50, allDraw},
+        {"panDocumentDelta", [&](Controller& c) { c.panDocumentDelta(p, none); }, 51, allDraw},
+        {"panViewTo", [&](Controller& c) { c.panViewTo(p, none); }, 52, allDraw},
+        {"panViewDelta", [&](Controller& c) { c.panViewDelta(p, none); }, 53, allDraw},
+        {"navigationInteractionBegin", [&](Controller& c) { c.navigationInteractionBegin(p); }, 54, std::nullopt},
+        {"navigationInteractionPanViewTo", [&](Controller& c) { c.navigationInteractionPanViewTo(p, none); }, 55, allDraw},
+        {"navigationInteractionEnd", [](Controller& c) { c.navigationInteractionEnd(); }, 56, allDraw},
+        {"zoomViewIn", [](Controller& c) { c.zoomViewIn(std::nullopt, none); }, 57, allDraw},
+        {"zoomViewOut", [](Controller& c) { c.zoomViewOut(std::nullopt, none); }, 58, allDraw},
+        {"zoomViewNearest", [](Controller& c) { c.zoomViewNearest(std::nullopt, none); }, 59, allDraw},
+        {"zoomViewTo", [](Controller& c) { c.zoomViewTo(std::nullopt, 2.0, none); }, 60, allDraw},
+        {"zoomViewDelta", [](Controller& c) { c.zoomViewDelta(std::nullopt, 1.0, none); }, 61, allDraw},
+        {"dividerInteractionBegin", [&](Controller& c) { c.dividerInteractionBegin(p); }, 63, std::nullopt},
+        {"dividerInteractionMove", [&](Controller& c) { c.dividerInteractionMove(p); }, 64, allDraw},
+        {"dividerInteractionEnd", [](Controller& c) { c.dividerInteractionEnd(); }, 65, allDraw},
     };
-    const Events::DrawEvent all{true, true, true, true};
-    for (const auto& r : requests) {
-        controller.events.clear();
-        r.call(controller);
-        ASSERT_EQ(controller.events.size(), r.draws ? 2u : 1u) << r.name;
-        EXPECT_EQ(controller.events[0].index(), r.eventIndex) << r.name;
-        if (r.draws) {
-            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[1]), all) << r.name;
-        }
-    }
+    expectEachQueuesItsEvent(controller, requests);
 }
 
 TEST_F(RequestFixture, TheEventsCarryTheArgumentsUnchanged) {

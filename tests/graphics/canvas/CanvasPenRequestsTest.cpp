@@ -3,6 +3,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,46 +12,27 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 using TarvoCore::Graphics::Interaction::Final::PenCreateShapeAs;
 using TarvoCore::Graphics::Interaction::Support::PenAction;
 using TarvoCore::Graphics::Interaction::Support::PenFlags;
 using TarvoCore::Graphics::Interaction::Support::PenMode;
 
-struct PenRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
+struct PenRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 TEST_F(PenRequests, EachQueuesItsEventAndAllButTheCheckpointAFullDraw) {
-    const Events::DrawEvent all{true, true, true, true};
     const Events::Vector3 at{1, 2, 3};
-    const struct {
-        const char* name;
-        std::function<void(Controller&)> call;
-        std::size_t eventIndex;
-        bool draws;
-    } requests[] = {
-        {"begin", [&](Controller& c) { c.penInteractionBegin(at, static_cast<PenCreateShapeAs>(4)); }, 98, true},
-        {"update", [&](Controller& c) { c.penInteractionUpdate(at, PenAction::Drag, PenMode::Arc, {}, {}); }, 99, true},
-        {"end", [&](Controller& c) { c.penInteractionEnd({}); }, 100, true},
-        {"cancel", [&](Controller& c) { c.penInteractionCancel({}); }, 101, true},
-        {"checkpoint", [&](Controller& c) { c.penInteractionCheckpoint({}); }, 102, false},
-        {"restore", [&](Controller& c) { c.penInteractionRestore(5, {}); }, 103, true},
+    const Request requests[] = {
+        {"begin", [&](Controller& c) { c.penInteractionBegin(at, static_cast<PenCreateShapeAs>(4)); }, 98, allDraw},
+        {"update", [&](Controller& c) { c.penInteractionUpdate(at, PenAction::Drag, PenMode::Arc, {}, {}); }, 99, allDraw},
+        {"end", [&](Controller& c) { c.penInteractionEnd({}); }, 100, allDraw},
+        {"cancel", [&](Controller& c) { c.penInteractionCancel({}); }, 101, allDraw},
+        {"checkpoint", [&](Controller& c) { c.penInteractionCheckpoint({}); }, 102, std::nullopt},
+        {"restore", [&](Controller& c) { c.penInteractionRestore(5, {}); }, 103, allDraw},
     };
-    for (const auto& r : requests) {
-        controller.events.clear();
-        r.call(controller);
-        ASSERT_EQ(controller.events.size(), r.draws ? 2u : 1u) << r.name;
-        EXPECT_EQ(controller.events[0].index(), r.eventIndex) << r.name;
-        if (r.draws) {
-            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[1]), all) << r.name;
-        }
-    }
+    expectEachQueuesItsEvent(controller, requests);
 
     controller.events.clear();
     int restored = 0;

@@ -5,6 +5,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,22 +14,12 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
 namespace Enum = TarvoCore::Enum;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 
-struct SegmentEditRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
-
-template <typename Action>
-[[nodiscard]] Action value(std::uint32_t raw) {
-    return static_cast<Action>(raw);
-}
+struct SegmentEditRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 // The action of an event, and its location when it has one.
 template <typename Event>
@@ -40,7 +32,6 @@ template <typename Event>
 }
 
 TEST_F(SegmentEditRequests, EachQueuesItsEventWithItsArgumentsUncheckedAndAFullDraw) {
-    const Events::DrawEvent all{true, true, true, true};
     const Events::Vector3 far{{-1e9, 3.5, 7}};
     const struct {
         const char* name;
@@ -86,7 +77,7 @@ TEST_F(SegmentEditRequests, EachQueuesItsEventWithItsArgumentsUncheckedAndAFullD
             if (request.locationOf) {
                 EXPECT_EQ(request.locationOf(controller.events[k]), far);
             }
-            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[k + 1]), all);
+            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[k + 1]), allDraw);
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,49 +14,28 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 
-struct SelectionRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
+struct SelectionRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 TEST_F(SelectionRequests, EachQueuesItsEventAndItsDrawFlags) {
-    const Events::DrawEvent all{true, true, true, true};
-    const Events::DrawEvent hud{false, false, true, true};
-    const Events::DrawEvent interactive{false, false, false, true};
     const Events::Vector3 at{1, 2, 3};
-    const struct {
-        const char* name;
-        std::function<void(Controller&)> call;
-        std::size_t eventIndex;
-        std::optional<Events::DrawEvent> draw;
-    } requests[] = {
+    const Request requests[] = {
         {"selectionInfo", [](Controller& c) { c.selectionInfo({}); }, 8, std::nullopt},
         {"selectionContextInfo", [&](Controller& c) { c.selectionContextInfo(at, {}); }, 9, std::nullopt},
-        {"select", [&](Controller& c) { c.select(at, true, {}); }, 11, hud},
-        {"selectTopmost", [&](Controller& c) { c.selectTopmost(at, false, {}); }, 12, hud},
-        {"hoverInfo", [&](Controller& c) { c.hoverInfo(at, {}); }, 5, interactive},
-        {"hoverHighlight", [&](Controller& c) { c.hoverHighlight(at, {}); }, 6, interactive},
-        {"clearHoverHighlight", [](Controller& c) { c.clearHoverHighlight(); }, 7, interactive},
+        {"select", [&](Controller& c) { c.select(at, true, {}); }, 11, hudDraw},
+        {"selectTopmost", [&](Controller& c) { c.selectTopmost(at, false, {}); }, 12, hudDraw},
+        {"hoverInfo", [&](Controller& c) { c.hoverInfo(at, {}); }, 5, interactiveHudDraw},
+        {"hoverHighlight", [&](Controller& c) { c.hoverHighlight(at, {}); }, 6, interactiveHudDraw},
+        {"clearHoverHighlight", [](Controller& c) { c.clearHoverHighlight(); }, 7, interactiveHudDraw},
         {"marqueeInteractionBegin",
          [&](Controller& c) { c.marqueeInteractionBegin(at, true, true, false, true, false, 0.5); }, 15, std::nullopt},
-        {"marqueeInteractionUpdate", [&](Controller& c) { c.marqueeInteractionUpdate(at, true, {}); }, 16, all},
-        {"marqueeInteractionEnd", [](Controller& c) { c.marqueeInteractionEnd({}); }, 17, all},
+        {"marqueeInteractionUpdate", [&](Controller& c) { c.marqueeInteractionUpdate(at, true, {}); }, 16, allDraw},
+        {"marqueeInteractionEnd", [](Controller& c) { c.marqueeInteractionEnd({}); }, 17, allDraw},
     };
-    for (const auto& r : requests) {
-        controller.events.clear();
-        r.call(controller);
-        ASSERT_EQ(controller.events.size(), r.draw ? 2u : 1u) << r.name;
-        EXPECT_EQ(controller.events[0].index(), r.eventIndex) << r.name;
-        if (r.draw) {
-            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[1]), *r.draw) << r.name;
-        }
-    }
+    expectEachQueuesItsEvent(controller, requests);
     // The arguments in their order.
     controller.events.clear();
     controller.marqueeInteractionBegin(at, true, true, false, true, false, 0.5);

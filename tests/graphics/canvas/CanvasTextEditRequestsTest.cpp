@@ -4,25 +4,21 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 
-struct TextEditRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
+struct TextEditRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 TEST_F(TextEditRequests, EachQueuesItsEventAndAFullDraw) {
-    const Events::DrawEvent all{true, true, true, true};
     int placements = 0;
     controller.events.clear();
     controller.editTextInteractionBegin(
@@ -32,7 +28,7 @@ TEST_F(TextEditRequests, EachQueuesItsEventAndAFullDraw) {
     controller.editTextInteractionEnd({});
     ASSERT_EQ(controller.events.size(), 6u);
     for (std::size_t i = 1; i < 6; i += 2) {
-        EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[i]), all) << i;
+        EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[i]), allDraw) << i;
     }
     const auto& begin = std::get<Events::EditTextInteractionBeginEvent>(controller.events[0]);
     EXPECT_TRUE(begin.flipY);

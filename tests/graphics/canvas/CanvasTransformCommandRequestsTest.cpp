@@ -5,6 +5,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,57 +14,38 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
 namespace Base = TarvoCore::Graphics::Interaction::Base;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 
-struct TransformCommandRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
+struct TransformCommandRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 TEST_F(TransformCommandRequests, EachQueuesItsEventAndAllButTheParametersQueryADraw) {
-    const Events::DrawEvent all{true, true, true, true};
     const Events::Vector3 delta{1, 2, 3};
     Events::AffineTransform parameters;
     parameters.scale = Events::Vector3{2, 3, 1};
     parameters.shear[1] = 15.0;
     const auto origin = static_cast<Base::TransformOrigin>(11);
-    const struct {
-        const char* name;
-        std::function<void(Controller&)> call;
-        std::size_t eventIndex;
-        bool draws;
-    } requests[] = {
-        {"snap", [&](Controller& c) { c.transformSnap({10, 0}, 7, {}); }, 30, true},
-        {"nudge", [&](Controller& c) { c.transformNudge(delta, {}); }, 31, true},
-        {"nudge duplicate", [&](Controller& c) { c.transformNudgeDuplicate(delta, {}); }, 32, true},
+    const Request requests[] = {
+        {"snap", [&](Controller& c) { c.transformSnap({10, 0}, 7, {}); }, 30, allDraw},
+        {"nudge", [&](Controller& c) { c.transformNudge(delta, {}); }, 31, allDraw},
+        {"nudge duplicate", [&](Controller& c) { c.transformNudgeDuplicate(delta, {}); }, 32, allDraw},
         {"flip", [&](Controller& c) { c.transformFlip(static_cast<Base::TransformDirection>(2), origin, true, {}); }, 33,
-         true},
+         allDraw},
         {"rotate", [&](Controller& c) { c.transformRotate(Base::TransformRotation::Clockwise, origin, false, {}); }, 34,
-         true},
-        {"align", [&](Controller& c) { c.transformAlign(Base::TransformAlignment::Center, origin, {}); }, 35, true},
+         allDraw},
+        {"align", [&](Controller& c) { c.transformAlign(Base::TransformAlignment::Center, origin, {}); }, 35, allDraw},
         {"distribute", [&](Controller& c) { c.transformDistribute(Base::TransformDirection::Vertical, origin, {}); }, 36,
-         true},
-        {"gaps", [&](Controller& c) { c.transformDistributeGaps(Base::TransformDirection::Vertical, {}); }, 37, true},
-        {"selection", [&](Controller& c) { c.transformSelection(parameters, origin, true, false, {}); }, 38, true},
-        {"update", [&](Controller& c) { c.transformSelectionUpdate(parameters, origin, false, true); }, 39, true},
-        {"end", [&](Controller& c) { c.transformSelectionEnd({}); }, 40, true},
-        {"parameters", [&](Controller& c) { c.transformParametersForSelection(origin, true, {}); }, 41, false},
-        {"reset", [&](Controller& c) { c.editSelectedPathsResetBoundingBox({}); }, 80, true},
+         allDraw},
+        {"gaps", [&](Controller& c) { c.transformDistributeGaps(Base::TransformDirection::Vertical, {}); }, 37, allDraw},
+        {"selection", [&](Controller& c) { c.transformSelection(parameters, origin, true, false, {}); }, 38, allDraw},
+        {"update", [&](Controller& c) { c.transformSelectionUpdate(parameters, origin, false, true); }, 39, allDraw},
+        {"end", [&](Controller& c) { c.transformSelectionEnd({}); }, 40, allDraw},
+        {"parameters", [&](Controller& c) { c.transformParametersForSelection(origin, true, {}); }, 41, std::nullopt},
+        {"reset", [&](Controller& c) { c.editSelectedPathsResetBoundingBox({}); }, 80, allDraw},
     };
-    for (const auto& r : requests) {
-        controller.events.clear();
-        r.call(controller);
-        ASSERT_EQ(controller.events.size(), r.draws ? 2u : 1u) << r.name;
-        EXPECT_EQ(controller.events[0].index(), r.eventIndex) << r.name;
-        if (r.draws) {
-            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[1]), all) << r.name;
-        }
-    }
+    expectEachQueuesItsEvent(controller, requests);
 
     // The arguments travel unchanged.
     controller.events.clear();

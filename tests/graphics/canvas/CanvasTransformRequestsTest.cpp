@@ -4,6 +4,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,44 +13,25 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 using Flags = TarvoCore::Graphics::Interaction::Base::TransformFlags;
 
-struct TransformRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
+struct TransformRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 TEST_F(TransformRequests, EachQueuesItsEventAndOnlyTheStepsAndTheEndADraw) {
-    const Events::DrawEvent all{true, true, true, true};
     const Events::Vector3 at{1, 2, 3};
     const Flags flags{true, false, true, false, true};
-    const struct {
-        const char* name;
-        std::function<void(Controller&)> call;
-        std::size_t eventIndex;
-        bool draws;
-    } requests[] = {
-        {"begin", [&](Controller& c) { c.transformInteractionBegin(at, flags); }, 18, false},
-        {"scale", [&](Controller& c) { c.transformInteractionScale(at, flags, {}); }, 19, true},
-        {"shear", [&](Controller& c) { c.transformInteractionShear(at, flags, {}); }, 20, true},
-        {"rotate", [&](Controller& c) { c.transformInteractionRotate(at, flags, {}); }, 21, true},
-        {"translate", [&](Controller& c) { c.transformInteractionTranslate(at, flags, {}); }, 22, true},
-        {"end", [&](Controller& c) { c.transformInteractionEnd(flags, {}); }, 23, true},
+    const Request requests[] = {
+        {"begin", [&](Controller& c) { c.transformInteractionBegin(at, flags); }, 18, std::nullopt},
+        {"scale", [&](Controller& c) { c.transformInteractionScale(at, flags, {}); }, 19, allDraw},
+        {"shear", [&](Controller& c) { c.transformInteractionShear(at, flags, {}); }, 20, allDraw},
+        {"rotate", [&](Controller& c) { c.transformInteractionRotate(at, flags, {}); }, 21, allDraw},
+        {"translate", [&](Controller& c) { c.transformInteractionTranslate(at, flags, {}); }, 22, allDraw},
+        {"end", [&](Controller& c) { c.transformInteractionEnd(flags, {}); }, 23, allDraw},
     };
-    for (const auto& r : requests) {
-        controller.events.clear();
-        r.call(controller);
-        ASSERT_EQ(controller.events.size(), r.draws ? 2u : 1u) << r.name;
-        EXPECT_EQ(controller.events[0].index(), r.eventIndex) << r.name;
-        if (r.draws) {
-            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[1]), all) << r.name;
-        }
-    }
+    expectEachQueuesItsEvent(controller, requests);
 
     controller.events.clear();
     controller.transformInteractionScale(at, flags, {});

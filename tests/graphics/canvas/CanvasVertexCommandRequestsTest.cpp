@@ -5,6 +5,8 @@
 
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
 
+#include "CanvasRequestsSupport.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,25 +14,14 @@
 
 namespace {
 
-namespace Canvas = TarvoCore::Graphics::Canvas;
+using namespace TarvoTest::CanvasRequests;
 namespace Events = TarvoCore::Graphics::Canvas::Events;
 namespace Renderer = TarvoCore::Graphics::Renderer;
 namespace Enum = TarvoCore::Enum;
-using Backend = TarvoCore::Foundation::GPU::DefaultBackend;
-using Controller = Canvas::CanvasController<Backend>;
 
-struct VertexCommandRequests : ::testing::Test {
-    Backend::Device device = Backend::makeDevice();
-    Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
-};
-
-template <typename Action>
-[[nodiscard]] Action value(std::uint32_t raw) {
-    return static_cast<Action>(raw);
-}
+struct VertexCommandRequests : TarvoTest::CanvasRequests::ControllerTest {};
 
 TEST_F(VertexCommandRequests, EachQueuesItsEventWithTheActionUncheckedAndAFullDraw) {
-    const Events::DrawEvent all{true, true, true, true};
     const struct {
         const char* name;
         std::function<void(Controller&)> call;
@@ -64,7 +55,7 @@ TEST_F(VertexCommandRequests, EachQueuesItsEventWithTheActionUncheckedAndAFullDr
         for (std::size_t k : {0u, 2u}) {
             EXPECT_EQ(controller.events[k].index(), requests[i].eventIndex);
             EXPECT_EQ(requests[i].action(controller.events[k]), actions[i]);
-            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[k + 1]), all);
+            EXPECT_EQ(std::get<Events::DrawEvent>(controller.events[k + 1]), allDraw);
         }
     }
 }
