@@ -2,8 +2,7 @@
 // The fixture of the tests of the edit tool's path events: over the update
 // visitor's fixture, the view controller wired in and one page holding a
 // straight path "M 0 0 L 10 0 L 20 0" (page layer [0, 0]); the edit tool
-// with a stand-in for the Bézier strategy on request, and the change list
-// an event answers.
+// with a stand-in for the Bézier strategy on request, and the path's text.
 
 #include "TarvoCore/graphics/canvas/events/UpdateEventVisitor.hpp"
 
@@ -51,24 +50,6 @@ protected:
         apply(SelectEvent{{pathKey}});
     }
 
-    // The one answer of the event (a failure if it answers more or none).
-    template <typename Event>
-    ChangeList changesOf(Event event) {
-        std::vector<ChangeList> answers;
-        event.completion = [&](const ChangeList& changes) { answers.push_back(changes); };
-        apply(std::move(event));
-        EXPECT_EQ(answers.size(), 1u);
-        return answers.empty() ? ChangeList{} : answers.front();
-    }
-    [[nodiscard]] static std::vector<Key> modifiedKeys(const ChangeList& changes) {
-        std::vector<Key> result;
-        for (const auto& change : changes) {
-            if (const auto* layer = std::get_if<Interaction::Support::PageLayerChange>(&change)) {
-                result.push_back(layer->key);
-            }
-        }
-        return result;
-    }
     [[nodiscard]] std::string pathText() const {
         const Data::PageLayer* layer = controller->document.pageLayerAt({0, 0});
         return layer != nullptr ? std::get<Data::PagePathShape>(layer->content).path.serialise() : "";

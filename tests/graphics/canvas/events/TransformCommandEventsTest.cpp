@@ -138,26 +138,6 @@ protected:
         EXPECT_NEAR(actual.h, expected.h, tolerance);
     }
 
-    // Applies the event alone and answers its change list, called once.
-    template <typename Event>
-    ChangeList changesOf(Event event) {
-        std::vector<ChangeList> answers;
-        event.completion = [&](const ChangeList& changes) { answers.push_back(changes); };
-        apply(std::move(event));
-        EXPECT_EQ(answers.size(), 1u);
-        return answers.empty() ? ChangeList{} : answers.front();
-    }
-    // The keys of the page layers the list modified, in its order.
-    [[nodiscard]] static std::vector<Key> modifiedKeys(const ChangeList& changes) {
-        std::vector<Key> result;
-        for (const auto& change : changes) {
-            if (const auto* layer = std::get_if<Support::PageLayerChange>(&change)) {
-                result.push_back(layer->key);
-            }
-        }
-        return result;
-    }
-
     std::shared_ptr<Graphics::View::ViewController<Backend>> view =
         std::make_shared<Graphics::View::ViewController<Backend>>();
     std::vector<Key> keys;

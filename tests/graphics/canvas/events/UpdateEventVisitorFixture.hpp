@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace TarvoCore::Graphics::Canvas::Events::Testing {
@@ -61,6 +62,27 @@ protected:
 
     // Sets the document and forgets the signals it raised.
     void load(Data::Document document = smallDocument());
+
+    // Applies the event alone and answers its change list, called once (a
+    // failure if it answers more or none).
+    template <typename Event>
+    ChangeList changesOf(Event event) {
+        std::vector<ChangeList> answers;
+        event.completion = [&](const ChangeList& changes) { answers.push_back(changes); };
+        apply(std::move(event));
+        EXPECT_EQ(answers.size(), 1u);
+        return answers.empty() ? ChangeList{} : answers.front();
+    }
+    // The keys of the page layers the list modified, in its order.
+    [[nodiscard]] static std::vector<Foundation::Hash::Key> modifiedKeys(const ChangeList& changes) {
+        std::vector<Foundation::Hash::Key> result;
+        for (const auto& change : changes) {
+            if (const auto* layer = std::get_if<Interaction::Support::PageLayerChange>(&change)) {
+                result.push_back(layer->key);
+            }
+        }
+        return result;
+    }
 };
 
 } // namespace TarvoCore::Graphics::Canvas::Events::Testing
