@@ -4,6 +4,7 @@
 
 #include "TarvoCore/api/TarvoCoreActionCanvas.hpp"
 
+#include "TarvoCore/api/TarvoCoreActionCanvasAnswers.hpp"
 #include "TarvoCore/api/TarvoCoreWrap.hpp"
 
 #include <algorithm>
@@ -12,14 +13,8 @@
 #include <utility>
 
 namespace Events = TarvoCore::Graphics::Canvas::Events;
-using Vector3 = TarvoCore::Foundation::Math::Vector::vec<double, 3>;
 
 namespace {
-
-[[nodiscard]] Vector3 toVector(const TarvoCoreDataVector& v) noexcept
-{
-    return Vector3{{v.x, v.y, v.z}};
-}
 
 // The completion of the facade: the four values for the client's; throws
 // std::invalid_argument for a missing completion.
@@ -62,7 +57,7 @@ TARVO_DEFINE(fitDocumentHeightWithCompletion, fitDocumentHeight)
     void TarvoCoreActionCanvas::method(const TarvoCoreDataVector& vector, NavigationCompletion completion) \
     {                                                                                             \
         const auto canvas = impl();                                                               \
-        canvas->member(toVector(vector), bridged(std::move(completion)));                         \
+        canvas->member(TarvoCoreToVector3(vector), bridged(std::move(completion)));               \
     }
 TARVO_DEFINE(panDocumentTo, panDocumentTo)
 TARVO_DEFINE(panDocumentDelta, panDocumentDelta)
@@ -74,7 +69,7 @@ TARVO_DEFINE(navigationInteractionPanViewTo, navigationInteractionPanViewTo)
 #define TARVO_DEFINE(method, member)                                       \
     void TarvoCoreActionCanvas::method(const TarvoCoreDataVector& location) \
     {                                                                      \
-        impl()->member(toVector(location));                                \
+        impl()->member(TarvoCoreToVector3(location));                      \
     }
 TARVO_DEFINE(navigationInteractionBeginAt, navigationInteractionBegin)
 TARVO_DEFINE(dividerInteractionBeginAt, dividerInteractionBegin)
@@ -101,7 +96,7 @@ void TarvoCoreActionCanvas::dividerInteractionEnd()
     void TarvoCoreActionCanvas::atMethod(const TarvoCoreDataVector& location, NavigationCompletion completion) \
     {                                                                                               \
         const auto canvas = impl();                                                                 \
-        canvas->member(toVector(location), bridged(std::move(completion)));                         \
+        canvas->member(TarvoCoreToVector3(location), bridged(std::move(completion)));               \
     }
 TARVO_DEFINE(zoomViewInWithCompletion, zoomViewInAt, zoomViewIn)
 TARVO_DEFINE(zoomViewOutWithCompletion, zoomViewOutAt, zoomViewOut)
@@ -118,7 +113,7 @@ void TarvoCoreActionCanvas::zoomViewAtToScale(const TarvoCoreDataVector& locatio
                                               NavigationCompletion completion)
 {
     const auto canvas = impl();
-    canvas->zoomViewTo(toVector(location), scale, bridged(std::move(completion)));
+    canvas->zoomViewTo(TarvoCoreToVector3(location), scale, bridged(std::move(completion)));
 }
 
 void TarvoCoreActionCanvas::zoomViewDelta(double delta, NavigationCompletion completion)
@@ -131,5 +126,5 @@ void TarvoCoreActionCanvas::zoomViewAtByDelta(const TarvoCoreDataVector& locatio
                                               NavigationCompletion completion)
 {
     const auto canvas = impl();
-    canvas->zoomViewDelta(toVector(location), delta, bridged(std::move(completion)));
+    canvas->zoomViewDelta(TarvoCoreToVector3(location), delta, bridged(std::move(completion)));
 }
