@@ -9,8 +9,13 @@
 //
 // Constants of the object and mesh functions: int at index 0 (0 path
 // shapes, 1 canvas paths and outline seeds), bool at index 1 (outline
-// seeds). Path shapes and canvas paths fill, so an open subpath is closed by
-// a line back to its first point; outline seeds draw the segments only.
+// seeds). Path shapes fill, so an open subpath is closed by a line back to
+// its first point; outline seeds draw the segments only. Canvas paths (the
+// heads-up display's curves) stroke instead of filling: no closing line,
+// each piece's quad is its box grown by the outer half width (mesh bytes
+// 1, in pixels) and carries the pixel's place and the piece, and the
+// canvas path fragment (CanvasBezierKernels.cpp) covers the pixels within
+// the half width of the piece.
 
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/shader/BezierPathRecords.hpp"
@@ -46,6 +51,21 @@ struct Range {
     for (const Software::FunctionConstant& constant : *constants)
         if (constant.index == 1 && constant.size >= 1)
             return constant.bytes[0] != std::byte{0};
+    return false;
+}
+
+// The int constant at index 0 is the canvas path mode (1) and the function
+// draws no outline seeds: the pieces are stroked.
+[[nodiscard]] bool isCanvasStroke(const Software::ThreadgroupCall& call) noexcept {
+    const auto& constants = call.function().constants;
+    if (!constants || isOutlineSeed(call))
+        return false;
+    for (const Software::FunctionConstant& constant : *constants)
+        if (constant.index == 0 && constant.size >= 4) {
+            std::int32_t mode = 0;
+            std::memcpy(&mode, constant.bytes.data(), sizeof mode);
+            return mode == 1;
+        }
     return false;
 }
 
@@ -99,6 +119,8 @@ void drawBezierPathObject(Software::ObjectCall& call) {
     const Matrix& local = call.bytes<Matrix>(bezierLocalMatrixBytes);
     const Matrix& second = call.bytes<Matrix>(bezierSecondMatrixBytes);
     const bool seeds = isOutlineSeed(call);
+    const bool strokes = isCanvasStroke(call);
+    const bool fills = !seeds && !strokes;
     const float radius = seeds && call.hasBuffer(bezierSeedRadiusBytes)
                              ? std::fmax(0.0f, call.bytes<float>(bezierSeedRadiusBytes))
                              : 0.0f;
@@ -120,7 +142,7 @@ void drawBezierPathObject(Software::ObjectCall& call) {
 
     // The right edge of the whole batch (its control points bound it).
     float rightEdge = std::numeric_limits<float>::infinity();
-    if (!seeds && vertexCount <= bezierMeasuredPoints) {
+    if (fills && vertexCount <= bezierMeasuredPoints) {
         float largest = -std::numeric_limits<float>::infinity();
         for (std::uint32_t v = 0; v < vertexCount; ++v) {
             const std::array<float, 2> p = point(v);
@@ -176,7 +198,7 @@ void drawBezierPathObject(Software::ObjectCall& call) {
         curve.pieces = flatteningPieces(curve);
         curve.extent = seeds ? radius : rightEdge;
         // The last element of an open subpath closes it when filling.
-        if (!seeds && s + 1 == segmentCount && letter != 'Z') {
+        if (fills && s + 1 == segmentCount && letter != 'Z') {
             const std::array<float, 2> from = point(vertexCount - 1);
             const std::array<float, 2> to = point(0);
             if (finite(from[0], from[1]) && finite(to[0], to[1]) && vertexCount > 1) {
@@ -185,7 +207,7 @@ void drawBezierPathObject(Software::ObjectCall& call) {
                 std::memcpy(curve.closeTo, to.data(), 8);
             }
         }
-        if (!seeds)
+        if (fills)
             curve.runEdge = runEdgeOf(curve);
         return true;
     };
@@ -379,6 +401,39 @@ std::uint32_t emitSeedPiece(Software::MeshCall& call, const Matrix& p, const Win
     return emitQuad(call, p, left, right, top, bottom, &piece, 1, vertex, triangle);
 }
 
+// Emits the quad of one stroked piece: its box grown by the reach (the
+// outer half width) and clipped to the window, carrying at each corner its
+// place (varyings 0, 1, interpolated to each pixel's centre) and the piece
+// (2 to 5, the same at every corner).
+std::uint32_t emitStrokePiece(Software::MeshCall& call, const Matrix& p, const Window& w, float reach, float x0,
+                              float y0, float x1, float y1, std::uint32_t vertex, std::uint32_t& triangle) {
+    const float left = std::fmax(std::fmin(x0, x1) - reach, w.left);
+    const float right = std::fmin(std::fmax(x0, x1) + reach, w.right);
+    const float top = std::fmax(std::fmin(y0, y1) - reach, w.top);
+    const float bottom = std::fmin(std::fmax(y0, y1) + reach, w.bottom);
+    if (!(left < right && top < bottom))
+        return 0;
+    const float xs[2] = {left, right};
+    const float ys[2] = {top, bottom};
+    float* const positions = call.position(vertex + 3) - 12;
+    float* const varyings = call.varyings(vertex + 3) - 3 * std::size_t{call.varyingCount};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        float* position = positions + 4 * k;
+        const float x = xs[k & 1u], y = ys[k >> 1];
+        position[0] = p.m[0] * x + p.m[4] * y + p.m[12];
+        position[1] = p.m[1] * x + p.m[5] * y + p.m[13];
+        position[2] = 0.0f;
+        position[3] = 1.0f;
+        float* v = varyings + std::size_t{call.varyingCount} * k;
+        const float values[6] = {x, y, x0, y0, x1, y1};
+        for (std::uint32_t i = 0; i < call.varyingCount; ++i)
+            v[i] = i < 6 ? values[i] : 0.0f;
+    }
+    call.setTriangle(triangle++, vertex, vertex + 1, vertex + 2);
+    call.setTriangle(triangle++, vertex + 1, vertex + 3, vertex + 2);
+    return 4;
+}
+
 // How far a fill quad reaches beyond its piece: every pixel whose centre
 // lies within half a pixel of the piece's samples, and a little more so no
 // edge rule drops one.
@@ -407,6 +462,7 @@ void drawBezierPathMesh(Software::MeshCall& call) {
     const float halfDiagonal = call.hasBuffer(bezierMarginBytes) ? call.bytes<float>(bezierMarginBytes) : 0.70710677f;
     const std::array<std::uint32_t, 2> slots = meshSlots(call);
     const bool seeds = isOutlineSeed(call);
+    const bool strokes = isCanvasStroke(call);
     std::uint32_t vertex = 0, triangle = 0;
     PendingPieces pending;
     const auto flush = [&] {
@@ -419,6 +475,24 @@ void drawBezierPathMesh(Software::MeshCall& call) {
     for (std::uint32_t slot = slots[0]; slot < slots[1]; ++slot) {
         BezierCurve curve;
         std::memcpy(&curve, call.payload.data() + std::size_t{slot} * sizeof(BezierCurve), sizeof(BezierCurve));
+        if (strokes) {
+            // Mesh bytes 1 hold the outer half width here.
+            const float outer = std::isfinite(halfDiagonal) ? std::fmax(halfDiagonal, 0.0f) : 0.0f;
+            const Window window = viewportWindow(projection, outer + 1.0f);
+            if (!(std::isfinite(window.left) && std::isfinite(window.top) && std::isfinite(window.right) &&
+                  std::isfinite(window.bottom)))
+                continue;
+            const std::uint32_t pieces = std::min(curve.pieces, bezierMaximumPieces);
+            std::array<float, 2> a = evaluateCurve(curve, 0, pieces);
+            for (std::uint32_t k = 1; k <= pieces; ++k) {
+                const std::array<float, 2> b = evaluateCurve(curve, k, pieces);
+                if (finite(a[0], a[1]) && finite(b[0], b[1]))
+                    vertex += emitStrokePiece(call, projection, window, outer, a[0], a[1], b[0], b[1], vertex,
+                                              triangle);
+                a = b;
+            }
+            continue;
+        }
         const float reach = std::fmax(seeds ? curve.extent : 0.0f, halfDiagonal) + halfDiagonal;
         const Window window = viewportWindow(projection, seeds ? reach + 1.0f : 1.0f + halfDiagonal);
         if (!(std::isfinite(window.left) && std::isfinite(window.top) && std::isfinite(window.right) &&

@@ -22,11 +22,13 @@
 
 #include "TarvoCore/foundation/DeviceBackend.hpp"
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
+#include "TarvoCore/graphics/view/BezierOverlay.hpp"
 #include "TarvoCore/graphics/view/CanvasResolve.hpp"
 #include "TarvoCore/graphics/view/GuideOverlay.hpp"
 #include "TarvoCore/graphics/view/HandleOverlay.hpp"
 #include "TarvoCore/graphics/view/KeptCanvas.hpp"
 #include "TarvoCore/graphics/view/PagePlacements.hpp"
+#include "TarvoCore/graphics/view/PenOverlay.hpp"
 
 #include <array>
 #include <cmath>
@@ -413,12 +415,17 @@ bool drawCanvas(ViewController<Backend, DocumentController>& view, const Documen
         auto color = pass.renderJobInserter(view.colorHudPassDescriptor);
         Detail::startPass(view, color, "Draw Color HUD");
         drawGuides(view, interaction, color);
+        // The edited paths.
+        drawBezierOverlay(view, interaction, color);
         auto monochrome = pass.renderJobInserter(view.monochromeHudPassDescriptor);
         Detail::startPass(view, monochrome, "Draw Monochrome HUD");
     }
     if (redrawInteractiveHud) {
         auto color = Detail::interactiveInserter(view.colorHudPassDescriptor, pass);
         Detail::startPass(view, color, "Draw Interactive Color HUD");
+        // The path hover sprite and the pen's preview.
+        drawBezierHover(view, interaction, color);
+        drawPen(view, interaction, color);
         auto monochrome = Detail::interactiveInserter(view.monochromeHudPassDescriptor, pass);
         Detail::startPass(view, monochrome, "Draw Interactive Monochrome HUD");
         drawHandles(view, interaction, monochrome);

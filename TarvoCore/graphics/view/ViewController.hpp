@@ -28,6 +28,7 @@
 #include "TarvoCore/graphics/renderer/BufferStorage.hpp"
 #include "TarvoCore/gpu/common/RenderPassDescriptor.hpp"
 #include "TarvoCore/gpu/common/TextureDescriptor.hpp"
+#include "TarvoCore/graphics/view/BezierPathBuffers.hpp"
 #include "TarvoCore/graphics/view/KeptCanvas.hpp"
 #include "TarvoCore/math/AlignedBox.hpp"
 
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace TarvoCore::Graphics::Interaction {
@@ -220,6 +222,10 @@ public:
     typename Backend::Texture canvasTexture{};
     // What the targets and the canvas texture were last drawn from.
     KeptCanvas keptCanvas{};
+    // The path overlay's subpath buffers by geometry key, and the number of
+    // the last frame that drew paths.
+    std::unordered_map<std::uint64_t, BezierPathBufferEntry<Backend>> pathBufferCache{};
+    std::uint64_t pathBufferFrame = 0;
     Viewport viewport{};
     ViewVolume viewVolume{};
     double hudScale = 1.0;
