@@ -311,6 +311,10 @@ void addBezierSpriteBatch(const typename Backend::Device& device, const std::vec
 
 } // namespace Detail
 
+template <typename Backend, typename DocumentController>
+void drawBezierPaths(ViewController<Backend, DocumentController>& view, Detail::BezierPathList paths,
+                     Renderer::RenderJobInserter<Backend>& inserter);
+
 // The curves, control segments and sprites of the visible Bézier paths
 // (pass 2); outside the edit tool and the pen, only the cache is emptied.
 template <typename Backend, typename DocumentController, typename InteractionController>
@@ -320,13 +324,20 @@ void drawBezierOverlay(ViewController<Backend, DocumentController>& view, const 
         view.pathBufferCache.clear();
         return;
     }
-    const auto renderContext = Detail::lockedContext(view);
-    const auto solver = Detail::lockedSolver(view);
-    const auto& device = renderContext->device;
     std::vector<std::reference_wrapper<const Data::GeometryPath>> paths;
     if (interaction.selectionTracker) {
         paths = interaction.selectionTracker->visibleBezierPaths();
     }
+    drawBezierPaths(view, paths, inserter);
+}
+
+// The three jobs of those paths.
+template <typename Backend, typename DocumentController>
+void drawBezierPaths(ViewController<Backend, DocumentController>& view, Detail::BezierPathList paths,
+                     Renderer::RenderJobInserter<Backend>& inserter) {
+    const auto renderContext = Detail::lockedContext(view);
+    const auto solver = Detail::lockedSolver(view);
+    const auto& device = renderContext->device;
     const auto solved = [&](const Data::Color& color) { return Detail::shaderColor(solver->colorSolver(color)); };
 
     // Curves.

@@ -392,4 +392,36 @@ TEST_F(BezierPixels, LeavingTheEditToolEmptiesTheCacheAndComingBackRebuildsIt) {
     EXPECT_EQ(controller.view->pathBufferCache.size(), 1u);
 }
 
+TEST_F(BezierPixels, TheHoverSpriteShowsInTheInteractiveSliceUnlessAHighlightIsRequested) {
+    editThePath();
+    EXPECT_EQ(jobsOf(controller, 2), 0u);
+    controller.interaction->selectionTracker->state.hoverSprite =
+        TarvoCore::Graphics::Interaction::Support::HoverSprite{{{32.0, 32.0}}, {{1.0, 0.0}}};
+    EXPECT_EQ(jobsOf(controller, 2), 1u);
+    // The crossing of the marker's two strokes lies on the hovered point.
+    EXPECT_GT(at(32, 32, 1)[3], 0.1);
+    EXPECT_EQ(at(32, 44, 1)[3], 0.0);
+    controller.interaction->isHoverHighlightOn = true;
+    EXPECT_EQ(jobsOf(controller, 2), 0u);
+}
+
+TEST_F(BezierCanvas, ASubpathMissingAnyOfItsFourArraysMakesNoBuffers) {
+    const std::vector<std::function<void(Data::GeometrySubpath&)>> breaks{
+        [](Data::GeometrySubpath& s) { s.vertices.clear(); },
+        [](Data::GeometrySubpath& s) { s.segments.clear(); },
+        [](Data::GeometrySubpath& s) { s.commands.clear(); },
+        [](Data::GeometrySubpath& s) { s.attributes.clear(); },
+    };
+    for (std::size_t i = 0; i < breaks.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<Data::GeometryPath> paths{pathOf("M 0 0 L 10 0")};
+        breaks[i](paths[0].subpaths[0]);
+        std::vector<std::reference_wrapper<const Data::GeometryPath>> list(paths.begin(), paths.end());
+        const auto arguments = Detail::makeBezierPathArguments(*controller.view, list, device, Shader::Float4{});
+        ASSERT_EQ(arguments.size(), 1u);
+        EXPECT_TRUE(arguments[0].subpaths.empty());
+        EXPECT_TRUE(controller.view->pathBufferCache.empty());
+    }
+}
+
 } // namespace
