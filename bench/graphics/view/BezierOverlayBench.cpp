@@ -114,4 +114,31 @@ void BM_BezierHudAfterDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_BezierHudAfterDrag)->Unit(benchmark::kMillisecond);
 
+// The curve step alone (keys, cache, uploads), first and after the drag.
+void BM_BezierCurvesFirstFrame(benchmark::State& state) {
+    Scene scene;
+    const TarvoCore::Shader::Float4 color{0.0f, 0.0f, 1.0f, 1.0f};
+    for (auto _ : state) {
+        scene.controller.view->pathBufferCache.clear();
+        auto arguments = View::Detail::makeBezierPathArguments(*scene.controller.view, scene.list, scene.device, color);
+        benchmark::DoNotOptimize(arguments.data());
+    }
+}
+BENCHMARK(BM_BezierCurvesFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BezierCurvesAfterDrag(benchmark::State& state) {
+    Scene scene;
+    const TarvoCore::Shader::Float4 color{0.0f, 0.0f, 1.0f, 1.0f};
+    auto first = View::Detail::makeBezierPathArguments(*scene.controller.view, scene.list, scene.device, color);
+    Data::GeometryPoint& control = scene.paths[pathCount / 2].subpaths[0].vertices[500];
+    double step = 0.5;
+    for (auto _ : state) {
+        control[0] += step;
+        step = -step;
+        auto arguments = View::Detail::makeBezierPathArguments(*scene.controller.view, scene.list, scene.device, color);
+        benchmark::DoNotOptimize(arguments.data());
+    }
+}
+BENCHMARK(BM_BezierCurvesAfterDrag)->Unit(benchmark::kMillisecond);
+
 } // namespace
