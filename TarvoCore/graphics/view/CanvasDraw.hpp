@@ -24,8 +24,12 @@
 #include "TarvoCore/graphics/renderer/Dispatcher.hpp"
 #include "TarvoCore/graphics/view/BezierOverlay.hpp"
 #include "TarvoCore/graphics/view/CanvasResolve.hpp"
+#include "TarvoCore/graphics/view/CreationOverlay.hpp"
 #include "TarvoCore/graphics/view/GuideOverlay.hpp"
 #include "TarvoCore/graphics/view/HandleOverlay.hpp"
+#include "TarvoCore/graphics/view/HoverHighlight.hpp"
+#include "TarvoCore/graphics/view/SnappingLineOverlay.hpp"
+#include "TarvoCore/graphics/view/StatusOverlay.hpp"
 #include "TarvoCore/graphics/view/KeptCanvas.hpp"
 #include "TarvoCore/graphics/view/PagePlacements.hpp"
 #include "TarvoCore/graphics/view/PenOverlay.hpp"
@@ -398,14 +402,21 @@ bool drawCanvas(ViewController<Backend, DocumentController>& view, const Documen
         }
     } forgetting{kept};
     Renderer::RenderPass<Backend>& pass = dispatcher.postprocess;
+    // The hover masks are drawn ahead of every pass.
+    if (redrawInteractiveHud) {
+        prepareHoverHighlight(view, interaction, pass);
+    }
     if (redrawContent) {
         Detail::ContentDraw<Backend> draw = Detail::makeContentDraw(view, document, interaction);
         DrawInputs inputs = Detail::contentInputs(draw, view, document);
+        Detail::ErrorMarks errorMarks = Detail::makeErrorMarks(view, interaction);
+        Detail::addErrorMarkInputs(view, errorMarks, inputs);
         if (!reuse || kept.content != inputs) {
             kept.content.reset();
             auto inserter = pass.renderJobInserter(view.contentPassDescriptor);
             Detail::startPass(view, inserter, "Draw Canvas Content");
             Detail::encodeContent(std::move(draw), inserter);
+            Detail::encodeErrorMarks(view, std::move(errorMarks), inserter);
             kept.content = std::move(inputs);
             ++kept.targetWrites;
         }
@@ -419,6 +430,8 @@ bool drawCanvas(ViewController<Backend, DocumentController>& view, const Documen
         drawBezierOverlay(view, interaction, color);
         auto monochrome = pass.renderJobInserter(view.monochromeHudPassDescriptor);
         Detail::startPass(view, monochrome, "Draw Monochrome HUD");
+        drawCreation(view, interaction, monochrome);
+        drawMarquee(view, interaction, monochrome);
     }
     if (redrawInteractiveHud) {
         auto color = Detail::interactiveInserter(view.colorHudPassDescriptor, pass);
@@ -428,6 +441,8 @@ bool drawCanvas(ViewController<Backend, DocumentController>& view, const Documen
         drawPen(view, interaction, color);
         auto monochrome = Detail::interactiveInserter(view.monochromeHudPassDescriptor, pass);
         Detail::startPass(view, monochrome, "Draw Interactive Monochrome HUD");
+        drawHoverHighlight(view, monochrome);
+        drawSnappingLines(view, monochrome);
         drawHandles(view, interaction, monochrome);
     }
     if (Detail::settleHudPasses(view, pass, firstHud, reuse)) {

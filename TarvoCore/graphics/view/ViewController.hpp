@@ -29,6 +29,7 @@
 #include "TarvoCore/gpu/common/RenderPassDescriptor.hpp"
 #include "TarvoCore/gpu/common/TextureDescriptor.hpp"
 #include "TarvoCore/graphics/view/BezierPathBuffers.hpp"
+#include "TarvoCore/graphics/view/HoverHighlightState.hpp"
 #include "TarvoCore/graphics/view/KeptCanvas.hpp"
 #include "TarvoCore/math/AlignedBox.hpp"
 
@@ -226,6 +227,8 @@ public:
     // the last frame that drew paths.
     std::unordered_map<std::uint64_t, BezierPathBufferEntry<Backend>> pathBufferCache{};
     std::uint64_t pathBufferFrame = 0;
+    // The hover highlight's box and masks, kept between frames.
+    HoverHighlight<Backend> hoverHighlight{};
     Viewport viewport{};
     ViewVolume viewVolume{};
     double hudScale = 1.0;
