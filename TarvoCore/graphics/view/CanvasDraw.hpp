@@ -28,11 +28,11 @@
 #include "TarvoCore/graphics/view/GuideOverlay.hpp"
 #include "TarvoCore/graphics/view/HandleOverlay.hpp"
 #include "TarvoCore/graphics/view/HoverHighlight.hpp"
-#include "TarvoCore/graphics/view/SnappingLineOverlay.hpp"
-#include "TarvoCore/graphics/view/StatusOverlay.hpp"
 #include "TarvoCore/graphics/view/KeptCanvas.hpp"
 #include "TarvoCore/graphics/view/PagePlacements.hpp"
 #include "TarvoCore/graphics/view/PenOverlay.hpp"
+#include "TarvoCore/graphics/view/SnappingLineOverlay.hpp"
+#include "TarvoCore/graphics/view/StatusOverlay.hpp"
 
 #include <array>
 #include <cmath>
