@@ -264,7 +264,7 @@ struct MaterialSpan {
     }
 
     // The stack alone, before the coverage, at target pixels x .. x + count
-    // - 1 of row y (count at most spanCapacity): over the canvas in the
+    // - 1 of row y (count at most wideSpanCapacity): over the canvas in the
     // first segment.
     void stackRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, ColourRow out) const noexcept {
         const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
@@ -273,7 +273,7 @@ struct MaterialSpan {
             evaluateStackRow(stack, first, end, rx, ry, count, nullptr, out);
             return;
         }
-        Colour below[Software::spanCapacity];
+        Colour below[Software::wideSpanCapacity];
         for (std::uint32_t k = 0; k < count; ++k) {
             below[k] = stack.below;
             if (texelInside(canvasView, x + k, y)) {
@@ -291,7 +291,7 @@ struct MaterialSpan {
     }
 
     // The colours at target pixels x .. x + count - 1 of row y (count at
-    // most spanCapacity) whose coverages are `coverage` (without edge
+    // most wideSpanCapacity) whose coverages are `coverage` (without edge
     // layers): the stack scaled by the coverage, transparent where nothing
     // covers; the stack is evaluated only from the first covered pixel to
     // the last.
@@ -332,24 +332,24 @@ struct MaterialSpan {
     }
 
     // The colours of target pixels x .. x + count - 1 of row y (count at
-    // most spanCapacity) the source and general fragments compose: the
+    // most wideSpanCapacity) the source and general fragments compose: the
     // stack alone with edge layers, else scaled by the draw's coverage.
     void sourceRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, ColourRow out) const noexcept {
         if (stack.absoluteMasks) {
             stackRow(x, y, count, out);
             return;
         }
-        float coverage[Software::spanCapacity];
+        float coverage[Software::wideSpanCapacity];
         coverageRow(x, y, count, coverage);
         coveredRow(x, y, count, coverage, out);
     }
 };
 
 // Calls visit(first, n) for the pieces [first, first + n) of a call's span,
-// each at most spanCapacity pixels.
+// each at most wideSpanCapacity pixels.
 template <typename Visit>
 void forEachPiece(const Software::FragmentCall& call, Visit&& visit) {
-    constexpr std::uint32_t chunk = Software::spanCapacity;
+    constexpr std::uint32_t chunk = Software::wideSpanCapacity;
     for (std::uint32_t first = 0; first < call.count; first += chunk)
         visit(first, std::min(chunk, call.count - first));
 }
@@ -371,7 +371,7 @@ void materialGeneralFragment(Software::FragmentCall& call) {
     if (target.data == nullptr)
         return;
     const MaterialArguments& a = span.arguments;
-    constexpr std::uint32_t chunk = Software::spanCapacity;
+    constexpr std::uint32_t chunk = Software::wideSpanCapacity;
     float sr[chunk], sg[chunk], sb[chunk], sa[chunk];
     forEachPiece(call, [&](std::uint32_t first, std::uint32_t n) {
         span.sourceRow(call.x + first, call.y, n, {sr, sg, sb, sa});
@@ -386,7 +386,7 @@ void materialGeneralFragment(Software::FragmentCall& call) {
 
 void materialSegmentFragment(Software::FragmentCall& call) {
     const MaterialSpan& span = call.drawState<MaterialSpan>();
-    constexpr std::uint32_t chunk = Software::spanCapacity;
+    constexpr std::uint32_t chunk = Software::wideSpanCapacity;
     float coverage[chunk];
     float sr[chunk], sg[chunk], sb[chunk], sa[chunk];
     forEachPiece(call, [&](std::uint32_t first, std::uint32_t n) {
@@ -470,11 +470,11 @@ using Software::renderFactory;
 using Software::ShaderRegistration;
 
 const ShaderRegistration sourceRegistration("TarvoCore::Shader::materialSourceFragment", FunctionStage::Fragment,
-                                            renderFactory(&materialSourceFragment, {0, false}));
+                                            renderFactory(&materialSourceFragment, {0, false, false, true}));
 const ShaderRegistration generalRegistration("TarvoCore::Shader::materialGeneralFragment", FunctionStage::Fragment,
                                              renderFactory(&materialGeneralFragment, {0, true}));
 const ShaderRegistration segmentRegistration("TarvoCore::Shader::materialSegmentFragment", FunctionStage::Fragment,
-                                             renderFactory(&materialSegmentFragment, {0, false}));
+                                             renderFactory(&materialSegmentFragment, {0, false, false, true}));
 const ShaderRegistration maskRegistration("TarvoCore::Shader::materialMaskKernel", &materialMaskKernel);
 
 } // namespace

@@ -895,8 +895,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         struct TileScratch
         {
             std::vector<std::byte> memory;
-            alignas(64) float varyings[maximumVaryings * spanCapacity];
-            alignas(64) float colors[maximumColorAttachments * 4 * spanCapacity];
+            alignas(64) float varyings[maximumVaryings * wideSpanCapacity];
+            alignas(64) float colors[maximumColorAttachments * 4 * wideSpanCapacity];
             AttachmentSpan spans[maximumColorAttachments];
         };
 
@@ -1032,11 +1032,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         }
 
         /// Writes an ordinary fragment's colours into the tile memory
-        /// through the pipeline's blending and write masks.
+        /// through the pipeline's blending and write masks; `stride` values
+        /// per channel (wide spans or not).
         void writeColors(const RenderPipelineObject& pipeline, const TileScratch& scratch, std::uint32_t count,
-                         std::uint32_t discarded, std::uint32_t attachmentCount)
+                         std::uint64_t discarded, std::uint32_t attachmentCount, std::uint32_t stride)
         {
             static const Kernels::BlendSpanFunction blend = Kernels::selectedBlendSpan();
+            static const Kernels::WideBlendSpanFunction blendWide = Kernels::selectedWideBlendSpan();
             const std::size_t n = std::min<std::size_t>(pipeline.colorAttachments.size(), attachmentCount);
             for (std::size_t a = 0; a < n; ++a)
             {
@@ -1044,9 +1046,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 const AttachmentSpan& span = scratch.spans[a];
                 if (state.writeMask == 0 || span.data == nullptr)
                     continue;
-                const auto& source =
-                    *reinterpret_cast<const Kernels::ChannelSpans*>(scratch.colors + a * 4 * spanCapacity);
-                blend(state, *span.format, span.data, count, source, discarded);
+                const float* const colors = scratch.colors + a * 4 * stride;
+                if (stride == wideSpanCapacity)
+                    blendWide(state, *span.format, span.data, count,
+                              *reinterpret_cast<const Kernels::WideChannelSpans*>(colors), discarded);
+                else
+                    blend(state, *span.format, span.data, count, *reinterpret_cast<const Kernels::ChannelSpans*>(colors),
+                          static_cast<std::uint32_t>(discarded));
             }
         }
 
@@ -1091,6 +1097,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 const RenderPipelineObject* pipeline = nullptr;
                 bool programmable = false;
                 bool flat = false;
+                std::uint32_t stride = spanCapacity;
                 std::uint32_t varyingCount = 0;
                 std::uint32_t clipFirst = 0;
                 std::uint32_t clipEnd = 0;
@@ -1113,6 +1120,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             const RenderFunctionTraits traits = traitsOf(*fragment);
                             programmable = traits.programmableBlending;
                             flat = programmable && traits.flatVaryings;
+                            stride = !programmable && traits.wideSpans ? wideSpanCapacity : spanCapacity;
                             // The tile's pixels of a row that the draw's clip lets through.
                             const ClipRect& clip = draw.clip;
                             clipFirst = static_cast<std::uint32_t>(std::max<std::int64_t>(clip.x0, x0));
@@ -1128,6 +1136,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             call->colors = scratch.colors;
                             call->attachments = scratch.spans;
                             call->attachmentCount = attachmentCount;
+                            call->stride = stride;
                         }
                     }
                     if (entry == nullptr)
@@ -1137,7 +1146,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                     const float* planes = context.planes.data() + t.planes;
                     if (t.rectangle != 0)
                         for (std::uint32_t v = 0; v < varyingCount; ++v)
-                            std::fill_n(scratch.varyings + v * spanCapacity, flat ? 1u : spanCapacity, planes[3 * v]);
+                            std::fill_n(scratch.varyings + v * stride, flat ? 1u : stride, planes[3 * v]);
                     for (std::int32_t y = rowFirst; y <= rowLast; ++y)
                     {
                         std::int32_t first = std::max<std::int32_t>(t.minX, static_cast<std::int32_t>(x0));
@@ -1145,8 +1154,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                         if (first > last || (t.rectangle == 0 && !rowSpan(t, y, first, last)))
                             continue;
                         const float dy = static_cast<float>(y) + 0.5f - t.originY;
-                        // Flat fragments take the whole row of the tile at once.
-                        const auto chunk = static_cast<std::int32_t>(flat ? tileSize : spanCapacity);
+                        // Flat fragments take the whole row of the tile at
+                        // once, wide ones up to `stride` pixels.
+                        const auto chunk = static_cast<std::int32_t>(flat ? tileSize : stride);
                         for (std::int32_t x = first; x <= last; x += chunk)
                         {
                             const auto count = static_cast<std::uint32_t>(std::min<std::int32_t>(chunk, last - x + 1));
@@ -1154,16 +1164,22 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             // A rectangle's planes are flat: every pixel takes
                             // the value (non-zero, so adding the zero slopes
                             // keeps it), set once per triangle below.
+                            // Interpolated from the first pixel of each piece of
+                            // spanCapacity, as narrow spans are.
                             for (std::uint32_t v = 0; v < varyingCount && t.rectangle == 0; ++v)
                             {
                                 const float base = planes[3 * v];
                                 const float ddx = planes[3 * v + 1];
                                 const float ddy = planes[3 * v + 2];
                                 const float rowValue = base + ddy * dy;
-                                float* out = scratch.varyings + v * spanCapacity;
-                                const float dx0 = static_cast<float>(x) + 0.5f - t.originX;
-                                for (std::uint32_t k = 0; k < interpolated; ++k)
-                                    out[k] = rowValue + ddx * (dx0 + static_cast<float>(k));
+                                for (std::uint32_t piece = 0; piece < interpolated; piece += spanCapacity)
+                                {
+                                    float* out = scratch.varyings + v * stride + piece;
+                                    const float dx0 = static_cast<float>(x + static_cast<std::int32_t>(piece)) + 0.5f - t.originX;
+                                    const std::uint32_t n = std::min(spanCapacity, interpolated - piece);
+                                    for (std::uint32_t k = 0; k < n; ++k)
+                                        out[k] = rowValue + ddx * (dx0 + static_cast<float>(k));
+                                }
                             }
                             const std::size_t texelOffset = std::size_t{static_cast<std::uint32_t>(y) - y0} * tileSize +
                                                             (static_cast<std::uint32_t>(x) - x0);
@@ -1185,10 +1201,10 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             call->primitiveIndex = t.primitive;
                             call->discarded = 0;
                             if (!programmable)
-                                std::fill(scratch.colors, scratch.colors + attachmentCount * 4 * spanCapacity, 0.0f);
+                                std::fill(scratch.colors, scratch.colors + attachmentCount * 4 * stride, 0.0f);
                             entry(*call);
                             if (!programmable)
-                                writeColors(*pipeline, scratch, count, call->discarded, attachmentCount);
+                                writeColors(*pipeline, scratch, count, call->discarded, attachmentCount, stride);
                         }
                     }
                 }

@@ -13,7 +13,8 @@
 // - a fragment function per span of at most spanCapacity pixels of one row
 //   of one triangle, with the varyings interpolated as structures of arrays
 //   (a programmable function with flat varyings: per span of up to a tile's
-//   row, with each varying's value at the span's first pixel).
+//   row, with each varying's value at the span's first pixel; an ordinary
+//   one registered with wide spans: per span of up to wideSpanCapacity).
 //
 // In a layered pass (a render-target array length above 1) the vertex and
 // mesh functions may also choose the layer of each vertex with setLayer: a
@@ -61,6 +62,9 @@ namespace TarvoCore::Foundation::GPU::Software
     inline constexpr std::uint32_t maximumVaryings = 16;
     /// The most pixels one fragment call covers.
     inline constexpr std::uint32_t spanCapacity = 16;
+    /// The most pixels one call of an ordinary fragment function registered
+    /// with wide spans covers: a row of a tile.
+    inline constexpr std::uint32_t wideSpanCapacity = 64;
     /// What one mesh threadgroup may emit.
     inline constexpr std::uint32_t maximumMeshVertices = 256;
     inline constexpr std::uint32_t maximumMeshPrimitives = 512;
@@ -80,6 +84,11 @@ namespace TarvoCore::Foundation::GPU::Software
         /// at the span's first pixel, and a span may run over the whole row
         /// of the tile (up to tileSize pixels) instead of spanCapacity.
         bool flatVaryings = false;
+        /// Ordinary fragment functions: a span may run over up to
+        /// wideSpanCapacity pixels of a row, and each varying and colour
+        /// channel holds that many values (FragmentCall::stride). The values
+        /// are those of the same pixels in spans of spanCapacity.
+        bool wideSpans = false;
     };
 
     class VertexCall : public ThreadgroupCall
@@ -181,15 +190,18 @@ namespace TarvoCore::Foundation::GPU::Software
         std::uint32_t rowEnd = 0;
         std::uint32_t primitiveIndex = 0; ///< of the triangle within its draw
         /// Bit k set: pixel k is discarded (ordinary fragments).
-        std::uint32_t discarded = 0;
+        std::uint64_t discarded = 0;
+        /// Values per varying and per colour channel: spanCapacity, or
+        /// wideSpanCapacity for functions registered with wide spans.
+        std::uint32_t stride = spanCapacity;
 
         /// Varying i at the span's pixel centres: count values.
-        [[nodiscard]] const float* varying(std::uint32_t i) const noexcept { return varyingValues + i * spanCapacity; }
+        [[nodiscard]] const float* varying(std::uint32_t i) const noexcept { return varyingValues + i * stride; }
         /// The output of one channel (0 red .. 3 alpha) of one attachment
         /// (ordinary fragments): count values, preset to 0.
         [[nodiscard]] float* color(std::uint32_t attachmentIndex, std::uint32_t channel) const noexcept
         {
-            return colors + (attachmentIndex * 4 + channel) * spanCapacity;
+            return colors + (attachmentIndex * 4 + channel) * stride;
         }
         /// The tile memory of an attachment at the span (programmable
         /// fragments); empty beyond the pass's attachments.

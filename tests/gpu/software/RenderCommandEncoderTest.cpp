@@ -93,6 +93,22 @@ namespace
             std::copy(call.varying(c), call.varying(c) + call.count, call.color(0, c));
     }
 
+    /// Writes the four varyings and discards the pixels whose x + 2 y is a
+    /// multiple of 5.
+    void discardingFragment(Software::FragmentCall& call)
+    {
+        varyingFragment(call);
+        for (std::uint32_t k = 0; k < call.count; ++k)
+            if ((call.x + k + 2 * call.y) % 5 == 0)
+                call.discarded |= std::uint64_t{1} << k;
+    }
+
+    /// Writes the pixel count of its call.
+    void spanCountFragment(Software::FragmentCall& call)
+    {
+        std::fill(call.color(0, 0), call.color(0, 0) + call.count, static_cast<float>(call.count));
+    }
+
     /// Writes the colour of fragment bytes 0.
     void colorFragment(Software::FragmentCall& call)
     {
@@ -263,6 +279,14 @@ namespace
             add("Test::layerVertex", Stage::Vertex, Software::renderFactory(&layerVertex, {0, false}));
             add("Test::countFragment", Stage::Fragment, Software::renderFactory(&countFragment, {0, false}));
             add("Test::varyingFragment", Stage::Fragment, Software::renderFactory(&varyingFragment, {4, false}));
+            add("Test::wideVaryingFragment", Stage::Fragment,
+                Software::renderFactory(&varyingFragment, {4, false, false, true}));
+            add("Test::discardingFragment", Stage::Fragment, Software::renderFactory(&discardingFragment, {4, false}));
+            add("Test::wideDiscardingFragment", Stage::Fragment,
+                Software::renderFactory(&discardingFragment, {4, false, false, true}));
+            add("Test::spanCountFragment", Stage::Fragment, Software::renderFactory(&spanCountFragment, {0, false}));
+            add("Test::wideSpanCountFragment", Stage::Fragment,
+                Software::renderFactory(&spanCountFragment, {0, false, false, true}));
             add("Test::colorFragment", Stage::Fragment, Software::renderFactory(&colorFragment, {0, false}));
             add("Test::foldFragment", Stage::Fragment, Software::renderFactory(&foldFragment, {0, true}));
             add("Test::coverFragment", Stage::Fragment, Software::renderFactory(&coverFragment, {0, true}));
@@ -1037,6 +1061,92 @@ namespace
         const std::vector<std::byte> one = render(1);
         EXPECT_EQ(render(16), one);
         EXPECT_EQ(render(3), one);
+    }
+
+    // Fragment functions with wide spans see up to a tile's row at once and
+    // draw the bits of the same function in narrow spans: varyings
+    // interpolated at every pixel, blending in float and normalised
+    // formats, and pixels discarded anywhere in a span (past the 32nd
+    // too), over triangles that cross tile borders at odd positions.
+    TEST_F(RenderCommandEncoderTest, WideSpansDrawTheBitsOfNarrowSpans)
+    {
+        std::mt19937 random(64);
+        std::uniform_real_distribution<double> coordinate(-20.0, 220.0);
+        std::uniform_real_distribution<float> value(-0.1f, 1.1f);
+        // Colours, and values in the thousands whose float bits show any
+        // other rounding of the positions.
+        std::vector<Vertex> vertices;
+        std::vector<Vertex> large;
+        for (int i = 0; i < 90; ++i)
+        {
+            const double x = coordinate(random), y = coordinate(random);
+            const std::array<float, 4> v{value(random), value(random), value(random), value(random)};
+            vertices.push_back(at(x, y, 200, 170, v));
+            large.push_back(at(x, y, 200, 170, {v[0] * 4096.0f, v[1] * 777.7f, v[2] * 65536.0f, v[3]}));
+        }
+        struct Case
+        {
+            const char* narrow;
+            const char* wide;
+            const Common::PixelFormat* format;
+            bool blending;
+            const std::vector<Vertex>* vertices;
+        };
+        const Case cases[] = {
+            {"Test::varyingFragment", "Test::wideVaryingFragment", &rgba32Float, false, &large},
+            {"Test::varyingFragment", "Test::wideVaryingFragment", &rgba16Float, true, &vertices},
+            {"Test::varyingFragment", "Test::wideVaryingFragment", &rgba8Unorm, true, &vertices},
+            {"Test::discardingFragment", "Test::wideDiscardingFragment", &rgba8Unorm, true, &vertices},
+            {"Test::discardingFragment", "Test::wideDiscardingFragment", &rgba32Float, false, &large},
+        };
+        const auto render = [&](const Case& c, const char* fragment)
+        {
+            const Common::PixelFormat& format = *c.format;
+            const Software::Texture target = texture(format, 200, 170);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            auto descriptor = pass({target});
+            descriptor.colorAttachments[0].clearColor = {0.25, 0.5, 0.75, 0.5};
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(descriptor);
+            // Source over: one, one minus source alpha.
+            encoder.setRenderPipeline(pipeline(fragment, {attachment(format, c.blending, 1, 5)}));
+            draw(encoder, *c.vertices);
+            encoder.endEncoding();
+            run(buffer);
+            const Software::FormatRow* row = Software::formatRow(Software::toFormatCode(format));
+            std::vector<std::byte> bytes(std::size_t{200} * 170 * row->bytesPerTexel);
+            EXPECT_TRUE(target.getBytes(bytes.data(), 0, 0, {{0, 0, 0}, {200, 170, 1}}, 0, 0));
+            return bytes;
+        };
+        for (const Case& c : cases)
+        {
+            const std::vector<std::byte> wide = render(c, c.wide);
+            const std::vector<std::byte> narrow = render(c, c.narrow);
+            ASSERT_EQ(wide.size(), narrow.size());
+            EXPECT_TRUE(wide == narrow) << c.wide << " in format " << static_cast<int>(c.format->type)
+                                        << " differs first at byte "
+                                        << std::mismatch(wide.begin(), wide.end(), narrow.begin()).first - wide.begin();
+        }
+
+        // Rows from x 3 to 190 (a scissor on one large triangle) in tiles
+        // of 64: narrow calls of 16 pixels (and the rest of the tile's row),
+        // wide ones of the whole of each tile's row.
+        for (const bool wide : {false, true})
+        {
+            const Software::Texture target = texture(r32Float, 200, 4);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            encoder.setRenderPipeline(
+                pipeline(wide ? "Test::wideSpanCountFragment" : "Test::spanCountFragment", {attachment(r32Float)}));
+            encoder.setScissorRect({3, 0, 187, 4});
+            draw(encoder, {{{-3, -3, 0, 1}, {}}, {{9, -3, 0, 1}, {}}, {{-3, 9, 0, 1}, {}}});
+            encoder.endEncoding();
+            run(buffer);
+            for (const auto& [x, narrowCount, wideCount] :
+                 {std::array<std::uint32_t, 3>{3, 16, 61}, {63, 13, 61}, {64, 16, 64}, {127, 16, 64}, {128, 16, 62},
+                  {185, 14, 62}, {189, 14, 62}})
+                EXPECT_EQ(texelFloat(target, x, 1), static_cast<float>(wide ? wideCount : narrowCount))
+                    << "pixel " << x << (wide ? " of wide spans" : " of narrow spans");
+        }
     }
 
     TEST_F(RenderCommandEncoderTest, RefusedPassesLogAndGiveAnEmptyEncoder)

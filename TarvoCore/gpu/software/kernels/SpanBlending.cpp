@@ -6,4 +6,9 @@ namespace TarvoCore::Foundation::GPU::Software::Kernels
     {
         return hasAVX2() && hasF16C() ? &AVX2::blendSpan : &Baseline::blendSpan;
     }
+
+    WideBlendSpanFunction selectedWideBlendSpan() noexcept
+    {
+        return hasAVX2() && hasF16C() ? &AVX2::blendWideSpan : &Baseline::blendWideSpan;
+    }
 } // namespace TarvoCore::Foundation::GPU::Software::Kernels

@@ -16,7 +16,18 @@
     using Lanes = float __attribute__((vector_size(16)));
 #endif
     constexpr std::uint32_t laneCount = sizeof(Lanes) / sizeof(float);
-    static_assert(spanCapacity % laneCount == 0);
+    static_assert(spanCapacity % laneCount == 0 && wideSpanCapacity % laneCount == 0);
+
+    /// Four channels of a span of Capacity pixels.
+    template <std::uint32_t Capacity>
+    using SpansOf = float[4][Capacity];
+
+    /// The lanes that hold the first `count` pixels: count rounded up to
+    /// whole registers. Lanes past them are neither computed nor read.
+    [[nodiscard]] constexpr std::uint32_t usedLanes(std::uint32_t count) noexcept
+    {
+        return (count + laneCount - 1) / laneCount * laneCount;
+    }
 
     [[gnu::always_inline]] inline Lanes loadLanes(const float* at) noexcept
     {
@@ -40,8 +51,9 @@
 #if TARVO_SPAN_F16C
     /// The channels of `count` packed four-channel 16-bit texels, word by
     /// word into channel arrays.
+    template <std::uint32_t Capacity>
     [[gnu::always_inline]] inline void splitWords16(const std::byte* texels, std::uint32_t count,
-                                                    std::uint16_t (&words)[4][spanCapacity]) noexcept
+                                                    std::uint16_t (&words)[4][Capacity]) noexcept
     {
         std::uint32_t k = 0;
         for (; k + 8 <= count; k += 8)
@@ -72,7 +84,8 @@
     }
 
     /// The reverse of splitWords16: channel arrays into `count` packed texels.
-    [[gnu::always_inline]] inline void joinWords16(const std::uint16_t (&words)[4][spanCapacity], std::uint32_t count,
+    template <std::uint32_t Capacity>
+    [[gnu::always_inline]] inline void joinWords16(const std::uint16_t (&words)[4][Capacity], std::uint32_t count,
                                                    std::byte* texels) noexcept
     {
         std::uint32_t k = 0;
@@ -125,12 +138,14 @@
 #endif
     }
 
-    /// k / maximum, for channels [0, n); lanes past `count` read 0.
-    template <typename Word, typename Vector>
+    /// k / maximum, for channels [0, n); used lanes past `count` read 0.
+    template <typename Word, typename Vector, std::uint32_t Capacity>
     [[gnu::always_inline]] inline void readNormalisedSpan(const std::byte* texels, std::uint32_t n, std::uint32_t stride,
-                                                          std::uint32_t count, float maximum, ChannelSpans& out) noexcept
+                                                          std::uint32_t count, float maximum,
+                                                          SpansOf<Capacity>& out) noexcept
     {
-        Word words[4][spanCapacity];
+        const std::uint32_t used = usedLanes(count);
+        Word words[4][Capacity];
         bool split = false;
 #if TARVO_SPAN_F16C
         if constexpr (std::is_same_v<Word, std::uint16_t>)
@@ -155,10 +170,10 @@
                 for (std::uint32_t c = 0; c < n; ++c)
                     words[c][k] = Texel::load<Word>(texels + k * stride + sizeof(Word) * c);
         for (std::uint32_t c = 0; c < n; ++c)
-            for (std::uint32_t k = count; k < spanCapacity; ++k)
+            for (std::uint32_t k = count; k < used; ++k)
                 words[c][k] = 0;
         for (std::uint32_t c = 0; c < n; ++c)
-            for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
+            for (std::uint32_t first = 0; first < used; first += laneCount)
             {
                 const Lanes v = normalisedLanes<Word, Vector>(words[c] + first, maximum);
                 std::memcpy(out[c] + first, &v, sizeof v);
@@ -167,16 +182,17 @@
 
     /// The quantisation of writeFloat, branch-free: NaN and values below 0
     /// give 0, values above 1 the maximum, halves round up.
-    template <typename Word, typename Vector>
+    template <typename Word, typename Vector, std::uint32_t Capacity>
     [[gnu::always_inline]] inline void writeNormalisedSpan(std::byte* texels, std::uint32_t n, std::uint32_t stride,
                                                            std::uint32_t count, float maximum,
-                                                           const ChannelSpans& values) noexcept
+                                                           const SpansOf<Capacity>& values) noexcept
     {
-        Word words[4][spanCapacity];
+        const std::uint32_t used = usedLanes(count);
+        Word words[4][Capacity];
         const Lanes zero = Lanes{};
         const Lanes one = zero + 1.0f;
         for (std::uint32_t c = 0; c < n; ++c)
-            for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
+            for (std::uint32_t first = 0; first < used; first += laneCount)
             {
                 const Lanes clamped = minLanes(maxLanes(zero, loadLanes(values[c] + first)), one);
                 const IntLanes steps = __builtin_convertvector(clamped * maximum + 0.5f, IntLanes);
@@ -208,8 +224,9 @@
     /// Reads `count` packed texels into channel arrays (missing channels
     /// read 0, alpha 1): the formats of render targets in tight loops, the
     /// others texel by texel.
+    template <std::uint32_t Capacity>
     [[gnu::always_inline]] inline void readSpan(const FormatRow& format, const std::byte* texels, std::uint32_t count,
-                  ChannelSpans& out) noexcept
+                                                SpansOf<Capacity>& out) noexcept
     {
         const std::uint32_t n = format.components;
         const std::uint32_t stride = format.bytesPerTexel;
@@ -217,11 +234,11 @@
         {
         case ComponentKind::UNorm8:
             // k / 255: the values of the table.
-            readNormalisedSpan<std::uint8_t, ByteLanes>(texels, n, stride, count, 255.0f, out);
+            readNormalisedSpan<std::uint8_t, ByteLanes, Capacity>(texels, n, stride, count, 255.0f, out);
             break;
         case ComponentKind::UNorm16:
             // k / 65535, as readFloat gives it.
-            readNormalisedSpan<std::uint16_t, WordLanes>(texels, n, stride, count, 65535.0f, out);
+            readNormalisedSpan<std::uint16_t, WordLanes, Capacity>(texels, n, stride, count, 65535.0f, out);
             break;
         case ComponentKind::Half:
 #if TARVO_SPAN_F16C
@@ -277,18 +294,19 @@
 
     /// Writes channel arrays into `count` packed texels, every channel, by
     /// the format's own conversion.
+    template <std::uint32_t Capacity>
     [[gnu::always_inline]] inline void writeSpan(const FormatRow& format, std::byte* texels, std::uint32_t count,
-                   const ChannelSpans& values) noexcept
+                                                 const SpansOf<Capacity>& values) noexcept
     {
         const std::uint32_t n = format.components;
         const std::uint32_t stride = format.bytesPerTexel;
         switch (format.kind)
         {
         case ComponentKind::UNorm8:
-            writeNormalisedSpan<std::uint8_t, ByteLanes>(texels, n, stride, count, 255.0f, values);
+            writeNormalisedSpan<std::uint8_t, ByteLanes, Capacity>(texels, n, stride, count, 255.0f, values);
             return;
         case ComponentKind::UNorm16:
-            writeNormalisedSpan<std::uint16_t, WordLanes>(texels, n, stride, count, 65535.0f, values);
+            writeNormalisedSpan<std::uint16_t, WordLanes, Capacity>(texels, n, stride, count, 65535.0f, values);
             return;
         case ComponentKind::Float:
             for (std::uint32_t c = 0; c < n; ++c)
@@ -336,8 +354,9 @@
     }
 
     /// The weights of a factor for channel c at the lanes from `first`.
-    [[gnu::always_inline]] inline Lanes weightLanes(BlendFactor factor, std::uint32_t c, const ChannelSpans& s,
-                                                    const ChannelSpans& d, std::uint32_t first) noexcept
+    template <std::uint32_t Capacity>
+    [[gnu::always_inline]] inline Lanes weightLanes(BlendFactor factor, std::uint32_t c, const SpansOf<Capacity>& s,
+                                                    const SpansOf<Capacity>& d, std::uint32_t first) noexcept
     {
         const Lanes one = Lanes{} + 1.0f;
         switch (factor)
@@ -379,7 +398,8 @@
     }
 
     /// Whether every source alpha of the first `count` lanes is exactly 1.
-    [[nodiscard]] inline bool isOpaque(const ChannelSpans& source, std::uint32_t count) noexcept
+    template <std::uint32_t Capacity>
+    [[nodiscard]] inline bool isOpaque(const SpansOf<Capacity>& source, std::uint32_t count) noexcept
     {
         bool opaque = true;
         for (std::uint32_t k = 0; k < count; ++k)
@@ -387,9 +407,11 @@
         return opaque;
     }
 
-    /// The general blend of every channel and lane into `result`.
-    [[gnu::always_inline]] inline void blendChannels(const BlendState& state, const ChannelSpans& source,
-                                                     const ChannelSpans& destination, ChannelSpans& result) noexcept
+    /// The general blend of every channel and of the lanes below `used` into `result`.
+    template <std::uint32_t Capacity>
+    [[gnu::always_inline]] inline void blendChannels(const BlendState& state, const SpansOf<Capacity>& source,
+                                                     const SpansOf<Capacity>& destination, SpansOf<Capacity>& result,
+                                                     std::uint32_t used) noexcept
     {
         for (std::uint32_t c = 0; c < 4; ++c)
         {
@@ -397,7 +419,7 @@
             const BlendOperation operation = alpha ? state.alphaOperation : state.rgbOperation;
             const BlendFactor sourceFactor = alpha ? state.sourceAlphaFactor : state.sourceRGBFactor;
             const BlendFactor destinationFactor = alpha ? state.destinationAlphaFactor : state.destinationRGBFactor;
-            for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
+            for (std::uint32_t first = 0; first < used; first += laneCount)
             {
                 const Lanes s = loadLanes(source[c] + first);
                 const Lanes d = loadLanes(destination[c] + first);
@@ -408,8 +430,8 @@
                     out = maxLanes(s, d);
                 else
                 {
-                    const Lanes sw = weightLanes(sourceFactor, c, source, destination, first);
-                    const Lanes dw = weightLanes(destinationFactor, c, source, destination, first);
+                    const Lanes sw = weightLanes<Capacity>(sourceFactor, c, source, destination, first);
+                    const Lanes dw = weightLanes<Capacity>(destinationFactor, c, source, destination, first);
                     if (operation == BlendOperation::Subtract)
                         out = s * sw - d * dw;
                     else if (operation == BlendOperation::ReverseSubtract)
@@ -423,12 +445,14 @@
     }
 
     /// Source over destination, the arithmetic of blendChannels for that
-    /// state in one pass over the lanes.
-    [[gnu::always_inline]] inline void blendSourceOver(const ChannelSpans& source, const ChannelSpans& destination,
-                                                       ChannelSpans& result) noexcept
+    /// state in one pass over the lanes below `used`.
+    template <std::uint32_t Capacity>
+    [[gnu::always_inline]] inline void blendSourceOver(const SpansOf<Capacity>& source,
+                                                       const SpansOf<Capacity>& destination, SpansOf<Capacity>& result,
+                                                       std::uint32_t used) noexcept
     {
         const Lanes one = Lanes{} + 1.0f;
-        for (std::uint32_t first = 0; first < spanCapacity; first += laneCount)
+        for (std::uint32_t first = 0; first < used; first += laneCount)
         {
             const Lanes weight = one - loadLanes(source[3] + first);
             for (std::uint32_t c = 0; c < 4; ++c)
@@ -439,34 +463,40 @@
         }
     }
 
-    void blendSpan(const BlendState& state, const FormatRow& format, std::byte* texels, std::uint32_t count,
-                   const ChannelSpans& source, std::uint32_t skipped) noexcept
+    /// A span of up to Capacity pixels; bit k of `skipped` (a Mask) leaves
+    /// pixel k alone.
+    template <std::uint32_t Capacity, typename Mask>
+    [[gnu::always_inline]] inline void blendSpanOf(const BlendState& state, const FormatRow& format, std::byte* texels,
+                                                   std::uint32_t count, const SpansOf<Capacity>& source,
+                                                   Mask skipped) noexcept
     {
         // The pixels of the span that are written; none: nothing to do.
-        const std::uint32_t live = count >= 32 ? ~0u : (1u << count) - 1u;
+        constexpr std::uint32_t maskBits = sizeof(Mask) * 8;
+        const Mask live = count >= maskBits ? ~Mask{0} : (Mask{1} << count) - Mask{1};
         if ((skipped & live) == live)
             return;
-        // The arithmetic runs over every lane of the spans; lanes past
+        // The arithmetic runs over the used lanes of the spans; lanes past
         // `count` (the source's as the caller left them, the destination's
         // zeros) are computed with and never written.
-        ChannelSpans destination;
-        ChannelSpans result;
-        const ChannelSpans* values = &source;
+        const std::uint32_t used = usedLanes(count);
+        SpansOf<Capacity> destination;
+        SpansOf<Capacity> result;
+        const SpansOf<Capacity>* values = &source;
         const bool normalised = format.kind == ComponentKind::UNorm8 || format.kind == ComponentKind::UNorm16;
-        if (isSourceOver(state) && normalised && isOpaque(source, count))
+        if (isSourceOver(state) && normalised && isOpaque<Capacity>(source, count))
         {
             // s * 1 + d * 0 with d finite and not negative is s, or +0 for
             // s = -0, which quantises as s does: the destination is not read.
         }
         else if (state.blendingEnabled)
         {
-            readSpan(format, texels, count, destination);
+            readSpan<Capacity>(format, texels, count, destination);
             for (auto& channel : destination)
-                std::fill(channel + count, channel + spanCapacity, 0.0f);
+                std::fill(channel + count, channel + used, 0.0f);
             if (isSourceOver(state))
-                blendSourceOver(source, destination, result);
+                blendSourceOver<Capacity>(source, destination, result, used);
             else
-                blendChannels(state, source, destination, result);
+                blendChannels<Capacity>(state, source, destination, result, used);
             values = &result;
         }
         constexpr std::uint32_t all = ColorWrite::red | ColorWrite::green | ColorWrite::blue | ColorWrite::alpha;
@@ -475,14 +505,14 @@
         const bool wholeTexels = (state.writeMask & present) == present;
         if ((skipped & live) == 0 && wholeTexels)
         {
-            writeSpan(format, texels, count, *values);
+            writeSpan<Capacity>(format, texels, count, *values);
             return;
         }
         // Skipped pixels or masked channels: write the whole span, then put
         // back the bytes Detail::writeMasked leaves (whole skipped texels,
         // the channels outside the mask).
         const std::uint32_t stride = format.bytesPerTexel;
-        std::byte kept[spanCapacity * 16];
+        std::byte kept[Capacity * 16];
         if (stride > 16)
         {
             for (std::uint32_t k = 0; k < count; ++k)
@@ -493,7 +523,7 @@
             return;
         }
         std::memcpy(kept, texels, std::size_t{count} * stride);
-        writeSpan(format, texels, count, *values);
+        writeSpan<Capacity>(format, texels, count, *values);
         const std::uint32_t width = stride / (n == 0 ? 1 : n);
         constexpr std::uint32_t bits[4] = {ColorWrite::red, ColorWrite::green, ColorWrite::blue, ColorWrite::alpha};
         for (std::uint32_t k = 0; k < count; ++k)
@@ -507,4 +537,16 @@
                     if ((state.writeMask & bits[c]) == 0)
                         std::memcpy(texel + c * width, old + c * width, width);
         }
+    }
+
+    void blendSpan(const BlendState& state, const FormatRow& format, std::byte* texels, std::uint32_t count,
+                   const ChannelSpans& source, std::uint32_t skipped) noexcept
+    {
+        blendSpanOf<spanCapacity>(state, format, texels, count, source, skipped);
+    }
+
+    void blendWideSpan(const BlendState& state, const FormatRow& format, std::byte* texels, std::uint32_t count,
+                       const WideChannelSpans& source, std::uint64_t skipped) noexcept
+    {
+        blendSpanOf<wideSpanCapacity>(state, format, texels, count, source, skipped);
     }

@@ -356,4 +356,91 @@ namespace
                         }
         }
     }
+
+    // A wide span blends each of its pieces of spanCapacity pixels to the
+    // bits the narrow blending gives that piece, in both builds: wide
+    // counts that end inside, at and past a register, opaque and mixed
+    // pieces side by side (the opaque shortcut is per span), skipped
+    // pixels above the 32nd, masked channels, and lanes past the count
+    // holding NaN.
+    TEST(SpanBlendingTest, WideSpansGiveTheBitsOfTheirNarrowPieces)
+    {
+        struct Build
+        {
+            Kernels::BlendSpanFunction narrow;
+            Kernels::WideBlendSpanFunction wide;
+        };
+        std::vector<Build> builds{{&Kernels::Baseline::blendSpan, &Kernels::Baseline::blendWideSpan}};
+        if (Kernels::hasAVX2() && Kernels::hasF16C())
+            builds.push_back({&Kernels::AVX2::blendSpan, &Kernels::AVX2::blendWideSpan});
+        Software::BlendState sourceOver;
+        sourceOver.blendingEnabled = true;
+        sourceOver.sourceRGBFactor = sourceOver.sourceAlphaFactor = Software::BlendFactor::One;
+        sourceOver.destinationRGBFactor = sourceOver.destinationAlphaFactor = Software::BlendFactor::OneMinusSourceAlpha;
+        Software::BlendState multiply = sourceOver;
+        multiply.sourceRGBFactor = Software::BlendFactor::DestinationColor;
+        multiply.rgbOperation = Software::BlendOperation::Subtract;
+        Software::BlendState replace;
+        replace.blendingEnabled = false;
+        struct Span
+        {
+            std::uint32_t count;
+            std::uint64_t skipped;
+            bool opaqueFirstPiece;
+        };
+        const Span spans[] = {{64, 0, false},
+                              {64, 0, true},
+                              {1, 0, false},
+                              {17, 0, true},
+                              {33, std::uint64_t{1} << 32, false},
+                              {63, 0xf0f0'0000'0000'0001u, true},
+                              {40, 0xff'ffff'ffffu, false},
+                              {58, 0x0300'0000'0000'0000u, false}};
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        std::mt19937 random(4402);
+        std::uniform_real_distribution<float> value(-0.25f, 1.25f);
+        for (const Code code : {Code::RGBA16Unorm, Code::RGBA8Unorm, Code::R16Unorm, Code::RGBA16Float, Code::RGBA32Float,
+                                Code::R32Float})
+        {
+            const Software::FormatRow& format = *Software::formatRow(code);
+            const std::size_t bytes = format.bytesPerTexel;
+            for (const Software::BlendState& base : {sourceOver, multiply, replace})
+                for (const std::uint32_t mask : {0xfu, 0x5u})
+                    for (const Span& span : spans)
+                    {
+                        Software::BlendState state = base;
+                        state.format = code;
+                        state.writeMask = mask;
+                        std::vector<std::byte> texels(std::size_t{Software::wideSpanCapacity} * bytes);
+                        for (std::uint32_t k = 0; k < Software::wideSpanCapacity; ++k)
+                            Software::writeFloat(format, texels.data() + k * bytes,
+                                                 {value(random), value(random), value(random), value(random)});
+                        Kernels::WideChannelSpans wide;
+                        for (auto& channel : wide)
+                            for (std::uint32_t k = 0; k < Software::wideSpanCapacity; ++k)
+                                channel[k] = k < span.count ? value(random) : nan;
+                        if (span.opaqueFirstPiece)
+                            std::fill(wide[3], wide[3] + Software::spanCapacity, 1.0f);
+                        std::vector<std::byte> pieces = texels;
+                        for (std::uint32_t first = 0; first < span.count; first += Software::spanCapacity)
+                        {
+                            const std::uint32_t n = std::min(Software::spanCapacity, span.count - first);
+                            Kernels::ChannelSpans narrow;
+                            for (std::uint32_t c = 0; c < 4; ++c)
+                                for (std::uint32_t k = 0; k < Software::spanCapacity; ++k)
+                                    narrow[c][k] = wide[c][first + k];
+                            builds.front().narrow(state, format, pieces.data() + first * bytes, n, narrow,
+                                                  static_cast<std::uint32_t>(span.skipped >> first) & 0xffffu);
+                        }
+                        for (const Build& build : builds)
+                        {
+                            std::vector<std::byte> blended = texels;
+                            build.wide(state, format, blended.data(), span.count, wide, span.skipped);
+                            EXPECT_TRUE(sameTexels(format, blended, pieces))
+                                << "format " << static_cast<int>(code) << " mask " << mask << " count " << span.count
+                                << " skipped " << span.skipped;
+                        }
+                    }
+        }
+    }
 } // namespace
