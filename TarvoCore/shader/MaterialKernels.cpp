@@ -297,15 +297,20 @@ struct MaterialSpan {
     // the last.
     void coveredRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, const float* coverage,
                     ColourRow out) const noexcept {
+        // Channel by channel, branch-free: the loops vectorise.
+        float* __restrict const r = out.r;
+        float* __restrict const g = out.g;
+        float* __restrict const b = out.b;
+        float* __restrict const a = out.a;
         if (uniform) {
             const Colour u = *uniform;
             for (std::uint32_t k = 0; k < count; ++k) {
                 const float c = coverage[k];
-                const Colour o = c > 0.0f ? Maths::scaled(u, c) : Colour{};
-                out.r[k] = o.r;
-                out.g[k] = o.g;
-                out.b[k] = o.b;
-                out.a[k] = o.a;
+                const bool covers = c > 0.0f;
+                r[k] = covers ? u.r * c : 0.0f;
+                g[k] = covers ? u.g * c : 0.0f;
+                b[k] = covers ? u.b * c : 0.0f;
+                a[k] = covers ? u.a * c : 0.0f;
             }
             return;
         }
@@ -319,15 +324,19 @@ struct MaterialSpan {
             const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
             const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
             evaluateStackRow(stack, first, end, rx + begin, ry, last - begin, nullptr,
-                             {out.r + begin, out.g + begin, out.b + begin, out.a + begin});
+                             {r + begin, g + begin, b + begin, a + begin});
         }
-        for (std::uint32_t k = 0; k < count; ++k) {
+        for (float* const channel : {r, g, b, a}) {
+            std::fill(channel, channel + begin, 0.0f);
+            std::fill(channel + std::max(begin, last), channel + count, 0.0f);
+        }
+        for (std::uint32_t k = begin; k < last; ++k) {
             const float c = coverage[k];
-            const bool covers = k >= begin && k < last && c > 0.0f;
-            out.r[k] = covers ? out.r[k] * c : 0.0f;
-            out.g[k] = covers ? out.g[k] * c : 0.0f;
-            out.b[k] = covers ? out.b[k] * c : 0.0f;
-            out.a[k] = covers ? out.a[k] * c : 0.0f;
+            const bool covers = c > 0.0f;
+            r[k] = covers ? r[k] * c : 0.0f;
+            g[k] = covers ? g[k] * c : 0.0f;
+            b[k] = covers ? b[k] * c : 0.0f;
+            a[k] = covers ? a[k] * c : 0.0f;
         }
     }
 

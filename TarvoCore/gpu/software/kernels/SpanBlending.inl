@@ -401,8 +401,16 @@
     template <std::uint32_t Capacity>
     [[nodiscard]] inline bool isOpaque(const SpansOf<Capacity>& source, std::uint32_t count) noexcept
     {
+        // Whole registers compared at once, the rest pixel by pixel.
+        const Lanes one = Lanes{} + 1.0f;
+        IntLanes same = IntLanes{} - 1;
+        std::uint32_t k = 0;
+        for (; k + laneCount <= count; k += laneCount)
+            same &= loadLanes(source[3] + k) == one;
         bool opaque = true;
-        for (std::uint32_t k = 0; k < count; ++k)
+        for (std::uint32_t lane = 0; lane < laneCount; ++lane)
+            opaque &= same[lane] != 0;
+        for (; k < count; ++k)
             opaque &= source[3][k] == 1.0f;
         return opaque;
     }
