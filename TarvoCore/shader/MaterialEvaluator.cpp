@@ -600,6 +600,26 @@ constexpr float farAway = 1.0e6f;
 
 [[nodiscard]] float clamp01(float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
+// n packed 16-bit normalised texels as readFirst reads them, k / 65535 by
+// division (already within [0, 1]): from contiguous words the loop
+// vectorises, eight at a time with AVX2.
+[[gnu::always_inline]] inline void unorm16Row(const std::byte* at, std::uint32_t n, float* out) noexcept {
+    constexpr std::uint32_t chunk = 64;
+    for (std::uint32_t done = 0; done < n; done += chunk) {
+        const std::uint32_t m = std::min(chunk, n - done);
+        std::uint16_t words[chunk];
+        std::memcpy(words, at + 2 * std::size_t{done}, 2 * std::size_t{m});
+        for (std::uint32_t k = 0; k < m; ++k)
+            out[done + k] = static_cast<float>(words[k]) / 65535.0f;
+    }
+}
+
+void unorm16RowBaseline(const std::byte* at, std::uint32_t n, float* out) noexcept { unorm16Row(at, n, out); }
+
+[[gnu::target("avx2")]] void unorm16RowAVX2(const std::byte* at, std::uint32_t n, float* out) noexcept {
+    unorm16Row(at, n, out);
+}
+
 } // namespace
 
 ShapeField::RectangleScale ShapeField::rectangleScale() const noexcept {
@@ -722,6 +742,14 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
     }
     float* values = out + begin;
     const std::uint32_t n = end - begin;
+    // One 16-bit channel, the coverage textures' format.
+    if (coverage.format->kind == Software::ComponentKind::UNorm16 && coverage.format->components == 1 && stride == 2) {
+        if (Foundation::GPU::Software::Kernels::hasAVX2())
+            unorm16RowAVX2(at, n, values);
+        else
+            unorm16RowBaseline(at, n, values);
+        return;
+    }
     Software::readFirstRow(*coverage.format, at, stride, n, values);
     for (std::uint32_t k = 0; k < n; ++k)
         values[k] = clamp01(values[k]);
