@@ -230,12 +230,12 @@ const ShaderRegistration vertexRegistration("TarvoCore::Shader::composeLayerVert
                                             renderFactory(&composeLayerVertex, {0, false}));
 const ShaderRegistration colorSourceRegistration("TarvoCore::Shader::composeColorSourceFragment",
                                                  FunctionStage::Fragment,
-                                                 renderFactory(&composeColorSourceFragment, {0, false}));
+                                                 renderFactory(&composeColorSourceFragment, {0, false, false, true}));
 const ShaderRegistration colorRegistration("TarvoCore::Shader::composeColorFragment", FunctionStage::Fragment,
                                            renderFactory(&composeColorFragment, {0, true}));
 const ShaderRegistration maskSourceRegistration("TarvoCore::Shader::composeMaskSourceFragment",
                                                 FunctionStage::Fragment,
-                                                renderFactory(&composeMaskSourceFragment, {0, false}));
+                                                renderFactory(&composeMaskSourceFragment, {0, false, false, true}));
 const ShaderRegistration maskIntoColorRegistration("TarvoCore::Shader::composeMaskIntoColorFragment",
                                                    FunctionStage::Fragment,
                                                    renderFactory(&composeMaskIntoColorFragment, {0, true}));
