@@ -195,14 +195,11 @@ void composeColorFragment(Software::FragmentCall& call) {
 // Fixed mask: the source's red channel in every channel.
 void composeMaskSourceFragment(Software::FragmentCall& call) {
     const ComposeSpan& span = call.drawState<MaskSpan>();
-    constexpr std::uint32_t chunk = Software::spanCapacity;
-    float m[chunk];
-    for (std::uint32_t first = 0; first < call.count; first += chunk) {
-        const std::uint32_t n = std::min(chunk, call.count - first);
-        span.redRow(call.x + first, call.y, n, m);
-        for (std::uint32_t k = 0; k < n; ++k)
-            writeOutput(call, first + k, {m[k], m[k], m[k], m[k]});
-    }
+    // The red channel for the whole span, copied into the others.
+    float* const red = call.color(0, 0);
+    span.redRow(call.x, call.y, call.count, red);
+    for (std::uint32_t channel = 1; channel < 4; ++channel)
+        std::copy(red, red + call.count, call.color(0, channel));
 }
 
 // General mask into colour: the above operand is the target's own colour
