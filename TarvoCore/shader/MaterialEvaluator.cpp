@@ -5,6 +5,8 @@
 #include "TarvoCore/image/processing/ThresholdMatrix.hpp"
 #include "TarvoCore/shader/ShapeDistance.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -601,23 +603,26 @@ constexpr float farAway = 1.0e6f;
 [[nodiscard]] float clamp01(float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 // n packed 16-bit normalised texels as readFirst reads them, k / 65535 by
-// division (already within [0, 1]): from contiguous words the loop
-// vectorises, eight at a time with AVX2.
-[[gnu::always_inline]] inline void unorm16Row(const std::byte* at, std::uint32_t n, float* out) noexcept {
-    constexpr std::uint32_t chunk = 64;
-    for (std::uint32_t done = 0; done < n; done += chunk) {
-        const std::uint32_t m = std::min(chunk, n - done);
-        std::uint16_t words[chunk];
-        std::memcpy(words, at + 2 * std::size_t{done}, 2 * std::size_t{m});
-        for (std::uint32_t k = 0; k < m; ++k)
-            out[done + k] = static_cast<float>(words[k]) / 65535.0f;
+// division (already within [0, 1]).
+void unorm16RowBaseline(const std::byte* at, std::uint32_t n, float* out) noexcept {
+    for (std::uint32_t k = 0; k < n; ++k) {
+        std::uint16_t word;
+        std::memcpy(&word, at + 2 * std::size_t{k}, sizeof word);
+        out[k] = static_cast<float>(word) / 65535.0f;
     }
 }
 
-void unorm16RowBaseline(const std::byte* at, std::uint32_t n, float* out) noexcept { unorm16Row(at, n, out); }
-
+// The same eight texels at a time: the division of eight lanes gives each
+// lane the bits of the division of one.
 [[gnu::target("avx2")]] void unorm16RowAVX2(const std::byte* at, std::uint32_t n, float* out) noexcept {
-    unorm16Row(at, n, out);
+    const __m256 maximum = _mm256_set1_ps(65535.0f);
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2 * std::size_t{k}));
+        const __m256 values = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(words));
+        _mm256_storeu_ps(out + k, _mm256_div_ps(values, maximum));
+    }
+    unorm16RowBaseline(at + 2 * std::size_t{k}, n - k, out + k);
 }
 
 } // namespace
