@@ -38,6 +38,8 @@
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -68,6 +70,12 @@ constexpr std::size_t maskSlot = 2;
 constexpr std::size_t canvasSlot = 3;
 constexpr std::size_t blurredStackSlot = 6;
 constexpr std::size_t shapeRecordSlot = 5;
+
+// value * coverage lane by lane where the coverage is above 0, else +0:
+// the product masked by the comparison (NaN coverage compares false).
+[[nodiscard]] inline __m128 coveredLanes(__m128 value, __m128 coverage) noexcept {
+    return _mm_and_ps(_mm_mul_ps(value, coverage), _mm_cmpgt_ps(coverage, _mm_setzero_ps()));
+}
 
 [[nodiscard]] Float2 floats(std::int64_t x, std::int64_t y) noexcept {
     return {static_cast<float>(x), static_cast<float>(y)};
@@ -297,20 +305,23 @@ struct MaterialSpan {
     // the last.
     void coveredRow(std::uint32_t x, std::uint32_t y, std::uint32_t count, const float* coverage,
                     ColourRow out) const noexcept {
-        // Channel by channel, branch-free: the loops vectorise.
-        float* __restrict const r = out.r;
-        float* __restrict const g = out.g;
-        float* __restrict const b = out.b;
-        float* __restrict const a = out.a;
+        float* const r = out.r;
+        float* const g = out.g;
+        float* const b = out.b;
+        float* const a = out.a;
         if (uniform) {
             const Colour u = *uniform;
-            for (std::uint32_t k = 0; k < count; ++k) {
-                const float c = coverage[k];
-                const bool covers = c > 0.0f;
-                r[k] = covers ? u.r * c : 0.0f;
-                g[k] = covers ? u.g * c : 0.0f;
-                b[k] = covers ? u.b * c : 0.0f;
-                a[k] = covers ? u.a * c : 0.0f;
+            const float* const colour[4] = {&u.r, &u.g, &u.b, &u.a};
+            float* const channels[4] = {r, g, b, a};
+            for (std::uint32_t channel = 0; channel < 4; ++channel) {
+                float* const o = channels[channel];
+                const float value = *colour[channel];
+                const __m128 lanes = _mm_set1_ps(value);
+                std::uint32_t k = 0;
+                for (; k + 4 <= count; k += 4)
+                    _mm_storeu_ps(o + k, coveredLanes(lanes, _mm_loadu_ps(coverage + k)));
+                for (; k < count; ++k)
+                    o[k] = coverage[k] > 0.0f ? value * coverage[k] : 0.0f;
             }
             return;
         }
@@ -330,13 +341,12 @@ struct MaterialSpan {
             std::fill(channel, channel + begin, 0.0f);
             std::fill(channel + std::max(begin, last), channel + count, 0.0f);
         }
-        for (std::uint32_t k = begin; k < last; ++k) {
-            const float c = coverage[k];
-            const bool covers = c > 0.0f;
-            r[k] = covers ? r[k] * c : 0.0f;
-            g[k] = covers ? g[k] * c : 0.0f;
-            b[k] = covers ? b[k] * c : 0.0f;
-            a[k] = covers ? a[k] * c : 0.0f;
+        for (float* const o : {r, g, b, a}) {
+            std::uint32_t k = begin;
+            for (; k + 4 <= last; k += 4)
+                _mm_storeu_ps(o + k, coveredLanes(_mm_loadu_ps(o + k), _mm_loadu_ps(coverage + k)));
+            for (; k < last; ++k)
+                o[k] = coverage[k] > 0.0f ? o[k] * coverage[k] : 0.0f;
         }
     }
 
