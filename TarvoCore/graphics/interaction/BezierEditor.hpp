@@ -119,48 +119,6 @@ inline void transformPointsInto(std::span<const Data::GeometryPoint> from, std::
     }
 }
 
-// Copies a list of plain values into an empty one as one block (a vector's
-// own copy goes element by element for values with member initialisers).
-template <typename T>
-void copyBytesInto(std::vector<T>& to, const std::vector<T>& from) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    to.resize(from.size());
-    if (!from.empty()) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(T));
-    }
-}
-
-// A copy of the path (its key too) with every point moved by -lo and each
-// axis of non-zero extent divided by it; a zero extent only moves its axis
-// (dividing by 1 leaves the moved value as it is, so one division serves
-// both cases). The points are mapped as they are copied, two lanes a step.
-[[nodiscard]] inline Data::GeometryPath unitPathOf(const Data::GeometryPath& path, const Data::GeometryPoint& lo,
-                                                   double w, double h) {
-    // The copy is made member by member: a subpath is its four lists.
-    static_assert(sizeof(Data::GeometrySubpath) == 4 * sizeof(std::vector<char>));
-    const double dx = w != 0.0 ? w : 1.0;
-    const double dy = h != 0.0 ? h : 1.0;
-    const double x0 = lo[0];
-    const double y0 = lo[1];
-    Data::GeometryPath unit;
-    unit.key = path.key;
-    unit.subpaths.resize(path.subpaths.size());
-    for (std::size_t i = 0; i < path.subpaths.size(); ++i) {
-        const Data::GeometrySubpath& from = path.subpaths[i];
-        Data::GeometrySubpath& to = unit.subpaths[i];
-        copyBytesInto(to.attributes, from.attributes);
-        copyBytesInto(to.segments, from.segments);
-        copyBytesInto(to.commands, from.commands);
-        to.vertices.resize(from.vertices.size());
-        const Data::GeometryPoint* source = from.vertices.data();
-        Data::GeometryPoint* target = to.vertices.data();
-        for (std::size_t j = 0; j < from.vertices.size(); ++j) {
-            target[j] = Data::GeometryPoint{(source[j][0] - x0) / dx, (source[j][1] - y0) / dy};
-        }
-    }
-    return unit;
-}
-
 // Refreshes the item from the path layer its node mirrors, in canvas space.
 // A path whose structure held keeps its key and every point flag and takes
 // the new positions; any other replaces the item's path, every vertex
@@ -249,6 +207,9 @@ public:
     std::uint64_t segmentSplitCount = 0;
     bool selectOnSync = false;
     bool syncing = false;
+    // The path each write hands to the document controller, kept for the
+    // storage it may come back with.
+    Data::GeometryPath writeBuffer{};
 
     void setDocumentController(Foundation::Memory::WeakPtr<DocumentController> controller) noexcept {
         documentController = std::move(controller);
@@ -910,21 +871,15 @@ private:
         if (layer == nullptr || !std::holds_alternative<Data::PagePathShape>(layer->content)) {
             return;
         }
-        const std::optional<BezierEditorItem::Box> bounds = item.bounds();
-        Data::GeometryPoint lo{0.0, 0.0};
-        double w = 1.0;
-        double h = 1.0;
-        if (bounds) {
-            lo = Data::GeometryPoint{std::min(bounds->min[0], bounds->max[0]), std::min(bounds->min[1], bounds->max[1])};
-            w = std::abs(bounds->max[0] - bounds->min[0]);
-            h = std::abs(bounds->max[1] - bounds->min[1]);
-        }
+        const BezierEditorUnitFrame frame = item.writeUnitPathInto(writeBuffer);
         Matrix4 model = Matrix4::identity();
-        model(0, 0) = w;
-        model(1, 1) = h;
-        model(3, 0) = lo[0];
-        model(3, 1) = lo[1];
-        controller.setBezierPathAndModelMatrixAt(key, Detail::unitPathOf(item.path, lo, w, h), model);
+        model(0, 0) = frame.w;
+        model(1, 1) = frame.h;
+        model(3, 0) = frame.lo[0];
+        model(3, 1) = frame.lo[1];
+        // The controller may hand back the layer's former path in the
+        // buffer, whose lists the next write then fills again.
+        controller.setBezierPathAndModelMatrixAt(key, std::move(writeBuffer), model);
     }
 
     template <typename Predicate>

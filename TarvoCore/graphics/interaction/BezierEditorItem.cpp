@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/interaction/BezierEditorItem.hpp"
 
 #include "TarvoCore/geometry/GeometryPathQueries.hpp"
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <type_traits>
+#include <vector>
 
 namespace TarvoCore::Graphics::Interaction::Support {
 
@@ -276,35 +279,244 @@ using Indices = std::uint32_t __attribute__((vector_size(16)));
     return (any[0] | any[1]) == 0;
 }
 
-// The same, faster where it can be shown to agree. A line's ends evaluated
-// at 0 and 1 equal its two points but for the sign of a zero, and the
-// extremes of values taken in any order are the same numbers; a non-zero
-// extreme then has one bit pattern. So when every subpath's entries are
-// moves and lines whose ranges lie in the points and together cover all of
-// them, and every point is finite, the box is the extremes of all points,
-// found in one pass over them. A zero extreme, or any other path, takes
-// the ordered pass.
-std::optional<std::optional<BezierEditorItem::Box>> straightBounds(const Data::GeometryPath& path) {
+// The extremes and finiteness of the points as addPoints finds them, two
+// points (four lanes) a step in two sets of lanes.
+__attribute__((target("avx2"))) bool addPointsWide(std::span<const Data::GeometryPoint> points,
+                                                   Extent& extent) noexcept {
+    using Wide = double __attribute__((vector_size(32)));
+    using WideBits = std::uint64_t __attribute__((vector_size(32)));
+    Wide lo[2];
+    Wide hi[2];
+    lo[0] = lo[1] = Wide{extent.minX, extent.minY, extent.minX, extent.minY};
+    hi[0] = hi[1] = Wide{extent.maxX, extent.maxY, extent.maxX, extent.maxY};
+    WideBits infinite[2] = {{}, {}};
+    const auto add = [&](const Data::GeometryPoint* pair, int set) {
+        Wide p;
+        std::memcpy(&p, pair, sizeof(p));
+        lo[set] = p < lo[set] ? p : lo[set];
+        hi[set] = hi[set] < p ? p : hi[set];
+        infinite[set] |= (WideBits)(p - p);
+    };
+    const Data::GeometryPoint* data = points.data();
+    std::size_t j = 0;
+    for (; j + 4 <= points.size(); j += 4) {
+        add(data + j, 0);
+        add(data + j + 2, 1);
+    }
+    if (j + 2 <= points.size()) {
+        add(data + j, 0);
+        j += 2;
+    }
+    const Wide low = lo[1] < lo[0] ? lo[1] : lo[0];
+    const Wide high = hi[0] < hi[1] ? hi[1] : hi[0];
+    const WideBits any = infinite[0] | infinite[1];
+    extent.minX = std::min(low[0], low[2]);
+    extent.minY = std::min(low[1], low[3]);
+    extent.maxX = std::max(high[0], high[2]);
+    extent.maxY = std::max(high[1], high[3]);
+    bool finite = (any[0] | any[1] | any[2] | any[3]) == 0;
+    if (j < points.size()) {
+        finite &= addPoints(points.subspan(j), extent);
+    }
+    return finite;
+}
+
+// Whether the entries, as (begin, end) lanes `a` of 32 bits (two an entry,
+// `count` lanes in all, at least two), are moves and lines whose ranges lie
+// in the `points` and cover them, all indices below 2^31: what
+// coversWithStraightEntries answers without finding a curve. A false answer
+// says nothing. Lane t and the one before it differ by end - begin at an
+// end (t odd: at most 2 taken unsigned, so no curve and no reversed range)
+// and by begin - the end before at a begin (t even: at most 0); an end
+// lies at or below `points`, one at it. Lanes of the width of `Lanes` a
+// step; signed comparisons hold while no lane has its top bit set.
+template <typename Lanes, typename UnsignedLanes>
+[[gnu::always_inline]] inline bool isStraightCoverIn(const std::uint32_t* a, std::size_t count,
+                                                     std::uint32_t points) noexcept {
+    constexpr std::size_t width = sizeof(Lanes) / sizeof(std::int32_t);
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    const auto last = static_cast<std::int32_t>(points);
+    // Steps start at odd lanes: even positions in a step are ends.
+    Lanes endBias;
+    Lanes differenceLimit;
+    Lanes pointLimit;
+    Lanes lastPoint;
+    for (std::size_t j = 0; j < width; ++j) {
+        const bool end = j % 2 == 0;
+        endBias[j] = end ? lowest : 0;
+        differenceLimit[j] = end ? lowest + 2 : 0;
+        pointLimit[j] = end ? last : highest;
+        lastPoint[j] = end ? last : -1;
+    }
+    Lanes failed{};
+    Lanes reached{};
+    Lanes top{};
+    std::size_t t = 1;
+    for (; t + width <= count; t += width) {
+        Lanes current;
+        Lanes before;
+        std::memcpy(&current, a + t, sizeof(current));
+        std::memcpy(&before, a + t - 1, sizeof(before));
+        const Lanes difference = (Lanes)((UnsignedLanes)current - (UnsignedLanes)before) ^ endBias;
+        failed |= (Lanes)(difference > differenceLimit) | (Lanes)(current > pointLimit);
+        reached |= (Lanes)(current == lastPoint);
+        top |= current;
+    }
+    std::uint32_t fail = 0;
+    std::uint32_t hit = 0;
+    std::uint32_t high = 0;
+    for (std::size_t j = 0; j < width; ++j) {
+        fail |= static_cast<std::uint32_t>(failed[j]);
+        hit |= static_cast<std::uint32_t>(reached[j]);
+        high |= static_cast<std::uint32_t>(top[j]);
+    }
+    for (; t < count; ++t) {
+        const std::uint32_t value = a[t];
+        const std::uint32_t before = a[t - 1];
+        high |= value;
+        if (t % 2 == 1) {
+            fail |= static_cast<std::uint32_t>(value - before > 2u) | static_cast<std::uint32_t>(value > points);
+            hit |= static_cast<std::uint32_t>(value == points);
+        } else {
+            fail |= static_cast<std::uint32_t>(value > before);
+        }
+    }
+    return a[0] == 0 && fail == 0 && hit != 0 && (high >> 31) == 0;
+}
+
+bool isStraightCoverNarrow(const std::uint32_t* a, std::size_t count, std::uint32_t points) noexcept {
+    using Lanes = std::int32_t __attribute__((vector_size(16)));
+    return isStraightCoverIn<Lanes, Indices>(a, count, points);
+}
+
+__attribute__((target("avx2"))) bool isStraightCoverWide(const std::uint32_t* a, std::size_t count,
+                                                         std::uint32_t points) noexcept {
+    using Lanes = std::int32_t __attribute__((vector_size(32)));
+    using UnsignedLanes = std::uint32_t __attribute__((vector_size(32)));
+    return isStraightCoverIn<Lanes, UnsignedLanes>(a, count, points);
+}
+
+// The subpath's entries are moves and lines that cover its points (checked
+// as isStraightCoverIn checks them); a false answer says nothing.
+[[nodiscard]] bool isStraightCover(const Data::GeometrySubpath& subpath, bool wide) noexcept {
+    static_assert(sizeof(Data::GeometrySegment) == 2 * sizeof(std::uint32_t));
+    const std::size_t count = subpath.segmentCount();
+    const std::size_t size = subpath.vertices.size();
+    if (count == 0 || size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        return false;
+    }
+    const auto* a = reinterpret_cast<const std::uint32_t*>(subpath.segments.data());
+    const auto points = static_cast<std::uint32_t>(size);
+    return wide ? isStraightCoverWide(a, 2 * count, points) : isStraightCoverNarrow(a, 2 * count, points);
+}
+
+// What the entries of every subpath show: whether one is a curve, and
+// whether each subpath's are moves and lines that cover its points.
+struct EntryShape {
     bool curve = false;
     bool covered = true;
-    for (const Data::GeometrySubpath& subpath : path.subpaths) {
-        covered &= coversWithStraightEntries(subpath, curve);
+    bool wide = false; // the processor runs AVX2
+
+    void add(const Data::GeometrySubpath& subpath) noexcept {
+        if (!isStraightCover(subpath, wide)) {
+            covered &= coversWithStraightEntries(subpath, curve);
+        }
     }
-    if (curve) {
-        return std::nullopt;
+};
+
+// The bounds of a path whose entries have the shape given, as
+// bezierPathAABB finds them, faster where it can be shown to agree. A
+// line's ends evaluated at 0 and 1 equal its two points but for the sign of
+// a zero, and the extremes of values taken in any order are the same
+// numbers; a non-zero extreme then has one bit pattern. So when every
+// subpath's entries are moves and lines whose ranges lie in the points and
+// together cover all of them, and every point is finite, the box is the
+// extremes of all points, found in one pass over them. A zero extreme, or
+// any other path of moves and lines, takes the ordered pass; a path with a
+// curve the general one.
+std::optional<BezierEditorItem::Box> boundsOf(const Data::GeometryPath& path, EntryShape shape) {
+    const auto inOrder = [&path] {
+        std::optional<std::optional<BezierEditorItem::Box>> straight = straightBoundsInOrder(path);
+        return straight ? *straight : Utility::bezierPathAABB(path);
+    };
+    if (shape.curve) {
+        return Utility::bezierPathAABB(path);
     }
-    if (!covered) {
-        return straightBoundsInOrder(path);
+    if (!shape.covered) {
+        return inOrder();
     }
     Extent extent;
     bool finite = true;
     for (const Data::GeometrySubpath& subpath : path.subpaths) {
-        finite &= addPoints(subpath.vertices, extent);
+        finite &= shape.wide ? addPointsWide(subpath.vertices, extent) : addPoints(subpath.vertices, extent);
     }
     if (!finite || extent.touchesZero()) {
-        return straightBoundsInOrder(path);
+        return inOrder();
     }
     return extent.box();
+}
+
+// Makes the list `size` long, keeping its storage unless that holds more
+// than twice what is needed (the list goes on into a document layer).
+template <typename T>
+void fitList(std::vector<T>& list, std::size_t size) {
+    if (list.capacity() / 2 > size) {
+        std::vector<T>().swap(list);
+    }
+    list.resize(size);
+}
+
+// Copies a list of plain values as one block into a fitted list (a
+// vector's own copy goes element by element for values with member
+// initialisers).
+template <typename T>
+void copyList(std::vector<T>& to, const std::vector<T>& from) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    fitList(to, from.size());
+    if (!from.empty()) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(T));
+    }
+}
+
+// (p - lo) / d for each point, two lanes a step.
+void mapToUnitNarrow(const Data::GeometryPoint* from, Data::GeometryPoint* to, std::size_t count,
+                     const Data::GeometryPoint& lo, const Data::GeometryPoint& d) noexcept {
+    static_assert(sizeof(Doubles) == sizeof(Data::GeometryPoint));
+    const Doubles low{lo[0], lo[1]};
+    const Doubles divisor{d[0], d[1]};
+    for (std::size_t j = 0; j < count; ++j) {
+        Doubles p;
+        std::memcpy(&p, from + j, sizeof(p));
+        p = (p - low) / divisor;
+        std::memcpy(static_cast<void*>(to + j), &p, sizeof(p));
+    }
+}
+
+// The same, two points (four lanes) a step: the divider takes four lanes
+// in about the time it takes two.
+__attribute__((target("avx2"))) void mapToUnitWide(const Data::GeometryPoint* from, Data::GeometryPoint* to,
+                                                   std::size_t count, const Data::GeometryPoint& lo,
+                                                   const Data::GeometryPoint& d) noexcept {
+    using Wide = double __attribute__((vector_size(32)));
+    static_assert(sizeof(Wide) == 2 * sizeof(Data::GeometryPoint));
+    const Wide low{lo[0], lo[1], lo[0], lo[1]};
+    const Wide divisor{d[0], d[1], d[0], d[1]};
+    std::size_t j = 0;
+    for (; j + 2 <= count; j += 2) {
+        Wide p;
+        std::memcpy(&p, from + j, sizeof(p));
+        p = (p - low) / divisor;
+        std::memcpy(static_cast<void*>(to + j), &p, sizeof(p));
+    }
+    if (j < count) {
+        const Doubles narrowLow{lo[0], lo[1]};
+        const Doubles narrowDivisor{d[0], d[1]};
+        Doubles p;
+        std::memcpy(&p, from + j, sizeof(p));
+        p = (p - narrowLow) / narrowDivisor;
+        std::memcpy(static_cast<void*>(to + j), &p, sizeof(p));
+    }
 }
 
 // The vertices among the attribute bytes and the selected ones among them.
@@ -348,9 +560,8 @@ std::pair<std::uint64_t, std::uint64_t> countVertices(const Data::GeometryVertex
 
 std::optional<BezierEditorItem::Box> BezierEditorItem::bounds() {
     std::scoped_lock lock(mutex);
-    if (!boundsCache && !path.subpaths.empty()) {
-        std::optional<std::optional<Box>> straight = straightBounds(path);
-        boundsCache = straight ? *straight : Utility::bezierPathAABB(path);
+    if (!boundsCache) {
+        boundsCache = Detail::curveBounds(path, Foundation::GPU::Software::Kernels::hasAVX2());
     }
     return boundsCache;
 }
@@ -400,7 +611,60 @@ std::pair<std::uint64_t, std::uint64_t> BezierEditorItem::selectionCounts() {
     return counts;
 }
 
+BezierEditorUnitFrame BezierEditorItem::writeUnitPathInto(Data::GeometryPath& unit) {
+    std::scoped_lock lock(mutex);
+    unit.key = path.key;
+    fitList(unit.subpaths, path.subpaths.size());
+    // The entries are checked for the bounds right after they are copied,
+    // while they are still in the cache.
+    const bool wide = Foundation::GPU::Software::Kernels::hasAVX2();
+    EntryShape shape;
+    shape.wide = wide;
+    for (std::size_t i = 0; i < path.subpaths.size(); ++i) {
+        const Data::GeometrySubpath& from = path.subpaths[i];
+        Data::GeometrySubpath& to = unit.subpaths[i];
+        copyList(to.attributes, from.attributes);
+        copyList(to.segments, from.segments);
+        copyList(to.commands, from.commands);
+        if (!boundsCache) {
+            shape.add(from);
+        }
+    }
+    if (!boundsCache && !path.subpaths.empty()) {
+        boundsCache = boundsOf(path, shape);
+    }
+    BezierEditorUnitFrame frame;
+    if (boundsCache) {
+        const Box& box = *boundsCache;
+        frame.lo = Data::GeometryPoint{std::min(box.min[0], box.max[0]), std::min(box.min[1], box.max[1])};
+        frame.w = std::abs(box.max[0] - box.min[0]);
+        frame.h = std::abs(box.max[1] - box.min[1]);
+    }
+    // Dividing by 1 leaves the moved value as it is, so one division
+    // serves a zero extent too.
+    const Data::GeometryPoint divisor{frame.w != 0.0 ? frame.w : 1.0, frame.h != 0.0 ? frame.h : 1.0};
+    for (std::size_t i = 0; i < path.subpaths.size(); ++i) {
+        const std::vector<Data::GeometryPoint>& from = path.subpaths[i].vertices;
+        std::vector<Data::GeometryPoint>& to = unit.subpaths[i].vertices;
+        fitList(to, from.size());
+        Detail::mapPointsToUnit(from, to, frame.lo, divisor, wide);
+    }
+    return frame;
+}
+
 namespace Detail {
+
+std::optional<BezierEditorItem::Box> curveBounds(const Data::GeometryPath& path, bool wide) {
+    if (path.subpaths.empty()) {
+        return std::nullopt;
+    }
+    EntryShape shape;
+    shape.wide = wide;
+    for (const Data::GeometrySubpath& subpath : path.subpaths) {
+        shape.add(subpath);
+    }
+    return boundsOf(path, shape);
+}
 
 bool hasRepeatedEnd(const Data::GeometrySubpath& subpath, double tolerance) noexcept {
     if (!subpath.closed() || subpath.vertices.empty()) {
@@ -436,6 +700,16 @@ bool hasCurveEntry(const Data::GeometrySubpath& subpath) noexcept {
         curve |= static_cast<std::uint32_t>(segments[k].end - segments[k].begin - 3u) <= 1u;
     }
     return curve;
+}
+
+void mapPointsToUnit(std::span<const Data::GeometryPoint> from, std::span<Data::GeometryPoint> to,
+                     const Data::GeometryPoint& lo, const Data::GeometryPoint& d, bool wide) noexcept {
+    const std::size_t count = std::min(from.size(), to.size());
+    if (wide) {
+        mapToUnitWide(from.data(), to.data(), count, lo, d);
+    } else {
+        mapToUnitNarrow(from.data(), to.data(), count, lo, d);
+    }
 }
 
 } // namespace Detail

@@ -28,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace TarvoCore::Graphics::Interaction::Support {
@@ -91,7 +92,22 @@ namespace Detail {
 // other entry).
 [[nodiscard]] bool hasCurveEntry(const Data::GeometrySubpath& subpath) noexcept;
 
+// Maps the points into `to` (of the same size) by (p - lo) / d, coordinate
+// by coordinate: four lanes a step when `wide` is set (the processor must
+// then run AVX2), two otherwise. Both give the same bits.
+void mapPointsToUnit(std::span<const Data::GeometryPoint> from, std::span<Data::GeometryPoint> to,
+                     const Data::GeometryPoint& lo, const Data::GeometryPoint& d, bool wide) noexcept;
+
 } // namespace Detail
+
+// The frame a path is written into its layer in: the lower corner of the
+// curves' bounds and their extents, a zero extent left 0 (1 and 1 with the
+// corner at the origin for a path without subpaths).
+struct BezierEditorUnitFrame {
+    Data::GeometryPoint lo{0.0, 0.0};
+    double w = 1.0;
+    double h = 1.0;
+};
 
 class BezierEditorItem {
 public:
@@ -133,6 +149,14 @@ public:
     // whose ends coincide counts once.
     [[nodiscard]] std::pair<std::uint64_t, std::uint64_t> selectionCounts();
 
+    // Copies the path (its key too) into `unit`, another path, in the frame
+    // of the bounds, which are cached as `bounds` caches them: every point
+    // moved by -lo and each axis of non-zero extent divided by it, a zero
+    // extent only moving its axis. Lists of `unit` that hold at most twice
+    // what they must are reused, so a path the document hands back after a
+    // write is written again without allocating. Answers the frame.
+    [[nodiscard]] BezierEditorUnitFrame writeUnitPathInto(Data::GeometryPath& unit);
+
     std::uint32_t state = Clean;
     Data::GeometryPath path{};
     mutable std::mutex mutex{};
@@ -144,5 +168,15 @@ private:
     template <typename T>
     [[nodiscard]] BezierEditorGuard<T> guard(T* value, BezierEditorScope scope);
 };
+
+namespace Detail {
+
+// The tight bounds of the curves as BezierEditorItem::bounds finds them,
+// empty for a path without subpaths: the passes over the entries and the
+// points go four lanes a step when `wide` is set (the processor must then
+// run AVX2), two otherwise. Both give the same bits.
+[[nodiscard]] std::optional<BezierEditorItem::Box> curveBounds(const Data::GeometryPath& path, bool wide);
+
+} // namespace Detail
 
 } // namespace TarvoCore::Graphics::Interaction::Support

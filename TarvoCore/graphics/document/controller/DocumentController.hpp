@@ -360,7 +360,7 @@ public:
     void setModelMatrixAt(const IndexPath& path, const Matrix& matrix);
     // A model matrix for each path, the parents reshaped once for the list.
     void setModelMatricesAt(const std::vector<std::pair<IndexPath, Matrix>>& matrices);
-    // Path shapes only.
+    // Path shapes only; `geometry` is left holding the layer's former path.
     void setBezierPathAndModelMatrixAt(const IndexPath& path, Data::GeometryPath&& geometry, const Matrix& matrix);
     // Scale components whose magnitude is below the minimum's become it.
     void fixSingularTransformAt(const IndexPath& path, const Foundation::Math::double3& minimum);

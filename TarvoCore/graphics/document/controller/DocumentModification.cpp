@@ -186,7 +186,9 @@ void DocumentController<Backend>::setBezierPathAndModelMatrixAt(const IndexPath&
                           if (shape == nullptr) {
                               return false;
                           }
-                          shape->path = std::move(geometry);
+                          // The former path goes back in `geometry`: a caller
+                          // that writes paths over and over reuses its lists.
+                          std::swap(shape->path, geometry);
                           return Detail::setModelMatrix(*solvers, parent, node, matrix);
                       }));
 }

@@ -178,8 +178,10 @@ TEST_F(ModificationFixture, SetsModelMatricesAndPathsThroughTheNodes) {
     pageSignals.clear();
     controller.setBezierPathAndModelMatrixAt({0, 2}, Data::GeometryPath(geometry), translation(0, 0));
     EXPECT_TRUE(pageSignals.empty());
+    const Hash::Key formerKey = std::get<Data::PagePathShape>(layerAt({0, 1}).content).path.key;
     controller.setBezierPathAndModelMatrixAt({0, 1}, std::move(geometry), translation(3, 4));
     EXPECT_EQ(std::get<Data::PagePathShape>(layerAt({0, 1}).content).path.key, geometryKey);
+    EXPECT_EQ(geometry.key, formerKey); // the former path comes back for its lists to be reused
     EXPECT_DOUBLE_EQ(controller.pageTree.nodeAt({0, 1})->modelMatrix(3, 1), 4.0);
     EXPECT_EQ(pageSignals.size(), 1u);
 }
