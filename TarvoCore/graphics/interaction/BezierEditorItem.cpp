@@ -321,9 +321,9 @@ __attribute__((target("avx2"))) bool addPointsWide(std::span<const Data::Geometr
     return finite;
 }
 
-// Whether the entries, as (begin, end) lanes `a` of 32 bits (two an entry,
-// `count` lanes in all, at least two), are moves and lines whose ranges lie
-// in the `points` and cover them, all indices below 2^31: what
+// Whether the entries, as (begin, end) lanes of 32 bits at `a` (two an
+// entry, `count` lanes in all, at least two), are moves and lines whose
+// ranges lie in the `points` and cover them, all indices below 2^31: what
 // coversWithStraightEntries answers without finding a curve. A false answer
 // says nothing. Lane t and the one before it differ by end - begin at an
 // end (t odd: at most 2 taken unsigned, so no curve and no reversed range)
@@ -331,8 +331,14 @@ __attribute__((target("avx2"))) bool addPointsWide(std::span<const Data::Geometr
 // lies at or below `points`, one at it. Lanes of the width of `Lanes` a
 // step; signed comparisons hold while no lane has its top bit set.
 template <typename Lanes, typename UnsignedLanes>
-[[gnu::always_inline]] inline bool isStraightCoverIn(const std::uint32_t* a, std::size_t count,
+[[gnu::always_inline]] inline bool isStraightCoverIn(const unsigned char* a, std::size_t count,
                                                      std::uint32_t points) noexcept {
+    constexpr std::size_t lane = sizeof(std::uint32_t);
+    const auto at = [a](std::size_t t) {
+        std::uint32_t value;
+        std::memcpy(&value, a + t * lane, lane);
+        return value;
+    };
     constexpr std::size_t width = sizeof(Lanes) / sizeof(std::int32_t);
     constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
@@ -356,8 +362,8 @@ template <typename Lanes, typename UnsignedLanes>
     for (; t + width <= count; t += width) {
         Lanes current;
         Lanes before;
-        std::memcpy(&current, a + t, sizeof(current));
-        std::memcpy(&before, a + t - 1, sizeof(before));
+        std::memcpy(&current, a + t * lane, sizeof(current));
+        std::memcpy(&before, a + (t - 1) * lane, sizeof(before));
         const Lanes difference = (Lanes)((UnsignedLanes)current - (UnsignedLanes)before) ^ endBias;
         failed |= (Lanes)(difference > differenceLimit) | (Lanes)(current > pointLimit);
         reached |= (Lanes)(current == lastPoint);
@@ -372,8 +378,8 @@ template <typename Lanes, typename UnsignedLanes>
         high |= static_cast<std::uint32_t>(top[j]);
     }
     for (; t < count; ++t) {
-        const std::uint32_t value = a[t];
-        const std::uint32_t before = a[t - 1];
+        const std::uint32_t value = at(t);
+        const std::uint32_t before = at(t - 1);
         high |= value;
         if (t % 2 == 1) {
             fail |= static_cast<std::uint32_t>(value - before > 2u) | static_cast<std::uint32_t>(value > points);
@@ -382,15 +388,15 @@ template <typename Lanes, typename UnsignedLanes>
             fail |= static_cast<std::uint32_t>(value > before);
         }
     }
-    return a[0] == 0 && fail == 0 && hit != 0 && (high >> 31) == 0;
+    return at(0) == 0 && fail == 0 && hit != 0 && (high >> 31) == 0;
 }
 
-bool isStraightCoverNarrow(const std::uint32_t* a, std::size_t count, std::uint32_t points) noexcept {
+bool isStraightCoverNarrow(const unsigned char* a, std::size_t count, std::uint32_t points) noexcept {
     using Lanes = std::int32_t __attribute__((vector_size(16)));
     return isStraightCoverIn<Lanes, Indices>(a, count, points);
 }
 
-__attribute__((target("avx2"))) bool isStraightCoverWide(const std::uint32_t* a, std::size_t count,
+__attribute__((target("avx2"))) bool isStraightCoverWide(const unsigned char* a, std::size_t count,
                                                          std::uint32_t points) noexcept {
     using Lanes = std::int32_t __attribute__((vector_size(32)));
     using UnsignedLanes = std::uint32_t __attribute__((vector_size(32)));
@@ -406,7 +412,7 @@ __attribute__((target("avx2"))) bool isStraightCoverWide(const std::uint32_t* a,
     if (count == 0 || size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         return false;
     }
-    const auto* a = reinterpret_cast<const std::uint32_t*>(subpath.segments.data());
+    const auto* a = reinterpret_cast<const unsigned char*>(subpath.segments.data());
     const auto points = static_cast<std::uint32_t>(size);
     return wide ? isStraightCoverWide(a, 2 * count, points) : isStraightCoverNarrow(a, 2 * count, points);
 }
