@@ -192,6 +192,17 @@ void snapJoints(Contour& c, std::span<PathInput const> inputs) {
     }
 }
 
+// True when across / |d| (the distance from d's line that mergeCollinear
+// weighs, |d| rounded as hypot rounds it) is surely above the tolerance,
+// without |d|: hypot(d) lies within max(|dx|, |dy|) · 2, so the quotient
+// lies above across / (2 · max); asking for twice the tolerance leaves room
+// for every rounding. Where the bound is not a plain normal number
+// (overflow, NaN, underflow) nothing is concluded.
+bool clearlyOffLine(double across, Point const& d, double tolerance) noexcept {
+    double const bound = 4.0 * std::max(std::fabs(d[0]), std::fabs(d[1])) * tolerance;
+    return std::isnormal(bound) && across > bound;
+}
+
 void mergeCollinear(Contour& c, double tolerance, std::span<PathInput const> inputs) {
     std::size_t i = 0;
     while (c.edges.size() >= 3) {
@@ -205,11 +216,14 @@ void mergeCollinear(Contour& c, double tolerance, std::span<PathInput const> inp
         bool merge = a.curve.degree == 1 && b.curve.degree == 1 && jointCommand(a, b, inputs) == 0;
         if (merge) {
             Point const d = a.curve.end() - a.curve.start();
-            double const length = std::hypot(d[0], d[1]);
             Point const e = b.curve.end() - b.curve.start();
             Point const w = b.curve.end() - a.curve.start();
-            merge = length > 0.0 && Math::Vector::dot(e, d) > 0.0 &&
-                    std::abs(Math::Vector::cross(d, w)) / length <= tolerance;
+            double const across = std::abs(Math::Vector::cross(d, w));
+            merge = !clearlyOffLine(across, d, tolerance);
+            if (merge) {
+                double const length = std::hypot(d[0], d[1]);
+                merge = length > 0.0 && Math::Vector::dot(e, d) > 0.0 && across / length <= tolerance;
+            }
         }
         if (!merge) {
             ++i;

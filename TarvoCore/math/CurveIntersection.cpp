@@ -261,15 +261,17 @@ void linesCrossing(Curve const& first, Curve const& second, double tol, CurveInt
     // The chords' crossing (leafHit).
     Point const dA = a1 - a0;
     Point const dB = b1 - b0;
-    double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+    // Both tests only return: the parameters' range, which most pairs of
+    // lines whose boxes meet fail, goes first and spares their lengths.
     double const c = Vector::cross(dA, dB);
-    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
-        return;
-    }
     Point const w = b0 - a0;
     double const s0 = Vector::cross(w, dB) / c;
     double const u0 = Vector::cross(w, dA) / c;
     if (!(s0 >= -1e-6 && s0 <= 1.000001 && u0 >= -1e-6 && u0 <= 1.000001)) {
+        return;
+    }
+    double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
         return;
     }
     Point const point = a0 + dA * std::clamp(s0, 0.0, 1.0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -114,6 +115,37 @@ TEST(BooleanNormalisation, CollinearLinesMergeUnlessTheSourceJoinsThem) {
     std::vector<Contour> const kept = Path::Boolean::normalize(contours, 1e-9, inputs);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].edges.size(), 5u);
+}
+
+// Two lines u apart meeting at an angle just off straight: the far end lies
+// `off` tolerances from the first line's line, along u's normal. They merge
+// within the tolerance whatever u's direction, a diagonal one (whose length
+// lies well above its largest coordinate) included.
+TEST(BooleanNormalisation, NearlyCollinearLinesMergeWithinTheTolerance) {
+    constexpr double tolerance = 1e-3;
+    struct Case {
+        Point u;
+        double off;
+        bool merges;
+    };
+    Case const cases[] = {
+        {{1, 1}, 0.5, true},    {{1, 1}, 0.9, true},    {{1, 1}, 1.1, false},   {{1, 1}, 1.9, false},
+        {{1, 1}, 3.0, false},   {{1, 1}, 40.0, false},  {{0.25, 1}, 0.9, true}, {{0.25, 1}, 1.1, false},
+        {{1, 0.25}, 0.9, true}, {{1, 0.25}, 1.1, false}, {{-1, 1}, 0.9, true},  {{-1, 1}, 1.1, false},
+        {{-1, 1}, 6.0, false},  {{1, 1}, 0.0, true},
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(testing::Message() << "u " << k.u[0] << ", " << k.u[1] << " off " << k.off);
+        double const length = std::hypot(k.u[0], k.u[1]);
+        Point const normal{-k.u[1] / length, k.u[0] / length};
+        Point const far = k.u * 2.0 + normal * (k.off * tolerance);
+        // The far end, the middle and the origin, closed through a corner
+        // away from the lines.
+        Point const corner = Point{k.u[1], -k.u[0]} * 3.0;
+        std::vector<Contour> const out = Path::Boolean::normalize({loose({{0, 0}, corner, far, k.u})}, tolerance, {});
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].edges.size(), k.merges ? 3u : 4u);
+    }
 }
 
 TEST(BooleanNormalisation, StartEdge) {
