@@ -153,15 +153,17 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
         }
         return l;
     };
-    double const lengths = length(a) * length(b);
+    // Both tests pass the pair over: the parameters' range goes first, so
+    // that pairs that do not cross need no lengths.
     double const c = Vector::cross(dA, dB);
-    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
-        return true;
-    }
     Point const w = lb.p0 - la.p0;
     double const s = Vector::cross(w, dB) / c;
     double const u = Vector::cross(w, dA) / c;
     if (!(s >= -1e-5 && s <= 1.00001 && u >= -1e-5 && u <= 1.00001)) {
+        return true;
+    }
+    double const lengths = length(a) * length(b);
+    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
         return true;
     }
     if (!(std::fabs(c) > smallestSine * lengths)) {
