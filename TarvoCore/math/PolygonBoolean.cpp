@@ -30,6 +30,8 @@
 
 #include "TarvoCore/math/PolygonTracer.hpp"
 
+#include <memory>
+
 namespace TarvoCore::Foundation::Path::Boolean::Detail {
 
 namespace PolygonPath {
@@ -1403,8 +1405,22 @@ std::optional<Traced> Tracer::run() {
 
 std::optional<Traced> tracePolygons(std::span<std::vector<Contour> const> contours, std::span<FillRule const> fillRules,
                                     std::span<Mode const> modes, double tolerance) {
-    PolygonPath::Tracer tracer(contours, fillRules, modes, tolerance);
-    return tracer.run();
+    // Each thread keeps a tracer between calls, and with it the memory of
+    // its lists, up to this many lines; a call made while the thread's
+    // tracer is busy gets one of its own.
+    constexpr std::size_t keptLines = std::size_t{1} << 16;
+    thread_local std::unique_ptr<PolygonPath::Tracer> spare;
+    std::unique_ptr<PolygonPath::Tracer> tracer = std::move(spare);
+    if (tracer) {
+        tracer->restart(contours, fillRules, modes, tolerance);
+    } else {
+        tracer = std::make_unique<PolygonPath::Tracer>(contours, fillRules, modes, tolerance);
+    }
+    std::optional<Traced> out = tracer->run();
+    if (tracer->lineCount() <= keptLines) {
+        spare = std::move(tracer);
+    }
+    return out;
 }
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail

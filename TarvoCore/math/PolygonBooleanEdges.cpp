@@ -718,4 +718,63 @@ bool Tracer::chains(Traced& out) const {
     return true;
 }
 
+// Starting again --------------------------------------------------------------
+
+// Every member as the constructor leaves it: the lists emptied (their
+// memory kept), the grid unbuilt. The size check below fails when a member
+// is added, so that it is added here too.
+void Tracer::restart(std::span<std::vector<Contour> const> contours, std::span<FillRule const> fillRules,
+                     std::span<Mode const> modes, double tolerance) noexcept {
+    contours_ = contours;
+    fillRules_ = fillRules;
+    modes_ = modes;
+    tol_ = tolerance;
+    lines_.clear();
+    sources_.clear();
+    lengths_.clear();
+    contourStart_.clear();
+    shortLines_.clear();
+    near_.clear();
+    nearEnds_.clear();
+    reachEnds_.clear();
+    partnerStart_.clear();
+    partners_.clear();
+    crossings_.clear();
+    overlaps_.clear();
+    touches_.clear();
+    rank_.clear();
+    alongStart_.clear();
+    along_.clear();
+    nodes_.clear();
+    nodeOf_.clear();
+    joined_.clear();
+    closeTo_.clear();
+    crowded_.clear();
+    bend_.clear();
+    junctions_.clear();
+    special_.clear();
+    coincident_.clear();
+    removedLeft_.clear();
+    carried_.clear();
+    removedEdges_.clear();
+    carriedLeft_.clear();
+    edgeWindings_.clear();
+    edges_.clear();
+    edgeStart_.clear();
+    leavingStart_.clear();
+    leaving_.clear();
+    selected_.clear();
+    rayAngles_.clear();
+    grid_.built = false;
+    grid_.side = 0;
+    grid_.lowX = 0.0;
+    grid_.lowY = 0.0;
+    grid_.width = 0.0;
+    grid_.height = 0.0;
+    grid_.start.clear();
+    grid_.listed.clear();
+    crowdedCoincidence_ = false;
+}
+static_assert(sizeof(Tracer) == 1024, "a member the tracer gained must be reset in Tracer::restart");
+
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

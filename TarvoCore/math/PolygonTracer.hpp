@@ -167,6 +167,12 @@ public:
         : contours_(contours), fillRules_(fillRules), modes_(modes), tol_(tolerance) {}
 
     [[nodiscard]] std::optional<Traced> run();
+    // Starts again on other input, as a new tracer would, but keeping the
+    // memory its lists held, so that a thread tracing one input after
+    // another does not take fresh pages from the system for each.
+    void restart(std::span<std::vector<Contour> const> contours, std::span<FillRule const> fillRules,
+                 std::span<Mode const> modes, double tolerance) noexcept;
+    [[nodiscard]] std::size_t lineCount() const noexcept { return lines_.size(); }
 
 private:
     [[nodiscard]] bool collect();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -860,6 +861,73 @@ TEST(PolygonBoolean, CrossingsNearAThirdLineTraceAsTheArrangement) {
         }
     }
     EXPECT_GE(engaged, 150);
+}
+
+// A thread keeps its tracer between calls. Whatever the last call left in
+// it (a trace refused halfway, a larger or a smaller input), the next
+// traces as a tracer of its own would: each answer here is compared with
+// the one a fresh thread gives.
+TEST(PolygonBoolean, ATracerKeptBetweenCallsTracesAsANewOne) {
+    std::vector<Case> cases;
+    std::vector<Boolean::Mode> modes;
+    auto const add = [&](Case c, Boolean::Mode mode) {
+        cases.push_back(std::move(c));
+        modes.push_back(mode);
+    };
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> at(0.0, 100.0);
+    for (int const vertices : {300, 40}) {
+        std::vector<Point> points;
+        for (int i = 0; i < vertices; ++i) {
+            points.push_back(Point{at(rng), at(rng)});
+        }
+        add(prepared({{polygon(points)}}, FillRule::EvenOdd), Boolean::Mode::Unite);
+    }
+    double const t = 1.0 / 1024.0;
+    // Refused at different stages: an overlap, a vertex on an edge, a
+    // nearly parallel crossing.
+    add(prepared({{polygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}})}, {polygon({{1, 0}, {3, 0}, {3, 1}, {1, 1}})}},
+                 FillRule::NonZero, t),
+        Boolean::Mode::Unite);
+    add(prepared({{polygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}})}, {polygon({{2, 1}, {4, 0}, {4, 2}})}}, FillRule::NonZero, t),
+        Boolean::Mode::Intersect);
+    add(prepared({{polygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}})}, {polygon({{-1, -3e-4}, {5, 3e-4}, {5, 3}, {-1, 3}})}},
+                 FillRule::NonZero, t),
+        Boolean::Mode::Subtract);
+    // Accepted with junctions and coincident edges.
+    add(prepared({{polygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}})}, {polygon({{2 + 0.9 * t, 1}, {4, 0}, {4, 2}})}},
+                 FillRule::NonZero, t),
+        Boolean::Mode::Exclude);
+    add(prepared({{wavy(600, {0, 0}, 10, 37, 0.0, rng)}, {wavy(600, {1.3, 0.7}, 10, 37, 1.0, rng)}}, FillRule::NonZero),
+        Boolean::Mode::Intersect);
+    auto const run = [&](std::size_t k) {
+        std::vector<Boolean::Mode> m(cases[k].contours.size(), modes[k]);
+        m[0] = Boolean::Mode::Unite;
+        return Detail::tracePolygons(cases[k].contours, cases[k].rules, m, cases[k].tolerance);
+    };
+    std::vector<std::optional<Detail::Traced>> fresh(cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        std::thread([&, k] { fresh[k] = run(k); }).join();
+    }
+    int accepted = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            std::size_t const k = pass == 0 ? i : cases.size() - 1 - i;
+            SCOPED_TRACE(testing::Message() << "case " << k << ", pass " << pass);
+            std::optional<Detail::Traced> const again = run(k);
+            ASSERT_EQ(again.has_value(), fresh[k].has_value());
+            if (!again) {
+                continue;
+            }
+            ++accepted;
+            EXPECT_EQ(again->contours, fresh[k]->contours);
+            EXPECT_EQ(again->stats.crossingCount, fresh[k]->stats.crossingCount);
+            EXPECT_EQ(again->stats.overlapCount, fresh[k]->stats.overlapCount);
+        }
+    }
+    // Both kinds of case are in the sequence.
+    EXPECT_GT(accepted, 0);
+    EXPECT_LT(accepted, 2 * static_cast<int>(cases.size()));
 }
 
 } // namespace
