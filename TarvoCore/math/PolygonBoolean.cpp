@@ -1406,9 +1406,10 @@ std::optional<Traced> Tracer::run() {
 std::optional<Traced> tracePolygons(std::span<std::vector<Contour> const> contours, std::span<FillRule const> fillRules,
                                     std::span<Mode const> modes, double tolerance) {
     // Each thread keeps a tracer between calls, and with it the memory of
-    // its lists, up to this many lines; a call made while the thread's
-    // tracer is busy gets one of its own.
-    constexpr std::size_t keptLines = std::size_t{1} << 16;
+    // its lists, where they held up to this many lines and as many
+    // crossings; a call made while the thread's tracer is busy gets one of
+    // its own.
+    constexpr std::size_t kept = std::size_t{1} << 16;
     thread_local std::unique_ptr<PolygonPath::Tracer> spare;
     std::unique_ptr<PolygonPath::Tracer> tracer = std::move(spare);
     if (tracer) {
@@ -1417,7 +1418,7 @@ std::optional<Traced> tracePolygons(std::span<std::vector<Contour> const> contou
         tracer = std::make_unique<PolygonPath::Tracer>(contours, fillRules, modes, tolerance);
     }
     std::optional<Traced> out = tracer->run();
-    if (tracer->lineCount() <= keptLines) {
+    if (tracer->lineCount() <= kept && tracer->crossingCount() <= kept) {
         spare = std::move(tracer);
     }
     return out;

@@ -173,6 +173,7 @@ public:
     void restart(std::span<std::vector<Contour> const> contours, std::span<FillRule const> fillRules,
                  std::span<Mode const> modes, double tolerance) noexcept;
     [[nodiscard]] std::size_t lineCount() const noexcept { return lines_.size(); }
+    [[nodiscard]] std::size_t crossingCount() const noexcept { return crossings_.size(); }
 
 private:
     [[nodiscard]] bool collect();
