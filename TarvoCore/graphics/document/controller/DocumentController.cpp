@@ -845,6 +845,7 @@ void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, D
             parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(path[1]),
                                    Node(*renderContext, *solvers, materialTree.attachmentAllocator, inserted, false,
                                         parent.modelMatrix));
+            parent.adoptChild(path[1]);
             materialTree.reshapeAlongPath(path);
         }
     }
@@ -877,6 +878,7 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
         parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index),
                                 Node(*renderContext, *solvers, pageTree.attachmentAllocator, inserted, shown,
                                      parent->modelMatrix));
+        parent->adoptChild(index);
         pageTree.recordChange(pageTree.sequenceAt(path));
         pageTree.reshapeAlongPath(path);
     }

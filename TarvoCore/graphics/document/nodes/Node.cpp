@@ -75,6 +75,12 @@ Node<Backend>::Node(Context& context, Controller& controller, Allocator const& a
 template <typename Backend>
 void Node<Backend>::release() noexcept {
     noteNodeGeometryChange();
+    leaveParentUnion();
+    if (childBoxes_) {
+        // The children leave together; nobody reads the cell again.
+        childBoxes_->valid = false;
+        childBoxes_.reset();
+    }
     while (!children.empty()) {
         children.pop_back();
     }
@@ -92,21 +98,106 @@ Node<Backend>::~Node() {
 template <typename Backend>
 Node<Backend>::Node(Node&& other) noexcept
     : NodeData<Backend>(std::move(static_cast<NodeData<Backend>&>(other))), content(std::move(other.content)),
-      children(std::move(other.children)) {
+      children(std::move(other.children)), childBoxes_(std::move(other.childBoxes_)),
+      boxLink_(std::move(other.boxLink_)) {
     other.children.clear();
     noteNodeGeometryChange();
+    checkParentArray();
 }
 
 template <typename Backend>
 Node<Backend>& Node<Backend>::operator=(Node&& other) noexcept {
     if (this != &other) {
-        release();
-        static_cast<NodeData<Backend>&>(*this) = std::move(static_cast<NodeData<Backend>&>(other));
+        // As release(), but the content is replaced by assignment rather
+        // than emptied first: shifting siblings assigns over moved-from nodes.
+        noteNodeGeometryChange();
+        leaveParentUnion();
+        if (childBoxes_) {
+            childBoxes_->valid = false;
+            childBoxes_.reset();
+        }
+        while (!children.empty()) {
+            children.pop_back();
+        }
         content = std::move(other.content);
+        static_cast<NodeData<Backend>&>(*this) = std::move(static_cast<NodeData<Backend>&>(other));
         children = std::move(other.children);
         other.children.clear();
+        childBoxes_ = std::move(other.childBoxes_);
+        boxLink_ = std::move(other.boxLink_);
+        checkParentArray();
     }
     return *this;
+}
+
+// ---- The kept union of the children's boxes -------------------------------
+
+template <typename Backend>
+std::optional<Detail::BoxCorners> Node<Backend>::unionPart() const noexcept {
+    if (isEmptyGroup()) {
+        return std::nullopt;
+    }
+    return Detail::boxCorners(this->rasterMatrix);
+}
+
+template <typename Backend>
+void Node<Backend>::reportUnionPart() noexcept {
+    if (!boxLink_.current()) {
+        return;
+    }
+    Detail::ChildBoxCell& cell = *boxLink_.cell;
+    if (!cell.holds(this)) {
+        cell.valid = false;
+        return;
+    }
+    std::optional<Detail::BoxCorners> part = unionPart();
+    Detail::changeMember(cell, boxLink_.part, part);
+    boxLink_.part = part;
+}
+
+template <typename Backend>
+void Node<Backend>::leaveParentUnion() noexcept {
+    if (boxLink_.current()) {
+        Detail::ChildBoxCell& cell = *boxLink_.cell;
+        if (cell.holds(this) && cell.members > 0) {
+            Detail::changeMember(cell, boxLink_.part, std::nullopt);
+            --cell.members;
+        } else {
+            cell.valid = false;
+        }
+    }
+    boxLink_.cell.reset();
+}
+
+template <typename Backend>
+void Node<Backend>::checkParentArray() noexcept {
+    if (boxLink_.current() && !boxLink_.cell->holds(this)) {
+        boxLink_.cell->valid = false;
+    }
+}
+
+template <typename Backend>
+void Node<Backend>::adoptChild(std::size_t index) {
+    if (!childBoxes_ || !childBoxes_->valid) {
+        return;
+    }
+    Detail::ChildBoxCell& cell = *childBoxes_;
+    if (index >= children.size() || cell.members + 1 != children.size()) {
+        cell.valid = false;
+        return;
+    }
+    Node& child = children[index];
+    if (child.boxLink_.current()) {
+        // Already counted: not a new child.
+        cell.valid = false;
+        return;
+    }
+    cell.begin = children.data();
+    cell.capacityEnd = children.data() + children.capacity();
+    std::optional<Detail::BoxCorners> part = child.unionPart();
+    Detail::changeMember(cell, std::nullopt, part);
+    child.boxLink_ = Detail::ChildBoxLink{.cell = childBoxes_, .epoch = cell.epoch, .part = part};
+    ++cell.members;
 }
 
 // ---- Initialise steps -----------------------------------------------------
@@ -148,16 +239,40 @@ void Node<Backend>::initialiseRasterMatrix() {
     bool united = false;
     Math::double3 lower{};
     Math::double3 upper{};
-    for (Node const& child : children) {
-        if (child.isEmptyGroup()) {
-            continue;
+    Detail::ChildBoxCell* const kept = childBoxes_.get();
+    if (kept != nullptr && kept->valid && kept->members == children.size() && kept->begin == children.data()) {
+        united = kept->any;
+        lower = kept->united.lower;
+        upper = kept->united.upper;
+    } else if (!children.empty()) {
+        if (kept == nullptr) {
+            childBoxes_ = std::make_shared<Detail::ChildBoxCell>();
         }
-        Detail::BoxCorners const corners = Detail::boxCorners(child.rasterMatrix);
-        for (std::size_t axis = 0; axis < 3; ++axis) {
-            lower[axis] = united ? std::min(lower[axis], corners.lower[axis]) : corners.lower[axis];
-            upper[axis] = united ? std::max(upper[axis], corners.upper[axis]) : corners.upper[axis];
+        Detail::ChildBoxCell& cell = *childBoxes_;
+        ++cell.epoch;
+        for (Node& child : children) {
+            std::optional<Detail::BoxCorners> part;
+            if (!child.isEmptyGroup()) {
+                Detail::BoxCorners const corners = Detail::boxCorners(child.rasterMatrix);
+                for (std::size_t axis = 0; axis < 3; ++axis) {
+                    lower[axis] = united ? std::min(lower[axis], corners.lower[axis]) : corners.lower[axis];
+                    upper[axis] = united ? std::max(upper[axis], corners.upper[axis]) : corners.upper[axis];
+                }
+                united = true;
+                part = corners;
+            }
+            if (child.boxLink_.cell != childBoxes_) {
+                child.boxLink_.cell = childBoxes_;
+            }
+            child.boxLink_.epoch = cell.epoch;
+            child.boxLink_.part = part;
         }
-        united = true;
+        cell.members = children.size();
+        cell.valid = true;
+        cell.any = united;
+        cell.united = Detail::BoxCorners{lower, upper};
+        cell.begin = children.data();
+        cell.capacityEnd = children.data() + children.capacity();
     }
     if (united) {
         this->rasterMatrix = Detail::boxMatrix(lower, upper);
@@ -177,6 +292,7 @@ void Node<Backend>::initialiseRasterMatrix() {
         }
     }
     this->set(NodeFlag::changed);
+    reportUnionPart();
 }
 
 // ---- Textures -------------------------------------------------------------

@@ -29,6 +29,7 @@
 
 #include "TarvoCore/data/SolverController.hpp"
 #include "TarvoCore/graphics/document/nodes/Attachment.hpp"
+#include "TarvoCore/graphics/document/nodes/ChildBoxUnion.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeContent.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeData.hpp"
 #include "TarvoCore/graphics/document/nodes/MaterialPreviewLayout.hpp"
@@ -42,6 +43,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -93,8 +96,14 @@ public:
     void initialiseModelMatrix(Controller& controller, Matrix const& parent);
     // The union of the children's boxes (empty groups left out), else the
     // attachment's content bounds, else the integer box of the unit cube
-    // under modelMatrix; changed.
+    // under modelMatrix; changed. The union is kept between calls and
+    // follows the children's own boxes (see ChildBoxUnion.hpp); after any
+    // other change of `children` than adoptChild the children are united
+    // again.
     void initialiseRasterMatrix();
+    // Takes children[index], just inserted, into the kept union, so that the
+    // next box need not unite every child again.
+    void adoptChild(std::size_t index);
     // Makes both textures at the raster size unless the size is unchanged;
     // sets textureFailed when they cannot be made; changed.
     void initialiseTextures(Context& context);
@@ -248,6 +257,19 @@ private:
     [[nodiscard]] std::vector<Node> const& examinedChildren() const;
     [[nodiscard]] bool isInclude() const noexcept { return kind() == 16 || kind() == 17; }
     void release() noexcept;
+    // The part this node gives to its parent's union: its box, or nothing
+    // for an empty group.
+    [[nodiscard]] std::optional<Detail::BoxCorners> unionPart() const noexcept;
+    // Reports a new part to the parent's cell; leaving takes the part away.
+    void reportUnionPart() noexcept;
+    void leaveParentUnion() noexcept;
+    // A linked node that came to lie outside its parent's array drops the
+    // parent's cell.
+    void checkParentArray() noexcept;
+
+    // The cell of this node's children, and this node's link to its parent's.
+    std::shared_ptr<Detail::ChildBoxCell> childBoxes_{};
+    Detail::ChildBoxLink boxLink_{};
 };
 
 extern template class Node<Foundation::GPU::DefaultBackend>;

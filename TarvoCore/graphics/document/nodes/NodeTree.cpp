@@ -222,6 +222,9 @@ void NodeTree<Backend>::modifyNode(Data::PageLayer& layer, Locator::IndexPath co
         // Built first, so a failed build keeps the old node.
         Node<Backend> rebuilt(*locked.context, *locked.controller, attachmentAllocator, layer, shown, parent);
         *node = std::move(rebuilt);
+        if (sequence.size() >= 2) {
+            sequence[sequence.size() - 2]->adoptChild(path.back());
+        }
     }
     recordChange(sequence);
     if (batchDepth > 0) {
