@@ -26,6 +26,7 @@
 // weights) mixes the two tints, color1 where the image is dark and color2
 // where it is light, and the texel's alpha scales the tint's.
 
+#include "TarvoCore/shader/CanvasKernelMatrices.hpp"
 #include "TarvoCore/shader/CanvasRecords.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
@@ -44,19 +45,12 @@ namespace {
 
 namespace Software = Foundation::GPU::Software;
 
-using Matrix = std::array<float, 16>;
+using CanvasKernelMatrices::Matrix;
+using CanvasKernelMatrices::times;
 
 // Coverage at exactly the half width counts, with room for the rounding of
 // interpolated varyings.
 constexpr float coverageSlack = 1.0e-3f;
-
-[[nodiscard]] std::array<float, 4> times(const std::array<float, 4>& p, const Matrix& m) noexcept {
-    std::array<float, 4> out{};
-    for (std::size_t c = 0; c < 4; ++c) {
-        out[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + p[3] * m[12 + c];
-    }
-    return out;
-}
 
 // ---- Path curves -------------------------------------------------------------
 

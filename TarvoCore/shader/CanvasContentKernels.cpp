@@ -33,6 +33,7 @@
 // half a pixel or more inside every edge is wholly inside, so a page whose
 // edges fall on pixel edges draws hard edges.
 
+#include "TarvoCore/shader/CanvasKernelMatrices.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/gpu/software/ShaderLibrary.hpp"
@@ -48,16 +49,8 @@ namespace {
 
 namespace Software = Foundation::GPU::Software;
 
-using Matrix = std::array<float, 16>;
-
-// The row (x, y, z, w) times the matrix.
-[[nodiscard]] std::array<float, 4> times(const std::array<float, 4>& p, const Matrix& m) noexcept {
-    std::array<float, 4> out{};
-    for (std::size_t c = 0; c < 4; ++c) {
-        out[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + p[3] * m[12 + c];
-    }
-    return out;
-}
+using CanvasKernelMatrices::Matrix;
+using CanvasKernelMatrices::times;
 
 // View pixels per page unit across lines of constant page x (x) and of
 // constant page y (y): the reciprocal lengths of the gradients of the page

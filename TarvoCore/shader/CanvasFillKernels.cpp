@@ -48,6 +48,7 @@
 // blending composes the colour over the target, as the other overlay
 // records do; the three monochrome fills therefore write intensities.
 
+#include "TarvoCore/shader/CanvasKernelMatrices.hpp"
 #include "TarvoCore/shader/CanvasRecords.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
@@ -68,32 +69,10 @@ namespace Software = Foundation::GPU::Software;
 
 // ---- Matrices and emitting ---------------------------------------------------
 
-using Matrix = std::array<float, 16>;
-
-[[nodiscard]] Matrix matrixOf(const Float4x4& m) noexcept {
-    Matrix out{};
-    std::memcpy(out.data(), &m, sizeof out);
-    return out;
-}
-
-// The row (x, y, z, w) times the matrix.
-[[nodiscard]] std::array<float, 4> times(const std::array<float, 4>& p, const Matrix& m) noexcept {
-    std::array<float, 4> out{};
-    for (std::size_t c = 0; c < 4; ++c) {
-        out[c] = p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + p[3] * m[12 + c];
-    }
-    return out;
-}
-
-[[nodiscard]] Matrix product(const Matrix& first, const Matrix& second) noexcept {
-    Matrix out{};
-    for (std::size_t r = 0; r < 4; ++r) {
-        const std::array<float, 4> row{first[4 * r], first[4 * r + 1], first[4 * r + 2], first[4 * r + 3]};
-        const std::array<float, 4> mapped = times(row, second);
-        std::copy(mapped.begin(), mapped.end(), out.begin() + 4 * r);
-    }
-    return out;
-}
+using CanvasKernelMatrices::Matrix;
+using CanvasKernelMatrices::matrixOf;
+using CanvasKernelMatrices::times;
+using CanvasKernelMatrices::product;
 
 // The unit square's corners in strip order: (0, 0), (1, 0), (0, 1), (1, 1).
 constexpr std::array<std::array<float, 2>, 4> unitCorners{{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}}};
