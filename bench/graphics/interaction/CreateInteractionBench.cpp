@@ -15,6 +15,8 @@
 #include "TarvoCore/graphics/interaction/InteractionController.hpp"
 #include "TarvoCore/graphics/view/ViewController.hpp"
 
+#include "WiredCanvas.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -39,36 +41,10 @@ constexpr int creations = 1000;
 
 // A page of `count` rectangles of 8 units on a grid of 10, nothing
 // selected, in the rectangle mode, wired as a canvas wires its controllers.
-struct CreateCanvas {
-    std::shared_ptr<Graphics::Renderer::Context<Backend>> context =
-        Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(), Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-    std::shared_ptr<Graphics::Settings::SettingsController> settings =
-        std::make_shared<Graphics::Settings::SettingsController>();
-    std::shared_ptr<Controller> controller = std::make_shared<Controller>();
-    std::shared_ptr<Graphics::View::ViewController<Backend>> view =
-        std::make_shared<Graphics::View::ViewController<Backend>>();
-    std::shared_ptr<Interactions> interactions = std::make_shared<Interactions>();
-    std::shared_ptr<Snapping> snapping = std::make_shared<Snapping>();
+struct CreateCanvas : TarvoBench::WiredCanvas<Backend> {
     double extent = 0.0;
 
-    CreateCanvas(std::size_t count, bool snaps) {
-        solvers->setMessageController(bus);
-        controller->context = context;
-        controller->solverController = solvers;
-        controller->messageController = bus;
-        controller->settingsController = settings;
-        snapping->setMessageController(bus);
-        snapping->setSettingsController(settings);
-        snapping->setDocumentController(controller);
-        interactions->setContext(context);
-        interactions->setMessageController(bus);
-        interactions->setSettingsController(settings);
-        interactions->setDocumentController(controller);
-        interactions->setSolverController(solvers);
-        interactions->setSnappingController(snapping);
-        interactions->setViewController(view);
+    CreateCanvas(std::size_t count, bool snaps) : TarvoBench::WiredCanvas<Backend>(true) {
         snapping->snapToCanvasEdges = snaps;
         snapping->snapToCanvasCenter = snaps;
         snapping->snapToPathPoints = snaps;

@@ -21,6 +21,8 @@
 
 #include "graphics/interaction/PathSelectionStandIn.hpp"
 
+#include "WiredCanvas.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,37 +82,11 @@ constexpr double cell = 2000.0;
 // A page of the 100 paths on a 10 x 10 grid of cells, all selected in the
 // edit tool with the stand-in for the Bézier strategy, wired as a canvas
 // wires its controllers.
-struct SplitCanvas {
-    std::shared_ptr<Graphics::Renderer::Context<Backend>> context =
-        Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(), Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-    std::shared_ptr<Graphics::Settings::SettingsController> settings =
-        std::make_shared<Graphics::Settings::SettingsController>();
-    std::shared_ptr<Controller> controller = std::make_shared<Controller>();
-    std::shared_ptr<Graphics::View::ViewController<Backend>> view =
-        std::make_shared<Graphics::View::ViewController<Backend>>();
-    std::shared_ptr<Interactions> interactions = std::make_shared<Interactions>();
-    std::shared_ptr<Snapping> snapping = std::make_shared<Snapping>();
+struct SplitCanvas : TarvoBench::WiredCanvas<Backend> {
     std::vector<Data::GeometryPath> originals;
     std::vector<GeometryPoint> queries;
 
-    SplitCanvas() {
-        solvers->setMessageController(bus);
-        controller->context = context;
-        controller->solverController = solvers;
-        controller->messageController = bus;
-        controller->settingsController = settings;
-        snapping->setMessageController(bus);
-        snapping->setSettingsController(settings);
-        snapping->setDocumentController(controller);
-        interactions->setContext(context);
-        interactions->setMessageController(bus);
-        interactions->setSettingsController(settings);
-        interactions->setDocumentController(controller);
-        interactions->setSolverController(solvers);
-        interactions->setSnappingController(snapping);
-        interactions->setViewController(view);
+    SplitCanvas() : TarvoBench::WiredCanvas<Backend>(true) {
 
         Data::Document document;
         document.size = {10.0 * cell, 10.0 * cell};

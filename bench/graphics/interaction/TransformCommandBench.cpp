@@ -12,6 +12,8 @@
 #include "TarvoCore/graphics/interaction/TransformCommands.hpp"
 #include "TarvoCore/graphics/view/ViewController.hpp"
 
+#include "WiredCanvas.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,36 +50,11 @@ using Matrix4 = TarvoCore::Foundation::Math::Matrix::matrix<double, 4, 4>;
 
 // A page of rectangles (or paths) of 8 units scattered over a grid of 10,
 // all selected in the move tool, wired as a canvas wires its controllers.
-struct CommandCanvas {
-    std::shared_ptr<Graphics::Renderer::Context<Backend>> context =
-        Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(), Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-    std::shared_ptr<Graphics::Settings::SettingsController> settings =
-        std::make_shared<Graphics::Settings::SettingsController>();
-    std::shared_ptr<Controller> controller = std::make_shared<Controller>();
-    std::shared_ptr<Graphics::View::ViewController<Backend>> view =
-        std::make_shared<Graphics::View::ViewController<Backend>>();
-    std::shared_ptr<Interactions> interactions = std::make_shared<Interactions>();
-    std::shared_ptr<Snapping> snapping = std::make_shared<Snapping>();
+struct CommandCanvas : TarvoBench::WiredCanvas<Backend> {
     IndexPathList paths;
     Data::Document original;
 
-    CommandCanvas(std::size_t count, bool asPaths) {
-        solvers->setMessageController(bus);
-        controller->context = context;
-        controller->solverController = solvers;
-        controller->messageController = bus;
-        snapping->setMessageController(bus);
-        snapping->setSettingsController(settings);
-        snapping->setDocumentController(controller);
-        interactions->setContext(context);
-        interactions->setMessageController(bus);
-        interactions->setSettingsController(settings);
-        interactions->setDocumentController(controller);
-        interactions->setSolverController(solvers);
-        interactions->setSnappingController(snapping);
-        interactions->setViewController(view);
+    CommandCanvas(std::size_t count, bool asPaths) : TarvoBench::WiredCanvas<Backend>(false) {
 
         const auto columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(count))));
         const std::string ring = ringPath();

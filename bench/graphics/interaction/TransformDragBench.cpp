@@ -11,6 +11,8 @@
 #include "TarvoCore/graphics/interaction/InteractionController.hpp"
 #include "TarvoCore/graphics/view/ViewController.hpp"
 
+#include "WiredCanvas.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,36 +37,11 @@ constexpr int steps = 100;
 
 // A page of 1,000 rectangles of 8 units on a grid of 10, all selected in
 // the move tool, wired as a canvas wires its controllers.
-struct DragCanvas {
-    std::shared_ptr<Graphics::Renderer::Context<Backend>> context =
-        Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(), Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
-    std::shared_ptr<Graphics::Settings::SettingsController> settings =
-        std::make_shared<Graphics::Settings::SettingsController>();
-    std::shared_ptr<Controller> controller = std::make_shared<Controller>();
-    std::shared_ptr<Graphics::View::ViewController<Backend>> view =
-        std::make_shared<Graphics::View::ViewController<Backend>>();
-    std::shared_ptr<Interactions> interactions = std::make_shared<Interactions>();
-    std::shared_ptr<Snapping> snapping = std::make_shared<Snapping>();
+struct DragCanvas : TarvoBench::WiredCanvas<Backend> {
     IndexPathList paths;
     Vector3 centre{};
 
-    DragCanvas() {
-        solvers->setMessageController(bus);
-        controller->context = context;
-        controller->solverController = solvers;
-        controller->messageController = bus;
-        snapping->setMessageController(bus);
-        snapping->setSettingsController(settings);
-        snapping->setDocumentController(controller);
-        interactions->setContext(context);
-        interactions->setMessageController(bus);
-        interactions->setSettingsController(settings);
-        interactions->setDocumentController(controller);
-        interactions->setSolverController(solvers);
-        interactions->setSnappingController(snapping);
-        interactions->setViewController(view);
+    DragCanvas() : TarvoBench::WiredCanvas<Backend>(false) {
         // The selection's own boxes are left out of every query; without the
         // canvas's edges and centre lines nothing is near enough to snap, so
         // every step moves, while each still runs its query.
