@@ -811,14 +811,23 @@ float ShapeField::joinedDistance(Point raster, float distance, std::uint32_t joi
     return best;
 }
 
-float ShapeField::strokeDistance(Point raster, float halfWidth, std::uint32_t cap, std::uint32_t join) const noexcept {
-    float d = outlineDistance(raster);
+namespace {
+
+// strokeDistance after the outline's distance `d` at the position.
+[[nodiscard]] float strokeFrom(const ShapeField& shape, Point raster, float d, float halfWidth, std::uint32_t cap,
+                               std::uint32_t join) noexcept {
+    const auto& closeField = shape.closeField;
+    const auto& closeFieldOrigin = shape.closeFieldOrigin;
+    const auto& ends = shape.ends;
+    const auto& endField = shape.endField;
+    const auto& endFieldOrigin = shape.endFieldOrigin;
+    const auto& targetOrigin = shape.targetOrigin;
     // Ends that close up are bridged by the lines between them: in the gap
     // the line is nearer than either end, so no cap shapes it.
     float closing = farAway;
     if (closeField && viewTexel(closeField, closeFieldOrigin, raster, closing) && closing >= 0.0f)
         d = std::min(d, closing);
-    d = std::abs(joinedDistance(raster, d, join));
+    d = std::abs(shape.joinedDistance(raster, d, join));
     float toEnd = farAway;
     if (cap == Distance::roundCap || ends.empty() || !endField ||
         !viewTexel(endField, endFieldOrigin, raster, toEnd) || !(toEnd >= 0.0f) ||
@@ -842,6 +851,12 @@ float ShapeField::strokeDistance(Point raster, float halfWidth, std::uint32_t ca
         return d;
     return Distance::capped(d, {nearest->point.x + targetOrigin.x, nearest->point.y + targetOrigin.y}, direction,
                             {raster.x, raster.y}, halfWidth, cap);
+}
+
+} // namespace
+
+float ShapeField::strokeDistance(Point raster, float halfWidth, std::uint32_t cap, std::uint32_t join) const noexcept {
+    return strokeFrom(*this, raster, outlineDistance(raster), halfWidth, cap, join);
 }
 
 void nearbyCorners(std::span<const MaterialCorner> all, Float2 targetOrigin, Float4 box, float reach,
@@ -1111,6 +1126,174 @@ void gradientParameters(const LayerStack& stack, const MaterialLayer& layer, std
 
 #undef TARVO_GRADIENT_PARAMETERS
 
+// The axial parameters of parametersTiled eight pixels at a time, with the
+// same operations in the same order: each lane's product, sum and tiling
+// give the bits of the scalar ones. The raster positions come from 32-bit
+// integers, so the row must lie within their range (the caller checks).
+// The comparisons and blends are written as the scalar code's std::min,
+// std::max and std::clamp choose (the second operand when neither is
+// less), so that zeros keep their sign.
+template <std::uint32_t Tiling>
+[[gnu::target("avx2")]] [[gnu::always_inline]] inline void axialTiledAVX2(const MaterialLayer& layer, std::int64_t x,
+                                                                       std::int64_t y, std::uint32_t n, float* t,
+                                                                       bool* drawn) noexcept {
+    const Float4x4& m = layer.contentMatrix;
+    const float ry = static_cast<float>(y) + 0.5f;
+    const __m256 m0 = _mm256_set1_ps(m.columns[0].x);
+    const __m256 yx = _mm256_set1_ps(ry * m.columns[1].x);
+    const __m256 m3 = _mm256_set1_ps(m.columns[3].x);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 two = _mm256_set1_ps(2.0f);
+    const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const auto first = static_cast<std::int32_t>(x);
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i column = _mm256_add_epi32(_mm256_set1_epi32(first + static_cast<std::int32_t>(k)), lanes);
+        const __m256 rx = _mm256_add_ps(_mm256_cvtepi32_ps(column), half);
+        const __m256 u = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(rx, m0), yx), m3);
+        const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(u, magnitude), infinity, _CMP_LT_OQ);
+        __m256 v = u;
+        __m256 keep = finite;
+        if constexpr (Tiling == 0) {
+            v = _mm256_sub_ps(u, _mm256_floor_ps(u));
+        } else if constexpr (Tiling == 2) {
+            keep = _mm256_and_ps(finite, _mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ),
+                                                       _mm256_cmp_ps(u, one, _CMP_LE_OQ)));
+        } else if constexpr (Tiling == 3) {
+            const __m256 period = _mm256_sub_ps(u, _mm256_mul_ps(two, _mm256_floor_ps(_mm256_mul_ps(u, half))));
+            v = _mm256_blendv_ps(_mm256_sub_ps(two, period), period, _mm256_cmp_ps(period, one, _CMP_LE_OQ));
+        } else if constexpr (Tiling == 4) {
+            v = _mm256_min_ps(one, _mm256_and_ps(u, magnitude));
+        } else if constexpr (Tiling == 5) {
+            v = _mm256_and_ps(u, magnitude);
+            keep = _mm256_and_ps(finite, _mm256_cmp_ps(v, one, _CMP_LE_OQ));
+        } else { // ClampToEdge and the default
+            v = _mm256_min_ps(one, _mm256_max_ps(zero, u));
+        }
+        // Positions that are not finite keep their value, as `tiled` leaves them.
+        _mm256_storeu_ps(t + k, _mm256_blendv_ps(u, v, finite));
+        const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(keep));
+        for (std::uint32_t j = 0; j < 8; ++j)
+            drawn[k + j] = ((bits >> j) & 1u) != 0;
+    }
+    const float yxScalar = ry * m.columns[1].x;
+    for (; k < n; ++k) {
+        float u = rowPosition(x, k) * m.columns[0].x + yxScalar + m.columns[3].x;
+        drawn[k] = tiled(Tiling, u);
+        t[k] = u;
+    }
+}
+
+[[gnu::target("avx2")]] void axialParametersAVX2(const MaterialLayer& layer, std::int64_t x, std::int64_t y,
+                                                 std::uint32_t n, float* t, bool* drawn) noexcept {
+    switch (layer.tiling.x) {
+    case 0: axialTiledAVX2<0>(layer, x, y, n, t, drawn); break;
+    case 1: axialTiledAVX2<1>(layer, x, y, n, t, drawn); break;
+    case 2: axialTiledAVX2<2>(layer, x, y, n, t, drawn); break;
+    case 3: axialTiledAVX2<3>(layer, x, y, n, t, drawn); break;
+    case 4: axialTiledAVX2<4>(layer, x, y, n, t, drawn); break;
+    case 5: axialTiledAVX2<5>(layer, x, y, n, t, drawn); break;
+    default: axialTiledAVX2<6>(layer, x, y, n, t, drawn); break;
+    }
+}
+
+// Whether every pixel is drawn and its parameter lies in [low, high).
+[[nodiscard]] bool allInRun(const float* t, const bool* drawn, std::uint32_t n, float low, float high) noexcept {
+    bool all = true;
+    for (std::uint32_t k = 0; k < n; ++k)
+        all &= drawn[k] & (t[k] >= low) & (t[k] < high);
+    return all;
+}
+
+[[gnu::target("avx2")]] bool allInRunAVX2(const float* t, const bool* drawn, std::uint32_t n, float low,
+                                          float high) noexcept {
+    const __m256 lo = _mm256_set1_ps(low);
+    const __m256 hi = _mm256_set1_ps(high);
+    __m256 held = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 v = _mm256_loadu_ps(t + k);
+        held = _mm256_and_ps(held, _mm256_and_ps(_mm256_cmp_ps(v, lo, _CMP_GE_OQ), _mm256_cmp_ps(v, hi, _CMP_LT_OQ)));
+    }
+    if (_mm256_movemask_ps(held) != 0xff)
+        return false;
+    // The flags eight bytes at a time: every byte 1.
+    std::uint32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, drawn + j, sizeof bytes);
+        if (bytes != 0x0101010101010101ull)
+            return false;
+    }
+    for (; j < n; ++j)
+        if (!drawn[j])
+            return false;
+    return allInRun(t + k, drawn + k, n - k, low, high);
+}
+
+// AlongInterval::at for a linear interpolation of a run holding every t, a
+// channel at a time: f = (t - x0) / width (0 when the run does not rise),
+// c1 + rise * f, then premultiplied for legacy gradients.
+void linearRun(const AlongInterval& run, const float* t, std::uint32_t n, bool legacy, float* r, float* g, float* b,
+               float* a) noexcept {
+    float f[rowChunk];
+    const float x0 = run.x0;
+    const float width = run.width;
+    if (run.rising)
+        for (std::uint32_t k = 0; k < n; ++k)
+            f[k] = (t[k] - x0) / width;
+    else
+        std::fill(f, f + n, 0.0f);
+    const Colour c1 = run.c1;
+    const Colour rise = run.rise;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        r[k] = c1.r + rise.r * f[k];
+        g[k] = c1.g + rise.g * f[k];
+        b[k] = c1.b + rise.b * f[k];
+        a[k] = c1.a + rise.a * f[k];
+    }
+    if (legacy)
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const float alpha = a[k];
+            r[k] = r[k] * alpha;
+            g[k] = g[k] * alpha;
+            b[k] = b[k] * alpha;
+        }
+}
+
+[[gnu::target("avx2")]] void linearRunAVX2(const AlongInterval& run, const float* t, std::uint32_t n, bool legacy,
+                                           float* r, float* g, float* b, float* a) noexcept {
+    const __m256 x0 = _mm256_set1_ps(run.x0);
+    const __m256 width = _mm256_set1_ps(run.width);
+    const __m256 c1r = _mm256_set1_ps(run.c1.r), c1g = _mm256_set1_ps(run.c1.g);
+    const __m256 c1b = _mm256_set1_ps(run.c1.b), c1a = _mm256_set1_ps(run.c1.a);
+    const __m256 riser = _mm256_set1_ps(run.rise.r), riseg = _mm256_set1_ps(run.rise.g);
+    const __m256 riseb = _mm256_set1_ps(run.rise.b), risea = _mm256_set1_ps(run.rise.a);
+    const bool rising = run.rising;
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 f = rising ? _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(t + k), x0), width) : _mm256_setzero_ps();
+        __m256 vr = _mm256_add_ps(c1r, _mm256_mul_ps(riser, f));
+        __m256 vg = _mm256_add_ps(c1g, _mm256_mul_ps(riseg, f));
+        __m256 vb = _mm256_add_ps(c1b, _mm256_mul_ps(riseb, f));
+        const __m256 va = _mm256_add_ps(c1a, _mm256_mul_ps(risea, f));
+        if (legacy) {
+            vr = _mm256_mul_ps(vr, va);
+            vg = _mm256_mul_ps(vg, va);
+            vb = _mm256_mul_ps(vb, va);
+        }
+        _mm256_storeu_ps(r + k, vr);
+        _mm256_storeu_ps(g + k, vg);
+        _mm256_storeu_ps(b + k, vb);
+        _mm256_storeu_ps(a + k, va);
+    }
+    linearRun(run, t + k, n - k, legacy, r + k, g + k, b + k, a + k);
+}
+
 // A gradient layer's colours (generate) along n pixels of row y from pixel
 // x on: each pixel's colour from the interval of the pixel before while the
 // parameter stays in its run; when every pixel's parameter lies in the first
@@ -1122,7 +1305,13 @@ void gradientRow(const LayerStack& stack, const MaterialLayer& layer, std::span<
     const std::uint32_t interpolation = layer.interpolation;
     float t[rowChunk];
     bool drawn[rowChunk];
-    if (Foundation::GPU::Software::Kernels::hasAVX2())
+    const bool avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    // Raster columns as 32-bit integers for the axial parameters' lanes.
+    const bool narrow = x >= std::numeric_limits<std::int32_t>::min() &&
+                        x + static_cast<std::int64_t>(n) <= std::numeric_limits<std::int32_t>::max();
+    if (avx2 && layer.topology == 0 && narrow)
+        axialParametersAVX2(layer, x, y, n, t, drawn);
+    else if (avx2)
         gradientParametersAVX2(stack, layer, x, y, n, t, drawn);
     else
         gradientParameters(stack, layer, x, y, n, t, drawn);
@@ -1135,9 +1324,8 @@ void gradientRow(const LayerStack& stack, const MaterialLayer& layer, std::span<
     run.low = std::numeric_limits<float>::infinity(); // holds nothing yet
     if (n > 0 && drawn[0] && std::isfinite(t[0])) {
         run = intervalAt(vertices, interpolation, legacy, t[0]);
-        bool all = true;
-        for (std::uint32_t k = 0; k < n; ++k)
-            all = all && drawn[k] && run.holds(t[k]);
+        const bool all =
+            avx2 ? allInRunAVX2(t, drawn, n, run.low, run.high) : allInRun(t, drawn, n, run.low, run.high);
         if (all && run.fixed) {
             std::fill(out.r, out.r + n, run.colour.r);
             std::fill(out.g, out.g + n, run.colour.g);
@@ -1146,30 +1334,10 @@ void gradientRow(const LayerStack& stack, const MaterialLayer& layer, std::span<
             return;
         }
         if (all && interpolation == Linear) {
-            // AlongInterval::at for a linear interpolation, a channel at a time.
-            float f[rowChunk];
-            const float x0 = run.x0;
-            const float width = run.width;
-            if (run.rising)
-                for (std::uint32_t k = 0; k < n; ++k)
-                    f[k] = (t[k] - x0) / width;
+            if (avx2)
+                linearRunAVX2(run, t, n, legacy, out.r, out.g, out.b, out.a);
             else
-                std::fill(f, f + n, 0.0f);
-            const Colour c1 = run.c1;
-            const Colour rise = run.rise;
-            for (std::uint32_t k = 0; k < n; ++k) {
-                out.r[k] = c1.r + rise.r * f[k];
-                out.g[k] = c1.g + rise.g * f[k];
-                out.b[k] = c1.b + rise.b * f[k];
-                out.a[k] = c1.a + rise.a * f[k];
-            }
-            if (legacy)
-                for (std::uint32_t k = 0; k < n; ++k) {
-                    const float alpha = out.a[k];
-                    out.r[k] = out.r[k] * alpha;
-                    out.g[k] = out.g[k] * alpha;
-                    out.b[k] = out.b[k] * alpha;
-                }
+                linearRun(run, t, n, legacy, out.r, out.g, out.b, out.a);
             return;
         }
     }
@@ -1216,6 +1384,136 @@ void generateRow(const LayerStack& stack, const MaterialLayer& layer, std::int64
         out.set(k, generate(stack, layer, {rowPosition(x, k), ry}, x + static_cast<std::int64_t>(k), y));
 }
 
+// viewTexel along n <= rowChunk pixels of row y from pixel x on: valid[k]
+// and, where it is set, value[k], as viewTexel gives them at pixel k's
+// centre. The row's texels are read in one run where positions and their
+// differences to the origin are exact in float.
+void fieldRow(const Software::TextureView& view, Float2 origin, std::int64_t x, std::int64_t y, std::uint32_t n,
+              float* value, bool* valid) noexcept {
+    std::fill(valid, valid + n, false);
+    if (!view)
+        return;
+    const float ry = static_cast<float>(y) + 0.5f;
+    const float fy = std::floor(ry - origin.y);
+    if (!(fy >= 0.0f) || fy >= static_cast<float>(view.height))
+        return;
+    constexpr float exact = 0x1p21f;
+    const float ox = origin.x;
+    const bool stepwise = std::floor(ox) == ox && std::fabs(ox) <= exact && std::fabs(static_cast<float>(x)) <= exact &&
+                          std::fabs(static_cast<float>(x + n)) <= exact;
+    if (!stepwise) {
+        for (std::uint32_t k = 0; k < n; ++k)
+            valid[k] = viewTexel(view, origin, {rowPosition(x, k), ry}, value[k]);
+        return;
+    }
+    // Pixel k reads column x + k - ox.
+    const auto shift = static_cast<std::int64_t>(ox) - x;
+    const std::int64_t begin = std::clamp<std::int64_t>(shift, 0, n);
+    const std::int64_t end = std::clamp<std::int64_t>(shift + std::int64_t{view.width}, begin, n);
+    if (begin >= end)
+        return;
+    const auto column = static_cast<std::uint32_t>(begin - shift);
+    const auto count = static_cast<std::uint32_t>(end - begin);
+    Software::readFirstRow(*view.format, view.texel(column, static_cast<std::uint32_t>(fy)), view.format->bytesPerTexel,
+                           count, value + begin);
+    std::fill(valid + begin, valid + end, true);
+}
+
+// ShapeField::signedDistance along n <= rowChunk pixels of row y from pixel
+// x on, the coverage and the boundary field read a row at a time.
+void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, std::uint32_t n, float* out) noexcept {
+    const float ry = static_cast<float>(y) + 0.5f;
+    if (!shape.boundary) {
+        for (std::uint32_t k = 0; k < n; ++k)
+            out[k] = shape.signedDistance({rowPosition(x, k), ry});
+        return;
+    }
+    float coverage[rowChunk];
+    shape.coverageRow(x, y, n, coverage);
+    float boundary[rowChunk];
+    bool inField[rowChunk];
+    fieldRow(shape.boundary, shape.boundaryOrigin, x, y, n, boundary, inField);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const float c = coverage[k];
+        const float d = inField[k] && boundary[k] >= 0.0f ? boundary[k] : farAway;
+        // Next to the edge the coverage places it within the pixel.
+        out[k] = d <= 0.75f ? 0.5f - c : (c > 0.5f ? -d : d);
+    }
+}
+
+// The weights stackChunk finds from layerMask for a stroke layer whose mask
+// does not move (so that every position is the pixel's centre), along n <=
+// rowChunk pixels of row y from pixel x on, the fields read a row at a
+// time; false, with nothing written, for other layers.
+[[nodiscard]] bool strokeWeights(const ShapeField& shape, const MaterialLayer& layer, const LayerMaskSetup& setup,
+                                 std::int64_t x, std::int64_t y, std::uint32_t n, float opacity,
+                                 float* weights) noexcept {
+    constexpr std::uint32_t stroke = 2;
+    if (layer.maskType != stroke || setup.offsetX != 0.0f || setup.offsetY != 0.0f)
+        return false;
+    const float scale = std::abs(layer.pixelMatrix.columns[0].x);
+    const float t = std::max(layer.maskThicknessBlur.x, 0.0f) * (scale > 0.0f ? scale : 1.0f);
+    if (!(t > 0.0f))
+        return false;
+    // outlineDistance: the outline field where it holds a distance, else
+    // the magnitude of the signed distance.
+    float outline[rowChunk];
+    bool onOutline[rowChunk];
+    fieldRow(shape.outline, shape.outlineOrigin, x, y, n, outline, onOutline);
+    bool anySigned = false;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        onOutline[k] = onOutline[k] && outline[k] >= 0.0f;
+        anySigned = anySigned || !onOutline[k];
+    }
+    float signedDistance[rowChunk];
+    if (anySigned)
+        signedDistanceRow(shape, x, y, n, signedDistance);
+    const float ry = static_cast<float>(y) + 0.5f;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const float d = onOutline[k] ? outline[k] : std::abs(signedDistance[k]);
+        const float base = clamp01(0.5f * t + 0.5f - strokeFrom(shape, {rowPosition(x, k), ry}, d, 0.5f * t,
+                                                                 layer.strokeCap, layer.strokeJoin));
+        // The mask's restriction is 1 for strokes.
+        weights[k] = Maths::sharpen(base * 1.0f, layer.sharpness) * opacity;
+    }
+    return true;
+}
+
+// compose's above-over in the default colour mode, s * 1 + d * (1 - s.a),
+// of the generated colours weighted per pixel, over `acc`, pixels [from, n).
+void composeOver(const ChannelRows& g, const float* weights, std::uint32_t from, std::uint32_t n,
+                 ChannelRows& acc) noexcept {
+    for (std::uint32_t k = from; k < n; ++k) {
+        const float w = weights[k];
+        const float sr = g.r[k] * w, sg = g.g[k] * w, sb = g.b[k] * w, sa = g.a[k] * w;
+        const float below = 1.0f - sa;
+        acc.r[k] = sr * 1.0f + acc.r[k] * below;
+        acc.g[k] = sg * 1.0f + acc.g[k] * below;
+        acc.b[k] = sb * 1.0f + acc.b[k] * below;
+        acc.a[k] = sa * 1.0f + acc.a[k] * below;
+    }
+}
+
+// The same eight pixels at a time, lane by lane the same operations.
+[[gnu::target("avx2")]] void composeOverAVX2(const ChannelRows& g, const float* weights, std::uint32_t n,
+                                             ChannelRows& acc) noexcept {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 w = _mm256_loadu_ps(weights + k);
+        const __m256 sr = _mm256_mul_ps(_mm256_loadu_ps(g.r + k), w);
+        const __m256 sg = _mm256_mul_ps(_mm256_loadu_ps(g.g + k), w);
+        const __m256 sb = _mm256_mul_ps(_mm256_loadu_ps(g.b + k), w);
+        const __m256 sa = _mm256_mul_ps(_mm256_loadu_ps(g.a + k), w);
+        const __m256 below = _mm256_sub_ps(one, sa);
+        _mm256_storeu_ps(acc.r + k, _mm256_add_ps(_mm256_mul_ps(sr, one), _mm256_mul_ps(_mm256_loadu_ps(acc.r + k), below)));
+        _mm256_storeu_ps(acc.g + k, _mm256_add_ps(_mm256_mul_ps(sg, one), _mm256_mul_ps(_mm256_loadu_ps(acc.g + k), below)));
+        _mm256_storeu_ps(acc.b + k, _mm256_add_ps(_mm256_mul_ps(sb, one), _mm256_mul_ps(_mm256_loadu_ps(acc.b + k), below)));
+        _mm256_storeu_ps(acc.a + k, _mm256_add_ps(_mm256_mul_ps(sa, one), _mm256_mul_ps(_mm256_loadu_ps(acc.a + k), below)));
+    }
+    composeOver(g, weights, k, n, acc);
+}
+
 // Layers [first, end) (end within the stack) along n <= rowChunk pixels of
 // row y from pixel x on, over `acc` (the colours below, replaced).
 void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
@@ -1240,7 +1538,9 @@ void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std
             std::fill(weights, weights + n, Maths::sharpen(mask.base * mask.restriction, layer.sharpness) * opacity);
         } else {
             const LayerMaskSetup setup = stack.shape != nullptr ? layerMaskSetup(layer, *stack.shape) : LayerMaskSetup{};
-            for (std::uint32_t k = 0; k < n; ++k) {
+            const bool rowWise =
+                !blurred && stack.shape != nullptr && strokeWeights(*stack.shape, layer, setup, x, y, n, opacity, weights);
+            for (std::uint32_t k = 0; k < n && !rowWise; ++k) {
                 const Point position{rowPosition(x, k), ry};
                 LayerMask mask;
                 if (stack.shape != nullptr)
@@ -1274,16 +1574,10 @@ void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std
         }
         generateRow(stack, layer, x, y, n, g);
         if (over) {
-            // compose's above-over in the default colour mode: s * 1 + d * (1 - s.a).
-            for (std::uint32_t k = 0; k < n; ++k) {
-                const float w = weights[k];
-                const float sr = g.r[k] * w, sg = g.g[k] * w, sb = g.b[k] * w, sa = g.a[k] * w;
-                const float below = 1.0f - sa;
-                acc.r[k] = sr * 1.0f + acc.r[k] * below;
-                acc.g[k] = sg * 1.0f + acc.g[k] * below;
-                acc.b[k] = sb * 1.0f + acc.b[k] * below;
-                acc.a[k] = sa * 1.0f + acc.a[k] * below;
-            }
+            if (Foundation::GPU::Software::Kernels::hasAVX2())
+                composeOverAVX2(g, weights, n, acc);
+            else
+                composeOver(g, weights, 0, n, acc);
         } else {
             for (std::uint32_t k = 0; k < n; ++k)
                 acc.set(k, Maths::compose(layer.alpha, layer.colorMode, legacy, Maths::scaled(g.at(k), weights[k]),
