@@ -3,12 +3,14 @@
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 
 #include "shader/SquareField.hpp"
+#include "shader/TexelPage.hpp"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -352,6 +354,55 @@ TEST(MaterialEvaluator, UniformStacksAreTheSameAtEveryPixel)
     return layer;
 }
 
+/// A shape of fields: random 16-bit coverage, boundary and outline
+/// distances with negative and NaN texels among them, one open end with its
+/// end field and one mitred corner; the fields' origins whole (`whole`) or
+/// in part fractional. The pages hold the texels.
+struct FieldShape {
+    explicit FieldShape(bool whole)
+    {
+        using TarvoCore::Foundation::GPU::Software::FormatCode;
+        coverage.fillRandomly(whole ? 5 : 6);
+        const auto fill = [](TarvoCore::Tests::Shader::TexelPage& page, float scale, float shift) {
+            const std::size_t count = page.bytes.size() / sizeof(float);
+            for (std::size_t i = 0; i < count; ++i) {
+                float v = static_cast<float>((i * 37) % 23) * scale - shift;
+                if (i % 29 == 3)
+                    v = NAN;
+                std::memcpy(page.bytes.data() + i * sizeof(float), &v, sizeof v);
+            }
+        };
+        fill(boundary, 0.21f, 0.5f);
+        fill(outline, 0.3f, 1.0f);
+        fill(endField, 0.2f, 0.1f);
+        field.hasCoverage = true;
+        field.coverage = coverage.view;
+        field.coverageOrigin = {-30.0f, 0.0f};
+        field.boundary = boundary.view;
+        field.boundaryOrigin = whole ? Float2{-25.0f, -2.0f} : Float2{-25.5f, -2.0f};
+        field.outline = outline.view;
+        field.outlineOrigin = whole ? Float2{-10.0f, 1.0f} : Float2{-9.75f, 1.0f};
+        field.endField = endField.view;
+        field.endFieldOrigin = {-30.0f, 0.0f};
+        end.point = {12.0f, 12.0f};
+        const float direction[2] = {1.0f, 0.0f};
+        std::memcpy(end.planData, direction, sizeof direction);
+        field.ends = {&end, 1};
+        corner.point = {20.0f, 4.0f};
+        corner.incoming = {1.0f, 0.0f};
+        corner.outgoing = {0.0f, 1.0f};
+        field.corners = {&corner, 1};
+    }
+
+    TarvoCore::Tests::Shader::TexelPage coverage{70, 20, TarvoCore::Foundation::GPU::Software::FormatCode::R16Unorm};
+    TarvoCore::Tests::Shader::TexelPage boundary{60, 20, TarvoCore::Foundation::GPU::Software::FormatCode::R32Float};
+    TarvoCore::Tests::Shader::TexelPage outline{30, 10, TarvoCore::Foundation::GPU::Software::FormatCode::R32Float};
+    TarvoCore::Tests::Shader::TexelPage endField{70, 20, TarvoCore::Foundation::GPU::Software::FormatCode::R32Float};
+    MaterialEnd end;
+    MaterialCorner corner;
+    ShapeField field;
+};
+
 TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
 {
     // Vertex sets: two stops; many; one; coincident; transparent; unsorted;
@@ -409,6 +460,17 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
     strokeMask.maskThicknessBlur = {3.0f, 0.0f};
     MaterialLayer blurredMask = colour;
     blurredMask.maskThicknessBlur = {0.0f, 2.0f};
+    // Strokes whose masks stay in place: round and butt caps, round and
+    // mitred joins, sharpened; and one without thickness.
+    MaterialLayer stroke = strokeMask;
+    stroke.maskOffset = {0.0f, -0.0f};
+    MaterialLayer buttStroke = stroke;
+    buttStroke.strokeCap = 1;
+    buttStroke.strokeJoin = 1;
+    buttStroke.sharpness = 0.3f;
+    buttStroke.maskThicknessBlur = {5.0f, 0.0f};
+    MaterialLayer thinStroke = stroke;
+    thinStroke.maskThicknessBlur = {0.0f, 0.0f};
 
     const auto gradient = [](std::uint32_t topology, std::uint32_t interpolation, std::uint32_t tiling,
                              std::uint32_t first, std::uint32_t count, float width, float angle) {
@@ -434,7 +496,10 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
         bool shape = false;
         bool absolute = false;
         bool masks = false;
+        const ShapeField* field = nullptr; // instead of the square
     };
+    const FieldShape wholeFields(true);
+    const FieldShape partFields(false);
     std::vector<Case> cases = {
         {"colour", {colour}},
         {"noise", {noise}},
@@ -448,6 +513,11 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
         {"masks from a shape", {offsetMask, strokeMask, gradient(0, 1, 1, 0, 2, 25.0f, quarter)}, true},
         {"absolute masks", {gradient(0, 1, 2, bandFirst, 3, 30.0f, 0.0f), colour}, true, true},
         {"blurred masks", {blurredMask, gradient(0, 1, 0, 0, 2, 9.0f, 0.0f)}, false, false, true},
+        {"strokes of a square", {stroke, buttStroke, thinStroke}, true},
+        {"absolute strokes of a square", {stroke, buttStroke}, true, true},
+        {"strokes of fields", {stroke, buttStroke, thinStroke}, true, false, false, &wholeFields.field},
+        {"absolute strokes of fields", {colour, buttStroke, stroke}, true, true, false, &wholeFields.field},
+        {"strokes of fields in part between pixels", {stroke, buttStroke}, true, false, false, &partFields.field},
     };
     // Every gradient kind along a parameter, with every tiling, through each
     // set of vertices and interpolation, straight and turned.
@@ -474,12 +544,14 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
         std::int64_t y;
         std::uint32_t count;
     };
-    const Row rows[] = {{0, 0, 1}, {-20, 3, 16}, {5, 11, 64}, {-70, 14, 150}, {100000, -7, 40}, {-3000000, 9, 20}};
+    // Rows past the range of 32-bit columns, and across its end, too.
+    const Row rows[] = {{0, 0, 1},       {-20, 3, 16},         {5, 11, 64},         {-70, 14, 150},
+                        {100000, -7, 40}, {-3000000, 9, 20},    {3000000000, 2, 24}, {2147483600, 5, 64}};
     for (const Case& c : cases) {
         LayerStack stack;
         stack.layers = c.layers;
         stack.vertices = vertices;
-        stack.shape = c.shape || c.absolute ? &square : nullptr;
+        stack.shape = c.field != nullptr ? c.field : c.shape || c.absolute ? &square : nullptr;
         stack.absoluteMasks = c.absolute;
         stack.masks = c.masks ? &masks : nullptr;
         stack.below = {0.1f, 0.2f, 0.0f, 0.3f};
