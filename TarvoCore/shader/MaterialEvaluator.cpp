@@ -1126,13 +1126,6 @@ void gradientParameters(const LayerStack& stack, const MaterialLayer& layer, std
 
 #undef TARVO_GRADIENT_PARAMETERS
 
-// The lanes [0, count) of eight, count at most 8, for masked loads and
-// stores of a row's last pixels.
-[[gnu::target("avx2")]] [[gnu::always_inline]] inline __m256i firstLanes(std::uint32_t count) noexcept {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(count)),
-                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
 // The axial parameters of parametersTiled eight pixels at a time, with the
 // same operations in the same order: each lane's product, sum and tiling
 // give the bits of the scalar ones. The raster positions come from 32-bit
@@ -1157,9 +1150,8 @@ template <std::uint32_t Tiling>
     const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const auto first = static_cast<std::int32_t>(x);
-    // The last pixels through a masked store (lanes past n wrap harmlessly).
-    for (std::uint32_t k = 0; k < n; k += 8) {
-        const std::uint32_t count = std::min(8u, n - k);
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
         const __m256i column = _mm256_add_epi32(_mm256_set1_epi32(first + static_cast<std::int32_t>(k)), lanes);
         const __m256 rx = _mm256_add_ps(_mm256_cvtepi32_ps(column), half);
         const __m256 u = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(rx, m0), yx), m3);
@@ -1183,10 +1175,16 @@ template <std::uint32_t Tiling>
             v = _mm256_min_ps(one, _mm256_max_ps(zero, u));
         }
         // Positions that are not finite keep their value, as `tiled` leaves them.
-        _mm256_maskstore_ps(t + k, firstLanes(count), _mm256_blendv_ps(u, v, finite));
+        _mm256_storeu_ps(t + k, _mm256_blendv_ps(u, v, finite));
         const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(keep));
-        for (std::uint32_t j = 0; j < count; ++j)
+        for (std::uint32_t j = 0; j < 8; ++j)
             drawn[k + j] = ((bits >> j) & 1u) != 0;
+    }
+    const float yxScalar = ry * m.columns[1].x;
+    for (; k < n; ++k) {
+        float u = rowPosition(x, k) * m.columns[0].x + yxScalar + m.columns[3].x;
+        drawn[k] = tiled(Tiling, u);
+        t[k] = u;
     }
 }
 
@@ -1276,12 +1274,9 @@ void linearRun(const AlongInterval& run, const float* t, std::uint32_t n, bool l
     const __m256 riser = _mm256_set1_ps(run.rise.r), riseg = _mm256_set1_ps(run.rise.g);
     const __m256 riseb = _mm256_set1_ps(run.rise.b), risea = _mm256_set1_ps(run.rise.a);
     const bool rising = run.rising;
-    // The last pixels through masked loads and stores (their lanes past n
-    // are neither read nor written).
-    for (std::uint32_t k = 0; k < n; k += 8) {
-        const __m256i lanes = firstLanes(std::min(8u, n - k));
-        const __m256 f = rising ? _mm256_div_ps(_mm256_sub_ps(_mm256_maskload_ps(t + k, lanes), x0), width)
-                                : _mm256_setzero_ps();
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 f = rising ? _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(t + k), x0), width) : _mm256_setzero_ps();
         __m256 vr = _mm256_add_ps(c1r, _mm256_mul_ps(riser, f));
         __m256 vg = _mm256_add_ps(c1g, _mm256_mul_ps(riseg, f));
         __m256 vb = _mm256_add_ps(c1b, _mm256_mul_ps(riseb, f));
@@ -1291,11 +1286,12 @@ void linearRun(const AlongInterval& run, const float* t, std::uint32_t n, bool l
             vg = _mm256_mul_ps(vg, va);
             vb = _mm256_mul_ps(vb, va);
         }
-        _mm256_maskstore_ps(r + k, lanes, vr);
-        _mm256_maskstore_ps(g + k, lanes, vg);
-        _mm256_maskstore_ps(b + k, lanes, vb);
-        _mm256_maskstore_ps(a + k, lanes, va);
+        _mm256_storeu_ps(r + k, vr);
+        _mm256_storeu_ps(g + k, vg);
+        _mm256_storeu_ps(b + k, vb);
+        _mm256_storeu_ps(a + k, va);
     }
+    linearRun(run, t + k, n - k, legacy, r + k, g + k, b + k, a + k);
 }
 
 // A gradient layer's colours (generate) along n pixels of row y from pixel
@@ -1502,20 +1498,20 @@ void composeOver(const ChannelRows& g, const float* weights, std::uint32_t from,
 [[gnu::target("avx2")]] void composeOverAVX2(const ChannelRows& g, const float* weights, std::uint32_t n,
                                              ChannelRows& acc) noexcept {
     const __m256 one = _mm256_set1_ps(1.0f);
-    // The last pixels through masked loads and stores.
-    for (std::uint32_t k = 0; k < n; k += 8) {
-        const __m256i lanes = firstLanes(std::min(8u, n - k));
-        const __m256 w = _mm256_maskload_ps(weights + k, lanes);
-        const __m256 sr = _mm256_mul_ps(_mm256_maskload_ps(g.r + k, lanes), w);
-        const __m256 sg = _mm256_mul_ps(_mm256_maskload_ps(g.g + k, lanes), w);
-        const __m256 sb = _mm256_mul_ps(_mm256_maskload_ps(g.b + k, lanes), w);
-        const __m256 sa = _mm256_mul_ps(_mm256_maskload_ps(g.a + k, lanes), w);
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 w = _mm256_loadu_ps(weights + k);
+        const __m256 sr = _mm256_mul_ps(_mm256_loadu_ps(g.r + k), w);
+        const __m256 sg = _mm256_mul_ps(_mm256_loadu_ps(g.g + k), w);
+        const __m256 sb = _mm256_mul_ps(_mm256_loadu_ps(g.b + k), w);
+        const __m256 sa = _mm256_mul_ps(_mm256_loadu_ps(g.a + k), w);
         const __m256 below = _mm256_sub_ps(one, sa);
-        _mm256_maskstore_ps(acc.r + k, lanes, _mm256_add_ps(_mm256_mul_ps(sr, one), _mm256_mul_ps(_mm256_maskload_ps(acc.r + k, lanes), below)));
-        _mm256_maskstore_ps(acc.g + k, lanes, _mm256_add_ps(_mm256_mul_ps(sg, one), _mm256_mul_ps(_mm256_maskload_ps(acc.g + k, lanes), below)));
-        _mm256_maskstore_ps(acc.b + k, lanes, _mm256_add_ps(_mm256_mul_ps(sb, one), _mm256_mul_ps(_mm256_maskload_ps(acc.b + k, lanes), below)));
-        _mm256_maskstore_ps(acc.a + k, lanes, _mm256_add_ps(_mm256_mul_ps(sa, one), _mm256_mul_ps(_mm256_maskload_ps(acc.a + k, lanes), below)));
+        _mm256_storeu_ps(acc.r + k, _mm256_add_ps(_mm256_mul_ps(sr, one), _mm256_mul_ps(_mm256_loadu_ps(acc.r + k), below)));
+        _mm256_storeu_ps(acc.g + k, _mm256_add_ps(_mm256_mul_ps(sg, one), _mm256_mul_ps(_mm256_loadu_ps(acc.g + k), below)));
+        _mm256_storeu_ps(acc.b + k, _mm256_add_ps(_mm256_mul_ps(sb, one), _mm256_mul_ps(_mm256_loadu_ps(acc.b + k), below)));
+        _mm256_storeu_ps(acc.a + k, _mm256_add_ps(_mm256_mul_ps(sa, one), _mm256_mul_ps(_mm256_loadu_ps(acc.a + k), below)));
     }
+    composeOver(g, weights, k, n, acc);
 }
 
 // Layers [first, end) (end within the stack) along n <= rowChunk pixels of
