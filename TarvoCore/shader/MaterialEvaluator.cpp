@@ -745,6 +745,12 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
         __builtin_prefetch(coverage.texel(column, row + 1));
         __builtin_prefetch(coverage.texel(column + (end - begin - 1), row + 1));
     }
+    // Rows a few spans ahead too: a draw's coverage is mostly out of the
+    // caches by the time its material reads it.
+    if (row + 4 < coverage.height) {
+        __builtin_prefetch(coverage.texel(column, row + 4));
+        __builtin_prefetch(coverage.texel(column + (end - begin - 1), row + 4));
+    }
     float* values = out + begin;
     const std::uint32_t n = end - begin;
     // One 16-bit channel, the coverage textures' format.
