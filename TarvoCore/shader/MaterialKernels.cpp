@@ -32,14 +32,13 @@
 
 #include "TarvoCore/gpu/software/RenderPass.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
-#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 #include "TarvoCore/shader/ComposeMaths.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
 #include "TarvoCore/shader/MaterialEvaluator.hpp"
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
-#include <immintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -76,77 +75,6 @@ constexpr std::size_t shapeRecordSlot = 5;
 // the product masked by the comparison (NaN coverage compares false).
 [[nodiscard]] inline __m128 coveredLanes(__m128 value, __m128 coverage) noexcept {
     return _mm_and_ps(_mm_mul_ps(value, coverage), _mm_cmpgt_ps(coverage, _mm_setzero_ps()));
-}
-
-// o[k] = value * coverage[k] where the coverage is above 0, else +0, for
-// k in [from, to); `value` null: o[k] itself scaled.
-void coveredChannel(float* o, const float* value, const float* coverage, std::uint32_t from,
-                    std::uint32_t to) noexcept {
-    std::uint32_t k = from;
-    const __m128 fixed = value != nullptr ? _mm_set1_ps(*value) : _mm_setzero_ps();
-    for (; k + 4 <= to; k += 4)
-        _mm_storeu_ps(o + k, coveredLanes(value != nullptr ? fixed : _mm_loadu_ps(o + k), _mm_loadu_ps(coverage + k)));
-    for (; k < to; ++k) {
-        const float v = value != nullptr ? *value : o[k];
-        o[k] = coverage[k] > 0.0f ? v * coverage[k] : 0.0f;
-    }
-}
-
-// The same eight lanes at a time.
-[[gnu::target("avx2")]] void coveredChannelAVX2(float* o, const float* value, const float* coverage,
-                                                std::uint32_t from, std::uint32_t to) noexcept {
-    const __m256 zero = _mm256_setzero_ps();
-    std::uint32_t k = from;
-    if (value != nullptr) {
-        const __m256 fixed = _mm256_set1_ps(*value);
-        for (; k + 8 <= to; k += 8) {
-            const __m256 c = _mm256_loadu_ps(coverage + k);
-            _mm256_storeu_ps(o + k, _mm256_and_ps(_mm256_mul_ps(fixed, c), _mm256_cmp_ps(c, zero, _CMP_GT_OQ)));
-        }
-    } else {
-        for (; k + 8 <= to; k += 8) {
-            const __m256 c = _mm256_loadu_ps(coverage + k);
-            _mm256_storeu_ps(o + k, _mm256_and_ps(_mm256_mul_ps(_mm256_loadu_ps(o + k), c),
-                                                  _mm256_cmp_ps(c, zero, _CMP_GT_OQ)));
-        }
-    }
-    coveredChannel(o, value, coverage, k, to);
-}
-
-// The first pixel in [0, count) whose coverage is above 0 (count: none),
-// and one past the last.
-struct CoveredRange {
-    std::uint32_t begin = 0;
-    std::uint32_t last = 0;
-};
-
-[[nodiscard]] CoveredRange coveredRange(const float* coverage, std::uint32_t count) noexcept {
-    CoveredRange range;
-    while (range.begin < count && !(coverage[range.begin] > 0.0f))
-        ++range.begin;
-    range.last = count;
-    while (range.last > range.begin && !(coverage[range.last - 1] > 0.0f))
-        --range.last;
-    return range;
-}
-
-[[gnu::target("avx2")]] [[nodiscard]] CoveredRange coveredRangeAVX2(const float* coverage,
-                                                                    std::uint32_t count) noexcept {
-    const __m256 zero = _mm256_setzero_ps();
-    // Whole groups of eight with no coverage from either side, then pixel by pixel.
-    std::uint32_t begin = 0;
-    while (begin + 8 <= count &&
-           _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(coverage + begin), zero, _CMP_GT_OQ)) == 0)
-        begin += 8;
-    while (begin < count && !(coverage[begin] > 0.0f))
-        ++begin;
-    std::uint32_t last = count;
-    while (last >= begin + 8 &&
-           _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(coverage + last - 8), zero, _CMP_GT_OQ)) == 0)
-        last -= 8;
-    while (last > begin && !(coverage[last - 1] > 0.0f))
-        --last;
-    return {begin, last};
 }
 
 [[nodiscard]] Float2 floats(std::int64_t x, std::int64_t y) noexcept {
@@ -381,19 +309,28 @@ struct MaterialSpan {
         float* const g = out.g;
         float* const b = out.b;
         float* const a = out.a;
-        const bool avx2 = Software::Kernels::hasAVX2();
-        const auto covered = avx2 ? &coveredChannelAVX2 : &coveredChannel;
         if (uniform) {
             const Colour u = *uniform;
             const float* const colour[4] = {&u.r, &u.g, &u.b, &u.a};
             float* const channels[4] = {r, g, b, a};
-            for (std::uint32_t channel = 0; channel < 4; ++channel)
-                covered(channels[channel], colour[channel], coverage, 0, count);
+            for (std::uint32_t channel = 0; channel < 4; ++channel) {
+                float* const o = channels[channel];
+                const float value = *colour[channel];
+                const __m128 lanes = _mm_set1_ps(value);
+                std::uint32_t k = 0;
+                for (; k + 4 <= count; k += 4)
+                    _mm_storeu_ps(o + k, coveredLanes(lanes, _mm_loadu_ps(coverage + k)));
+                for (; k < count; ++k)
+                    o[k] = coverage[k] > 0.0f ? value * coverage[k] : 0.0f;
+            }
             return;
         }
-        const CoveredRange range = avx2 ? coveredRangeAVX2(coverage, count) : coveredRange(coverage, count);
-        const std::uint32_t begin = range.begin;
-        const std::uint32_t last = range.last;
+        std::uint32_t begin = 0;
+        while (begin < count && !(coverage[begin] > 0.0f))
+            ++begin;
+        std::uint32_t last = count;
+        while (last > begin && !(coverage[last - 1] > 0.0f))
+            --last;
         if (begin < last) {
             const std::int64_t rx = std::int64_t{x} - arguments.pixelOriginNegated.x;
             const std::int64_t ry = std::int64_t{y} - arguments.pixelOriginNegated.y;
@@ -404,8 +341,13 @@ struct MaterialSpan {
             std::fill(channel, channel + begin, 0.0f);
             std::fill(channel + std::max(begin, last), channel + count, 0.0f);
         }
-        for (float* const o : {r, g, b, a})
-            covered(o, nullptr, coverage, begin, last);
+        for (float* const o : {r, g, b, a}) {
+            std::uint32_t k = begin;
+            for (; k + 4 <= last; k += 4)
+                _mm_storeu_ps(o + k, coveredLanes(_mm_loadu_ps(o + k), _mm_loadu_ps(coverage + k)));
+            for (; k < last; ++k)
+                o[k] = coverage[k] > 0.0f ? o[k] * coverage[k] : 0.0f;
+        }
     }
 
     // The colours of target pixels x .. x + count - 1 of row y (count at
