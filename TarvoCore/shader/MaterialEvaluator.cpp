@@ -833,7 +833,10 @@ namespace {
     float closing = farAway;
     if (closeField && viewTexel(closeField, closeFieldOrigin, raster, closing) && closing >= 0.0f)
         d = std::min(d, closing);
-    d = std::abs(shape.joinedDistance(raster, d, join));
+    // Without corners nearby the join leaves the distance as it is.
+    if (!shape.corners.empty())
+        d = shape.joinedDistance(raster, d, join);
+    d = std::abs(d);
     float toEnd = farAway;
     if (cap == Distance::roundCap || ends.empty() || !endField ||
         !viewTexel(endField, endFieldOrigin, raster, toEnd) || !(toEnd >= 0.0f) ||
@@ -1516,6 +1519,21 @@ void composeOver(const ChannelRows& g, const float* weights, std::uint32_t from,
         _mm256_storeu_ps(acc.g + k, _mm256_add_ps(_mm256_mul_ps(sg, one), _mm256_mul_ps(_mm256_loadu_ps(acc.g + k), below)));
         _mm256_storeu_ps(acc.b + k, _mm256_add_ps(_mm256_mul_ps(sb, one), _mm256_mul_ps(_mm256_loadu_ps(acc.b + k), below)));
         _mm256_storeu_ps(acc.a + k, _mm256_add_ps(_mm256_mul_ps(sa, one), _mm256_mul_ps(_mm256_loadu_ps(acc.a + k), below)));
+    }
+    // Four more, then one at a time.
+    if (k + 4 <= n) {
+        const __m128 unit = _mm_set1_ps(1.0f);
+        const __m128 w = _mm_loadu_ps(weights + k);
+        const __m128 sr = _mm_mul_ps(_mm_loadu_ps(g.r + k), w);
+        const __m128 sg = _mm_mul_ps(_mm_loadu_ps(g.g + k), w);
+        const __m128 sb = _mm_mul_ps(_mm_loadu_ps(g.b + k), w);
+        const __m128 sa = _mm_mul_ps(_mm_loadu_ps(g.a + k), w);
+        const __m128 below = _mm_sub_ps(unit, sa);
+        _mm_storeu_ps(acc.r + k, _mm_add_ps(_mm_mul_ps(sr, unit), _mm_mul_ps(_mm_loadu_ps(acc.r + k), below)));
+        _mm_storeu_ps(acc.g + k, _mm_add_ps(_mm_mul_ps(sg, unit), _mm_mul_ps(_mm_loadu_ps(acc.g + k), below)));
+        _mm_storeu_ps(acc.b + k, _mm_add_ps(_mm_mul_ps(sb, unit), _mm_mul_ps(_mm_loadu_ps(acc.b + k), below)));
+        _mm_storeu_ps(acc.a + k, _mm_add_ps(_mm_mul_ps(sa, unit), _mm_mul_ps(_mm_loadu_ps(acc.a + k), below)));
+        k += 4;
     }
     composeOver(g, weights, k, n, acc);
 }
