@@ -1185,9 +1185,11 @@ template <std::uint32_t Tiling>
         }
         // Positions that are not finite keep their value, as `tiled` leaves them.
         _mm256_storeu_ps(t + k, _mm256_blendv_ps(u, v, finite));
-        const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(keep));
-        for (std::uint32_t j = 0; j < 8; ++j)
-            drawn[k + j] = ((bits >> j) & 1u) != 0;
+        // The lanes' flags (all ones or zero) narrowed to eight bytes of 1 or 0.
+        const __m256i flags = _mm256_castps_si256(keep);
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(flags), _mm256_extracti128_si256(flags, 1));
+        const __m128i bytes = _mm_and_si128(_mm_packs_epi16(words, words), _mm_set1_epi8(1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(drawn + k), bytes);
     }
     const float yxScalar = ry * m.columns[1].x;
     for (; k < n; ++k) {
