@@ -673,19 +673,26 @@ float ShapeField::coverageAt(Point raster, RectangleScale scale) const noexcept 
     return 1.0f;
 }
 
-void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count, float* out) const noexcept {
+namespace {
+
+// ShapeField::coverageRow, compiled for the baseline and for AVX2 (no FMA)
+// with the same operations: AVX2 rounds down in one instruction where the
+// baseline takes several.
+template <bool AVX2>
+[[gnu::always_inline]] inline void coverageRowOf(const ShapeField& shape, std::int64_t x, std::int64_t y,
+                                                 std::uint32_t count, float* out) noexcept {
     const auto rasterX = [x](std::uint32_t k) noexcept { return static_cast<float>(x + k) + 0.5f; };
     const float ry = static_cast<float>(y) + 0.5f;
-    if (!hasCoverage) {
-        const RectangleScale scale = rectangle ? rectangleScale() : RectangleScale{};
+    if (!shape.hasCoverage) {
+        const ShapeField::RectangleScale scale = shape.rectangle ? shape.rectangleScale() : ShapeField::RectangleScale{};
         for (std::uint32_t k = 0; k < count; ++k)
-            out[k] = coverageAt({rasterX(k), ry}, scale);
+            out[k] = shape.coverageAt({rasterX(k), ry}, scale);
         return;
     }
     // The tests of coverageAt that depend on the row alone.
-    const float fy = std::floor(ry - coverageOrigin.y);
-    if (!coverage || (windowed && !(ry >= coverageWindow.y && ry < coverageWindow.w)) || !(fy >= 0.0f) ||
-        fy >= static_cast<float>(coverage.height)) {
+    const float fy = std::floor(ry - shape.coverageOrigin.y);
+    if (!shape.coverage || (shape.windowed && !(ry >= shape.coverageWindow.y && ry < shape.coverageWindow.w)) ||
+        !(fy >= 0.0f) || fy >= static_cast<float>(shape.coverage.height)) {
         std::fill(out, out + count, 0.0f);
         return;
     }
@@ -695,12 +702,12 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
     // read are one run, found by bisection with the tests themselves.
     const auto leftPasses = [&](std::uint32_t k) noexcept {
         const float rx = rasterX(k);
-        return (!windowed || rx >= coverageWindow.x) && std::floor(rx - coverageOrigin.x) >= 0.0f;
+        return (!shape.windowed || rx >= shape.coverageWindow.x) && std::floor(rx - shape.coverageOrigin.x) >= 0.0f;
     };
     const auto rightPasses = [&](std::uint32_t k) noexcept {
         const float rx = rasterX(k);
-        return (!windowed || rx < coverageWindow.z) &&
-               std::floor(rx - coverageOrigin.x) < static_cast<float>(coverage.width);
+        return (!shape.windowed || rx < shape.coverageWindow.z) &&
+               std::floor(rx - shape.coverageOrigin.x) < static_cast<float>(shape.coverage.width);
     };
     // The first pixel in [low, count) for which `passes` is `value`.
     const auto firstWhere = [count](std::uint32_t low, bool value, const auto& passes) noexcept {
@@ -726,7 +733,7 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
     // Columns step by one with the pixels where positions and their
     // differences to the origin are exact in float.
     constexpr float exact = 0x1p22f;
-    const float ox = coverageOrigin.x;
+    const float ox = shape.coverageOrigin.x;
     const bool stepwise = std::floor(ox) == ox && std::fabs(ox) <= exact &&
                           std::fabs(static_cast<float>(x)) <= exact &&
                           std::fabs(static_cast<float>(x + count)) <= exact;
@@ -734,36 +741,55 @@ void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count
     if (!stepwise) {
         for (std::uint32_t k = begin; k < end; ++k) {
             const auto column = static_cast<std::uint32_t>(std::floor(rasterX(k) - ox));
-            out[k] = clamp01(coverage.readFirst(column, row));
+            out[k] = clamp01(shape.coverage.readFirst(column, row));
         }
         return;
     }
     const auto column = static_cast<std::uint32_t>(std::floor(rasterX(begin) - ox));
-    const std::uint32_t stride = coverage.format->bytesPerTexel;
-    const std::byte* at = coverage.texel(column, row);
-    if (row + 1 < coverage.height) {
-        __builtin_prefetch(coverage.texel(column, row + 1));
-        __builtin_prefetch(coverage.texel(column + (end - begin - 1), row + 1));
+    const std::uint32_t stride = shape.coverage.format->bytesPerTexel;
+    const std::byte* at = shape.coverage.texel(column, row);
+    if (row + 1 < shape.coverage.height) {
+        __builtin_prefetch(shape.coverage.texel(column, row + 1));
+        __builtin_prefetch(shape.coverage.texel(column + (end - begin - 1), row + 1));
     }
-    // Rows a few spans ahead too: a draw's coverage is mostly out of the
+    // Rows a few spans ahead too: a draw's shape.coverage is mostly out of the
     // caches by the time its material reads it.
-    if (row + 4 < coverage.height) {
-        __builtin_prefetch(coverage.texel(column, row + 4));
-        __builtin_prefetch(coverage.texel(column + (end - begin - 1), row + 4));
+    if (row + 4 < shape.coverage.height) {
+        __builtin_prefetch(shape.coverage.texel(column, row + 4));
+        __builtin_prefetch(shape.coverage.texel(column + (end - begin - 1), row + 4));
     }
     float* values = out + begin;
     const std::uint32_t n = end - begin;
-    // One 16-bit channel, the coverage textures' format.
-    if (coverage.format->kind == Software::ComponentKind::UNorm16 && coverage.format->components == 1 && stride == 2) {
-        if (Foundation::GPU::Software::Kernels::hasAVX2())
+    // One 16-bit channel, the shape.coverage textures' format.
+    if (shape.coverage.format->kind == Software::ComponentKind::UNorm16 && shape.coverage.format->components == 1 && stride == 2) {
+        if constexpr (AVX2)
             unorm16RowAVX2(at, n, values);
         else
             unorm16RowBaseline(at, n, values);
         return;
     }
-    Software::readFirstRow(*coverage.format, at, stride, n, values);
+    Software::readFirstRow(*shape.coverage.format, at, stride, n, values);
     for (std::uint32_t k = 0; k < n; ++k)
         values[k] = clamp01(values[k]);
+}
+
+void coverageRowBaseline(const ShapeField& shape, std::int64_t x, std::int64_t y, std::uint32_t count,
+                         float* out) noexcept {
+    coverageRowOf<false>(shape, x, y, count, out);
+}
+
+[[gnu::target("avx2")]] void coverageRowAVX2(const ShapeField& shape, std::int64_t x, std::int64_t y,
+                                             std::uint32_t count, float* out) noexcept {
+    coverageRowOf<true>(shape, x, y, count, out);
+}
+
+} // namespace
+
+void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count, float* out) const noexcept {
+    if (Foundation::GPU::Software::Kernels::hasAVX2())
+        coverageRowAVX2(*this, x, y, count, out);
+    else
+        coverageRowBaseline(*this, x, y, count, out);
 }
 
 float ShapeField::signedDistance(Point raster) const noexcept {
