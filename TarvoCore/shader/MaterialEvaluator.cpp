@@ -1567,9 +1567,13 @@ void composeOver(const ChannelRows& g, const float* weights, std::uint32_t from,
 }
 
 // Layers [first, end) (end within the stack) along n <= rowChunk pixels of
-// row y from pixel x on, over `acc` (the colours below, replaced).
-void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
-                std::uint32_t n, ChannelRows& acc) noexcept {
+// row y from pixel x on, over `acc` (the colours below, replaced). Compiled
+// for the baseline and for AVX2 (no FMA) with the same operations, as the
+// gradient parameters are: the masks' floors and comparisons take fewer
+// instructions there.
+[[gnu::always_inline]] inline void stackChunkOf(const LayerStack& stack, std::size_t first, std::size_t end,
+                                                std::int64_t x, std::int64_t y, std::uint32_t n,
+                                                ChannelRows& acc) noexcept {
     std::uint32_t maskIndex = 0;
     if (stack.masks != nullptr)
         for (std::size_t i = 0; i < first && i < end; ++i)
@@ -1638,11 +1642,23 @@ void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std
     }
 }
 
+void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
+                std::uint32_t n, ChannelRows& acc) noexcept {
+    stackChunkOf(stack, first, end, x, y, n, acc);
+}
+
+[[gnu::target("avx2")]] void stackChunkAVX2(const LayerStack& stack, std::size_t first, std::size_t end,
+                                            std::int64_t x, std::int64_t y, std::uint32_t n,
+                                            ChannelRows& acc) noexcept {
+    stackChunkOf(stack, first, end, x, y, n, acc);
+}
+
 } // namespace
 
 void evaluateStackRow(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
                       std::uint32_t count, const Colour* below, ColourRow out) noexcept {
     end = std::min(end, stack.layers.size());
+    const bool avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
     // The layers compose into `out` itself.
     for (std::uint32_t done = 0; done < count; done += rowChunk) {
         const std::uint32_t n = std::min(rowChunk, count - done);
@@ -1656,7 +1672,10 @@ void evaluateStackRow(const LayerStack& stack, std::size_t first, std::size_t en
             std::fill(acc.b, acc.b + n, stack.below.b);
             std::fill(acc.a, acc.a + n, stack.below.a);
         }
-        stackChunk(stack, first, end, x + static_cast<std::int64_t>(done), y, n, acc);
+        if (avx2)
+            stackChunkAVX2(stack, first, end, x + static_cast<std::int64_t>(done), y, n, acc);
+        else
+            stackChunk(stack, first, end, x + static_cast<std::int64_t>(done), y, n, acc);
     }
 }
 
