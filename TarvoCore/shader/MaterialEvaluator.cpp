@@ -1275,8 +1275,8 @@ template <std::uint32_t Tiling>
 // AlongInterval::at for a linear interpolation of a run holding every t, a
 // channel at a time: f = (t - x0) / width (0 when the run does not rise),
 // c1 + rise * f, then premultiplied for legacy gradients.
-void linearRun(const AlongInterval& run, const float* t, std::uint32_t n, bool legacy, float* r, float* g, float* b,
-               float* a) noexcept {
+[[gnu::always_inline]] inline void linearRun(const AlongInterval& run, const float* t, std::uint32_t n, bool legacy,
+                                             float* r, float* g, float* b, float* a) noexcept {
     float f[rowChunk];
     const float x0 = run.x0;
     const float width = run.width;
@@ -1518,8 +1518,8 @@ void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, 
 
 // compose's above-over in the default colour mode, s * 1 + d * (1 - s.a),
 // of the generated colours weighted per pixel, over `acc`, pixels [from, n).
-void composeOver(const ChannelRows& g, const float* weights, std::uint32_t from, std::uint32_t n,
-                 ChannelRows& acc) noexcept {
+[[gnu::always_inline]] inline void composeOver(const ChannelRows& g, const float* weights, std::uint32_t from,
+                                               std::uint32_t n, ChannelRows& acc) noexcept {
     for (std::uint32_t k = from; k < n; ++k) {
         const float w = weights[k];
         const float sr = g.r[k] * w, sg = g.g[k] * w, sb = g.b[k] * w, sa = g.a[k] * w;
