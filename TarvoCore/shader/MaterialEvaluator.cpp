@@ -1566,14 +1566,62 @@ void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, 
     composeOver(g, weights, k, n, acc);
 }
 
+// composeOver over colours that are `flat` at every pixel (not yet in
+// `acc`, which it writes): the same operations with the colour below read
+// from `flat` instead of `acc`.
+[[gnu::always_inline]] inline void composeOverFlat(const ChannelRows& g, const float* weights, std::uint32_t from,
+                                                   std::uint32_t n, const Colour& flat, ChannelRows& acc) noexcept {
+    for (std::uint32_t k = from; k < n; ++k) {
+        const float w = weights[k];
+        const float sr = g.r[k] * w, sg = g.g[k] * w, sb = g.b[k] * w, sa = g.a[k] * w;
+        const float below = 1.0f - sa;
+        acc.r[k] = sr * 1.0f + flat.r * below;
+        acc.g[k] = sg * 1.0f + flat.g * below;
+        acc.b[k] = sb * 1.0f + flat.b * below;
+        acc.a[k] = sa * 1.0f + flat.a * below;
+    }
+}
+
+[[gnu::target("avx2")]] void composeOverFlatAVX2(const ChannelRows& g, const float* weights, std::uint32_t n,
+                                                 const Colour& flat, ChannelRows& acc) noexcept {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 fr = _mm256_set1_ps(flat.r), fg = _mm256_set1_ps(flat.g);
+    const __m256 fb = _mm256_set1_ps(flat.b), fa = _mm256_set1_ps(flat.a);
+    std::uint32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 w = _mm256_loadu_ps(weights + k);
+        const __m256 sr = _mm256_mul_ps(_mm256_loadu_ps(g.r + k), w);
+        const __m256 sg = _mm256_mul_ps(_mm256_loadu_ps(g.g + k), w);
+        const __m256 sb = _mm256_mul_ps(_mm256_loadu_ps(g.b + k), w);
+        const __m256 sa = _mm256_mul_ps(_mm256_loadu_ps(g.a + k), w);
+        const __m256 below = _mm256_sub_ps(one, sa);
+        _mm256_storeu_ps(acc.r + k, _mm256_add_ps(_mm256_mul_ps(sr, one), _mm256_mul_ps(fr, below)));
+        _mm256_storeu_ps(acc.g + k, _mm256_add_ps(_mm256_mul_ps(sg, one), _mm256_mul_ps(fg, below)));
+        _mm256_storeu_ps(acc.b + k, _mm256_add_ps(_mm256_mul_ps(sb, one), _mm256_mul_ps(fb, below)));
+        _mm256_storeu_ps(acc.a + k, _mm256_add_ps(_mm256_mul_ps(sa, one), _mm256_mul_ps(fa, below)));
+    }
+    composeOverFlat(g, weights, k, n, flat, acc);
+}
+
 // Layers [first, end) (end within the stack) along n <= rowChunk pixels of
-// row y from pixel x on, over `acc` (the colours below, replaced). Compiled
+// row y from pixel x on, over `acc` (the colours below, replaced), or over
+// `flat` at every pixel when it is given (then `acc` is written only). Compiled
 // for the baseline and for AVX2 (no FMA) with the same operations, as the
 // gradient parameters are: the masks' floors and comparisons take fewer
 // instructions there.
 [[gnu::always_inline]] inline void stackChunkOf(const LayerStack& stack, std::size_t first, std::size_t end,
-                                                std::int64_t x, std::int64_t y, std::uint32_t n,
+                                                std::int64_t x, std::int64_t y, std::uint32_t n, const Colour* flat,
                                                 ChannelRows& acc) noexcept {
+    // Writes the flat colours into `acc`, for the layers that read it.
+    const auto settle = [&] {
+        if (flat == nullptr)
+            return;
+        std::fill(acc.r, acc.r + n, flat->r);
+        std::fill(acc.g, acc.g + n, flat->g);
+        std::fill(acc.b, acc.b + n, flat->b);
+        std::fill(acc.a, acc.a + n, flat->a);
+        flat = nullptr;
+    };
     std::uint32_t maskIndex = 0;
     if (stack.masks != nullptr)
         for (std::size_t i = 0; i < first && i < end; ++i)
@@ -1616,6 +1664,7 @@ void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, 
         const bool legacy = layer.legacy != 0;
         const bool over = layer.alpha == AboveOver && layer.colorMode == 0;
         if (layer.isFilter != 0) {
+            settle();
             for (std::uint32_t k = 0; k < n; ++k) {
                 const Colour below = acc.at(k);
                 const Colour f = layer.kind == BlurKind ? blurredBelow(stack, {rowPosition(x, k), ry}, below)
@@ -1629,28 +1678,36 @@ void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, 
             continue;
         }
         generateRow(stack, layer, x, y, n, g);
-        if (over) {
+        if (over && flat != nullptr) {
+            if (Foundation::GPU::Software::Kernels::hasAVX2())
+                composeOverFlatAVX2(g, weights, n, *flat, acc);
+            else
+                composeOverFlat(g, weights, 0, n, *flat, acc);
+            flat = nullptr;
+        } else if (over) {
             if (Foundation::GPU::Software::Kernels::hasAVX2())
                 composeOverAVX2(g, weights, n, acc);
             else
                 composeOver(g, weights, 0, n, acc);
         } else {
+            settle();
             for (std::uint32_t k = 0; k < n; ++k)
                 acc.set(k, Maths::compose(layer.alpha, layer.colorMode, legacy, Maths::scaled(g.at(k), weights[k]),
                                           acc.at(k)));
         }
     }
+    settle();
 }
 
 void stackChunk(const LayerStack& stack, std::size_t first, std::size_t end, std::int64_t x, std::int64_t y,
-                std::uint32_t n, ChannelRows& acc) noexcept {
-    stackChunkOf(stack, first, end, x, y, n, acc);
+                std::uint32_t n, const Colour* flat, ChannelRows& acc) noexcept {
+    stackChunkOf(stack, first, end, x, y, n, flat, acc);
 }
 
 [[gnu::target("avx2")]] void stackChunkAVX2(const LayerStack& stack, std::size_t first, std::size_t end,
-                                            std::int64_t x, std::int64_t y, std::uint32_t n,
+                                            std::int64_t x, std::int64_t y, std::uint32_t n, const Colour* flat,
                                             ChannelRows& acc) noexcept {
-    stackChunkOf(stack, first, end, x, y, n, acc);
+    stackChunkOf(stack, first, end, x, y, n, flat, acc);
 }
 
 } // namespace
@@ -1663,19 +1720,15 @@ void evaluateStackRow(const LayerStack& stack, std::size_t first, std::size_t en
     for (std::uint32_t done = 0; done < count; done += rowChunk) {
         const std::uint32_t n = std::min(rowChunk, count - done);
         ChannelRows acc{out.r + done, out.g + done, out.b + done, out.a + done};
+        // Without colours of its own below, the stack starts from one colour.
+        const Colour* flat = below != nullptr ? nullptr : &stack.below;
         if (below != nullptr)
             for (std::uint32_t k = 0; k < n; ++k)
                 acc.set(k, below[done + k]);
-        else {
-            std::fill(acc.r, acc.r + n, stack.below.r);
-            std::fill(acc.g, acc.g + n, stack.below.g);
-            std::fill(acc.b, acc.b + n, stack.below.b);
-            std::fill(acc.a, acc.a + n, stack.below.a);
-        }
         if (avx2)
-            stackChunkAVX2(stack, first, end, x + static_cast<std::int64_t>(done), y, n, acc);
+            stackChunkAVX2(stack, first, end, x + static_cast<std::int64_t>(done), y, n, flat, acc);
         else
-            stackChunk(stack, first, end, x + static_cast<std::int64_t>(done), y, n, acc);
+            stackChunk(stack, first, end, x + static_cast<std::int64_t>(done), y, n, flat, acc);
     }
 }
 

@@ -507,6 +507,8 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
         {"legacy", {legacy}},
         {"no parameter", {flat}},
         {"filters", {gradient(2, 5, 3, manyFirst, 17, 40.0f, 0.0f), adjust, map, blur}},
+        {"filters first", {adjust, map, colour}},
+        {"no layers", {}},
         {"faded layers", {faded(gradient(0, 1, 0, 0, 2, 13.0f, 0.2f), 1, 0, 0.6f, 0.0f),
                           faded(gradient(1, 3, 3, unsortedFirst, 5, 20.0f, 0.0f), 3, 13, 0.5f, 0.4f),
                           faded(colour, 9, 20, 2.0f, 1.0f)}},
@@ -556,6 +558,7 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
         stack.masks = c.masks ? &masks : nullptr;
         stack.below = {0.1f, 0.2f, 0.0f, 0.3f};
         const std::size_t end = c.layers.size();
+        const MaterialLayer lead = c.layers.empty() ? MaterialLayer{} : c.layers.front();
         for (const Row& row : rows) {
             std::vector<float> r(row.count), g(row.count), b(row.count), a(row.count);
             std::vector<Colour> below(row.count);
@@ -572,9 +575,9 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
                     const Colour expected = evaluateStack(
                         pixel, 0, end, {static_cast<float>(x) + 0.5f, static_cast<float>(row.y) + 0.5f}, x, row.y);
                     ASSERT_TRUE(sameBits({r[k], g[k], b[k], a[k]}, expected))
-                        << c.name << " (layer 0: topology " << c.layers[0].topology << ", interpolation "
-                        << c.layers[0].interpolation << ", tiling " << c.layers[0].tiling.x << ", vertices "
-                        << c.layers[0].firstVertex << ") at " << x << ", " << row.y << (ownBelow ? " over its own" : "");
+                        << c.name << " (layer 0: topology " << lead.topology << ", interpolation "
+                        << lead.interpolation << ", tiling " << lead.tiling.x << ", vertices " << lead.firstVertex
+                        << ") at " << x << ", " << row.y << (ownBelow ? " over its own" : "");
                 }
             }
         }
