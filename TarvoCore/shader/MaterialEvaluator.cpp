@@ -1506,10 +1506,16 @@ void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, 
     if (anySigned)
         signedDistanceRow(shape, x, y, n, signedDistance);
     const float ry = static_cast<float>(y) + 0.5f;
+    // Without closing lines, nearby corners or caps other than round ones,
+    // strokeFrom gives |d|.
+    const bool plain = !shape.closeField && shape.corners.empty() &&
+                       (layer.strokeCap == Distance::roundCap || shape.ends.empty() || !shape.endField);
     for (std::uint32_t k = 0; k < n; ++k) {
         const float d = onOutline[k] ? outline[k] : std::abs(signedDistance[k]);
-        const float base = clamp01(0.5f * t + 0.5f - strokeFrom(shape, {rowPosition(x, k), ry}, d, 0.5f * t,
-                                                                 layer.strokeCap, layer.strokeJoin));
+        const float stroked = plain ? std::abs(d)
+                                    : strokeFrom(shape, {rowPosition(x, k), ry}, d, 0.5f * t, layer.strokeCap,
+                                                 layer.strokeJoin);
+        const float base = clamp01(0.5f * t + 0.5f - stroked);
         // The mask's restriction is 1 for strokes.
         weights[k] = Maths::sharpen(base * 1.0f, layer.sharpness) * opacity;
     }

@@ -388,7 +388,7 @@ struct FieldShape {
         const float direction[2] = {1.0f, 0.0f};
         std::memcpy(end.planData, direction, sizeof direction);
         field.ends = {&end, 1};
-        corner.point = {20.0f, 4.0f};
+        corner.point = {30.0f, 12.0f};
         corner.incoming = {1.0f, 0.0f};
         corner.outgoing = {0.0f, 1.0f};
         field.corners = {&corner, 1};
@@ -461,7 +461,8 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
     MaterialLayer blurredMask = colour;
     blurredMask.maskThicknessBlur = {0.0f, 2.0f};
     // Strokes whose masks stay in place: round and butt caps, round and
-    // mitred joins, sharpened; and one without thickness.
+    // mitred joins (one with a round cap), sharpened; and one without
+    // thickness.
     MaterialLayer stroke = strokeMask;
     stroke.maskOffset = {0.0f, -0.0f};
     MaterialLayer buttStroke = stroke;
@@ -469,6 +470,8 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
     buttStroke.strokeJoin = 1;
     buttStroke.sharpness = 0.3f;
     buttStroke.maskThicknessBlur = {5.0f, 0.0f};
+    MaterialLayer mitredStroke = stroke;
+    mitredStroke.strokeJoin = 1;
     MaterialLayer thinStroke = stroke;
     thinStroke.maskThicknessBlur = {0.0f, 0.0f};
 
@@ -518,6 +521,7 @@ TEST(MaterialEvaluator, RowsGiveEachPixelsColour)
         {"strokes of a square", {stroke, buttStroke, thinStroke}, true},
         {"absolute strokes of a square", {stroke, buttStroke}, true, true},
         {"strokes of fields", {stroke, buttStroke, thinStroke}, true, false, false, &wholeFields.field},
+        {"mitred strokes of fields", {mitredStroke}, true, false, false, &wholeFields.field},
         {"absolute strokes of fields", {colour, buttStroke, stroke}, true, true, false, &wholeFields.field},
         {"strokes of fields in part between pixels", {stroke, buttStroke}, true, false, false, &partFields.field},
     };
