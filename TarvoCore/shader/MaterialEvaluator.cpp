@@ -15,7 +15,8 @@
 
 // Sections: noise, tiling and gradient parameters, interpolation along a
 // parameter, interpolation in the plane, filters, field textures, shapes and
-// layer masks, the stack, the stack along a row.
+// layer masks, the stack, the stack along a row. A shape field's rows
+// (coverage, distances, stroke weights) are in ShapeFieldRows.cpp.
 
 namespace TarvoCore::Shader {
 
@@ -586,44 +587,11 @@ bool Detail::fieldTexel(const Software::Texture* texture, std::uint32_t slice, F
 namespace {
 
 // Distances where a field found no seed, or outside every field.
-constexpr float farAway = 1.0e6f;
+constexpr float farAway = Detail::farAway;
 
-[[nodiscard]] bool viewTexel(const Software::TextureView& view, Float2 origin, Point raster, float& value) noexcept {
-    if (!view)
-        return false;
-    const float fx = std::floor(raster.x - origin.x);
-    const float fy = std::floor(raster.y - origin.y);
-    if (!(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(view.width) ||
-        fy >= static_cast<float>(view.height))
-        return false;
-    value = view.readFirst(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy));
-    return true;
-}
+using Detail::viewTexel;
 
 [[nodiscard]] float clamp01(float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
-// n packed 16-bit normalised texels as readFirst reads them, k / 65535 by
-// division (already within [0, 1]).
-void unorm16RowBaseline(const std::byte* at, std::uint32_t n, float* out) noexcept {
-    for (std::uint32_t k = 0; k < n; ++k) {
-        std::uint16_t word;
-        std::memcpy(&word, at + 2 * std::size_t{k}, sizeof word);
-        out[k] = static_cast<float>(word) / 65535.0f;
-    }
-}
-
-// The same eight texels at a time: the division of eight lanes gives each
-// lane the bits of the division of one.
-[[gnu::target("avx2")]] void unorm16RowAVX2(const std::byte* at, std::uint32_t n, float* out) noexcept {
-    const __m256 maximum = _mm256_set1_ps(65535.0f);
-    std::uint32_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2 * std::size_t{k}));
-        const __m256 values = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(words));
-        _mm256_storeu_ps(out + k, _mm256_div_ps(values, maximum));
-    }
-    unorm16RowBaseline(at + 2 * std::size_t{k}, n - k, out + k);
-}
 
 } // namespace
 
@@ -673,124 +641,6 @@ float ShapeField::coverageAt(Point raster, RectangleScale scale) const noexcept 
     return 1.0f;
 }
 
-namespace {
-
-// ShapeField::coverageRow, compiled for the baseline and for AVX2 (no FMA)
-// with the same operations: AVX2 rounds down in one instruction where the
-// baseline takes several.
-template <bool AVX2>
-[[gnu::always_inline]] inline void coverageRowOf(const ShapeField& shape, std::int64_t x, std::int64_t y,
-                                                 std::uint32_t count, float* out) noexcept {
-    const auto rasterX = [x](std::uint32_t k) noexcept { return static_cast<float>(x + k) + 0.5f; };
-    const float ry = static_cast<float>(y) + 0.5f;
-    if (!shape.hasCoverage) {
-        const ShapeField::RectangleScale scale = shape.rectangle ? shape.rectangleScale() : ShapeField::RectangleScale{};
-        for (std::uint32_t k = 0; k < count; ++k)
-            out[k] = shape.coverageAt({rasterX(k), ry}, scale);
-        return;
-    }
-    // The tests of coverageAt that depend on the row alone.
-    const float fy = std::floor(ry - shape.coverageOrigin.y);
-    if (!shape.coverage || (shape.windowed && !(ry >= shape.coverageWindow.y && ry < shape.coverageWindow.w)) ||
-        !(fy >= 0.0f) || fy >= static_cast<float>(shape.coverage.height)) {
-        std::fill(out, out + count, 0.0f);
-        return;
-    }
-    // Along the row the position only grows, so the tests at the left (the
-    // window's start, column 0) pass from some pixel on and those at the
-    // right (the window's end, the last column) up to some pixel: the pixels
-    // read are one run, found by bisection with the tests themselves.
-    const auto leftPasses = [&](std::uint32_t k) noexcept {
-        const float rx = rasterX(k);
-        return (!shape.windowed || rx >= shape.coverageWindow.x) && std::floor(rx - shape.coverageOrigin.x) >= 0.0f;
-    };
-    const auto rightPasses = [&](std::uint32_t k) noexcept {
-        const float rx = rasterX(k);
-        return (!shape.windowed || rx < shape.coverageWindow.z) &&
-               std::floor(rx - shape.coverageOrigin.x) < static_cast<float>(shape.coverage.width);
-    };
-    // The first pixel in [low, count) for which `passes` is `value`.
-    const auto firstWhere = [count](std::uint32_t low, bool value, const auto& passes) noexcept {
-        std::uint32_t high = count;
-        while (low < high) {
-            const std::uint32_t middle = low + (high - low) / 2;
-            if (passes(middle) == value)
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        return low;
-    };
-    // Rows mostly lie inside the window and the texture: the first and last
-    // pixels decide that without a search.
-    const std::uint32_t begin = count > 0 && leftPasses(0) ? 0 : firstWhere(0, true, leftPasses);
-    const std::uint32_t end =
-        begin < count && rightPasses(count - 1) ? count : firstWhere(begin, false, rightPasses);
-    std::fill(out, out + begin, 0.0f);
-    std::fill(out + end, out + count, 0.0f);
-    if (begin >= end)
-        return;
-    // Columns step by one with the pixels where positions and their
-    // differences to the origin are exact in float.
-    constexpr float exact = 0x1p22f;
-    const float ox = shape.coverageOrigin.x;
-    const bool stepwise = std::floor(ox) == ox && std::fabs(ox) <= exact &&
-                          std::fabs(static_cast<float>(x)) <= exact &&
-                          std::fabs(static_cast<float>(x + count)) <= exact;
-    const auto row = static_cast<std::uint32_t>(fy);
-    if (!stepwise) {
-        for (std::uint32_t k = begin; k < end; ++k) {
-            const auto column = static_cast<std::uint32_t>(std::floor(rasterX(k) - ox));
-            out[k] = clamp01(shape.coverage.readFirst(column, row));
-        }
-        return;
-    }
-    const auto column = static_cast<std::uint32_t>(std::floor(rasterX(begin) - ox));
-    const std::uint32_t stride = shape.coverage.format->bytesPerTexel;
-    const std::byte* at = shape.coverage.texel(column, row);
-    if (row + 1 < shape.coverage.height) {
-        __builtin_prefetch(shape.coverage.texel(column, row + 1));
-        __builtin_prefetch(shape.coverage.texel(column + (end - begin - 1), row + 1));
-    }
-    // Rows a few spans ahead too: a draw's shape.coverage is mostly out of the
-    // caches by the time its material reads it.
-    if (row + 4 < shape.coverage.height) {
-        __builtin_prefetch(shape.coverage.texel(column, row + 4));
-        __builtin_prefetch(shape.coverage.texel(column + (end - begin - 1), row + 4));
-    }
-    float* values = out + begin;
-    const std::uint32_t n = end - begin;
-    // One 16-bit channel, the shape.coverage textures' format.
-    if (shape.coverage.format->kind == Software::ComponentKind::UNorm16 && shape.coverage.format->components == 1 && stride == 2) {
-        if constexpr (AVX2)
-            unorm16RowAVX2(at, n, values);
-        else
-            unorm16RowBaseline(at, n, values);
-        return;
-    }
-    Software::readFirstRow(*shape.coverage.format, at, stride, n, values);
-    for (std::uint32_t k = 0; k < n; ++k)
-        values[k] = clamp01(values[k]);
-}
-
-void coverageRowBaseline(const ShapeField& shape, std::int64_t x, std::int64_t y, std::uint32_t count,
-                         float* out) noexcept {
-    coverageRowOf<false>(shape, x, y, count, out);
-}
-
-[[gnu::target("avx2")]] void coverageRowAVX2(const ShapeField& shape, std::int64_t x, std::int64_t y,
-                                             std::uint32_t count, float* out) noexcept {
-    coverageRowOf<true>(shape, x, y, count, out);
-}
-
-} // namespace
-
-void ShapeField::coverageRow(std::int64_t x, std::int64_t y, std::uint32_t count, float* out) const noexcept {
-    if (Foundation::GPU::Software::Kernels::hasAVX2())
-        coverageRowAVX2(*this, x, y, count, out);
-    else
-        coverageRowBaseline(*this, x, y, count, out);
-}
 
 float ShapeField::signedDistance(Point raster) const noexcept {
     if (boundary) {
@@ -843,25 +693,16 @@ float ShapeField::joinedDistance(Point raster, float distance, std::uint32_t joi
     return best;
 }
 
-namespace {
-
-// strokeDistance after the outline's distance `d` at the position.
-[[nodiscard]] float strokeFrom(const ShapeField& shape, Point raster, float d, float halfWidth, std::uint32_t cap,
-                               std::uint32_t join) noexcept {
-    const auto& closeField = shape.closeField;
-    const auto& closeFieldOrigin = shape.closeFieldOrigin;
-    const auto& ends = shape.ends;
-    const auto& endField = shape.endField;
-    const auto& endFieldOrigin = shape.endFieldOrigin;
-    const auto& targetOrigin = shape.targetOrigin;
+float ShapeField::strokeDistanceFrom(Point raster, float d, float halfWidth, std::uint32_t cap,
+                                     std::uint32_t join) const noexcept {
     // Ends that close up are bridged by the lines between them: in the gap
     // the line is nearer than either end, so no cap shapes it.
     float closing = farAway;
     if (closeField && viewTexel(closeField, closeFieldOrigin, raster, closing) && closing >= 0.0f)
         d = std::min(d, closing);
     // Without corners nearby the join leaves the distance as it is.
-    if (!shape.corners.empty())
-        d = shape.joinedDistance(raster, d, join);
+    if (!corners.empty())
+        d = joinedDistance(raster, d, join);
     d = std::abs(d);
     float toEnd = farAway;
     if (cap == Distance::roundCap || ends.empty() || !endField ||
@@ -888,10 +729,8 @@ namespace {
                             {raster.x, raster.y}, halfWidth, cap);
 }
 
-} // namespace
-
 float ShapeField::strokeDistance(Point raster, float halfWidth, std::uint32_t cap, std::uint32_t join) const noexcept {
-    return strokeFrom(*this, raster, outlineDistance(raster), halfWidth, cap, join);
+    return strokeDistanceFrom(raster, outlineDistance(raster), halfWidth, cap, join);
 }
 
 void nearbyCorners(std::span<const MaterialCorner> all, Float2 targetOrigin, Float4 box, float reach,
@@ -1074,7 +913,7 @@ Colour evaluateStack(const LayerStack& stack, std::size_t first, std::size_t end
 namespace {
 
 // Pixels a row is evaluated in at once.
-constexpr std::uint32_t rowChunk = 64;
+constexpr std::uint32_t rowChunk = Detail::strokeRowPixels;
 
 // Colours of up to rowChunk pixels, one array per channel.
 struct ChannelRows {
@@ -1421,107 +1260,6 @@ void generateRow(const LayerStack& stack, const MaterialLayer& layer, std::int64
         out.set(k, generate(stack, layer, {rowPosition(x, k), ry}, x + static_cast<std::int64_t>(k), y));
 }
 
-// viewTexel along n <= rowChunk pixels of row y from pixel x on: valid[k]
-// and, where it is set, value[k], as viewTexel gives them at pixel k's
-// centre. The row's texels are read in one run where positions and their
-// differences to the origin are exact in float.
-void fieldRow(const Software::TextureView& view, Float2 origin, std::int64_t x, std::int64_t y, std::uint32_t n,
-              float* value, bool* valid) noexcept {
-    std::fill(valid, valid + n, false);
-    if (!view)
-        return;
-    const float ry = static_cast<float>(y) + 0.5f;
-    const float fy = std::floor(ry - origin.y);
-    if (!(fy >= 0.0f) || fy >= static_cast<float>(view.height))
-        return;
-    constexpr float exact = 0x1p21f;
-    const float ox = origin.x;
-    const bool stepwise = std::floor(ox) == ox && std::fabs(ox) <= exact && std::fabs(static_cast<float>(x)) <= exact &&
-                          std::fabs(static_cast<float>(x + n)) <= exact;
-    if (!stepwise) {
-        for (std::uint32_t k = 0; k < n; ++k)
-            valid[k] = viewTexel(view, origin, {rowPosition(x, k), ry}, value[k]);
-        return;
-    }
-    // Pixel k reads column x + k - ox.
-    const auto shift = static_cast<std::int64_t>(ox) - x;
-    const std::int64_t begin = std::clamp<std::int64_t>(shift, 0, n);
-    const std::int64_t end = std::clamp<std::int64_t>(shift + std::int64_t{view.width}, begin, n);
-    if (begin >= end)
-        return;
-    const auto column = static_cast<std::uint32_t>(begin - shift);
-    const auto count = static_cast<std::uint32_t>(end - begin);
-    Software::readFirstRow(*view.format, view.texel(column, static_cast<std::uint32_t>(fy)), view.format->bytesPerTexel,
-                           count, value + begin);
-    std::fill(valid + begin, valid + end, true);
-}
-
-// ShapeField::signedDistance along n <= rowChunk pixels of row y from pixel
-// x on, the coverage and the boundary field read a row at a time.
-void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, std::uint32_t n, float* out) noexcept {
-    const float ry = static_cast<float>(y) + 0.5f;
-    if (!shape.boundary) {
-        for (std::uint32_t k = 0; k < n; ++k)
-            out[k] = shape.signedDistance({rowPosition(x, k), ry});
-        return;
-    }
-    float coverage[rowChunk];
-    shape.coverageRow(x, y, n, coverage);
-    float boundary[rowChunk];
-    bool inField[rowChunk];
-    fieldRow(shape.boundary, shape.boundaryOrigin, x, y, n, boundary, inField);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const float c = coverage[k];
-        const float d = inField[k] && boundary[k] >= 0.0f ? boundary[k] : farAway;
-        // Next to the edge the coverage places it within the pixel.
-        out[k] = d <= 0.75f ? 0.5f - c : (c > 0.5f ? -d : d);
-    }
-}
-
-// The weights stackChunk finds from layerMask for a stroke layer whose mask
-// does not move (so that every position is the pixel's centre), along n <=
-// rowChunk pixels of row y from pixel x on, the fields read a row at a
-// time; false, with nothing written, for other layers.
-[[nodiscard]] bool strokeWeights(const ShapeField& shape, const MaterialLayer& layer, const LayerMaskSetup& setup,
-                                 std::int64_t x, std::int64_t y, std::uint32_t n, float opacity,
-                                 float* weights) noexcept {
-    constexpr std::uint32_t stroke = 2;
-    if (layer.maskType != stroke || setup.offsetX != 0.0f || setup.offsetY != 0.0f)
-        return false;
-    const float scale = std::abs(layer.pixelMatrix.columns[0].x);
-    const float t = std::max(layer.maskThicknessBlur.x, 0.0f) * (scale > 0.0f ? scale : 1.0f);
-    if (!(t > 0.0f))
-        return false;
-    // outlineDistance: the outline field where it holds a distance, else
-    // the magnitude of the signed distance.
-    float outline[rowChunk];
-    bool onOutline[rowChunk];
-    fieldRow(shape.outline, shape.outlineOrigin, x, y, n, outline, onOutline);
-    bool anySigned = false;
-    for (std::uint32_t k = 0; k < n; ++k) {
-        onOutline[k] = onOutline[k] && outline[k] >= 0.0f;
-        anySigned = anySigned || !onOutline[k];
-    }
-    float signedDistance[rowChunk];
-    if (anySigned)
-        signedDistanceRow(shape, x, y, n, signedDistance);
-    const float ry = static_cast<float>(y) + 0.5f;
-    // Without closing lines, nearby corners or caps other than round ones,
-    // strokeFrom gives |d|.
-    const bool plain = !shape.closeField && shape.corners.empty() &&
-                       (layer.strokeCap == Distance::roundCap || shape.ends.empty() || !shape.endField);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const float d = onOutline[k] ? outline[k] : std::abs(signedDistance[k]);
-        const float stroked = plain ? std::abs(d)
-                                    : strokeFrom(shape, {rowPosition(x, k), ry}, d, 0.5f * t, layer.strokeCap,
-                                                 layer.strokeJoin);
-        const float base = clamp01(0.5f * t + 0.5f - stroked);
-        // The mask's restriction is 1 for strokes.
-        weights[k] = Maths::sharpen(base * 1.0f, layer.sharpness) * opacity;
-    }
-    return true;
-}
-
 // compose's above-over in the default colour mode, s * 1 + d * (1 - s.a),
 // of the generated colours weighted per pixel, over `acc`, pixels [from, n).
 [[gnu::always_inline]] inline void composeOver(const ChannelRows& g, const float* weights, std::uint32_t from,
@@ -1648,8 +1386,8 @@ void signedDistanceRow(const ShapeField& shape, std::int64_t x, std::int64_t y, 
             std::fill(weights, weights + n, Maths::sharpen(mask.base * mask.restriction, layer.sharpness) * opacity);
         } else {
             const LayerMaskSetup setup = stack.shape != nullptr ? layerMaskSetup(layer, *stack.shape) : LayerMaskSetup{};
-            const bool rowWise =
-                !blurred && stack.shape != nullptr && strokeWeights(*stack.shape, layer, setup, x, y, n, opacity, weights);
+            const bool rowWise = !blurred && stack.shape != nullptr &&
+                                 Detail::strokeWeightsRow(*stack.shape, layer, setup, x, y, n, opacity, weights);
             for (std::uint32_t k = 0; k < n && !rowWise; ++k) {
                 const Point position{rowPosition(x, k), ry};
                 LayerMask mask;

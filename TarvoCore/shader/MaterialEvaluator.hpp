@@ -23,6 +23,7 @@
 #include "TarvoCore/shader/ShapeRecords.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -133,6 +134,9 @@ struct ShapeField {
     // and, at the other open ends, by the cap.
     [[nodiscard]] float strokeDistance(Point raster, float halfWidth, std::uint32_t cap,
                                        std::uint32_t join) const noexcept;
+    // strokeDistance with the outline's distance at the position given.
+    [[nodiscard]] float strokeDistanceFrom(Point raster, float distance, float halfWidth, std::uint32_t cap,
+                                           std::uint32_t join) const noexcept;
 };
 
 // The corners of `all` (target pixels) within `reach` of the raster box
@@ -243,6 +247,36 @@ void evaluateStackRow(const LayerStack& stack, std::size_t first, std::size_t en
 
 // The building blocks, for the tests and the field stage.
 namespace Detail {
+
+// Distances where a field found no seed, or outside every field.
+inline constexpr float farAway = 1.0e6f;
+
+// The first channel of a field view's texel under a raster position, or
+// none outside it.
+[[nodiscard]] inline bool viewTexel(const Foundation::GPU::Software::TextureView& view, Float2 origin, Point raster,
+                                    float& value) noexcept {
+    if (!view)
+        return false;
+    const float fx = std::floor(raster.x - origin.x);
+    const float fy = std::floor(raster.y - origin.y);
+    if (!(fx >= 0.0f) || !(fy >= 0.0f) || fx >= static_cast<float>(view.width) ||
+        fy >= static_cast<float>(view.height))
+        return false;
+    value = view.readFirst(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy));
+    return true;
+}
+
+// The most pixels strokeWeightsRow takes at once.
+inline constexpr std::uint32_t strokeRowPixels = 64;
+
+// The weights the stack finds from layerMask for a stroke layer whose mask
+// does not move (each position the pixel's centre), sharpened and scaled by
+// `opacity`, along n <= strokeRowPixels pixels of row y from pixel x on,
+// the shape's fields read a row at a time; false, with nothing written,
+// for other layers.
+[[nodiscard]] bool strokeWeightsRow(const ShapeField& shape, const MaterialLayer& layer, const LayerMaskSetup& setup,
+                                    std::int64_t x, std::int64_t y, std::uint32_t n, float opacity,
+                                    float* weights) noexcept;
 
 // The texel of a field texture (slice `slice`) under a raster position,
 // or none outside it.
