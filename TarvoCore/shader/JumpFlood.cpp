@@ -532,11 +532,25 @@ __attribute__((target("avx2"), always_inline)) inline void meetCode(__m256i cand
     best = nearest;
 }
 
-// The codes of centres x0 + i (i < 16, x code low) of a row at y.
-void centreCodes(std::int64_t x0, std::int64_t y, std::uint32_t (&out)[floodTileSize]) noexcept {
-    for (std::size_t i = 0; i < floodTileSize; ++i)
-        out[i] = (static_cast<std::uint32_t>(centreCode(x0 + static_cast<std::int64_t>(i))) & 0xffffu) |
-                 static_cast<std::uint32_t>(centreCode(y)) << 16;
+// The codes of centres x0 + i (i < 16, x code low) of a row at y, eight
+// lanes a half, made in registers: the low 16 bits of 2 (x0 + i) + 5 are
+// those of the 32-bit sum of the first centre's code and 2 i.
+struct CentreCodes {
+    __m256i half[2];
+};
+
+__attribute__((target("avx2"), always_inline)) inline CentreCodes centreCodes(std::int64_t x0, std::int64_t y) noexcept {
+    const auto firstCode = static_cast<std::uint32_t>(centreCode(x0));
+    const auto yCode = static_cast<std::uint32_t>(centreCode(y)) << 16;
+    const __m256i base = _mm256_set1_epi32(static_cast<int>(firstCode));
+    const __m256i lowHalf = _mm256_set1_epi32(0xffff);
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(yCode));
+    const __m256i steps = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    const __m256i ahead = _mm256_set1_epi32(16);
+    const __m256i first = _mm256_add_epi32(base, steps);
+    const __m256i second = _mm256_add_epi32(first, ahead);
+    return {{_mm256_or_si256(_mm256_and_si256(first, lowHalf), high),
+             _mm256_or_si256(_mm256_and_si256(second, lowHalf), high)}};
 }
 
 // Whether a code of a row of count is a seed's.
@@ -577,6 +591,13 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
         if (from < to) {
             const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
                                          static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(from)) * sizeof(std::uint32_t);
+            // The tile to the right, usually the next this worker runs,
+            // reads the same rows a tile further on: ask for its new texels
+            // while this one works.
+            const std::int64_t ahead = std::min(x0 + static_cast<std::int64_t>(columnSpan) + floodTileSize, b.readX1) - 1;
+            if (ahead >= x0 + static_cast<std::int64_t>(columnSpan))
+                __builtin_prefetch(source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
+                                   static_cast<std::uint64_t>(ahead) * sizeof(std::uint32_t));
             __m256i known = _mm256_setzero_si256();
             std::size_t c = from;
             for (; c + 8 <= to; c += 8) {
@@ -625,15 +646,14 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
     wroteSeed = false;
     for (std::size_t j = 0; j < rows; ++j) {
         const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
-        alignas(32) std::uint32_t centres[floodTileSize];
-        centreCodes(firstX, y - tile.originY, centres);
+        const CentreCodes centres = centreCodes(firstX, y - tile.originY);
         std::size_t candidateRows[3];
         std::size_t rowCount = 0;
         for (std::size_t dy = 0; dy < 3; ++dy)
             if (seededRow[j + dy * reach])
                 candidateRows[rowCount++] = j + dy * reach;
         for (std::size_t i = 0; i < count; i += 8) {
-            const __m256i centre = _mm256_load_si256(reinterpret_cast<const __m256i*>(centres + i));
+            const __m256i centre = centres.half[i / 8];
             __m256i best = ones, code = ones;
             for (std::size_t n = 0; n < rowCount; ++n)
                 for (std::size_t dx = 0; dx < 3; ++dx)
@@ -665,8 +685,7 @@ __attribute__((target("avx2"))) bool floodPackedCodeDirect(const FloodTile& tile
     const std::int64_t firstY = b.yBegin - tile.originY;
     for (std::size_t j = 0; j < rows; ++j) {
         const std::int64_t y = b.yBegin + static_cast<std::int64_t>(j);
-        alignas(32) std::uint32_t centres[floodTileSize];
-        centreCodes(firstX, y - tile.originY, centres);
+        const CentreCodes centres = centreCodes(firstX, y - tile.originY);
         __m256i best[2] = {ones, ones}, code[2] = {ones, ones};
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
             const std::int64_t qy = y + dy * step;
@@ -702,7 +721,7 @@ __attribute__((target("avx2"))) bool floodPackedCodeDirect(const FloodTile& tile
                     v = _mm256_or_si256(v, unknown);
                     low = _mm256_min_epu16(low, v);
                     high = _mm256_max_epu16(high, _mm256_andnot_si256(unknown, v));
-                    meetCode(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(centres + g)), best[g / 8], code[g / 8]);
+                    meetCode(v, centres.half[g / 8], best[g / 8], code[g / 8]);
                 }
             }
         }
