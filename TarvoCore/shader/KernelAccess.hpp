@@ -110,10 +110,24 @@ public:
         using Foundation::GPU::Software::Texel::store;
         std::byte* const at = view.texel(x, y);
         switch (mode) {
-        case Mode::UNorm16:
-            for (std::uint32_t k = 0; k < count; ++k)
+        case Mode::UNorm16: {
+            // Four texels at a time, quantiseUnsigned lane by lane.
+            using Floats = float __attribute__((vector_size(16)));
+            using Ints = std::int32_t __attribute__((vector_size(16)));
+            using Words = std::uint16_t __attribute__((vector_size(8)));
+            std::uint32_t k = 0;
+            for (; k + 4 <= count; k += 4) {
+                Floats v;
+                std::memcpy(&v, values + k, sizeof v);
+                const Floats clamped = v > 0.0f ? (v < 1.0f ? v : Floats{} + 1.0f) : Floats{};
+                const Floats scaled = clamped * 65535.0f + 0.5f;
+                const Words words = __builtin_convertvector(__builtin_convertvector(scaled, Ints), Words);
+                std::memcpy(at + 2 * k, &words, sizeof words);
+            }
+            for (; k < count; ++k)
                 store(at + 2 * k, static_cast<std::uint16_t>(quantiseUnsigned(values[k], 65535.0f)));
             return;
+        }
         case Mode::UNorm8:
             for (std::uint32_t k = 0; k < count; ++k)
                 store(at + k, static_cast<std::uint8_t>(quantiseUnsigned(values[k], 255.0f)));

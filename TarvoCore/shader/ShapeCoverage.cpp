@@ -342,6 +342,20 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
         inX[i] = std::fabs(ux[i]) <= 1.0f;
         columns += inX[i] ? 1 : 0;
     }
+    // The columns four at a time, for rows whose tested corners are
+    // circular arcs: the scalar arithmetic lane by lane.
+    using Floats = float __attribute__((vector_size(16)));
+    using Masks = std::int32_t __attribute__((vector_size(16)));
+    constexpr int lanes = 4;
+    Floats columnX[across / lanes];
+    Masks columnIn[across / lanes], columnRight[across / lanes];
+    for (int g = 0; g < across / lanes; ++g) {
+        std::memcpy(&columnX[g], ux + g * lanes, sizeof(Floats));
+        for (int l = 0; l < lanes; ++l) {
+            columnIn[g][l] = inX[g * lanes + l] ? -1 : 0;
+        }
+        columnRight[g] = columnX[g] >= 0.0f;
+    }
     int inside = 0;
     for (int j = 0; j < down; ++j) {
         float const uy = o.y[j] * frame.l11;
@@ -358,6 +372,26 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
         bool const testLeft = left.round && bLeft > 0.0f;
         if (!testRight && !testLeft) {
             inside += columns;
+            continue;
+        }
+        if ((!testRight || right.n == 2.0f) && (!testLeft || left.n == 2.0f)) {
+            Masks counted{};
+            for (int g = 0; g < across / lanes; ++g) {
+                Masks const isRight = columnRight[g];
+                Floats const cx = isRight ? Floats{} + right.cx : Floats{} + left.cx;
+                Floats const sx = isRight ? Floats{} + right.sx : Floats{} + left.sx;
+                Floats const irx = isRight ? Floats{} + right.irx : Floats{} + left.irx;
+                Floats const iry = isRight ? Floats{} + right.iry : Floats{} + left.iry;
+                Floats const b = isRight ? Floats{} + bRight : Floats{} + bLeft;
+                Masks const tested = isRight ? Masks{} + (testRight ? -1 : 0) : Masks{} + (testLeft ? -1 : 0);
+                Floats const a = (columnX[g] - cx) * sx;
+                Floats const la = a * irx;
+                Floats const lb = b * iry;
+                Masks const passes = ~tested | ~(a > 0.0f) | (la * la + lb * lb <= 1.0f);
+                // A true lane is -1.
+                counted -= columnIn[g] & passes;
+            }
+            inside += counted[0] + counted[1] + counted[2] + counted[3];
             continue;
         }
         for (int i = 0; i < across; ++i) {
