@@ -789,10 +789,22 @@ struct Detail::Piece {
     [[nodiscard]] Interval along(RowLine const& line, double margin) const noexcept {
         Interval i = meet(RowLine::between(line.px, line.dx, xLo + margin, xHi - margin),
                           RowLine::between(line.py, line.dy, yLo + margin, yHi - margin));
-        if (radius != unbounded) {
+        if (radius != unbounded && !radiusIsLoose(margin)) {
             i = meet(i, line.within(radius - margin));
         }
         return i;
+    }
+
+    // Whether the bounds on the coordinates, moved in by `margin`, keep
+    // every point well inside radius - margin: the circle's interval along
+    // any line then reaches past theirs by far more than its rounding, so
+    // meeting it changes no end and holds() passes its test wherever the
+    // bounds do.
+    [[nodiscard]] bool radiusIsLoose(double margin) const noexcept {
+        double const x = std::max(std::fabs(xLo + margin), std::fabs(xHi - margin));
+        double const y = std::max(std::fabs(yLo + margin), std::fabs(yHi - margin));
+        double const r = radius - margin;
+        return r > 0.0 && x * x + y * y <= r * r * (1.0 - 1e-6);
     }
 
     [[nodiscard]] bool holds(double ux, double uy, double margin) const noexcept {
@@ -981,7 +993,9 @@ int RectangleCoverage::interior(double hx, double hy, double, double margin, dou
     double const outer = std::sqrt(static_cast<double>(outerSquared));
     out[0] = {-1.0 + hx, 1.0 - hx, yLo + hy, yHi - hy, outer};
     out[1] = {xLo + hx, xHi - hx, -1.0 + hy, 1.0 - hy, outer};
-    return 2 + innerRadiusPiece(innerSquared, outerSquared, margin, out + 2);
+    // Without round corners the two bars are one box.
+    int const bars = xLo == -1.0 && xHi == 1.0 && yLo == -1.0 && yHi == 1.0 ? 1 : 2;
+    return bars + innerRadiusPiece(innerSquared, outerSquared, margin, out + bars);
 }
 
 // The inner radius, and where the pixels' boxes lie inside the curve less
