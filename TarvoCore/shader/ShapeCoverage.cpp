@@ -176,6 +176,13 @@ PixelFrame makePixelFrame(Float4x4 const& matrix, Float4x4 const& inverse, float
     return f;
 }
 
+RowConstants makeRowConstants(PixelFrame const& frame, float innerSquared, float outerSquared) noexcept {
+    double const hx = 0.5 * (std::fabs(static_cast<double>(frame.l00)) + std::fabs(static_cast<double>(frame.l10)));
+    double const hy = 0.5 * (std::fabs(static_cast<double>(frame.l01)) + std::fabs(static_cast<double>(frame.l11)));
+    return {std::sqrt(static_cast<double>(innerSquared)), std::sqrt(static_cast<double>(outerSquared)),
+            std::sqrt(hx * hx + hy * hy)};
+}
+
 std::pair<std::int64_t, std::int64_t> PixelFrame::columns(std::int64_t y) const noexcept {
     if (reachX < 0.0f || reachY < 0.0f) {
         return {0, 0};
@@ -237,6 +244,7 @@ RectangleCoverage::RectangleCoverage(RectangleShape const& record) noexcept {
         valid = valid && finite(c.cx) && finite(c.cy) && (!c.round || (finite(c.irx) && finite(c.iry) && c.n > 0.0f));
     }
     separable = frame.l01 == 0.0f && frame.l10 == 0.0f && pie.kind == ShapePieKind::Full;
+    roots = makeRowConstants(frame, innerSquared, outerSquared);
 }
 
 float RectangleCoverage::level(Corner const& c, float a, float b) const noexcept {
@@ -424,6 +432,7 @@ SuperellipseCoverage::SuperellipseCoverage(SuperellipseShape const& record) noex
     pie = makePieTest(record.pie);
     n = record.exponent;
     valid = frame.reachX >= 0.0f && finite(innerSquared) && n > 0.0f && finite(n);
+    roots = makeRowConstants(frame, innerSquared, outerSquared);
 }
 
 float SuperellipseCoverage::level(float x, float y) const noexcept {
@@ -489,6 +498,7 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
     fullInside = record.minRadius - p > p / 2.0f;
     valid = frame.reachX >= 0.0f && m > 0.0f && m < 2.5f && finite(record.innerRadiusSquared) &&
             finite(record.cornerRadius) && finite(record.wedgeRadius);
+    roots = makeRowConstants(frame, record.innerRadiusSquared, record.outerRadiusSquared);
 }
 
 float PolygramCoverage::distanceInSector(float x, float y) const noexcept {
@@ -750,7 +760,7 @@ struct RowLine {
     }
 };
 
-[[nodiscard]] RowLine rowLine(PixelFrame const& f, std::int64_t y, Run pixels) noexcept {
+[[nodiscard]] RowLine rowLine(PixelFrame const& f, RowConstants const& roots, std::int64_t y, Run pixels) noexcept {
     RowLine line;
     line.pixels = pixels;
     if (pixels.empty() || f.reachX < 0.0f || pixels.first - f.kx < -rowReach || pixels.end - f.kx > rowReach ||
@@ -767,7 +777,7 @@ struct RowLine {
     line.kx = f.kx;
     line.hx = 0.5 * (std::fabs(l00) + std::fabs(l10));
     line.hy = 0.5 * (std::fabs(l01) + std::fabs(l11));
-    line.diagonal = std::sqrt(line.hx * line.hx + line.hy * line.hy);
+    line.diagonal = roots.diagonal;
     double const reach = std::max(std::fabs(line.t(pixels.first)), std::fabs(line.t(pixels.end - 1)));
     double const magnitude =
         reach * (std::fabs(l00) + std::fabs(l01)) + std::fabs(oy) * (std::fabs(l10) + std::fabs(l11));
@@ -892,31 +902,31 @@ struct RowRuns {
 // Centres inside the inner radius take 1 when it does not exceed the outer
 // one; a pixel whose centre lies outside it is not taken as 1 by the band
 // rule.
-void widenByInnerRadius(RowLine const& line, float innerSquared, RowRuns& runs) noexcept {
+void widenByInnerRadius(RowLine const& line, float innerSquared, double innerRadius, RowRuns& runs) noexcept {
     if (innerSquared > 0.0f) {
         Piece inner;
-        inner.radius = std::sqrt(static_cast<double>(innerSquared));
+        inner.radius = innerRadius;
         runs.widen(inner.near(line));
     }
 }
 
 // The known runs of a usable row line: nothing beyond `bound` or inside
 // the inner radius is taken as 0, and the interior pieces are covered.
-void settleRow(RowLine const& line, Piece const& bound, float innerSquared, Piece const* pieces, int count,
-               RowRuns& runs) noexcept {
+void settleRow(RowLine const& line, Piece const& bound, float innerSquared, double innerRadius, Piece const* pieces,
+               int count, RowRuns& runs) noexcept {
     runs.near = {};
     runs.widen(bound.near(line));
-    widenByInnerRadius(line, innerSquared, runs);
+    widenByInnerRadius(line, innerSquared, innerRadius, runs);
     for (int k = 0; k < count; ++k) {
         runs.add(pieces[k].inside(line));
     }
 }
 
-int innerRadiusPiece(float innerSquared, float outerSquared, double margin, Piece* out) noexcept {
+int innerRadiusPiece(float innerSquared, float outerSquared, double innerRadius, double margin, Piece* out) noexcept {
     if (!(innerSquared > 0.0f) || !(innerSquared <= outerSquared)) {
         return 0;
     }
-    out->radius = std::sqrt(static_cast<double>(innerSquared));
+    out->radius = innerRadius;
     return out->radius > 2.0 * margin ? 1 : 0;
 }
 
@@ -990,12 +1000,12 @@ int RectangleCoverage::interior(double hx, double hy, double, double margin, dou
             yLo = std::max<double>(yLo, c.cy);
         }
     }
-    double const outer = std::sqrt(static_cast<double>(outerSquared));
+    double const outer = roots.outer;
     out[0] = {-1.0 + hx, 1.0 - hx, yLo + hy, yHi - hy, outer};
     out[1] = {xLo + hx, xHi - hx, -1.0 + hy, 1.0 - hy, outer};
     // Without round corners the two bars are one box.
     int const bars = xLo == -1.0 && xHi == 1.0 && yLo == -1.0 && yHi == 1.0 ? 1 : 2;
-    return bars + innerRadiusPiece(innerSquared, outerSquared, margin, out + bars);
+    return bars + innerRadiusPiece(innerSquared, outerSquared, roots.inner, margin, out + bars);
 }
 
 // The inner radius, and where the pixels' boxes lie inside the curve less
@@ -1003,8 +1013,8 @@ int RectangleCoverage::interior(double hx, double hy, double, double margin, dou
 // most farY from the x axis, else for n = 2 within a radius.
 int SuperellipseCoverage::interior(double hx, double, double diagonal, double margin, double farY,
                                    Piece* out) const noexcept {
-    int count = innerRadiusPiece(innerSquared, outerSquared, margin, out);
-    double const outer = std::sqrt(static_cast<double>(outerSquared));
+    int count = innerRadiusPiece(innerSquared, outerSquared, roots.inner, margin, out);
+    double const outer = roots.outer;
     double const exponent = n;
     bool const square = exponent == 2.0;
     if (frame.l01 == 0.0f && frame.l10 == 0.0f && exponent >= 1.0) {
@@ -1012,7 +1022,10 @@ int SuperellipseCoverage::interior(double hx, double, double diagonal, double ma
         double const rest = 1.0 - rowLevelSlack - (square ? far * far : std::pow(far, exponent));
         if (rest > 0.0) {
             double const reach = (square ? std::sqrt(rest) : std::pow(rest, 1.0 / exponent)) - hx;
-            out[count++] = {-reach, reach, -unbounded, unbounded, outer};
+            // No centre the piece is asked about lies beyond farY, so the
+            // bounds at far take none away; they keep the outer radius
+            // from binding.
+            out[count++] = {-reach, reach, -far, far, outer};
         }
     } else if (square) {
         out[count] = Piece{};
@@ -1022,7 +1035,7 @@ int SuperellipseCoverage::interior(double hx, double, double diagonal, double ma
 }
 
 int PolygramCoverage::interior(double, double, double, double margin, double, Piece* out) const noexcept {
-    return fullInside ? innerRadiusPiece(s.innerRadiusSquared, s.outerRadiusSquared, margin, out) : 0;
+    return fullInside ? innerRadiusPiece(s.innerRadiusSquared, s.outerRadiusSquared, roots.inner, margin, out) : 0;
 }
 
 bool RectangleCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) const noexcept {
@@ -1060,13 +1073,13 @@ void RectangleCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end
     }
     RowRuns runs;
     runs.near = all;
-    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, y, all) : RowLine{};
+    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, roots, y, all) : RowLine{};
     if (line.usable) {
         // The box [-1, 1]^2 and the inner radius bound whatever can be covered.
         Piece pieces[3];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
-        settleRow(line, Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}, innerSquared, pieces,
-                  count, runs);
+        settleRow(line, Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}, innerSquared, roots.inner,
+                  pieces, count, runs);
     }
     runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
 }
@@ -1078,7 +1091,7 @@ void SuperellipseCoverage::row(std::int64_t y, std::int64_t first, std::int64_t 
     }
     RowRuns runs;
     runs.near = all;
-    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, y, all) : RowLine{};
+    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, roots, y, all) : RowLine{};
     if (line.usable) {
         // Up to n = 2 the curve lies inside the unit circle, from n = 2 on
         // inside the box [-1, 1]^2.
@@ -1092,7 +1105,7 @@ void SuperellipseCoverage::row(std::int64_t y, std::int64_t first, std::int64_t 
         Piece pieces[3];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin,
                                    std::fabs(line.py) + line.hy, pieces);
-        settleRow(line, bound, innerSquared, pieces, count, runs);
+        settleRow(line, bound, innerSquared, roots.inner, pieces, count, runs);
     }
     runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
 }
@@ -1104,14 +1117,14 @@ void PolygramCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end,
     }
     RowRuns runs;
     runs.near = all;
-    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, y, all) : RowLine{};
+    RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, roots, y, all) : RowLine{};
     if (line.usable && s.outerRadiusSquared >= 0.0f) {
         // Beyond the outer radius nothing is covered.
         Piece outer;
-        outer.radius = std::sqrt(static_cast<double>(s.outerRadiusSquared));
+        outer.radius = roots.outer;
         Piece pieces[3];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
-        settleRow(line, outer, s.innerRadiusSquared, pieces, count, runs);
+        settleRow(line, outer, s.innerRadiusSquared, roots.inner, pieces, count, runs);
     }
     runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
 }

@@ -65,6 +65,15 @@ struct PixelFrame {
     [[nodiscard]] std::pair<std::int64_t, std::int64_t> columns(std::int64_t y) const noexcept;
 };
 
+// The square roots that the row analysis takes of a shape's fixed numbers,
+// made once: of the inner and outer radii squared, and the distance of a
+// pixel's corners from its centre in shape space.
+struct RowConstants {
+    double inner = 0.0, outer = 0.0, diagonal = 0.0;
+};
+
+[[nodiscard]] RowConstants makeRowConstants(PixelFrame const& frame, float innerSquared, float outerSquared) noexcept;
+
 // The frame of a matrix (region pixels to shape space), its inverse and the
 // squared outer radius.
 [[nodiscard]] PixelFrame makePixelFrame(Float4x4 const& matrix, Float4x4 const& inverse, float outerSquared) noexcept;
@@ -134,6 +143,7 @@ private:
     PieTest pie;
     float innerSquared = 0.0f;
     float outerSquared = 0.0f;
+    RowConstants roots;
     bool valid = false;
     bool separable = false;
 };
@@ -169,6 +179,7 @@ private:
     float n = 2.0f;
     float innerSquared = 0.0f;
     float outerSquared = 0.0f;
+    RowConstants roots;
     bool valid = false;
 };
 
@@ -212,6 +223,7 @@ private:
     float sectorCos = 1.0f, sectorSin = 0.0f;
     float edgeX = 0.0f, edgeY = 0.0f; // unit direction from outer to inner
     bool fullInside = false;
+    RowConstants roots;
     bool valid = false;
 };
 
