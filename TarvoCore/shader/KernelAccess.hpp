@@ -142,6 +142,44 @@ public:
         }
     }
 
+    // Texels x .. x + count - 1 of row y, all of coverage c: what the call
+    // above writes for a row of c.
+    void fill(std::uint32_t x, std::uint32_t y, float c, std::uint32_t count) const noexcept {
+        using Foundation::GPU::Software::Texel::quantiseUnsigned;
+        if (count == 0)
+            return;
+        std::byte* const at = view.texel(x, y);
+        switch (mode) {
+        case Mode::UNorm16: {
+            const auto word = static_cast<std::uint16_t>(quantiseUnsigned(c, 65535.0f));
+            if (word == 0) {
+                std::memset(at, 0, std::size_t{count} * sizeof word);
+                return;
+            }
+            // A line of the word, copied whole.
+            std::uint16_t words[32];
+            for (std::uint16_t& w : words)
+                w = word;
+            std::uint32_t k = 0;
+            for (; k + 32 <= count; k += 32)
+                std::memcpy(at + 2 * std::size_t{k}, words, sizeof words);
+            std::memcpy(at + 2 * std::size_t{k}, words, 2 * std::size_t{count - k});
+            return;
+        }
+        case Mode::UNorm8:
+            std::memset(at, static_cast<int>(quantiseUnsigned(c, 255.0f)), count);
+            return;
+        case Mode::Float:
+            for (std::uint32_t k = 0; k < count; ++k)
+                std::memcpy(at + 4 * std::size_t{k}, &c, sizeof c);
+            return;
+        case Mode::General:
+            for (std::uint32_t k = 0; k < count; ++k)
+                view.write(x + k, y, {c, 0.0f, 0.0f, 1.0f});
+            return;
+        }
+    }
+
 private:
     enum class Mode { General, UNorm16, UNorm8, Float };
 

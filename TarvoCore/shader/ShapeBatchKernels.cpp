@@ -67,15 +67,16 @@ void drawShapes(Software::ThreadgroupCall const& call) {
         auto const [coveredFirst, coveredEnd] = shape.frame.columns(y);
         std::int64_t const a = std::clamp(coveredFirst, first, end);
         std::int64_t const b = std::clamp(coveredEnd, a, end);
-        std::fill(values, values + (a - first), 0.0f);
+        auto const column = [&](std::int64_t x) { return static_cast<std::uint32_t>(x + group.placementX); };
+        auto const row = static_cast<std::uint32_t>(ty);
+        write.fill(column(first), row, 0.0f, static_cast<std::uint32_t>(a - first));
         if (covered) {
-            std::fill(values + (a - first), values + (b - first), 1.0f);
+            write.fill(column(a), row, 1.0f, static_cast<std::uint32_t>(b - a));
         } else {
-            shape.row(y, a, b, values + (a - first));
+            shape.row(y, a, b, values);
+            write(column(a), row, values, static_cast<std::uint32_t>(b - a));
         }
-        std::fill(values + (b - first), values + (end - first), 0.0f);
-        write(static_cast<std::uint32_t>(first + group.placementX), static_cast<std::uint32_t>(ty), values,
-              static_cast<std::uint32_t>(end - first));
+        write.fill(column(b), row, 0.0f, static_cast<std::uint32_t>(end - b));
     }
 }
 

@@ -60,4 +60,26 @@ TEST(KernelAccessTest, CoverageRowWriterStoresTheBitsOfTheFormatsWriter) {
     }
 }
 
+// A filled run stores what the view's own write of (c, 0, 0, 1) stores in
+// every texel, and nothing beside the run.
+TEST(KernelAccessTest, CoverageRowFillsStoreTheBitsOfTheFormatsWriter) {
+    float payload = 0.0f;
+    const std::uint32_t bits = 0x7fa01234u;
+    std::memcpy(&payload, &bits, sizeof payload);
+    const float values[] = {0.0f, 1.0f, 0.5f, -0.0f, payload, 2.0f, 0.5f / 65535.0f, 1e-40f};
+    constexpr std::uint32_t count = 37; // past one line of 16-bit texels
+    for (const Code code : {Code::R16Unorm, Code::R8Unorm, Code::R32Float, Code::R16Float, Code::RGBA8Unorm}) {
+        for (const float c : values) {
+            Page general(count + 2, 2, code);
+            Page filled(count + 2, 2, code);
+            const TarvoCore::Shader::CoverageRowWriter write(filled.view);
+            for (std::uint32_t k = 0; k < count; ++k)
+                general.view.write(k + 1, 1, {c, 0.0f, 0.0f, 1.0f});
+            write.fill(1, 1, c, count);
+            write.fill(0, 0, c, 0);
+            EXPECT_EQ(general.bytes, filled.bytes) << "format " << static_cast<int>(code) << " coverage " << c;
+        }
+    }
+}
+
 } // namespace
