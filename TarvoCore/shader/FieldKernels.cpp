@@ -232,8 +232,10 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     };
     // Row by row, texels of the tile inside the cell and the target.
     const TexelBounds b = texelsOf(t, target);
+    // Made once: a seedless tile's rows keep it as made (no seed), the
+    // others set each of their texels.
+    Software::Float4 row[tileSize];
     for (std::int64_t y = b.y0; y < b.y1 && b.x0 < b.x1; ++y) {
-        Software::Float4 row[tileSize];
         if (!seedless)
             for (std::int64_t x = b.x0; x < b.x1; ++x)
                 row[x - b.x0] = seedOf(x, y);
