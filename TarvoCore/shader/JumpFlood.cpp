@@ -591,13 +591,6 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
         if (from < to) {
             const std::byte* const row = source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
                                          static_cast<std::uint64_t>(x0 + static_cast<std::int64_t>(from)) * sizeof(std::uint32_t);
-            // The tile to the right, usually the next this worker runs,
-            // reads the same rows a tile further on: ask for its new texels
-            // while this one works.
-            const std::int64_t ahead = std::min(x0 + static_cast<std::int64_t>(columnSpan) + floodTileSize, b.readX1) - 1;
-            if (ahead >= x0 + static_cast<std::int64_t>(columnSpan))
-                __builtin_prefetch(source.data + static_cast<std::uint64_t>(qy) * source.rowPitch +
-                                   static_cast<std::uint64_t>(ahead) * sizeof(std::uint32_t));
             __m256i known = _mm256_setzero_si256();
             std::size_t c = from;
             for (; c + 8 <= to; c += 8) {
