@@ -18,12 +18,57 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace TarvoCore::Shader {
 
 namespace {
 
 namespace Software = Foundation::GPU::Software;
+
+// Rows narrower than this are evaluated pixel by pixel: the row analysis
+// costs more than that many pixels.
+constexpr std::int64_t narrowSpan = 8;
+
+// The columns [first, end) of a block's rows whose pixels the shape covers
+// whole, found from the block's sides: a box the shape covers covers every
+// box inside it, so the covered columns that reach one side of the block
+// are found by bisection. Empty when neither side is covered.
+template <typename Shape>
+[[nodiscard]] std::pair<std::int64_t, std::int64_t> coveredColumns(Shape const& shape, std::int64_t first,
+                                                                   std::int64_t end, std::int64_t y0,
+                                                                   std::int64_t y1) noexcept {
+    if (end - first < 2) {
+        return {first, first};
+    }
+    if (shape.covers(end - 1, y0, end, y1)) {
+        // The smallest c with [c, end) covered.
+        std::int64_t low = first + 1, high = end - 1;
+        while (low < high) {
+            std::int64_t const middle = low + (high - low) / 2;
+            if (shape.covers(middle, y0, end, y1)) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        return {low, end};
+    }
+    if (shape.covers(first, y0, first + 1, y1)) {
+        // The largest c with [first, c) covered.
+        std::int64_t low = first + 1, high = end - 1;
+        while (low < high) {
+            std::int64_t const middle = low + (high - low + 1) / 2;
+            if (shape.covers(first, y0, middle, y1)) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        return {first, low};
+    }
+    return {first, first};
+}
 
 template <typename Record, typename Shape>
 void drawShapes(Software::ThreadgroupCall const& call) {
@@ -57,25 +102,41 @@ void drawShapes(Software::ThreadgroupCall const& call) {
     }
     CoverageRowWriter const write(target);
     float values[shapeBlockWidth];
-    // A block the shape covers whole is 1 wherever its rows may be covered.
+    // A block the shape covers whole is 1 wherever its rows may be covered;
+    // in others the columns covered on all its rows are, and the rest of
+    // each row is evaluated.
     bool const covered = shape.covers(first, y0, end, y1);
+    auto const [coveredFirst, coveredEnd] =
+        covered ? std::pair{first, end} : coveredColumns(shape, first, end, y0, y1);
     for (std::int64_t y = y0; y < y1; ++y) {
         std::int64_t const ty = y + group.placementY;
         if (ty < 0 || ty >= std::int64_t{target.height}) {
             continue;
         }
-        auto const [coveredFirst, coveredEnd] = shape.frame.columns(y);
-        std::int64_t const a = std::clamp(coveredFirst, first, end);
-        std::int64_t const b = std::clamp(coveredEnd, a, end);
+        auto const [reachedFirst, reachedEnd] = shape.frame.columns(y);
+        std::int64_t const a = std::clamp(reachedFirst, first, end);
+        std::int64_t const b = std::clamp(reachedEnd, a, end);
+        std::int64_t const c0 = std::clamp(coveredFirst, a, b);
+        std::int64_t const c1 = std::clamp(coveredEnd, c0, b);
         auto const column = [&](std::int64_t x) { return static_cast<std::uint32_t>(x + group.placementX); };
         auto const row = static_cast<std::uint32_t>(ty);
+        auto const evaluate = [&](std::int64_t from, std::int64_t to) {
+            if (from >= to) {
+                return;
+            }
+            if (to - from < narrowSpan) {
+                for (std::int64_t x = from; x < to; ++x) {
+                    values[x - from] = shape.at(x, y);
+                }
+            } else {
+                shape.row(y, from, to, values);
+            }
+            write(column(from), row, values, static_cast<std::uint32_t>(to - from));
+        };
         write.fill(column(first), row, 0.0f, static_cast<std::uint32_t>(a - first));
-        if (covered) {
-            write.fill(column(a), row, 1.0f, static_cast<std::uint32_t>(b - a));
-        } else {
-            shape.row(y, a, b, values);
-            write(column(a), row, values, static_cast<std::uint32_t>(b - a));
-        }
+        evaluate(a, c0);
+        write.fill(column(c0), row, 1.0f, static_cast<std::uint32_t>(c1 - c0));
+        evaluate(c1, b);
         write.fill(column(b), row, 0.0f, static_cast<std::uint32_t>(end - b));
     }
 }

@@ -1,0 +1,203 @@
+// The batched shape kernels run on the software device: every pixel of a
+// shape's raster in the atlas holds the 16-bit code of the shape's own
+// coverage at that pixel, whichever way the block reaches it.
+#include "TarvoCore/gpu/DefaultBackend.hpp"
+#include "TarvoCore/shader/ShapeBatchRecords.hpp"
+#include "TarvoCore/shader/ShapeCoverage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace GPU = TarvoCore::Foundation::GPU;
+namespace Shader = TarvoCore::Shader;
+namespace Software = GPU::Software;
+namespace Channel = TarvoCore::Foundation::Image::Channel;
+
+// A row-vector matrix stored as the shader's columns.
+[[nodiscard]] Shader::Float4x4 rowVector(double a00, double a01, double a10, double a11, double t0, double t1) {
+    Shader::Float4x4 m = Shader::Float4x4::identity();
+    m.columns[0].x = static_cast<float>(a00);
+    m.columns[0].y = static_cast<float>(a01);
+    m.columns[1].x = static_cast<float>(a10);
+    m.columns[1].y = static_cast<float>(a11);
+    m.columns[3].x = static_cast<float>(t0);
+    m.columns[3].y = static_cast<float>(t1);
+    return m;
+}
+
+// Raster pixels to the unit space of a box of half sizes (hx, hy) about
+// (cx, cy), turned by `angle`, and back; the outer radius squared holds the
+// box and a pixel around it.
+struct Frame {
+    Shader::Float4x4 unit;
+    Shader::Float4x4 inverse;
+    float outerSquared = 0.0f;
+};
+
+[[nodiscard]] Frame frame(double cx, double cy, double hx, double hy, double angle) {
+    double const c = std::cos(angle), s = std::sin(angle);
+    double const i00 = hx * c, i01 = hx * s, i10 = -hy * s, i11 = hy * c;
+    double const det = i00 * i11 - i01 * i10;
+    double const a00 = i11 / det, a01 = -i01 / det, a10 = -i10 / det, a11 = i00 / det;
+    double const outer = std::sqrt(2.0) + 2.0 / std::min(hx, hy);
+    return {rowVector(a00, a01, a10, a11, -(cx * a00 + cy * a10), -(cx * a01 + cy * a11)),
+            rowVector(i00, i01, i10, i11, cx, cy), static_cast<float>(outer * outer)};
+}
+
+[[nodiscard]] Shader::RectangleShape rectangle(Frame const& f, float radius, float inner) {
+    Shader::RectangleShape r;
+    r.unitMatrix = f.unit;
+    r.unitInverse = f.inverse;
+    constexpr float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (int k = 0; k < 4; ++k) {
+        r.corners[k].radius = {radius, radius};
+        r.corners[k].centre = {signs[k][0] * (1.0f - radius), signs[k][1] * (1.0f - radius)};
+        r.corners[k].exponent = 2.0f;
+    }
+    r.innerOuterRadii = {inner * inner, f.outerSquared};
+    return r;
+}
+
+[[nodiscard]] Shader::SuperellipseShape superellipse(Frame const& f, float n, float inner) {
+    Shader::SuperellipseShape r;
+    r.unitMatrix = f.unit;
+    r.unitInverse = f.inverse;
+    r.exponent = n;
+    r.innerOuterRadii = {inner * inner, f.outerSquared};
+    return r;
+}
+
+// A raster of `width` x `height` pixels placed at (px, py) in the atlas.
+struct Placement {
+    std::int32_t px = 0, py = 0, width = 0, height = 0;
+};
+
+class ShapeBatchKernelsTest : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t atlasWidth = 300;
+    static constexpr std::uint32_t atlasHeight = 120;
+
+    Software::Device device = Software::makeDevice();
+    Software::CommandQueue queue = device.makeCommandQueue({"Shape batch", 16});
+
+    // The atlas codes after drawing the records through `kernel`, in blocks
+    // as the plan lays them out.
+    template <typename Record>
+    [[nodiscard]] std::vector<std::uint16_t> draw(std::string const& kernel, std::vector<Record> const& records,
+                                                  std::vector<Placement> const& placements) const {
+        std::vector<Shader::ShapeRasterGroup> groups;
+        for (std::size_t k = 0; k < placements.size(); ++k) {
+            Placement const& p = placements[k];
+            for (std::int32_t y = 0; y < p.height; y += Shader::shapeBlockHeight) {
+                for (std::int32_t x = 0; x < p.width; x += Shader::shapeBlockWidth) {
+                    Shader::ShapeRasterGroup g;
+                    g.shape = static_cast<std::int32_t>(k);
+                    g.x = x;
+                    g.y = y;
+                    g.placementX = p.px;
+                    g.placementY = p.py;
+                    g.width = p.width;
+                    g.height = p.height;
+                    groups.push_back(g);
+                }
+            }
+        }
+        GPU::Common::TextureDescriptor d;
+        d.textureType = GPU::Common::TextureType::TwoDimensional;
+        d.pixelFormat = {Channel::Type::UInt16, Channel::Format::R, Channel::Encoding::Normalised};
+        d.size = {static_cast<std::int32_t>(atlasWidth), static_cast<std::int32_t>(atlasHeight), 1};
+        d.arrayLength = 1;
+        d.mipmapLevelCount = 1;
+        d.sampleCount = 1;
+        d.usage = {GPU::Common::TextureUsage::ShaderRead, GPU::Common::TextureUsage::ShaderWrite};
+        Software::Texture const atlas = device.makeTexture(d);
+        Software::Buffer const shapes = device.makeBuffer(std::as_bytes(std::span(records)), {});
+        Software::Buffer const blocks = device.makeBuffer(std::as_bytes(std::span(groups)), {});
+        Software::Backend::ComputePipelineDescriptor descriptor;
+        descriptor.label = kernel;
+        descriptor.computeFunction =
+            device.makeDefaultLibrary().makeFunction({"TarvoCore::Shader::" + kernel, "", {}, 0});
+        Software::CommandBuffer const buffer = queue.makeCommandBuffer();
+        Software::ComputeCommandEncoder const encoder = buffer.makeComputeCommandEncoder();
+        encoder.setComputePipeline(device.makeComputePipeline(descriptor));
+        encoder.setBuffer(shapes, 0, 0);
+        encoder.setBuffer(blocks, 0, 1);
+        encoder.setTexture(atlas, 2);
+        encoder.dispatchThreadgroups({static_cast<std::uint32_t>(groups.size()), 1, 1},
+                                     {Shader::shapeBlockWidth, Shader::shapeBlockHeight, 1});
+        encoder.endEncoding();
+        buffer.commit();
+        buffer.waitUntilCompleted();
+        EXPECT_EQ(buffer.status(), Software::CommandBufferStatus::Completed) << buffer.error();
+        std::vector<std::uint16_t> codes(std::size_t{atlasWidth} * atlasHeight);
+        EXPECT_TRUE(atlas.getBytes(codes.data(), std::uint64_t{atlasWidth} * 2, 0,
+                                   {{0, 0, 0}, {atlasWidth, atlasHeight, 1}}, 0, 0));
+        return codes;
+    }
+
+    // Every raster pixel holds the code of at(x, y), rounded as 16-bit
+    // normalised texels are.
+    template <typename Shape, typename Record>
+    static void expectCoverage(std::vector<std::uint16_t> const& codes, std::vector<Record> const& records,
+                               std::vector<Placement> const& placements) {
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            Shape const shape(records[k]);
+            Placement const& p = placements[k];
+            int wrong = 0;
+            for (std::int32_t y = 0; y < p.height; ++y) {
+                for (std::int32_t x = 0; x < p.width; ++x) {
+                    float const c = shape.at(x, y);
+                    auto const expected = static_cast<std::uint16_t>(c * 65535.0f + 0.5f);
+                    std::uint16_t const got = codes[std::size_t(p.py + y) * atlasWidth + std::size_t(p.px + x)];
+                    if (got != expected && wrong++ < 4) {
+                        ADD_FAILURE() << "shape " << k << " at " << x << ", " << y << ": " << got << " for "
+                                      << expected;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "shape " << k;
+        }
+    }
+};
+
+// Rasters a pixel or two wider than their shapes, as the plan makes them,
+// so blocks meet the edges a few columns in; narrow, wide, fractional,
+// rounded and turned shapes, and rasters cut short by the atlas's edge.
+TEST_F(ShapeBatchKernelsTest, RectangleBlocksHoldEachPixelsCoverage) {
+    std::vector<Placement> const placements = {{0, 0, 150, 40},  {150, 0, 40, 40},  {190, 0, 100, 70},
+                                               {0, 40, 130, 70}, {130, 40, 60, 80}, {250, 70, 90, 50}};
+    std::vector<Shader::RectangleShape> const records = {
+        rectangle(frame(75, 20, 74, 19, 0.0), 0.0f, 0.0f),          // whole pixels, a pixel of margin
+        rectangle(frame(20, 20, 17.5, 12.25, 0.0), 0.0f, 0.5f),     // narrower than a block
+        rectangle(frame(50.3, 35.6, 46.1, 30.2, 0.0), 0.3f, 0.6f),  // fractional, round corners
+        rectangle(frame(65, 35, 58, 30, 0.3), 0.2f, 0.0f),          // turned
+        rectangle(frame(30, 40, -28.5, 38, 0.0), 0.5f, 0.0f),       // mirrored
+        rectangle(frame(45, 25, 43, 23, 0.0), 0.0f, 0.0f),          // past the atlas
+    };
+    std::vector<std::uint16_t> const codes = draw("drawRectangleShapes", records, placements);
+    std::vector<Placement> inside = placements;
+    inside.back().width = static_cast<std::int32_t>(atlasWidth) - inside.back().px;
+    inside.back().height = static_cast<std::int32_t>(atlasHeight) - inside.back().py;
+    expectCoverage<Shader::Coverage::RectangleCoverage>(codes, records, inside);
+}
+
+TEST_F(ShapeBatchKernelsTest, SuperellipseBlocksHoldEachPixelsCoverage) {
+    std::vector<Placement> const placements = {{0, 0, 150, 60}, {150, 0, 140, 110}, {0, 60, 100, 50}};
+    std::vector<Shader::SuperellipseShape> const records = {
+        superellipse(frame(75, 30, 73.5, 28.5, 0.0), 2.0f, 0.6f),
+        superellipse(frame(70.25, 55.5, 67.1, 52.4, 0.0), 4.0f, 0.7f),
+        superellipse(frame(50, 25, 46, 22, std::numbers::pi / 5), 2.0f, 0.5f),
+    };
+    std::vector<std::uint16_t> const codes = draw("drawSuperellipseShapes", records, placements);
+    expectCoverage<Shader::Coverage::SuperellipseCoverage>(codes, records, placements);
+}
+
+} // namespace
