@@ -1,6 +1,8 @@
 // Sections: pixel frames and pies; rectangles; superellipses; polygrams; rows.
 #include "TarvoCore/shader/ShapeCoverage.hpp"
 
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -94,18 +96,25 @@ template <typename Test>
     return static_cast<float>(inside) / sampleCount;
 }
 
-// sampleFraction of the test x^2 + y^2 <= 1, four samples at a time with
-// the scalar arithmetic lane by lane.
-[[nodiscard]] float unitCircleFraction(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
-    using Floats = float __attribute__((vector_size(16)));
-    using Masks = std::int32_t __attribute__((vector_size(16)));
-    constexpr int lanes = 4;
+// sampleFraction of the test x^2 + y^2 <= 1, W samples at a time with the
+// scalar arithmetic lane by lane.
+template <int W>
+struct SampleLanes {
+    typedef float Floats __attribute__((vector_size(W * sizeof(float))));
+    typedef std::int32_t Masks __attribute__((vector_size(W * sizeof(float))));
+};
+
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) float unitCircleLanes(PixelFrame const& f, std::int64_t px,
+                                                                           std::int64_t py) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
     SampleOffsets const o(f, px, py);
     Masks inside{};
     for (int j = 0; j < down; ++j) {
         float const rx = o.y[j] * f.l10;
         float const ry = o.y[j] * f.l11;
-        for (int i = 0; i < across; i += lanes) {
+        for (int i = 0; i < across; i += W) {
             Floats ox;
             std::memcpy(&ox, o.x + i, sizeof ox);
             Floats const ux = ox * f.l00 + rx;
@@ -114,7 +123,27 @@ template <typename Test>
             inside -= ux * ux + uy * uy <= 1.0f;
         }
     }
-    return static_cast<float>(inside[0] + inside[1] + inside[2] + inside[3]) / sampleCount;
+    int count = 0;
+    for (int l = 0; l < W; ++l) {
+        count += inside[l];
+    }
+    return static_cast<float>(count) / sampleCount;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] float unitCircleFractionAVX2(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
+    return unitCircleLanes<8>(f, px, py);
+}
+#endif
+
+[[nodiscard]] float unitCircleFraction(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        return unitCircleFractionAVX2(f, px, py);
+    }
+#endif
+    return unitCircleLanes<4>(f, px, py);
 }
 
 [[nodiscard]] PieTest makePieTest(ShapePie const& pie) noexcept {
