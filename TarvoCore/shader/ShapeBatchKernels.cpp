@@ -108,12 +108,19 @@ void drawShapes(Software::ThreadgroupCall const& call) {
     bool const covered = shape.covers(first, y0, end, y1);
     auto const [coveredFirst, coveredEnd] =
         covered ? std::pair{first, end} : coveredColumns(shape, first, end, y0, y1);
+    // The columns a row may reach depend on the row only through whether
+    // it lies within the frame's reach, which a row between two that do
+    // does too (positions grow with the row): one answer for all the rows
+    // when the first and the last are within it.
+    std::pair<std::int64_t, std::int64_t> const firstReached = shape.frame.columns(y0);
+    std::pair<std::int64_t, std::int64_t> const lastReached = shape.frame.columns(y1 - 1);
+    bool const reachedAlike = firstReached.first < firstReached.second && firstReached == lastReached;
     for (std::int64_t y = y0; y < y1; ++y) {
         std::int64_t const ty = y + group.placementY;
         if (ty < 0 || ty >= std::int64_t{target.height}) {
             continue;
         }
-        auto const [reachedFirst, reachedEnd] = shape.frame.columns(y);
+        auto const [reachedFirst, reachedEnd] = reachedAlike ? firstReached : shape.frame.columns(y);
         std::int64_t const a = std::clamp(reachedFirst, first, end);
         std::int64_t const b = std::clamp(reachedEnd, a, end);
         std::int64_t const c0 = std::clamp(coveredFirst, a, b);

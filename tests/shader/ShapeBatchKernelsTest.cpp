@@ -173,13 +173,15 @@ protected:
 // rounded and turned shapes, and rasters cut short by the atlas's edge.
 TEST_F(ShapeBatchKernelsTest, RectangleBlocksHoldEachPixelsCoverage) {
     std::vector<Placement> const placements = {{0, 0, 150, 40},  {150, 0, 40, 40},  {190, 0, 100, 70},
-                                               {0, 40, 130, 70}, {130, 40, 60, 80}, {250, 70, 90, 50}};
+                                               {0, 40, 130, 70}, {130, 40, 60, 80}, {190, 70, 60, 50},
+                                               {250, 70, 90, 50}};
     std::vector<Shader::RectangleShape> const records = {
         rectangle(frame(75, 20, 74, 19, 0.0), 0.0f, 0.0f),          // whole pixels, a pixel of margin
         rectangle(frame(20, 20, 17.5, 12.25, 0.0), 0.0f, 0.5f),     // narrower than a block
         rectangle(frame(50.3, 35.6, 46.1, 30.2, 0.0), 0.3f, 0.6f),  // fractional, round corners
         rectangle(frame(65, 35, 58, 30, 0.3), 0.2f, 0.0f),          // turned
         rectangle(frame(30, 40, -28.5, 38, 0.0), 0.5f, 0.0f),       // mirrored
+        rectangle(frame(30.5, 14, 6, 4.5, 0.0), 0.0f, 0.0f),        // rows beyond its reach
         rectangle(frame(45, 25, 43, 23, 0.0), 0.0f, 0.0f),          // past the atlas
     };
     std::vector<std::uint16_t> const codes = draw("drawRectangleShapes", records, placements);
