@@ -386,13 +386,17 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
     constexpr int lanes = 4;
     Floats columnX[across / lanes];
     Masks columnIn[across / lanes], columnRight[across / lanes];
-    for (int g = 0; g < across / lanes; ++g) {
-        std::memcpy(&columnX[g], ux + g * lanes, sizeof(Floats));
-        for (int l = 0; l < lanes; ++l) {
-            columnIn[g][l] = inX[g * lanes + l] ? -1 : 0;
+    bool columnsTaken = false;
+    auto const takeColumns = [&] {
+        for (int g = 0; g < across / lanes; ++g) {
+            std::memcpy(&columnX[g], ux + g * lanes, sizeof(Floats));
+            for (int l = 0; l < lanes; ++l) {
+                columnIn[g][l] = inX[g * lanes + l] ? -1 : 0;
+            }
+            columnRight[g] = columnX[g] >= 0.0f;
         }
-        columnRight[g] = columnX[g] >= 0.0f;
-    }
+        columnsTaken = true;
+    };
     int inside = 0;
     for (int j = 0; j < down; ++j) {
         float const uy = o.y[j] * frame.l11;
@@ -412,6 +416,9 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
             continue;
         }
         if ((!testRight || right.n == 2.0f) && (!testLeft || left.n == 2.0f)) {
+            if (!columnsTaken) {
+                takeColumns();
+            }
             Masks counted{};
             for (int g = 0; g < across / lanes; ++g) {
                 Masks const isRight = columnRight[g];
