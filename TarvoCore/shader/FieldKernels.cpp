@@ -230,8 +230,12 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
                     value = {cx, cy, 0.0f, 1.0f};
         return value;
     };
-    // Row by row, texels of the tile inside the cell and the target.
+    // Row by row, texels of the tile inside the cell and the target; a
+    // seedless tile holds the bits of no seed, written whole where the
+    // target's form has them.
     const TexelBounds b = texelsOf(t, target);
+    if (seedless && b.x0 < b.x1 && b.y0 < b.y1 && Detail::writeNoSeeds(target, b.x0, b.x1, b.y0, b.y1))
+        return;
     // Made once: a seedless tile's rows keep it as made (no seed), the
     // others set each of their texels.
     Software::Float4 row[tileSize];
