@@ -13,8 +13,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace TarvoCore::Shader {
 
@@ -281,6 +286,176 @@ void directPieceChanges(const Pixels& q, const SampleRows& rows, std::int64_t lo
     }
 }
 
+// A run of line segments of a direct draw, read ahead of their crossings:
+// at most lineBatch segments, each starting at the point the one before
+// ended at, so that whether a line crosses a sample row is no branch of
+// reading them.
+constexpr std::uint32_t lineBatch = 64;
+
+struct LineRun {
+    std::uint32_t count = 0; // segments of the run
+    bool near = true;        // every point within the window and the reach (and finite)
+    bool exact = true;       // ns holds each point's sample row
+};
+
+// Reads the run of lines among segments [s, limit) that continues from
+// point `known`: segment s + k a line from point known + k to known + k + 1
+// (its record [known + k, known + k + 2), its letter 'L'). Their ends, as
+// the object stage transforms them, go to xs and ys from index 1, and the
+// first sample row at or below each to ns, found from an estimate within
+// a sample row either side of it (no point waits for the one before) and
+// checked: `exact` says whether each is right. xs, ys and ns hold
+// lineBatch + 4 entries, index 0 the run's start.
+[[nodiscard]] LineRun readLines(const DirectDraw& d, std::uint32_t s, std::uint32_t limit, std::uint32_t known,
+                                const SampleRows& rows, float* xs, float* ys, std::int32_t* ns) noexcept {
+    LineRun run;
+    const Window& w = d.window;
+    const auto firstRow = static_cast<std::int32_t>(rows.first), endRow = static_cast<std::int32_t>(rows.end);
+#if defined(__SSE2__)
+    // Four segments a step: their records and letters, then their points.
+    std::uint32_t count = 0;
+    while (s + count + 4 <= limit) {
+        const std::uint32_t t = s + count;
+        const __m128i base = _mm_set1_epi32(static_cast<int>(known + count));
+        const __m128i want = _mm_add_epi32(base, _mm_set_epi32(3, 1, 2, 0));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.segments + 2 * std::size_t{t}));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.segments + 2 * std::size_t{t} + 4));
+        const auto same = static_cast<std::uint32_t>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, want))) |
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(high, _mm_add_epi32(want, _mm_set1_epi32(2))))) << 4);
+        std::uint32_t letters = 0;
+        std::memcpy(&letters, d.commands + t, 4);
+        std::uint32_t lines = 0;
+        for (std::uint32_t j = 0; j < 4; ++j)
+            lines |= static_cast<std::uint32_t>(((same >> (2 * j)) & 3u) == 3u && ((letters >> (8 * j)) & 0xFFu) == 'L')
+                     << j;
+        if (lines != 0xFu) {
+            count += static_cast<std::uint32_t>(std::countr_one(lines));
+            break;
+        }
+        count += 4;
+    }
+    for (; s + count < limit; ++count) {
+        const std::uint32_t t = s + count;
+        const std::uint32_t begin = d.segments[2 * std::size_t{t}], stop = d.segments[2 * std::size_t{t} + 1];
+        if (d.commands[t] != 'L' || begin != known + count || stop != begin + 2)
+            break;
+    }
+    run.count = count;
+    if (count == 0)
+        return run;
+    // The points, four a step (the last step's spare lanes repeat the last
+    // point), as transformPoint computes them.
+    const float* const m = d.local.m;
+    const float* const n = d.second.m;
+    const double* const v = d.vertices + 2 * (std::size_t{known} + 1);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 reach = _mm_set1_ps(directReach);
+    const __m128 top = _mm_set1_ps(w.top), bottom = _mm_set1_ps(w.bottom);
+    __m128 near = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (std::uint32_t k = 0; k < count; k += 4) {
+        __m128d p[4];
+        for (std::uint32_t j = 0; j < 4; ++j)
+            p[j] = _mm_loadu_pd(v + 2 * std::size_t{std::min(k + j, count - 1)});
+        const __m128 a = _mm_movelh_ps(_mm_cvtpd_ps(p[0]), _mm_cvtpd_ps(p[1]));
+        const __m128 b = _mm_movelh_ps(_mm_cvtpd_ps(p[2]), _mm_cvtpd_ps(p[3]));
+        const __m128 fx = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 fy = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 lx = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[0]), fx), _mm_mul_ps(_mm_set1_ps(m[4]), fy)),
+                                     _mm_set1_ps(m[12]));
+        const __m128 ly = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[1]), fx), _mm_mul_ps(_mm_set1_ps(m[5]), fy)),
+                                     _mm_set1_ps(m[13]));
+        const __m128 x = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(n[0]), lx), _mm_mul_ps(_mm_set1_ps(n[4]), ly)),
+                                    _mm_set1_ps(n[12]));
+        const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(n[1]), lx), _mm_mul_ps(_mm_set1_ps(n[5]), ly)),
+                                    _mm_set1_ps(n[13]));
+        _mm_storeu_ps(xs + 1 + k, x);
+        _mm_storeu_ps(ys + 1 + k, y);
+        near = _mm_and_ps(near, _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_and_ps(x, magnitude), reach),
+                                                      _mm_cmple_ps(_mm_and_ps(y, magnitude), reach)),
+                                           _mm_and_ps(_mm_cmpge_ps(y, top), _mm_cmple_ps(y, bottom))));
+    }
+    run.near = _mm_movemask_ps(near) == 0xF;
+    if (!run.near)
+        return run;
+    // The sample rows: sample row r's height is (r >> 3) + offset +
+    // ((r & 7) + 1/2) / 8, as SampleRows computes it.
+    const __m128i first = _mm_set1_epi32(firstRow), last = _mm_set1_epi32(endRow);
+    const __m128 offsetY = _mm_set1_ps(rows.offset);
+    const auto height = [&](__m128i r) {
+        const __m128 rowTop = _mm_add_ps(_mm_cvtepi32_ps(_mm_srai_epi32(r, 3)), offsetY);
+        const __m128 within =
+            _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_and_si128(r, _mm_set1_epi32(7))), _mm_set1_ps(0.5f)),
+                       _mm_set1_ps(0.125f));
+        return _mm_add_ps(rowTop, within);
+    };
+    const __m128 firstF = _mm_set1_ps(static_cast<float>(rows.first)), endF = _mm_set1_ps(static_cast<float>(rows.end));
+    const __m128i one = _mm_set1_epi32(1);
+    __m128i exact = _mm_set1_epi32(-1);
+    for (std::uint32_t k = 0; k < count; k += 4) {
+        const __m128 y = _mm_loadu_ps(ys + 1 + k);
+        const __m128 estimate = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(y, offsetY), _mm_set1_ps(8.0f)), _mm_set1_ps(0.5f));
+        const __m128i above = _mm_castps_si128(_mm_cmpgt_ps(estimate, firstF));
+        const __m128i before = _mm_castps_si128(_mm_cmplt_ps(estimate, endF));
+        __m128i e = _mm_or_si128(_mm_and_si128(before, _mm_cvttps_epi32(estimate)), _mm_andnot_si128(before, last));
+        e = _mm_or_si128(_mm_and_si128(above, e), _mm_andnot_si128(above, first));
+        // n = e - [e > first and h(e - 1) >= y] + [e < end and h(e) < y]
+        //       + [e + 1 < end and h(e + 1) < y]
+        const __m128i down = _mm_and_si128(_mm_cmpgt_epi32(e, first),
+                                           _mm_castps_si128(_mm_cmpge_ps(height(_mm_sub_epi32(e, one)), y)));
+        const __m128i up = _mm_and_si128(_mm_cmplt_epi32(e, last), _mm_castps_si128(_mm_cmplt_ps(height(e), y)));
+        const __m128i e1 = _mm_add_epi32(e, one);
+        const __m128i further = _mm_and_si128(_mm_cmplt_epi32(e1, last), _mm_castps_si128(_mm_cmplt_ps(height(e1), y)));
+        const __m128i r = _mm_sub_epi32(_mm_sub_epi32(_mm_add_epi32(e, down), up), further);
+        exact = _mm_and_si128(
+            exact, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi32(r, first),
+                                              _mm_castps_si128(_mm_cmplt_ps(height(_mm_sub_epi32(r, one)), y))),
+                                 _mm_or_si128(_mm_cmpeq_epi32(r, last), _mm_castps_si128(_mm_cmpge_ps(height(r), y)))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ns + 1 + k), r);
+    }
+    run.exact = _mm_movemask_ps(_mm_castsi128_ps(exact)) == 0xF;
+    return run;
+#else
+    std::uint32_t count = 0;
+    bool near = true;
+    for (; s + count < limit; ++count) {
+        const std::uint32_t t = s + count;
+        const std::uint32_t begin = d.segments[2 * std::size_t{t}], stop = d.segments[2 * std::size_t{t} + 1];
+        if (d.commands[t] != 'L' || begin != known + count || stop != begin + 2)
+            break;
+        const std::uint32_t index = begin + 1;
+        const std::array<float, 2> a = transformPoint(d.local.m, d.vertices[2 * index], d.vertices[2 * index + 1]);
+        const std::array<float, 2> p = transformPoint(d.second.m, a[0], a[1]);
+        xs[count + 1] = p[0];
+        ys[count + 1] = p[1];
+        near = near & (std::fabs(p[0]) <= directReach) & (p[1] >= w.top) & (p[1] <= w.bottom) &
+               (std::fabs(p[1]) <= directReach);
+    }
+    run.count = count;
+    run.near = near;
+    if (count == 0 || !near)
+        return run;
+    bool exact = true;
+    const auto firstF = static_cast<float>(rows.first), endF = static_cast<float>(rows.end);
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        const float y = ys[k];
+        const float estimate = (y - rows.offset) * 8.0f - 0.5f;
+        const std::int64_t e = !(estimate > firstF) ? rows.first
+                               : estimate < endF    ? static_cast<std::int64_t>(estimate)
+                                                    : rows.end;
+        const std::int64_t r = e - static_cast<std::int64_t>((e > rows.first) & (rows.height(e - 1) >= y)) +
+                               static_cast<std::int64_t>((e < rows.end) & (rows.height(e) < y)) +
+                               static_cast<std::int64_t>((e + 1 < rows.end) & (rows.height(e + 1) < y));
+        exact = exact & ((r == rows.first) | (rows.height(r - 1) < y)) & ((r == rows.end) | (rows.height(r) >= y));
+        ns[k] = static_cast<std::int32_t>(r);
+    }
+    run.exact = exact;
+    (void)firstRow;
+    (void)endRow;
+    return run;
+#endif
+}
+
 // The changes of segments [first, end) of a direct draw, decoded and
 // flattened as the stages do, and how they ended.
 void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
@@ -340,57 +515,34 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
     // (the last element aside, which may close the subpath): their points
     // first, then the sample rows they reach, then the crossings, so that
     // whether a line crosses a sample row is no branch of the first two.
-    constexpr std::uint32_t batch = 64;
     const auto lines = [&](std::uint32_t s) {
-        float xs[batch + 1], ys[batch + 1];
+        float xs[lineBatch + 4], ys[lineBatch + 4];
+        std::int32_t ns[lineBatch + 4];
         xs[0] = ends.last[0];
         ys[0] = ends.last[1];
-        std::uint32_t count = 0;
-        std::uint32_t index = known;
-        bool nearAll = true;
-        while (count < batch && s + count < end) {
-            const std::uint32_t t = s + count;
-            const std::uint32_t begin = d.segments[2 * t], stop = d.segments[2 * t + 1];
-            if (d.commands[t] != 'L' || begin != index || stop != begin + 2 || stop > d.vertexCount ||
-                (d.lastCloses && t + 1 == d.segmentCount))
-                break;
-            index = begin + 1;
-            const std::array<float, 2> a = transformPoint(d.local.m, d.vertices[2 * index], d.vertices[2 * index + 1]);
-            const std::array<float, 2> p = transformPoint(d.second.m, a[0], a[1]);
-            xs[count + 1] = p[0];
-            ys[count + 1] = p[1];
-            nearAll = nearAll & (std::fabs(p[0]) <= directReach) & (p[1] >= w.top) & (p[1] <= w.bottom) &
-                      (std::fabs(p[1]) <= directReach);
-            ++count;
-        }
+        ns[0] = static_cast<std::int32_t>(lastRow);
+        std::uint32_t limit = std::min(end, s + lineBatch);
+        if (d.lastCloses)
+            limit = std::min(limit, d.segmentCount - 1);
+        // Each segment k of the run ends at point known + k + 1, and its
+        // record's end known + k + 2 lies within the points.
+        const std::uint64_t reach = std::uint64_t{d.vertexCount} > std::uint64_t{known} + 1
+                                        ? std::uint64_t{d.vertexCount} - known - 1
+                                        : 0;
+        limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(limit, std::uint64_t{s} + reach));
+        const LineRun run = s < limit ? readLines(d, s, limit, known, rows, xs, ys, ns) : LineRun{};
+        const std::uint32_t count = run.count;
         if (count == 0)
             return count;
-        if (!nearAll) {
+        if (!run.near) {
             ends.sound = false; // also not finite
             return count;
         }
-        std::int64_t ns[batch + 1];
-        ns[0] = lastRow;
-        bool exact = true;
-        const auto firstRow = static_cast<float>(rows.first), endRow = static_cast<float>(rows.end);
-        for (std::uint32_t k = 1; k <= count; ++k) {
-            // Each from its own estimate (no point waits for the one
-            // before), within a sample row either side of it, checked.
-            const float y = ys[k];
-            const float estimate = (y - rows.offset) * 8.0f - 0.5f;
-            const std::int64_t e = !(estimate > firstRow) ? rows.first
-                                   : estimate < endRow    ? static_cast<std::int64_t>(estimate)
-                                                          : rows.end;
-            const std::int64_t n = e - static_cast<std::int64_t>((e > rows.first) & (rows.height(e - 1) >= y)) +
-                                   static_cast<std::int64_t>((e < rows.end) & (rows.height(e) < y)) +
-                                   static_cast<std::int64_t>((e + 1 < rows.end) & (rows.height(e + 1) < y));
-            exact = exact & ((n == rows.first) | (rows.height(n - 1) < y)) & ((n == rows.end) | (rows.height(n) >= y));
-            ns[k] = n;
-        }
-        if (!exact)
+        if (!run.exact)
             for (std::uint32_t k = 1; k <= count; ++k)
-                ns[k] = rows.locate(ys[k], ns[k - 1]);
-        std::uint32_t crossing[batch];
+                ns[k] = static_cast<std::int32_t>(rows.locate(ys[k], ns[k - 1]));
+        const std::uint32_t index = known + count;
+        std::uint32_t crossing[lineBatch];
         std::uint32_t crossings = 0;
         for (std::uint32_t k = 1; k <= count; ++k) {
             crossing[crossings] = k;
