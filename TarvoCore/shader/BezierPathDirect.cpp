@@ -286,6 +286,96 @@ void directPieceChanges(const Pixels& q, const SampleRows& rows, std::int64_t lo
     }
 }
 
+// The changes of the lines of a run that cross sample rows: line k from
+// point k - 1 to point k of xs, ys, crossing the sample rows between ns[k - 1]
+// and ns[k], for each k of `lines`. Those crossing one sample row whose
+// samples change in the pixel of the crossing and the next (or the next
+// alone) are found four at a time; the others cross as directPieceChanges
+// says.
+void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<float, 2>& offset, const float* xs,
+                   const float* ys, const std::int32_t* ns, std::span<const std::uint32_t> lines,
+                   std::vector<Change>* bands) {
+    const auto other = [&](std::uint32_t k) {
+        if (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1)
+            if (singleCrossing(q, rows, std::min(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1], xs[k], ys[k], offset, bands))
+                return;
+        directPieceChanges(q, rows, std::min(ns[k - 1], ns[k]), std::max(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1],
+                           xs[k], ys[k], offset, bands);
+    };
+#if defined(__SSE2__)
+    const __m128 offsetX = _mm_set1_ps(offset[0]), offsetY = _mm_set1_ps(rows.offset);
+    const __m128 low = _mm_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm_set1_ps(static_cast<float>(q.x1));
+    const __m128 sixteen = _mm_set1_ps(16.0f), half = _mm_set1_ps(0.5f);
+    // samplesRightAt in each lane: 0x10000 - 2^first, with 2^first made
+    // as a float.
+    const auto samples = [&](__m128 c, __m128i x) {
+        const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(x), offsetX);
+        const __m128 f = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(c, left), sixteen), half);
+        const __m128i inside = _mm_castps_si128(_mm_cmplt_ps(f, sixteen)); // not NaN
+        const __m128i negative = _mm_castps_si128(_mm_cmplt_ps(f, _mm_setzero_ps()));
+        __m128i first = _mm_add_epi32(_mm_cvttps_epi32(_mm_max_ps(f, _mm_setzero_ps())), _mm_set1_epi32(1));
+        first = _mm_or_si128(_mm_and_si128(inside, first), _mm_andnot_si128(inside, _mm_set1_epi32(16)));
+        first = _mm_andnot_si128(negative, first);
+        const __m128i power =
+            _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(first, _mm_set1_epi32(127)), 23)));
+        return _mm_and_si128(_mm_sub_epi32(_mm_set1_epi32(0x10000), power), _mm_set1_epi32(0xFFFF));
+    };
+    for (std::size_t i = 0; i < lines.size(); i += 4) {
+        alignas(16) float x0[4], y0[4], x1[4], y1[4];
+        alignas(16) std::int32_t n[4];
+        std::uint32_t singles = 0;
+        for (std::uint32_t j = 0; j < 4; ++j) {
+            const std::uint32_t k = lines[std::min(i + j, lines.size() - 1)];
+            x0[j] = xs[k - 1];
+            y0[j] = ys[k - 1];
+            x1[j] = xs[k];
+            y1[j] = ys[k];
+            n[j] = std::min(ns[k - 1], ns[k]);
+            singles |= static_cast<std::uint32_t>(i + j < lines.size() &&
+                                                  (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1))
+                       << j;
+        }
+        const __m128 ax = _mm_load_ps(x0), ay = _mm_load_ps(y0);
+        const __m128 slope = _mm_div_ps(_mm_sub_ps(_mm_load_ps(x1), ax), _mm_sub_ps(_mm_load_ps(y1), ay));
+        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(n));
+        const __m128 height = _mm_add_ps(
+            _mm_add_ps(_mm_cvtepi32_ps(_mm_srai_epi32(r, 3)), offsetY),
+            _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_and_si128(r, _mm_set1_epi32(7))), half), _mm_set1_ps(0.125f)));
+        const __m128 c = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(height, ay), slope));
+        const __m128 guess = _mm_sub_ps(c, offsetX);
+        const __m128i x = _mm_cvttps_epi32(guess);
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i before = samples(c, _mm_sub_epi32(x, one));
+        const __m128i here = samples(c, x);
+        const __m128i next = samples(c, _mm_add_epi32(x, one));
+        const __m128i sound = _mm_and_si128(
+            _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(guess, low), _mm_cmplt_ps(guess, high))),
+            _mm_and_si128(_mm_cmpeq_epi32(before, _mm_setzero_si128()), _mm_cmpeq_epi32(next, _mm_set1_epi32(0xFFFF))));
+        const std::uint32_t taken = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(sound))) & singles;
+        alignas(16) std::int32_t xAt[4], hereBits[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(xAt), x);
+        _mm_store_si128(reinterpret_cast<__m128i*>(hereBits), here);
+        for (std::uint32_t j = 0; j < 4 && i + j < lines.size(); ++j) {
+            if ((taken >> j & 1u) == 0) {
+                other(lines[i + j]);
+                continue;
+            }
+            const auto row = static_cast<std::uint32_t>(n[j]) >> 3;
+            const auto sampleRow = static_cast<std::uint32_t>(n[j]) & 7u;
+            const auto bits = static_cast<std::uint32_t>(hereBits[j]);
+            std::vector<Change>& out = bands[row / bandRows];
+            if (bits != 0u)
+                addChange(out, static_cast<std::int32_t>(row), xAt[j], placed(sampleRow, bits));
+            if (bits != 0xFFFFu)
+                addChange(out, static_cast<std::int32_t>(row), xAt[j] + 1, placed(sampleRow, 0xFFFFu ^ bits));
+        }
+    }
+#else
+    for (const std::uint32_t k : lines)
+        other(k);
+#endif
+}
+
 // A run of line segments of a direct draw, read ahead of their crossings:
 // at most lineBatch segments, each starting at the point the one before
 // ended at, so that whether a line crosses a sample row is no branch of
@@ -548,15 +638,7 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
             crossing[crossings] = k;
             crossings += ns[k] != ns[k - 1] ? 1u : 0u;
         }
-        for (std::uint32_t i = 0; i < crossings; ++i) {
-            const std::uint32_t k = crossing[i];
-            if (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1)
-                if (singleCrossing(clip, rows, std::min(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1], xs[k], ys[k], offset,
-                                   bands))
-                    continue;
-            directPieceChanges(clip, rows, std::min(ns[k - 1], ns[k]), std::max(ns[k - 1], ns[k]), xs[k - 1],
-                               ys[k - 1], xs[k], ys[k], offset, bands);
-        }
+        lineCrossings(clip, rows, offset, xs, ys, ns, {crossing, crossings}, bands);
         ends.last[0] = xs[count];
         ends.last[1] = ys[count];
         known = index;
