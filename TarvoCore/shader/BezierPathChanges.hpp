@@ -48,6 +48,29 @@ struct Change {
     Mask m;
 };
 
+// A line's crossing of sample row j of pixel row y whose samples change in
+// pixel x (those right of the crossing there, `bits`, when any) and in
+// pixel x + 1 (the rest of the row, when any): those two changes in eight
+// bytes instead of two Changes' 48.
+struct SampleCrossing {
+    std::uint16_t x;
+    std::uint16_t y;
+    std::uint16_t bits;
+    std::uint16_t j;
+};
+static_assert(sizeof(SampleCrossing) == 8);
+
+// The sample bits of sample row j of a pixel, placed in its mask.
+[[nodiscard]] inline Mask placedSamples(std::uint32_t j, std::uint32_t bits) noexcept {
+    Mask m;
+    const std::uint64_t word = std::uint64_t{bits} << ((j & 3u) * 16u);
+    if (j < 4)
+        m.low = word;
+    else
+        m.high = word;
+    return m;
+}
+
 // Inclusive pixel bounds.
 struct Pixels {
     std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;

@@ -34,6 +34,7 @@ using Detail::directReach;
 using Detail::Mask;
 using Detail::Pixels;
 using Detail::RowCrossings;
+using Detail::SampleCrossing;
 using Detail::samplesRight;
 using Detail::bandRows;
 using Matrix = DirectDraw::Matrix;
@@ -294,7 +295,7 @@ void directPieceChanges(const Pixels& q, const SampleRows& rows, std::int64_t lo
 // says.
 void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<float, 2>& offset, const float* xs,
                    const float* ys, const std::int32_t* ns, std::span<const std::uint32_t> lines,
-                   std::vector<Change>* bands) {
+                   std::vector<Change>* bands, std::vector<SampleCrossing>* crossingBands) {
     const auto other = [&](std::uint32_t k) {
         if (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1)
             if (singleCrossing(q, rows, std::min(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1], xs[k], ys[k], offset, bands))
@@ -360,17 +361,16 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
                 other(lines[i + j]);
                 continue;
             }
+            // Within directReach: every coordinate fits sixteen bits.
             const auto row = static_cast<std::uint32_t>(n[j]) >> 3;
-            const auto sampleRow = static_cast<std::uint32_t>(n[j]) & 7u;
-            const auto bits = static_cast<std::uint32_t>(hereBits[j]);
-            std::vector<Change>& out = bands[row / bandRows];
-            if (bits != 0u)
-                addChange(out, static_cast<std::int32_t>(row), xAt[j], placed(sampleRow, bits));
-            if (bits != 0xFFFFu)
-                addChange(out, static_cast<std::int32_t>(row), xAt[j] + 1, placed(sampleRow, 0xFFFFu ^ bits));
+            crossingBands[row / bandRows].push_back({static_cast<std::uint16_t>(xAt[j]),
+                                                     static_cast<std::uint16_t>(row),
+                                                     static_cast<std::uint16_t>(hereBits[j]),
+                                                     static_cast<std::uint16_t>(n[j] & 7)});
         }
     }
 #else
+    (void)crossingBands;
     for (const std::uint32_t k : lines)
         other(k);
 #endif
@@ -549,7 +549,8 @@ struct LineRun {
 // The changes of segments [first, end) of a direct draw, decoded and
 // flattened as the stages do, and how they ended.
 void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
-                   const std::array<float, 2>& offset, std::vector<Change>* bands, DirectEnds& ends) {
+                   const std::array<float, 2>& offset, std::vector<Change>* bands,
+                   std::vector<SampleCrossing>* crossingBands, DirectEnds& ends) {
     // The point last transformed (a segment mostly starts at the point the
     // one before ended at).
     std::uint32_t known = UINT32_MAX;
@@ -638,7 +639,7 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
             crossing[crossings] = k;
             crossings += ns[k] != ns[k - 1] ? 1u : 0u;
         }
-        lineCrossings(clip, rows, offset, xs, ys, ns, {crossing, crossings}, bands);
+        lineCrossings(clip, rows, offset, xs, ys, ns, {crossing, crossings}, bands, crossingBands);
         ends.last[0] = xs[count];
         ends.last[1] = ys[count];
         known = index;
@@ -788,10 +789,11 @@ bool Detail::directDraw(const Backend::RenderDraw& draw, const Backend::ClipRect
 }
 
 void Detail::directChanges(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
-                           const std::array<float, 2>& offset, std::vector<Change>* bands, DirectEnds* out) {
+                           const std::array<float, 2>& offset, std::vector<Change>* bands,
+                           std::vector<SampleCrossing>* crossings, DirectEnds* out) {
     // Kept here until the end: neighbouring runs' ends share a cache line.
     DirectEnds ends;
-    gather(d, first, end, clip, offset, bands, ends);
+    gather(d, first, end, clip, offset, bands, crossings, ends);
     *out = ends;
 }
 

@@ -28,7 +28,7 @@
 //   Detail::DirectDraw d;
 //   if (Detail::directDraw(draw, clip, offset, d)) {
 //       Detail::DirectEnds ends;
-//       Detail::directChanges(d, 0, d.segmentCount, clipPixels, offset, bands, &ends);
+//       Detail::directChanges(d, 0, d.segmentCount, clipPixels, offset, bands, crossings, &ends);
 //       // the changes stand when directLoopsClose({&ends, 1})
 //   }
 
@@ -87,10 +87,12 @@ struct DirectEnds {
 };
 
 // The changes of segments [first, end) of a direct draw within the clip's
-// pixels, by band of rows, decoded and flattened as the stages do; `out`
-// (written once) says whether they stand.
+// pixels, by band of rows (some as crossings, in `crossings`' bands),
+// decoded and flattened as the stages do; `out` (written once) says whether
+// they stand.
 void directChanges(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
-                   const std::array<float, 2>& offset, std::vector<Change>* bands, DirectEnds* out);
+                   const std::array<float, 2>& offset, std::vector<Change>* bands,
+                   std::vector<SampleCrossing>* crossings, DirectEnds* out);
 
 // Whether the runs of one direct draw, in order, make closed loops that
 // kept to the window: each run sound, each starting where the one before

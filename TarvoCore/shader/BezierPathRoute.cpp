@@ -432,6 +432,22 @@ public:
         words[x >> 6] |= std::uint64_t{1} << (x & 63u);
     }
 
+    // A crossing's changes at x and x + 1.
+    void add(const Detail::SampleCrossing& c) noexcept {
+        const std::uint32_t x = c.x;
+        const std::uint32_t shift = (c.j & 3u) * 16u;
+        const std::uint64_t bits = std::uint64_t{c.bits} << shift;
+        const std::uint64_t rest = std::uint64_t{0xFFFFu ^ c.bits} << shift;
+        // Only the word of sample row j changes; a change of no bits is
+        // none (the pixel's flag only marks where the run may split).
+        std::uint64_t& here = c.j < 4 ? masks[x].low : masks[x].high;
+        std::uint64_t& next = c.j < 4 ? masks[x + 1].low : masks[x + 1].high;
+        here ^= bits;
+        next ^= rest;
+        words[x >> 6] |= std::uint64_t{bits != 0} << (x & 63u);
+        words[(x + 1) >> 6] |= std::uint64_t{rest != 0} << ((x + 1) & 63u);
+    }
+
     // The first pixel at or after x with changes, or `none`.
     [[nodiscard]] std::uint32_t next(std::uint32_t x) const noexcept {
         std::size_t w = x >> 6;
@@ -482,6 +498,7 @@ struct Work {
 // What one worker gathers in the first step: changes by band of rows.
 struct Gathered {
     std::vector<std::vector<Change>> bands;
+    std::vector<std::vector<Detail::SampleCrossing>> crossings; // of direct draws' lines
 };
 
 constexpr std::uint64_t objectGroupsPerWork = 64;
@@ -506,11 +523,17 @@ struct PassMemory {
         g.bands.resize(bands);
         for (std::vector<Change>& band : g.bands)
             band.clear();
+        g.crossings.resize(bands);
+        for (std::vector<Detail::SampleCrossing>& band : g.crossings)
+            band.clear();
         return g;
     }
 
     [[nodiscard]] std::size_t bytes() const noexcept {
         std::size_t total = works.capacity() * sizeof(Work) + ends.capacity() * sizeof(DirectEnds);
+        for (const auto& g : gathered)
+            for (const std::vector<Detail::SampleCrossing>& band : g->crossings)
+                total += band.capacity() * sizeof(Detail::SampleCrossing) + sizeof(band);
         for (const auto& g : gathered)
             for (const std::vector<Change>& band : g->bands)
                 total += band.capacity() * sizeof(Change) + sizeof(band);
@@ -709,7 +732,8 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             std::vector<Change>* out = place->bands.data();
             if (work.direct) {
                 Detail::directChanges(directs[work.draw], static_cast<std::uint32_t>(work.first),
-                              static_cast<std::uint32_t>(work.end), clipPixels, offset, out, &memory.ends[index]);
+                                      static_cast<std::uint32_t>(work.end), clipPixels, offset, out,
+                                      place->crossings.data(), &memory.ends[index]);
                 return;
             }
             runObjectGroups(pass.draws[work.draw], work.first, work.end, scratch,
@@ -756,16 +780,30 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         if (target.loadAction == Software::LoadAction::Clear)
             std::memcpy(outside, target.clearTexel, texelBytes);
         auto sweep = [&](std::size_t band) {
-            thread_local std::array<RowChanges, bandRows> changes;
+            // The band's changes by row first, then one row's masks at a
+            // time: a row's masks stay in the nearest cache, a band's would
+            // not.
+            thread_local RowChanges rowChanges;
+            thread_local std::array<std::vector<Change>, bandRows> changes;
+            thread_local std::array<std::vector<Detail::SampleCrossing>, bandRows> crossings;
             const auto y0 = static_cast<std::uint32_t>(band * bandRows);
             const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
-            for (RowChanges& row : changes)
-                row.reset(pass.width);
-            for (std::size_t g = 0; g < memory.gatheredCount; ++g)
+            rowChanges.reset(pass.width);
+            for (std::uint32_t k = 0; k < bandRows; ++k) {
+                changes[k].clear();
+                crossings[k].clear();
+            }
+            for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
                 for (const Change& c : memory.gathered[g]->bands[band])
-                    changes[static_cast<std::uint32_t>(c.y) - y0].add(c);
+                    changes[static_cast<std::uint32_t>(c.y) - y0].push_back(c);
+                for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[band])
+                    crossings[c.y - y0].push_back(c);
+            }
             for (std::uint32_t y = y0; y < y1; ++y) {
-                RowChanges& rowChanges = changes[y - y0];
+                for (const Change& c : changes[y - y0])
+                    rowChanges.add(c);
+                for (const Detail::SampleCrossing& c : crossings[y - y0])
+                    rowChanges.add(c);
                 std::byte* line = view.texel(0, y);
                 const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
                     if (!keeps && to > from)
