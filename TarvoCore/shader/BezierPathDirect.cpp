@@ -287,15 +287,15 @@ void directPieceChanges(const Pixels& q, const SampleRows& rows, std::int64_t lo
     }
 }
 
-// The changes of the lines of a run that cross sample rows: line k from
-// point k - 1 to point k of xs, ys, crossing the sample rows between ns[k - 1]
-// and ns[k], for each k of `lines`. Those crossing one sample row whose
-// samples change in the pixel of the crossing and the next (or the next
-// alone) are found four at a time; the others cross as directPieceChanges
-// says.
+// The changes of lines 1 to `count` of a run: line k from point k - 1 to
+// point k of xs and ys, crossing the sample rows between ns[k - 1] and
+// ns[k] (xs, ys and ns hold count + 4 entries, the last three spare). Those
+// crossing one sample row whose samples change in the pixel of the crossing
+// and the next (or the next alone) are found four at a time and kept as
+// crossings; the others cross as directPieceChanges says.
 void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<float, 2>& offset, const float* xs,
-                   const float* ys, const std::int32_t* ns, std::span<const std::uint32_t> lines,
-                   std::vector<Change>* bands, std::vector<SampleCrossing>* crossingBands) {
+                   const float* ys, const std::int32_t* ns, std::uint32_t count, std::vector<Change>* bands,
+                   std::vector<SampleCrossing>* crossingBands) {
     const auto other = [&](std::uint32_t k) {
         if (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1)
             if (singleCrossing(q, rows, std::min(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1], xs[k], ys[k], offset, bands))
@@ -307,6 +307,7 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
     const __m128 offsetX = _mm_set1_ps(offset[0]), offsetY = _mm_set1_ps(rows.offset);
     const __m128 low = _mm_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm_set1_ps(static_cast<float>(q.x1));
     const __m128 sixteen = _mm_set1_ps(16.0f), half = _mm_set1_ps(0.5f);
+    const __m128i one = _mm_set1_epi32(1);
     // samplesRightAt in each lane: 0x10000 - 2^first, with 2^first made
     // as a float.
     const auto samples = [&](__m128 c, __m128i x) {
@@ -314,65 +315,62 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
         const __m128 f = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(c, left), sixteen), half);
         const __m128i inside = _mm_castps_si128(_mm_cmplt_ps(f, sixteen)); // not NaN
         const __m128i negative = _mm_castps_si128(_mm_cmplt_ps(f, _mm_setzero_ps()));
-        __m128i first = _mm_add_epi32(_mm_cvttps_epi32(_mm_max_ps(f, _mm_setzero_ps())), _mm_set1_epi32(1));
+        __m128i first = _mm_add_epi32(_mm_cvttps_epi32(_mm_max_ps(f, _mm_setzero_ps())), one);
         first = _mm_or_si128(_mm_and_si128(inside, first), _mm_andnot_si128(inside, _mm_set1_epi32(16)));
         first = _mm_andnot_si128(negative, first);
         const __m128i power =
             _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(first, _mm_set1_epi32(127)), 23)));
         return _mm_and_si128(_mm_sub_epi32(_mm_set1_epi32(0x10000), power), _mm_set1_epi32(0xFFFF));
     };
-    for (std::size_t i = 0; i < lines.size(); i += 4) {
-        alignas(16) float x0[4], y0[4], x1[4], y1[4];
-        alignas(16) std::int32_t n[4];
-        std::uint32_t singles = 0;
-        for (std::uint32_t j = 0; j < 4; ++j) {
-            const std::uint32_t k = lines[std::min(i + j, lines.size() - 1)];
-            x0[j] = xs[k - 1];
-            y0[j] = ys[k - 1];
-            x1[j] = xs[k];
-            y1[j] = ys[k];
-            n[j] = std::min(ns[k - 1], ns[k]);
-            singles |= static_cast<std::uint32_t>(i + j < lines.size() &&
-                                                  (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1))
-                       << j;
-        }
-        const __m128 ax = _mm_load_ps(x0), ay = _mm_load_ps(y0);
-        const __m128 slope = _mm_div_ps(_mm_sub_ps(_mm_load_ps(x1), ax), _mm_sub_ps(_mm_load_ps(y1), ay));
-        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(n));
+    for (std::uint32_t k = 1; k <= count; k += 4) {
+        const __m128i n0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ns + k - 1));
+        const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ns + k));
+        const std::uint32_t lanes = count - k + 1 >= 4 ? 0xFu : (1u << (count - k + 1)) - 1u;
+        const std::uint32_t crossed =
+            ~static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(n0, n1)))) & lanes;
+        if (crossed == 0)
+            continue;
+        const __m128i step = _mm_sub_epi32(n1, n0);
+        const __m128i single = _mm_or_si128(_mm_cmpeq_epi32(step, one), _mm_cmpeq_epi32(step, _mm_set1_epi32(-1)));
+        const __m128i down = _mm_cmpgt_epi32(n0, n1);
+        const __m128i n = _mm_or_si128(_mm_and_si128(down, n1), _mm_andnot_si128(down, n0));
+        const __m128 ax = _mm_loadu_ps(xs + k - 1), ay = _mm_loadu_ps(ys + k - 1);
+        const __m128 slope = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(xs + k), ax), _mm_sub_ps(_mm_loadu_ps(ys + k), ay));
         const __m128 height = _mm_add_ps(
-            _mm_add_ps(_mm_cvtepi32_ps(_mm_srai_epi32(r, 3)), offsetY),
-            _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_and_si128(r, _mm_set1_epi32(7))), half), _mm_set1_ps(0.125f)));
+            _mm_add_ps(_mm_cvtepi32_ps(_mm_srai_epi32(n, 3)), offsetY),
+            _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_and_si128(n, _mm_set1_epi32(7))), half), _mm_set1_ps(0.125f)));
         const __m128 c = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(height, ay), slope));
         const __m128 guess = _mm_sub_ps(c, offsetX);
         const __m128i x = _mm_cvttps_epi32(guess);
-        const __m128i one = _mm_set1_epi32(1);
         const __m128i before = samples(c, _mm_sub_epi32(x, one));
         const __m128i here = samples(c, x);
         const __m128i next = samples(c, _mm_add_epi32(x, one));
         const __m128i sound = _mm_and_si128(
-            _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(guess, low), _mm_cmplt_ps(guess, high))),
+            _mm_and_si128(single, _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(guess, low), _mm_cmplt_ps(guess, high)))),
             _mm_and_si128(_mm_cmpeq_epi32(before, _mm_setzero_si128()), _mm_cmpeq_epi32(next, _mm_set1_epi32(0xFFFF))));
-        const std::uint32_t taken = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(sound))) & singles;
-        alignas(16) std::int32_t xAt[4], hereBits[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(xAt), x);
-        _mm_store_si128(reinterpret_cast<__m128i*>(hereBits), here);
-        for (std::uint32_t j = 0; j < 4 && i + j < lines.size(); ++j) {
-            if ((taken >> j & 1u) == 0) {
-                other(lines[i + j]);
-                continue;
-            }
+        const std::uint32_t taken = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(sound))) & crossed;
+        if (taken != 0) {
             // Within directReach: every coordinate fits sixteen bits.
-            const auto row = static_cast<std::uint32_t>(n[j]) >> 3;
-            crossingBands[row / bandRows].push_back({static_cast<std::uint16_t>(xAt[j]),
-                                                     static_cast<std::uint16_t>(row),
-                                                     static_cast<std::uint16_t>(hereBits[j]),
-                                                     static_cast<std::uint16_t>(n[j] & 7)});
+            alignas(16) std::int32_t xAt[4], bits[4], at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(xAt), x);
+            _mm_store_si128(reinterpret_cast<__m128i*>(bits), here);
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), n);
+            for (std::uint32_t t = taken; t != 0; t &= t - 1) {
+                const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
+                const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
+                crossingBands[row / bandRows].push_back(
+                    {static_cast<std::uint16_t>(xAt[j]), static_cast<std::uint16_t>(row),
+                     static_cast<std::uint16_t>(bits[j]), static_cast<std::uint16_t>(at[j] & 7)});
+            }
         }
+        for (std::uint32_t t = crossed & ~taken; t != 0; t &= t - 1)
+            other(k + static_cast<std::uint32_t>(std::countr_zero(t)));
     }
 #else
     (void)crossingBands;
-    for (const std::uint32_t k : lines)
-        other(k);
+    for (std::uint32_t k = 1; k <= count; ++k)
+        if (ns[k] != ns[k - 1])
+            other(k);
 #endif
 }
 
@@ -633,13 +631,12 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
             for (std::uint32_t k = 1; k <= count; ++k)
                 ns[k] = static_cast<std::int32_t>(rows.locate(ys[k], ns[k - 1]));
         const std::uint32_t index = known + count;
-        std::uint32_t crossing[lineBatch];
-        std::uint32_t crossings = 0;
-        for (std::uint32_t k = 1; k <= count; ++k) {
-            crossing[crossings] = k;
-            crossings += ns[k] != ns[k - 1] ? 1u : 0u;
+        for (std::uint32_t k = count + 1; k <= count + 3; ++k) {
+            xs[k] = xs[count];
+            ys[k] = ys[count];
+            ns[k] = ns[count];
         }
-        lineCrossings(clip, rows, offset, xs, ys, ns, {crossing, crossings}, bands, crossingBands);
+        lineCrossings(clip, rows, offset, xs, ys, ns, count, bands, crossingBands);
         ends.last[0] = xs[count];
         ends.last[1] = ys[count];
         known = index;
