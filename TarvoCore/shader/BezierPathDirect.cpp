@@ -9,16 +9,18 @@
 
 #include "TarvoCore/gpu/software/RenderPass.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 #include "TarvoCore/shader/BezierPathRecords.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <cmath>
 #include <limits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace TarvoCore::Shader {
@@ -287,9 +289,109 @@ void directPieceChanges(const Pixels& q, const SampleRows& rows, std::int64_t lo
     }
 }
 
+// Whether the direct route may compute eight lanes at a time where the
+// processor runs AVX2 (tests choose four to check both).
+std::atomic<bool> wideLanesAllowed{true};
+
+#if defined(__SSE2__)
+[[nodiscard]] bool wideLanes() noexcept {
+    static const bool available = Software::Kernels::hasAVX2();
+    return available && wideLanesAllowed.load(std::memory_order_relaxed);
+}
+
+// The sample rows of points, eight a step: sample row r's height is
+// (r >> 3) + offset + ((r & 7) + 1/2) / 8, as SampleRows computes it.
+__attribute__((target("avx2"))) inline __m256 sampleHeights(__m256i r, __m256 offsetY) noexcept {
+    const __m256 rowTop = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(r, 3)), offsetY);
+    const __m256 within = _mm256_mul_ps(
+        _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_and_si256(r, _mm256_set1_epi32(7))), _mm256_set1_ps(0.5f)),
+        _mm256_set1_ps(0.125f));
+    return _mm256_add_ps(rowTop, within);
+}
+
+struct LineRun;
+
+// readLines' points and sample rows eight at a time, with the same
+// arithmetic as its four lanes.
+__attribute__((target("avx2"))) LineRun readPointsAVX2(const DirectDraw& d, std::uint32_t known, std::uint32_t count,
+                                                       const SampleRows& rows, float* xs, float* ys,
+                                                       std::int32_t* ns) noexcept;
+
+// lineCrossings' single crossings eight lines at a time; `other` takes the
+// rest.
+template <typename Other>
+__attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const SampleRows& rows,
+                                                       const std::array<float, 2>& offset, const float* xs,
+                                                       const float* ys, const std::int32_t* ns, std::uint32_t count,
+                                                       std::vector<SampleCrossing>* crossingBands, Other&& other) {
+    const __m256 offsetX = _mm256_set1_ps(offset[0]), offsetY = _mm256_set1_ps(rows.offset);
+    const __m256 low = _mm256_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm256_set1_ps(static_cast<float>(q.x1));
+    const __m256 sixteen = _mm256_set1_ps(16.0f), half = _mm256_set1_ps(0.5f);
+    const __m256i one = _mm256_set1_epi32(1);
+    // samplesRightAt in each lane.
+    const auto samples = [&](__m256 c, __m256i x) __attribute__((target("avx2"))) {
+        const __m256 left = _mm256_add_ps(_mm256_cvtepi32_ps(x), offsetX);
+        const __m256 f = _mm256_sub_ps(_mm256_mul_ps(_mm256_sub_ps(c, left), sixteen), half);
+        const __m256i inside = _mm256_castps_si256(_mm256_cmp_ps(f, sixteen, _CMP_LT_OQ)); // not NaN
+        const __m256i negative = _mm256_castps_si256(_mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_LT_OQ));
+        __m256i first = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_max_ps(f, _mm256_setzero_ps())), one);
+        first = _mm256_blendv_epi8(_mm256_set1_epi32(16), first, inside);
+        first = _mm256_andnot_si256(negative, first);
+        return _mm256_and_si256(_mm256_sllv_epi32(_mm256_set1_epi32(0xFFFF), first), _mm256_set1_epi32(0xFFFF));
+    };
+    for (std::uint32_t k = 1; k <= count; k += 8) {
+        const __m256i n0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ns + k - 1));
+        const __m256i n1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ns + k));
+        const std::uint32_t lanes = count - k + 1 >= 8 ? 0xFFu : (1u << (count - k + 1)) - 1u;
+        const std::uint32_t crossed =
+            ~static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(n0, n1)))) & lanes;
+        if (crossed == 0)
+            continue;
+        const __m256i step = _mm256_sub_epi32(n1, n0);
+        const __m256i single =
+            _mm256_or_si256(_mm256_cmpeq_epi32(step, one), _mm256_cmpeq_epi32(step, _mm256_set1_epi32(-1)));
+        const __m256i n = _mm256_min_epi32(n0, n1);
+        const __m256 ax = _mm256_loadu_ps(xs + k - 1), ay = _mm256_loadu_ps(ys + k - 1);
+        const __m256 slope =
+            _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(xs + k), ax), _mm256_sub_ps(_mm256_loadu_ps(ys + k), ay));
+        const __m256 c = _mm256_add_ps(ax, _mm256_mul_ps(_mm256_sub_ps(sampleHeights(n, offsetY), ay), slope));
+        const __m256 guess = _mm256_sub_ps(c, offsetX);
+        const __m256i x = _mm256_cvttps_epi32(guess);
+        const __m256i before = samples(c, _mm256_sub_epi32(x, one));
+        const __m256i here = samples(c, x);
+        const __m256i next = samples(c, _mm256_add_epi32(x, one));
+        const __m256i within = _mm256_castps_si256(
+            _mm256_and_ps(_mm256_cmp_ps(guess, low, _CMP_GT_OQ), _mm256_cmp_ps(guess, high, _CMP_LT_OQ)));
+        const __m256i sound = _mm256_and_si256(
+            _mm256_and_si256(single, within),
+            _mm256_and_si256(_mm256_cmpeq_epi32(before, _mm256_setzero_si256()),
+                             _mm256_cmpeq_epi32(next, _mm256_set1_epi32(0xFFFF))));
+        const std::uint32_t taken =
+            static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(sound))) & crossed;
+        if (taken != 0) {
+            // Within directReach: every coordinate fits sixteen bits.
+            alignas(32) std::int32_t xAt[8], bits[8], at[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(xAt), x);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(bits), here);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), n);
+            for (std::uint32_t t = taken; t != 0; t &= t - 1) {
+                const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
+                const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
+                crossingBands[row / bandRows].push_back(
+                    {static_cast<std::uint16_t>(xAt[j]), static_cast<std::uint16_t>(row),
+                     static_cast<std::uint16_t>(bits[j]), static_cast<std::uint16_t>(at[j] & 7)});
+            }
+        }
+        for (std::uint32_t t = crossed & ~taken; t != 0; t &= t - 1)
+            other(k + static_cast<std::uint32_t>(std::countr_zero(t)));
+    }
+}
+#endif
+
 // The changes of lines 1 to `count` of a run: line k from point k - 1 to
 // point k of xs and ys, crossing the sample rows between ns[k - 1] and
-// ns[k] (xs, ys and ns hold count + 4 entries, the last three spare). Those
+// ns[k] (xs, ys and ns hold count + lineSpare entries, the spare ones
+// repeating the last point). Those
 // crossing one sample row whose samples change in the pixel of the crossing
 // and the next (or the next alone) are found four at a time and kept as
 // crossings; the others cross as directPieceChanges says.
@@ -322,6 +424,10 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
             _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(first, _mm_set1_epi32(127)), 23)));
         return _mm_and_si128(_mm_sub_epi32(_mm_set1_epi32(0x10000), power), _mm_set1_epi32(0xFFFF));
     };
+    if (wideLanes()) {
+        lineCrossingsAVX2(q, rows, offset, xs, ys, ns, count, crossingBands, other);
+        return;
+    }
     for (std::uint32_t k = 1; k <= count; k += 4) {
         const __m128i n0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ns + k - 1));
         const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ns + k));
@@ -379,6 +485,9 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
 // ended at, so that whether a line crosses a sample row is no branch of
 // reading them.
 constexpr std::uint32_t lineBatch = 64;
+// Entries past a run's last point that its arrays keep for whole steps of
+// eight lanes.
+constexpr std::uint32_t lineSpare = 8;
 
 struct LineRun {
     std::uint32_t count = 0; // segments of the run
@@ -393,7 +502,7 @@ struct LineRun {
 // first sample row at or below each to ns, found from an estimate within
 // a sample row either side of it (no point waits for the one before) and
 // checked: `exact` says whether each is right. xs, ys and ns hold
-// lineBatch + 4 entries, index 0 the run's start.
+// lineBatch + lineSpare entries, index 0 the run's start.
 [[nodiscard]] LineRun readLines(const DirectDraw& d, std::uint32_t s, std::uint32_t limit, std::uint32_t known,
                                 const SampleRows& rows, float* xs, float* ys, std::int32_t* ns) noexcept {
     LineRun run;
@@ -432,6 +541,8 @@ struct LineRun {
     run.count = count;
     if (count == 0)
         return run;
+    if (wideLanes())
+        return readPointsAVX2(d, known, count, rows, xs, ys, ns);
     // The points, four a step (the last step's spare lanes repeat the last
     // point), as transformPoint computes them.
     const float* const m = d.local.m;
@@ -544,6 +655,91 @@ struct LineRun {
 #endif
 }
 
+#if defined(__SSE2__)
+__attribute__((target("avx2"))) LineRun readPointsAVX2(const DirectDraw& d, std::uint32_t known, std::uint32_t count,
+                                                       const SampleRows& rows, float* xs, float* ys,
+                                                       std::int32_t* ns) noexcept {
+    LineRun run;
+    run.count = count;
+    const Window& w = d.window;
+    const float* const m = d.local.m;
+    const float* const n = d.second.m;
+    const double* const v = d.vertices + 2 * (std::size_t{known} + 1);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 reach = _mm256_set1_ps(directReach);
+    const __m256 top = _mm256_set1_ps(w.top), bottom = _mm256_set1_ps(w.bottom);
+    __m256 near = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    // The points eight a step, the last step's spare lanes repeating the
+    // last point.
+    const auto pair = [&](std::uint32_t k) __attribute__((target("avx2"))) {
+        const __m256d p = _mm256_set_m128d(_mm_loadu_pd(v + 2 * std::size_t{std::min(k + 1, count - 1)}),
+                                           _mm_loadu_pd(v + 2 * std::size_t{std::min(k, count - 1)}));
+        return _mm256_cvtpd_ps(p); // x_k, y_k, x_k+1, y_k+1
+    };
+    for (std::uint32_t k = 0; k < count; k += 8) {
+        const __m256 a = _mm256_set_m128(pair(k + 4), pair(k));
+        const __m256 b = _mm256_set_m128(pair(k + 6), pair(k + 2));
+        const __m256 fx = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 fy = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m256 lx = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[0]), fx), _mm256_mul_ps(_mm256_set1_ps(m[4]), fy)),
+            _mm256_set1_ps(m[12]));
+        const __m256 ly = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[1]), fx), _mm256_mul_ps(_mm256_set1_ps(m[5]), fy)),
+            _mm256_set1_ps(m[13]));
+        const __m256 x = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(n[0]), lx), _mm256_mul_ps(_mm256_set1_ps(n[4]), ly)),
+            _mm256_set1_ps(n[12]));
+        const __m256 y = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(n[1]), lx), _mm256_mul_ps(_mm256_set1_ps(n[5]), ly)),
+            _mm256_set1_ps(n[13]));
+        _mm256_storeu_ps(xs + 1 + k, x);
+        _mm256_storeu_ps(ys + 1 + k, y);
+        near = _mm256_and_ps(
+            near, _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(x, magnitude), reach, _CMP_LE_OQ),
+                                              _mm256_cmp_ps(_mm256_and_ps(y, magnitude), reach, _CMP_LE_OQ)),
+                                _mm256_and_ps(_mm256_cmp_ps(y, top, _CMP_GE_OQ), _mm256_cmp_ps(y, bottom, _CMP_LE_OQ))));
+    }
+    run.near = _mm256_movemask_ps(near) == 0xFF;
+    if (!run.near)
+        return run;
+    const __m256i first = _mm256_set1_epi32(static_cast<std::int32_t>(rows.first));
+    const __m256i last = _mm256_set1_epi32(static_cast<std::int32_t>(rows.end));
+    const __m256 offsetY = _mm256_set1_ps(rows.offset);
+    const __m256 firstF = _mm256_set1_ps(static_cast<float>(rows.first));
+    const __m256 endF = _mm256_set1_ps(static_cast<float>(rows.end));
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i exact = _mm256_set1_epi32(-1);
+    for (std::uint32_t k = 0; k < count; k += 8) {
+        const __m256 y = _mm256_loadu_ps(ys + 1 + k);
+        const __m256 estimate =
+            _mm256_sub_ps(_mm256_mul_ps(_mm256_sub_ps(y, offsetY), _mm256_set1_ps(8.0f)), _mm256_set1_ps(0.5f));
+        const __m256i above = _mm256_castps_si256(_mm256_cmp_ps(estimate, firstF, _CMP_GT_OQ));
+        const __m256i before = _mm256_castps_si256(_mm256_cmp_ps(estimate, endF, _CMP_LT_OQ));
+        __m256i e = _mm256_blendv_epi8(last, _mm256_cvttps_epi32(estimate), before);
+        e = _mm256_blendv_epi8(first, e, above);
+        const __m256i down = _mm256_and_si256(
+            _mm256_cmpgt_epi32(e, first),
+            _mm256_castps_si256(_mm256_cmp_ps(sampleHeights(_mm256_sub_epi32(e, one), offsetY), y, _CMP_GE_OQ)));
+        const __m256i up = _mm256_and_si256(_mm256_cmpgt_epi32(last, e),
+                                            _mm256_castps_si256(_mm256_cmp_ps(sampleHeights(e, offsetY), y, _CMP_LT_OQ)));
+        const __m256i e1 = _mm256_add_epi32(e, one);
+        const __m256i further = _mm256_and_si256(
+            _mm256_cmpgt_epi32(last, e1), _mm256_castps_si256(_mm256_cmp_ps(sampleHeights(e1, offsetY), y, _CMP_LT_OQ)));
+        const __m256i r = _mm256_sub_epi32(_mm256_sub_epi32(_mm256_add_epi32(e, down), up), further);
+        const __m256i belowPrevious = _mm256_or_si256(
+            _mm256_cmpeq_epi32(r, first),
+            _mm256_castps_si256(_mm256_cmp_ps(sampleHeights(_mm256_sub_epi32(r, one), offsetY), y, _CMP_LT_OQ)));
+        const __m256i atOrAbove = _mm256_or_si256(
+            _mm256_cmpeq_epi32(r, last), _mm256_castps_si256(_mm256_cmp_ps(sampleHeights(r, offsetY), y, _CMP_GE_OQ)));
+        exact = _mm256_and_si256(exact, _mm256_and_si256(belowPrevious, atOrAbove));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ns + 1 + k), r);
+    }
+    run.exact = _mm256_movemask_ps(_mm256_castsi256_ps(exact)) == 0xFF;
+    return run;
+}
+#endif
+
 // The changes of segments [first, end) of a direct draw, decoded and
 // flattened as the stages do, and how they ended.
 void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
@@ -605,8 +801,8 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
     // first, then the sample rows they reach, then the crossings, so that
     // whether a line crosses a sample row is no branch of the first two.
     const auto lines = [&](std::uint32_t s) {
-        float xs[lineBatch + 4], ys[lineBatch + 4];
-        std::int32_t ns[lineBatch + 4];
+        float xs[lineBatch + lineSpare], ys[lineBatch + lineSpare];
+        std::int32_t ns[lineBatch + lineSpare];
         xs[0] = ends.last[0];
         ys[0] = ends.last[1];
         ns[0] = static_cast<std::int32_t>(lastRow);
@@ -631,7 +827,7 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
             for (std::uint32_t k = 1; k <= count; ++k)
                 ns[k] = static_cast<std::int32_t>(rows.locate(ys[k], ns[k - 1]));
         const std::uint32_t index = known + count;
-        for (std::uint32_t k = count + 1; k <= count + 3; ++k) {
+        for (std::uint32_t k = count + 1; k < count + lineSpare; ++k) {
             xs[k] = xs[count];
             ys[k] = ys[count];
             ns[k] = ns[count];
@@ -792,6 +988,10 @@ void Detail::directChanges(const DirectDraw& d, std::uint32_t first, std::uint32
     DirectEnds ends;
     gather(d, first, end, clip, offset, bands, crossings, ends);
     *out = ends;
+}
+
+void Detail::allowWideDirectLanes(bool allowed) noexcept {
+    wideLanesAllowed.store(allowed, std::memory_order_relaxed);
 }
 
 bool Detail::directLoopsClose(std::span<const DirectEnds> runs) noexcept {

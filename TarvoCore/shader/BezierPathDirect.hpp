@@ -94,6 +94,11 @@ void directChanges(const DirectDraw& d, std::uint32_t first, std::uint32_t end, 
                    const std::array<float, 2>& offset, std::vector<Change>* bands,
                    std::vector<SampleCrossing>* crossings, DirectEnds* out);
 
+// Whether the direct gathering may compute eight lanes at a time where the
+// processor allows (the default), or four: both give the same changes, and
+// tests check each.
+void allowWideDirectLanes(bool allowed) noexcept;
+
 // Whether the runs of one direct draw, in order, make closed loops that
 // kept to the window: each run sound, each starting where the one before
 // ended, the last ending where the first started.

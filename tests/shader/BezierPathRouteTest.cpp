@@ -9,6 +9,7 @@
 
 #include "TarvoCore/gpu/software/RenderPassRoute.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/shader/BezierPathDirect.hpp"
 #include "TarvoCore/shader/BezierPathRoute.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ protected:
     ~BezierPathRouteTest() override {
         Software::Detail::setRenderPassRoutesEnabled(true);
         Software::setWorkerCount(0);
+        TarvoCore::Shader::Detail::allowWideDirectLanes(true);
     }
 
     // The target's bytes, row by row.
@@ -333,6 +335,71 @@ TEST_F(BezierPathRouteTest, HundredThousandSegmentsDrawTheSameBytesAsThePhases) 
     directDraws = 0;
     expectSame({s}, o);
     EXPECT_EQ(directDraws, 2u);
+}
+
+// Direct draws in four lanes (as processors without AVX2 run them) and in
+// eight, with the phases' bytes: runs of lines of every length from 1 to 19
+// between curves (so each lane of a step is a run's last somewhere), points
+// on sample row heights and pixel edges, long steep and flat lines, and a
+// long wavy ring, in a region with a fractional offset.
+TEST_F(BezierPathRouteTest, DirectDrawsInFourAndEightLanesDrawTheSameBytesAsThePhases) {
+    const std::array<float, 2> d{17.375f, -4.625f};
+    std::vector<Path::Subpath> paths;
+    // Runs of 1 to 19 lines, each closed by a quadratic back to its start.
+    for (int length = 1; length <= 19; ++length) {
+        const double cx = d[0] + 20.0 + 16.0 * ((length - 1) % 5), cy = d[1] + 20.0 + 20.0 * ((length - 1) / 5);
+        Path::Subpath s;
+        s.moveTo({cx, cy});
+        for (int i = 1; i <= length; ++i) {
+            const double a = std::numbers::pi * i / (length + 1);
+            s.lineTo({cx + 6.0 * std::sin(a) + 0.03 * i, cy + 7.0 * (1.0 - std::cos(a)) / 2.0 + 0.0625 * (i % 3)});
+        }
+        const Path::Point controls[2] = {{cx - 5.0, cy + 3.0}, {cx, cy}};
+        s.curveTo(controls, 'Q');
+        s.close();
+        paths.push_back(s);
+    }
+    // Points on sample row heights (1/16 past an eighth) and pixel edges.
+    Path::Subpath edges;
+    edges.moveTo({d[0] + 100.0, d[1] + 10.0625});
+    for (int i = 1; i < 40; ++i)
+        edges.lineTo({d[0] + 100.0 + 0.5 * i + (i % 2 != 0 ? 0.0 : 0.25), d[1] + 10.0625 + 0.125 * i});
+    edges.lineTo({d[0] + 118.0, d[1] + 60.0});
+    edges.lineTo({d[0] + 102.0, d[1] + 61.9375});
+    edges.close();
+    paths.push_back(edges);
+    // Long steep and flat lines.
+    Path::Subpath wedge;
+    wedge.moveTo({d[0] + 130.0, d[1] + 5.5});
+    wedge.lineTo({d[0] + 131.5, d[1] + 95.25});
+    wedge.lineTo({d[0] + 180.75, d[1] + 96.0});
+    wedge.close();
+    paths.push_back(wedge);
+    Path::Subpath ring;
+    for (int i = 0; i < 20000; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / 20000.0;
+        const double r = 40.0 * (1.0 + 0.2 * std::sin(a * 31.0));
+        const Path::Point p{d[0] + 100.0 + r * std::cos(a), d[1] + 150.0 + r * std::sin(a)};
+        if (i == 0)
+            ring.moveTo(p);
+        else
+            ring.lineTo(p);
+    }
+    ring.close();
+    paths.push_back(ring);
+    PathDrawOptions o;
+    o.width = 220;
+    o.height = 210;
+    o.textureOrigin = {3, 2};
+    o.size = {212, 204};
+    o.d = d;
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "eight lanes" : "four lanes");
+        TarvoCore::Shader::Detail::allowWideDirectLanes(wide);
+        directDraws = 0;
+        expectSame(paths, o);
+        EXPECT_EQ(directDraws, 2 * paths.size());
+    }
 }
 
 // Loops that do not close or that leave the window go through the stages,
