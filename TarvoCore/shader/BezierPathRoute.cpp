@@ -780,30 +780,53 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         if (target.loadAction == Software::LoadAction::Clear)
             std::memcpy(outside, target.clearTexel, texelBytes);
         auto sweep = [&](std::size_t band) {
-            // The band's changes by row first, then one row's masks at a
-            // time: a row's masks stay in the nearest cache, a band's would
-            // not.
-            thread_local RowChanges rowChanges;
+            // A band mostly of crossings (the lines of direct draws) takes
+            // them by row first, then one row's masks at a time: a row's
+            // masks stay in the nearest cache, a band's would not. Other
+            // bands take their changes straight into the band's rows (their
+            // larger changes cost more to move than the cache misses).
+            thread_local std::array<RowChanges, bandRows> bandChanges;
+            thread_local RowChanges single;
             thread_local std::array<std::vector<Change>, bandRows> changes;
             thread_local std::array<std::vector<Detail::SampleCrossing>, bandRows> crossings;
             const auto y0 = static_cast<std::uint32_t>(band * bandRows);
             const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
-            rowChanges.reset(pass.width);
-            for (std::uint32_t k = 0; k < bandRows; ++k) {
-                changes[k].clear();
-                crossings[k].clear();
-            }
+            std::size_t changeCount = 0, crossingCount = 0;
             for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
-                for (const Change& c : memory.gathered[g]->bands[band])
-                    changes[static_cast<std::uint32_t>(c.y) - y0].push_back(c);
-                for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[band])
-                    crossings[c.y - y0].push_back(c);
+                changeCount += memory.gathered[g]->bands[band].size();
+                crossingCount += memory.gathered[g]->crossings[band].size();
+            }
+            const bool byRow = crossingCount > changeCount;
+            if (byRow) {
+                single.reset(pass.width);
+                for (std::uint32_t k = 0; k < bandRows; ++k) {
+                    changes[k].clear();
+                    crossings[k].clear();
+                }
+                for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
+                    for (const Change& c : memory.gathered[g]->bands[band])
+                        changes[static_cast<std::uint32_t>(c.y) - y0].push_back(c);
+                    for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[band])
+                        crossings[c.y - y0].push_back(c);
+                }
+            } else {
+                for (RowChanges& row : bandChanges)
+                    row.reset(pass.width);
+                for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
+                    for (const Change& c : memory.gathered[g]->bands[band])
+                        bandChanges[static_cast<std::uint32_t>(c.y) - y0].add(c);
+                    for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[band])
+                        bandChanges[c.y - y0].add(c);
+                }
             }
             for (std::uint32_t y = y0; y < y1; ++y) {
-                for (const Change& c : changes[y - y0])
-                    rowChanges.add(c);
-                for (const Detail::SampleCrossing& c : crossings[y - y0])
-                    rowChanges.add(c);
+                RowChanges& rowChanges = byRow ? single : bandChanges[y - y0];
+                if (byRow) {
+                    for (const Change& c : changes[y - y0])
+                        rowChanges.add(c);
+                    for (const Detail::SampleCrossing& c : crossings[y - y0])
+                        rowChanges.add(c);
+                }
                 std::byte* line = view.texel(0, y);
                 const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
                     if (!keeps && to > from)
