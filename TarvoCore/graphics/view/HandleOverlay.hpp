@@ -316,6 +316,28 @@ lockedContext(const ViewController<Backend, DocumentController>& view) {
     return renderContext;
 }
 
+// What the snapping controller shows, copied under its indicator lock (held
+// only for the copy): the held result and the hover anchor.
+struct SnappingIndicator {
+    std::optional<Snapping::SnappingResult> result;
+    std::optional<Vector2> hover;
+};
+
+template <typename Backend, typename DocumentController>
+[[nodiscard]] SnappingIndicator snappingIndicator(const ViewController<Backend, DocumentController>& view) {
+    const auto snapping = view.snappingController.tryLock();
+    if (!snapping) {
+        throw std::bad_weak_ptr();
+    }
+    SnappingIndicator indicator;
+    const std::scoped_lock lock(snapping->indicatorMutex);
+    indicator.result = snapping->indicatorResult;
+    if (snapping->hoverAnchor) {
+        indicator.hover = Vector2{{(*snapping->hoverAnchor)[0], (*snapping->hoverAnchor)[1]}};
+    }
+    return indicator;
+}
+
 } // namespace Detail
 
 // "Draw Snapping Anchors": the held result's anchors, else the hover
@@ -323,22 +345,7 @@ lockedContext(const ViewController<Backend, DocumentController>& view) {
 template <typename Backend, typename DocumentController>
 void drawSnappingAnchors(const ViewController<Backend, DocumentController>& view,
                          Renderer::RenderJobInserter<Backend>& inserter) {
-    const auto snapping = view.snappingController.tryLock();
-    if (!snapping) {
-        throw std::bad_weak_ptr();
-    }
-    std::optional<Snapping::SnappingResult> result;
-    {
-        const std::scoped_lock lock(snapping->indicatorMutex);
-        result = snapping->indicatorResult;
-    }
-    std::optional<Vector2> hover;
-    {
-        const std::scoped_lock lock(snapping->indicatorMutex);
-        if (snapping->hoverAnchor) {
-            hover = Vector2{{(*snapping->hoverAnchor)[0], (*snapping->hoverAnchor)[1]}};
-        }
-    }
+    const auto [result, hover] = Detail::snappingIndicator(view);
     std::vector<Vector2> anchors;
     if (result) {
         for (const auto& anchor : result->anchors) {

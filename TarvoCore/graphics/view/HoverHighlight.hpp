@@ -221,6 +221,15 @@ void prepareHoverHighlight(ViewController<Backend, DocumentController>& view, co
     if (side > maximumHoverMaskSide) {
         scale = scale * maximumHoverMaskSide / static_cast<double>(side);
         box = Detail::visibleLevelBox(view, scale);
+        // The cells at the ends of the visible part round outwards, so the
+        // lowered scale can still leave it a pixel over: end the level box
+        // the largest side past the node's clipped start.
+        const Detail::LevelBox lowered = Detail::clipRasterBox(node->rasterAt(scale), box);
+        for (std::size_t axis = 0; axis < 2; ++axis) {
+            if (std::int64_t{lowered.max[axis]} - lowered.min[axis] > maximumHoverMaskSide) {
+                box.max[axis] = lowered.min[axis] + maximumHoverMaskSide;
+            }
+        }
     }
 
     Detail::HoverSignature signature;

@@ -13,7 +13,6 @@
 
 #include "TarvoCore/graphics/view/CreationOverlay.hpp"
 
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -38,15 +37,7 @@ template <typename Backend, typename DocumentController>
 template <typename Backend, typename DocumentController>
 void drawSnappingLines(const ViewController<Backend, DocumentController>& view,
                        Renderer::RenderJobInserter<Backend>& inserter) {
-    const auto snapping = view.snappingController.tryLock();
-    if (!snapping) {
-        throw std::bad_weak_ptr();
-    }
-    std::optional<Snapping::SnappingResult> result;
-    {
-        const std::scoped_lock lock(snapping->indicatorMutex);
-        result = snapping->indicatorResult;
-    }
+    const std::optional<Snapping::SnappingResult> result = Detail::snappingIndicator(view).result;
     if (!result || result->lines.empty()) {
         return;
     }

@@ -391,17 +391,21 @@ TEST_F(OverlayJobs, AGroupHighlightsEachShownShapeWithAMaskOfItsOwnInsideTheGrou
 }
 
 TEST_F(OverlayJobs, AVisiblePartWiderThanTheLargestMaskLowersTheMaskScale) {
-    show(kWideDocument, View::Vector2{{5000.0, 16.0}});
-    prepare(IndexPath{0, 0});
-    const auto& h = highlight();
-    ASSERT_EQ(h.rasters.size(), 1u);
-    // The band's visible part (the view and a cell of margin either side)
-    // is 5002 pixels wide at zoom 1.
-    EXPECT_NEAR(h.scale, 4096.0 / 5002.0, 1e-12);
-    // At that scale the band's part is 4096 pixels, give or take the
-    // rounding of the cells at its ends.
-    EXPECT_NEAR(h.rasters[0].size[0], 4096, 1);
-    EXPECT_EQ(h.rasters[0].mask.size()[0], h.rasters[0].size[0]);
+    // The band's visible part is the view and a cell of margin either side
+    // (5002 pixels at zoom 1 for a view 5000 wide). At the lowered scale it
+    // is 4096 pixels, less the rounding of the cells at its ends, and never
+    // more, whichever way those cells round.
+    for (const double width : {4999.0, 5000.0, 5001.0, 5003.0, 5555.0, 6001.0, 6997.0}) {
+        SCOPED_TRACE(width);
+        show(kWideDocument, View::Vector2{{width, 16.0}});
+        prepare(IndexPath{0, 0});
+        const auto& h = highlight();
+        ASSERT_EQ(h.rasters.size(), 1u);
+        EXPECT_NEAR(h.scale, 4096.0 / (width + 2.0), 1e-12);
+        EXPECT_LE(h.rasters[0].size[0], View::maximumHoverMaskSide);
+        EXPECT_GE(h.rasters[0].size[0], View::maximumHoverMaskSide - 2);
+        EXPECT_EQ(h.rasters[0].mask.size()[0], h.rasters[0].size[0]);
+    }
 }
 
 TEST_F(OverlayJobs, MasksAreKeptForTheSameHoverZoomAndDocumentAndRebuiltByAPan) {

@@ -31,7 +31,7 @@ template <typename Color = std::array<double, 4>>
     Common::TextureDescriptor d;
     d.textureType = Common::TextureType::TwoDimensional;
     d.pixelFormat = Software::toEnum(texture.pixelFormat());
-    d.size = {width, height, 1};
+    d.size = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1};
     d.arrayLength = 1;
     d.mipmapLevelCount = 1;
     d.sampleCount = 1;
