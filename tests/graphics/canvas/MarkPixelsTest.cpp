@@ -30,24 +30,7 @@ using TarvoTest::Graphics::texelsIn;
 
 // A page of 64 x 64 with a vector group of two rectangles, (4, 8) 10 x 6
 // and (40, 40) 8 x 8.
-constexpr const char* kTwoShapesDocument = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>64 64</size>
-    <materialList>
-      <material id="A1"><name>Grey</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>0.5 0.5 0.5 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name><layerList>
-        <layer id="C2"><name>Group</name>
-          <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-          <layerList>
+const std::string kTwoShapesDocument = TarvoTest::Graphics::greyGroupDocument(R"(
             <layer id="C3"><name>Wide</name>
               <transform><scale><x>10</x><y>6</y><z>1</z></scale><translate><x>4</x><y>8</y></translate></transform>
               <content xsi:type="Data.PageRectangleShape"/>
@@ -56,13 +39,7 @@ constexpr const char* kTwoShapesDocument = R"(<?xml version="1.0" encoding="utf-
               <transform><scale><x>8</x><y>8</y><z>1</z></scale><translate><x>40</x><y>40</y></translate></transform>
               <content xsi:type="Data.PageRectangleShape"/>
             </layer>
-          </layerList>
-        </layer>
-      </layerList></page>
-    </pageList>
-  </document>
-</tarvo>
-)";
+)");
 
 struct MarkPixels : ::testing::Test {
     Backend::Device device = Backend::makeDevice();

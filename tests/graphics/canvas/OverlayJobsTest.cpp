@@ -34,24 +34,7 @@ using Mode = Interaction::InteractionMode;
 
 // A page of 64 x 64 with a vector group of four rectangles: (4, 8) 10 x 6,
 // a hidden one, one of opacity 0, and (40, 40) 8 x 8.
-constexpr const char* kGroupDocument = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>64 64</size>
-    <materialList>
-      <material id="A1"><name>Grey</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>0.5 0.5 0.5 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name><layerList>
-        <layer id="C2"><name>Group</name>
-          <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-          <layerList>
+const std::string kGroupDocument = TarvoTest::Graphics::greyGroupDocument(R"(
             <layer id="C3"><name>Wide</name>
               <transform><scale><x>10</x><y>6</y><z>1</z></scale><translate><x>4</x><y>8</y></translate></transform>
               <content xsi:type="Data.PageRectangleShape"/>
@@ -69,50 +52,21 @@ constexpr const char* kGroupDocument = R"(<?xml version="1.0" encoding="utf-8"?>
               <transform><scale><x>8</x><y>8</y><z>1</z></scale><translate><x>40</x><y>40</y></translate></transform>
               <content xsi:type="Data.PageRectangleShape"/>
             </layer>
-          </layerList>
-        </layer>
-      </layerList></page>
-    </pageList>
-  </document>
-</tarvo>
-)";
+)");
 
 // One rectangle 8000 x 10 at (-1000, 4).
-constexpr const char* kWideDocument = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>64 64</size>
-    <materialList>
-      <material id="A1"><name>Grey</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>0.5 0.5 0.5 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name><layerList>
-        <layer id="C2"><name>Group</name>
-          <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-          <layerList>
+const std::string kWideDocument = TarvoTest::Graphics::greyGroupDocument(R"(
             <layer id="C3"><name>Band</name>
               <transform><scale><x>8000</x><y>10</y><z>1</z></scale><translate><x>-1000</x><y>4</y></translate></transform>
               <content xsi:type="Data.PageRectangleShape"/>
             </layer>
-          </layerList>
-        </layer>
-      </layerList></page>
-    </pageList>
-  </document>
-</tarvo>
-)";
+)");
 
 struct OverlayJobs : ::testing::Test {
     Backend::Device device = Backend::makeDevice();
     Controller controller{device, Renderer::sharedContext<Backend>(device, {})};
 
-    void show(const char* text, View::Vector2 size = View::Vector2{{64.0, 64.0}}) {
+    void show(const std::string& text, View::Vector2 size = View::Vector2{{64.0, 64.0}}) {
         controller.setViewSize(size);
         controller.setDocument(TarvoTest::Graphics::documentFromText(text));
         controller.showPages({{0}});
