@@ -14,13 +14,11 @@
 
 #include "TarvoCore/graphics/view/CanvasDraw.hpp"
 
-#include "TarvoCore/file/Unserialiser.hpp"
 #include "TarvoCore/graphics/canvas/CanvasController.hpp"
+#include "graphics/canvas/CanvasTestSupport.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <span>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -41,33 +39,7 @@ constexpr int shapeCount = 1000;
                   std::to_string(2 + 25 * (i % 40)) + "</x><y>" + std::to_string(2 + 40 * (i / 40)) +
                   "</y></translate></transform><content xsi:type=\"Data.PageRectangleShape\"/></layer>";
     }
-    const std::string text = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document><version>1.0.0</version><size>1024 1024</size>
-    <materialList>
-      <material id="A1"><name>Grey</name><layerList><layer id="A2">
-        <content xsi:type="Data.MaterialColorGenerator">
-          <color xsi:type="Data.Color"><components>0.5 0.5 0.5 1</components></color>
-          <noiseType>Uniform</noiseType>
-        </content>
-      </layer></layerList></material>
-    </materialList>
-    <pageList>
-    <page id="C1"><name>Page</name><layerList>
-      <layer id="C2"><name>Group</name>
-        <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-        <layerList>)" + layers + R"(</layerList>
-      </layer>
-    </layerList></page>
-  </pageList></document>
-</tarvo>
-)";
-    auto document = TarvoCore::Action::File::Tarvo::Unserialiser::Load<TarvoCore::Data::Document>(
-        std::as_bytes(std::span(text.data(), text.size())));
-    if (!document) {
-        throw std::runtime_error(document.error());
-    }
-    return std::move(*document);
+    return TarvoTest::Graphics::documentFromText(TarvoTest::Graphics::greyGroupDocument(layers, 1024));
 }
 
 struct Scene {

@@ -25,15 +25,17 @@ namespace TarvoTest::Graphics {
     return std::move(*document);
 }
 
-// A page of 64 x 64 holding one vector group "Group" (C2) of a grey
-// material (A1) whose layers are `layers`, the group's layer list.
-[[nodiscard]] inline std::string greyGroupDocument(std::string_view layers)
+// A page of `side` x `side` holding one vector group "Group" (C2) of a
+// grey material (A1) whose layers are `layers`, the group's layer list.
+[[nodiscard]] inline std::string greyGroupDocument(std::string_view layers, int side = 64)
 {
     std::string text = R"(<?xml version="1.0" encoding="utf-8"?>
 <tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
   <document>
     <version>1.0.0</version>
-    <size>64 64</size>
+    <size>)";
+    text += std::to_string(side) + " " + std::to_string(side);
+    text += R"(</size>
     <materialList>
       <material id="A1"><name>Grey</name><layerList><layer id="A2">
         <content xsi:type="Data.MaterialColorGenerator">
