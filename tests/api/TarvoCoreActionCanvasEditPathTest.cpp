@@ -30,34 +30,14 @@ constexpr Key line{0xC3};
 
 // A page with a vector group holding a straight path of three vertices,
 // (0, 0), (5, 0) and (10, 0) on the page.
-constexpr const char* kLine = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>20 20</size>
-    <materialList>
-      <material id="A1"><name>Ink</name></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name>
-        <layerList>
-          <layer id="C2"><name>Group</name>
-            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-            <layerList><layer id="C3"><name>Line</name>
+const std::string kLine = TarvoTest::Canvas::inkPathDocument(R"(
               <transform><scale><x>10</x><y>10</y><z>1</z></scale></transform>
               <content xsi:type="Data.PagePathShape"><path>M 0 0 L 0.5 0 L 1 0</path></content>
-            </layer></layerList>
-          </layer>
-        </layerList>
-      </page>
-    </pageList>
-  </document>
-</tarvo>
-)";
+)");
 
 class TarvoCoreActionCanvasEditPath : public TarvoTest::Canvas::CanvasTest {
 protected:
-    TarvoCoreActionCanvasEditPath() : CanvasTest(kLine) {}
+    TarvoCoreActionCanvasEditPath() : CanvasTest(kLine.c_str()) {}
 
     // The edit tool, its selection through the stand-in, the line selected
     // and its middle vertex too.

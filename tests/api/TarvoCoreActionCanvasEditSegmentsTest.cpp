@@ -32,33 +32,13 @@ constexpr Key line{0xC3};
 // A page with a vector group holding one path of two subpaths: a straight
 // line from (0, 0) to (16, 0) on the page, and a segment of length 2^-17
 // from (16, 16) up.
-constexpr const char* kPath = R"(<?xml version="1.0" encoding="utf-8"?>
-<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-  <document>
-    <version>1.0.0</version>
-    <size>20 20</size>
-    <materialList>
-      <material id="A1"><name>Ink</name></material>
-    </materialList>
-    <pageList>
-      <page id="C1"><name>Page</name>
-        <layerList>
-          <layer id="C2"><name>Group</name>
-            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
-            <layerList><layer id="C3"><name>Line</name>
+const std::string kPath = TarvoTest::Canvas::inkPathDocument(R"(
               <content xsi:type="Data.PagePathShape"><path>M 0 0 L 16 0 M 16 16 L 16 16.00000762939453125</path></content>
-            </layer></layerList>
-          </layer>
-        </layerList>
-      </page>
-    </pageList>
-  </document>
-</tarvo>
-)";
+)");
 
 class TarvoCoreActionCanvasEditSegments : public TarvoTest::Canvas::CanvasTest {
 protected:
-    TarvoCoreActionCanvasEditSegments() : CanvasTest(kPath) {}
+    TarvoCoreActionCanvasEditSegments() : CanvasTest(kPath.c_str()) {}
 
     // The edit tool, its selection through the stand-in, the path selected.
     void editThePath()

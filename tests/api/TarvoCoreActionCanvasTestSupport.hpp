@@ -28,6 +28,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -247,6 +248,37 @@ protected:
 private:
     const char* documentText_ = nullptr;
 };
+
+// A page of 20 x 20 with a vector group "Group" (C2) of material A1 holding
+// one layer "Line" (C3) whose elements (transform, content) are `layer`.
+[[nodiscard]] inline std::string inkPathDocument(std::string_view layer)
+{
+    std::string text = R"(<?xml version="1.0" encoding="utf-8"?>
+<tarvo xmlns="https://dravik.com/tarvo" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+  <document>
+    <version>1.0.0</version>
+    <size>20 20</size>
+    <materialList>
+      <material id="A1"><name>Ink</name></material>
+    </materialList>
+    <pageList>
+      <page id="C1"><name>Page</name>
+        <layerList>
+          <layer id="C2"><name>Group</name>
+            <content xsi:type="Data.PageVectorGroup"><materialKey>A1</materialKey></content>
+            <layerList><layer id="C3"><name>Line</name>
+)";
+    text += layer;
+    text += R"(            </layer></layerList>
+          </layer>
+        </layerList>
+      </page>
+    </pageList>
+  </document>
+</tarvo>
+)";
+    return text;
+}
 
 } // namespace TarvoTest::Canvas
 
