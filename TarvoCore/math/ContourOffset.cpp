@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace TarvoCore::Foundation::Offset {
@@ -586,6 +587,95 @@ void cutCollapsedRuns(Path::Contour& result, Path::Contour const& contour, std::
     }
     edges = std::move(kept);
 }
+// The per-edge lists of one offset, kept per thread between calls with the
+// memory they hold (see `ScratchLease`).
+struct OffsetScratch {
+    std::vector<std::vector<Curve>> pieces;
+    std::vector<std::vector<Curve>> joins;
+    std::vector<double> starts;
+    std::vector<double> ends;
+    std::vector<double> tolerances;
+    std::vector<double> distances;
+    std::vector<double> filletAtStart;
+    std::vector<double> filletAtEnd;
+
+    // `lists` holding n empty lists each, keeping what memory they had.
+    static void emptyLists(std::vector<std::vector<Curve>>& lists, std::size_t n) {
+        lists.resize(n);
+        for (std::vector<Curve>& list : lists) {
+            list.clear();
+        }
+    }
+};
+
+// Each thread keeps the lists of its last offset of at most this many edges
+// (and as many curves), so that offsetting many contours in a row allocates
+// them once; a call made while the thread's lists are in use (none is today)
+// gets lists of its own.
+class ScratchLease {
+public:
+    ScratchLease() : scratch_(std::move(spare())) {
+        if (!scratch_) {
+            scratch_ = std::make_unique<OffsetScratch>();
+        }
+    }
+    ~ScratchLease() {
+        constexpr std::size_t kept = std::size_t{1} << 16;
+        std::size_t curves = 0;
+        for (auto const* lists : {&scratch_->pieces, &scratch_->joins}) {
+            for (std::vector<Curve> const& list : *lists) {
+                curves += list.capacity();
+            }
+        }
+        if (scratch_->pieces.size() <= kept && curves <= 4 * kept) {
+            spare() = std::move(scratch_);
+        }
+    }
+    ScratchLease(ScratchLease const&) = delete;
+    ScratchLease& operator=(ScratchLease const&) = delete;
+
+    [[nodiscard]] OffsetScratch& operator*() const noexcept { return *scratch_; }
+
+private:
+    static std::unique_ptr<OffsetScratch>& spare() noexcept {
+        thread_local std::unique_ptr<OffsetScratch> kept;
+        return kept;
+    }
+    std::unique_ptr<OffsetScratch> scratch_;
+};
+
+// The distance from p to the segment from a to b.
+double segmentDistance(Point const& p, Point const& a, Point const& b) noexcept {
+    Point const e = b - a;
+    double const ee = dot(e, e);
+    double const t = ee > 0.0 ? std::clamp(dot(p - a, e) / ee, 0.0, 1.0) : 0.0;
+    return norm(a + e * t - p);
+}
+
+// What the intersection with end tolerance `tolerance` gives for the two
+// pieces at an inner corner. Two lines of which at most one end lies within
+// twice the tolerance of the other line (by more than rounding) leave its
+// overlap test nothing to find, so only their crossing is looked for.
+Path::Arrangement::CurveIntersection cornerCrossing(Curve const& a, Curve const& b, double tolerance) {
+    if (a.degree == 1 && b.degree == 1 && a.finite() && b.finite()) {
+        double scale = 0.0;
+        for (Curve const* c : {&a, &b}) {
+            for (Point const& q : {c->points[0], c->points[1]}) {
+                scale = std::max({scale, std::fabs(q[0]), std::fabs(q[1])});
+            }
+        }
+        double const near = 2.0 * tolerance + 0x1p-40 * scale;
+        int const close = static_cast<int>(!(segmentDistance(a.points[0], b.points[0], b.points[1]) > near)) +
+                          static_cast<int>(!(segmentDistance(a.points[1], b.points[0], b.points[1]) > near)) +
+                          static_cast<int>(!(segmentDistance(b.points[0], a.points[0], a.points[1]) > near)) +
+                          static_cast<int>(!(segmentDistance(b.points[1], a.points[0], a.points[1]) > near));
+        if (close <= 1) {
+            return Path::Arrangement::intersectLinesApart(a, b, tolerance);
+        }
+    }
+    return Path::Arrangement::intersect(a, b, tolerance, 0.0);
+}
+
 // How inner corners are joined: trimmed where their pieces cross (else
 // routed through the vertex), with collapsed runs cut or not; or always by
 // the chord between the pieces' ends.
@@ -612,11 +702,20 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
         throw std::bad_function_call();
     }
 
-    std::vector<std::vector<Curve>> pieces(n);
-    std::vector<double> starts(n, 0.0);
-    std::vector<double> ends(n, 0.0);
-    std::vector<double> tolerances(n, 0.0);
-    std::vector<double> distances(n, std::numeric_limits<double>::quiet_NaN());
+    ScratchLease const lease;
+    OffsetScratch& scratch = *lease;
+    std::vector<std::vector<Curve>>& pieces = scratch.pieces;
+    OffsetScratch::emptyLists(pieces, n);
+    std::vector<double>& starts = scratch.starts;
+    std::vector<double>& ends = scratch.ends;
+    std::vector<double>& tolerances = scratch.tolerances;
+    std::vector<double>& distances = scratch.distances;
+    starts.assign(n, 0.0);
+    ends.assign(n, 0.0);
+    tolerances.assign(n, 0.0);
+    distances.assign(n, std::numeric_limits<double>::quiet_NaN());
+    // What the width function answers at arc length a.
+    auto const widthAt = [&width, constantWidth](double a) { return constantWidth != nullptr ? *constantWidth : width(a); };
     double a = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         Curve const& curve = contour.edges[i].curve;
@@ -713,9 +812,12 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
 
     // Joins between neighbouring pieces, and for the raw offset how far along
     // each edge from either end its trimmed corners' exact crossings lie.
-    std::vector<std::vector<Curve>> joins(n);
-    std::vector<double> filletAtStart(inner == InnerCorners::Chord ? n : 0, 0.0);
-    std::vector<double> filletAtEnd(inner == InnerCorners::Chord ? n : 0, 0.0);
+    std::vector<std::vector<Curve>>& joins = scratch.joins;
+    OffsetScratch::emptyLists(joins, n);
+    std::vector<double>& filletAtStart = scratch.filletAtStart;
+    std::vector<double>& filletAtEnd = scratch.filletAtEnd;
+    filletAtStart.assign(inner == InnerCorners::Chord ? n : 0, 0.0);
+    filletAtEnd.assign(inner == InnerCorners::Chord ? n : 0, 0.0);
     for (std::size_t i = contour.closed ? 0 : 1; i < n; ++i) {
         std::size_t const p = i == 0 ? n - 1 : i - 1;
         if (pieces[p].empty() || pieces[i].empty()) {
@@ -725,7 +827,7 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
         Point const t = Detail::endDirection(contour.edges[p].curve);
         Point const u = contour.edges[i].curve.startTangent();
         Point const V = contour.edges[i].curve.points[0];
-        double const w = width(i == 0 ? 0.0 : starts[i]);
+        double const w = widthAt(i == 0 ? 0.0 : starts[i]);
         Curve& last = pieces[p].back();
         Curve& first = pieces[i].front();
         Point A = last.end();
@@ -742,7 +844,7 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
             // runs between the true offset points of the corner, reached by
             // the normal lines from the piece ends, so that it covers the
             // whole corner.
-            Point const trueA = contour.edges[p].curve.end() + Point{t[1], -t[0]} * width(ends[p]);
+            Point const trueA = contour.edges[p].curve.end() + Point{t[1], -t[0]} * widthAt(ends[p]);
             Point const trueB = V + Point{u[1], -u[0]} * w;
             if (lengthSquared(A - trueA) > joinTolerance * joinTolerance) {
                 joins[i].push_back(Curve::line(A, trueA));
@@ -760,7 +862,7 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
             continue;
         }
         // Inner corner: cut both pieces where they cross.
-        auto const crossing = Path::Arrangement::intersect(last, first, joinTolerance, 0.0);
+        auto const crossing = cornerCrossing(last, first, joinTolerance);
         Path::Arrangement::CurveHit const* best = nullptr;
         for (auto const& hit : crossing.hits) {
             if (best == nullptr || hit.a - hit.b > best->a - best->b) {

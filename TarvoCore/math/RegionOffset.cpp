@@ -483,9 +483,11 @@ bool plainGrownOutline(Path::Boolean::Result const& tidiedResult, std::vector<Co
 }
 
 Path::Boolean::Result tidied(Path::Boolean::Result result, double distance, Options const& options);
+Path::Boolean::Result tidied(Path::Boolean::Result shell, std::vector<Path::Subpath> const& outline, double distance,
+                             Options const& options);
 
 // The positive fill of a raw offset band, as the boolean operation gives it
-// and with collinear lines joined.
+// (where asked for) and with collinear lines joined.
 struct RawFill {
     Path::Boolean::Result filled;
     Path::Boolean::Result tidied;
@@ -497,9 +499,10 @@ struct RawFill {
 // holes dropped from the band included), which winds once more around the
 // region, which the grown region holds, and nowhere else, and so fills the
 // holes the band's pieces can leave inside it where finely divided folds
-// crowd. Nothing otherwise.
+// crowd. Nothing otherwise. The fill as the boolean operation gave it is
+// kept with `keepFill` only; otherwise RawFill::filled is left empty.
 std::optional<RawFill> filledRawBand(std::vector<Contour> const& contours, double distance, StrokeStyle const& style,
-                                     Options const& options) {
+                                     Options const& options, bool keepFill) {
     auto band = positiveRawBand(contours, distance, style, options);
     if (!band) {
         return std::nullopt;
@@ -517,8 +520,15 @@ std::optional<RawFill> filledRawBand(std::vector<Contour> const& contours, doubl
         Boolean::Result filled =
             Boolean::merge(Boolean::Operand{Path::PathInput(Path::restore(*band, {})), Path::FillRule::Positive},
                            Detail::booleanOptions(options));
-        Boolean::Result tidiedFill = tidied(filled, distance, options);
+        // Tidying replaces the outline: the rest of the result is copied.
+        std::vector<Path::Subpath> outline = std::move(filled.subpaths);
+        filled.subpaths.clear();
+        Boolean::Result tidiedFill = tidied(filled, outline, distance, options);
         if (plainGrownOutline(tidiedFill, contours)) {
+            if (!keepFill) {
+                return RawFill{Boolean::Result{}, std::move(tidiedFill)};
+            }
+            filled.subpaths = std::move(outline);
             return RawFill{std::move(filled), std::move(tidiedFill)};
         }
     }
@@ -1101,7 +1111,7 @@ std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath>
 std::optional<Path::Boolean::Result> grownByRawOffset(std::vector<Path::Subpath> const& merged, double distance,
                                                      Join join, Options const& options) {
     std::vector<Contour> const outline = outlineContours(merged);
-    auto raw = filledRawBand(outline, distance, outlineStyle(distance, join), options);
+    auto raw = filledRawBand(outline, distance, outlineStyle(distance, join), options, true);
     if (!raw) {
         return std::nullopt;
     }
@@ -1231,7 +1241,16 @@ Path::Boolean::Result unitedWithBand(Path::Boolean::Result const& merged, std::v
 
 // The offset's outline with collinear lines joined.
 Path::Boolean::Result tidied(Path::Boolean::Result result, double distance, Options const& options) {
-    std::vector<Contour> contours = Path::contoursOf(result.subpaths);
+    std::vector<Path::Subpath> const outline = std::move(result.subpaths);
+    result.subpaths.clear();
+    return tidied(std::move(result), outline, distance, options);
+}
+
+// The same for a result whose outline is `outline` (its own subpaths are
+// replaced).
+Path::Boolean::Result tidied(Path::Boolean::Result result, std::vector<Path::Subpath> const& outline, double distance,
+                             Options const& options) {
+    std::vector<Contour> contours = Path::contoursOf(outline);
     double tolerance = options.tolerance;
     if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
         Path::Box box;
@@ -1277,7 +1296,7 @@ Path::Boolean::Result offsetMerged(Path::Boolean::Result merged, double distance
     StrokeStyle const style = outlineStyle(distance, join);
     bool const grow = distance > 0.0;
     std::vector<Contour> outline = outlineContours(merged.subpaths);
-    if (auto raw = filledRawBand(outline, distance, style, options)) {
+    if (auto raw = filledRawBand(outline, distance, style, options, false)) {
         return std::move(raw->tidied);
     }
     return tidied(unitedWithBand(merged, std::move(outline), style, grow, options), distance, options);
