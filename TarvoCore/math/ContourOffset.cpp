@@ -596,6 +596,7 @@ struct OffsetScratch {
     std::vector<double> ends;
     std::vector<double> tolerances;
     std::vector<double> distances;
+    std::vector<Point> startTangents;
     std::vector<double> filletAtStart;
     std::vector<double> filletAtEnd;
 
@@ -714,6 +715,19 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
     ends.assign(n, 0.0);
     tolerances.assign(n, 0.0);
     distances.assign(n, std::numeric_limits<double>::quiet_NaN());
+    // Every edge's start tangent, worked out once.
+    std::vector<Point>& startTangents = scratch.startTangents;
+    startTangents.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        startTangents[i] = contour.edges[i].curve.startTangent();
+    }
+    // The direction into the end of edge i: a line's, where its start
+    // tangent is a direction (its length finite), is the same.
+    auto const endDirectionOf = [&](std::size_t i) {
+        Curve const& curve = contour.edges[i].curve;
+        Point const& t = startTangents[i];
+        return curve.degree == 1 && (t[0] != 0.0 || t[1] != 0.0) ? t : Detail::endDirection(curve);
+    };
     // What the width function answers at arc length a.
     auto const widthAt = [&width, constantWidth](double a) { return constantWidth != nullptr ? *constantWidth : width(a); };
     double a = 0.0;
@@ -735,7 +749,7 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
             distances[i] = w0;
             if (curve.degree == 1) {
                 // The offset line, as Detail::offsetWith gives it.
-                Point const t = curve.startTangent();
+                Point const t = startTangents[i];
                 Point const normal{t[1], -t[0]};
                 pieces[i].push_back(Curve::line(curve.points[0] + normal * w0, curve.points[1] + normal * w0));
                 continue;
@@ -784,7 +798,7 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
                 linear = std::fabs(w[static_cast<std::size_t>(j)] - expected) <= edgeTolerance * 0.001;
             }
             if (linear) {
-                Point const t = curve.startTangent();
+                Point const t = startTangents[i];
                 Point const normal{t[1], -t[0]};
                 pieces[i].push_back(Curve::line(curve.points[0] + normal * w0, curve.points[1] + normal * w[16]));
                 continue;
@@ -824,8 +838,8 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
             continue;
         }
         double const joinTolerance = tolerances[i];
-        Point const t = Detail::endDirection(contour.edges[p].curve);
-        Point const u = contour.edges[i].curve.startTangent();
+        Point const t = endDirectionOf(p);
+        Point const u = startTangents[i];
         Point const V = contour.edges[i].curve.points[0];
         double const w = widthAt(i == 0 ? 0.0 : starts[i]);
         Curve& last = pieces[p].back();

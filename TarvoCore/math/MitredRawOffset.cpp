@@ -209,6 +209,11 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
         return false;
     }
     std::vector<Shape> edges;
+    std::size_t edgeCount = 0;
+    for (Path::Contour const& c : contours) {
+        edgeCount += c.edges.size();
+    }
+    edges.reserve(edgeCount);
     for (std::size_t k = 0; k < contours.size(); ++k) {
         Path::Contour const& c = contours[k];
         if (!c.closed || c.edges.size() < 3) {
@@ -234,6 +239,14 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
     std::vector<Shape> chords;      // the triangles inner corners joined by their chord may leave
     std::vector<Shape> otherSide;   // the rest of the stroke's other side
     bool const bevels = join == Join::Bevel;
+    // Each edge's unit direction, per contour.
+    std::vector<std::vector<Point>> directions(contours.size());
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        directions[k].reserve(contours[k].edges.size());
+        for (Path::Edge const& e : contours[k].edges) {
+            directions[k].push_back(unit(e.curve.points[1] - e.curve.points[0]));
+        }
+    }
     // The other side and the chord triangles matter only where there are
     // gaps: a second pass collects them then.
     for (int pass = 0; pass < 2; ++pass) {
@@ -248,8 +261,8 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
                 std::size_t const p = i == 0 ? n - 1 : i - 1;
                 auto const key = static_cast<std::uint32_t>(k);
                 auto const after = static_cast<std::uint32_t>(i);
-                Point const t = unit(contourEdges[p].curve.points[1] - contourEdges[p].curve.points[0]);
-                Point const u = unit(contourEdges[i].curve.points[1] - contourEdges[i].curve.points[0]);
+                Point const t = directions[k][p];
+                Point const u = directions[k][i];
                 Point const V = contourEdges[i].curve.points[0];
                 Point const W = contourEdges[i].curve.points[1];
                 double const c = cross(t, u);
