@@ -2,11 +2,11 @@
 
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/OffsetCurve.hpp"
+#include "TarvoCore/math/OffsetScratchLease.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <numbers>
 
 namespace TarvoCore::Foundation::Offset {
@@ -588,7 +588,8 @@ void cutCollapsedRuns(Path::Contour& result, Path::Contour const& contour, std::
     edges = std::move(kept);
 }
 // The per-edge lists of one offset, kept per thread between calls with the
-// memory they hold (see `ScratchLease`).
+// memory they hold, for offsets of at most 65,536 edges (and four times as
+// many curves).
 struct OffsetScratch {
     std::vector<std::vector<Curve>> pieces;
     std::vector<std::vector<Curve>> joins;
@@ -607,50 +608,26 @@ struct OffsetScratch {
             list.clear();
         }
     }
-};
 
-// Each thread keeps the lists of its last offset of at most this many edges
-// (and as many curves), so that offsetting many contours in a row allocates
-// them once; a call made while the thread's lists are in use (none is today)
-// gets lists of its own.
-class ScratchLease {
-public:
-    ScratchLease() : scratch_(std::move(spare())) {
-        if (!scratch_) {
-            scratch_ = std::make_unique<OffsetScratch>();
-        }
-    }
-    ~ScratchLease() {
+    [[nodiscard]] bool keepable() const noexcept {
         constexpr std::size_t kept = std::size_t{1} << 16;
         std::size_t curves = 0;
-        for (auto const* lists : {&scratch_->pieces, &scratch_->joins}) {
+        for (auto const* lists : {&pieces, &joins}) {
             for (std::vector<Curve> const& list : *lists) {
                 curves += list.capacity();
             }
         }
-        if (scratch_->pieces.size() <= kept && curves <= 4 * kept) {
-            spare() = std::move(scratch_);
-        }
+        return pieces.size() <= kept && curves <= 4 * kept;
     }
-    ScratchLease(ScratchLease const&) = delete;
-    ScratchLease& operator=(ScratchLease const&) = delete;
-
-    [[nodiscard]] OffsetScratch& operator*() const noexcept { return *scratch_; }
-
-private:
-    static std::unique_ptr<OffsetScratch>& spare() noexcept {
-        thread_local std::unique_ptr<OffsetScratch> kept;
-        return kept;
-    }
-    std::unique_ptr<OffsetScratch> scratch_;
 };
 
-// The distance from p to the segment from a to b.
-double segmentDistance(Point const& p, Point const& a, Point const& b) noexcept {
+// The squared distance from p to the segment from a to b.
+double segmentDistanceSquared(Point const& p, Point const& a, Point const& b) noexcept {
     Point const e = b - a;
     double const ee = dot(e, e);
     double const t = ee > 0.0 ? std::clamp(dot(p - a, e) / ee, 0.0, 1.0) : 0.0;
-    return norm(a + e * t - p);
+    Point const r = a + e * t - p;
+    return dot(r, r);
 }
 
 // What the intersection with end tolerance `tolerance` gives for the two
@@ -666,10 +643,11 @@ Path::Arrangement::CurveIntersection cornerCrossing(Curve const& a, Curve const&
             }
         }
         double const near = 2.0 * tolerance + 0x1p-40 * scale;
-        int const close = static_cast<int>(!(segmentDistance(a.points[0], b.points[0], b.points[1]) > near)) +
-                          static_cast<int>(!(segmentDistance(a.points[1], b.points[0], b.points[1]) > near)) +
-                          static_cast<int>(!(segmentDistance(b.points[0], a.points[0], a.points[1]) > near)) +
-                          static_cast<int>(!(segmentDistance(b.points[1], a.points[0], a.points[1]) > near));
+        double const near2 = near * near;
+        int const close = static_cast<int>(!(segmentDistanceSquared(a.points[0], b.points[0], b.points[1]) > near2)) +
+                          static_cast<int>(!(segmentDistanceSquared(a.points[1], b.points[0], b.points[1]) > near2)) +
+                          static_cast<int>(!(segmentDistanceSquared(b.points[0], a.points[0], a.points[1]) > near2)) +
+                          static_cast<int>(!(segmentDistanceSquared(b.points[1], a.points[0], a.points[1]) > near2));
         if (close <= 1) {
             return Path::Arrangement::intersectLinesApart(a, b, tolerance);
         }
@@ -682,28 +660,29 @@ Path::Arrangement::CurveIntersection cornerCrossing(Curve const& a, Curve const&
 // the chord between the pieces' ends.
 enum class InnerCorners { Trim, CutFolds, Chord };
 
+// The offset written into `result`, whose edges' memory is reused;
 // `constantWidth`, where given, is what `width` answers everywhere.
-Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction const& width, Join join,
-                                double miterLimit, double tolerance, std::vector<Path::Contour>* extra,
-                                InnerCorners inner, std::vector<TrimmedCorner>* trimmed,
-                                double const* constantWidth = nullptr) {
+void offsetContourWith(Path::Contour const& contour, WidthFunction const& width, Join join, double miterLimit,
+                       double tolerance, std::vector<Path::Contour>* extra, InnerCorners inner,
+                       std::vector<TrimmedCorner>* trimmed, Path::Contour& result,
+                       double const* constantWidth = nullptr) {
     bool const cutFolds = inner == InnerCorners::CutFolds;
-    Path::Contour result;
+    result.edges.clear();
     result.closed = contour.closed;
     std::size_t const n = contour.edges.size();
     if (n == 0) {
-        return result;
+        return;
     }
     for (auto const& e : contour.edges) {
         if (e.curve.degree < 1 || e.curve.degree > 3 || !e.curve.finite()) {
-            return result;
+            return;
         }
     }
     if (!width) {
         throw std::bad_function_call();
     }
 
-    ScratchLease const lease;
+    Detail::ScratchLease<OffsetScratch> const lease;
     OffsetScratch& scratch = *lease;
     std::vector<std::vector<Curve>>& pieces = scratch.pieces;
     OffsetScratch::emptyLists(pieces, n);
@@ -998,22 +977,30 @@ Path::Contour offsetContourWith(Path::Contour const& contour, WidthFunction cons
         cutCollapsedRuns(result, contour, owner, distances, runs.collapsed, pieceFirst, pieceLast, tolerances, pending,
                          extra);
     }
-    return result;
 }
 
 } // namespace
 
 Path::Contour offsetContour(Path::Contour const& contour, WidthFunction const& width, Join join, double miterLimit,
                             double tolerance, std::vector<Path::Contour>* extra, bool cutFolds) {
-    return offsetContourWith(contour, width, join, miterLimit, tolerance, extra,
-                             cutFolds ? InnerCorners::CutFolds : InnerCorners::Trim, nullptr);
+    Path::Contour result;
+    offsetContourWith(contour, width, join, miterLimit, tolerance, extra,
+                      cutFolds ? InnerCorners::CutFolds : InnerCorners::Trim, nullptr, result);
+    return result;
 }
 
 Path::Contour rawOffsetContour(Path::Contour const& contour, double distance, Join join, double miterLimit,
                                double tolerance, std::vector<TrimmedCorner>* trimmed) {
+    Path::Contour result;
+    rawOffsetContourInto(contour, distance, join, miterLimit, tolerance, trimmed, result);
+    return result;
+}
+
+void rawOffsetContourInto(Path::Contour const& contour, double distance, Join join, double miterLimit,
+                          double tolerance, std::vector<TrimmedCorner>* trimmed, Path::Contour& out) {
     WidthFunction const width = [distance](double) { return distance; };
-    return offsetContourWith(contour, width, join, miterLimit, tolerance, nullptr, InnerCorners::Chord, trimmed,
-                             &distance);
+    offsetContourWith(contour, width, join, miterLimit, tolerance, nullptr, InnerCorners::Chord, trimmed, out,
+                      &distance);
 }
 
 } // namespace TarvoCore::Foundation::Offset

@@ -70,5 +70,8 @@ struct TrimmedCorner {
 [[nodiscard]] Path::Contour rawOffsetContour(Path::Contour const& contour, double distance, Join join,
                                              double miterLimit, double tolerance,
                                              std::vector<TrimmedCorner>* trimmed);
+// The same written into `out`, whose edges' memory is reused.
+void rawOffsetContourInto(Path::Contour const& contour, double distance, Join join, double miterLimit,
+                          double tolerance, std::vector<TrimmedCorner>* trimmed, Path::Contour& out);
 
 } // namespace TarvoCore::Foundation::Offset

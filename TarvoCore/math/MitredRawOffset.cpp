@@ -1,6 +1,7 @@
 #include "TarvoCore/math/MitredRawOffset.hpp"
 
 #include "TarvoCore/math/OffsetCurve.hpp"
+#include "TarvoCore/math/OffsetScratchLease.hpp"
 
 #include <algorithm>
 #include <array>
@@ -65,11 +66,21 @@ bool apart(Shape const& a, Shape const& b) noexcept {
     return false;
 }
 
+// The cell lists of a shape grid.
+struct GridLists {
+    std::vector<std::uint32_t> counts;
+    std::vector<std::uint32_t> first;
+    std::vector<std::uint32_t> entries;
+    std::vector<std::uint32_t> cursor;
+    std::vector<std::uint32_t> seen;
+};
+
 // Convex shapes in a uniform grid of about four cells a shape, searched
-// within a budget of work.
+// within a budget of work; the shapes and lists stay the caller's.
 class ShapeGrid {
 public:
-    explicit ShapeGrid(std::vector<Shape> shapes) : segments_(std::move(shapes)) {}
+    ShapeGrid(std::vector<Shape> const& shapes, GridLists& lists)
+        : segments_(shapes), first_(lists.first), entries_(lists.entries), seen_(lists.seen), lists_(lists) {}
 
     // False when the grid would hold too many entries.
     [[nodiscard]] bool build() {
@@ -84,7 +95,8 @@ public:
         columns_ = static_cast<std::size_t>(std::min(side, std::floor(bounds_.width() / cell_))) + 1;
         rows_ = static_cast<std::size_t>(std::min(side, std::floor(bounds_.height() / cell_))) + 1;
         work_ = 64 * segments_.size() + 4096;
-        std::vector<std::uint32_t> counts(columns_ * rows_ + 1, 0);
+        std::vector<std::uint32_t>& counts = lists_.counts;
+        counts.assign(columns_ * rows_ + 1, 0);
         std::size_t total = 0;
         for (Shape const& s : segments_) {
             auto const [c0, c1, r0, r1] = cells(s.box);
@@ -103,7 +115,8 @@ public:
         }
         first_ = counts;
         entries_.assign(total, 0);
-        std::vector<std::uint32_t> cursor = counts;
+        std::vector<std::uint32_t>& cursor = lists_.cursor;
+        cursor = counts;
         for (std::size_t e = 0; e < segments_.size(); ++e) {
             auto const [c0, c1, r0, r1] = cells(segments_[e].box);
             for (std::size_t r = r0; r <= r1; ++r) {
@@ -188,16 +201,36 @@ private:
         return true;
     }
 
-    std::vector<Shape> segments_;
+    std::vector<Shape> const& segments_;
     Path::Box bounds_;
     double cell_ = 1.0;
     std::size_t columns_ = 1;
     std::size_t rows_ = 1;
-    std::vector<std::uint32_t> first_;
-    std::vector<std::uint32_t> entries_;
-    std::vector<std::uint32_t> seen_;
+    std::vector<std::uint32_t>& first_;
+    std::vector<std::uint32_t>& entries_;
+    std::vector<std::uint32_t>& seen_;
+    GridLists& lists_;
     std::uint32_t stamp_ = 0;
     std::size_t work_ = 0;
+};
+
+// The check's lists, kept per thread between calls with the memory they
+// hold, for outlines of at most 2^18 edges.
+struct CornerLists {
+    std::vector<Shape> edges;
+    std::vector<Shape> innerMiters;
+    std::vector<Shape> gaps;
+    std::vector<Shape> chords;
+    std::vector<Shape> otherSide;
+    std::vector<Point> directions;
+    GridLists grid;
+
+    [[nodiscard]] bool keepable() const noexcept {
+        constexpr std::size_t kept = std::size_t{1} << 18;
+        return edges.capacity() <= kept && innerMiters.capacity() <= kept && gaps.capacity() <= kept &&
+               chords.capacity() <= kept && otherSide.capacity() <= 2 * kept && grid.entries.capacity() <= 32 * kept &&
+               grid.counts.capacity() <= 16 * kept;
+    }
 };
 
 } // namespace
@@ -208,7 +241,10 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
         !(miterLimit >= 1.0) || !std::isfinite(miterLimit) || contours.empty()) {
         return false;
     }
-    std::vector<Shape> edges;
+    ScratchLease<CornerLists> const lease;
+    CornerLists& lists = *lease;
+    std::vector<Shape>& edges = lists.edges;
+    edges.clear();
     std::size_t edgeCount = 0;
     for (Path::Contour const& c : contours) {
         edgeCount += c.edges.size();
@@ -234,17 +270,21 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
     constexpr double grown = 1.0 + 0x1p-20;
     double const reach = distance * grown;
     double const limit = miterLimit * (1.0 - 0x1p-20);
-    std::vector<Shape> innerMiters; // on the region's side: must lie in the region
-    std::vector<Shape> gaps;        // beyond a bevel's chord, within the arc's tangents
-    std::vector<Shape> chords;      // the triangles inner corners joined by their chord may leave
-    std::vector<Shape> otherSide;   // the rest of the stroke's other side
+    std::vector<Shape>& innerMiters = lists.innerMiters; // on the region's side: must lie in the region
+    std::vector<Shape>& gaps = lists.gaps;               // beyond a bevel's chord, within the arc's tangents
+    std::vector<Shape>& chords = lists.chords;           // the triangles inner corners joined by their chord may leave
+    std::vector<Shape>& otherSide = lists.otherSide;     // the rest of the stroke's other side
+    innerMiters.clear();
+    gaps.clear();
+    chords.clear();
+    otherSide.clear();
     bool const bevels = join == Join::Bevel;
-    // Each edge's unit direction, per contour.
-    std::vector<std::vector<Point>> directions(contours.size());
-    for (std::size_t k = 0; k < contours.size(); ++k) {
-        directions[k].reserve(contours[k].edges.size());
-        for (Path::Edge const& e : contours[k].edges) {
-            directions[k].push_back(unit(e.curve.points[1] - e.curve.points[0]));
+    // Each edge's unit direction, contour after contour.
+    std::vector<Point>& directions = lists.directions;
+    directions.clear();
+    for (Path::Contour const& c : contours) {
+        for (Path::Edge const& e : c.edges) {
+            directions.push_back(unit(e.curve.points[1] - e.curve.points[0]));
         }
     }
     // The other side and the chord triangles matter only where there are
@@ -254,15 +294,19 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
         if (sides && gaps.empty()) {
             break;
         }
+        std::size_t firstDirection = 0;
         for (std::size_t k = 0; k < contours.size(); ++k) {
             auto const& contourEdges = contours[k].edges;
             std::size_t const n = contourEdges.size();
+            if (k > 0) {
+                firstDirection += contours[k - 1].edges.size();
+            }
             for (std::size_t i = 0; i < n; ++i) {
                 std::size_t const p = i == 0 ? n - 1 : i - 1;
                 auto const key = static_cast<std::uint32_t>(k);
                 auto const after = static_cast<std::uint32_t>(i);
-                Point const t = directions[k][p];
-                Point const u = directions[k][i];
+                Point const t = directions[firstDirection + p];
+                Point const u = directions[firstDirection + i];
                 Point const V = contourEdges[i].curve.points[0];
                 Point const W = contourEdges[i].curve.points[1];
                 double const c = cross(t, u);
@@ -316,7 +360,7 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
         }
     }
     if (!innerMiters.empty()) {
-        ShapeGrid grid(std::move(edges));
+        ShapeGrid grid(edges, lists.grid);
         if (!grid.build()) {
             return false;
         }
@@ -354,7 +398,7 @@ bool joinsKeepTheRoundFill(std::vector<Path::Contour> const& contours, double di
     }
     // Bevelled corners: no chord's triangle and nothing of the other side
     // may reach a gap.
-    ShapeGrid grid(std::move(gaps));
+    ShapeGrid grid(gaps, lists.grid);
     if (!grid.build()) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/MitredRawOffset.hpp"
 #include "TarvoCore/math/OffsetCurve.hpp"
+#include "TarvoCore/math/OffsetScratchLease.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 #include "TarvoCore/math/Stroke.hpp"
 
@@ -324,6 +325,24 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
     return true;
 }
 
+// The lists of a raw offset band, kept per thread between calls with the
+// memory they hold, for bands of at most 2^18 edges.
+struct RawBandLists {
+    std::vector<Contour> band;
+    std::vector<std::vector<TrimmedCorner>> trimmed;
+    std::vector<Point> vertices;
+    std::vector<char> kept;
+
+    [[nodiscard]] bool keepable() const noexcept {
+        std::size_t edges = 0;
+        for (Contour const& c : band) {
+            edges += c.edges.capacity();
+        }
+        return band.size() <= 4096 && trimmed.size() <= 4096 && edges <= (std::size_t{1} << 18) &&
+               vertices.capacity() <= (std::size_t{1} << 18);
+    }
+};
+
 // The raw offset band of a region grown with round joins, when it fills the
 // grown region under the positive rule; nothing otherwise.
 //
@@ -374,25 +393,30 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
 // stroke where Detail::joinsKeepTheRoundFill shows that; a hole the round
 // offset would drop takes the union instead, as its miters may poke out of
 // it.
-std::optional<std::vector<Contour>> positiveRawBand(std::vector<Contour> const& contours, double distance,
-                                                    StrokeStyle const& style, Options const& options) {
+//
+// The band goes to `band`, whose contours' memory is reused; false, with
+// `band` in no particular state, where it does not answer.
+bool positiveRawBand(std::vector<Contour> const& contours, double distance, StrokeStyle const& style,
+                     Options const& options, RawBandLists& lists) {
+    std::vector<Contour>& band = lists.band;
     bool const angular = style.join == Join::Miter || style.join == Join::Bevel;
     if ((style.join != Join::Round && !angular) || !(distance > 0.0) || !std::isfinite(distance) ||
         contours.empty()) {
-        return std::nullopt;
+        return false;
     }
     Path::Box box;
-    std::vector<Point> vertices;
-    std::vector<char> kept(contours.size(), 1);
+    std::vector<Point>& vertices = lists.vertices;
+    std::vector<char>& kept = lists.kept;
+    kept.assign(contours.size(), 1);
     for (std::size_t k = 0; k < contours.size(); ++k) {
         Contour const& c = contours[k];
         if (!c.closed || c.edges.empty()) {
-            return std::nullopt;
+            return false;
         }
         vertices.clear();
         for (Path::Edge const& e : c.edges) {
             if (e.curve.degree != 1) {
-                return std::nullopt;
+                return false;
             }
             vertices.push_back(e.curve.points[0]);
         }
@@ -400,7 +424,7 @@ std::optional<std::vector<Contour>> positiveRawBand(std::vector<Contour> const& 
         box.unite(bounds);
         if (c.area() < 0.0 && std::min(bounds.width(), bounds.height()) < 2.0 * distance * (1.0 - 0x1p-20)) {
             if (angular) {
-                return std::nullopt;
+                return false;
             }
             kept[k] = 0;
             continue;
@@ -408,19 +432,24 @@ std::optional<std::vector<Contour>> positiveRawBand(std::vector<Contour> const& 
         std::sort(vertices.begin(), vertices.end(),
                   [](Point const& a, Point const& b) { return a[0] != b[0] ? a[0] < b[0] : a[1] < b[1]; });
         if (std::adjacent_find(vertices.begin(), vertices.end()) != vertices.end()) {
-            return std::nullopt;
+            return false;
         }
     }
     double const tolerance = Detail::strokeTolerance(options, style.width, box.extent());
-    std::vector<Contour> band;
-    band.reserve(contours.size());
-    std::vector<std::vector<TrimmedCorner>> trimmed(contours.size());
+    std::size_t const keptCount = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), 1));
+    band.resize(keptCount);
+    std::vector<std::vector<TrimmedCorner>>& trimmed = lists.trimmed;
+    trimmed.resize(contours.size());
+    for (std::vector<TrimmedCorner>& t : trimmed) {
+        t.clear();
+    }
+    std::size_t written = 0;
     for (std::size_t k = 0; k < contours.size(); ++k) {
         if (kept[k] == 0) {
             continue;
         }
         Contour const& c = contours[k];
-        band.push_back(rawOffsetContour(c, distance, style.join, style.miterLimit, tolerance, &trimmed[k]));
+        rawOffsetContourInto(c, distance, style.join, style.miterLimit, tolerance, &trimmed[k], band[written++]);
         if (c.area() >= 0.0) {
             continue;
         }
@@ -438,16 +467,16 @@ std::optional<std::vector<Contour>> positiveRawBand(std::vector<Contour> const& 
             }
         }
         if (!(next == trimmed[k].size() && reach.extent() > 2.0 * distance * (1.0 + 0x1p-20))) {
-            return std::nullopt;
+            return false;
         }
     }
     if (!filletsClear(contours, kept, trimmed)) {
-        return std::nullopt;
+        return false;
     }
     if (angular && !Detail::joinsKeepTheRoundFill(contours, distance, style.join, style.miterLimit)) {
-        return std::nullopt;
+        return false;
     }
-    return band;
+    return true;
 }
 
 // Whether an offset's outline, collinear lines joined, holds no contour of
@@ -503,10 +532,12 @@ struct RawFill {
 // kept with `keepFill` only; otherwise RawFill::filled is left empty.
 std::optional<RawFill> filledRawBand(std::vector<Contour> const& contours, double distance, StrokeStyle const& style,
                                      Options const& options, bool keepFill) {
-    auto band = positiveRawBand(contours, distance, style, options);
-    if (!band) {
+    Detail::ScratchLease<RawBandLists> const lease;
+    RawBandLists& lists = *lease;
+    if (!positiveRawBand(contours, distance, style, options, lists)) {
         return std::nullopt;
     }
+    std::vector<Contour>* const band = &lists.band;
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             for (Contour const& c : contours) {
