@@ -292,4 +292,50 @@ TEST(ContourOffset, PropertyOffsetKeepsTheDistance) {
     EXPECT_GE(tested, 20);
 }
 
+// Contour offsets keep their per-edge lists per thread between calls: a
+// raw offset written into a contour that holds another's edges, and raw and
+// round offsets repeated after larger and smaller ones, are what they were
+// the first time.
+TEST(ContourOffset, OffsetsRepeatedAfterOthersAreTheSame) {
+    auto const wavy = [](int n, double amplitude) {
+        std::vector<Point> points;
+        for (int i = 0; i < n; ++i) {
+            double const a = 2.0 * std::numbers::pi * i / n;
+            double const r = 10.0 + amplitude * std::sin(37.0 * a);
+            points.push_back(Point{r * std::cos(a), r * std::sin(a)});
+        }
+        return polyline(points, true);
+    };
+    Contour const small = wavy(500, 1.5);
+    Contour const large = wavy(4000, 1.0);
+    std::vector<Offset::TrimmedCorner> trimmedFirst;
+    Contour const rawFirst = Offset::rawOffsetContour(small, 0.5, Join::Miter, 10.0, 0.0, &trimmedFirst);
+    std::vector<Contour> extraFirst;
+    Contour const roundFirst = Offset::offsetContour(small, constant(0.4), Join::Round, 10.0, 0.0, &extraFirst);
+    ASSERT_FALSE(trimmedFirst.empty());
+    ASSERT_FALSE(extraFirst.empty());
+
+    std::vector<Offset::TrimmedCorner> trimmedLarge;
+    Contour into = Offset::rawOffsetContour(large, 0.3, Join::Bevel, 10.0, 0.0, &trimmedLarge);
+    into.closed = false;
+    std::vector<Offset::TrimmedCorner> trimmedInto;
+    Offset::rawOffsetContourInto(small, 0.5, Join::Miter, 10.0, 0.0, &trimmedInto, into);
+    EXPECT_TRUE(into == rawFirst) << describe(into);
+    EXPECT_EQ(trimmedInto.size(), trimmedFirst.size());
+
+    std::vector<Contour> extraLarge;
+    Contour const roundLarge = Offset::offsetContour(large, constant(0.2), Join::Round, 10.0, 0.0, &extraLarge);
+    std::vector<Offset::TrimmedCorner> trimmedAgain;
+    EXPECT_TRUE(Offset::rawOffsetContour(small, 0.5, Join::Miter, 10.0, 0.0, &trimmedAgain) == rawFirst);
+    ASSERT_EQ(trimmedAgain.size(), trimmedFirst.size());
+    for (std::size_t k = 0; k < trimmedAgain.size(); ++k) {
+        EXPECT_EQ(trimmedAgain[k].edge, trimmedFirst[k].edge);
+        EXPECT_EQ(trimmedAgain[k].before, trimmedFirst[k].before);
+        EXPECT_EQ(trimmedAgain[k].after, trimmedFirst[k].after);
+    }
+    std::vector<Contour> extraAgain;
+    EXPECT_TRUE(Offset::offsetContour(small, constant(0.4), Join::Round, 10.0, 0.0, &extraAgain) == roundFirst);
+    EXPECT_TRUE(extraAgain == extraFirst);
+}
+
 } // namespace

@@ -905,4 +905,50 @@ TEST(RegionOffset, MitersPokeThroughThinPartsAsTheFullStrokeDoes) {
     }
 }
 
+// Offsets keep their working lists per thread between calls: each region
+// offset again after others (larger, with holes, other joins and
+// distances, some that the raw offset answers and some it does not) gives
+// exactly the outline it gave first.
+TEST(RegionOffset, OffsetsRepeatedAfterOthersGiveTheSameOutlines) {
+    Boolean::Options const options = Offset::Detail::booleanOptions(Offset::Options{});
+    std::vector<Subpath> framed{polygon(wavyRing(3000, 12.0, 1.0, 23.0, false)),
+                                polygon(wavyRing(600, 5.0, 0.5, 11.0, true))};
+    struct Case {
+        char const* label;
+        std::vector<Subpath> region;
+        double d;
+        Join join;
+    };
+    Case const cases[] = {
+        {"wavy 1000 miter", {polygon(wavyRing(1000, 10.0, 1.5, 37.0, false))}, 0.5, Join::Miter},
+        {"framed bevel", framed, 0.4, Join::Bevel},
+        {"64-gons round", random64Gons(60, 30.0, 5), 0.7, Join::Round},
+        {"wavy 300 bevel", {polygon(wavyRing(300, 10.0, 1.5, 37.0, false))}, 0.3, Join::Bevel},
+        {"framed miter shrunk", framed, -0.3, Join::Miter},
+        {"wavy 2000 miter", {polygon(wavyRing(2000, 10.0, 1.5, 37.0, false))}, 0.5, Join::Miter},
+    };
+    struct First {
+        Boolean::Result grown;
+        bool raw = false;
+    };
+    std::vector<First> first;
+    auto const run = [&](Case const& c) {
+        Boolean::Operand const operand{Path::PathInput(c.region), Path::FillRule::NonZero};
+        auto const merged = Boolean::merge(operand, options);
+        bool const raw = Offset::Detail::grownByRawOffset(merged.subpaths, c.d, c.join, Offset::Options{}).has_value();
+        return First{Offset::offset(operand, c.d, c.join, Offset::Options{}), raw};
+    };
+    for (Case const& c : cases) {
+        first.push_back(run(c));
+    }
+    EXPECT_TRUE(first[0].raw && first[3].raw);
+    for (std::size_t k = std::size(cases); k-- > 0;) {
+        First const again = run(cases[k]);
+        EXPECT_TRUE(again.grown.subpaths == first[k].grown.subpaths) << cases[k].label;
+        EXPECT_EQ(again.grown.outputSegments, first[k].grown.outputSegments) << cases[k].label;
+        EXPECT_EQ(again.grown.polygonPath, first[k].grown.polygonPath) << cases[k].label;
+        EXPECT_EQ(again.raw, first[k].raw) << cases[k].label;
+    }
+}
+
 } // namespace
