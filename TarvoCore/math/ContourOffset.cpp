@@ -588,8 +588,7 @@ void cutCollapsedRuns(Path::Contour& result, Path::Contour const& contour, std::
     edges = std::move(kept);
 }
 // The per-edge lists of one offset, kept per thread between calls with the
-// memory they hold, for offsets of at most 65,536 edges (and four times as
-// many curves).
+// memory they hold, up to Detail::keptScratchBytes.
 struct OffsetScratch {
     std::vector<std::vector<Curve>> pieces;
     std::vector<std::vector<Curve>> joins;
@@ -610,14 +609,16 @@ struct OffsetScratch {
     }
 
     [[nodiscard]] bool keepable() const noexcept {
-        constexpr std::size_t kept = std::size_t{1} << 16;
-        std::size_t curves = 0;
+        std::size_t bytes = Detail::heldBytes(pieces) + Detail::heldBytes(joins) + Detail::heldBytes(starts) +
+                            Detail::heldBytes(ends) + Detail::heldBytes(tolerances) + Detail::heldBytes(distances) +
+                            Detail::heldBytes(startTangents) + Detail::heldBytes(filletAtStart) +
+                            Detail::heldBytes(filletAtEnd);
         for (auto const* lists : {&pieces, &joins}) {
             for (std::vector<Curve> const& list : *lists) {
-                curves += list.capacity();
+                bytes += Detail::heldBytes(list);
             }
         }
-        return pieces.size() <= kept && curves <= 4 * kept;
+        return bytes <= Detail::keptScratchBytes;
     }
 };
 

@@ -215,7 +215,7 @@ private:
 };
 
 // The check's lists, kept per thread between calls with the memory they
-// hold, for outlines of at most 2^18 edges.
+// hold, up to keptScratchBytes.
 struct CornerLists {
     std::vector<Shape> edges;
     std::vector<Shape> innerMiters;
@@ -226,10 +226,10 @@ struct CornerLists {
     GridLists grid;
 
     [[nodiscard]] bool keepable() const noexcept {
-        constexpr std::size_t kept = std::size_t{1} << 18;
-        return edges.capacity() <= kept && innerMiters.capacity() <= kept && gaps.capacity() <= kept &&
-               chords.capacity() <= kept && otherSide.capacity() <= 2 * kept && grid.entries.capacity() <= 32 * kept &&
-               grid.counts.capacity() <= 16 * kept;
+        return heldBytes(edges) + heldBytes(innerMiters) + heldBytes(gaps) + heldBytes(chords) + heldBytes(otherSide) +
+                   heldBytes(directions) + heldBytes(grid.counts) + heldBytes(grid.first) + heldBytes(grid.entries) +
+                   heldBytes(grid.cursor) + heldBytes(grid.seen) <=
+               keptScratchBytes;
     }
 };
 

@@ -7,13 +7,25 @@
 //
 // A lease takes the thread's kept lists, or new ones when the thread's are
 // already in use (a nested call) or were not kept; on release they are kept
-// again where `keepable()` says they hold little enough memory, else freed.
+// again where `keepable()` says they hold little enough memory (at most
+// `keptScratchBytes`), else freed.
 // What a lease hands out keeps whatever the last call left in it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace TarvoCore::Foundation::Offset::Detail {
+
+// The most memory a thread keeps in one kind of lists.
+inline constexpr std::size_t keptScratchBytes = std::size_t{4} << 20;
+
+// The memory a list holds.
+template <typename T>
+[[nodiscard]] std::size_t heldBytes(std::vector<T> const& list) noexcept {
+    return list.capacity() * sizeof(T);
+}
 
 template <typename Lists>
 class ScratchLease {

@@ -326,7 +326,7 @@ bool filletsClear(std::vector<Contour> const& contours, std::vector<char> const&
 }
 
 // The lists of a raw offset band, kept per thread between calls with the
-// memory they hold, for bands of at most 2^18 edges.
+// memory they hold, up to Detail::keptScratchBytes.
 struct RawBandLists {
     std::vector<Contour> band;
     std::vector<std::vector<TrimmedCorner>> trimmed;
@@ -334,12 +334,15 @@ struct RawBandLists {
     std::vector<char> kept;
 
     [[nodiscard]] bool keepable() const noexcept {
-        std::size_t edges = 0;
+        std::size_t bytes = Detail::heldBytes(band) + Detail::heldBytes(trimmed) + Detail::heldBytes(vertices) +
+                            Detail::heldBytes(kept);
         for (Contour const& c : band) {
-            edges += c.edges.capacity();
+            bytes += Detail::heldBytes(c.edges);
         }
-        return band.size() <= 4096 && trimmed.size() <= 4096 && edges <= (std::size_t{1} << 18) &&
-               vertices.capacity() <= (std::size_t{1} << 18);
+        for (std::vector<TrimmedCorner> const& t : trimmed) {
+            bytes += Detail::heldBytes(t);
+        }
+        return bytes <= Detail::keptScratchBytes;
     }
 };
 
