@@ -137,7 +137,7 @@ void runEncodeJob(const BuildJob& job, BuildResult& result, BuildTracker& tracke
     }
     const std::string imagePath = job.outputURI.fileSystemPath();
     try {
-        std::string error = confineToFolder(imagePath, job.folder);
+        std::string error = tracker.folders().confine(imagePath, job.folder);
         if (error.empty()) {
             error = writeImage(image.image(), image.profile, job.profile, job.task->formatOptions, job.outputURI);
         }
@@ -149,7 +149,7 @@ void runEncodeJob(const BuildJob& job, BuildResult& result, BuildTracker& tracke
             result.writtenURLs.push_back(job.outputURI);
             if (image.slicing) {
                 const std::string slicingPath = job.slicingURI.fileSystemPath();
-                error = confineToFolder(slicingPath, job.folder);
+                error = tracker.folders().confine(slicingPath, job.folder);
                 if (error.empty()) {
                     error = writeTextFile(slicingPath, slicingDescription(*image.slicing, job));
                 }

@@ -4,7 +4,7 @@
 // jobs run on the global queue, at most a few at a time (EncodePool), and
 // report into their own job's result and the build's progress only.
 //
-//   Action::BuildTracker tracker(control, total);          // progress under one lock
+//   Action::BuildTracker tracker(control, total);          // progress under one lock, the folders checked
 //   Action::EncodePool pool(Action::encodePoolLimit(std::thread::hardware_concurrency()));
 //   pool.submit([&, image = std::move(prepared)]() mutable {
 //       Action::runEncodeJob(job, jobResult, tracker, std::move(image));
@@ -20,6 +20,7 @@
 
 #include "TarvoCore/action/BuildPlan.hpp"
 #include "TarvoCore/action/BuildResult.hpp"
+#include "TarvoCore/action/OutputFile.hpp"
 #include "TarvoCore/action/PreparedImage.hpp"
 #include "TarvoCore/foundation/Async.hpp"
 
@@ -45,8 +46,11 @@ public:
 
     [[nodiscard]] bool cancellationRequested() const noexcept { return control_.cancellation->requested(); }
     [[nodiscard]] const BuildControl& control() const noexcept { return control_; }
+    // The build's output folders, each resolved once for all its files.
+    [[nodiscard]] FolderConfinement& folders() noexcept { return folders_; }
 
 private:
+    FolderConfinement folders_;
     const BuildControl& control_;
     std::mutex mutex_;
     std::size_t done_ = 0;

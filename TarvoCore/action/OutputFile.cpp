@@ -98,6 +98,57 @@ std::string confineToFolder(const std::string& path, const std::string& folder) 
     return startsWith(target, root) && target != root ? std::string() : std::string(kOutsideFolderReason);
 }
 
+std::string FolderConfinement::confine(const std::string& path, const std::string& folder) {
+    if (folder.empty()) {
+        return {};
+    }
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error);
+    if (error) {
+        return confineToFolder(path, folder);
+    }
+    const fs::path name = absolute.filename();
+    // Only a plain last name is joined to its folder as written; ".", ".."
+    // and a trailing separator take the whole walk.
+    if (name.empty() || name == "." || name == "..") {
+        return confineToFolder(path, folder);
+    }
+    const fs::path parent = absolute.parent_path();
+    fs::path root;
+    fs::path resolvedParent;
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto found = roots_.find(folder); found != roots_.end()) {
+            root = found->second;
+        }
+        if (const auto found = parents_.find(parent.native()); found != parents_.end()) {
+            resolvedParent = found->second;
+        }
+    }
+    if (root.empty()) {
+        root = resolved(folder);
+        const std::lock_guard lock(mutex_);
+        roots_.try_emplace(folder, root);
+    }
+    if (resolvedParent.empty()) {
+        // A folder that does not exist yet is resolved anew each time: it
+        // may be made, or made a link, before the next file.
+        resolvedParent = fs::canonical(parent, error);
+        if (error || resolvedParent.empty()) {
+            return confineToFolder(path, folder);
+        }
+        const std::lock_guard lock(mutex_);
+        parents_.try_emplace(parent.native(), resolvedParent);
+    }
+    // The name itself: a link (or anything unreadable) is followed the long way.
+    const fs::file_status status = fs::symlink_status(absolute, error);
+    if (error ? status.type() != fs::file_type::not_found : fs::is_symlink(status)) {
+        return confineToFolder(path, folder);
+    }
+    const fs::path target = resolvedParent / name;
+    return startsWith(target, root) && target != root ? std::string() : std::string(kOutsideFolderReason);
+}
+
 std::string reasonOf(std::string_view text) {
     if (isStamp(text)) {
         text.remove_prefix(29);

@@ -3,6 +3,8 @@
 // destination folder, and words a failure in one line.
 //
 //   if (std::string refused = Action::confineToFolder(path, folder); !refused.empty()) return refused;
+//   Action::FolderConfinement folders;              // a build's many files: folders resolved once
+//   std::string refused = folders.confine(path, folder);
 //   auto out = Action::Detail::openOutput(uri);     // a temporary file beside the target
 //   ...; (*out)->commit();                          // renamed over the target, or nothing changes
 //   std::string reason = Action::reasonOf(debugMessageText);   // "Failed to write file (No space left on device)."
@@ -13,8 +15,11 @@
 #include "TarvoCore/foundation/Streambuf.hpp"
 #include "TarvoCore/foundation/URI.hpp"
 
+#include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace TarvoCore::Action {
 
@@ -26,6 +31,24 @@ inline constexpr std::string_view kOutsideFolderReason = "the path leaves the de
 // way; otherwise kOutsideFolderReason. An empty folder confines nothing.
 // Parts of the path that do not exist yet are taken as written.
 [[nodiscard]] std::string confineToFolder(const std::string& path, const std::string& folder);
+
+// confineToFolder for the many files of one build, with the same answers:
+// each destination folder, and each existing folder that files go in, is
+// resolved once; a file then costs one look at the name itself (a link
+// there is followed as confineToFolder follows it). Folders are kept for
+// the object's life, so one lives no longer than a build. Safe to call
+// from several threads.
+class FolderConfinement {
+public:
+    [[nodiscard]] std::string confine(const std::string& path, const std::string& folder);
+
+private:
+    std::mutex mutex_;
+    // Destination folders as given, resolved.
+    std::unordered_map<std::string, std::filesystem::path> roots_;
+    // Existing folders of files, absolute as written, resolved.
+    std::unordered_map<std::string, std::filesystem::path> parents_;
+};
 
 // The message line of a text made by Debug::Message (no time stamp, level
 // word or detail lines); any other text's first line, trimmed.

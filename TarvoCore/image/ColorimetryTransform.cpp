@@ -94,14 +94,25 @@ void convert(const Detail::MatrixShaperChain& chain, const float in[3], float ou
 // byteOf through the table's starts: the byte of the run of bit patterns
 // that holds the value, then a fixed number of steps up, one past each
 // threshold at or below it (no branch that the data decides). Zero,
-// negative values and NaN give 0 as in byteOf; values above one (rare) are
-// searched for.
-[[gnu::always_inline]] inline std::uint8_t byteFromStart(const Detail::ByteThresholds& table, float linear) noexcept
+// negative values and NaN give 0 as in byteOf. Values above one (white
+// through a matrix often lands an ulp above it) give 255 when every
+// threshold lies at or below one (saturatesAboveOne), which is what byteOf
+// counts for them; otherwise they are searched for.
+[[nodiscard]] bool saturatesAboveOne(const Detail::ByteThresholds& table) noexcept
+{
+    return table.thresholds[255] <= 1.0f;
+}
+
+[[gnu::always_inline]] inline std::uint8_t byteFromStart(const Detail::ByteThresholds& table, float linear,
+                                                         bool saturating) noexcept
 {
     constexpr std::uint32_t one = std::bit_cast<std::uint32_t>(1.0f);
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(linear);
-    if (bits - 1 >= one) [[unlikely]] // zero, negative, NaN or above one
-        return bits == 0 || bits > 0x7f800000u ? 0 : byteOf(table, linear);
+    if (bits - 1 >= one) [[unlikely]] { // zero, negative, NaN or above one
+        if (bits == 0 || bits > 0x7f800000u)
+            return 0;
+        return saturating ? std::uint8_t{255} : byteOf(table, linear);
+    }
     std::uint32_t b = table.starts[bits >> 16];
     for (std::uint32_t k = 0; k < table.steps; ++k)
         b += linear >= table.above[b] ? 1 : 0;
@@ -403,6 +414,8 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
 {
     const std::uint64_t stride = Stride != 0 ? Stride : 3 + chain.extraChannels;
     const auto& m = chain.matrix;
+    const bool saturating[3] = {saturatesAboveOne(tables[0]), saturatesAboveOne(tables[1]),
+                                saturatesAboveOne(tables[2])};
     for (std::uint64_t i = 0; i < count; ++i, source += stride, destination += stride) {
         float linear[3];
         if constexpr (IdentityInput) {
@@ -416,7 +429,7 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
             linearOf(chain, source, linear);
         }
         for (std::size_t c = 0; c < 3; ++c)
-            destination[c] = byteFromStart(tables[c], linear[c]);
+            destination[c] = byteFromStart(tables[c], linear[c], saturating[c]);
         for (std::uint64_t e = 3; e < stride; ++e)
             destination[e] = quantisedByte(source[e]);
     }

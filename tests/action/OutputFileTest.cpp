@@ -37,13 +37,42 @@ TEST(OutputFile, TargetsMustStayInsideTheirFolder) {
         {out + "/new/../../b.png", outside},
         {out, outside},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(confineToFolder(c.path, out), c.expected) << c.path;
+    // A build's confinement answers the same, on first sight of a folder
+    // and from what it kept, with the folder written as given or with a
+    // trailing separator.
+    FolderConfinement folders;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(confineToFolder(c.path, out), c.expected) << c.path;
+            EXPECT_EQ(folders.confine(c.path, out), c.expected) << c.path << " pass " << pass;
+            EXPECT_EQ(folders.confine(c.path, out + "/"), c.expected) << c.path << " pass " << pass;
+        }
     }
     // The folder itself may be reached through a link.
     fs::create_directory_symlink(out, root / "outlink");
     EXPECT_EQ(confineToFolder(out + "/a.png", root / "outlink"), "");
     EXPECT_EQ(confineToFolder("/anything", ""), "");
+    EXPECT_EQ(folders.confine(out + "/a.png", root / "outlink"), "");
+    EXPECT_EQ(folders.confine("/anything", ""), "");
+}
+
+// What a build kept must not let a later file out: a name that turns into
+// a link, and a folder that did not exist and then appears as a link, are
+// looked at again.
+TEST(OutputFile, ConfinementSeesLinksMadeDuringABuild) {
+    TarvoTest::TemporaryFolder root;
+    TarvoTest::TemporaryFolder elsewhere;
+    const std::string out = root / "out";
+    fs::create_directories(out + "/real");
+    const std::string outside(kOutsideFolderReason);
+    FolderConfinement folders;
+    EXPECT_EQ(folders.confine(out + "/real/a.png", out), "");
+    EXPECT_EQ(folders.confine(out + "/later/a.png", out), "");
+    fs::create_symlink(elsewhere / "a.png", out + "/real/a.png");
+    fs::create_directory_symlink(elsewhere.path(), out + "/later");
+    EXPECT_EQ(folders.confine(out + "/real/a.png", out), outside);
+    EXPECT_EQ(folders.confine(out + "/later/a.png", out), outside);
+    EXPECT_EQ(folders.confine(out + "/real/b.png", out), "");
 }
 
 TEST(OutputFile, ReasonsAreOneLine) {

@@ -143,14 +143,42 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             return {static_cast<std::uint8_t>(header >> 8), static_cast<std::uint8_t>(header & 0xff)};
         }
 
+        /// A raw deflate stream kept by each thread between pieces and
+        /// images: starting one allocates and clears some 270 KiB, more
+        /// than a small icon's whole encoding costs. deflateReset gives
+        /// the state deflateInit2 gives, so the bytes are the same.
         struct DeflateStream
         {
             z_stream stream{};
             bool open = false;
-            ~DeflateStream()
+            int level = 0;
+            int bits = 0;
+            int strategy = 0;
+            DeflateStream() = default;
+            DeflateStream(const DeflateStream&) = delete;
+            DeflateStream& operator=(const DeflateStream&) = delete;
+            ~DeflateStream() { close(); }
+            void close() noexcept
             {
                 if (open)
                     deflateEnd(&stream);
+                open = false;
+            }
+            /// The stream, fresh, for these settings.
+            [[nodiscard]] z_stream& start(int wantedLevel, int wantedBits, int wantedStrategy)
+            {
+                if (open && level == wantedLevel && bits == wantedBits && strategy == wantedStrategy &&
+                    deflateReset(&stream) == Z_OK)
+                    return stream;
+                close();
+                stream = z_stream{};
+                if (deflateInit2(&stream, wantedLevel, Z_DEFLATED, -wantedBits, 8, wantedStrategy) != Z_OK)
+                    throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to start a PNG image data stream.\n");
+                open = true;
+                level = wantedLevel;
+                bits = wantedBits;
+                strategy = wantedStrategy;
+                return stream;
             }
         };
 
@@ -160,33 +188,43 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
                           std::uint64_t history, bool last, UnsetBytes& out)
         {
             const int bits = clampedWindowBits(settings.windowBits);
-            DeflateStream z;
-            if (deflateInit2(&z.stream, settings.level, Z_DEFLATED, -bits, 8, settings.strategy) != Z_OK)
-                throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to start a PNG image data stream.\n");
-            z.open = true;
+            thread_local DeflateStream kept;
+            z_stream& stream = kept.start(settings.level, bits, settings.strategy);
+            // A piece that fails leaves the stream in no known state.
+            struct CloseOnFailure
+            {
+                DeflateStream& kept;
+                bool done = false;
+                ~CloseOnFailure()
+                {
+                    if (!done)
+                        kept.close();
+                }
+            } guard{kept};
             const std::uint64_t dictionary = std::min<std::uint64_t>(history, std::uint64_t{1} << bits);
             if (dictionary > 0 &&
-                deflateSetDictionary(&z.stream, data - dictionary, static_cast<uInt>(dictionary)) != Z_OK)
+                deflateSetDictionary(&stream, data - dictionary, static_cast<uInt>(dictionary)) != Z_OK)
                 throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to start a PNG image data stream.\n");
-            out.resize(deflateBound(&z.stream, static_cast<uLong>(size)) + 64);
-            z.stream.next_in = const_cast<Bytef*>(data);
-            z.stream.avail_in = static_cast<uInt>(size);
-            z.stream.next_out = out.data();
-            z.stream.avail_out = static_cast<uInt>(out.size());
+            out.resize(deflateBound(&stream, static_cast<uLong>(size)) + 64);
+            stream.next_in = const_cast<Bytef*>(data);
+            stream.avail_in = static_cast<uInt>(size);
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
             const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
             for (;;)
             {
-                const int status = deflate(&z.stream, flush);
+                const int status = deflate(&stream, flush);
                 if (status == Z_STREAM_ERROR)
                     throw Debug::Exception(TARVO_DEBUG_ERROR, "Failed to compress PNG image data.\n");
-                if (z.stream.avail_out != 0 && z.stream.avail_in == 0 && (!last || status == Z_STREAM_END))
+                if (stream.avail_out != 0 && stream.avail_in == 0 && (!last || status == Z_STREAM_END))
                     break;
-                const std::size_t used = out.size() - z.stream.avail_out;
+                const std::size_t used = out.size() - stream.avail_out;
                 out.resize(out.size() * 2);
-                z.stream.next_out = out.data() + used;
-                z.stream.avail_out = static_cast<uInt>(out.size() - used);
+                stream.next_out = out.data() + used;
+                stream.avail_out = static_cast<uInt>(out.size() - used);
             }
-            out.resize(out.size() - z.stream.avail_out);
+            out.resize(out.size() - stream.avail_out);
+            guard.done = true;
         }
     } // namespace
 
