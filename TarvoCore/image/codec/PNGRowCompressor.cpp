@@ -4,6 +4,9 @@
 #include "TarvoCore/image/ParallelRunner.hpp"
 
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -61,66 +64,167 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
         }
 
-        /// Candidate rows of one filter each, for one participant.
-        struct Candidates
+        /// The byte of filter `f` at a position whose left byte is `a`,
+        /// upper byte `b` and upper-left byte `c` (zeros left of the row).
+        [[gnu::always_inline]] inline std::uint8_t filteredByte(int f, std::uint8_t x, std::uint8_t a, std::uint8_t b,
+                                                                std::uint8_t c) noexcept
         {
-            std::array<std::vector<std::uint8_t>, 5> rows;
+            switch (f)
+            {
+            case None:
+                return x;
+            case Sub:
+                return static_cast<std::uint8_t>(x - a);
+            case Up:
+                return static_cast<std::uint8_t>(x - b);
+            case Average:
+                return static_cast<std::uint8_t>(x - ((static_cast<unsigned>(a) + b) >> 1));
+            default:
+                return static_cast<std::uint8_t>(x - paethPredictor(a, b, c));
+            }
+        }
+
+#if defined(__SSE2__)
+        /// The five filters of 16 bytes at once (SSE2, part of every x86-64):
+        /// the same bytes as filteredByte.
+        struct Lanes
+        {
+            __m128i x, a, b, c;
         };
+
+        [[gnu::always_inline]] inline Lanes lanesAt(const std::uint8_t* row, const std::uint8_t* above, std::uint64_t i,
+                                                    std::uint32_t bpp) noexcept
+        {
+            const auto at = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+            return {at(row + i), at(row + i - bpp), at(above + i), at(above + i - bpp)};
+        }
+
+        [[gnu::always_inline]] inline __m128i averageLane(const Lanes& l) noexcept
+        {
+            // (a + b) >> 1: the rounded-up mean less the odd bit.
+            const __m128i odd = _mm_and_si128(_mm_xor_si128(l.a, l.b), _mm_set1_epi8(1));
+            return _mm_sub_epi8(l.x, _mm_sub_epi8(_mm_avg_epu8(l.a, l.b), odd));
+        }
+
+        [[gnu::always_inline]] inline __m128i paethHalf(__m128i a, __m128i b, __m128i c) noexcept
+        {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i p = _mm_sub_epi16(b, c);
+            const __m128i q = _mm_sub_epi16(a, c);
+            const __m128i pq = _mm_add_epi16(p, q);
+            const __m128i pa = _mm_max_epi16(p, _mm_sub_epi16(zero, p));
+            const __m128i pb = _mm_max_epi16(q, _mm_sub_epi16(zero, q));
+            const __m128i pc = _mm_max_epi16(pq, _mm_sub_epi16(zero, pq));
+            const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+            const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+            const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+            return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+        }
+
+        [[gnu::always_inline]] inline __m128i paethLane(const Lanes& l) noexcept
+        {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i low = paethHalf(_mm_unpacklo_epi8(l.a, zero), _mm_unpacklo_epi8(l.b, zero),
+                                          _mm_unpacklo_epi8(l.c, zero));
+            const __m128i high = paethHalf(_mm_unpackhi_epi8(l.a, zero), _mm_unpackhi_epi8(l.b, zero),
+                                           _mm_unpackhi_epi8(l.c, zero));
+            return _mm_sub_epi8(l.x, _mm_packus_epi16(low, high));
+        }
+
+        [[gnu::always_inline]] inline __m128i filteredLane(int f, const Lanes& l) noexcept
+        {
+            switch (f)
+            {
+            case None:
+                return l.x;
+            case Sub:
+                return _mm_sub_epi8(l.x, l.a);
+            case Up:
+                return _mm_sub_epi8(l.x, l.b);
+            case Average:
+                return averageLane(l);
+            default:
+                return paethLane(l);
+            }
+        }
+
+        /// weight() of 16 bytes, summed into two 64-bit halves.
+        [[gnu::always_inline]] inline __m128i weightLane(__m128i v) noexcept
+        {
+            const __m128i zero = _mm_setzero_si128();
+            return _mm_sad_epu8(_mm_min_epu8(v, _mm_sub_epi8(zero, v)), zero);
+        }
+
+#endif
 
         /// Filters `n` bytes of `row` (the row above: `above`) into `out`
         /// (n + 1 bytes: the filter byte first) by the least sum among the
         /// allowed filters, the first of equal sums.
         void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::uint64_t n, std::uint32_t bpp,
-                       std::uint8_t filters, Candidates& candidates, std::uint8_t* out)
+                       std::uint8_t filters, std::uint8_t* out)
         {
+            const std::uint64_t lead = std::min<std::uint64_t>(bpp, n);
+            std::array<std::uint64_t, 5> sums{};
+            const auto scalarSums = [&](std::uint64_t from, std::uint64_t to) {
+                for (std::uint64_t i = from; i < to; ++i)
+                {
+                    const std::uint8_t a = i < lead ? 0 : row[i - bpp];
+                    const std::uint8_t c = i < lead ? 0 : above[i - bpp];
+                    for (int f = 0; f < 5; ++f)
+                        sums[static_cast<std::size_t>(f)] += weight(filteredByte(f, row[i], a, above[i], c));
+                }
+            };
+            scalarSums(0, lead);
+            std::uint64_t i = lead;
+#if defined(__SSE2__)
+            if (i + 16 <= n)
+            {
+                __m128i lanes[5] = {};
+                for (; i + 16 <= n; i += 16)
+                {
+                    const Lanes l = lanesAt(row, above, i, bpp);
+                    lanes[None] = _mm_add_epi64(lanes[None], weightLane(l.x));
+                    lanes[Sub] = _mm_add_epi64(lanes[Sub], weightLane(_mm_sub_epi8(l.x, l.a)));
+                    lanes[Up] = _mm_add_epi64(lanes[Up], weightLane(_mm_sub_epi8(l.x, l.b)));
+                    lanes[Average] = _mm_add_epi64(lanes[Average], weightLane(averageLane(l)));
+                    lanes[Paeth] = _mm_add_epi64(lanes[Paeth], weightLane(paethLane(l)));
+                }
+                for (std::size_t f = 0; f < 5; ++f)
+                {
+                    alignas(16) std::uint64_t halves[2];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(halves), lanes[f]);
+                    sums[f] += halves[0] + halves[1];
+                }
+            }
+#endif
+            scalarSums(i, n);
+
             std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
             int chosen = -1;
-            const std::uint64_t lead = std::min<std::uint64_t>(bpp, n);
             for (int f = 0; f < 5; ++f)
             {
                 if ((filters & (1u << f)) == 0)
                     continue;
-                std::uint8_t* d = candidates.rows[static_cast<std::size_t>(f)].data();
-                std::uint64_t sum = 0;
-                switch (f)
+                if (chosen < 0 || sums[static_cast<std::size_t>(f)] < best)
                 {
-                case None:
-                    for (std::uint64_t i = 0; i < n; ++i)
-                        sum += weight(d[i] = row[i]);
-                    break;
-                case Sub:
-                    for (std::uint64_t i = 0; i < lead; ++i)
-                        sum += weight(d[i] = row[i]);
-                    for (std::uint64_t i = lead; i < n; ++i)
-                        sum += weight(d[i] = static_cast<std::uint8_t>(row[i] - row[i - bpp]));
-                    break;
-                case Up:
-                    for (std::uint64_t i = 0; i < n; ++i)
-                        sum += weight(d[i] = static_cast<std::uint8_t>(row[i] - above[i]));
-                    break;
-                case Average:
-                    for (std::uint64_t i = 0; i < lead; ++i)
-                        sum += weight(d[i] = static_cast<std::uint8_t>(row[i] - (above[i] >> 1)));
-                    for (std::uint64_t i = lead; i < n; ++i)
-                        sum += weight(d[i] = static_cast<std::uint8_t>(
-                                          row[i] - ((static_cast<unsigned>(above[i]) + row[i - bpp]) >> 1)));
-                    break;
-                default:
-                    for (std::uint64_t i = 0; i < lead; ++i)
-                        sum += weight(d[i] = static_cast<std::uint8_t>(row[i] - above[i]));
-                    for (std::uint64_t i = lead; i < n; ++i)
-                        sum += weight(d[i] = static_cast<std::uint8_t>(
-                                          row[i] - paethPredictor(row[i - bpp], above[i], above[i - bpp])));
-                    break;
-                }
-                if (chosen < 0 || sum < best)
-                {
-                    best = sum;
+                    best = sums[static_cast<std::size_t>(f)];
                     chosen = f;
                 }
             }
             out[0] = static_cast<std::uint8_t>(chosen);
-            std::memcpy(out + 1, candidates.rows[static_cast<std::size_t>(chosen)].data(), n);
+            std::uint8_t* d = out + 1;
+            const auto scalarBytes = [&](std::uint64_t from, std::uint64_t to) {
+                for (std::uint64_t k = from; k < to; ++k)
+                    d[k] = filteredByte(chosen, row[k], k < lead ? 0 : row[k - bpp], above[k],
+                                        k < lead ? 0 : above[k - bpp]);
+            };
+            scalarBytes(0, lead);
+            std::uint64_t k = lead;
+#if defined(__SSE2__)
+            for (; k + 16 <= n; k += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), filteredLane(chosen, lanesAt(row, above, k, bpp)));
+#endif
+            scalarBytes(k, n);
         }
 
         [[nodiscard]] int clampedWindowBits(int bits) noexcept
@@ -311,14 +415,11 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         const std::size_t pieces = m_rows == 0 ? 1 : (m_rows + m_rowsPerPiece - 1) / m_rowsPerPiece;
         m_filtered.resize(m_history + m_rows * stride);
         auto filterPiece = [&](std::size_t piece) {
-            Candidates candidates;
-            for (auto& candidate : candidates.rows)
-                candidate.resize(m_rowBytes);
             const std::size_t first = piece * m_rowsPerPiece;
             const std::size_t end = std::min<std::size_t>(first + m_rowsPerPiece, m_rows);
             for (std::size_t r = first; r < end; ++r)
                 filterRow(m_raw.data() + (1 + r) * m_rowBytes, m_raw.data() + r * m_rowBytes, m_rowBytes,
-                          m_bytesPerPixel, m_filters, candidates, m_filtered.data() + m_history + r * stride);
+                          m_bytesPerPixel, m_filters, m_filtered.data() + m_history + r * stride);
         };
         if (m_rows > 0)
             Concurrency::Detail::runParallel(pieces, m_threads, filterPiece);

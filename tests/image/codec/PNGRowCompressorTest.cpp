@@ -131,8 +131,11 @@ namespace
             int bitDepth;
             std::uint32_t channels;
         };
+        // Rows of 16-byte runs with every kind of tail, and pixels of 1, 3,
+        // 4, 6 and 8 bytes.
         for (const Case c : {Case{37, 23, 8, 4}, Case{19, 9, 16, 3}, Case{40, 1, 8, 4}, Case{1, 12, 8, 1},
-                             Case{1, 1, 16, 4}, Case{64, 16, 8, 1}})
+                             Case{1, 1, 16, 4}, Case{64, 16, 8, 1}, Case{33, 12, 16, 4}, Case{21, 8, 8, 3},
+                             Case{3, 8, 16, 4}, Case{47, 8, 8, 1}, Case{5, 8, 8, 3}})
         {
             const Picture p = picture(c.width, c.height, c.bitDepth, c.channels);
             const std::size_t size = (p.rowBytes() + 1) * p.height;
