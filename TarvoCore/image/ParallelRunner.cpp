@@ -22,29 +22,35 @@ namespace TarvoCore::Foundation::Concurrency::Detail
             {
             }
 
+            // Read by every participant, written once (failed: on a
+            // failure only).
             const std::size_t count;
             const std::size_t helpers;
             const WorkItemFunction invoke;
             void* const context;
-
-            std::atomic<std::size_t> posted{0};
-
-            std::atomic<std::size_t> next{0};
-            std::atomic<std::size_t> finished{0};
             std::atomic<bool> failed{false};
+
+            // The counters that participants change, each on a cache line
+            // of its own: with short items and many threads, a shared line
+            // bounced between the cores cost more than the items.
+            alignas(64) std::atomic<std::size_t> next{0};
+            alignas(64) std::atomic<std::size_t> finished{0};
+            alignas(64) std::atomic<std::size_t> posted{0};
             std::mutex errorMutex;
             std::exception_ptr error;
 
-            // Takes items until none is left. The context is only touched for
+            // Takes items until none is left, and counts the ones it ran as
+            // finished once, as it leaves. The context is only touched for
             // an item taken here, and the caller waits for every taken item,
             // so the context is alive whenever it is used.
             void work() noexcept
             {
+                std::size_t done = 0;
                 for (;;)
                 {
                     const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
                     if (index >= count)
-                        return;
+                        break;
                     if (!failed.load(std::memory_order_relaxed))
                     {
                         try
@@ -59,9 +65,10 @@ namespace TarvoCore::Foundation::Concurrency::Detail
                             failed.store(true, std::memory_order_relaxed);
                         }
                     }
-                    if (finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count)
-                        finished.notify_all();
+                    ++done;
                 }
+                if (done != 0 && finished.fetch_add(done, std::memory_order_acq_rel) + done == count)
+                    finished.notify_all();
             }
 
             void waitForAll() noexcept
