@@ -18,14 +18,26 @@ namespace TarvoCore::Foundation::Concurrency::Detail
         struct RunState
         {
             RunState(std::size_t count, std::size_t helpers, WorkItemFunction invoke, void* context) noexcept
-                : count(count), helpers(helpers), invoke(invoke), context(context)
+                : count(count), helpers(helpers), grain(grainOf(count, helpers + 1)), invoke(invoke), context(context)
             {
+            }
+
+            // Items taken at once: one, unless there are so many that each
+            // participant would come back for more thousands of times (a
+            // dispatch of small threadgroups); then about a 32nd of a fair
+            // share, which keeps the last participant's wait short.
+            [[nodiscard]] static std::size_t grainOf(std::size_t count, std::size_t participants) noexcept
+            {
+                constexpr std::size_t takesEach = 32;
+                const std::size_t takes = participants * takesEach;
+                return count / takes > 1 ? count / takes : 1;
             }
 
             // Read by every participant, written once (failed: on a
             // failure only).
             const std::size_t count;
             const std::size_t helpers;
+            const std::size_t grain;
             const WorkItemFunction invoke;
             void* const context;
             std::atomic<bool> failed{false};
@@ -48,11 +60,14 @@ namespace TarvoCore::Foundation::Concurrency::Detail
                 std::size_t done = 0;
                 for (;;)
                 {
-                    const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
-                    if (index >= count)
+                    const std::size_t first = next.fetch_add(grain, std::memory_order_relaxed);
+                    if (first >= count)
                         break;
-                    if (!failed.load(std::memory_order_relaxed))
+                    const std::size_t end = count - first > grain ? first + grain : count;
+                    for (std::size_t index = first; index < end; ++index)
                     {
+                        if (failed.load(std::memory_order_relaxed))
+                            continue;
                         try
                         {
                             invoke(context, index);
@@ -65,7 +80,7 @@ namespace TarvoCore::Foundation::Concurrency::Detail
                             failed.store(true, std::memory_order_relaxed);
                         }
                     }
-                    ++done;
+                    done += end - first;
                 }
                 if (done != 0 && finished.fetch_add(done, std::memory_order_acq_rel) + done == count)
                     finished.notify_all();

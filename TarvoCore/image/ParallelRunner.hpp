@@ -6,7 +6,7 @@
 //
 // How it runs: the caller posts up to two helper tasks and then works
 // itself; each helper, as it starts, posts up to two more while items are
-// left, until (threads - 1) helpers are posted. Every participant takes the next item number from one atomic index
+// left, until (threads - 1) helpers are posted. Every participant takes the next item number (for very many items, the next run of them) from one atomic index
 // until none is left, so the caller may finish everything alone when the pool
 // is busy; a helper that starts late finds nothing to do and returns at once
 // without touching the caller's data. This makes nested parallel work inside

@@ -17,7 +17,8 @@ namespace
     TEST(ParallelRunnerTest, EveryItemRunsOnce)
     {
         for (const std::size_t threads : {0u, 1u, 4u, 16u, 100u})
-            for (const std::size_t count : {0u, 1u, 2u, 17u, 1000u})
+            // Up to counts that participants take in runs, with a short last run.
+            for (const std::size_t count : {0u, 1u, 2u, 17u, 1000u, 4099u, 65537u})
             {
                 std::vector<std::atomic<int>> runs(count);
                 auto work = [&](std::size_t index) { runs[index].fetch_add(1); };
@@ -57,6 +58,27 @@ namespace
         };
         EXPECT_THROW(Concurrency::Detail::runParallel(10000, 1, work), std::out_of_range);
         EXPECT_EQ(ran.load(), 1);
+
+        // On many threads, taking items in runs: the call still returns
+        // only after every item that started has ended.
+        std::atomic<int> started{0};
+        std::atomic<int> ended{0};
+        auto failing = [&](std::size_t index)
+        {
+            started.fetch_add(1);
+            if (index == 5000)
+            {
+                ended.fetch_add(1);
+                throw std::out_of_range("middle");
+            }
+            volatile double sink = 0;
+            for (int i = 0; i < 200; ++i)
+                sink = sink + i;
+            ended.fetch_add(1);
+        };
+        EXPECT_THROW(Concurrency::Detail::runParallel(100000, 8, failing), std::out_of_range);
+        EXPECT_EQ(started.load(), ended.load());
+        EXPECT_GE(started.load(), 1);
     }
 
     TEST(ParallelRunnerTest, HardwareThreadCountIsPositive)
