@@ -25,6 +25,9 @@ class BoxIndex {
 public:
     BoxIndex() = default;
 
+    // Each box is listed in the cells of the fine grid it covers, or where
+    // those are many, in the cells of a grid eight times coarser, or where
+    // those are many too, always.
     explicit BoxIndex(std::span<Box const> boxes) {
         for (Box const& b : boxes) {
             if (!b.empty() && finite(b)) {
@@ -32,31 +35,55 @@ public:
             }
         }
         std::size_t const n = boxes.size();
-        side_ = static_cast<std::size_t>(std::clamp(std::ceil(std::sqrt(static_cast<double>(n))), 1.0, 1024.0));
-        cells_.assign(side_ * side_, {});
+        fine_.side = static_cast<std::size_t>(std::clamp(std::ceil(std::sqrt(static_cast<double>(n))), 1.0, 1024.0));
+        coarse_.side = (fine_.side + 7) / 8;
+        std::vector<Level*> levels(n, nullptr);
+        std::vector<Cells> spans(n);
         for (std::size_t i = 0; i < n; ++i) {
             Box const& b = boxes[i];
-            auto const index = static_cast<std::uint32_t>(i);
             if (b.empty()) {
                 continue;
             }
             if (!finite(b) || area_.empty()) {
-                always_.push_back(index);
+                always_.push_back(static_cast<std::uint32_t>(i));
                 continue;
             }
-            std::size_t const x0 = cell(b.min[0], 0);
-            std::size_t const x1 = cell(b.max[0], 0);
-            std::size_t const y0 = cell(b.min[1], 1);
-            std::size_t const y1 = cell(b.max[1], 1);
-            if ((x1 - x0 + 1) * (y1 - y0 + 1) > maximumCells) {
-                always_.push_back(index);
-                continue;
-            }
-            for (std::size_t y = y0; y <= y1; ++y) {
-                for (std::size_t x = x0; x <= x1; ++x) {
-                    cells_[y * side_ + x].push_back(index);
+            for (Level* level : {&fine_, &coarse_}) {
+                Cells const c{level->cell(area_, b.min[0], 0), level->cell(area_, b.max[0], 0),
+                              level->cell(area_, b.min[1], 1), level->cell(area_, b.max[1], 1)};
+                if ((c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1) <= maximumCells) {
+                    levels[i] = level;
+                    spans[i] = c;
+                    break;
                 }
             }
+            if (levels[i] == nullptr) {
+                always_.push_back(static_cast<std::uint32_t>(i));
+            }
+        }
+        for (Level* level : {&fine_, &coarse_}) {
+            level->start.assign(level->side * level->side + 1, 0);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (levels[i] != nullptr) {
+                spans[i].each(levels[i]->side, [&](std::size_t k) { ++levels[i]->start[k + 1]; });
+            }
+        }
+        for (Level* level : {&fine_, &coarse_}) {
+            for (std::size_t k = 1; k < level->start.size(); ++k) {
+                level->start[k] += level->start[k - 1];
+            }
+            level->listed.resize(level->start.back());
+        }
+        std::vector<std::uint32_t> fineFill(fine_.start.begin(), fine_.start.end() - 1);
+        std::vector<std::uint32_t> coarseFill(coarse_.start.begin(), coarse_.start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (levels[i] == nullptr) {
+                continue;
+            }
+            Level& level = *levels[i];
+            std::vector<std::uint32_t>& fill = levels[i] == &fine_ ? fineFill : coarseFill;
+            spans[i].each(level.side, [&](std::size_t k) { level.listed[fill[k]++] = static_cast<std::uint32_t>(i); });
         }
     }
 
@@ -65,9 +92,12 @@ public:
         out.clear();
         if (!area_.empty() && p[0] >= area_.min[0] && p[0] <= area_.max[0] && p[1] >= area_.min[1] &&
             p[1] <= area_.max[1]) {
-            auto const& list = cells_[cell(p[1], 1) * side_ + cell(p[0], 0)];
-            out.resize(list.size() + always_.size());
-            std::merge(list.begin(), list.end(), always_.begin(), always_.end(), out.begin());
+            std::span<std::uint32_t const> const fine = fine_.at(area_, p);
+            std::span<std::uint32_t const> const coarse = coarse_.at(area_, p);
+            out.resize(fine.size() + coarse.size() + always_.size());
+            auto const middle = std::merge(fine.begin(), fine.end(), coarse.begin(), coarse.end(), out.begin());
+            std::copy(always_.begin(), always_.end(), middle);
+            std::inplace_merge(out.begin(), middle, out.end());
             return;
         }
         out.assign(always_.begin(), always_.end());
@@ -81,25 +111,56 @@ private:
                std::isfinite(b.max[1]);
     }
 
-    // The cell column (axis 0) or row (axis 1) of a coordinate; monotone, so
-    // a box's cells always include those of the points inside it.
-    [[nodiscard]] std::size_t cell(double v, std::size_t axis) const noexcept {
-        double const lo = area_.min[axis];
-        double const span = area_.max[axis] * 0.5 - lo * 0.5;
-        if (!(span > 0.0)) {
-            return 0;
+    // The columns and rows of cells a box covers.
+    struct Cells {
+        std::size_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+
+        template <typename Visit>
+        void each(std::size_t side, Visit&& visit) const {
+            for (std::size_t y = y0; y <= y1; ++y) {
+                for (std::size_t x = x0; x <= x1; ++x) {
+                    visit(y * side + x);
+                }
+            }
         }
-        double const q = std::floor((v * 0.5 - lo * 0.5) / span * static_cast<double>(side_));
-        if (!(q > 0.0)) {
-            return 0;
+    };
+
+    // A side × side grid over the area; per cell, its boxes in ascending
+    // order from `start`, the count at the end.
+    struct Level {
+        std::size_t side = 1;
+        std::vector<std::uint32_t> start;
+        std::vector<std::uint32_t> listed;
+
+        // The cell column (axis 0) or row (axis 1) of a coordinate;
+        // monotone, so a box's cells always include those of the points
+        // inside it.
+        [[nodiscard]] std::size_t cell(Box const& area, double v, std::size_t axis) const noexcept {
+            double const lo = area.min[axis];
+            double const span = area.max[axis] * 0.5 - lo * 0.5;
+            if (!(span > 0.0)) {
+                return 0;
+            }
+            double const q = std::floor((v * 0.5 - lo * 0.5) / span * static_cast<double>(side));
+            if (!(q > 0.0)) {
+                return 0;
+            }
+            double const last = static_cast<double>(side - 1);
+            return q >= last ? side - 1 : static_cast<std::size_t>(q);
         }
-        double const last = static_cast<double>(side_ - 1);
-        return q >= last ? side_ - 1 : static_cast<std::size_t>(q);
-    }
+
+        [[nodiscard]] std::span<std::uint32_t const> at(Box const& area, Point const& p) const noexcept {
+            if (start.empty()) {
+                return {};
+            }
+            std::size_t const k = cell(area, p[1], 1) * side + cell(area, p[0], 0);
+            return std::span<std::uint32_t const>(listed).subspan(start[k], start[k + 1] - start[k]);
+        }
+    };
 
     Box area_;
-    std::size_t side_ = 1;
-    std::vector<std::vector<std::uint32_t>> cells_;
+    Level fine_;
+    Level coarse_;
     std::vector<std::uint32_t> always_;
 };
 

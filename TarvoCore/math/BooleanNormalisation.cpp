@@ -5,6 +5,7 @@
 #include "TarvoCore/math/Resolution.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -169,23 +170,27 @@ std::optional<double> fixedCoordinate(std::optional<Curve> const& source, std::s
     return value;
 }
 
-void snapJoints(Contour& c, std::span<PathInput const> inputs) {
+// Per edge, the exact coordinates its source holds on each axis (`fixed`
+// is scratch space, kept from contour to contour).
+void snapJoints(Contour& c, std::span<PathInput const> inputs,
+                std::vector<std::array<std::optional<double>, 2>>& fixed) {
     std::size_t const n = c.edges.size();
     if (n == 0) {
         return;
     }
-    std::vector<std::optional<double>> fx(n), fy(n);
+    fixed.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         std::optional<Curve> const source = sourceCurve(c.edges[i].origin, inputs);
-        fx[i] = fixedCoordinate(source, 0);
-        fy[i] = fixedCoordinate(source, 1);
+        fixed[i] = {fixedCoordinate(source, 0), fixedCoordinate(source, 1)};
     }
+    auto const fx = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][0]; };
+    auto const fy = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][1]; };
     std::size_t const joints = c.closed ? n : n - 1;
     for (std::size_t i = 0; i < joints; ++i) {
         std::size_t const j = (i + 1) % n;
         Point const nextStart = c.edges[j].curve.start();
-        double const x = fx[i] ? *fx[i] : (fx[j] ? *fx[j] : nextStart[0]);
-        double const y = fy[i] ? *fy[i] : (fy[j] ? *fy[j] : nextStart[1]);
+        double const x = fx(i) ? *fx(i) : (fx(j) ? *fx(j) : nextStart[0]);
+        double const y = fy(i) ? *fy(i) : (fy(j) ? *fy(j) : nextStart[1]);
         Point const p{x, y};
         c.edges[i].curve.end() = p;
         c.edges[j].curve.points[0] = p;
@@ -346,12 +351,18 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
             }
         }
     }
+    std::vector<std::array<std::optional<double>, 2>> fixed;
     for (std::size_t i = 0; i < n; ++i) {
         Contour& c = contours[i];
         if ((areas[i] <= 0.0) != (depth[i] % 2 == 1)) {
-            c = c.reversed();
+            // As Contour::reversed, in place.
+            std::reverse(c.edges.begin(), c.edges.end());
+            for (Edge& e : c.edges) {
+                e.curve = e.curve.reversed();
+                e.range = Point{e.range[1], e.range[0]};
+            }
         }
-        snapJoints(c, inputs);
+        snapJoints(c, inputs, fixed);
         if (c.edges.size() > 2) {
             mergeCollinear(c, tolerance, inputs);
         }

@@ -602,6 +602,26 @@ bool Tracer::windingsOfCoincident() {
 
 // The chains -----------------------------------------------------------------
 
+namespace {
+
+// A stand-in for the angle of d, counter-clockwise from +x, from 0 to 4
+// round (a quarter turn each 1): y / (|x| + |y|) within a quadrant. Its
+// rate against the angle lies between 1/2 and 1, so that two directions
+// farther apart in it than a gap are farther apart than the gap in angle
+// too, in the same turning order. NaN where d is 0.
+[[nodiscard]] double diamondAngle(Point const& d) noexcept {
+    if (d[1] >= 0.0) {
+        return d[0] >= 0.0 ? d[1] / (d[0] + d[1]) : 1.0 - d[0] / (d[1] - d[0]);
+    }
+    return d[0] < 0.0 ? 2.0 - d[1] / (-d[0] - d[1]) : 3.0 + d[0] / (d[0] - d[1]);
+}
+
+// Diamond angles this far apart put the angles beyond smallestGap by far
+// more than either side's rounding (a few units in the last place).
+constexpr double clearDiamondGap = smallestGap * (1.0 + 1e-4);
+
+} // namespace
+
 // The selected half-edge leaving the end of one, as the arrangement's chain
 // turns there: the only one, or of two the first clockwise from where the
 // walk came in (by the directions to the edges' other ends, which lie
@@ -622,7 +642,19 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
         return found;
     }
     std::size_t const degree = leavingStart_[v + 1] - leavingStart_[v];
-    std::array<std::pair<double, std::uint32_t>, maximumDegree> rays{};
+    // Only the first `degree` entries are read.
+    std::array<std::pair<double, std::uint32_t>, maximumDegree> rays;
+    // First by the diamond angles of the directions, which need no arc
+    // tangent: where they lie clearly apart, so do the angles, in the same
+    // turning order (see diamondAngle).
+    for (std::uint32_t i = 0; i < degree; ++i) {
+        std::uint32_t const h = leaving_[leavingStart_[v] + i];
+        GraphEdge const& out = edges_[h / 2];
+        rays[i] = {diamondAngle(nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v]), h};
+    }
+    if (std::optional<std::uint32_t> const turned = turnFrom(rays, degree, halfEdge, 4.0, clearDiamondGap)) {
+        return *turned;
+    }
     for (std::uint32_t i = 0; i < degree; ++i) {
         std::uint32_t const h = leaving_[leavingStart_[v] + i];
         // A node the boundary passes twice is met twice: its directions are
@@ -635,8 +667,17 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
         }
         rays[i] = {angle, h};
     }
-    // A handful of rays, in a total order (or with a NaN, which no gap
-    // below passes): put in order one by one.
+    return turnFrom(rays, degree, halfEdge, 2.0 * std::numbers::pi, smallestGap).value_or(none);
+}
+
+// The rays of a node in the order of their angles (a full turn `turn`),
+// and the first selected one clockwise from the way back along `halfEdge`;
+// empty where two neighbours lie no more than `gap` apart. A handful of
+// rays, in a total order (or with a NaN, which no gap passes): put in order
+// one by one.
+std::optional<std::uint32_t> Tracer::turnFrom(std::array<std::pair<double, std::uint32_t>, maximumDegree>& rays,
+                                              std::size_t degree, std::uint32_t halfEdge, double turn,
+                                              double gap) const noexcept {
     for (std::size_t i = 1; i < degree; ++i) {
         auto const ray = rays[i];
         std::size_t k = i;
@@ -647,10 +688,9 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
     }
     std::size_t back = degree;
     for (std::size_t i = 0; i < degree; ++i) {
-        double const gap = i + 1 == degree ? rays[0].first + 2.0 * std::numbers::pi - rays[i].first
-                                           : rays[i + 1].first - rays[i].first;
-        if (!(gap > smallestGap)) {
-            return none;
+        double const apart = i + 1 == degree ? rays[0].first + turn - rays[i].first : rays[i + 1].first - rays[i].first;
+        if (!(apart > gap)) {
+            return std::nullopt;
         }
         if (rays[i].second == (halfEdge ^ 1u)) {
             back = i;
@@ -673,6 +713,18 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
 Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
     GraphEdge const& e = edges_[halfEdge / 2];
     Edge const& source = *sources_[e.line];
+    if (source.curve.degree == 1 && e.t0 <= e.t1) {
+        // A line keeps its other points through the trim, and both its ends
+        // move to the nodes.
+        Edge out{source.curve, source.origin, rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1)};
+        bool const reverse = (halfEdge & 1u) != 0;
+        out.curve.points[0] = nodes_[reverse ? e.to : e.from];
+        out.curve.points[1] = nodes_[reverse ? e.from : e.to];
+        if (reverse) {
+            out.range = Point{out.range[1], out.range[0]};
+        }
+        return out;
+    }
     Curve const trimmed = (e.t0 == 0.0 && e.t1 == 1.0) ? source.curve : source.curve.trim(e.t0, e.t1);
     Edge out{trimmed.withEnds(nodes_[e.from], nodes_[e.to]), source.origin,
              rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1)};

@@ -263,6 +263,9 @@ private:
     }
     [[nodiscard]] bool chains(Traced& out) const;
     [[nodiscard]] std::uint32_t successor(std::uint32_t halfEdge) const noexcept;
+    [[nodiscard]] std::optional<std::uint32_t> turnFrom(std::array<std::pair<double, std::uint32_t>, maximumDegree>& rays,
+                                                        std::size_t degree, std::uint32_t halfEdge, double turn,
+                                                        double gap) const noexcept;
     [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
     [[nodiscard]] bool beyond(Point const& p, std::uint32_t line, double tolerances) const noexcept {
         double const reach = tolerances * tol_;

@@ -19,6 +19,8 @@
 #include <clipper.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -381,5 +383,123 @@ void growthSweep(benchmark::State& state) {
     }
 }
 BENCHMARK(growthSweep)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Digests of the exact outputs of the booleans and offsets above and of a
+// sweep of random merges, so that a change meant only for speed can be
+// checked to give the same subpaths bit for bit (and the same path and
+// counts): run it before and after and compare the lines it prints.
+class Digest {
+public:
+    void bytes(void const* data, std::size_t size) {
+        auto const* p = static_cast<unsigned char const*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash_ = (hash_ ^ p[i]) * 0x100000001b3ull;
+        }
+    }
+    template <typename T>
+    void value(T const& v) {
+        bytes(&v, sizeof v);
+    }
+    void result(Boolean::Result const& r) {
+        value(r.subpaths.size());
+        for (Path::Subpath const& s : r.subpaths) {
+            value(s.points.size());
+            bytes(s.points.data(), s.points.size() * sizeof(Point));
+            value(s.segments.size());
+            bytes(s.segments.data(), s.segments.size() * sizeof(Path::PointRange));
+            value(s.commands.size());
+            bytes(s.commands.data(), s.commands.size());
+        }
+        value(r.polygonPath);
+        value(r.valid);
+        value(r.crossingCount);
+        value(r.overlapCount);
+        value(r.limitCount);
+        value(r.inputEdges);
+        value(r.outputSegments);
+        ++count_;
+    }
+    void print(char const* name) const {
+        std::printf("digest %-20s %4zu results %016llx\n", name, count_, static_cast<unsigned long long>(hash_));
+    }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+    std::size_t count_ = 0;
+};
+
+void outputDigests(benchmark::State& state) {
+    for (auto _ : state) {
+        Digest bench;
+        for (std::size_t const n : {100u, 300u, 1000u}) {
+            bench.result(Boolean::merge(operand({selfCrossing(n, 5)}, Path::FillRule::EvenOdd), {}));
+        }
+        for (std::size_t const n : {250u, 500u, 700u, 1000u, 2000u}) {
+            bench.result(Boolean::merge(operand(regularPolygons(n, 100.0, 7), Path::FillRule::NonZero), {}));
+            bench.result(Boolean::merge(
+                operand(regularPolygons(n, 10.0 * std::sqrt(static_cast<double>(n)), 7), Path::FillRule::NonZero), {}));
+            bench.result(Boolean::merge(operand(randomPolygons(n, 7), Path::FillRule::NonZero), {}));
+        }
+        std::vector<Polygon> const jittered = randomPolygons(1000, 11);
+        std::vector<Polygon> const regular = regularPolygons(1000, 100.0, 11);
+        for (std::vector<Polygon> const* all : {&jittered, &regular}) {
+            std::vector<Polygon> const first(all->begin(), all->begin() + 500);
+            std::vector<Polygon> const second(all->begin() + 500, all->end());
+            for (Boolean::Operation const op : {Boolean::Operation::Subtract, Boolean::Operation::Intersect}) {
+                bench.result(Boolean::apply(operand(first, Path::FillRule::NonZero),
+                                            operand(second, Path::FillRule::NonZero), op, {}));
+            }
+        }
+        for (std::size_t const n : {1000u, 10000u}) {
+            bench.result(Boolean::apply(operand({wavy(n, 0.0, 0.0, 0.0)}, Path::FillRule::EvenOdd),
+                                        operand({wavy(n, 1.3, 0.7, 1.0)}, Path::FillRule::EvenOdd),
+                                        Boolean::Operation::Intersect, {}));
+        }
+        bench.print("booleans");
+
+        Digest offsets;
+        for (bool const grow : {true, false}) {
+            Offset::Join const join = grow ? Offset::Join::Round : Offset::Join::Miter;
+            double const distance = grow ? 1.0 : -1.0;
+            offsets.result(Offset::offset(operand(randomPolygons(1000, 7), Path::FillRule::NonZero), distance, join, {}));
+            offsets.result(
+                Offset::offset(operand(regularPolygons(1000, 100.0, 7), Path::FillRule::NonZero), distance, join, {}));
+        }
+        for (std::size_t const n : {1000u, 2000u, 4000u}) {
+            for (Offset::Join const join : {Offset::Join::Round, Offset::Join::Miter, Offset::Join::Bevel}) {
+                offsets.result(Offset::offset(operand({wavy(n, 0.0, 0.0, 0.0)}, Path::FillRule::NonZero), 0.5, join, {}));
+            }
+        }
+        offsets.print("offsets");
+
+        // Random self-crossing polygons under both rules, alone, with a
+        // second one in every operation, and squeezed into a small box (at
+        // a fixed tolerance of a few hundredths, many crossings come near
+        // vertices and each other).
+        Digest sweep;
+        Digest crowded;
+        for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+            for (std::size_t const n : {6u, 12u, 25u, 50u, 100u, 200u, 400u}) {
+                Polygon const p = selfCrossing(n, seed);
+                Polygon const q = selfCrossing(n, seed + 100);
+                for (Path::FillRule const rule : {Path::FillRule::EvenOdd, Path::FillRule::NonZero}) {
+                    sweep.result(Boolean::merge(operand({p}, rule), {}));
+                    if (n <= 100) {
+                        for (Boolean::Operation const op : {Boolean::Operation::Unite, Boolean::Operation::Subtract,
+                                                            Boolean::Operation::Intersect, Boolean::Operation::Exclude}) {
+                            sweep.result(Boolean::apply(operand({p}, rule), operand({q}, rule), op, {}));
+                        }
+                    }
+                    Boolean::Options coarse;
+                    coarse.tolerance = 0.02 * static_cast<double>(seed % 4 + 1);
+                    crowded.result(Boolean::merge(operand({p}, rule), coarse));
+                }
+            }
+        }
+        sweep.print("self-crossing sweep");
+        crowded.print("coarse tolerance");
+    }
+}
+BENCHMARK(outputDigests)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
