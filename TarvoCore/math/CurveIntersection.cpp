@@ -313,11 +313,19 @@ void linesCrossing(Curve const& first, Curve const& second, double tol, CurveInt
 
 CurveIntersection intersectLinesApart(Curve const& first, Curve const& second, double tolerance) {
     CurveIntersection result;
+    intersectLinesApart(first, second, tolerance, result);
+    return result;
+}
+
+void intersectLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result) {
+    result.hits.clear();
+    result.overlap.reset();
+    result.truncated = false;
     if (!first.finite() || !second.finite() || first.degree != 1 || second.degree != 1 || !(0.0 <= tolerance / 8.0)) {
-        return intersect(first, second, tolerance, tolerance);
+        result = intersect(first, second, tolerance, tolerance);
+        return;
     }
     linesCrossing(first, second, tolerance, result);
-    return result;
 }
 
 CurveIntersection intersect(Curve const& first, Curve const& second, double tolerance, double endTolerance) {

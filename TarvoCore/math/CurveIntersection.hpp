@@ -55,5 +55,8 @@ inline constexpr std::uint32_t maximumIntersectionJobs = 50000;
 // at most one end of either lies within `endTolerance` of the other line,
 // where its overlap test can find nothing: the crossing alone.
 [[nodiscard]] CurveIntersection intersectLinesApart(Curve const& first, Curve const& second, double tolerance);
+// The same into `result`, whose lists keep their memory, for callers that
+// cross many pairs.
+void intersectLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result);
 
 } // namespace TarvoCore::Foundation::Path::Arrangement

@@ -173,9 +173,12 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     }
     // With at most one end within the tolerance of the other line (here
     // within `clear`), the intersection's overlap test finds nothing.
-    CurveIntersection const x = nearCount <= 1
-                                    ? Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_)
-                                    : Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
+    CurveIntersection& x = crossed_;
+    if (nearCount <= 1) {
+        Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x);
+    } else {
+        x = Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
+    }
     if (x.overlap.has_value() || x.truncated || x.hits.size() > 1) {
         return false;
     }

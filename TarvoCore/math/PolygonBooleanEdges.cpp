@@ -826,7 +826,10 @@ void Tracer::restart(std::span<std::vector<Contour> const> contours, std::span<F
     grid_.start.clear();
     grid_.listed.clear();
     crowdedCoincidence_ = false;
+    crossed_.hits.clear();
+    crossed_.overlap.reset();
+    crossed_.truncated = false;
 }
-static_assert(sizeof(Tracer) == 1024, "a member the tracer gained must be reset in Tracer::restart");
+static_assert(sizeof(Tracer) == 1096, "a member the tracer gained must be reset in Tracer::restart");
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

@@ -349,6 +349,8 @@ private:
     // Per half-edge, the direction it leaves its node in, once a chain
     // turned there (NaN before).
     mutable std::vector<double> rayAngles_;
+    // The intersection of the pair the sweep met last.
+    CurveIntersection crossed_;
 };
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

@@ -290,18 +290,16 @@ char letterFor(Edge const& previous, Edge const& edge, std::span<PathInput const
 std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<PathInput const> inputs) {
     std::vector<Subpath> result;
     result.reserve(contours.size());
+    // Kept from contour to contour.
+    std::vector<Edge> entries;
+    std::vector<bool> flagged;
     for (Contour const& contour : contours) {
         if (contour.edges.empty()) {
             continue;
         }
-        // The contour's own edges, or their copy with glued runs joined.
-        std::vector<Edge> glued;
-        std::vector<Edge> const* list = &contour.edges;
-        std::vector<bool> flagged;
+        entries.clear();
+        flagged.clear();
         if (!inputs.empty() && contour.edges.size() > 1) {
-            std::vector<Edge>& entries = glued;
-            list = &glued;
-            entries.reserve(contour.edges.size());
             for (Edge const& e : contour.edges) {
                 if (!entries.empty() && gluable(entries.back(), e)) {
                     glue(entries.back(), e);
@@ -331,15 +329,16 @@ std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<Pat
                     entry.curve.end() = last;
                 }
             }
+        } else {
+            entries.assign(contour.edges.begin(), contour.edges.end());
         }
-        std::vector<Edge> const& entries = *list;
 
         std::size_t const n = entries.size();
         bool const skipLast = contour.closed && n > 1 && entries.back().curve.degree == 1;
         Subpath s;
         std::size_t pointCount = 1;
         for (Edge const& e : entries) {
-            pointCount += static_cast<std::size_t>(std::max(e.curve.degree, 1));
+            pointCount += static_cast<std::size_t>(std::clamp(e.curve.degree, 0, 3));
         }
         s.points.reserve(pointCount);
         s.segments.reserve(n + 2);
