@@ -642,15 +642,14 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
         return found;
     }
     std::size_t const degree = leavingStart_[v + 1] - leavingStart_[v];
-    // Only the first `degree` entries are read.
-    std::array<std::pair<double, std::uint32_t>, maximumDegree> rays;
+    Rays rays;
     // First by the diamond angles of the directions, which need no arc
     // tangent: where they lie clearly apart, so do the angles, in the same
     // turning order (see diamondAngle).
     for (std::uint32_t i = 0; i < degree; ++i) {
         std::uint32_t const h = leaving_[leavingStart_[v] + i];
         GraphEdge const& out = edges_[h / 2];
-        rays[i] = {diamondAngle(nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v]), h};
+        rays[i] = Ray{diamondAngle(nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v]), h};
     }
     if (std::optional<std::uint32_t> const turned = turnFrom(rays, degree, halfEdge, 4.0, clearDiamondGap)) {
         return *turned;
@@ -665,7 +664,7 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
             Point const d = nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v];
             angle = std::atan2(d[1], d[0]);
         }
-        rays[i] = {angle, h};
+        rays[i] = Ray{angle, h};
     }
     return turnFrom(rays, degree, halfEdge, 2.0 * std::numbers::pi, smallestGap).value_or(none);
 }
@@ -675,8 +674,7 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
 // empty where two neighbours lie no more than `gap` apart. A handful of
 // rays, in a total order (or with a NaN, which no gap passes): put in order
 // one by one.
-std::optional<std::uint32_t> Tracer::turnFrom(std::array<std::pair<double, std::uint32_t>, maximumDegree>& rays,
-                                              std::size_t degree, std::uint32_t halfEdge, double turn,
+std::optional<std::uint32_t> Tracer::turnFrom(Rays& rays, std::size_t degree, std::uint32_t halfEdge, double turn,
                                               double gap) const noexcept {
     for (std::size_t i = 1; i < degree; ++i) {
         auto const ray = rays[i];
@@ -688,11 +686,11 @@ std::optional<std::uint32_t> Tracer::turnFrom(std::array<std::pair<double, std::
     }
     std::size_t back = degree;
     for (std::size_t i = 0; i < degree; ++i) {
-        double const apart = i + 1 == degree ? rays[0].first + turn - rays[i].first : rays[i + 1].first - rays[i].first;
+        double const apart = i + 1 == degree ? rays[0].angle + turn - rays[i].angle : rays[i + 1].angle - rays[i].angle;
         if (!(apart > gap)) {
             return std::nullopt;
         }
-        if (rays[i].second == (halfEdge ^ 1u)) {
+        if (rays[i].halfEdge == (halfEdge ^ 1u)) {
             back = i;
         }
     }
@@ -700,7 +698,7 @@ std::optional<std::uint32_t> Tracer::turnFrom(std::array<std::pair<double, std::
         return none;
     }
     for (std::size_t tries = 1; tries < degree; ++tries) {
-        std::uint32_t const h = rays[(back + degree - tries) % degree].second;
+        std::uint32_t const h = rays[(back + degree - tries) % degree].halfEdge;
         if (selected(h)) {
             return h;
         }

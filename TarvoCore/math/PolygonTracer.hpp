@@ -263,9 +263,20 @@ private:
     }
     [[nodiscard]] bool chains(Traced& out) const;
     [[nodiscard]] std::uint32_t successor(std::uint32_t halfEdge) const noexcept;
-    [[nodiscard]] std::optional<std::uint32_t> turnFrom(std::array<std::pair<double, std::uint32_t>, maximumDegree>& rays,
-                                                        std::size_t degree, std::uint32_t halfEdge, double turn,
-                                                        double gap) const noexcept;
+    // A half-edge leaving a node and its direction's angle; ordered as a
+    // pair of the two. No initialisers: a node's rays fill only the first
+    // few of a fixed array.
+    struct Ray {
+        double angle;
+        std::uint32_t halfEdge;
+
+        [[nodiscard]] friend bool operator<(Ray const& x, Ray const& y) noexcept {
+            return x.angle < y.angle || (!(y.angle < x.angle) && x.halfEdge < y.halfEdge);
+        }
+    };
+    using Rays = std::array<Ray, maximumDegree>;
+    [[nodiscard]] std::optional<std::uint32_t> turnFrom(Rays& rays, std::size_t degree, std::uint32_t halfEdge,
+                                                        double turn, double gap) const noexcept;
     [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
     [[nodiscard]] bool beyond(Point const& p, std::uint32_t line, double tolerances) const noexcept {
         double const reach = tolerances * tol_;
