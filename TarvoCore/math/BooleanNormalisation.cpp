@@ -170,18 +170,68 @@ std::optional<double> fixedCoordinate(std::optional<Curve> const& source, std::s
     return value;
 }
 
+using Fixed = std::array<std::optional<double>, 2>;
+
+// The exact coordinates each source segment holds on each axis, worked out
+// once a segment: the pieces of one segment in the contours share them.
+class FixedCoordinates {
+public:
+    // Kept only where the contours hold at least a quarter as many edges
+    // as the inputs have segments.
+    FixedCoordinates(std::span<PathInput const> inputs, std::size_t edges) : inputs_(inputs) {
+        for (PathInput const& input : inputs) {
+            inputStart_.push_back(static_cast<std::uint32_t>(subpathStart_.size()));
+            for (SubpathView const& view : input.views) {
+                subpathStart_.push_back(segmentCount_);
+                segmentCount_ += view.commands.size();
+            }
+        }
+        kept_ = edges >= segmentCount_ / 4;
+    }
+
+    [[nodiscard]] Fixed of(Origin const& origin) {
+        if (!kept_ || !origin.hasSource() || origin.input >= inputs_.size() ||
+            origin.subpath >= inputs_[origin.input].views.size() ||
+            origin.segment >= inputs_[origin.input].views[origin.subpath].commands.size()) {
+            return compute(origin);
+        }
+        if (known_.empty()) {
+            known_.assign(segmentCount_, 0);
+            fixed_.resize(segmentCount_);
+        }
+        std::size_t const k = subpathStart_[inputStart_[origin.input] + origin.subpath] + origin.segment;
+        if (known_[k] == 0) {
+            fixed_[k] = compute(origin);
+            known_[k] = 1;
+        }
+        return fixed_[k];
+    }
+
+private:
+    [[nodiscard]] Fixed compute(Origin const& origin) const {
+        std::optional<Curve> const source = sourceCurve(origin, inputs_);
+        return {fixedCoordinate(source, 0), fixedCoordinate(source, 1)};
+    }
+
+    std::span<PathInput const> inputs_;
+    std::vector<std::uint32_t> inputStart_;   // per input, its first subpath in subpathStart_
+    std::vector<std::size_t> subpathStart_;   // per subpath of every input, its first segment
+    std::size_t segmentCount_ = 0;
+    bool kept_ = false;
+    std::vector<std::uint8_t> known_;
+    std::vector<Fixed> fixed_;
+};
+
 // Per edge, the exact coordinates its source holds on each axis (`fixed`
 // is scratch space, kept from contour to contour).
-void snapJoints(Contour& c, std::span<PathInput const> inputs,
-                std::vector<std::array<std::optional<double>, 2>>& fixed) {
+void snapJoints(Contour& c, FixedCoordinates& sources, std::vector<Fixed>& fixed) {
     std::size_t const n = c.edges.size();
     if (n == 0) {
         return;
     }
     fixed.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        std::optional<Curve> const source = sourceCurve(c.edges[i].origin, inputs);
-        fixed[i] = {fixedCoordinate(source, 0), fixedCoordinate(source, 1)};
+        fixed[i] = sources.of(c.edges[i].origin);
     }
     auto const fx = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][0]; };
     auto const fy = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][1]; };
@@ -351,7 +401,12 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
             }
         }
     }
-    std::vector<std::array<std::optional<double>, 2>> fixed;
+    std::vector<Fixed> fixed;
+    std::size_t edges = 0;
+    for (Contour const& c : contours) {
+        edges += c.edges.size();
+    }
+    FixedCoordinates sources(inputs, edges);
     for (std::size_t i = 0; i < n; ++i) {
         Contour& c = contours[i];
         if ((areas[i] <= 0.0) != (depth[i] % 2 == 1)) {
@@ -362,7 +417,7 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
                 e.range = Point{e.range[1], e.range[0]};
             }
         }
-        snapJoints(c, inputs, fixed);
+        snapJoints(c, sources, fixed);
         if (c.edges.size() > 2) {
             mergeCollinear(c, tolerance, inputs);
         }
