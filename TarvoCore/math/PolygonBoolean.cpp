@@ -129,13 +129,25 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     int closeCount = 0;
     int nearCount = 0;
     std::array<bool, 4> close{};
+    // As beyond() at the three distances, the end's distance to the line
+    // worked out once.
+    double const nearReach = clear * tol_;
+    double const closeReach = 1.5 * tol_;
+    double const farReach = (clear + maximumBend) * tol_;
     for (std::size_t k = 0; k < 4; ++k) {
-        if (!beyond(*at[k], ends[k].second, clear)) {
+        Point const& p = *at[k];
+        Line const& line = lines_[ends[k].second];
+        // Outside the widest margin is outside the narrower ones too.
+        if (outsideReach(p, line, farReach)) {
+            continue;
+        }
+        double const d2 = squaredDistanceToLine(p, line);
+        if (!(outsideReach(p, line, nearReach) || d2 > nearReach * nearReach)) {
             ++nearCount;
             nearEnds_.push_back(ends[k]);
-            close[k] = !beyond(*at[k], ends[k].second, 1.5);
+            close[k] = !(outsideReach(p, line, closeReach) || d2 > closeReach * closeReach);
             closeCount += close[k] ? 1 : 0;
-        } else if (!beyond(*at[k], ends[k].second, clear + maximumBend)) {
+        } else if (!(d2 > farReach * farReach)) {
             reachEnds_.push_back(ends[k]);
         }
     }
