@@ -189,11 +189,14 @@ public:
         kept_ = edges >= segmentCount_ / 4;
     }
 
-    [[nodiscard]] Fixed of(Origin const& origin) {
+    // Into `out`, written in place (a fresh copy read back whole would
+    // wait on its own stores).
+    void of(Origin const& origin, Fixed& out) {
         if (!kept_ || !origin.hasSource() || origin.input >= inputs_.size() ||
             origin.subpath >= inputs_[origin.input].views.size() ||
             origin.segment >= inputs_[origin.input].views[origin.subpath].commands.size()) {
-            return compute(origin);
+            compute(origin, out);
+            return;
         }
         if (known_.empty()) {
             known_.assign(segmentCount_, 0);
@@ -201,16 +204,17 @@ public:
         }
         std::size_t const k = subpathStart_[inputStart_[origin.input] + origin.subpath] + origin.segment;
         if (known_[k] == 0) {
-            fixed_[k] = compute(origin);
+            compute(origin, fixed_[k]);
             known_[k] = 1;
         }
-        return fixed_[k];
+        out = fixed_[k];
     }
 
 private:
-    [[nodiscard]] Fixed compute(Origin const& origin) const {
+    void compute(Origin const& origin, Fixed& out) const {
         std::optional<Curve> const source = sourceCurve(origin, inputs_);
-        return {fixedCoordinate(source, 0), fixedCoordinate(source, 1)};
+        out[0] = fixedCoordinate(source, 0);
+        out[1] = fixedCoordinate(source, 1);
     }
 
     std::span<PathInput const> inputs_;
@@ -231,7 +235,7 @@ void snapJoints(Contour& c, FixedCoordinates& sources, std::vector<Fixed>& fixed
     }
     fixed.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        fixed[i] = sources.of(c.edges[i].origin);
+        sources.of(c.edges[i].origin, fixed[i]);
     }
     auto const fx = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][0]; };
     auto const fy = [&fixed](std::size_t i) -> std::optional<double> const& { return fixed[i][1]; };
