@@ -671,11 +671,19 @@ std::uint32_t Tracer::successor(std::uint32_t halfEdge) const noexcept {
 
 // The rays of a node in the order of their angles (a full turn `turn`),
 // and the first selected one clockwise from the way back along `halfEdge`;
-// empty where two neighbours lie no more than `gap` apart. A handful of
-// rays, in a total order (or with a NaN, which no gap passes): put in order
-// one by one.
+// empty where two neighbours lie no more than `gap` apart.
 std::optional<std::uint32_t> Tracer::turnFrom(Rays& rays, std::size_t degree, std::uint32_t halfEdge, double turn,
                                               double gap) const noexcept {
+    if (!inOrder(rays, degree, turn, gap)) {
+        return std::nullopt;
+    }
+    return turnIn(rays, degree, halfEdge);
+}
+
+// Puts a handful of rays in order one by one (a total order, or with a NaN,
+// which no gap passes); false where two neighbours lie no more than `gap`
+// apart.
+bool Tracer::inOrder(Rays& rays, std::size_t degree, double turn, double gap) noexcept {
     for (std::size_t i = 1; i < degree; ++i) {
         auto const ray = rays[i];
         std::size_t k = i;
@@ -684,12 +692,20 @@ std::optional<std::uint32_t> Tracer::turnFrom(Rays& rays, std::size_t degree, st
         }
         rays[k] = ray;
     }
-    std::size_t back = degree;
     for (std::size_t i = 0; i < degree; ++i) {
         double const apart = i + 1 == degree ? rays[0].angle + turn - rays[i].angle : rays[i + 1].angle - rays[i].angle;
         if (!(apart > gap)) {
-            return std::nullopt;
+            return false;
         }
+    }
+    return true;
+}
+
+// Of rays in order, the first selected one clockwise from the way back
+// along `halfEdge`; `none` where that is not among them.
+std::uint32_t Tracer::turnIn(Rays const& rays, std::size_t degree, std::uint32_t halfEdge) const noexcept {
+    std::size_t back = degree;
+    for (std::size_t i = 0; i < degree; ++i) {
         if (rays[i].halfEdge == (halfEdge ^ 1u)) {
             back = i;
         }
@@ -704,6 +720,47 @@ std::optional<std::uint32_t> Tracer::turnFrom(Rays& rays, std::size_t degree, st
         }
     }
     return none;
+}
+
+// successor() of every selected half-edge ending at node v, into `next`:
+// the node's rays put in order once for all of them.
+void Tracer::successorsAt(std::uint32_t v, std::vector<std::uint32_t>& next) const {
+    std::uint32_t const begin = leavingStart_[v];
+    std::uint32_t const end = leavingStart_[v + 1];
+    std::size_t const degree = end - begin;
+    int selectedLeaving = 0;
+    for (std::uint32_t i = begin; i < end; ++i) {
+        selectedLeaving += selected(leaving_[i]) ? 1 : 0;
+    }
+    Rays rays;
+    enum class Order : std::uint8_t { unknown, diamond, angles } order = Order::unknown;
+    for (std::uint32_t i = begin; i < end; ++i) {
+        std::uint32_t const back = leaving_[i];
+        std::uint32_t const in = back ^ 1u;
+        if (!selected(in)) {
+            continue;
+        }
+        if (selectedLeaving - (selected(back) ? 1 : 0) < 2) {
+            // The only selected one but the way back, as successor finds it.
+            std::uint32_t found = none;
+            for (std::uint32_t j = begin; j < end; ++j) {
+                if (leaving_[j] != back && selected(leaving_[j])) {
+                    found = leaving_[j];
+                }
+            }
+            next[in] = found;
+            continue;
+        }
+        if (order == Order::unknown) {
+            for (std::uint32_t j = 0; j < degree; ++j) {
+                std::uint32_t const h = leaving_[begin + j];
+                GraphEdge const& out = edges_[h / 2];
+                rays[j] = Ray{diamondAngle(nodes_[(h & 1u) == 0 ? out.to : out.from] - nodes_[v]), h};
+            }
+            order = inOrder(rays, degree, 4.0, clearDiamondGap) ? Order::diamond : Order::angles;
+        }
+        next[in] = order == Order::diamond ? turnIn(rays, degree, in) : successor(in);
+    }
 }
 
 // The edge as the arrangement builds it: the line trimmed between its
@@ -736,6 +793,11 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
 bool Tracer::chains(Traced& out) const {
     std::size_t const halfEdges = 2 * edges_.size();
     rayAngles_.assign(halfEdges, std::numeric_limits<double>::quiet_NaN());
+    // Every selected half-edge's successor, node by node.
+    std::vector<std::uint32_t> successors(halfEdges, none);
+    for (std::uint32_t v = 0; v + 1 < leavingStart_.size(); ++v) {
+        successorsAt(v, successors);
+    }
     std::vector<bool> visited(halfEdges, false);
     // The half-edges of a chain first, so that its contour is allocated once.
     std::vector<std::uint32_t> chain;
@@ -748,7 +810,7 @@ bool Tracer::chains(Traced& out) const {
         while (true) {
             visited[h] = true;
             chain.push_back(h);
-            std::uint32_t const next = successor(h);
+            std::uint32_t const next = successors[h];
             if (next == none) {
                 return false;
             }

@@ -277,6 +277,9 @@ private:
     using Rays = std::array<Ray, maximumDegree>;
     [[nodiscard]] std::optional<std::uint32_t> turnFrom(Rays& rays, std::size_t degree, std::uint32_t halfEdge,
                                                         double turn, double gap) const noexcept;
+    [[nodiscard]] static bool inOrder(Rays& rays, std::size_t degree, double turn, double gap) noexcept;
+    [[nodiscard]] std::uint32_t turnIn(Rays const& rays, std::size_t degree, std::uint32_t halfEdge) const noexcept;
+    void successorsAt(std::uint32_t v, std::vector<std::uint32_t>& next) const;
     [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
     [[nodiscard]] bool beyond(Point const& p, std::uint32_t line, double tolerances) const noexcept {
         double const reach = tolerances * tol_;
