@@ -424,6 +424,41 @@ TEST(PolygonBoolean, SelfCrossingPolygonsOfManyCrossingsTraceAsTheArrangement) {
     EXPECT_GE(engaged, runs / 2);
 }
 
+// A bowtie whose two long lines cross at a small angle, turned every way:
+// the chains through the crossing take its rays in order by their
+// directions, which lie that angle apart. Just above the arrangement's own
+// gap (and up to twice it, where a cheap stand-in for the angle cannot
+// tell the two apart, and farther) the fast path turns as the arrangement
+// does; at or below it the arrangement decides.
+TEST(PolygonBoolean, RaysAtSmallAnglesTurnAsInTheArrangement) {
+    struct Row {
+        double angle;
+        bool fast; // whether the polygon path must answer
+    };
+    Row const rows[] = {{1.005e-3, false}, {1.0101e-3, true}, {1.0102e-3, true}, {1.02e-3, true}, {1.5e-3, true},
+                        {2.0e-3, true},    {2.03e-3, true},   {2.1e-3, true},    {0.02, true},   {0.5, true}};
+    double const turns[] = {0.0, 0.3, std::numbers::pi / 4.0, 1.2, std::numbers::pi / 2.0, 2.0, 3.0, 4.4, 5.9};
+    for (Row const& row : rows) {
+        for (double const turn : turns) {
+            SCOPED_TRACE(testing::Message() << "angle " << row.angle << ", turned " << turn);
+            double const length = 100.0;
+            double const half = length * std::tan(row.angle / 2.0);
+            Point const u{std::cos(turn), std::sin(turn)};
+            Point const v{-u[1], u[0]};
+            auto const at = [&](double x, double y) { return Point{40.0, -30.0} + u * x + v * y; };
+            Subpath const bowtie = polygon({at(-length, -half), at(length, half), at(length, -half), at(-length, half)});
+            for (FillRule const rule : {FillRule::EvenOdd, FillRule::NonZero}) {
+                Both const both = trace(prepared({{bowtie}}, rule), Boolean::Mode::Unite);
+                if (row.fast) {
+                    expectSame(both, "bowtie");
+                } else {
+                    EXPECT_FALSE(both.fast.has_value());
+                }
+            }
+        }
+    }
+}
+
 // Lines nearly through one point, far more than 64 crossings among them:
 // edges between nearly opposite points of a circle, each passing the centre
 // at a distance of a few tolerances or less, so that their crossings there
