@@ -250,7 +250,8 @@ CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noex
 // straight to the leaf test and refine the hit it finds.
 // Both steps are written out here for lines, with every sum and product
 // of the curves' own evaluation, derivative and nearest point, in order.
-void linesCrossing(Curve const& first, Curve const& second, double tol, CurveIntersection& result) {
+void linesCrossing(Curve const& first, Curve const& second, double tol, CurveIntersection& result,
+                   double knownLengths = -1.0) {
     if (!first.controlBox().overlaps(second.controlBox(), tol / 2.0)) {
         return;
     }
@@ -270,7 +271,7 @@ void linesCrossing(Curve const& first, Curve const& second, double tol, CurveInt
     if (!(s0 >= -1e-6 && s0 <= 1.000001 && u0 >= -1e-6 && u0 <= 1.000001)) {
         return;
     }
-    double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+    double const lengths = knownLengths >= 0.0 ? knownLengths : std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
     if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
         return;
     }
@@ -317,7 +318,8 @@ CurveIntersection intersectLinesApart(Curve const& first, Curve const& second, d
     return result;
 }
 
-void intersectLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result) {
+void intersectLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result,
+                         double lengths) {
     result.hits.clear();
     result.overlap.reset();
     result.truncated = false;
@@ -325,7 +327,7 @@ void intersectLinesApart(Curve const& first, Curve const& second, double toleran
         result = intersect(first, second, tolerance, tolerance);
         return;
     }
-    linesCrossing(first, second, tolerance, result);
+    linesCrossing(first, second, tolerance, result, lengths);
 }
 
 CurveIntersection intersect(Curve const& first, Curve const& second, double tolerance, double endTolerance) {

@@ -56,7 +56,9 @@ inline constexpr std::uint32_t maximumIntersectionJobs = 50000;
 // where its overlap test can find nothing: the crossing alone.
 [[nodiscard]] CurveIntersection intersectLinesApart(Curve const& first, Curve const& second, double tolerance);
 // The same into `result`, whose lists keep their memory, for callers that
-// cross many pairs.
-void intersectLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result);
+// cross many pairs; `lengths` is the product of the two lines' lengths as
+// std::hypot gives them, where the caller knows it, or negative.
+void intersectLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result,
+                         double lengths = -1.0);
 
 } // namespace TarvoCore::Foundation::Path::Arrangement

@@ -187,7 +187,8 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // within `clear`), the intersection's overlap test finds nothing.
     CurveIntersection& x = crossed_;
     if (nearCount <= 1) {
-        Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x);
+        // The lines' lengths as the intersection works them out.
+        Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);
     } else {
         x = Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
     }
@@ -1340,9 +1341,16 @@ bool Tracer::windings() {
         cross(line, startOf(line), at, false);
         do {
             GraphEdge const& edge = edges_[e];
-            std::copy(w.begin(), w.end(), right.begin());
-            --right[lines_[line].input];
-            selected_[e] = selection(w, right);
+            if (inputs == 1) {
+                // selection() of one number and the one below it.
+                bool const inLeft = insideUnder(fillRules_[0], w[0]);
+                bool const inRight = insideUnder(fillRules_[0], w[0] - 1);
+                selected_[e] = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+            } else {
+                std::copy(w.begin(), w.end(), right.begin());
+                --right[lines_[line].input];
+                selected_[e] = selection(w, right);
+            }
             if (!edgeWindings_.empty()) {
                 std::copy(w.begin(), w.end(), edgeWindings_.begin() + static_cast<std::ptrdiff_t>(e * inputs));
             }
