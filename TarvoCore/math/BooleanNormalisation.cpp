@@ -272,7 +272,9 @@ void mergeCollinear(Contour& c, double tolerance, std::span<PathInput const> inp
         std::size_t const j = (i + 1) % n;
         Edge const& a = c.edges[i];
         Edge const& b = c.edges[j];
-        bool merge = a.curve.degree == 1 && b.curve.degree == 1 && jointCommand(a, b, inputs) == 0;
+        // The geometric tests first: most joints turn clearly, and every
+        // test is pure.
+        bool merge = a.curve.degree == 1 && b.curve.degree == 1;
         if (merge) {
             Point const d = a.curve.end() - a.curve.start();
             Point const e = b.curve.end() - b.curve.start();
@@ -284,6 +286,7 @@ void mergeCollinear(Contour& c, double tolerance, std::span<PathInput const> inp
                 merge = length > 0.0 && Math::Vector::dot(e, d) > 0.0 && across / length <= tolerance;
             }
         }
+        merge = merge && jointCommand(a, b, inputs) == 0;
         if (!merge) {
             ++i;
             continue;

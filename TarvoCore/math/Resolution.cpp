@@ -297,9 +297,18 @@ std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<Pat
         if (contour.edges.empty()) {
             continue;
         }
-        entries.clear();
-        flagged.clear();
+        // Where no two edges glue, the contour's own edges are the entries.
+        bool glues = false;
         if (!inputs.empty() && contour.edges.size() > 1) {
+            for (std::size_t i = 1; i < contour.edges.size() && !glues; ++i) {
+                glues = gluable(contour.edges[i - 1], contour.edges[i]);
+            }
+            glues = glues || (contour.closed && gluable(contour.edges.back(), contour.edges.front()));
+        }
+        std::span<Edge const> list = contour.edges;
+        if (glues) {
+            entries.clear();
+            flagged.clear();
             for (Edge const& e : contour.edges) {
                 if (!entries.empty() && gluable(entries.back(), e)) {
                     glue(entries.back(), e);
@@ -329,28 +338,27 @@ std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<Pat
                     entry.curve.end() = last;
                 }
             }
-        } else {
-            entries.assign(contour.edges.begin(), contour.edges.end());
+            list = entries;
         }
 
-        std::size_t const n = entries.size();
-        bool const skipLast = contour.closed && n > 1 && entries.back().curve.degree == 1;
+        std::size_t const n = list.size();
+        bool const skipLast = contour.closed && n > 1 && list.back().curve.degree == 1;
         Subpath s;
         std::size_t pointCount = 1;
-        for (Edge const& e : entries) {
+        for (Edge const& e : list) {
             pointCount += static_cast<std::size_t>(std::clamp(e.curve.degree, 0, 3));
         }
         s.points.reserve(pointCount);
         s.segments.reserve(n + 2);
         s.commands.reserve(n + 2);
-        s.moveTo(entries.front().curve.start());
-        char firstLetter = defaultLetter(entries.front().curve);
+        s.moveTo(list.front().curve.start());
+        char firstLetter = defaultLetter(list.front().curve);
         if (contour.closed && !skipLast) {
-            firstLetter = letterFor(entries.back(), entries.front(), inputs);
+            firstLetter = letterFor(list.back(), list.front(), inputs);
         }
-        appendCurve(s, entries.front().curve, firstLetter);
+        appendCurve(s, list.front().curve, firstLetter);
         for (std::size_t i = 1; i < n - (skipLast ? 1 : 0); ++i) {
-            appendCurve(s, entries[i].curve, letterFor(entries[i - 1], entries[i], inputs));
+            appendCurve(s, list[i].curve, letterFor(list[i - 1], list[i], inputs));
         }
         if (contour.closed) {
             if (!skipLast) {
