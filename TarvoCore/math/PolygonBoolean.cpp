@@ -943,20 +943,28 @@ void Tracer::buildGrid() {
         return true;
     };
     g.start.assign(side * side + 1, 0);
-    for (Line const& l : lines_) {
-        if (!cellsOf(l, [&g, side](std::size_t c, std::size_t r) { ++g.start[r * side + c + 1]; })) {
+    // The cells each line visits, line by line, counted and then listed
+    // again in the same order.
+    std::vector<std::uint32_t> cells;
+    std::vector<std::uint32_t> cellsEnd(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (!cellsOf(lines_[i], [&g, &cells, side](std::size_t c, std::size_t r) {
+                ++g.start[r * side + c + 1];
+                cells.push_back(static_cast<std::uint32_t>(r * side + c));
+            })) {
             return;
         }
+        cellsEnd[i] = static_cast<std::uint32_t>(cells.size());
     }
     for (std::size_t i = 1; i < g.start.size(); ++i) {
         g.start[i] += g.start[i - 1];
     }
     g.listed.resize(g.start.back());
     std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
-    visited = 0;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        static_cast<void>(
-            cellsOf(lines_[i], [&g, &fill, side, i](std::size_t c, std::size_t r) { g.listed[fill[r * side + c]++] = i; }));
+    for (std::uint32_t i = 0, k = 0; i < n; ++i) {
+        for (; k < cellsEnd[i]; ++k) {
+            g.listed[fill[cells[k]]++] = i;
+        }
     }
     g.built = true;
     grid_ = std::move(g);
@@ -977,7 +985,8 @@ void Tracer::closeLines(Crossing const& k, std::vector<std::uint32_t>& out) cons
                              bandOf(k.point[0], grid_.lowX, grid_.width, grid_.side);
     // The near lines, each once (a line crossing the cell's band twice is
     // listed twice), then in partner order.
-    std::array<std::uint32_t, 32> near{};
+    // Only the first `count` entries are read.
+    std::array<std::uint32_t, 32> near;
     std::size_t count = 0;
     for (std::uint32_t i = grid_.start[cell]; i < grid_.start[cell + 1]; ++i) {
         std::uint32_t const l = grid_.listed[i];
