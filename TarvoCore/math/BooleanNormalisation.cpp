@@ -36,7 +36,14 @@ Point samplePoint(Contour const& c) {
     double bestSize = -1.0;
     for (std::size_t i = 0; i < c.edges.size(); ++i) {
         Curve const& curve = c.edges[i].curve;
-        Box const b = curve.controlBox();
+        Box b;
+        if (curve.degree == 1) {
+            // Curve::controlBox of a line, here without the call.
+            b.add(curve.points[0]);
+            b.add(curve.points[1]);
+        } else {
+            b = curve.controlBox();
+        }
         Point const chord = curve.end() - curve.start();
         double const size = b.width() * b.width() + b.height() * b.height() + Math::Vector::dot(chord, chord);
         if (size > bestSize) {
@@ -344,8 +351,10 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
     // nesting and the orientation.
     std::vector<Box> boxes;
     std::vector<double> areas;
+    std::vector<Point> samples;
     boxes.reserve(contours.size());
     areas.reserve(contours.size());
+    samples.reserve(contours.size());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < contours.size(); ++i) {
         Box const bounds = contours[i].edges.empty() ? Box{} : contours[i].bounds();
@@ -356,16 +365,14 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
         if (kept != i) {
             contours[kept] = std::move(contours[i]);
         }
+        // While its edges are at hand.
+        samples.push_back(samplePoint(contours[kept]));
         ++kept;
         boxes.push_back(bounds);
         areas.push_back(area);
     }
     contours.resize(kept);
     std::size_t const n = contours.size();
-    std::vector<Point> samples(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        samples[i] = samplePoint(contours[i]);
-    }
     std::vector<std::size_t> depth(n, 0);
     // Each contour's edge boxes, made when a sample first needs them.
     std::vector<std::vector<Box>> edgeBoxes(n);
