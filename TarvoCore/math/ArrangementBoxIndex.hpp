@@ -1,6 +1,8 @@
-// A uniform grid over a set of boxes that answers "which boxes may contain
-// this point" without testing every box: the arrangement's hole assignment
-// and the nesting depth of boolean result contours ask it once per contour.
+// Two uniform grids over a set of boxes, a fine one and one eight times
+// coarser for boxes that cover many fine cells, that answer "which boxes may
+// contain this point" without testing every box: the arrangement's hole
+// assignment and the nesting depth of boolean result contours ask it once
+// per contour.
 //
 //   Arrangement::BoxIndex index(boxes);
 //   std::vector<std::uint32_t> found;
@@ -8,7 +10,8 @@
 //
 // Every box that holds p (bounds inclusive) is among the candidates; empty
 // boxes never are; boxes with a non-finite corner and boxes that would cover
-// many cells are always candidates. Pure; allocation failure propagates.
+// many cells of both grids are always candidates. Pure; allocation failure
+// propagates.
 #pragma once
 
 #include "TarvoCore/math/CurveBox.hpp"
