@@ -68,6 +68,27 @@ double reachOf(Curve const& curve, Point const& centre) noexcept {
     return reach;
 }
 
+// Curve::reversed, without the call for a line (its two points swapped).
+Curve reversedCurve(Curve const& c) noexcept {
+    if (c.degree == 1) {
+        Curve r = c;
+        std::swap(r.points[0], r.points[1]);
+        return r;
+    }
+    return c.reversed();
+}
+
+// Curve::areaTerm of a half-edge's curve, run backwards where `backwards`,
+// reading a line's two points in place.
+double areaTermOf(Curve const& c, bool backwards, Point const& o) noexcept {
+    if (c.degree == 1) {
+        Point const p0 = c.points[backwards ? 1 : 0] - o;
+        Point const p1 = c.points[backwards ? 0 : 1] - o;
+        return Math::Vector::cross(p0, p1) / 2.0;
+    }
+    return backwards ? c.reversed().areaTerm(o) : c.areaTerm(o);
+}
+
 // The box of one curve as Contour::bounds reads each of its edges: the ends
 // and the points at the extrema.
 Box boundsOf(Curve const& curve) {
@@ -147,7 +168,7 @@ Edge Graph::edgeOf(std::uint32_t halfEdge) const {
     if ((halfEdge & 1u) == 0) {
         return Edge{e.curve, e.origin, e.range};
     }
-    return Edge{e.curve.reversed(), e.origin, Point{e.range[1], e.range[0]}};
+    return Edge{reversedCurve(e.curve), e.origin, Point{e.range[1], e.range[0]}};
 }
 
 std::vector<std::uint32_t> Graph::cycleHalfEdges(std::uint32_t cycle) const {
@@ -232,7 +253,7 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
                         return d;
                     }
                 }
-                Point const d = (h & 1u) == 0 ? c.startTangent() : c.reversed().startTangent();
+                Point const d = (h & 1u) == 0 ? c.startTangent() : reversedCurve(c).startTangent();
                 return Math::Vector::dot(d, d) != 0.0 ? d : Point{1.0, 0.0};
             };
             std::optional<bool> const before = leavesBefore(direction(list[0]), direction(list[1]));
@@ -247,7 +268,7 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
         for (std::uint32_t const h : list) {
             Leaving l;
             l.halfEdge = h;
-            l.curve = (h & 1u) == 0 ? graph.edges[h / 2].curve : graph.edges[h / 2].curve.reversed();
+            l.curve = (h & 1u) == 0 ? graph.edges[h / 2].curve : reversedCurve(graph.edges[h / 2].curve);
             Point const d = l.curve.startTangent();
             if (Math::Vector::dot(d, d) != 0.0) {
                 l.direction = d;
@@ -358,7 +379,7 @@ void traceFaces(Graph& graph, double tolerance) {
         do {
             graph.cycleOf[k] = number;
             Curve const& curve = graph.edges[k / 2].curve;
-            area += (k & 1u) == 0 ? curve.areaTerm(o) : curve.reversed().areaTerm(o);
+            area += areaTermOf(curve, (k & 1u) != 0, o);
             k = graph.next[k];
         } while (k != h && graph.cycleOf[k] == none);
         graph.cycles.push_back(Cycle{h, area, 0});

@@ -653,7 +653,9 @@ bool Tracer::joinClusters() {
         }
         bend_[line] = worst;
     }
-    return clustersClear();
+    // A crossing near a bent line refuses the path: asked here, before the
+    // clusters' clearances, so that a refused call stops soonest.
+    return crossingsUnbent() && clustersClear();
 }
 
 // The lines through a node: a vertex's two, a crossing's two.
@@ -1395,10 +1397,8 @@ std::optional<Traced> Tracer::run() {
     }
     partnersOf();
     orderAlong();
+    // joinClusters asks crossingsUnbent once the clusters are placed.
     if (!shortLinesAlone() || !overlapsClear() || !joinClusters() || !tinyOverlapsJoined()) {
-        return std::nullopt;
-    }
-    if (!crossingsUnbent()) {
         return std::nullopt;
     }
     junctionsAfterBends();
