@@ -63,6 +63,42 @@ Point samplePoint(Contour const& c) {
     }
 }
 
+// A contour of lines only, read in one pass: Contour::bounds, Contour::area
+// and the edge samplePoint takes, each worked out as those do.
+struct LineOutline {
+    Box bounds;
+    double area = 0.0;
+    std::size_t sampleEdge = 0;
+};
+
+// Nothing where an edge is a curve (or there are no edges).
+std::optional<LineOutline> lineOutline(Contour const& c) noexcept {
+    if (c.edges.empty()) {
+        return std::nullopt;
+    }
+    LineOutline out;
+    Point const o = c.edges.front().curve.start();
+    double bestSize = -1.0;
+    for (std::size_t i = 0; i < c.edges.size(); ++i) {
+        Curve const& curve = c.edges[i].curve;
+        if (curve.degree != 1) {
+            return std::nullopt;
+        }
+        Box box;
+        box.add(curve.points[0]);
+        box.add(curve.points[1]);
+        out.bounds.unite(box);
+        out.area += Math::Vector::cross(curve.points[0] - o, curve.points[1] - o) / 2.0;
+        Point const chord = curve.points[1] - curve.points[0];
+        double const size = box.width() * box.width() + box.height() * box.height() + Math::Vector::dot(chord, chord);
+        if (size > bestSize) {
+            bestSize = size;
+            out.sampleEdge = i;
+        }
+    }
+    return out;
+}
+
 // The winding number of the contour around q; `boxes` holds its edges'
 // control boxes, so that edges the ray from q cannot meet are passed over
 // without their curves being read (crossings gives them 0).
@@ -357,8 +393,9 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
     samples.reserve(contours.size());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < contours.size(); ++i) {
-        Box const bounds = contours[i].edges.empty() ? Box{} : contours[i].bounds();
-        double const area = contours[i].area();
+        std::optional<LineOutline> const lines = lineOutline(contours[i]);
+        Box const bounds = lines ? lines->bounds : contours[i].edges.empty() ? Box{} : contours[i].bounds();
+        double const area = lines ? lines->area : contours[i].area();
         if (isSliver(contours[i], bounds, area, tolerance)) {
             continue;
         }
@@ -366,7 +403,12 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
             contours[kept] = std::move(contours[i]);
         }
         // While its edges are at hand.
-        samples.push_back(samplePoint(contours[kept]));
+        if (lines) {
+            auto const& p = contours[kept].edges[lines->sampleEdge].curve.points;
+            samples.push_back((p[0] + p[1]) / 2.0);
+        } else {
+            samples.push_back(samplePoint(contours[kept]));
+        }
         ++kept;
         boxes.push_back(bounds);
         areas.push_back(area);
