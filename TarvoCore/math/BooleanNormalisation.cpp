@@ -424,7 +424,15 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
             b.clear();
             b.reserve(contours[k].edges.size());
             for (Edge const& e : contours[k].edges) {
-                b.push_back(e.curve.controlBox());
+                if (e.curve.degree == 1) {
+                    // Curve::controlBox of a line, here without the call.
+                    Box line;
+                    line.add(e.curve.points[0]);
+                    line.add(e.curve.points[1]);
+                    b.push_back(line);
+                } else {
+                    b.push_back(e.curve.controlBox());
+                }
             }
         }
         return b;
