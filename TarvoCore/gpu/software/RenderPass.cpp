@@ -565,6 +565,18 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 slot.triangles[i].layer = layer;
         }
 
+        /// Whether the draws of a pipeline set up the two triangles of an
+        /// axis-aligned quad as one rectangle (see setUpRectangle): unlayered,
+        /// with a fragment function whose pixels do not tell the two apart
+        /// (programmable with flat varyings, or ordinary with wide spans).
+        [[nodiscard]] bool joinsQuadsOf(const RenderPipelineObject& pipeline, bool layered) noexcept
+        {
+            if (layered || !pipeline.fragmentFunction)
+                return false;
+            const RenderFunctionTraits traits = traitsOf(*pipeline.fragmentFunction);
+            return traits.programmableBlending ? traits.flatVaryings : traits.wideSpans;
+        }
+
         void drawVertices(const RenderDraw& draw, std::uint32_t drawIndex, bool layered, Geometry& geometry)
         {
             const RenderPipelineObject& pipeline = *draw.pipeline;
@@ -602,6 +614,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             runStage(chunks, function, shade);
 
             const bool strip = draw.type == PrimitiveType::TriangleStrip;
+            const bool joinsQuads = strip && joinsQuadsOf(pipeline, layered);
             const std::uint32_t primitives = strip ? (count >= 3 ? count - 2 : 0) : count / 3;
             constexpr std::uint32_t setupChunk = 1024;
             const std::uint32_t setupChunks = groupsAlong(primitives, setupChunk);
@@ -615,6 +628,23 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 for (std::uint32_t p = first; p < last; ++p)
                 {
                     const std::uint32_t base = strip ? p : 3 * p;
+                    // Triangles p and p + 1 of a strip, from an even p, are
+                    // (a, b, c) and (b, d, c) of the quad a, b, c, d.
+                    if (joinsQuads && (p - first) % 2 == 0 && p + 1 < last)
+                    {
+                        const float* corners[4];
+                        const float* values[4];
+                        for (std::uint32_t i = 0; i < 4; ++i)
+                        {
+                            corners[i] = positions.data() + std::size_t{base + i} * 4;
+                            values[i] = varyings.data() + std::size_t{base + i} * varyingCount;
+                        }
+                        if (setUpRectangle(draw, drawIndex, p - first, corners, values, varyingCount, slot))
+                        {
+                            ++p;
+                            continue;
+                        }
+                    }
                     const float* corners[3];
                     const float* values[3];
                     for (std::uint32_t i = 0; i < 3; ++i)
@@ -745,13 +775,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                             meshGroups.push_back({static_cast<std::uint32_t>(o), {x, y, z}});
 
             const std::uint32_t varyingCount = std::min(traitsOf(*meshFunction).varyingCount, maximumVaryings);
-            // Quads of flat fragments (unlayered) become rectangle records.
-            bool joinsQuads = false;
-            if (!layered && pipeline.fragmentFunction)
-            {
-                const RenderFunctionTraits traits = traitsOf(*pipeline.fragmentFunction);
-                joinsQuads = traits.programmableBlending && traits.flatVaryings;
-            }
+            // Quads of flat or wide fragments (unlayered) become rectangle records.
+            const bool joinsQuads = joinsQuadsOf(pipeline, layered);
             // Mesh groups run in chunks, one geometry slot per chunk, so a
             // draw of many small groups allocates and joins little.
             constexpr std::size_t meshChunk = 32;

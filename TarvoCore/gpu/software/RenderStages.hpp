@@ -87,7 +87,9 @@ namespace TarvoCore::Foundation::GPU::Software
         /// Ordinary fragment functions: a span may run over up to
         /// wideSpanCapacity pixels of a row, and each varying and colour
         /// channel holds that many values (FragmentCall::stride). The values
-        /// are those of the same pixels in spans of spanCapacity.
+        /// are those of the same pixels in spans of spanCapacity. They may not
+        /// depend on the primitive index: an axis-aligned quad of two
+        /// triangles is drawn as one rectangle of the first's index.
         bool wideSpans = false;
     };
 

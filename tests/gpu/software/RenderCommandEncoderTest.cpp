@@ -278,6 +278,8 @@ namespace
             add("Test::positionVertex", Stage::Vertex, Software::renderFactory(&positionVertex, {0, false}));
             add("Test::layerVertex", Stage::Vertex, Software::renderFactory(&layerVertex, {0, false}));
             add("Test::countFragment", Stage::Fragment, Software::renderFactory(&countFragment, {0, false}));
+            add("Test::wideCountFragment", Stage::Fragment,
+                Software::renderFactory(&countFragment, {0, false, false, true}));
             add("Test::varyingFragment", Stage::Fragment, Software::renderFactory(&varyingFragment, {4, false}));
             add("Test::wideVaryingFragment", Stage::Fragment,
                 Software::renderFactory(&varyingFragment, {4, false, false, true}));
@@ -406,12 +408,13 @@ namespace
 
         /// The count of writes per pixel of a quad drawn with additive blending.
         [[nodiscard]] std::vector<float> countQuad(std::int32_t width, std::int32_t height, double x0, double y0,
-                                                   double x1, double y1, Software::PrimitiveType type)
+                                                   double x1, double y1, Software::PrimitiveType type,
+                                                   const char* fragment = "Test::countFragment")
         {
             const Software::Texture target = texture(r32Float, width, height);
             const Software::CommandBuffer buffer = queue.makeCommandBuffer();
             const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
-            encoder.setRenderPipeline(pipeline("Test::countFragment", {attachment(r32Float, true, 1, 1)}));
+            encoder.setRenderPipeline(pipeline(fragment, {attachment(r32Float, true, 1, 1)}));
             const double w = width, h = height;
             if (type == Software::PrimitiveType::TriangleStrip)
                 draw(encoder, {at(x0, y0, w, h), at(x1, y0, w, h), at(x0, y1, w, h), at(x1, y1, w, h)}, type);
@@ -441,6 +444,8 @@ namespace
         return {static_cast<std::int32_t>(std::ceil(a - 0.5)), static_cast<std::int32_t>(std::ceil(b - 0.5))};
     }
 
+    // Quads as two triangles and as strips, whose wide fragments take them
+    // as one rectangle.
     TEST_F(RenderCommandEncoderTest, QuadWritesEachPixelOnce)
     {
         struct Case
@@ -453,22 +458,27 @@ namespace
             {200, 150, 13.3, 50.7, 130.2, 140.9},  // crosses tile borders at 64 and 128
             {130, 130, 63.5, 63.5, 64.5, 64.5},    // one pixel at a four-tile corner
             {129, 70, 0.25, 1.75, 128.9, 69.1},
+            {150, 90, 140.5, 80.5, 3.5, 2.5},      // corners given right to left, bottom to top
+            {100, 80, 10.0, 5.0, 90.0, 5.5},       // no pixel centre between the rows
+            {300, 40, -20.0, -3.25, 320.0, 37.75}, // beyond the target on every side
         };
         for (const Case& c : cases)
             for (const auto type : {Software::PrimitiveType::Triangle, Software::PrimitiveType::TriangleStrip})
-            {
-                const std::vector<float> counts = countQuad(c.width, c.height, c.x0, c.y0, c.x1, c.y1, type);
-                const auto [xa, xb] = centresIn(c.x0, c.x1);
-                const auto [ya, yb] = centresIn(c.y0, c.y1);
-                for (std::int32_t y = 0; y < c.height; ++y)
-                    for (std::int32_t x = 0; x < c.width; ++x)
-                    {
-                        const float expected = x >= xa && x < xb && y >= ya && y < yb ? 1.0f : 0.0f;
-                        ASSERT_EQ(counts[static_cast<std::size_t>(y * c.width + x)], expected)
-                            << "pixel " << x << "," << y << " of case " << c.width << "x" << c.height << " type "
-                            << static_cast<int>(type);
-                    }
-            }
+                for (const char* fragment : {"Test::countFragment", "Test::wideCountFragment"})
+                {
+                    const std::vector<float> counts =
+                        countQuad(c.width, c.height, c.x0, c.y0, c.x1, c.y1, type, fragment);
+                    const auto [xa, xb] = centresIn(std::min(c.x0, c.x1), std::max(c.x0, c.x1));
+                    const auto [ya, yb] = centresIn(std::min(c.y0, c.y1), std::max(c.y0, c.y1));
+                    for (std::int32_t y = 0; y < c.height; ++y)
+                        for (std::int32_t x = 0; x < c.width; ++x)
+                        {
+                            const float expected = x >= xa && x < xb && y >= ya && y < yb ? 1.0f : 0.0f;
+                            ASSERT_EQ(counts[static_cast<std::size_t>(y * c.width + x)], expected)
+                                << "pixel " << x << "," << y << " of case " << c.width << "x" << c.height << " type "
+                                << static_cast<int>(type) << " " << fragment;
+                        }
+                }
     }
 
     TEST_F(RenderCommandEncoderTest, FanOfThinTrianglesLeavesNoGapAndNoOverlap)
