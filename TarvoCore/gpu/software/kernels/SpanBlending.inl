@@ -471,6 +471,170 @@
         }
     }
 
+#if TARVO_SPAN_F16C
+    /// Source over on packed four-channel 8- and 16-bit texels, eight at a
+    /// time in registers: the arithmetic of readSpan, blendSourceOver and
+    /// writeSpan lane for lane, so the same bits. A group whose pixels are
+    /// all transparent black is left as it is (d * 1 + 0 quantises back to
+    /// d's own code), and one whose pixels are all opaque is not read (as in
+    /// blendSpanOf).
+
+    /// The codes k of eight lanes as k / maximum: by the double product, as
+    /// normalisedLanes computes it.
+    [[gnu::always_inline]] inline __m256 normalisedCodes(__m256i codes, double maximum) noexcept
+    {
+        const __m256d inverse = _mm256_set1_pd(1.0 / maximum);
+        const __m128 low = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(codes)), inverse));
+        const __m128 high =
+            _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(codes, 1)), inverse));
+        return _mm256_set_m128(high, low);
+    }
+
+    /// The quantisation of writeNormalisedSpan: NaN and values below 0 give
+    /// 0, values above 1 the maximum, halves round up.
+    [[gnu::always_inline]] inline __m256i quantisedCodes(__m256 value, __m256 maximum) noexcept
+    {
+        // max returns its second operand for NaN and for -0 against +0,
+        // as maxLanes(0, v) does; min(v, 1) and minLanes(v, 1) differ only
+        // on equal operands.
+        const __m256 clamped = _mm256_min_ps(_mm256_max_ps(value, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+        return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(clamped, maximum), _mm256_set1_ps(0.5f)));
+    }
+
+    /// Eight pixels' source channels, from lane `first` of a span.
+    struct SourceGroup
+    {
+        __m256 channel[4];
+
+        template <std::uint32_t Capacity>
+        [[gnu::always_inline]] SourceGroup(const SpansOf<Capacity>& source, std::uint32_t first) noexcept
+        {
+            for (std::uint32_t c = 0; c < 4; ++c)
+                channel[c] = _mm256_loadu_ps(source[c] + first);
+        }
+
+        /// Every pixel transparent black (each channel +0 or -0).
+        [[nodiscard]] bool empty() const noexcept
+        {
+            const __m256 zero = _mm256_setzero_ps();
+            __m256 same = _mm256_cmp_ps(channel[0], zero, _CMP_EQ_OQ);
+            for (std::uint32_t c = 1; c < 4; ++c)
+                same = _mm256_and_ps(same, _mm256_cmp_ps(channel[c], zero, _CMP_EQ_OQ));
+            return _mm256_movemask_ps(same) == 0xFF;
+        }
+
+        /// Every alpha exactly 1.
+        [[nodiscard]] bool opaque() const noexcept
+        {
+            return _mm256_movemask_ps(_mm256_cmp_ps(channel[3], _mm256_set1_ps(1.0f), _CMP_EQ_OQ)) == 0xFF;
+        }
+
+        /// s * 1 + d * (1 - sa) on every channel (s * 1 is s).
+        [[gnu::always_inline]] void over(const __m256 (&destination)[4]) noexcept
+        {
+            const __m256 weight = _mm256_sub_ps(_mm256_set1_ps(1.0f), channel[3]);
+            for (std::uint32_t c = 0; c < 4; ++c)
+                channel[c] = _mm256_add_ps(channel[c], _mm256_mul_ps(destination[c], weight));
+        }
+    };
+
+    /// Eight RGBA 16-bit texels at `at` under the group.
+    [[gnu::always_inline]] inline void sourceOverGroup16(std::byte* at, SourceGroup group) noexcept
+    {
+        if (group.empty())
+            return;
+        if (!group.opaque())
+        {
+            // Apart by channel as splitWords16 does: r0..r7, g0..g7, ...
+            const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+            const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32));
+            const __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 48));
+            const __m128i t0 = _mm_unpacklo_epi16(x0, x1);
+            const __m128i t1 = _mm_unpackhi_epi16(x0, x1);
+            const __m128i t2 = _mm_unpacklo_epi16(x2, x3);
+            const __m128i t3 = _mm_unpackhi_epi16(x2, x3);
+            const __m128i u0 = _mm_unpacklo_epi16(t0, t1);
+            const __m128i u1 = _mm_unpackhi_epi16(t0, t1);
+            const __m128i u2 = _mm_unpacklo_epi16(t2, t3);
+            const __m128i u3 = _mm_unpackhi_epi16(t2, t3);
+            const __m128i words[4] = {_mm_unpacklo_epi64(u0, u2), _mm_unpackhi_epi64(u0, u2),
+                                      _mm_unpacklo_epi64(u1, u3), _mm_unpackhi_epi64(u1, u3)};
+            __m256 destination[4];
+            for (std::uint32_t c = 0; c < 4; ++c)
+                destination[c] = normalisedCodes(_mm256_cvtepu16_epi32(words[c]), 65535.0);
+            group.over(destination);
+        }
+        const __m256 maximum = _mm256_set1_ps(65535.0f);
+        // r0..r3 g0..g3 | r4..r7 g4..g7, and the same of b and a.
+        const __m256i rg = _mm256_packus_epi32(quantisedCodes(group.channel[0], maximum),
+                                               quantisedCodes(group.channel[1], maximum));
+        const __m256i ba = _mm256_packus_epi32(quantisedCodes(group.channel[2], maximum),
+                                               quantisedCodes(group.channel[3], maximum));
+        // r0 b0 r1 b1 .., g0 a0 g1 a1 ..; then texels 0, 1 | 4, 5 and 2, 3 | 6, 7.
+        const __m256i rb = _mm256_unpacklo_epi16(rg, ba);
+        const __m256i ga = _mm256_unpackhi_epi16(rg, ba);
+        const __m256i first = _mm256_unpacklo_epi16(rb, ga);
+        const __m256i second = _mm256_unpackhi_epi16(rb, ga);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 32), _mm256_permute2x128_si256(first, second, 0x31));
+    }
+
+    /// Eight RGBA 8-bit texels at `at` under the group.
+    [[gnu::always_inline]] inline void sourceOverGroup8(std::byte* at, SourceGroup group) noexcept
+    {
+        if (group.empty())
+            return;
+        if (!group.opaque())
+        {
+            // Each half's bytes by channel (r0..r3 g0..g3 b0..b3 a0..a3),
+            // then channel c's two words side by side.
+            const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+            const __m256i apart = _mm256_shuffle_epi8(
+                texels, _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                                         13, 2, 6, 10, 14, 3, 7, 11, 15));
+            __m256 destination[4];
+            for (std::uint32_t c = 0; c < 4; ++c)
+            {
+                const __m256i pair = _mm256_permutevar8x32_epi32(
+                    apart, _mm256_setr_epi32(static_cast<int>(c), static_cast<int>(c) + 4, 0, 0, 0, 0, 0, 0));
+                destination[c] = normalisedCodes(_mm256_cvtepu8_epi32(_mm256_castsi256_si128(pair)), 255.0);
+            }
+            group.over(destination);
+        }
+        const __m256 maximum = _mm256_set1_ps(255.0f);
+        const __m256i rg = _mm256_packus_epi32(quantisedCodes(group.channel[0], maximum),
+                                               quantisedCodes(group.channel[1], maximum));
+        const __m256i ba = _mm256_packus_epi32(quantisedCodes(group.channel[2], maximum),
+                                               quantisedCodes(group.channel[3], maximum));
+        // r0..r3 g0..g3 b0..b3 a0..a3 | the same of pixels 4..7: then texels.
+        const __m256i channels = _mm256_packus_epi16(rg, ba);
+        const __m256i texels = _mm256_shuffle_epi8(
+            channels, _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13,
+                                       2, 6, 10, 14, 3, 7, 11, 15));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), texels);
+    }
+
+    /// Source over on `count` texels of `texelBytes` bytes, eight at a time;
+    /// a last group of fewer goes through a copy of its texels.
+    template <std::uint32_t Capacity, typename Group>
+    [[gnu::always_inline]] inline void sourceOverSpan(std::byte* texels, std::uint32_t count, std::uint32_t texelBytes,
+                                                      const SpansOf<Capacity>& source, Group group) noexcept
+    {
+        std::uint32_t k = 0;
+        for (; k + 8 <= count; k += 8)
+            group(texels + std::size_t{k} * texelBytes, SourceGroup(source, k));
+        if (k == count)
+            return;
+        alignas(32) std::byte tail[64]{};
+        const std::size_t bytes = std::size_t{count - k} * texelBytes;
+        std::byte* const at = texels + std::size_t{k} * texelBytes;
+        std::memcpy(tail, at, bytes);
+        group(tail, SourceGroup(source, k));
+        std::memcpy(at, tail, bytes);
+    }
+#endif
+
     /// A span of up to Capacity pixels; bit k of `skipped` (a Mask) leaves
     /// pixel k alone.
     template <std::uint32_t Capacity, typename Mask>
@@ -483,6 +647,25 @@
         const Mask live = count >= maskBits ? ~Mask{0} : (Mask{1} << count) - Mask{1};
         if ((skipped & live) == live)
             return;
+        constexpr std::uint32_t all = ColorWrite::red | ColorWrite::green | ColorWrite::blue | ColorWrite::alpha;
+#if TARVO_SPAN_F16C
+        if ((skipped & live) == 0 && isSourceOver(state) && format.components == 4 &&
+            (state.writeMask & all) == all)
+        {
+            if (format.kind == ComponentKind::UNorm16 && format.bytesPerTexel == 8)
+            {
+                sourceOverSpan<Capacity>(texels, count, 8, source,
+                                         [](std::byte* at, SourceGroup group) { sourceOverGroup16(at, group); });
+                return;
+            }
+            if (format.kind == ComponentKind::UNorm8 && format.bytesPerTexel == 4)
+            {
+                sourceOverSpan<Capacity>(texels, count, 4, source,
+                                         [](std::byte* at, SourceGroup group) { sourceOverGroup8(at, group); });
+                return;
+            }
+        }
+#endif
         // The arithmetic runs over the used lanes of the spans; lanes past
         // `count` (the source's as the caller left them, the destination's
         // zeros) are computed with and never written.
@@ -507,7 +690,6 @@
                 blendChannels<Capacity>(state, source, destination, result, used);
             values = &result;
         }
-        constexpr std::uint32_t all = ColorWrite::red | ColorWrite::green | ColorWrite::blue | ColorWrite::alpha;
         const std::uint32_t n = format.components;
         const std::uint32_t present = n >= 4 ? all : n == 2 ? (ColorWrite::red | ColorWrite::green) : ColorWrite::red;
         const bool wholeTexels = (state.writeMask & present) == present;

@@ -443,4 +443,82 @@ namespace
                     }
         }
     }
+    // Source over on four-channel 8- and 16-bit texels in groups of eight
+    // pixels: a group of transparent black (either zero) is left alone and
+    // an opaque one is not read. Every code of each format is the
+    // destination of such groups, and of groups one pixel short of them (one
+    // lane of colour, of -0.25 or of alpha below 1), against the pixel by
+    // pixel blending, in wide and narrow spans ending inside and at a group.
+    TEST(SpanBlendingTest, TransparentAndOpaqueGroupsGiveTheBitsOfPixelByPixelBlending)
+    {
+        Software::BlendState state;
+        state.blendingEnabled = true;
+        state.writeMask = 0xfu;
+        state.sourceRGBFactor = state.sourceAlphaFactor = Software::BlendFactor::One;
+        state.destinationRGBFactor = state.destinationAlphaFactor = Software::BlendFactor::OneMinusSourceAlpha;
+        const Kernels::WideBlendSpanFunction wide = Kernels::selectedWideBlendSpan();
+        const Kernels::BlendSpanFunction narrow = Kernels::selectedBlendSpan();
+        // Per group of eight lanes: what the lanes hold, and the one lane
+        // (or none) that differs.
+        enum class Group { Clear, ClearButColour, ClearButNegative, Opaque, OpaqueButOne, Mixed };
+        const Group groups[] = {Group::Clear, Group::ClearButColour, Group::Opaque, Group::ClearButNegative,
+                                Group::OpaqueButOne, Group::Mixed, Group::Clear, Group::Opaque};
+        std::mt19937 random(4403);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        for (const Code code : {Code::RGBA16Unorm, Code::RGBA8Unorm})
+        {
+            state.format = code;
+            const Software::FormatRow& format = *Software::formatRow(code);
+            const std::size_t bytes = format.bytesPerTexel;
+            const std::uint32_t codes = bytes == 8 ? 65536u : 256u;
+            std::uint32_t next = 0; // the code of the next destination channel
+            for (std::uint32_t trial = 0; next < codes * 4 || trial < 64; ++trial)
+            {
+                const std::uint32_t count = trial % 5 == 4 ? 61 - trial % 7 : Software::wideSpanCapacity;
+                std::vector<std::byte> texels(Software::wideSpanCapacity * bytes);
+                for (std::uint32_t k = 0; k < Software::wideSpanCapacity * 4; ++k, ++next)
+                {
+                    const std::uint32_t v = next % codes;
+                    std::memcpy(texels.data() + k * (bytes / 4), &v, bytes / 4);
+                }
+                Kernels::WideChannelSpans source;
+                for (std::uint32_t k = 0; k < Software::wideSpanCapacity; ++k)
+                {
+                    const Group group = groups[(k / 8 + trial) % std::size(groups)];
+                    const bool odd = k % 8 == (trial * 3) % 8;
+                    const bool opaque = group == Group::Opaque || (group == Group::OpaqueButOne && !odd);
+                    for (std::uint32_t c = 0; c < 4; ++c)
+                        source[c][k] = opaque ? (c == 3 ? 1.0f : value(random))
+                                       : group == Group::Mixed || group == Group::OpaqueButOne ? value(random)
+                                       : (k + c) % 2 == 0 ? -0.0f : 0.0f;
+                    if (odd && group == Group::ClearButColour)
+                        source[trial % 3][k] = 0.5f;
+                    if (odd && group == Group::ClearButNegative)
+                        source[trial % 4][k] = -0.25f;
+                }
+                std::vector<std::byte> pixels = texels;
+                for (std::uint32_t k = 0; k < count; ++k)
+                {
+                    std::byte* const texel = pixels.data() + k * bytes;
+                    const Software::Float4 colour{source[0][k], source[1][k], source[2][k], source[3][k]};
+                    Software::Detail::writeMasked(
+                        format, texel, Software::Detail::blend(state, colour, Software::readFloat(format, texel)),
+                        state.writeMask);
+                }
+                std::vector<std::byte> blended = texels;
+                wide(state, format, blended.data(), count, source, 0);
+                ASSERT_EQ(blended, pixels) << "format " << static_cast<int>(code) << " wide, trial " << trial;
+                blended = texels;
+                for (std::uint32_t first = 0; first < count; first += Software::spanCapacity)
+                {
+                    Kernels::ChannelSpans piece;
+                    for (std::uint32_t c = 0; c < 4; ++c)
+                        std::copy_n(source[c] + first, Software::spanCapacity, piece[c]);
+                    narrow(state, format, blended.data() + first * bytes, std::min(Software::spanCapacity, count - first),
+                           piece, 0);
+                }
+                ASSERT_EQ(blended, pixels) << "format " << static_cast<int>(code) << " narrow, trial " << trial;
+            }
+        }
+    }
 } // namespace
