@@ -35,6 +35,7 @@ using Detail::DirectEnds;
 using Detail::directReach;
 using Detail::Mask;
 using Detail::Pixels;
+using Detail::placedSamples;
 using Detail::RowCrossings;
 using Detail::SampleCrossing;
 using Detail::samplesRight;
@@ -149,17 +150,6 @@ inline void addChange(std::vector<Change>& out, std::int32_t row, std::int32_t x
     out.push_back({row, x, m});
 }
 
-// The sample bits of sample row j of a pixel, placed in its mask.
-[[nodiscard]] inline Mask placed(std::uint32_t j, std::uint32_t bits) noexcept {
-    Mask m;
-    const std::uint64_t word = std::uint64_t{bits} << ((j & 3u) * 16u);
-    if (j < 4)
-        m.low = word;
-    else
-        m.high = word;
-    return m;
-}
-
 // directPieceChanges for a piece that crosses sample row n alone, when its
 // samples change in the pixel of the crossing and the next, or the next
 // alone (as they do unless the crossing is at the clip's edges); false,
@@ -183,9 +173,9 @@ inline void addChange(std::vector<Change>& out, std::int32_t row, std::int32_t x
     const auto j = static_cast<std::uint32_t>(n & 7);
     std::vector<Change>& out = bands[static_cast<std::uint32_t>(r) / bandRows];
     if (here != 0u)
-        addChange(out, r, x, placed(j, here));
+        addChange(out, r, x, placedSamples(j, here));
     if (here != 0xFFFFu)
-        addChange(out, r, x + 1, placed(j, next ^ here));
+        addChange(out, r, x + 1, placedSamples(j, next ^ here));
     return true;
 }
 
@@ -299,6 +289,21 @@ std::atomic<bool> wideLanesAllowed{true};
     return available && wideLanesAllowed.load(std::memory_order_relaxed);
 }
 
+// The crossings of the lanes set in `taken` of a step of lineCrossings,
+// from its stored lanes: the pixel of each crossing (xAt), the samples
+// right of it there (bits) and its sample row (at). Within directReach:
+// every coordinate fits sixteen bits.
+inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const std::int32_t* bits,
+                          const std::int32_t* at, std::vector<SampleCrossing>* crossingBands) {
+    for (std::uint32_t t = taken; t != 0; t &= t - 1) {
+        const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
+        const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
+        crossingBands[row / bandRows].push_back({static_cast<std::uint16_t>(xAt[j]), static_cast<std::uint16_t>(row),
+                                                 static_cast<std::uint16_t>(bits[j]),
+                                                 static_cast<std::uint16_t>(at[j] & 7)});
+    }
+}
+
 // The sample rows of points, eight a step: sample row r's height is
 // (r >> 3) + offset + ((r & 7) + 1/2) / 8, as SampleRows computes it.
 __attribute__((target("avx2"))) inline __m256 sampleHeights(__m256i r, __m256 offsetY) noexcept {
@@ -369,18 +374,11 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
         const std::uint32_t taken =
             static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(sound))) & crossed;
         if (taken != 0) {
-            // Within directReach: every coordinate fits sixteen bits.
             alignas(32) std::int32_t xAt[8], bits[8], at[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(xAt), x);
             _mm256_store_si256(reinterpret_cast<__m256i*>(bits), here);
             _mm256_store_si256(reinterpret_cast<__m256i*>(at), n);
-            for (std::uint32_t t = taken; t != 0; t &= t - 1) {
-                const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
-                const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
-                crossingBands[row / bandRows].push_back(
-                    {static_cast<std::uint16_t>(xAt[j]), static_cast<std::uint16_t>(row),
-                     static_cast<std::uint16_t>(bits[j]), static_cast<std::uint16_t>(at[j] & 7)});
-            }
+            keepCrossings(taken, xAt, bits, at, crossingBands);
         }
         for (std::uint32_t t = crossed & ~taken; t != 0; t &= t - 1)
             other(k + static_cast<std::uint32_t>(std::countr_zero(t)));
@@ -456,18 +454,11 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
             _mm_and_si128(_mm_cmpeq_epi32(before, _mm_setzero_si128()), _mm_cmpeq_epi32(next, _mm_set1_epi32(0xFFFF))));
         const std::uint32_t taken = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(sound))) & crossed;
         if (taken != 0) {
-            // Within directReach: every coordinate fits sixteen bits.
             alignas(16) std::int32_t xAt[4], bits[4], at[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(xAt), x);
             _mm_store_si128(reinterpret_cast<__m128i*>(bits), here);
             _mm_store_si128(reinterpret_cast<__m128i*>(at), n);
-            for (std::uint32_t t = taken; t != 0; t &= t - 1) {
-                const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
-                const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
-                crossingBands[row / bandRows].push_back(
-                    {static_cast<std::uint16_t>(xAt[j]), static_cast<std::uint16_t>(row),
-                     static_cast<std::uint16_t>(bits[j]), static_cast<std::uint16_t>(at[j] & 7)});
-            }
+            keepCrossings(taken, xAt, bits, at, crossingBands);
         }
         for (std::uint32_t t = crossed & ~taken; t != 0; t &= t - 1)
             other(k + static_cast<std::uint32_t>(std::countr_zero(t)));
