@@ -1275,36 +1275,63 @@ void generateRow(const LayerStack& stack, const MaterialLayer& layer, std::int64
     }
 }
 
+// Eight and four float lanes, for overLanes.
+struct EightLanes {
+    using V = __m256;
+    static constexpr std::uint32_t width = 8;
+    [[gnu::target("avx2"), gnu::always_inline]] static V load(const float* p) noexcept { return _mm256_loadu_ps(p); }
+    [[gnu::target("avx2"), gnu::always_inline]] static void store(float* p, V v) noexcept { _mm256_storeu_ps(p, v); }
+    [[gnu::target("avx2"), gnu::always_inline]] static V all(float f) noexcept { return _mm256_set1_ps(f); }
+    [[gnu::target("avx2"), gnu::always_inline]] static V add(V a, V b) noexcept { return _mm256_add_ps(a, b); }
+    [[gnu::target("avx2"), gnu::always_inline]] static V sub(V a, V b) noexcept { return _mm256_sub_ps(a, b); }
+    [[gnu::target("avx2"), gnu::always_inline]] static V mul(V a, V b) noexcept { return _mm256_mul_ps(a, b); }
+};
+struct FourLanes {
+    using V = __m128;
+    static constexpr std::uint32_t width = 4;
+    [[gnu::always_inline]] static V load(const float* p) noexcept { return _mm_loadu_ps(p); }
+    [[gnu::always_inline]] static void store(float* p, V v) noexcept { _mm_storeu_ps(p, v); }
+    [[gnu::always_inline]] static V all(float f) noexcept { return _mm_set1_ps(f); }
+    [[gnu::always_inline]] static V add(V a, V b) noexcept { return _mm_add_ps(a, b); }
+    [[gnu::always_inline]] static V sub(V a, V b) noexcept { return _mm_sub_ps(a, b); }
+    [[gnu::always_inline]] static V mul(V a, V b) noexcept { return _mm_mul_ps(a, b); }
+};
+
+// composeOver's operations on the lanes of pixels [k, k + L::width), lane
+// by lane, over the colours in `acc`, or over flats[c] in every lane of
+// channel c (red, green, blue, alpha) when Flat.
+template <typename L, bool Flat>
+[[gnu::target("avx2"), gnu::always_inline]] inline void overLanes(const ChannelRows& g, const float* weights,
+                                                                  std::uint32_t k, const typename L::V* flats,
+                                                                  ChannelRows& acc) noexcept {
+    const auto below = [&](int c, const float* p) __attribute__((target("avx2"), always_inline)) {
+        if constexpr (Flat)
+            return flats[c];
+        else
+            return L::load(p);
+    };
+    const typename L::V one = L::all(1.0f);
+    const typename L::V w = L::load(weights + k);
+    const typename L::V sr = L::mul(L::load(g.r + k), w);
+    const typename L::V sg = L::mul(L::load(g.g + k), w);
+    const typename L::V sb = L::mul(L::load(g.b + k), w);
+    const typename L::V sa = L::mul(L::load(g.a + k), w);
+    const typename L::V under = L::sub(one, sa);
+    L::store(acc.r + k, L::add(L::mul(sr, one), L::mul(below(0, acc.r + k), under)));
+    L::store(acc.g + k, L::add(L::mul(sg, one), L::mul(below(1, acc.g + k), under)));
+    L::store(acc.b + k, L::add(L::mul(sb, one), L::mul(below(2, acc.b + k), under)));
+    L::store(acc.a + k, L::add(L::mul(sa, one), L::mul(below(3, acc.a + k), under)));
+}
+
 // The same eight pixels at a time, lane by lane the same operations.
 [[gnu::target("avx2")]] void composeOverAVX2(const ChannelRows& g, const float* weights, std::uint32_t n,
                                              ChannelRows& acc) noexcept {
-    const __m256 one = _mm256_set1_ps(1.0f);
     std::uint32_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256 w = _mm256_loadu_ps(weights + k);
-        const __m256 sr = _mm256_mul_ps(_mm256_loadu_ps(g.r + k), w);
-        const __m256 sg = _mm256_mul_ps(_mm256_loadu_ps(g.g + k), w);
-        const __m256 sb = _mm256_mul_ps(_mm256_loadu_ps(g.b + k), w);
-        const __m256 sa = _mm256_mul_ps(_mm256_loadu_ps(g.a + k), w);
-        const __m256 below = _mm256_sub_ps(one, sa);
-        _mm256_storeu_ps(acc.r + k, _mm256_add_ps(_mm256_mul_ps(sr, one), _mm256_mul_ps(_mm256_loadu_ps(acc.r + k), below)));
-        _mm256_storeu_ps(acc.g + k, _mm256_add_ps(_mm256_mul_ps(sg, one), _mm256_mul_ps(_mm256_loadu_ps(acc.g + k), below)));
-        _mm256_storeu_ps(acc.b + k, _mm256_add_ps(_mm256_mul_ps(sb, one), _mm256_mul_ps(_mm256_loadu_ps(acc.b + k), below)));
-        _mm256_storeu_ps(acc.a + k, _mm256_add_ps(_mm256_mul_ps(sa, one), _mm256_mul_ps(_mm256_loadu_ps(acc.a + k), below)));
-    }
+    for (; k + 8 <= n; k += 8)
+        overLanes<EightLanes, false>(g, weights, k, nullptr, acc);
     // Four more, then one at a time.
     if (k + 4 <= n) {
-        const __m128 unit = _mm_set1_ps(1.0f);
-        const __m128 w = _mm_loadu_ps(weights + k);
-        const __m128 sr = _mm_mul_ps(_mm_loadu_ps(g.r + k), w);
-        const __m128 sg = _mm_mul_ps(_mm_loadu_ps(g.g + k), w);
-        const __m128 sb = _mm_mul_ps(_mm_loadu_ps(g.b + k), w);
-        const __m128 sa = _mm_mul_ps(_mm_loadu_ps(g.a + k), w);
-        const __m128 below = _mm_sub_ps(unit, sa);
-        _mm_storeu_ps(acc.r + k, _mm_add_ps(_mm_mul_ps(sr, unit), _mm_mul_ps(_mm_loadu_ps(acc.r + k), below)));
-        _mm_storeu_ps(acc.g + k, _mm_add_ps(_mm_mul_ps(sg, unit), _mm_mul_ps(_mm_loadu_ps(acc.g + k), below)));
-        _mm_storeu_ps(acc.b + k, _mm_add_ps(_mm_mul_ps(sb, unit), _mm_mul_ps(_mm_loadu_ps(acc.b + k), below)));
-        _mm_storeu_ps(acc.a + k, _mm_add_ps(_mm_mul_ps(sa, unit), _mm_mul_ps(_mm_loadu_ps(acc.a + k), below)));
+        overLanes<FourLanes, false>(g, weights, k, nullptr, acc);
         k += 4;
     }
     composeOver(g, weights, k, n, acc);
@@ -1328,22 +1355,11 @@ void generateRow(const LayerStack& stack, const MaterialLayer& layer, std::int64
 
 [[gnu::target("avx2")]] void composeOverFlatAVX2(const ChannelRows& g, const float* weights, std::uint32_t n,
                                                  const Colour& flat, ChannelRows& acc) noexcept {
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 fr = _mm256_set1_ps(flat.r), fg = _mm256_set1_ps(flat.g);
-    const __m256 fb = _mm256_set1_ps(flat.b), fa = _mm256_set1_ps(flat.a);
+    const __m256 flats[4] = {_mm256_set1_ps(flat.r), _mm256_set1_ps(flat.g), _mm256_set1_ps(flat.b),
+                             _mm256_set1_ps(flat.a)};
     std::uint32_t k = 0;
-    for (; k + 8 <= n; k += 8) {
-        const __m256 w = _mm256_loadu_ps(weights + k);
-        const __m256 sr = _mm256_mul_ps(_mm256_loadu_ps(g.r + k), w);
-        const __m256 sg = _mm256_mul_ps(_mm256_loadu_ps(g.g + k), w);
-        const __m256 sb = _mm256_mul_ps(_mm256_loadu_ps(g.b + k), w);
-        const __m256 sa = _mm256_mul_ps(_mm256_loadu_ps(g.a + k), w);
-        const __m256 below = _mm256_sub_ps(one, sa);
-        _mm256_storeu_ps(acc.r + k, _mm256_add_ps(_mm256_mul_ps(sr, one), _mm256_mul_ps(fr, below)));
-        _mm256_storeu_ps(acc.g + k, _mm256_add_ps(_mm256_mul_ps(sg, one), _mm256_mul_ps(fg, below)));
-        _mm256_storeu_ps(acc.b + k, _mm256_add_ps(_mm256_mul_ps(sb, one), _mm256_mul_ps(fb, below)));
-        _mm256_storeu_ps(acc.a + k, _mm256_add_ps(_mm256_mul_ps(sa, one), _mm256_mul_ps(fa, below)));
-    }
+    for (; k + 8 <= n; k += 8)
+        overLanes<EightLanes, true>(g, weights, k, flats, acc);
     composeOverFlat(g, weights, k, n, flat, acc);
 }
 
