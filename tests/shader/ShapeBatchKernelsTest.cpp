@@ -5,6 +5,8 @@
 #include "TarvoCore/shader/ShapeBatchRecords.hpp"
 #include "TarvoCore/shader/ShapeCoverage.hpp"
 
+#include "shader/RowVectorMatrix.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,17 +23,7 @@ namespace Shader = TarvoCore::Shader;
 namespace Software = GPU::Software;
 namespace Channel = TarvoCore::Foundation::Image::Channel;
 
-// A row-vector matrix stored as the shader's columns.
-[[nodiscard]] Shader::Float4x4 rowVector(double a00, double a01, double a10, double a11, double t0, double t1) {
-    Shader::Float4x4 m = Shader::Float4x4::identity();
-    m.columns[0].x = static_cast<float>(a00);
-    m.columns[0].y = static_cast<float>(a01);
-    m.columns[1].x = static_cast<float>(a10);
-    m.columns[1].y = static_cast<float>(a11);
-    m.columns[3].x = static_cast<float>(t0);
-    m.columns[3].y = static_cast<float>(t1);
-    return m;
-}
+using TarvoCore::Tests::Shader::rowVector;
 
 // Raster pixels to the unit space of a box of half sizes (hx, hy) about
 // (cx, cy), turned by `angle`, and back; the outer radius squared holds the

@@ -1,5 +1,7 @@
 #include "TarvoCore/shader/ShapeCoverage.hpp"
 
+#include "shader/RowVectorMatrix.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,18 +19,7 @@ using Coverage::SuperellipseCoverage;
 
 constexpr double pi = std::numbers::pi;
 
-// A row-vector matrix stored as the shader's columns: element (r, c) of the
-// row-vector form is columns[r][c].
-[[nodiscard]] Float4x4 rowVector(double a00, double a01, double a10, double a11, double t0, double t1) {
-    Float4x4 m = Float4x4::identity();
-    m.columns[0].x = static_cast<float>(a00);
-    m.columns[0].y = static_cast<float>(a01);
-    m.columns[1].x = static_cast<float>(a10);
-    m.columns[1].y = static_cast<float>(a11);
-    m.columns[3].x = static_cast<float>(t0);
-    m.columns[3].y = static_cast<float>(t1);
-    return m;
-}
+using TarvoCore::Tests::Shader::rowVector;
 
 // The unit space of a box of half sizes (hx, hy) around (cx, cy), rotated
 // by `angle`: u = R(-angle)·(p - c) / h, and its inverse.
