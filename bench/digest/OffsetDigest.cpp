@@ -15,6 +15,8 @@
 #include "TarvoCore/math/Boolean.hpp"
 #include "TarvoCore/math/RegionOffset.hpp"
 
+#include "bench/math/PeerShapes.hpp"
+
 #include <bit>
 #include <cinttypes>
 #include <cmath>
@@ -31,7 +33,10 @@ namespace Path = TarvoCore::Foundation::Path;
 namespace Boolean = Path::Boolean;
 namespace Offset = TarvoCore::Foundation::Offset;
 using Path::Point;
-using Polygon = std::vector<Point>;
+using TarvoBench::Shapes::circlePolygons;
+using TarvoBench::Shapes::operand;
+using TarvoBench::Shapes::Polygon;
+using TarvoBench::Shapes::wavy;
 
 class Hash {
 public:
@@ -81,40 +86,6 @@ std::uint64_t digest(Boolean::Result const& r) {
     return h.value();
 }
 
-// A closed n-gon around (cx, cy) whose radius `radius` waves `waves` times
-// round by `amplitude`.
-Polygon wavy(std::size_t count, double radius, double amplitude, double waves, double phase, Point centre = {}) {
-    Polygon p;
-    for (std::size_t i = 0; i < count; ++i) {
-        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
-        double const r = radius + amplitude * std::sin(waves * a + phase);
-        p.push_back(centre + Point{r * std::cos(a), r * std::sin(a)});
-    }
-    return p;
-}
-
-// `count` 64-gons in a 100 × 100 square, radii 2 to 6, every vertex's radius
-// jittered by up to 20 % or not.
-std::vector<Polygon> circles(std::size_t count, bool jittered, std::uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> centre(0.0, 100.0);
-    std::uniform_real_distribution<double> radius(2.0, 6.0);
-    std::uniform_real_distribution<double> jitter(0.8, 1.0);
-    std::vector<Polygon> out;
-    for (std::size_t i = 0; i < count; ++i) {
-        Point const c{centre(rng), centre(rng)};
-        double const r = radius(rng);
-        Polygon p;
-        for (int k = 0; k < 64; ++k) {
-            double const a = 2.0 * std::numbers::pi * k / 64.0;
-            double const rk = jittered ? r * jitter(rng) : r;
-            p.push_back(c + Point{rk * std::cos(a), rk * std::sin(a)});
-        }
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-
 // A star-shaped n-gon: every vertex's radius drawn from [low, high].
 Polygon star(std::size_t count, double low, double high, std::mt19937_64& rng) {
     std::uniform_real_distribution<double> radius(low, high);
@@ -125,20 +96,6 @@ Polygon star(std::size_t count, double low, double high, std::mt19937_64& rng) {
         p.push_back(Point{r * std::cos(a), r * std::sin(a)});
     }
     return p;
-}
-
-Boolean::Operand operand(std::vector<Polygon> const& polygons) {
-    std::vector<Path::Subpath> subpaths;
-    for (Polygon const& polygon : polygons) {
-        Path::Subpath s;
-        s.moveTo(polygon.front());
-        for (std::size_t i = 1; i < polygon.size(); ++i) {
-            s.lineTo(polygon[i]);
-        }
-        s.close();
-        subpaths.push_back(std::move(s));
-    }
-    return Boolean::Operand{Path::PathInput(std::move(subpaths)), Path::FillRule::NonZero};
 }
 
 char const* joinName(Offset::Join join) {
@@ -185,7 +142,7 @@ int main(int argc, char** argv) {
     }
     for (bool jittered : {false, true}) {
         std::string const name = jittered ? "jittered-64-gons" : "regular-64-gons";
-        std::vector<Polygon> const set = circles(1000, jittered, 7);
+        std::vector<Polygon> const set = circlePolygons(1000, 100.0, jittered, 7);
         print(filter, name, set, Kind::Offset, 1.0, Offset::Join::Round);
         print(filter, name, set, Kind::Offset, -1.0, Offset::Join::Miter);
         print(filter, name, set, Kind::Offset, 1.0, Offset::Join::Miter);

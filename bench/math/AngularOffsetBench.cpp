@@ -13,6 +13,7 @@
 #include "TarvoCore/math/Stroke.hpp"
 
 #include "bench/common/AlternatingRatio.hpp"
+#include "bench/math/PeerShapes.hpp"
 
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
@@ -34,53 +35,22 @@ namespace Path = TarvoCore::Foundation::Path;
 namespace Boolean = Path::Boolean;
 namespace Offset = TarvoCore::Foundation::Offset;
 namespace CL = ClipperLib;
+namespace Shapes = TarvoBench::Shapes;
 using Path::Point;
-using Polygon = std::vector<Point>;
+using Shapes::operand;
+using Shapes::Polygon;
 
 constexpr double scale = 0x1p20;
 constexpr double arcTolerance = 1e-3;
 
+// The wavy n-gon of the cases: radius 10 waving 37 times round by 1.5.
 Polygon wavy(std::size_t count) {
-    Polygon p;
-    for (std::size_t i = 0; i < count; ++i) {
-        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
-        double const r = 10.0 + 1.5 * std::sin(37.0 * a);
-        p.push_back(Point{r * std::cos(a), r * std::sin(a)});
-    }
-    return p;
+    return Shapes::wavy(count, 10.0, 1.5, 37.0, 0.0);
 }
 
 // `count` regular 64-gons, centres in a 100 × 100 square, radii 2 to 6.
 std::vector<Polygon> regular64Gons(std::size_t count, std::uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> centre(0.0, 100.0);
-    std::uniform_real_distribution<double> radius(2.0, 6.0);
-    std::vector<Polygon> out;
-    for (std::size_t i = 0; i < count; ++i) {
-        Point const c{centre(rng), centre(rng)};
-        double const r = radius(rng);
-        Polygon p;
-        for (int k = 0; k < 64; ++k) {
-            double const a = 2.0 * std::numbers::pi * k / 64.0;
-            p.push_back(c + Point{r * std::cos(a), r * std::sin(a)});
-        }
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-
-Boolean::Operand operand(std::vector<Polygon> const& polygons) {
-    std::vector<Path::Subpath> subpaths;
-    for (Polygon const& polygon : polygons) {
-        Path::Subpath s;
-        s.moveTo(polygon.front());
-        for (std::size_t i = 1; i < polygon.size(); ++i) {
-            s.lineTo(polygon[i]);
-        }
-        s.close();
-        subpaths.push_back(std::move(s));
-    }
-    return Boolean::Operand{Path::PathInput(std::move(subpaths)), Path::FillRule::NonZero};
+    return Shapes::circlePolygons(count, 100.0, false, seed);
 }
 
 CL::Paths clipperPaths(std::vector<Polygon> const& polygons) {

@@ -14,6 +14,7 @@
 #include "TarvoCore/math/Stroke.hpp"
 
 #include "bench/common/AlternatingRatio.hpp"
+#include "bench/math/PeerShapes.hpp"
 
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
@@ -36,35 +37,14 @@ namespace Path = TarvoCore::Foundation::Path;
 namespace Boolean = Path::Boolean;
 namespace Offset = TarvoCore::Foundation::Offset;
 namespace CL = ClipperLib;
+namespace Shapes = TarvoBench::Shapes;
 using Path::Point;
+using Shapes::circlePolygons;
+using Shapes::operand;
+using Shapes::Polygon;
 
 constexpr double scale = 0x1p20;
 constexpr double arcTolerance = 1e-3;
-
-using Polygon = std::vector<Point>;
-
-// `count` 64-gons, centres in a square of side `side`, radii 2 to 6, with
-// every vertex's radius jittered by up to 20 % (star-shaped) or not
-// (regular).
-std::vector<Polygon> circlePolygons(std::size_t count, double side, bool jittered, std::uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> centre(0.0, side);
-    std::uniform_real_distribution<double> radius(2.0, 6.0);
-    std::uniform_real_distribution<double> jitter(0.8, 1.0);
-    std::vector<Polygon> out;
-    for (std::size_t i = 0; i < count; ++i) {
-        Point const c{centre(rng), centre(rng)};
-        double const r = radius(rng);
-        Polygon p;
-        for (int k = 0; k < 64; ++k) {
-            double const a = 2.0 * std::numbers::pi * k / 64.0;
-            double const rk = jittered ? r * jitter(rng) : r;
-            p.push_back(c + Point{rk * std::cos(a), rk * std::sin(a)});
-        }
-        out.push_back(std::move(p));
-    }
-    return out;
-}
 
 std::vector<Polygon> randomPolygons(std::size_t count, std::uint64_t seed) {
     return circlePolygons(count, 100.0, true, seed);
@@ -88,13 +68,7 @@ Polygon selfCrossing(std::size_t count, std::uint64_t seed) {
 
 // A closed n-gon around (cx, cy) whose radius waves 37 times round.
 Polygon wavy(std::size_t count, double cx, double cy, double phase) {
-    Polygon p;
-    for (std::size_t i = 0; i < count; ++i) {
-        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
-        double const r = 10.0 + 1.5 * std::sin(37.0 * a + phase);
-        p.push_back(Point{cx + r * std::cos(a), cy + r * std::sin(a)});
-    }
-    return p;
+    return Shapes::wavy(count, 10.0, 1.5, 37.0, phase, Point{cx, cy});
 }
 
 // A wandering open polyline of `count` segments of length 1 to 3 whose
@@ -139,10 +113,6 @@ CL::Paths clipperPaths(std::vector<Polygon> const& polygons) {
         out.push_back(std::move(path));
     }
     return out;
-}
-
-Boolean::Operand operand(std::vector<Polygon> const& polygons, Path::FillRule rule) {
-    return Boolean::Operand{Path::PathInput(subpaths(polygons, true)), rule};
 }
 
 // One operation run by both sides on one input.

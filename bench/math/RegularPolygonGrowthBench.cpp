@@ -6,6 +6,8 @@
 // one-minute load while it ran.
 #include "TarvoCore/math/Boolean.hpp"
 
+#include "bench/math/PeerShapes.hpp"
+
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
@@ -25,24 +27,9 @@ namespace Boolean = Path::Boolean;
 namespace CL = ClipperLib;
 using Path::Point;
 
+// The 64-gons of a case, the same set for every run.
 std::vector<std::vector<Point>> gons(std::size_t count, double side, bool jittered) {
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> centre(0.0, side);
-    std::uniform_real_distribution<double> radius(2.0, 6.0);
-    std::uniform_real_distribution<double> jitter(0.8, 1.0);
-    std::vector<std::vector<Point>> out;
-    for (std::size_t i = 0; i < count; ++i) {
-        Point const c{centre(rng), centre(rng)};
-        double const r = radius(rng);
-        std::vector<Point> p;
-        for (int k = 0; k < 64; ++k) {
-            double const a = 2.0 * std::numbers::pi * k / 64.0;
-            double const rk = jittered ? r * jitter(rng) : r;
-            p.push_back(c + Point{rk * std::cos(a), rk * std::sin(a)});
-        }
-        out.push_back(std::move(p));
-    }
-    return out;
+    return TarvoBench::Shapes::circlePolygons(count, side, jittered, 7);
 }
 
 struct Timed {
