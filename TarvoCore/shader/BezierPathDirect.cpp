@@ -206,15 +206,7 @@ void directPieceChanges(const Pixels& q, const SampleRows& rows, std::int64_t lo
             for (std::int64_t k = n; k <= last; ++k) {
                 const float c = at[k - n];
                 const auto j = static_cast<std::uint32_t>(k & 7);
-                const auto place = [&](std::uint32_t bits) {
-                    Mask m;
-                    const std::uint64_t placed = std::uint64_t{bits} << ((j & 3u) * 16u);
-                    if (j < 4)
-                        m.low = placed;
-                    else
-                        m.high = placed;
-                    return m;
-                };
+                const auto place = [j](std::uint32_t bits) { return placedSamples(j, bits); };
                 // The first pixel where a sample flips, then each pixel
                 // until the row is whole: mostly the pixel of the crossing
                 // and the next (or the next alone), found without a walk.
