@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -231,7 +232,10 @@ public:
         Foundation::Locator::IndexPath path{};
     };
 
-    explicit PageLayerIndex(const std::vector<Node>& roots) {
+    // The roots: a list like a node's children.
+    using Roots = std::remove_cvref_t<decltype(std::declval<const Node&>().children)>;
+
+    explicit PageLayerIndex(const Roots& roots) {
         std::vector<std::pair<HitBox, std::uint32_t>> pointBoxes;
         std::vector<std::pair<HitBox, std::uint32_t>> touchBoxes;
         Foundation::Locator::IndexPath path;
@@ -321,8 +325,8 @@ private:
 // and tests it: a shown path is a prefix of it or the path itself, and every
 // node from the last such one down to the node's parent lets the walk
 // descend. False when the path does not resolve.
-template <typename Node, typename Descends>
-[[nodiscard]] bool isVisited(const std::vector<Node>& roots, std::span<const Foundation::Locator::IndexPath> shown,
+template <typename Roots, typename Descends>
+[[nodiscard]] bool isVisited(const Roots& roots, std::span<const Foundation::Locator::IndexPath> shown,
                              const Foundation::Locator::IndexPath& path, Descends&& descends) {
     const auto isShownPrefix = [&](std::size_t length) {
         const auto prefixEnd = path.begin() + static_cast<std::ptrdiff_t>(length);
@@ -336,7 +340,8 @@ template <typename Node, typename Descends>
         const Foundation::Locator::IndexPath& candidate = *std::prev(after);
         return std::equal(candidate.begin(), candidate.end(), path.begin(), prefixEnd);
     };
-    const std::vector<Node>* level = &roots;
+    using Node = std::remove_cvref_t<decltype(roots[0])>;
+    const Roots* level = &roots;
     bool visited = false;
     for (std::size_t depth = 0; depth < path.size(); ++depth) {
         if (path[depth] >= level->size()) {
@@ -359,8 +364,8 @@ template <typename Node, typename Descends>
 
 namespace PageLayerIndexCache {
 
-// What an index was made from: the tree, its change count and roots, and
-// the node geometry revision.
+// What an index was made from: the tree, its change count, its first root
+// and root count, and the node geometry revision.
 struct Stamp {
     const void* tree = nullptr;
     std::uint64_t revision = 0;
@@ -374,8 +379,8 @@ struct Stamp {
 template <typename Controller>
 [[nodiscard]] Stamp stampOf(const Controller& controller) noexcept {
     const auto& tree = controller.pageTree;
-    return Stamp{&tree, Document::Nodes::nodeGeometryRevision(), tree.changeCount, tree.roots.data(),
-                 tree.roots.size()};
+    const void* const first = tree.roots.empty() ? nullptr : static_cast<const void*>(&tree.roots[0]);
+    return Stamp{&tree, Document::Nodes::nodeGeometryRevision(), tree.changeCount, first, tree.roots.size()};
 }
 
 template <typename Index>

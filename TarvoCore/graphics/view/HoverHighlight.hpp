@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace TarvoCore::Graphics::View {
@@ -79,12 +80,14 @@ struct HoverSignature {
 
 // The node the path leads to: the first index a page of the roots, each
 // further one a child; null for an empty path or an index out of range.
-template <typename Node>
-[[nodiscard]] Node* hoverNodeAt(std::vector<Node>& roots, const Foundation::Locator::IndexPath& path) {
+template <typename Roots>
+[[nodiscard]] auto hoverNodeAt(Roots& roots, const Foundation::Locator::IndexPath& path)
+    -> std::remove_reference_t<decltype(roots[0])>* {
+    using Node = std::remove_reference_t<decltype(roots[0])>;
     if (path.empty()) {
         return nullptr;
     }
-    std::vector<Node>* level = &roots;
+    Roots* level = &roots;
     Node* node = nullptr;
     for (const auto index : path) {
         if (index >= level->size()) {

@@ -22,9 +22,9 @@ using Foundation::Locator::IndexPathList;
 
 // The node at the path through the roots, or null.
 template <typename Backend>
-[[nodiscard]] const Nodes::Node<Backend>* nodeAtPath(const std::vector<Nodes::Node<Backend>>& roots,
+[[nodiscard]] const Nodes::Node<Backend>* nodeAtPath(const Nodes::NodeList<Nodes::Node<Backend>>& roots,
                                                      const IndexPath& path, const Nodes::Node<Backend>** parent) {
-    const std::vector<Nodes::Node<Backend>>* level = &roots;
+    const Nodes::NodeList<Nodes::Node<Backend>>* level = &roots;
     const Nodes::Node<Backend>* node = nullptr;
     for (std::size_t index : path) {
         if (index >= level->size()) {

@@ -20,10 +20,10 @@ using Foundation::Locator::IndexPath;
 // The node at the path with its parent (null for a root); null when the
 // path is empty or leaves the tree.
 template <typename Backend>
-[[nodiscard]] Nodes::Node<Backend>* walk(std::vector<Nodes::Node<Backend>>& roots, const IndexPath& path,
+[[nodiscard]] Nodes::Node<Backend>* walk(Nodes::NodeList<Nodes::Node<Backend>>& roots, const IndexPath& path,
                                          Nodes::Node<Backend>*& parent) {
     parent = nullptr;
-    std::vector<Nodes::Node<Backend>>* level = &roots;
+    Nodes::NodeList<Nodes::Node<Backend>>* level = &roots;
     Nodes::Node<Backend>* node = nullptr;
     for (std::size_t index : path) {
         if (index >= level->size()) {

@@ -43,7 +43,7 @@ void collectIncludes(Nodes::Node<Backend>& root, double scale, const std::option
             continue;
         }
         auto* include = node->attachment ? node->attachment->instanceInclude() : nullptr;
-        std::vector<Nodes::Node<Backend>>* children = &node->children;
+        Nodes::NodeList<Nodes::Node<Backend>>* children = &node->children;
         if (include != nullptr) {
             if (Nodes::Node<Backend>* inPlace = include->inPlaceRoot()) {
                 children = &inPlace->children;

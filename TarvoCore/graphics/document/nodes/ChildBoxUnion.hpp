@@ -4,16 +4,17 @@
 // it has united holds a link to the cell with the part it gave (its box, or
 // nothing for an empty group), and reports every change of that part.
 //
-//   cell.valid && cell.members == children.size() && cell.begin == children.data()
+//   cell.valid && cell.members == children.size() && cell.list == children.identity()
 //       -> the union is `cell.united` (nothing when !cell.any)
 //   changeMember(cell, from, to)   // a member's part changed; may drop the cell
 //
 // A change is applied only when it gives exactly what uniting the children
 // again in order would give, bit for bit (ties of signed zeros and NaNs
 // included); otherwise the cell is dropped (`valid` false) and the next box
-// unites every child again. The cell also records where the children's
-// array lies: a linked node reporting from outside it, or moved out of it,
-// drops the cell too. Single-threaded, like the tree; never throws.
+// unites every child again. The cell also records the identity of the
+// children's list (see NodeList.hpp), so that a list replaced as a whole is
+// united again; and since listed children never move, a linked node that is
+// moved drops the cell too. Single-threaded, like the tree; never throws.
 
 #include "TarvoCore/graphics/document/nodes/NodeNumbers.hpp"
 
@@ -33,15 +34,8 @@ struct ChildBoxCell {
     // Whether some member gives a box.
     bool any = false;
     BoxCorners united{};
-    // The children's array (its first element and the end of its capacity)
-    // when the cell was last made or took a child.
-    void const* begin = nullptr;
-    void const* capacityEnd = nullptr;
-
-    [[nodiscard]] bool holds(void const* node) const noexcept {
-        auto const* p = static_cast<unsigned char const*>(node);
-        return p >= static_cast<unsigned char const*>(begin) && p < static_cast<unsigned char const*>(capacityEnd);
-    }
+    // The identity of the children's list when the cell was last made.
+    std::uint64_t list = 0;
 };
 
 // A child's link to its parent's cell and the part it gave.

@@ -102,14 +102,14 @@ Node<Backend>::Node(Node&& other) noexcept
       boxLink_(std::move(other.boxLink_)) {
     other.children.clear();
     noteNodeGeometryChange();
-    checkParentArray();
+    dropMovedLink();
 }
 
 template <typename Backend>
 Node<Backend>& Node<Backend>::operator=(Node&& other) noexcept {
     if (this != &other) {
         // As release(), but the content is replaced by assignment rather
-        // than emptied first: shifting siblings assigns over moved-from nodes.
+        // than emptied first.
         noteNodeGeometryChange();
         leaveParentUnion();
         if (childBoxes_) {
@@ -125,7 +125,7 @@ Node<Backend>& Node<Backend>::operator=(Node&& other) noexcept {
         other.children.clear();
         childBoxes_ = std::move(other.childBoxes_);
         boxLink_ = std::move(other.boxLink_);
-        checkParentArray();
+        dropMovedLink();
     }
     return *this;
 }
@@ -146,10 +146,6 @@ void Node<Backend>::reportUnionPart() noexcept {
         return;
     }
     Detail::ChildBoxCell& cell = *boxLink_.cell;
-    if (!cell.holds(this)) {
-        cell.valid = false;
-        return;
-    }
     std::optional<Detail::BoxCorners> part = unionPart();
     Detail::changeMember(cell, boxLink_.part, part);
     boxLink_.part = part;
@@ -159,7 +155,7 @@ template <typename Backend>
 void Node<Backend>::leaveParentUnion() noexcept {
     if (boxLink_.current()) {
         Detail::ChildBoxCell& cell = *boxLink_.cell;
-        if (cell.holds(this) && cell.members > 0) {
+        if (cell.members > 0) {
             Detail::changeMember(cell, boxLink_.part, std::nullopt);
             --cell.members;
         } else {
@@ -170,8 +166,8 @@ void Node<Backend>::leaveParentUnion() noexcept {
 }
 
 template <typename Backend>
-void Node<Backend>::checkParentArray() noexcept {
-    if (boxLink_.current() && !boxLink_.cell->holds(this)) {
+void Node<Backend>::dropMovedLink() noexcept {
+    if (boxLink_.current()) {
         boxLink_.cell->valid = false;
     }
 }
@@ -182,7 +178,7 @@ void Node<Backend>::adoptChild(std::size_t index) {
         return;
     }
     Detail::ChildBoxCell& cell = *childBoxes_;
-    if (index >= children.size() || cell.members + 1 != children.size()) {
+    if (index >= children.size() || cell.members + 1 != children.size() || cell.list != children.identity()) {
         cell.valid = false;
         return;
     }
@@ -192,8 +188,6 @@ void Node<Backend>::adoptChild(std::size_t index) {
         cell.valid = false;
         return;
     }
-    cell.begin = children.data();
-    cell.capacityEnd = children.data() + children.capacity();
     std::optional<Detail::BoxCorners> part = child.unionPart();
     Detail::changeMember(cell, std::nullopt, part);
     child.boxLink_ = Detail::ChildBoxLink{.cell = childBoxes_, .epoch = cell.epoch, .part = part};
@@ -240,7 +234,8 @@ void Node<Backend>::initialiseRasterMatrix() {
     Math::double3 lower{};
     Math::double3 upper{};
     Detail::ChildBoxCell* const kept = childBoxes_.get();
-    if (kept != nullptr && kept->valid && kept->members == children.size() && kept->begin == children.data()) {
+    if (kept != nullptr && kept->valid && kept->members == children.size() &&
+        kept->list == children.identity()) {
         united = kept->any;
         lower = kept->united.lower;
         upper = kept->united.upper;
@@ -271,8 +266,7 @@ void Node<Backend>::initialiseRasterMatrix() {
         cell.valid = true;
         cell.any = united;
         cell.united = Detail::BoxCorners{lower, upper};
-        cell.begin = children.data();
-        cell.capacityEnd = children.data() + children.capacity();
+        cell.list = children.identity();
     }
     if (united) {
         this->rasterMatrix = Detail::boxMatrix(lower, upper);
@@ -481,7 +475,7 @@ void Node<Backend>::reshapeDrawable(Context& context, Controller& controller) {
 // ---- Queries --------------------------------------------------------------
 
 template <typename Backend>
-std::vector<Node<Backend>> const& Node<Backend>::examinedChildren() const {
+NodeList<Node<Backend>> const& Node<Backend>::examinedChildren() const {
     if (this->attachment) {
         if (Node const* root = this->attachment->inPlaceRoot()) {
             return root->children;

@@ -32,6 +32,7 @@
 #include "TarvoCore/graphics/document/nodes/ChildBoxUnion.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeContent.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeData.hpp"
+#include "TarvoCore/graphics/document/nodes/NodeList.hpp"
 #include "TarvoCore/graphics/document/nodes/MaterialPreviewLayout.hpp"
 #include "TarvoCore/graphics/document/nodes/RasterTarget.hpp"
 #include "TarvoCore/graphics/renderer/Context.hpp"
@@ -68,7 +69,8 @@ public:
     using ImageTextureFunction = std::function<typename Backend::Texture(Hash::Key)>;
 
     NodeContentVariant<Backend> content{};
-    std::vector<Node> children{};
+    // Inserting or erasing a child moves no other node (see NodeList.hpp).
+    NodeList<Node> children{};
 
     // A material colour generator kind with no elements; allocates nothing.
     Node() noexcept = default;
@@ -254,7 +256,7 @@ private:
                    bool shown, Matrix const& parent);
     // The children that flattens and reachAt examine: the attachment's
     // in-place root's when it has one, else the node's own.
-    [[nodiscard]] std::vector<Node> const& examinedChildren() const;
+    [[nodiscard]] NodeList<Node> const& examinedChildren() const;
     [[nodiscard]] bool isInclude() const noexcept { return kind() == 16 || kind() == 17; }
     void release() noexcept;
     // The part this node gives to its parent's union: its box, or nothing
@@ -263,9 +265,9 @@ private:
     // Reports a new part to the parent's cell; leaving takes the part away.
     void reportUnionPart() noexcept;
     void leaveParentUnion() noexcept;
-    // A linked node that came to lie outside its parent's array drops the
-    // parent's cell.
-    void checkParentArray() noexcept;
+    // Children never move while listed, so a linked node that is moved has
+    // been taken out of its parent's list by hand: it drops the parent's cell.
+    void dropMovedLink() noexcept;
 
     // The cell of this node's children, and this node's link to its parent's.
     std::shared_ptr<Detail::ChildBoxCell> childBoxes_{};

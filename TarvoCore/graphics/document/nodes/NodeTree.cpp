@@ -29,7 +29,7 @@ typename NodeTree<Backend>::Locked NodeTree<Backend>::lock() const {
 template <typename Backend>
 typename NodeTree<Backend>::Sequence NodeTree<Backend>::sequenceAt(Locator::IndexPath const& path) {
     Sequence sequence;
-    std::vector<Node<Backend>>* level = &roots;
+    NodeList<Node<Backend>>* level = &roots;
     for (std::size_t const index : path) {
         if (index >= level->size()) {
             return {};
@@ -46,7 +46,7 @@ Node<Backend>* NodeTree<Backend>::nodeAt(Locator::IndexPath const& path) {
     if (path.empty()) {
         return nullptr;
     }
-    std::vector<Node<Backend>>* level = &roots;
+    NodeList<Node<Backend>>* level = &roots;
     Node<Backend>* node = nullptr;
     for (std::size_t const index : path) {
         if (index >= level->size()) {
@@ -59,7 +59,7 @@ Node<Backend>* NodeTree<Backend>::nodeAt(Locator::IndexPath const& path) {
 }
 
 template <typename Backend>
-std::vector<Node<Backend>>* NodeTree<Backend>::childrenAt(Locator::IndexPath const& parentPath) {
+NodeList<Node<Backend>>* NodeTree<Backend>::childrenAt(Locator::IndexPath const& parentPath) {
     if (parentPath.empty()) {
         return &roots;
     }
@@ -243,15 +243,10 @@ void NodeTree<Backend>::deleteNodes(Locator::IndexPathList const& paths) {
         if (!currentParent) {
             return;
         }
-        if (std::vector<Node<Backend>>* children = childrenAt(*currentParent)) {
-            std::vector<Node<Backend>> kept;
-            kept.reserve(children->size());
-            for (std::size_t i = 0; i < children->size(); ++i) {
-                if (!doomed.contains(i)) {
-                    kept.push_back(std::move((*children)[i]));
-                }
-            }
-            *children = std::move(kept);
+        if (NodeList<Node<Backend>>* children = childrenAt(*currentParent)) {
+            // The kept children stay where they are, so the parent's kept
+            // union loses only the doomed ones' parts.
+            children->eraseIndexIf([&doomed](std::size_t i) { return doomed.contains(i); });
             if (!currentParent->empty()) {
                 reshapeAlongPath(*currentParent);
             }

@@ -90,7 +90,7 @@ public:
     Foundation::Memory::WeakPtr<Context> context{};
     Foundation::Memory::WeakPtr<Controller> solverController{};
     Allocator attachmentAllocator = Attachments::defaultAttachmentAllocator<Backend>();
-    std::vector<Node<Backend>> roots{};
+    NodeList<Node<Backend>> roots{};
     // Appended by recordChange; drained by the owner.
     std::vector<NodeChange> changes{};
     // Incremented on entry by every operation that counts.
@@ -179,7 +179,7 @@ private:
     [[nodiscard]] Locked lock() const;
     // The children array of the parent path (the roots for the empty path),
     // or null.
-    [[nodiscard]] std::vector<Node<Backend>>* childrenAt(Locator::IndexPath const& parentPath);
+    [[nodiscard]] NodeList<Node<Backend>>* childrenAt(Locator::IndexPath const& parentPath);
     // Identity for a root, else the model matrix of the parent (identity
     // when the parent does not resolve).
     [[nodiscard]] Matrix parentMatrixOf(Locator::IndexPath const& path);

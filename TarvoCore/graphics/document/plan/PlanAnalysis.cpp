@@ -156,7 +156,7 @@ template <typename Backend>
 void Analysis<Backend>::open(Frame& frame) {
     Node& node = *frame.node;
     Info& record = info(&node);
-    std::vector<Node>* listed = &node.children;
+    Nodes::NodeList<Node>* listed = &node.children;
     std::size_t const kind = node.kind();
     if (kind == pageKind) {
         record.role = NodeRole::Layered;

@@ -67,7 +67,7 @@ void BM_SetDocument(benchmark::State& state) {
         Data::Document copy = source;
         state.ResumeTiming();
         controller.setDocument(std::move(copy));
-        benchmark::DoNotOptimize(controller.pageTree.roots.data());
+        benchmark::DoNotOptimize(&controller.pageTree.roots);
     }
     reportPeak(state);
 }
@@ -99,7 +99,7 @@ void BM_Insert(benchmark::State& state) {
             controller.insertPageLayerAt({0, i % groupCount, 0}, std::move(layer));
         }
         state.PauseTiming();
-        benchmark::DoNotOptimize(controller.pageTree.roots.data());
+        benchmark::DoNotOptimize(&controller.pageTree.roots);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 1000);

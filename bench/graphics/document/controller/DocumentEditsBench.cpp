@@ -126,7 +126,7 @@ void BM_DeletePageLayers(benchmark::State& state) {
         state.ResumeTiming();
         controller->deletePageLayersAt(doomed);
         state.PauseTiming();
-        benchmark::DoNotOptimize(controller->pageTree.roots.data());
+        benchmark::DoNotOptimize(&controller->pageTree.roots);
         controller.reset();
         state.ResumeTiming();
     }
@@ -189,7 +189,7 @@ void BM_DuplicatePageLayer(benchmark::State& state) {
         const Controller::DuplicateResult result = controller->duplicatePageLayerAt({0, 0}, {0, 2});
         state.PauseTiming();
         copies = result.materialKeys.size();
-        benchmark::DoNotOptimize(controller->pageTree.roots.data());
+        benchmark::DoNotOptimize(&controller->pageTree.roots);
         controller.reset();
         state.ResumeTiming();
     }

@@ -103,7 +103,7 @@ void BM_BuildPageTree(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) {
         scene.build();
-        benchmark::DoNotOptimize(scene.tree.roots.data());
+        benchmark::DoNotOptimize(&scene.tree.roots);
     }
     perLayer(state, double(layerCount));
 }

@@ -175,7 +175,7 @@ TEST_F(ModifyByKeyEdits, APageOfTheSameLayerKindsKeepsItsNodesAndOneMoreLayerReb
         }
         load(std::move(document));
         auto& node = controller->pageTree.roots.at(0);
-        const auto* children = node.children.data();
+        const auto children = node.children.identity();
         const auto* attachment = node.attachment.get();
         changes.clear();
 
@@ -185,7 +185,7 @@ TEST_F(ModifyByKeyEdits, APageOfTheSameLayerKindsKeepsItsNodesAndOneMoreLayerReb
         const auto& after = controller->pageTree.roots.at(0);
         EXPECT_EQ(after.name(), "renamed") << c.name;
         EXPECT_EQ(after.children.size(), c.addLayer ? 2u : 1u) << c.name;
-        EXPECT_EQ(after.children.data() == children, c.keepsNodes) << c.name;
+        EXPECT_EQ(after.children.identity() == children, c.keepsNodes) << c.name;
         if (c.keepsNodes) {
             EXPECT_EQ(after.attachment.get(), attachment) << c.name;
         }

@@ -76,7 +76,7 @@ protected:
         return *layer;
     }
 
-    [[nodiscard]] static std::vector<std::string> namesOf(std::vector<Node> const& nodes) {
+    [[nodiscard]] static std::vector<std::string> namesOf(N::NodeList<Node> const& nodes) {
         std::vector<std::string> names;
         for (Node const& node : nodes) {
             names.push_back(node.name());
