@@ -221,7 +221,7 @@ public:
         }
         slots_.erase(slots_.begin() + static_cast<difference_type>(kept), slots_.end());
         destroyInOrder(gone);
-        return gone.size();
+        return count;
     }
     void pop_back() {
         Slot last = std::move(slots_.back());

@@ -157,6 +157,11 @@ TEST_F(ChildBoxUnionEdits, EveryEditLeavesTheBoxesOfAFreshUnion) {
          }},
         {"delete several layers, those holding the left and right sides among them",
          [](ChildBoxUnionEdits& f) { f.controller.deletePageLayersAt(paths({{0, 4}, {0, 9}, {0, 2}})); }},
+        {"delete a layer inside the others, then insert beyond the right side",
+         [](ChildBoxUnionEdits& f) {
+             f.controller.deletePageLayersAt(paths({{0, 1}}));
+             f.controller.insertPageLayerAt({0, 2}, square(10.0, 1000.0, 100.0, "right"));
+         }},
     };
     std::string stale;
     collectStale(page(), IndexPath{0}, stale);

@@ -92,6 +92,7 @@ public:
     std::deque<Data::PageLayer> spare;
     // Children moved out of the page's node, alive past the checks.
     std::deque<Node> aside;
+    std::vector<N::NodeList<Node>> asideLists;
 
     // Five squares of 10 on a row from x = 0 to 40 and a group of two.
     [[nodiscard]] Node makePage() {
@@ -188,6 +189,17 @@ TEST_F(HandEdits, EditsOfTheChildrenLeaveAFreshUnion) {
              top.transform.translate.y = Data::makeExpression(0.0);
              n.children[0].rebindSubtree(*f.context, *f.solvers, f.allocator, top, true,
                                          Math::double4x4::identity());
+         }},
+        {"the children moved away together, as many and one more built in their place, that one adopted",
+         [](HandEdits& f, Node& n) {
+             std::size_t const count = n.children.size();
+             f.asideLists.push_back(std::move(n.children));
+             f.spare.push_back(makeLayer(Data::PageRectangleShape{}, 10.0, 600.0, 600.0));
+             for (std::size_t i = 0; i < count; ++i) {
+                 n.children.push_back(f.build(f.spare.back()));
+             }
+             n.children.insert(n.children.begin(), f.build(f.spare.back()));
+             n.adoptChild(0);
          }},
     };
     Node node = makePage();
