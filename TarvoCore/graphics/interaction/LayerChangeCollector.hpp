@@ -89,6 +89,14 @@ struct Collector {
     std::uint64_t droppedCount = 0;
     std::vector<Change> changes{};
 
+    // Empties the log for another recording, keeping the changes' storage.
+    void clear() noexcept {
+        frozenCount = 0;
+        modifyIndex.clear();
+        droppedCount = 0;
+        changes.clear();
+    }
+
     // Removes the dropped changes, keeping the order of the rest.
     void compact() {
         if (droppedCount == 0) {

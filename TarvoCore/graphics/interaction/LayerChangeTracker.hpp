@@ -25,6 +25,7 @@
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 #include "TarvoCore/graphics/interaction/LayerChangeCollector.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <unordered_set>
 
@@ -49,7 +50,7 @@ public:
     }
 
     // Starts a fresh, empty recording (a running one is dropped).
-    void begin() { impl = std::make_unique<Impl>(); }
+    void begin() { impl = spare ? std::move(spare) : std::make_unique<Impl>(); }
     // Drops the recording without a list.
     void discard() noexcept { impl.reset(); }
     [[nodiscard]] bool isRecording() const noexcept { return impl != nullptr; }
@@ -77,6 +78,12 @@ public:
     bool clientEditInProgress = false;
 
 private:
+    // The emptied storage of the last ended recording, taken by the next
+    // begin so that a short recording allocates no change log; kept only
+    // while small.
+    std::unique_ptr<Impl> spare{};
+    static constexpr std::size_t spareChanges = 64;
+
     void recordMaterialFamily(Key key, const IndexPath& path, ChangeAction action, bool isLayer);
     void recordPageFamily(Key key, const IndexPath& path, ChangeAction action, bool isLayer);
 
@@ -293,6 +300,13 @@ ChangeList LayerChangeTracker<Backend, DocumentController>::end() {
                                               .key = change.key,
                                               .parentKey = change.parentKey});
         }
+    }
+    impl->images.clear();
+    impl->materials.clear();
+    impl->pages.clear();
+    if (impl->images.changes.capacity() <= spareChanges && impl->materials.changes.capacity() <= spareChanges &&
+        impl->pages.changes.capacity() <= spareChanges) {
+        spare = std::move(impl);
     }
     impl.reset();
     return list;
