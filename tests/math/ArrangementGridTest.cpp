@@ -1,0 +1,110 @@
+#include "TarvoCore/math/ArrangementGrid.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace Detail = TarvoCore::Foundation::Path::Arrangement::Detail;
+using Detail::CellKey;
+using Detail::CellTable;
+using Detail::Grid;
+using TarvoCore::Foundation::Path::Point;
+
+std::pair<std::int64_t, std::int64_t> pairOf(CellKey const& k) { return {k.x, k.y}; }
+
+// Key sets that crowd the table's slots: whole blocks of neighbouring cells,
+// cells either side of zero and of the clamped limits, and cells of many
+// blocks that share their place within a block.
+std::vector<std::vector<CellKey>> crowdedKeySets() {
+    constexpr std::int64_t limit = std::int64_t{1} << 62;
+    std::vector<std::vector<CellKey>> sets;
+    std::vector<CellKey> dense;
+    for (std::int64_t x = -20; x < 20; ++x) {
+        for (std::int64_t y = -20; y < 20; ++y) {
+            dense.push_back(CellKey{x, y});
+        }
+    }
+    sets.push_back(dense);
+    std::vector<CellKey> sameCorner;
+    for (std::int64_t b = 0; b < 500; ++b) {
+        sameCorner.push_back(CellKey{4 * b, -4 * b});
+        sameCorner.push_back(CellKey{4 * b + 3, 4 * b + 3});
+    }
+    sets.push_back(sameCorner);
+    sets.push_back({CellKey{limit, limit}, CellKey{-limit, -limit}, CellKey{limit, -limit}, CellKey{-limit, limit},
+                    CellKey{limit - 1, limit}, CellKey{-limit + 1, -limit}, CellKey{0, 0}, CellKey{-1, -1},
+                    CellKey{-1, 0}, CellKey{0, -1}});
+    std::mt19937_64 rng(82);
+    std::uniform_int_distribution<std::int64_t> near(-60, 60);
+    std::vector<CellKey> scattered;
+    for (int i = 0; i < 3000; ++i) {
+        scattered.push_back(CellKey{near(rng), near(rng)});
+    }
+    sets.push_back(scattered);
+    return sets;
+}
+
+TEST(ArrangementGrid, TableFindsEveryStoredKeyAndNoOther) {
+    for (std::vector<CellKey> const& keys : crowdedKeySets()) {
+        // From empty, so that the table grows through every size on the way.
+        CellTable table;
+        std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> expected;
+        for (std::uint32_t i = 0; i < keys.size(); ++i) {
+            auto const [stored, fresh] = table.insert(keys[i], i);
+            auto const [at, added] = expected.emplace(pairOf(keys[i]), i);
+            EXPECT_EQ(fresh, added);
+            EXPECT_EQ(stored, at->second);
+        }
+        for (auto const& [key, value] : expected) {
+            EXPECT_EQ(table.find(CellKey{key.first, key.second}), value);
+            // The cells beside a stored one answer only what was stored there.
+            for (CellKey const& beside : {CellKey{key.first + 1, key.second}, CellKey{key.first, key.second - 1},
+                                          CellKey{key.first + 4, key.second}, CellKey{key.first, key.second + 4}}) {
+                auto const found = expected.find(pairOf(beside));
+                EXPECT_EQ(table.find(beside), found == expected.end() ? CellTable::absent : found->second);
+            }
+        }
+    }
+}
+
+TEST(ArrangementGrid, CellsHoldTheirItemsInTheOrderGiven) {
+    std::mt19937_64 rng(13);
+    std::uniform_real_distribution<double> coordinate(-30.0, 30.0);
+    for (double const cell : {0.25, 1.0, 7.0}) {
+        std::vector<Point> positions;
+        std::vector<std::uint32_t> items;
+        for (std::uint32_t i = 0; i < 2000; ++i) {
+            positions.push_back(Point{coordinate(rng), coordinate(rng)});
+            items.push_back(3 * i + 1);
+        }
+        Grid grid(Point{-1.5, 2.25}, cell);
+        grid.build(positions, items);
+        std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::uint32_t>> expected;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            expected[pairOf(grid.keyOf(positions[k]))].push_back(items[k]);
+        }
+        EXPECT_EQ(grid.runCount(), expected.size());
+        for (std::int64_t x = grid.keyOf(Point{-31.0, 0.0}).x; x <= grid.keyOf(Point{31.0, 0.0}).x; ++x) {
+            for (std::int64_t y = grid.keyOf(Point{0.0, -31.0}).y; y <= grid.keyOf(Point{0.0, 31.0}).y; ++y) {
+                auto const found = expected.find({x, y});
+                Grid::Cell const c = grid.cellAt(CellKey{x, y});
+                std::vector<std::uint32_t> const held(c.items.begin(), c.items.end());
+                EXPECT_EQ(held, found == expected.end() ? std::vector<std::uint32_t>{} : found->second);
+                ASSERT_EQ(c.positions.size(), c.items.size());
+                for (std::size_t k = 0; k < c.items.size(); ++k) {
+                    Point const& p = positions[(c.items[k] - 1) / 3];
+                    EXPECT_EQ(c.positions[k][0], p[0]);
+                    EXPECT_EQ(c.positions[k][1], p[1]);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
