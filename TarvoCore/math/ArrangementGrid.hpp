@@ -42,18 +42,6 @@ struct CellKey {
     return h;
 }
 
-// The first slot a cell's key is looked for at in a table of `mask` + 1
-// slots: cells of one 4 × 4 block take neighbouring slots, and the blocks
-// are spread by hashOf, so that a walk along nearby cells reads a few cache
-// lines rather than one each. (Only where the keys are stored changes with
-// it; what a lookup answers does not.)
-[[nodiscard]] inline std::size_t slotOf(CellKey const& k, std::size_t mask) noexcept {
-    auto const x = static_cast<std::uint64_t>(k.x);
-    auto const y = static_cast<std::uint64_t>(k.y);
-    CellKey const block{static_cast<std::int64_t>(x >> 2), static_cast<std::int64_t>(y >> 2)};
-    return static_cast<std::size_t>((hashOf(block) << 4) | (x & 3u) | ((y & 3u) << 2)) & mask;
-}
-
 // Keys to 32-bit values with linear probing in one power-of-two array; it
 // never shrinks and grows to keep at most half of its slots used.
 class CellTable {
@@ -79,7 +67,7 @@ public:
             rehash(slots_.empty() ? 16 : slots_.size() * 2);
         }
         std::size_t const mask = slots_.size() - 1;
-        for (std::size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+        for (std::size_t i = static_cast<std::size_t>(hashOf(key)) & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.value == absent) {
                 s.key = key;
@@ -98,7 +86,7 @@ public:
             return absent;
         }
         std::size_t const mask = slots_.size() - 1;
-        for (std::size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+        for (std::size_t i = static_cast<std::size_t>(hashOf(key)) & mask;; i = (i + 1) & mask) {
             Slot const& s = slots_[i];
             if (s.value == absent) {
                 return absent;

@@ -18,9 +18,9 @@ using TarvoCore::Foundation::Path::Point;
 
 std::pair<std::int64_t, std::int64_t> pairOf(CellKey const& k) { return {k.x, k.y}; }
 
-// Key sets that crowd the table's slots: whole blocks of neighbouring cells,
-// cells either side of zero and of the clamped limits, and cells of many
-// blocks that share their place within a block.
+// Key sets that crowd the table's slots: a dense square of neighbouring
+// cells, cells either side of zero and of the clamped limits, regularly
+// spaced cells along two diagonals, and random cells with repeats.
 std::vector<std::vector<CellKey>> crowdedKeySets() {
     constexpr std::int64_t limit = std::int64_t{1} << 62;
     std::vector<std::vector<CellKey>> sets;
