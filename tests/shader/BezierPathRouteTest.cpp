@@ -130,6 +130,23 @@ protected:
     return s;
 }
 
+// A closed ring of `count` lines around (cx, cy) whose radius `r` waves
+// `waves` times round by the fraction `depth`.
+Path::Subpath wavyRing(double cx, double cy, double r, double depth, int waves, int count) {
+    Path::Subpath ring;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / count;
+        const double at = r * (1.0 + depth * std::sin(a * waves));
+        const Path::Point p{cx + at * std::cos(a), cy + at * std::sin(a)};
+        if (i == 0)
+            ring.moveTo(p);
+        else
+            ring.lineTo(p);
+    }
+    ring.close();
+    return ring;
+}
+
 TEST_F(BezierPathRouteTest, RandomPathsDrawTheSameBytesAsThePhases) {
     std::mt19937 random(81);
     std::uniform_real_distribution<double> centre(-40.0, 250.0), radius(0.2, 120.0);
@@ -286,18 +303,7 @@ TEST_F(BezierPathRouteTest, DirectDrawsDrawTheSameBytesAsThePhases) {
         }
         // One ring of many short lines, and one crossing the region's top
         // edge, which goes through the stages.
-        Path::Subpath ring;
-        for (int i = 0; i < 3000; ++i) {
-            const double a = 2.0 * std::numbers::pi * i / 3000.0;
-            const double r = 0.3 * std::min(w, h) * (1.0 + 0.15 * std::sin(a * 17.0));
-            const Path::Point p{c.d[0] + 0.5 * w + r * std::cos(a), c.d[1] + 0.5 * h + r * std::sin(a)};
-            if (i == 0)
-                ring.moveTo(p);
-            else
-                ring.lineTo(p);
-        }
-        ring.close();
-        paths.push_back(ring);
+        paths.push_back(wavyRing(c.d[0] + 0.5 * w, c.d[1] + 0.5 * h, 0.3 * std::min(w, h), 0.15, 17, 3000));
         Path::Subpath crossing;
         crossing.moveTo({c.d[0] + 10.0, c.d[1] - 30.0});
         crossing.lineTo({c.d[0] + 50.0, c.d[1] + 20.0});
@@ -375,18 +381,7 @@ TEST_F(BezierPathRouteTest, DirectDrawsInFourAndEightLanesDrawTheSameBytesAsTheP
     wedge.lineTo({d[0] + 180.75, d[1] + 96.0});
     wedge.close();
     paths.push_back(wedge);
-    Path::Subpath ring;
-    for (int i = 0; i < 20000; ++i) {
-        const double a = 2.0 * std::numbers::pi * i / 20000.0;
-        const double r = 40.0 * (1.0 + 0.2 * std::sin(a * 31.0));
-        const Path::Point p{d[0] + 100.0 + r * std::cos(a), d[1] + 150.0 + r * std::sin(a)};
-        if (i == 0)
-            ring.moveTo(p);
-        else
-            ring.lineTo(p);
-    }
-    ring.close();
-    paths.push_back(ring);
+    paths.push_back(wavyRing(d[0] + 100.0, d[1] + 150.0, 40.0, 0.2, 31, 20000));
     PathDrawOptions o;
     o.width = 220;
     o.height = 210;
