@@ -1,9 +1,14 @@
 #include "TarvoCore/gpu/software/Allocation.hpp"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -55,6 +60,86 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             const std::uint64_t step = size >= 2 * hugePage ? hugePage : systemPageBytes();
             return std::min(roundUp(size, step), reserve);
         }
+
+        // Freed large blocks are kept for the next block of their size
+        // class: a frame makes and drops the same textures over and over,
+        // and a block given back to the system costs an unmap (with a TLB
+        // flush on every worker) and then a fault and a kernel zeroing of
+        // each page of the next one. A kept block is zeroed in place, which
+        // touches pages that are already mapped. Bounded in bytes overall
+        // and in blocks per class; the blocks kept live for the process.
+        constexpr std::uint64_t keptMinimum = std::uint64_t{256} << 10;
+        constexpr std::uint64_t keptClassStep = std::uint64_t{64} << 10;
+        constexpr std::uint64_t keptBytesLimit = std::uint64_t{256} << 20;
+        constexpr std::size_t keptPerClass = 4;
+
+        /// The bytes a block of `size` bytes is made with: large sizes are
+        /// rounded up to their class so that near sizes share blocks.
+        [[nodiscard]] std::uint64_t classBytes(std::uint64_t size) noexcept
+        {
+            return size >= keptMinimum ? roundUp(size, keptClassStep) : size;
+        }
+
+        class KeptBlocks
+        {
+        public:
+            /// A kept block of exactly `bytes` bytes (its class), or null.
+            [[nodiscard]] void* take(std::uint64_t bytes) noexcept
+            {
+                const std::lock_guard lock(mutex);
+                for (std::size_t i = blocks.size(); i-- > 0;)
+                {
+                    if (blocks[i].bytes != bytes)
+                        continue;
+                    void* raw = blocks[i].raw;
+                    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                    keptBytes -= bytes;
+                    return raw;
+                }
+                return nullptr;
+            }
+
+            /// Keeps a block of `bytes` bytes; false, keeping nothing, when
+            /// the bounds are reached.
+            [[nodiscard]] bool keep(void* raw, std::uint64_t bytes) noexcept
+            {
+                const std::lock_guard lock(mutex);
+                if (bytes > keptBytesLimit - keptBytes)
+                    return false;
+                const auto sameClass = static_cast<std::size_t>(
+                    std::count_if(blocks.begin(), blocks.end(), [bytes](const Block& b) { return b.bytes == bytes; }));
+                if (sameClass >= keptPerClass)
+                    return false;
+                try
+                {
+                    blocks.push_back({raw, bytes});
+                }
+                catch (...)
+                {
+                    return false;
+                }
+                keptBytes += bytes;
+                return true;
+            }
+
+        private:
+            struct Block
+            {
+                void* raw;
+                std::uint64_t bytes;
+            };
+            std::mutex mutex;
+            std::vector<Block> blocks;
+            std::uint64_t keptBytes = 0;
+        };
+
+        /// Never destroyed, so that blocks freed by static objects at exit
+        /// still find it; what it holds stays reachable.
+        [[nodiscard]] KeptBlocks& keptBlocks() noexcept
+        {
+            static KeptBlocks* const kept = new KeptBlocks();
+            return *kept;
+        }
     } // namespace
 
     std::uint64_t Allocation::totalAllocated() noexcept
@@ -66,6 +151,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
     {
         if (mapping != nullptr)
             (void)::munmap(mapping, static_cast<std::size_t>(mappingBytes));
+        if (raw != nullptr && rawBytes >= keptMinimum && keptBlocks().keep(raw, rawBytes))
+            return;
         std::free(raw);
     }
 
@@ -73,7 +160,15 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
     {
         if (size == 0 || size > std::numeric_limits<std::size_t>::max() - allocationAlignment)
             return nullptr;
-        void* raw = std::calloc(static_cast<std::size_t>(size) + allocationAlignment, 1);
+        const std::uint64_t bytes = classBytes(size);
+        if (bytes > std::numeric_limits<std::size_t>::max() - allocationAlignment)
+            return nullptr;
+        const std::uint64_t rawBytes = bytes + allocationAlignment;
+        void* raw = rawBytes >= keptMinimum ? keptBlocks().take(rawBytes) : nullptr;
+        if (raw != nullptr)
+            std::memset(raw, 0, static_cast<std::size_t>(rawBytes));
+        else
+            raw = std::calloc(static_cast<std::size_t>(rawBytes), 1);
         if (raw == nullptr)
             return nullptr;
         try
@@ -82,6 +177,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             const auto address = reinterpret_cast<std::uintptr_t>(raw);
             const std::uintptr_t alignedAddress = (address + allocationAlignment - 1) & ~(allocationAlignment - 1);
             allocation->raw = raw;
+            allocation->rawBytes = rawBytes;
             allocation->aligned = static_cast<std::byte*>(raw) + (alignedAddress - address);
             allocation->length.store(size, std::memory_order_release);
             adviseHugePages(alignedAddress, size);

@@ -2,7 +2,9 @@
 
 // Zero-filled, 64-byte aligned CPU memory for buffers, textures and heaps.
 // Large blocks come zeroed from the system (pages are only touched when
-// written), so making a big resource costs about what calloc does.
+// written), so making a big resource costs about what calloc does. Large
+// blocks freed are kept (bounded in bytes) for the next block of their size
+// class, which is zeroed in place instead of faulted in again.
 //
 // A growable block (makeGrowable) reserves address space beyond its size and
 // grows in place: its address and its bytes stay, so the pages already
@@ -55,6 +57,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
 
     private:
         void* raw = nullptr;           ///< from calloc, for ordinary blocks
+        std::uint64_t rawBytes = 0;    ///< the bytes at `raw`
         void* mapping = nullptr;       ///< the reserved address space of a growable block
         std::uint64_t mappingBytes = 0;
         std::uint64_t usableBytes = 0; ///< readable and writable bytes from `aligned` (growable blocks)

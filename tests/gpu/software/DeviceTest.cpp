@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -75,6 +76,61 @@ namespace
         EXPECT_FALSE(device.makeBuffer(0, {}));
         EXPECT_FALSE(device.makeBuffer(~std::uint64_t{0}, {}));
         EXPECT_TRUE(Software::Buffer().content().empty());
+    }
+
+    // Large blocks given back are kept and handed out again: whatever the
+    // last owner wrote must not show through, whether the next block is the
+    // same size, a near size of the same class or a smaller one.
+    TEST(DeviceTest, LargeBlocksMadeAgainAfterUseAreZeroFilled)
+    {
+        const Software::Device device = Software::makeDevice();
+        struct Case
+        {
+            std::uint64_t first;
+            std::uint64_t second;
+        };
+        constexpr std::uint64_t KiB = 1024;
+        for (const Case c : {Case{1024 * KiB, 1024 * KiB}, Case{1024 * KiB - 100, 1024 * KiB - 3},
+                             Case{4096 * KiB + 7, 4096 * KiB + 64}, Case{300 * KiB, 300 * KiB}, Case{100 * KiB, 100 * KiB}})
+        {
+            const std::byte* firstData = nullptr;
+            {
+                const Software::Buffer used = device.makeBuffer(c.first, {});
+                ASSERT_TRUE(used);
+                std::memset(used.content().data(), 0xA5, used.content().size());
+                firstData = used.content().data();
+            }
+            const Software::Buffer again = device.makeBuffer(c.second, {});
+            ASSERT_TRUE(again);
+            ASSERT_EQ(again.content().size(), c.second);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again.content().data()) % 64, 0u);
+            const std::span<const std::byte> bytes = again.content();
+            const auto dirty = std::find_if(bytes.begin(), bytes.end(), [](std::byte b) { return b != std::byte{0}; });
+            EXPECT_EQ(dirty, bytes.end()) << c.first << " then " << c.second << ": byte "
+                                          << (dirty - bytes.begin()) << (again.content().data() == firstData ? " (same block)" : "");
+
+            // A texture over a kept block starts clear too.
+            {
+                const Software::Buffer scratch = device.makeBuffer(c.first, {});
+                ASSERT_TRUE(scratch);
+                std::memset(scratch.content().data(), 0x5A, scratch.content().size());
+            }
+            const std::uint32_t height = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, c.first / (512 * 4)));
+            Common::TextureDescriptor descriptor;
+            descriptor.textureType = Common::TextureType::TwoDimensional;
+            descriptor.pixelFormat = {TarvoCore::Foundation::Image::Channel::Type::UInt8, TarvoCore::Foundation::Image::Channel::Format::RGBA,
+                                      TarvoCore::Foundation::Image::Channel::Encoding::Normalised};
+            descriptor.size = {512, static_cast<std::int32_t>(height), 1};
+            const Software::Texture texture = device.makeTexture(descriptor);
+            ASSERT_TRUE(texture);
+            const Software::TextureView view = texture.view(0, 0);
+            ASSERT_TRUE(view);
+            bool clear = true;
+            for (std::uint32_t y = 0; y < height && clear; ++y)
+                for (std::uint32_t x = 0; x < 512 * 4 && clear; ++x)
+                    clear = view.texel(0, y)[x] == std::byte{0};
+            EXPECT_TRUE(clear) << c.first;
+        }
     }
 
     TEST(DeviceTest, HandlesShareCopyMoveAndSelfAssign)
