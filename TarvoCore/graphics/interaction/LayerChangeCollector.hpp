@@ -146,6 +146,28 @@ struct Collector {
         }
     }
 
+    // The same, with the element copy written by `fill(item)` straight into
+    // the log's new entry, so that a large element is copied once and never
+    // moved; a throwing `fill` leaves the log as it was but for the
+    // superseded changes.
+    template <typename Fill>
+    void emplaceModify(const Index& index, Foundation::Hash::Key key, Fill&& fill) {
+        supersedeModifies(index);
+        Change& change = changes.emplace_back();
+        try {
+            fill(change.item);
+        } catch (...) {
+            changes.pop_back();
+            throw;
+        }
+        change.index = index;
+        change.key = key;
+        modifyIndex.insert_or_assign(index, changes.size() - 1);
+        if (droppedCount > changes.size() / 2) {
+            compact();
+        }
+    }
+
     // Appends an insertion or deletion, which nothing folds across.
     void appendStructural(Change change) {
         compact();

@@ -193,11 +193,31 @@ void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, 
         pages.freeze();
         return;
     }
+    if (action == ChangeAction::Modify) {
+        // The copy goes straight into the log: a modification is reported
+        // for every step of a drag, and layers are large.
+        const auto controller = documentController.lock();
+        const Data::Document& document = controller->document;
+        if (isLayer) {
+            const Data::PageLayer* layer = document.pageLayerAt(path);
+            if (layer == nullptr) {
+                return;
+            }
+            pages.emplaceModify(path, key, [&](Detail::PageItem& item) { item.template emplace<1>(*layer); });
+        } else {
+            if (path.empty() || path.front() >= document.pageList.size()) {
+                return;
+            }
+            const Data::Page& page = *document.pageList[path.front()];
+            pages.emplaceModify(path, key, [&](Detail::PageItem& item) { item.template emplace<0>(page); });
+        }
+        return;
+    }
     Detail::PageCollector::Change change{.item = {}, .index = path, .action = action, .key = key};
     if (isLayer) {
         change.item.template emplace<1>();
     }
-    if (action == ChangeAction::Insert || action == ChangeAction::Modify) {
+    if (action == ChangeAction::Insert) {
         const auto controller = documentController.lock();
         const Data::Document& document = controller->document;
         if (isLayer) {
@@ -206,9 +226,7 @@ void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, 
                 return;
             }
             change.item.template emplace<1>(*layer);
-            if (action == ChangeAction::Insert) {
-                change.parentKey = controller->pageParentKeyAt(path);
-            }
+            change.parentKey = controller->pageParentKeyAt(path);
         } else {
             if (path.empty() || path.front() >= document.pageList.size()) {
                 return;
