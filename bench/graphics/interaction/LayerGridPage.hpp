@@ -6,6 +6,8 @@
 // parent node, a point inside the rectangle in the middle of the grid, and
 // a box of a tenth of the page's width and height about its middle.
 
+#include "bench/common/ControllerWiring.hpp"
+
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 #include "TarvoCore/graphics/interaction/SelectionHitTests.hpp"
 
@@ -22,17 +24,10 @@ using Controller = TarvoCore::Graphics::Document::DocumentController<Backend>;
 using Node = Controller::Node;
 namespace HitDetail = TarvoCore::Graphics::Interaction::Support::Detail;
 
-struct LayerGridPage {
+struct LayerGridPage : ControllerWiring<Backend> {
     static constexpr double spacing = 10.0;
     static constexpr double side = 8.0;
 
-    std::shared_ptr<TarvoCore::Graphics::Renderer::Context<Backend>> context =
-        TarvoCore::Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(),
-                                                             TarvoCore::Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
-        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
-    std::shared_ptr<TarvoCore::Graphics::Message::MessageController> bus =
-        std::make_shared<TarvoCore::Graphics::Message::MessageController>();
     Controller controller;
     std::size_t columns = 1;
     // Every page layer at every depth with its parent node.
@@ -40,9 +35,7 @@ struct LayerGridPage {
 
     LayerGridPage(std::size_t count, bool grouped) {
         namespace Data = TarvoCore::Data;
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
+        wire(controller);
         columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(count))));
         Data::Document document;
         Data::Page& page = document.pageList.append();

@@ -5,6 +5,8 @@
 // controller. The interaction benchmarks derive their canvases from it and
 // add their own document and mode.
 
+#include "bench/common/ControllerWiring.hpp"
+
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 #include "TarvoCore/graphics/interaction/InteractionController.hpp"
 #include "TarvoCore/graphics/view/ViewController.hpp"
@@ -14,18 +16,11 @@
 namespace TarvoBench {
 
 template <typename Backend>
-struct WiredCanvas {
+struct WiredCanvas : ControllerWiring<Backend> {
     using Controller = TarvoCore::Graphics::Document::DocumentController<Backend>;
     using Interactions = TarvoCore::Graphics::Interaction::InteractionController<Backend>;
     using Snapping = TarvoCore::Graphics::Snapping::SnappingController<Backend, Controller>;
 
-    std::shared_ptr<TarvoCore::Graphics::Renderer::Context<Backend>> context =
-        TarvoCore::Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(),
-                                                              TarvoCore::Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
-        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
-    std::shared_ptr<TarvoCore::Graphics::Message::MessageController> bus =
-        std::make_shared<TarvoCore::Graphics::Message::MessageController>();
     std::shared_ptr<TarvoCore::Graphics::Settings::SettingsController> settings =
         std::make_shared<TarvoCore::Graphics::Settings::SettingsController>();
     std::shared_ptr<Controller> controller = std::make_shared<Controller>();
@@ -36,21 +31,19 @@ struct WiredCanvas {
 
     // The document controller reads the settings only when asked to.
     explicit WiredCanvas(bool documentReadsSettings) {
-        solvers->setMessageController(bus);
-        controller->context = context;
-        controller->solverController = solvers;
-        controller->messageController = bus;
+        this->solvers->setMessageController(this->bus);
+        this->wire(*controller);
         if (documentReadsSettings) {
             controller->settingsController = settings;
         }
-        snapping->setMessageController(bus);
+        snapping->setMessageController(this->bus);
         snapping->setSettingsController(settings);
         snapping->setDocumentController(controller);
-        interactions->setContext(context);
-        interactions->setMessageController(bus);
+        interactions->setContext(this->context);
+        interactions->setMessageController(this->bus);
         interactions->setSettingsController(settings);
         interactions->setDocumentController(controller);
-        interactions->setSolverController(solvers);
+        interactions->setSolverController(this->solvers);
         interactions->setSnappingController(snapping);
         interactions->setViewController(view);
     }

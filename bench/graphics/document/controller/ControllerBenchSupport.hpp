@@ -3,6 +3,8 @@
 // render context of the software device, solvers and a message bus, and
 // the peak memory counter.
 
+#include "bench/common/ControllerWiring.hpp"
+
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
 #include <benchmark/benchmark.h>
@@ -23,20 +25,6 @@ inline void reportPeak(benchmark::State& state) {
     state.counters["peakRSS"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-struct Wiring {
-    std::shared_ptr<TarvoCore::Graphics::Renderer::Context<Backend>> context =
-        TarvoCore::Graphics::Renderer::sharedContext<Backend>(Backend::makeDevice(),
-                                                              TarvoCore::Graphics::Renderer::PixelFormatOptions{});
-    std::shared_ptr<TarvoCore::Graphics::Solver::SolverController> solvers =
-        std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
-    std::shared_ptr<TarvoCore::Graphics::Message::MessageController> bus =
-        std::make_shared<TarvoCore::Graphics::Message::MessageController>();
-
-    void wire(Controller& controller) const {
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
-    }
-};
+using Wiring = TarvoBench::ControllerWiring<Backend>;
 
 } // namespace ControllerBench

@@ -17,6 +17,8 @@
 //
 // Frames commit their command buffer and wait for it.
 
+#include "bench/common/ControllerWiring.hpp"
+
 #include "TarvoCore/graphics/document/controller/InstancePool.hpp"
 
 #include "TarvoCore/graphics/document/include/LoadedDocument.hpp"
@@ -59,21 +61,15 @@ struct Folder {
     }
 };
 
-struct Scene {
+struct Scene : TarvoBench::ControllerWiring<Backend> {
     Folder folder;
-    std::shared_ptr<Renderer::Context<Backend>> context =
-        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
-    std::shared_ptr<Solver::SolverController> solvers = std::make_shared<Solver::SolverController>();
-    std::shared_ptr<Message::MessageController> bus = std::make_shared<Message::MessageController>();
     Document::DocumentController<Backend> root;
     std::shared_ptr<Pool> pool = root.instancePool;
     Backend::CommandQueue queue = context->device.makeCommandQueue({"Includes", 16});
     Renderer::TransientAllocator<Backend> transients{true};
 
     Scene() {
-        root.context = context;
-        root.solverController = solvers;
-        root.messageController = bus;
+        wire(root);
         root.instancePool = pool;
         Data::Document host;
         host.size = {400.0, 400.0};

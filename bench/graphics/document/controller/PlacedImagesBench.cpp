@@ -18,6 +18,8 @@
 //
 // No other implementation of this controller exists to run beside it.
 
+#include "bench/common/ControllerWiring.hpp"
+
 #include "TarvoCore/graphics/document/controller/DocumentController.hpp"
 
 #include "TarvoCore/graphics/document/controller/AttachmentAllocator.hpp"
@@ -61,20 +63,14 @@ constexpr int includeCount = 20;
     return layer;
 }
 
-struct Canvas {
-    std::shared_ptr<Renderer::Context<Backend>> context =
-        Renderer::sharedContext<Backend>(Backend::makeDevice(), Renderer::PixelFormatOptions{});
-    std::shared_ptr<Graphics::Solver::SolverController> solvers = std::make_shared<Graphics::Solver::SolverController>();
-    std::shared_ptr<Graphics::Message::MessageController> bus = std::make_shared<Graphics::Message::MessageController>();
+struct Canvas : TarvoBench::ControllerWiring<Backend> {
     Backend::CommandQueue queue = context->device.makeCommandQueue({"Placed Images", 16});
     Controller controller;
     Locator::IndexPathList paths;
 
     Canvas() {
         solvers->colorSolver.setOutputProfile(context->pixelFormats.profile);
-        controller.context = context;
-        controller.solverController = solvers;
-        controller.messageController = bus;
+        wire(controller);
         std::weak_ptr<Renderer::Context<Backend>> weakContext = context;
         std::weak_ptr<Graphics::Solver::SolverController> weakSolvers = solvers;
         controller.pageTree.attachmentAllocator = [this, weakContext, weakSolvers](
