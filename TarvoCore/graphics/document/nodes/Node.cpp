@@ -73,7 +73,7 @@ Node<Backend>::Node(Context& context, Controller& controller, Allocator const& a
 }
 
 template <typename Backend>
-void Node<Backend>::release() noexcept {
+void Node<Backend>::leaveAndDropChildren() noexcept {
     noteNodeGeometryChange();
     leaveParentUnion();
     if (childBoxes_) {
@@ -84,6 +84,11 @@ void Node<Backend>::release() noexcept {
     while (!children.empty()) {
         children.pop_back();
     }
+}
+
+template <typename Backend>
+void Node<Backend>::release() noexcept {
+    leaveAndDropChildren();
     content.template emplace<0>();
     this->attachment.reset();
     this->scalarTexture = typename Backend::Texture();
@@ -110,15 +115,7 @@ Node<Backend>& Node<Backend>::operator=(Node&& other) noexcept {
     if (this != &other) {
         // As release(), but the content is replaced by assignment rather
         // than emptied first.
-        noteNodeGeometryChange();
-        leaveParentUnion();
-        if (childBoxes_) {
-            childBoxes_->valid = false;
-            childBoxes_.reset();
-        }
-        while (!children.empty()) {
-            children.pop_back();
-        }
+        leaveAndDropChildren();
         content = std::move(other.content);
         static_cast<NodeData<Backend>&>(*this) = std::move(static_cast<NodeData<Backend>&>(other));
         children = std::move(other.children);

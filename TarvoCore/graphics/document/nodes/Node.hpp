@@ -258,6 +258,9 @@ private:
     // in-place root's when it has one, else the node's own.
     [[nodiscard]] NodeList<Node> const& examinedChildren() const;
     [[nodiscard]] bool isInclude() const noexcept { return kind() == 16 || kind() == 17; }
+    // Leaves the parent's union, drops the children's cell and destroys the
+    // children, last first.
+    void leaveAndDropChildren() noexcept;
     void release() noexcept;
     // The part this node gives to its parent's union: its box, or nothing
     // for an empty group.
