@@ -220,11 +220,11 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
 // in the first strip both reach.
 bool Tracer::sweep() {
     std::size_t const n = lines_.size();
-    struct Bounds {
-        double minX, minY, maxX, maxY;
-    };
-    std::vector<Bounds> boxes(n);
-    std::vector<std::pair<double, std::uint32_t>> byLeft(n);
+    using Bounds = Scratch::Box;
+    std::vector<Bounds>& boxes = scratch_.boxes;
+    std::vector<std::pair<double, std::uint32_t>>& byLeft = scratch_.byLeft;
+    boxes.resize(n);
+    byLeft.resize(n);
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -245,12 +245,14 @@ bool Tracer::sweep() {
         static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(n)), 1.0, 1024.0));
     double const stripHeight = (highest - lowest) / static_cast<double>(stripCount);
     auto const stripOf = [&](double y) { return bandOf(y, lowest, stripHeight, stripCount); };
-    struct Active {
-        double maxX;
-        std::uint32_t line;
-        std::uint32_t firstStrip;
-    };
-    std::vector<std::vector<Active>> strips(stripCount);
+    using Active = Scratch::Active;
+    std::vector<std::vector<Active>>& strips = scratch_.strips;
+    if (strips.size() < stripCount) {
+        strips.resize(stripCount);
+    }
+    for (std::size_t k = 0; k < stripCount; ++k) {
+        strips[k].clear();
+    }
     for (auto const& [left, si] : byLeft) {
         Bounds const& box = boxes[si];
         std::size_t const first = stripOf(box.minY - margin);
@@ -311,7 +313,8 @@ void Tracer::partnersOf() {
         partnerStart_[i] += partnerStart_[i - 1];
     }
     partners_.resize(partnerStart_[n]);
-    std::vector<std::uint32_t> fill(partnerStart_.begin(), partnerStart_.end() - 1);
+    std::vector<std::uint32_t>& fill = scratch_.fill;
+    fill.assign(partnerStart_.begin(), partnerStart_.end() - 1);
     for (std::uint32_t i = 0; i < n; ++i) {
         partners_[fill[i]++] = lines_[i].previous;
         partners_[fill[i]++] = lines_[i].next;
@@ -333,7 +336,8 @@ void Tracer::orderAlong() {
         alongStart_[i] += alongStart_[i - 1];
     }
     along_.resize(alongStart_[n]);
-    std::vector<std::uint32_t> fill(alongStart_.begin(), alongStart_.end() - 1);
+    std::vector<std::uint32_t>& fill = scratch_.fill;
+    fill.assign(alongStart_.begin(), alongStart_.end() - 1);
     for (std::uint32_t c = 0; c < crossings_.size(); ++c) {
         Crossing const& k = crossings_[c];
         along_[fill[k.first]++] = Along{k.a, c};
@@ -884,10 +888,11 @@ void Tracer::crossingJunctions() {
 // the reach covers the rounding, the tolerance lying far above the
 // coordinates' rounding).
 void Tracer::buildGrid() {
-    grid_ = LineGrid{};
+    // Built in place, in the memory of the tracer's last grid.
+    LineGrid& g = grid_;
+    g.built = false;
     std::size_t const n = lines_.size();
     double const margin = 2.0 * clear * tol_;
-    LineGrid g;
     g.lowX = std::numeric_limits<double>::infinity();
     g.lowY = g.lowX;
     double highX = -g.lowX;
@@ -947,8 +952,10 @@ void Tracer::buildGrid() {
     g.start.assign(side * side + 1, 0);
     // The cells each line visits, line by line, counted and then listed
     // again in the same order.
-    std::vector<std::uint32_t> cells;
-    std::vector<std::uint32_t> cellsEnd(n);
+    std::vector<std::uint32_t>& cells = scratch_.cells;
+    std::vector<std::uint32_t>& cellsEnd = scratch_.cellsEnd;
+    cells.clear();
+    cellsEnd.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         if (!cellsOf(lines_[i], [&g, &cells, side](std::size_t c, std::size_t r) {
                 ++g.start[r * side + c + 1];
@@ -962,14 +969,14 @@ void Tracer::buildGrid() {
         g.start[i] += g.start[i - 1];
     }
     g.listed.resize(g.start.back());
-    std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
+    std::vector<std::uint32_t>& fill = scratch_.fill;
+    fill.assign(g.start.begin(), g.start.end() - 1);
     for (std::uint32_t i = 0, k = 0; i < n; ++i) {
         for (; k < cellsEnd[i]; ++k) {
             g.listed[fill[cells[k]]++] = i;
         }
     }
     g.built = true;
-    grid_ = std::move(g);
 }
 
 void Tracer::closeLines(Crossing const& k, std::vector<std::uint32_t>& out) const {
@@ -1146,7 +1153,8 @@ Tracer::NodeGrid Tracer::nodeGrid() const {
         g.start[i] += g.start[i - 1];
     }
     g.listed.resize(nodes.size());
-    std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
+    std::vector<std::uint32_t>& fill = scratch_.fill;
+    fill.assign(g.start.begin(), g.start.end() - 1);
     for (std::uint32_t const node : nodes) {
         g.listed[fill[cellOf(node)]++] = node;
     }
@@ -1215,7 +1223,8 @@ bool Tracer::windings() {
     bool const scan = contourStart_.size() <= 3;
     std::vector<RowEdge> rows(scan ? 0 : rowStart[rowCount]);
     if (!scan) {
-        std::vector<std::uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
+        std::vector<std::uint32_t>& fill = scratch_.fill;
+        fill.assign(rowStart.begin(), rowStart.end() - 1);
         for (std::uint32_t i = 0; i < edgeCount; ++i) {
             GraphEdge const& e = edges_[i];
             RowEdge const entry{nodes_[e.from], nodes_[e.to], i, lines_[e.line].input};

@@ -76,7 +76,8 @@ bool Tracer::leavingLists() {
         leavingStart_[v] += leavingStart_[v - 1];
     }
     leaving_.resize(leavingStart_.back());
-    std::vector<std::uint32_t> fill(leavingStart_.begin(), leavingStart_.end() - 1);
+    std::vector<std::uint32_t>& fill = scratch_.fill;
+    fill.assign(leavingStart_.begin(), leavingStart_.end() - 1);
     for (std::uint32_t e = 0; e < edges_.size(); ++e) {
         leaving_[fill[edges_[e].from]++] = 2 * e;
         leaving_[fill[edges_[e].to]++] = 2 * e + 1;
@@ -793,39 +794,50 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
 bool Tracer::chains(Traced& out) const {
     std::size_t const halfEdges = 2 * edges_.size();
     rayAngles_.assign(halfEdges, std::numeric_limits<double>::quiet_NaN());
+    // The half-edges of all chains are listed one after the other first, so
+    // that the contours are counted before they are made and each is
+    // allocated once.
+    std::vector<std::uint32_t>& successors = scratch_.successors;
+    std::vector<std::uint8_t>& visited = scratch_.visited;
+    std::vector<std::uint32_t>& chained = scratch_.chained;
+    std::vector<std::uint32_t>& chainEnd = scratch_.chainEnd;
     // Every selected half-edge's successor, node by node.
-    std::vector<std::uint32_t> successors(halfEdges, none);
+    successors.assign(halfEdges, none);
     for (std::uint32_t v = 0; v + 1 < leavingStart_.size(); ++v) {
         successorsAt(v, successors);
     }
-    std::vector<bool> visited(halfEdges, false);
-    // The half-edges of a chain first, so that its contour is allocated once.
-    std::vector<std::uint32_t> chain;
+    visited.assign(halfEdges, 0);
+    chained.clear();
+    chainEnd.clear();
     for (std::uint32_t n = 0; n < halfEdges; ++n) {
-        if (!selected(n) || visited[n]) {
+        if (!selected(n) || visited[n] != 0) {
             continue;
         }
-        chain.clear();
         std::uint32_t h = n;
         while (true) {
-            visited[h] = true;
-            chain.push_back(h);
+            visited[h] = 1;
+            chained.push_back(h);
             std::uint32_t const next = successors[h];
             if (next == none) {
                 return false;
             }
-            if (visited[next]) {
+            if (visited[next] != 0) {
                 break;
             }
             h = next;
         }
-        Contour contour;
+        chainEnd.push_back(static_cast<std::uint32_t>(chained.size()));
+    }
+    out.contours.reserve(out.contours.size() + chainEnd.size());
+    std::uint32_t begin = 0;
+    for (std::uint32_t const end : chainEnd) {
+        Contour& contour = out.contours.emplace_back();
         contour.closed = true;
-        contour.edges.reserve(chain.size());
-        for (std::uint32_t const c : chain) {
-            contour.edges.push_back(edgeOf(c));
+        contour.edges.reserve(end - begin);
+        for (std::uint32_t i = begin; i < end; ++i) {
+            contour.edges.push_back(edgeOf(chained[i]));
         }
-        out.contours.push_back(std::move(contour));
+        begin = end;
     }
     return true;
 }
@@ -889,7 +901,19 @@ void Tracer::restart(std::span<std::vector<Contour> const> contours, std::span<F
     crossed_.hits.clear();
     crossed_.overlap.reset();
     crossed_.truncated = false;
+    scratch_.boxes.clear();
+    scratch_.byLeft.clear();
+    for (std::vector<Scratch::Active>& strip : scratch_.strips) {
+        strip.clear();
+    }
+    scratch_.cells.clear();
+    scratch_.cellsEnd.clear();
+    scratch_.fill.clear();
+    scratch_.successors.clear();
+    scratch_.visited.clear();
+    scratch_.chained.clear();
+    scratch_.chainEnd.clear();
 }
-static_assert(sizeof(Tracer) == 1096, "a member the tracer gained must be reset in Tracer::restart");
+static_assert(sizeof(Tracer) == 1336, "a member the tracer gained must be reset in Tracer::restart");
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

@@ -365,6 +365,29 @@ private:
     mutable std::vector<double> rayAngles_;
     // The intersection of the pair the sweep met last.
     CurveIntersection crossed_;
+    // Working lists of single passes, kept with the tracer so that the
+    // next input reuses their memory; each pass fills them anew.
+    struct Scratch {
+        struct Box {
+            double minX, minY, maxX, maxY;
+        };
+        struct Active {
+            double maxX;
+            std::uint32_t line;
+            std::uint32_t firstStrip;
+        };
+        std::vector<Box> boxes;                                // sweep: per line, its box
+        std::vector<std::pair<double, std::uint32_t>> byLeft; // sweep: the lines by their boxes' left sides
+        std::vector<std::vector<Active>> strips;               // sweep: the active lines of each strip
+        std::vector<std::uint32_t> cells;                      // buildGrid: the cells of every line in turn
+        std::vector<std::uint32_t> cellsEnd;                   // buildGrid: per line, the end of its cells
+        std::vector<std::uint32_t> fill;                       // counting sorts: the next free entry of each list
+        std::vector<std::uint32_t> successors;                 // chains: per selected half-edge, the next one
+        std::vector<std::uint8_t> visited;                     // chains: per half-edge, taken by a chain
+        std::vector<std::uint32_t> chained;                    // chains: the half-edges of every chain in turn
+        std::vector<std::uint32_t> chainEnd;                   // chains: per chain, the end of its half-edges
+    };
+    mutable Scratch scratch_;
 };
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath
