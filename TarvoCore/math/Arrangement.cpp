@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -229,6 +230,15 @@ private:
     std::vector<char> newSplits_;
     // The last pass changed the graph by T-junction splits alone.
     bool splitsSettled_ = false;
+    // splitTJunctions' grids of the vertices, with the vertices and the
+    // cell they were built for: a pass whose vertices came out bit for bit
+    // the same reads the same grids again.
+    struct JunctionGrids {
+        std::vector<Point> vertices;
+        double cell = 0.0;
+        std::optional<Grid> coarse;
+        std::optional<Grid> fine;
+    } junctionGrids_;
     Graph graph_;
 };
 
@@ -836,12 +846,8 @@ void Builder::buildEdges() {
             if (from == to && curve.extent() <= 2.0 * tol_) {
                 continue;
             }
-            GraphEdge& e = graph_.edges.emplace_back();
-            e.curve = curve;
-            e.origin = s.origin;
-            e.range = rangeOfPiece(s.range, t0, t1);
-            e.from = from;
-            e.to = to;
+            // Each field written once, the owner and winding lists left empty.
+            graph_.edges.emplace_back(curve, s.origin, rangeOfPiece(s.range, t0, t1), from, to);
             sources_.push_back(Source{si, t0, t1});
             moved_.push_back(still.within(trimmed.start(), a) && still.within(trimmed.end(), b) ? 0 : 1);
         }
@@ -869,17 +875,32 @@ bool Builder::splitTJunctions() {
         cell = 4.0 * tol_;
     }
     cell = std::max(cell, minimumCell_);
-    Grid grid(gridOrigin_, cell);
     // A finer grid for straight edges through crowded cells: only the cells
     // along the edge are read there.
     double const fineCell = std::max(cell / 8.0, minimumCell_);
-    Grid fine(gridOrigin_, fineCell);
-    bool fineBuilt = false;
-    std::vector<std::uint32_t> all(n);
-    for (std::uint32_t v = 0; v < n; ++v) {
-        all[v] = v;
+    // The fine grid's cells (its items are listed once a line needs them).
+    Grid const fineCells(gridOrigin_, fineCell);
+    JunctionGrids& kept = junctionGrids_;
+    bool const same = kept.coarse.has_value() && kept.cell == cell && kept.vertices.size() == n &&
+                      (n == 0 || std::memcmp(kept.vertices.data(), graph_.vertices.data(), n * sizeof(Point)) == 0);
+    std::vector<std::uint32_t> all;
+    auto const numbered = [&all, n] {
+        if (all.size() != n) {
+            all.resize(n);
+            for (std::uint32_t v = 0; v < n; ++v) {
+                all[v] = v;
+            }
+        }
+    };
+    if (!same) {
+        kept.vertices.assign(graph_.vertices.begin(), graph_.vertices.end());
+        kept.cell = cell;
+        kept.coarse.emplace(gridOrigin_, cell);
+        kept.fine.reset();
+        numbered();
+        kept.coarse->build(graph_.vertices, all);
     }
-    grid.build(graph_.vertices, all);
+    Grid const& grid = *kept.coarse;
     bool changed = false;
     double const margin = 2.0 * tol_;
     // The vertices an edge splits at, taken in the order the coarse cells
@@ -964,8 +985,8 @@ bool Builder::splitTJunctions() {
         CellKey fineLo{};
         CellKey fineHi{};
         if (!coarse) {
-            fineLo = fine.keyOf(box.min);
-            fineHi = fine.keyOf(box.max);
+            fineLo = fineCells.keyOf(box.min);
+            fineHi = fineCells.keyOf(box.max);
             double const rows = static_cast<double>(fineHi.y - fineLo.y) + 1.0;
             double const columns = static_cast<double>(fineHi.x - fineLo.x) + 1.0;
             coarse = !(static_cast<double>(crowd) > 8.0 * (3.0 * rows + columns));
@@ -977,10 +998,12 @@ bool Builder::splitTJunctions() {
             take();
             continue;
         }
-        if (!fineBuilt) {
-            fine.build(graph_.vertices, all);
-            fineBuilt = true;
+        if (!kept.fine.has_value()) {
+            kept.fine.emplace(gridOrigin_, fineCell);
+            numbered();
+            kept.fine->build(graph_.vertices, all);
         }
+        Grid const& fine = *kept.fine;
         // Row by row of the fine grid, the columns the line passes within
         // the margin of (one cell more on every side).
         Point const p0 = e.curve.start();

@@ -104,6 +104,18 @@ Box boundsOf(Curve const& curve) {
     return box;
 }
 
+// boundsOf a half-edge's curve, run backwards where `backwards`, reading a
+// line's two points in place.
+Box halfEdgeBounds(Curve const& curve, bool backwards) {
+    if (curve.degree == 1) {
+        Box box;
+        box.add(curve.points[backwards ? 1 : 0]);
+        box.add(curve.points[backwards ? 0 : 1]);
+        return box;
+    }
+    return boundsOf(backwards ? curve.reversed() : curve);
+}
+
 // The half-edges of a cycle from its start along `next`, handed to `visit`
 // one by one, as cycleHalfEdges lists them.
 template <class Visit>
@@ -365,9 +377,13 @@ void traceFaces(Graph& graph, double tolerance) {
         std::size_t const p = position[h ^ 1u];
         graph.next[h] = list[(p + n - 1) % n];
     }
-    // Cycles.
+    // Cycles, each with its box (read while its edges are at hand), which
+    // is the box of its face where the walk came back to its start, as
+    // walkCycle then walks it.
     graph.cycleOf.assign(halfEdges, none);
     graph.cycles.clear();
+    std::vector<Box> cycleBoxes;
+    std::vector<std::uint8_t> cycleClosed;
     for (std::uint32_t h = 0; h < halfEdges; ++h) {
         if (graph.cycleOf[h] != none) {
             continue;
@@ -375,14 +391,19 @@ void traceFaces(Graph& graph, double tolerance) {
         auto const number = static_cast<std::uint32_t>(graph.cycles.size());
         Point const o = graph.vertices[graph.originOf(h)];
         double area = 0.0;
+        Box box;
         std::uint32_t k = h;
         do {
             graph.cycleOf[k] = number;
             Curve const& curve = graph.edges[k / 2].curve;
-            area += areaTermOf(curve, (k & 1u) != 0, o);
+            bool const backwards = (k & 1u) != 0;
+            area += areaTermOf(curve, backwards, o);
+            box.unite(halfEdgeBounds(curve, backwards));
             k = graph.next[k];
         } while (k != h && graph.cycleOf[k] == none);
         graph.cycles.push_back(Cycle{h, area, 0});
+        cycleBoxes.push_back(box);
+        cycleClosed.push_back(k == h ? 1 : 0);
     }
     // Faces.
     double const minimumArea = tolerance * tolerance;
@@ -418,11 +439,16 @@ void traceFaces(Graph& graph, double tolerance) {
     std::vector<std::vector<Contour>> outlines(graph.faces.size());
     std::vector<Box> boxes(graph.faces.size());
     for (std::size_t f = 1; f < graph.faces.size(); ++f) {
+        auto const outer = static_cast<std::uint32_t>(graph.faces[f].outerCycle);
+        if (cycleClosed[outer] != 0) {
+            boxes[f] = cycleBoxes[outer];
+            continue;
+        }
         Box box;
-        walkCycle(graph, static_cast<std::uint32_t>(graph.faces[f].outerCycle), [&](std::uint32_t h) {
+        walkCycle(graph, outer, [&](std::uint32_t h) {
             if (h / 2 < graph.edges.size()) {
                 Curve const& curve = graph.edges[h / 2].curve;
-                box.unite(boundsOf((h & 1u) == 0 ? curve : curve.reversed()));
+                box.unite(halfEdgeBounds(curve, (h & 1u) != 0));
             }
         });
         boxes[f] = box;
@@ -572,19 +598,19 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
             }
         }
     }
-    std::vector<bool> visited(halfEdges, false);
-    std::vector<Chain> chains;
+    std::vector<std::uint8_t> visited(halfEdges, 0);
+    // The half-edges of every chain one after the other first, so that the
+    // chains are counted and each contour is allocated once.
+    std::vector<std::uint32_t> walked;
+    std::vector<std::size_t> chainEnd;
     for (std::uint32_t n = 0; n < halfEdges; ++n) {
-        if (!isSelected(n) || visited[n]) {
+        if (!isSelected(n) || visited[n] != 0) {
             continue;
         }
-        Chain c;
-        c.halfEdge = n;
-        c.contour.closed = true;
         std::uint32_t h = n;
         while (true) {
-            visited[h] = true;
-            c.contour.edges.push_back(graph.edgeOf(h));
+            visited[h] = 1;
+            walked.push_back(h);
             std::uint32_t const w = graph.targetOf(h);
             if (w >= graph.outgoing.size()) {
                 break;
@@ -600,12 +626,24 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
                     break;
                 }
             }
-            if (found == none || visited[found]) {
+            if (found == none || visited[found] != 0) {
                 break;
             }
             h = found;
         }
-        chains.push_back(std::move(c));
+        chainEnd.push_back(walked.size());
+    }
+    std::vector<Chain> chains(chainEnd.size());
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < chainEnd.size(); ++i) {
+        Chain& c = chains[i];
+        c.halfEdge = walked[begin];
+        c.contour.closed = true;
+        c.contour.edges.reserve(chainEnd[i] - begin);
+        for (std::size_t k = begin; k < chainEnd[i]; ++k) {
+            c.contour.edges.push_back(graph.edgeOf(walked[k]));
+        }
+        begin = chainEnd[i];
     }
     return chains;
 }
