@@ -598,19 +598,20 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
             }
         }
     }
-    std::vector<std::uint8_t> visited(halfEdges, 0);
-    // The half-edges of every chain one after the other first, so that the
-    // chains are counted and each contour is allocated once.
-    std::vector<std::uint32_t> walked;
-    std::vector<std::size_t> chainEnd;
+    std::vector<bool> visited(halfEdges, false);
+    std::vector<Chain> chains;
+    // A chain's edges, made while the walk reads each half-edge's record,
+    // then copied into a contour of their number.
+    std::vector<Edge> walked;
     for (std::uint32_t n = 0; n < halfEdges; ++n) {
-        if (!isSelected(n) || visited[n] != 0) {
+        if (!isSelected(n) || visited[n]) {
             continue;
         }
+        walked.clear();
         std::uint32_t h = n;
         while (true) {
-            visited[h] = 1;
-            walked.push_back(h);
+            visited[h] = true;
+            walked.push_back(graph.edgeOf(h));
             std::uint32_t const w = graph.targetOf(h);
             if (w >= graph.outgoing.size()) {
                 break;
@@ -626,24 +627,15 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
                     break;
                 }
             }
-            if (found == none || visited[found] != 0) {
+            if (found == none || visited[found]) {
                 break;
             }
             h = found;
         }
-        chainEnd.push_back(walked.size());
-    }
-    std::vector<Chain> chains(chainEnd.size());
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < chainEnd.size(); ++i) {
-        Chain& c = chains[i];
-        c.halfEdge = walked[begin];
+        Chain& c = chains.emplace_back();
+        c.halfEdge = n;
         c.contour.closed = true;
-        c.contour.edges.reserve(chainEnd[i] - begin);
-        for (std::size_t k = begin; k < chainEnd[i]; ++k) {
-            c.contour.edges.push_back(graph.edgeOf(walked[k]));
-        }
-        begin = chainEnd[i];
+        c.contour.edges.assign(walked.begin(), walked.end());
     }
     return chains;
 }

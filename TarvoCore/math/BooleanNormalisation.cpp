@@ -305,47 +305,81 @@ bool clearlyOffLine(double across, Point const& d, double tolerance) noexcept {
     return std::isnormal(bound) && across > bound;
 }
 
+// Whether the line b, which follows the line a, continues it (see
+// mergeCollinear).
+bool continues(Edge const& a, Edge const& b, double tolerance, std::span<PathInput const> inputs) {
+    // The geometric tests first: most joints turn clearly, and every test
+    // is pure.
+    if (a.curve.degree != 1 || b.curve.degree != 1) {
+        return false;
+    }
+    Point const d = a.curve.end() - a.curve.start();
+    Point const e = b.curve.end() - b.curve.start();
+    Point const w = b.curve.end() - a.curve.start();
+    double const across = std::abs(Math::Vector::cross(d, w));
+    if (clearlyOffLine(across, d, tolerance)) {
+        return false;
+    }
+    double const length = std::hypot(d[0], d[1]);
+    if (!(length > 0.0 && Math::Vector::dot(e, d) > 0.0 && across / length <= tolerance)) {
+        return false;
+    }
+    return jointCommand(a, b, inputs) == 0;
+}
+
+// The line from a's start to b's end, with their source where they share it.
+Edge mergedLine(Edge const& a, Edge const& b) {
+    Edge merged;
+    merged.curve = Curve::line(a.curve.start(), b.curve.end());
+    if (a.origin.hasSource() && a.origin == b.origin) {
+        merged.origin = a.origin;
+        merged.range = Point{a.range[0], b.range[1]};
+    }
+    return merged;
+}
+
+// Each line takes in the lines after it that continue it, from the first
+// edge on, while the contour keeps at least three edges; a closed
+// contour's last edge then takes in the first ones that continue it. Done
+// in one pass that writes the kept edges in place, then one that moves
+// them to the front.
 void mergeCollinear(Contour& c, double tolerance, std::span<PathInput const> inputs) {
-    std::size_t i = 0;
-    while (c.edges.size() >= 3) {
-        std::size_t const n = c.edges.size();
-        if (i + 1 >= n && !(c.closed && i + 1 == n)) {
-            break;
-        }
-        std::size_t const j = (i + 1) % n;
-        Edge const& a = c.edges[i];
-        Edge const& b = c.edges[j];
-        // The geometric tests first: most joints turn clearly, and every
-        // test is pure.
-        bool merge = a.curve.degree == 1 && b.curve.degree == 1;
-        if (merge) {
-            Point const d = a.curve.end() - a.curve.start();
-            Point const e = b.curve.end() - b.curve.start();
-            Point const w = b.curve.end() - a.curve.start();
-            double const across = std::abs(Math::Vector::cross(d, w));
-            merge = !clearlyOffLine(across, d, tolerance);
-            if (merge) {
-                double const length = std::hypot(d[0], d[1]);
-                merge = length > 0.0 && Math::Vector::dot(e, d) > 0.0 && across / length <= tolerance;
-            }
-        }
-        merge = merge && jointCommand(a, b, inputs) == 0;
-        if (!merge) {
-            ++i;
-            continue;
-        }
-        Edge merged;
-        merged.curve = Curve::line(a.curve.start(), b.curve.end());
-        if (a.origin.hasSource() && a.origin == b.origin) {
-            merged.origin = a.origin;
-            merged.range = Point{a.range[0], b.range[1]};
-        }
-        c.edges[i] = merged;
-        c.edges.erase(c.edges.begin() + static_cast<std::ptrdiff_t>(j));
-        if (j == 0) {
-            --i;
+    std::vector<Edge>& edges = c.edges;
+    std::size_t const n = edges.size();
+    if (n < 3) {
+        return;
+    }
+    // edges[0, kept] are the edges so far, edges[read, n) those still to be
+    // read; `size` counts both.
+    std::size_t kept = 0;
+    std::size_t read = 1;
+    std::size_t size = n;
+    for (; read < n && size >= 3; ++read) {
+        if (continues(edges[kept], edges[read], tolerance, inputs)) {
+            edges[kept] = mergedLine(edges[kept], edges[read]);
+            --size;
+        } else if (++kept != read) {
+            edges[kept] = std::move(edges[read]);
         }
     }
+    std::size_t first = 0;
+    if (read == n) {
+        for (; c.closed && size >= 3 && continues(edges[kept], edges[first], tolerance, inputs); ++first, --size) {
+            edges[kept] = mergedLine(edges[kept], edges[first]);
+        }
+    } else {
+        // Down to three edges: the rest stay as they are.
+        for (; read < n; ++read) {
+            if (++kept != read) {
+                edges[kept] = std::move(edges[read]);
+            }
+        }
+    }
+    if (first > 0) {
+        std::move(edges.begin() + static_cast<std::ptrdiff_t>(first),
+                  edges.begin() + static_cast<std::ptrdiff_t>(kept + 1), edges.begin());
+    }
+    edges.resize(kept + 1 - first);
 }
 
 void rotateToStart(Contour& c) {

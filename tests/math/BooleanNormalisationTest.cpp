@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,6 +116,47 @@ TEST(BooleanNormalisation, CollinearLinesMergeUnlessTheSourceJoinsThem) {
     std::vector<Contour> const kept = Path::Boolean::normalize(contours, 1e-9, inputs);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].edges.size(), 5u);
+}
+
+// Polygons whose sides are cut into collinear pieces, the contour starting
+// part way along a side (so that a run of pieces crosses its start): every
+// side comes back as one line from corner to corner.
+TEST(BooleanNormalisation, CollinearRunsMergeAcrossTheStart) {
+    struct Case {
+        std::vector<Point> corners; // counter-clockwise
+        std::size_t cuts;           // pieces per side
+        std::size_t start;          // the piece the contour starts at
+    };
+    Case const cases[] = {
+        {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 3, 1},          // the first side's run crosses the start
+        {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 5, 19},         // the run before the start ends the contour
+        {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 1, 0},          // nothing to merge
+        {{{0, 0}, {6, 0}, {2, 5}}, 4, 2},                  // a triangle keeps three edges
+        {{{0, 0}, {8, 0}, {8, 1}, {5, 3}, {0, 1}}, 2, 9},  // the last piece joins the first
+        {{{0, 0}, {3, 0}, {3, 3}, {1, 3}, {0, 2}}, 7, 13}, // many pieces a side
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.corners.size() << " corners, " << k.cuts << " cuts, start " << k.start);
+        std::vector<Point> points;
+        for (std::size_t i = 0; i < k.corners.size(); ++i) {
+            Point const a = k.corners[i];
+            Point const b = k.corners[(i + 1) % k.corners.size()];
+            for (std::size_t j = 0; j < k.cuts; ++j) {
+                // Pieces of unequal length.
+                double const t = j == 0 ? 0.0 : (static_cast<double>(j) + 0.25) / static_cast<double>(k.cuts);
+                points.push_back(a + (b - a) * t);
+            }
+        }
+        std::rotate(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(k.start % points.size()),
+                    points.end());
+        std::vector<Contour> const out = Path::Boolean::normalize({loose(points)}, 1e-9, {});
+        ASSERT_EQ(out.size(), 1u);
+        ASSERT_EQ(out[0].edges.size(), k.corners.size());
+        for (Edge const& e : out[0].edges) {
+            EXPECT_NE(std::find(k.corners.begin(), k.corners.end(), e.curve.start()), k.corners.end())
+                << e.curve.start()[0] << ", " << e.curve.start()[1];
+        }
+    }
 }
 
 // Two lines u apart meeting at an angle just off straight: the far end lies
