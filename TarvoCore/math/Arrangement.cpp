@@ -555,9 +555,12 @@ void Builder::sweep() {
         Box box;
         std::uint32_t segment;
         std::uint32_t rank;
-        std::size_t firstStrip;
     };
-    std::vector<std::vector<Active>> strips(stripCount);
+    // Per strip its active segments, and after them (from `stripCount` on)
+    // those whose first strip it is: the strip both first reach is the new
+    // segment's first strip or the earlier one's, so that beyond its own
+    // first strip a segment reads only those that begin in a strip.
+    std::vector<std::vector<Active>> strips(2 * stripCount);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> met; // (rank, segment)
     for (std::uint32_t rank = 0; rank < order.size(); ++rank) {
         std::uint32_t const si = order[rank];
@@ -568,9 +571,10 @@ void Builder::sweep() {
         auto const gone = [&](Active const& a) { return a.box.max[0] < minX - tol_; };
         met.clear();
         for (std::size_t k = first; k <= last; ++k) {
-            std::erase_if(strips[k], gone);
-            for (Active const& entry : strips[k]) {
-                if (std::max(first, entry.firstStrip) == k && entry.box.overlaps(box, tol_)) {
+            std::vector<Active>& strip = strips[k == first ? k : stripCount + k];
+            std::erase_if(strip, gone);
+            for (Active const& entry : strip) {
+                if (entry.box.overlaps(box, tol_)) {
                     met.emplace_back(entry.rank, entry.segment);
                 }
             }
@@ -611,8 +615,9 @@ void Builder::sweep() {
             }
         }
         for (std::size_t k = first; k <= last; ++k) {
-            strips[k].push_back(Active{box, si, rank, first});
+            strips[k].push_back(Active{box, si, rank});
         }
+        strips[stripCount + first].push_back(Active{box, si, rank});
     }
 }
 

@@ -245,12 +245,17 @@ bool Tracer::sweep() {
         static_cast<std::size_t>(std::clamp(std::sqrt(static_cast<double>(n)), 1.0, 1024.0));
     double const stripHeight = (highest - lowest) / static_cast<double>(stripCount);
     auto const stripOf = [&](double y) { return bandOf(y, lowest, stripHeight, stripCount); };
+    // Per strip, its active lines, and after them (from `stripCount` on)
+    // those whose first strip it is, each in the order the lines came: a
+    // pair is met in its first common strip, which is the new line's first
+    // strip or the first strip of the line met, so that beyond its own
+    // first strip a line reads only the lines that begin in a strip.
     using Active = Scratch::Active;
     std::vector<std::vector<Active>>& strips = scratch_.strips;
-    if (strips.size() < stripCount) {
-        strips.resize(stripCount);
+    if (strips.size() < 2 * stripCount) {
+        strips.resize(2 * stripCount);
     }
-    for (std::size_t k = 0; k < stripCount; ++k) {
+    for (std::size_t k = 0; k < 2 * stripCount; ++k) {
         strips[k].clear();
     }
     for (auto const& [left, si] : byLeft) {
@@ -259,12 +264,9 @@ bool Tracer::sweep() {
         std::size_t const last = std::max(first, stripOf(box.maxY + margin));
         double const gone = left - margin;
         for (std::size_t k = first; k <= last; ++k) {
-            std::vector<Active>& strip = strips[k];
+            std::vector<Active>& strip = strips[k == first ? k : stripCount + k];
             std::erase_if(strip, [gone](Active const& a) { return a.maxX < gone; });
             for (Active const& entry : strip) {
-                if (std::max<std::size_t>(first, entry.firstStrip) != k) {
-                    continue;
-                }
                 Bounds const& other = boxes[entry.line];
                 if (other.minY > box.maxY + margin || box.minY > other.maxY + margin) {
                     continue;
@@ -275,8 +277,9 @@ bool Tracer::sweep() {
             }
         }
         for (std::size_t k = first; k <= last; ++k) {
-            strips[k].push_back(Active{box.maxX, si, static_cast<std::uint32_t>(first)});
+            strips[k].push_back(Active{box.maxX, si});
         }
+        strips[stripCount + first].push_back(Active{box.maxX, si});
     }
     return true;
 }
@@ -913,8 +916,21 @@ void Tracer::buildGrid() {
         return;
     }
     std::size_t const side = g.side;
-    auto const column = [&g](double x) { return bandOf(x, g.lowX, g.width, g.side); };
-    auto const row = [&g](double y) { return bandOf(y, g.lowY, g.height, g.side); };
+    // The cells through products with the inverse sizes rather than
+    // quotients: they may come out a cell apart where a coordinate lies
+    // within rounding of a cell's side, which the margin (twice the reach
+    // closeLines reads) covers many times over.
+    double const perWidth = 1.0 / g.width;
+    double const perHeight = 1.0 / g.height;
+    auto const bandAt = [side](double v, double low, double per) {
+        double const q = (v - low) * per;
+        if (!(q > 0.0)) {
+            return std::size_t{0};
+        }
+        return q >= static_cast<double>(side - 1) ? side - 1 : static_cast<std::size_t>(q);
+    };
+    auto const column = [&](double x) { return bandAt(x, g.lowX, perWidth); };
+    auto const row = [&](double y) { return bandAt(y, g.lowY, perHeight); };
     std::size_t const limit = std::min<std::size_t>(64 * n + 8 * side * side, 0x7FFFFFFF);
     std::size_t visited = 0;
     // Visits the cells of a line (column, row); false once past the limit.
@@ -924,6 +940,7 @@ void Tracer::buildGrid() {
         int const across = 1 - along;
         double const low = along == 0 ? g.lowX : g.lowY;
         double const size = along == 0 ? g.width : g.height;
+        double const perAlong = 1.0 / d[along];
         auto const bandAlong = [&](double v) { return along == 0 ? column(v) : row(v); };
         auto const bandAcross = [&](double v) { return along == 0 ? row(v) : column(v); };
         double const from = std::min(l.p0[along], l.p1[along]) - margin;
@@ -933,8 +950,8 @@ void Tracer::buildGrid() {
         for (std::size_t b = first; b <= last; ++b) {
             double const start = b == first ? from : std::max(from, low + static_cast<double>(b) * size - margin);
             double const end = b == last ? to : std::min(to, low + static_cast<double>(b + 1) * size + margin);
-            double const t0 = std::clamp((start - l.p0[along]) / d[along], 0.0, 1.0);
-            double const t1 = std::clamp((end - l.p0[along]) / d[along], 0.0, 1.0);
+            double const t0 = std::clamp((start - l.p0[along]) * perAlong, 0.0, 1.0);
+            double const t1 = std::clamp((end - l.p0[along]) * perAlong, 0.0, 1.0);
             double const v0 = l.p0[across] + d[across] * t0;
             double const v1 = l.p0[across] + d[across] * t1;
             double const lo = std::max(std::min(l.p0[across], l.p1[across]), std::min(v0, v1));

@@ -374,11 +374,10 @@ private:
         struct Active {
             double maxX;
             std::uint32_t line;
-            std::uint32_t firstStrip;
         };
         std::vector<Box> boxes;                                // sweep: per line, its box
         std::vector<std::pair<double, std::uint32_t>> byLeft; // sweep: the lines by their boxes' left sides
-        std::vector<std::vector<Active>> strips;               // sweep: the active lines of each strip
+        std::vector<std::vector<Active>> strips;               // sweep: the active lines by strip
         std::vector<std::uint32_t> cells;                      // buildGrid: the cells of every line in turn
         std::vector<std::uint32_t> cellsEnd;                   // buildGrid: per line, the end of its cells
         std::vector<std::uint32_t> fill;                       // counting sorts: the next free entry of each list
