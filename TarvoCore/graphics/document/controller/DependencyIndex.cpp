@@ -250,6 +250,64 @@ void DependencyIndex::removePageLayerEntry(Hash::Key key) {
     }
 }
 
+namespace {
+
+// Whether the entries of the layer and its subtree are what indexing them
+// again would make: the same uses, and the keys of exactly their children.
+// Then removing and adding the layer again would give back the same index,
+// even where keys repeat: a repeated key passes only where its entry fits
+// each layer that has it. An include counts as changed, so the include sets
+// are rebuilt as before: their order decides the order of override
+// evaluation.
+[[nodiscard]] bool entriesCurrent(const DependencyIndex& index, const Data::PageLayer& layer) {
+    const auto found = index.pageLayers.find(layer.key);
+    if (found == index.pageLayers.end()) {
+        return false;
+    }
+    const DependencyIndex::PageLayerEntry& entry = found->second;
+    std::size_t children = 0;
+    for (const auto& child : layer.layerList) {
+        if (!child) {
+            continue;
+        }
+        ++children;
+        if (!entry.children.contains(child->key)) {
+            return false;
+        }
+    }
+    // Children with repeated keys pass this but not their own checks
+    // below, unless their entry fits each of them.
+    if (children != entry.children.size()) {
+        return false;
+    }
+    Uses uses{};
+    Detail::UsesVisitor{uses}.visit(layer);
+    clearEmptyName(uses);
+    if (uses.include || entry.uses.include || uses.material != entry.uses.material ||
+        uses.images != entry.uses.images || uses.constants != entry.uses.constants) {
+        return false;
+    }
+    for (const auto& child : layer.layerList) {
+        if (child && !entriesCurrent(index, *child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void DependencyIndex::refreshPageLayer(const Data::PageLayer& layer, Hash::Key parentKey) {
+    if (!entriesCurrent(*this, layer)) {
+        removePageLayerEntry(layer.key);
+        addPageLayer(layer, parentKey);
+        return;
+    }
+    if (parentKey != Hash::Key{}) {
+        pageLayers[parentKey].children.insert(layer.key);
+    }
+}
+
 const DependencyIndex::KeySet& DependencyIndex::pageLayersUsingInclude(const Locator::URI& uri) const {
     return Detail::usersOf(pageLayersByInclude, uri);
 }

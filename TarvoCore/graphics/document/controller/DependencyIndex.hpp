@@ -67,6 +67,10 @@ public:
     void addPageLayer(const Data::PageLayer& layer, Hash::Key parentKey);
     // Removes a page or page-layer entry and, recursively, its children's.
     void removePageLayerEntry(Hash::Key key);
+    // What removePageLayerEntry(layer.key) then addPageLayer(layer, parentKey)
+    // give, leaving the entries as they are when the layer and its subtree
+    // still use what they hold and have the children they list.
+    void refreshPageLayer(const Data::PageLayer& layer, Hash::Key parentKey);
 
     [[nodiscard]] const KeySet& pageLayersUsingInclude(const Locator::URI& uri) const;
 };

@@ -607,19 +607,54 @@ void DocumentController<Backend>::insertDeferredPageLayerPaths(const IndexPath& 
     }
 }
 
+namespace {
+
+// Appends the path of every node of the subtree (the node first, then its
+// children in order) to the lists whose predicates it meets; `path` is the
+// node's path and is restored on return.
+template <typename Backend>
+void collectDeferredPaths(Locator::IndexPath& path, const Nodes::Node<Backend>& node,
+                          const std::array<DeferredPredicate<Backend>, 5>& predicates,
+                          std::array<Locator::IndexPathList, 5>& found) {
+    for (std::size_t i = 0; i < predicates.size(); ++i) {
+        if (predicates[i](node)) {
+            found[i].push_back(path);
+        }
+    }
+    if (node.children.empty()) {
+        return;
+    }
+    path.push_back(0);
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        path.back() = i;
+        collectDeferredPaths<Backend>(path, node.children[i], predicates, found);
+    }
+    path.pop_back();
+}
+
+} // namespace
+
 template <typename Backend>
 void DocumentController<Backend>::modifyDeferredPageLayerPaths(const IndexPath& path) {
-    const auto predicates = deferredPredicates<Backend>();
+    // One walk of the subtree serves all five lists; its paths come in
+    // order and once each, as the searches gave them.
+    std::array<IndexPathList, 5> found;
+    if (const Node* node = path.empty() ? nullptr : nodeAtPath<Backend>(pageTree.roots, path, nullptr)) {
+        IndexPath walk;
+        walk.reserve(path.size() + 4);
+        walk.assign(path.begin(), path.end());
+        collectDeferredPaths<Backend>(walk, *node, deferredPredicates<Backend>(), found);
+    }
     const auto lists = deferredLists();
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        const auto test = predicates[i];
-        IndexPathList found = findNodesAt(pageTree, path, [test](const Node& node) { return FindResult{test(node)}; });
         IndexPathList& list = *lists[i];
-        std::erase_if(list, [&path](const IndexPath& p) {
-            return p.size() >= path.size() && std::equal(path.begin(), path.end(), p.begin());
-        });
-        if (!found.empty()) {
-            list.append(std::move(found));
+        if (!list.empty()) {
+            std::erase_if(list, [&path](const IndexPath& p) {
+                return p.size() >= path.size() && std::equal(path.begin(), path.end(), p.begin());
+            });
+        }
+        if (!found[i].empty()) {
+            list.append(std::move(found[i]));
             list = list.sort().unique();
         }
     }

@@ -60,10 +60,25 @@ void DocumentController<Backend>::modifyPageLayerAt(const IndexPath& path, Data:
         requireNodeBuilders<Backend>(context, solverController);
     }
     const Hash::Key key = existing->key;
-    dependencyIndex.removePageLayerEntry(key);
-    *existing = std::move(layer);
-    pageTree.modifyNode(*existing, path, isOnShownPage(path));
-    dependencyIndex.addPageLayer(*existing, pageParentKeyAt(path));
+    // A layer that keeps its key keeps its index entries when its uses and
+    // children are unchanged; one with a new key loses the old entries first.
+    const bool sameKey = layer.key == key;
+    if (!sameKey) {
+        dependencyIndex.removePageLayerEntry(key);
+    }
+    try {
+        *existing = std::move(layer);
+        pageTree.modifyNode(*existing, path, isOnShownPage(path));
+    } catch (...) {
+        // As when the entry goes before the nodes are rebuilt.
+        dependencyIndex.removePageLayerEntry(key);
+        throw;
+    }
+    if (sameKey) {
+        dependencyIndex.refreshPageLayer(*existing, pageParentKeyAt(path));
+    } else {
+        dependencyIndex.addPageLayer(*existing, pageParentKeyAt(path));
+    }
     modifyDeferredPageLayerPaths(path);
     messageController.lock()->pageLayerChanged(key, path, Message::ChangeAction::Modified);
 }
@@ -83,8 +98,12 @@ void DocumentController<Backend>::modifyPageLayerAt(const IndexPath& path, const
         return;
     }
     pageTree.modifyNode(*layer, path, isOnShownPage(path));
-    dependencyIndex.removePageLayerEntry(key);
-    dependencyIndex.addPageLayer(*layer, pageParentKeyAt(path));
+    if (layer->key == key) {
+        dependencyIndex.refreshPageLayer(*layer, pageParentKeyAt(path));
+    } else {
+        dependencyIndex.removePageLayerEntry(key);
+        dependencyIndex.addPageLayer(*layer, pageParentKeyAt(path));
+    }
     modifyDeferredPageLayerPaths(path);
     messageController.lock()->pageLayerChanged(key, path, Message::ChangeAction::Modified);
 }

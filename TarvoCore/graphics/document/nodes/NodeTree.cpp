@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace TarvoCore::Graphics::Document::Nodes {
 
@@ -76,6 +77,33 @@ typename NodeTree<Backend>::Matrix NodeTree<Backend>::parentMatrixOf(Locator::In
     Node<Backend> const* parent = nodeAt(parentPath);
     return parent != nullptr ? parent->modelMatrix : Matrix::identity();
 }
+
+namespace {
+
+// What parentMatrixOf gives for the path the sequence resolves: identity for
+// a root, else the parent's model matrix.
+template <typename Backend>
+[[nodiscard]] Math::double4x4 parentMatrixIn(std::vector<Node<Backend>*> const& sequence) {
+    return sequence.size() <= 1 ? Math::double4x4::identity() : sequence[sequence.size() - 2]->modelMatrix;
+}
+
+// The node at the first `length` indices of the path, or null.
+template <typename Backend>
+[[nodiscard]] Node<Backend>* nodeAtPrefix(NodeList<Node<Backend>>& roots, Locator::IndexPath const& path,
+                                          std::size_t length) {
+    NodeList<Node<Backend>>* level = &roots;
+    Node<Backend>* node = nullptr;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (path[i] >= level->size()) {
+            return nullptr;
+        }
+        node = &(*level)[path[i]];
+        level = &node->children;
+    }
+    return node;
+}
+
+} // namespace
 
 // ---- Change records -------------------------------------------------------
 
@@ -207,14 +235,13 @@ void NodeTree<Backend>::insertNodes(Data::Array<Foundation::Memory::ClonePtr<Dat
 template <typename Backend>
 void NodeTree<Backend>::modifyNode(Data::PageLayer& layer, Locator::IndexPath const& path, bool shown) {
     ++changeCount;
-    Node<Backend>* node = nodeAt(path);
-    if (node == nullptr) {
+    Sequence const sequence = sequenceAt(path);
+    if (sequence.empty()) {
         return;
     }
+    Node<Backend>* node = sequence.back();
     Locked const locked = lock();
-    Locator::IndexPath const parentPath(path.begin(), path.end() - 1);
-    Matrix const parent = path.size() == 1 ? node->modelMatrix : parentMatrixOf(path);
-    Sequence const sequence = sequenceAt(path);
+    Matrix const parent = path.size() == 1 ? node->modelMatrix : parentMatrixIn(sequence);
     recordChange(sequence);
     if (node->canRebind(layer, shown)) {
         node->rebindSubtree(*locked.context, *locked.controller, attachmentAllocator, layer, shown, parent);
@@ -227,8 +254,9 @@ void NodeTree<Backend>::modifyNode(Data::PageLayer& layer, Locator::IndexPath co
         }
     }
     recordChange(sequence);
+    Locator::IndexPath parentPath(path.begin(), path.end() - 1);
     if (batchDepth > 0) {
-        batchedPaths.insert(parentPath);
+        batchedPaths.insert(std::move(parentPath));
     } else {
         reshapeAlongPath(parentPath);
     }
@@ -279,7 +307,7 @@ void NodeTree<Backend>::reshapeAlongPath(Locator::IndexPath const& path) {
         return;
     }
     Locked const locked = lock();
-    sequence.back()->initialiseModelMatrix(*locked.controller, parentMatrixOf(path));
+    sequence.back()->initialiseModelMatrix(*locked.controller, parentMatrixIn(sequence));
     for (auto node = sequence.rbegin(); node != sequence.rend(); ++node) {
         (*node)->reshapeDrawable(*locked.context, *locked.controller);
     }
@@ -287,6 +315,16 @@ void NodeTree<Backend>::reshapeAlongPath(Locator::IndexPath const& path) {
 
 template <typename Backend>
 void NodeTree<Backend>::reshapeLevels(Locator::IndexPathList const& paths, Locked const& locked) {
+    if (paths.size() == 1) {
+        // One prefix a level: the path's nodes, deepest first.
+        Locator::IndexPath const& path = paths.front();
+        for (std::size_t length = path.size(); length > 0; --length) {
+            if (Node<Backend>* node = nodeAtPrefix(roots, path, length)) {
+                node->reshapeDrawable(*locked.context, *locked.controller);
+            }
+        }
+        return;
+    }
     std::vector<std::unordered_set<Locator::IndexPath>> const levels = paths.levels();
     for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
         // Siblings do not depend on each other; the set's order does not matter.
@@ -306,7 +344,7 @@ void NodeTree<Backend>::reshapeDrawableAlongPaths(Locator::IndexPathList const& 
         Sequence const sequence = sequenceAt(path);
         if (!sequence.empty()) {
             recordChange(sequence);
-            sequence.back()->initialiseModelMatrix(*locked.controller, parentMatrixOf(path));
+            sequence.back()->initialiseModelMatrix(*locked.controller, parentMatrixIn(sequence));
         }
     }
     reshapeLevels(paths, locked);
@@ -359,7 +397,7 @@ void NodeTree<Backend>::reshapeBatchedPaths() {
     for (Locator::IndexPath const& path : batched) {
         Sequence const sequence = sequenceAt(path);
         if (!sequence.empty()) {
-            sequence.back()->initialiseModelMatrix(*locked.controller, parentMatrixOf(path));
+            sequence.back()->initialiseModelMatrix(*locked.controller, parentMatrixIn(sequence));
             reshaped.push_back(path);
         }
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,6 +196,124 @@ TEST_F(DependencyIndexFixture, KeepsReverseMapsCurrentPerElement) {
     // A rebuild gives back the full index.
     index.rebuild(document);
     EXPECT_EQ(index.pageLayers.size(), 14u);
+}
+
+// Every map of the two indexes holds the same entries.
+void expectSameIndex(const DependencyIndex& a, const DependencyIndex& b, const char* label) {
+    ASSERT_EQ(a.pageLayers.size(), b.pageLayers.size()) << label;
+    for (const auto& [key, entry] : a.pageLayers) {
+        const auto other = b.pageLayers.find(key);
+        ASSERT_NE(other, b.pageLayers.end()) << label;
+        EXPECT_EQ(entry.uses.material, other->second.uses.material) << label;
+        EXPECT_EQ(entry.uses.images, other->second.uses.images) << label;
+        EXPECT_EQ(entry.uses.constants, other->second.uses.constants) << label;
+        EXPECT_EQ(entry.uses.include, other->second.uses.include) << label;
+        EXPECT_EQ(entry.children, other->second.children) << label;
+    }
+    ASSERT_EQ(a.materials.size(), b.materials.size()) << label;
+    EXPECT_EQ(a.pageLayersByMaterial, b.pageLayersByMaterial) << label;
+    EXPECT_EQ(a.pageLayersByImage, b.pageLayersByImage) << label;
+    EXPECT_EQ(a.materialsByImage, b.materialsByImage) << label;
+    EXPECT_EQ(a.pageLayersByConstant, b.pageLayersByConstant) << label;
+    EXPECT_EQ(a.materialsByConstant, b.materialsByConstant) << label;
+    EXPECT_EQ(a.pageLayersByInclude, b.pageLayersByInclude) << label;
+}
+
+// Refreshing a changed layer leaves the index as removing its entry and
+// adding it again does, whatever changed: nothing, only values, what it
+// uses, its children, or keys that now repeat within the subtree.
+TEST_F(DependencyIndexFixture, RefreshingALayerGivesWhatRemovingAndAddingItGives) {
+    using Layer = Data::PageLayer;
+    struct Case {
+        const char* name;
+        // Changes the document and answers the layer to refresh.
+        std::function<Layer*()> edit;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged group", [this] { return group; }},
+        {"unchanged include", [this] { return include; }},
+        {"moved", [this] {
+             nested->transform.translate.x = Data::makeExpression(12.5);
+             return nested;
+         }},
+        {"moved, subtree below", [this] {
+             group->transform.translate.y = Data::makeExpression(-3.0);
+             return group;
+         }},
+        {"an equation naming a constant", [this] {
+             vector->transform.translate.y = Data::makeEquation("Gap + fade");
+             return group;
+         }},
+        {"a constant no longer named", [this] {
+             nested->transform.scale.x = Data::makeExpression(1.0);
+             return vector;
+         }},
+        {"another material", [this] {
+             std::get<Data::PageVectorGroup>(vector->content).materialKey = plain->key;
+             return vector;
+         }},
+        {"a child's material", [this] {
+             std::get<Data::PageVectorGroup>(nested->content).materialKey = named->key;
+             return group;
+         }},
+        {"another image", [this] {
+             std::get<Data::PageIrradianceLight>(light->content).imageKey = imageA;
+             return light;
+         }},
+        {"another include", [this] {
+             std::get<Data::PageTarvoInclude>(include->content).path =
+                 Locator::URIFromEscapedString("file:///doc/other.tarvo");
+             return include;
+         }},
+        {"other placeholders", [this] {
+             std::get<Data::PageTextShape>(text->content).text = Data::CDATA{"Bye {Other}"};
+             return text;
+         }},
+        {"a child added", [this] {
+             group->layerList.append().content = Data::PageVectorGroup{.materialKey = named->key};
+             return group;
+         }},
+        {"a child removed", [this] {
+             vector->layerList.clear();
+             return vector;
+         }},
+        {"a child under a new key", [this] {
+             noMaterial->key = Hash::MakeKey();
+             return group;
+         }},
+        {"a child under its sibling's key", [this] {
+             noMaterial->key = vector->key;
+             return group;
+         }},
+        {"a grandchild under its grandparent's key", [this] {
+             nested->key = group->key;
+             return group;
+         }},
+        {"a child under its parent's parent's key", [this] {
+             nested->key = group->key;
+             return vector;
+         }},
+        {"a layer not indexed yet", [this] {
+             light->key = Hash::MakeKey();
+             return light;
+         }},
+    };
+    for (const Case& c : cases) {
+        document = Data::Document{};
+        SetUp();
+        DependencyIndex refreshed;
+        refreshed.rebuild(document);
+        DependencyIndex expected = refreshed;
+        const Layer* layer = c.edit();
+        const Hash::Key parent = layer == group || layer == light ? document.pageList[0]->key
+                                 : layer == vector || layer == noMaterial ? group->key
+                                 : layer == nested                        ? vector->key
+                                                                          : document.pageList[1]->key;
+        refreshed.refreshPageLayer(*layer, parent);
+        expected.removePageLayerEntry(layer->key);
+        expected.addPageLayer(*layer, parent);
+        expectSameIndex(refreshed, expected, c.name);
+    }
 }
 
 [[nodiscard]] Colorimetry::Profile profileWithRed(double shift) {

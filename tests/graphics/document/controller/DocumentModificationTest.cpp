@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -126,6 +127,86 @@ TEST_F(ModificationFixture, AFunctionAnsweringFalseRecordsTheAreaButChangesNothi
                                  }));
     ASSERT_EQ(pageSignals.size(), 1u);
     EXPECT_EQ(pageSignals[0].key, key);
+}
+
+// After every kind of modification, from moves that leave every use alone
+// to edits of materials, constants, children and content kinds, the index
+// and the deferred lists are what a fresh controller derives from the same
+// document.
+TEST_F(ModificationFixture, KeepsTheIndexAndDeferredListsCurrentThroughEveryKindOfModification) {
+    const Hash::Key otherMaterial = Hash::MakeKey();
+    const auto change = [this](const IndexPath& path, auto edit) {
+        controller.modifyPageLayerAt(path, Controller::PageLayerFunction([edit](Data::PageLayer& layer) {
+                                         edit(layer);
+                                         return true;
+                                     }));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        // A check that the edit reached the index or the lists.
+        std::function<bool()> reached;
+    };
+    const std::vector<Case> cases = {
+        {"moved group", [&] { controller.setModelMatrixAt({0, 0}, translation(4, 9)); },
+         [&] { return controller.pageTree.nodeAt({0, 0, 1})->modelMatrix(3, 1) == 9.0; }},
+        {"moved in a batch", [&] { controller.deltaTransformAt(paths({{0, 0, 0}, {0, 2}}), translation(-2, 1)); },
+         [&] { return controller.guidePageLayerPaths == paths({{0, 0, 1}}); }},
+        {"another material",
+         [&] {
+             change({0, 2}, [otherMaterial](Data::PageLayer& layer) {
+                 layer.content = Data::PageVectorGroup{.materialKey = otherMaterial};
+             });
+         },
+         [&] {
+             return Document::Detail::usersOf(controller.dependencyIndex.pageLayersByMaterial, otherMaterial)
+                 .contains(layerAt({0, 2}).key);
+         }},
+        {"a constant named",
+         [&] {
+             change({0, 1}, [](Data::PageLayer& layer) { layer.transform.translate.x = Data::makeEquation("Gap"); });
+         },
+         [&] { return controller.dependencyIndex.pageLayersByConstant.contains("gap"); }},
+        {"moved after naming a constant", [&] { controller.setModelMatrixAt({0, 1}, translation(1, 1)); },
+         [&] { return !controller.dependencyIndex.pageLayersByConstant.contains("gap"); }},
+        {"a shape turned into a guide",
+         [&] { change({0, 0, 0}, [](Data::PageLayer& layer) { layer.content = Data::PageLineGuide{}; }); },
+         [&] { return controller.guidePageLayerPaths == paths({{0, 0, 0}, {0, 0, 1}}); }},
+        {"the guide turned back into a light",
+         [&] { change({0, 0, 1}, [](Data::PageLayer& layer) { layer.content = Data::PageIrradianceLight{}; }); },
+         [&] {
+             return controller.guidePageLayerPaths == paths({{0, 0, 0}}) &&
+                    controller.lightPageLayerPaths == paths({{0, 0, 1}});
+         }},
+        {"replaced under its key with a child more",
+         [&] {
+             Data::PageLayer copy = layerAt({0, 0});
+             copy.layerList.append(layerOf(Data::PageLineGuide{}));
+             controller.modifyPageLayerAt({0, 0}, std::move(copy));
+         },
+         [&] { return controller.guidePageLayerPaths == paths({{0, 0, 0}, {0, 0, 2}}); }},
+        {"replaced under its key without children",
+         [&] {
+             Data::PageLayer copy = layerAt({0, 0});
+             copy.layerList.clear();
+             controller.modifyPageLayerAt({0, 0}, std::move(copy));
+         },
+         [&] {
+             return controller.guidePageLayerPaths.empty() && controller.lightPageLayerPaths.empty() &&
+                    controller.dependencyIndex.pageLayers.at(layerAt({0, 0}).key).children.empty();
+         }},
+        {"replaced unchanged", [&] { controller.modifyPageLayerAt({0, 2}, Data::PageLayer(layerAt({0, 2}))); },
+         [&] { return controller.pageTree.nodeAt({0, 2})->key() == layerAt({0, 2}).key; }},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        EXPECT_TRUE(c.reached()) << c.name;
+        Controller fresh;
+        wire(fresh);
+        fresh.setDocument(Data::Document(controller.document));
+        fresh.showPages(controller.shownPagePaths);
+        EXPECT_EQ(derivedState(controller), derivedState(fresh)) << c.name;
+    }
 }
 
 TEST_F(ModificationFixture, RefusesToChangeBuiltNodesWithoutAContext) {
