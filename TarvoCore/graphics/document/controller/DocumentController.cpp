@@ -577,36 +577,6 @@ Locator::IndexPathList DocumentController<Backend>::activeGuidePageLayerPaths() 
     return active;
 }
 
-template <typename Backend>
-void DocumentController<Backend>::gatherDeferredPageLayerPaths() {
-    IndexPathList pages;
-    for (std::size_t i = 0; i < pageTree.roots.size(); ++i) {
-        pages.push_back(IndexPath{i});
-    }
-    const auto predicates = deferredPredicates<Backend>();
-    const auto lists = deferredLists();
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        const auto test = predicates[i];
-        *lists[i] = findNodesAt(pageTree, pages, [test](const Node& node) { return FindResult{test(node)}; });
-    }
-}
-
-template <typename Backend>
-void DocumentController<Backend>::insertDeferredPageLayerPaths(const IndexPath& path) {
-    const auto predicates = deferredPredicates<Backend>();
-    const auto lists = deferredLists();
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        const auto test = predicates[i];
-        IndexPathList found = findNodesAt(pageTree, path, [test](const Node& node) { return FindResult{test(node)}; });
-        IndexPathList shifted = Utility::adjustPathsForInsertion(path, *lists[i]);
-        if (!found.empty()) {
-            shifted.append(std::move(found));
-            shifted = shifted.sort().unique();
-        }
-        *lists[i] = std::move(shifted);
-    }
-}
-
 namespace {
 
 // Appends the path of every node of the subtree (the node first, then its
@@ -632,19 +602,56 @@ void collectDeferredPaths(Locator::IndexPath& path, const Nodes::Node<Backend>& 
     path.pop_back();
 }
 
-} // namespace
-
+// The paths of the subtree at the path that belong in each deferred list,
+// found in one walk; they come in order and once each.
 template <typename Backend>
-void DocumentController<Backend>::modifyDeferredPageLayerPaths(const IndexPath& path) {
-    // One walk of the subtree serves all five lists; its paths come in
-    // order and once each, as the searches gave them.
-    std::array<IndexPathList, 5> found;
-    if (const Node* node = path.empty() ? nullptr : nodeAtPath<Backend>(pageTree.roots, path, nullptr)) {
-        IndexPath walk;
+[[nodiscard]] std::array<Locator::IndexPathList, 5> deferredPathsAt(const Nodes::NodeList<Nodes::Node<Backend>>& roots,
+                                                                    const Locator::IndexPath& path) {
+    std::array<Locator::IndexPathList, 5> found;
+    if (const Nodes::Node<Backend>* node = path.empty() ? nullptr : nodeAtPath<Backend>(roots, path, nullptr)) {
+        Locator::IndexPath walk;
         walk.reserve(path.size() + 4);
         walk.assign(path.begin(), path.end());
         collectDeferredPaths<Backend>(walk, *node, deferredPredicates<Backend>(), found);
     }
+    return found;
+}
+
+} // namespace
+
+template <typename Backend>
+void DocumentController<Backend>::gatherDeferredPageLayerPaths() {
+    // Pages in order, each walked before its successor, give sorted lists.
+    std::array<IndexPathList, 5> found;
+    const auto predicates = deferredPredicates<Backend>();
+    IndexPath walk;
+    for (std::size_t i = 0; i < pageTree.roots.size(); ++i) {
+        walk.assign(1, i);
+        collectDeferredPaths<Backend>(walk, pageTree.roots[i], predicates, found);
+    }
+    const auto lists = deferredLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        *lists[i] = std::move(found[i]);
+    }
+}
+
+template <typename Backend>
+void DocumentController<Backend>::insertDeferredPageLayerPaths(const IndexPath& path) {
+    std::array<IndexPathList, 5> found = deferredPathsAt<Backend>(pageTree.roots, path);
+    const auto lists = deferredLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        IndexPathList shifted = Utility::adjustPathsForInsertion(path, *lists[i]);
+        if (!found[i].empty()) {
+            shifted.append(std::move(found[i]));
+            shifted = shifted.sort().unique();
+        }
+        *lists[i] = std::move(shifted);
+    }
+}
+
+template <typename Backend>
+void DocumentController<Backend>::modifyDeferredPageLayerPaths(const IndexPath& path) {
+    std::array<IndexPathList, 5> found = deferredPathsAt<Backend>(pageTree.roots, path);
     const auto lists = deferredLists();
     for (std::size_t i = 0; i < lists.size(); ++i) {
         IndexPathList& list = *lists[i];
