@@ -176,6 +176,28 @@ struct Collector {
         modifyIndex.clear();
     }
 
+    // The same, with the element copy written by `fill(item)` straight into
+    // the log's new entry; a throwing `fill` leaves the log as it was but
+    // for the removal of dropped changes.
+    template <typename Fill>
+    void emplaceStructural(const Index& index, ChangeAction action, Foundation::Hash::Key key,
+                           Foundation::Hash::Key parentKey, Fill&& fill) {
+        compact();
+        Change& change = changes.emplace_back();
+        try {
+            fill(change.item);
+        } catch (...) {
+            changes.pop_back();
+            throw;
+        }
+        change.index = index;
+        change.action = action;
+        change.key = key;
+        change.parentKey = parentKey;
+        frozenCount = changes.size();
+        modifyIndex.clear();
+    }
+
     // Cancels the latest recorded insertion of `key` when the element it
     // inserted, carried forward through the later insertions and deletions,
     // is the one now deleted at `deleted`: the insertion and every later

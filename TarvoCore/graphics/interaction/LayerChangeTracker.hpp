@@ -28,6 +28,8 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_set>
+#include <utility>
+#include <variant>
 
 namespace TarvoCore::Graphics::Interaction::Support {
 
@@ -154,11 +156,8 @@ void LayerChangeTracker<Backend, DocumentController>::recordMaterialFamily(Key k
         materials.freeze();
         return;
     }
-    Detail::MaterialCollector::Change change{.item = {}, .index = path, .action = action, .key = key};
-    if (isLayer) {
-        change.item.template emplace<1>();
-    }
     if (action == ChangeAction::Insert || action == ChangeAction::Modify) {
+        // The copy goes straight into the log's new entry.
         const auto controller = documentController.lock();
         const Data::Document& document = controller->document;
         if (isLayer) {
@@ -166,18 +165,34 @@ void LayerChangeTracker<Backend, DocumentController>::recordMaterialFamily(Key k
             if (layer == nullptr) {
                 return;
             }
-            change.item.template emplace<1>(*layer);
-            if (action == ChangeAction::Insert && path.front() < document.materialList.size()) {
-                change.parentKey = document.materialList[path.front()]->key;
-            }
-        } else {
-            if (path.front() >= document.materialList.size()) {
+            const auto fill = [&](Detail::MaterialItem& item) { item.template emplace<1>(*layer); };
+            if (action == ChangeAction::Modify) {
+                materials.emplaceModify(path, key, fill);
                 return;
             }
-            change.item.template emplace<0>(*document.materialList[path.front()]);
+            const Key parentKey =
+                path.front() < document.materialList.size() ? document.materialList[path.front()]->key : Key{};
+            materials.emplaceStructural(path, action, key, parentKey, fill);
+            return;
         }
-    } else if (action != ChangeAction::Delete) {
+        if (path.empty() || path.front() >= document.materialList.size()) {
+            return;
+        }
+        const Data::Material& material = *document.materialList[path.front()];
+        const auto fill = [&](Detail::MaterialItem& item) { item.template emplace<0>(material); };
+        if (action == ChangeAction::Modify) {
+            materials.emplaceModify(path, key, fill);
+            return;
+        }
+        materials.emplaceStructural(path, action, key, Key{}, fill);
         return;
+    }
+    if (action != ChangeAction::Delete) {
+        return;
+    }
+    Detail::MaterialCollector::Change change{.item = {}, .index = path, .action = action, .key = key};
+    if (isLayer) {
+        change.item.template emplace<1>();
     }
     record(materials, std::move(change));
 }
@@ -213,10 +228,6 @@ void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, 
         }
         return;
     }
-    Detail::PageCollector::Change change{.item = {}, .index = path, .action = action, .key = key};
-    if (isLayer) {
-        change.item.template emplace<1>();
-    }
     if (action == ChangeAction::Insert) {
         const auto controller = documentController.lock();
         const Data::Document& document = controller->document;
@@ -225,16 +236,24 @@ void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, 
             if (layer == nullptr) {
                 return;
             }
-            change.item.template emplace<1>(*layer);
-            change.parentKey = controller->pageParentKeyAt(path);
+            pages.emplaceStructural(path, action, key, controller->pageParentKeyAt(path),
+                                    [&](Detail::PageItem& item) { item.template emplace<1>(*layer); });
         } else {
             if (path.empty() || path.front() >= document.pageList.size()) {
                 return;
             }
-            change.item.template emplace<0>(*document.pageList[path.front()]);
+            const Data::Page& page = *document.pageList[path.front()];
+            pages.emplaceStructural(path, action, key, Key{},
+                                    [&](Detail::PageItem& item) { item.template emplace<0>(page); });
         }
-    } else if (action != ChangeAction::Delete) {
         return;
+    }
+    if (action != ChangeAction::Delete) {
+        return;
+    }
+    Detail::PageCollector::Change change{.item = {}, .index = path, .action = action, .key = key};
+    if (isLayer) {
+        change.item.template emplace<1>();
     }
     record(pages, std::move(change));
 }
@@ -246,8 +265,12 @@ namespace Detail {
 template <typename Collector, typename Locate>
 void pruneForEnd(Collector& collector, Locate&& locate) {
     collector.compact();
+    if (collector.changes.empty()) {
+        return;
+    }
     std::unordered_set<Foundation::Hash::Key> present;
     std::unordered_set<Foundation::Hash::Key> inserted;
+    present.reserve(collector.changes.size());
     for (const auto& change : collector.changes) {
         if (change.action != ChangeAction::Delete) {
             present.insert(change.key);
@@ -285,38 +308,44 @@ ChangeList LayerChangeTracker<Backend, DocumentController>::end() {
 
     ChangeList list;
     list.reserve(impl->images.changes.size() + impl->materials.changes.size() + impl->pages.changes.size());
+    // Each entry is made in place and its element moved in once.
     for (auto& change : impl->images.changes) {
-        list.emplace_back(ImageChange{.image = std::move(change.item),
-                                      .index = static_cast<std::size_t>(change.index),
-                                      .action = change.action,
-                                      .key = change.key});
+        auto& entry = std::get<ImageChange>(list.emplace_back(std::in_place_type<ImageChange>));
+        entry.image = std::move(change.item);
+        entry.index = static_cast<std::size_t>(change.index);
+        entry.action = change.action;
+        entry.key = change.key;
     }
     for (auto& change : impl->materials.changes) {
         if (auto* material = std::get_if<0>(&change.item)) {
-            list.emplace_back(MaterialChange{.material = std::move(*material),
-                                             .index = change.index.empty() ? 0 : change.index.front(),
-                                             .action = change.action,
-                                             .key = change.key});
+            auto& entry = std::get<MaterialChange>(list.emplace_back(std::in_place_type<MaterialChange>));
+            entry.material = std::move(*material);
+            entry.index = change.index.empty() ? 0 : change.index.front();
+            entry.action = change.action;
+            entry.key = change.key;
         } else {
-            list.emplace_back(MaterialLayerChange{.layer = std::move(std::get<1>(change.item)),
-                                                  .index = std::move(change.index),
-                                                  .action = change.action,
-                                                  .key = change.key,
-                                                  .parentKey = change.parentKey});
+            auto& entry = std::get<MaterialLayerChange>(list.emplace_back(std::in_place_type<MaterialLayerChange>));
+            entry.layer = std::move(std::get<1>(change.item));
+            entry.index = std::move(change.index);
+            entry.action = change.action;
+            entry.key = change.key;
+            entry.parentKey = change.parentKey;
         }
     }
     for (auto& change : impl->pages.changes) {
         if (auto* page = std::get_if<0>(&change.item)) {
-            list.emplace_back(PageChange{.page = std::move(*page),
-                                         .index = change.index.empty() ? 0 : change.index.front(),
-                                         .action = change.action,
-                                         .key = change.key});
+            auto& entry = std::get<PageChange>(list.emplace_back(std::in_place_type<PageChange>));
+            entry.page = std::move(*page);
+            entry.index = change.index.empty() ? 0 : change.index.front();
+            entry.action = change.action;
+            entry.key = change.key;
         } else {
-            list.emplace_back(PageLayerChange{.layer = std::move(std::get<1>(change.item)),
-                                              .index = std::move(change.index),
-                                              .action = change.action,
-                                              .key = change.key,
-                                              .parentKey = change.parentKey});
+            auto& entry = std::get<PageLayerChange>(list.emplace_back(std::in_place_type<PageLayerChange>));
+            entry.layer = std::move(std::get<1>(change.item));
+            entry.index = std::move(change.index);
+            entry.action = change.action;
+            entry.key = change.key;
+            entry.parentKey = change.parentKey;
         }
     }
     impl->images.clear();
