@@ -122,6 +122,59 @@ TEST_F(LayerChangeTrackerTest, FoldingNeverCrossesAnInsertion) {
               (std::vector<std::string>{"layer 0.1 X1 modify", "layer 0.3 Z insert", "layer 0.1 X2 modify"}));
 }
 
+TEST_F(LayerChangeTrackerTest, InsertionsKeepTheCopiesMadeWhenTheyWereReported) {
+    Data::Document& document = controller->document;
+    rename({0, 1}, "X1");
+    rename({0, 1}, "X2"); // superseded: dropped before the insertion is logged
+
+    // A group inserted with a child, both renamed afterwards.
+    Data::PageLayer group = makeLayer<Data::PageGroup>("H", {makeLayer("H0")});
+    const Key groupKey = group.key;
+    auto& layers = document.pageList[0]->layerList;
+    layers.insert(layers.begin(), Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(group)));
+    tracker.recordPageLayerChange(groupKey, {0, 0}, ChangeAction::Insert);
+    rename({0, 0, 0}, "H0b");
+    rename({0, 0}, "Hb");
+
+    // A page, a material and a material layer, each renamed after its insertion.
+    auto& page = document.pageList.append();
+    page.name = "Q";
+    tracker.recordPageChange(page.key, 1, ChangeAction::Insert);
+    page.name = "Qb";
+    tracker.recordPageChange(page.key, 1, ChangeAction::Modify);
+    auto& material = document.materialList.append();
+    material.name = "M";
+    tracker.recordMaterialChange(material.key, 0, ChangeAction::Insert);
+    auto& layer = material.layerList.append();
+    layer.name = "L";
+    tracker.recordMaterialLayerChange(layer.key, {0, 0}, ChangeAction::Insert);
+    layer.name = "Lb";
+    tracker.recordMaterialLayerChange(layer.key, {0, 0}, ChangeAction::Modify);
+    material.name = "Mb";
+    tracker.recordMaterialChange(material.key, 0, ChangeAction::Modify);
+
+    const ChangeList list = tracker.end();
+    EXPECT_EQ(describe(list), (std::vector<std::string>{"material 0 M insert", "material-layer 0.0 L insert",
+                                                        "material 0 Mb modify", "layer 0.1 X2 modify",
+                                                        "layer 0.0 H insert", "layer 0.0 Hb modify", "page 1 Q insert",
+                                                        "page 1 Qb modify"}));
+    ASSERT_EQ(list.size(), 8u);
+    const auto& inserted = std::get<PageLayerChange>(list[4]);
+    EXPECT_EQ(inserted.key, groupKey);
+    EXPECT_EQ(inserted.parentKey, document.pageList[0]->key);
+    ASSERT_TRUE(inserted.layer.has_value());
+    ASSERT_EQ(inserted.layer->layerList.size(), 1u);
+    EXPECT_EQ(inserted.layer->layerList[0]->name, "H0");
+    const auto& modified = std::get<PageLayerChange>(list[5]);
+    EXPECT_EQ(modified.parentKey, Key{});
+    ASSERT_TRUE(modified.layer.has_value());
+    EXPECT_EQ(modified.layer->layerList[0]->name, "H0b");
+    EXPECT_EQ(std::get<MaterialChange>(list[0]).key, material.key);
+    EXPECT_EQ(std::get<MaterialLayerChange>(list[1]).parentKey, material.key);
+    EXPECT_EQ(std::get<MaterialLayerChange>(list[1]).key, layer.key);
+    EXPECT_EQ(std::get<PageChange>(list[6]).key, page.key);
+}
+
 TEST_F(LayerChangeTrackerTest, AnInsertionDeletedAgainCancelsWithItsChanges) {
     insert({0, 0, 1}, "N");    // G holds G0, N, G1, G2
     rename({0, 0, 1}, "N2");   // a change of the inserted layer

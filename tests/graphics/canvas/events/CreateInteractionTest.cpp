@@ -6,6 +6,8 @@
 #include "CreateEventsSupport.hpp"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,88 @@ TEST_F(CreateInteraction, AClickWithoutADragMakesA100By100LayerAndALineGuideKeep
     EXPECT_DOUBLE_EQ(value(guide->transform.scale.x), 1.0);
     EXPECT_DOUBLE_EQ(value(guide->transform.scale.y), 1.0);
     EXPECT_TRUE(guide->locked);
+}
+
+TEST_F(CreateInteraction, ADraggedCreationListsItsInsertionsAsMadeAndItsLastStateOnce) {
+    using TarvoCore::Graphics::Interaction::Support::MaterialChange;
+    using TarvoCore::Graphics::Interaction::Support::MaterialLayerChange;
+    using TarvoCore::Graphics::Interaction::Support::PageLayerChange;
+    using TarvoCore::Graphics::Message::ChangeAction;
+    setMode(InteractionMode::CreateShapeRectangle);
+    apply(CreateShapeRectangleInteractionBeginEvent{.location = {100, 100, 0}, .createAs = CreateShapeAs::NewGroup});
+    for (const double d : {10.0, 30.0, 50.0}) {
+        static_cast<void>(scale(100 + d, 100 + 0.5 * d));
+    }
+    const EndAnswer kept = end();
+    const Data::PageLayer* group = layerAt({0, 0});
+    const Data::PageLayer* shape = layerAt({0, 0, 0});
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(controller->document.materialList.size(), 2u);
+    const Data::Material& material = *controller->document.materialList[1];
+    ASSERT_EQ(material.layerList.size(), 1u);
+
+    // Materials before layers; insertions as they were made (the shape not
+    // yet dragged), in order; then one modification per changed layer with
+    // its last state.
+    const ChangeList& changes = kept.changes;
+    std::vector<std::string> kinds;
+    std::vector<const PageLayerChange*> insertions;
+    std::vector<const PageLayerChange*> modifications;
+    for (const auto& change : changes) {
+        if (const auto* m = std::get_if<MaterialChange>(&change)) {
+            kinds.push_back("material");
+            EXPECT_EQ(m->key, material.key);
+            EXPECT_EQ(m->index, 1u);
+            EXPECT_EQ(m->action, ChangeAction::Insert);
+            EXPECT_TRUE(m->material.has_value());
+        } else if (const auto* l = std::get_if<MaterialLayerChange>(&change)) {
+            kinds.push_back("material-layer");
+            EXPECT_EQ(l->key, material.layerList[0]->key);
+            EXPECT_EQ(l->parentKey, material.key);
+            EXPECT_EQ(l->index, (IndexPath{1, 0}));
+            EXPECT_EQ(l->action, ChangeAction::Insert);
+            EXPECT_TRUE(l->layer.has_value());
+        } else if (const auto* p = std::get_if<PageLayerChange>(&change)) {
+            kinds.push_back(p->action == ChangeAction::Insert ? "insert" : "modify");
+            (p->action == ChangeAction::Insert ? insertions : modifications).push_back(p);
+        } else {
+            kinds.push_back("other");
+        }
+    }
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds[0], "material");
+    EXPECT_EQ(kinds[1], "material-layer");
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "other"), 0);
+    EXPECT_TRUE(std::is_sorted(kinds.begin() + 2, kinds.end())) << "insertions before modifications";
+
+    ASSERT_EQ(insertions.size(), 2u);
+    EXPECT_EQ(insertions[0]->key, group->key);
+    EXPECT_EQ(insertions[0]->index, (IndexPath{0, 0}));
+    EXPECT_EQ(insertions[0]->parentKey, page().key);
+    EXPECT_EQ(insertions[1]->key, shape->key);
+    EXPECT_EQ(insertions[1]->index, (IndexPath{0, 0, 0}));
+    EXPECT_EQ(insertions[1]->parentKey, group->key);
+    ASSERT_TRUE(insertions[1]->layer.has_value());
+    EXPECT_NE(value(insertions[1]->layer->transform.scale.x), value(shape->transform.scale.x));
+
+    ASSERT_FALSE(modifications.empty());
+    std::vector<Key> modified;
+    for (const PageLayerChange* change : modifications) {
+        EXPECT_EQ(change->parentKey, Key{});
+        EXPECT_EQ(std::count(modified.begin(), modified.end(), change->key), 0) << "folded into one entry";
+        modified.push_back(change->key);
+        ASSERT_TRUE(change->layer.has_value());
+        const Data::PageLayer* now = layerAt(change->index);
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(change->layer->key, now->key);
+        const Data::PageLayer& copied =
+            change->layer->layerList.empty() ? *change->layer : *change->layer->layerList.back();
+        const Data::PageLayer& current = now->layerList.empty() ? *now : *now->layerList.back();
+        EXPECT_DOUBLE_EQ(value(copied.transform.scale.x), value(current.transform.scale.x));
+        EXPECT_DOUBLE_EQ(value(copied.transform.scale.y), value(current.transform.scale.y));
+        EXPECT_DOUBLE_EQ(value(copied.transform.translate.x), value(current.transform.translate.x));
+    }
 }
 
 TEST_F(CreateInteraction, AddGoesIntoTheSelectedShapesGroupAndNothingSelectedMakesANewGroup) {
