@@ -48,17 +48,18 @@ struct Change {
     Mask m;
 };
 
-// A line's crossing of sample row j of pixel row y whose samples change in
-// pixel x (those right of the crossing there, `bits`, when any) and in
-// pixel x + 1 (the rest of the row, when any): those two changes in eight
-// bytes instead of two Changes' 48.
+// A line's crossing of sample row j of a pixel row (the list it is kept
+// in says which) whose samples change in pixel x (those from sample
+// `first` on, bits(), when any) and in pixel x + 1 (the rest of the row,
+// when any): those two changes in four bytes instead of two Changes' 48.
 struct SampleCrossing {
     std::uint16_t x;
-    std::uint16_t y;
-    std::uint16_t bits;
-    std::uint16_t j;
+    std::uint8_t first; // 0 to 16
+    std::uint8_t j;
+
+    [[nodiscard]] std::uint32_t bits() const noexcept { return (0xFFFFu << first) & 0xFFFFu; }
 };
-static_assert(sizeof(SampleCrossing) == 8);
+static_assert(sizeof(SampleCrossing) == 4);
 
 // The sample bits of sample row j of a pixel, placed in its mask.
 [[nodiscard]] inline Mask placedSamples(std::uint32_t j, std::uint32_t bits) noexcept {

@@ -282,17 +282,16 @@ std::atomic<bool> wideLanesAllowed{true};
 }
 
 // The crossings of the lanes set in `taken` of a step of lineCrossings,
-// from its stored lanes: the pixel of each crossing (xAt), the samples
-// right of it there (bits) and its sample row (at). Within directReach:
-// every coordinate fits sixteen bits.
-inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const std::int32_t* bits,
-                          const std::int32_t* at, std::vector<SampleCrossing>* crossingBands) {
+// from its stored lanes: the pixel of each crossing (xAt), the first of
+// the samples right of it there (firsts, 0 to 16) and its sample row (at).
+// Within directReach: every coordinate fits sixteen bits.
+inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const std::int32_t* firsts,
+                          const std::int32_t* at, std::vector<SampleCrossing>* crossingRows) {
     for (std::uint32_t t = taken; t != 0; t &= t - 1) {
         const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
         const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
-        crossingBands[row / bandRows].push_back({static_cast<std::uint16_t>(xAt[j]), static_cast<std::uint16_t>(row),
-                                                 static_cast<std::uint16_t>(bits[j]),
-                                                 static_cast<std::uint16_t>(at[j] & 7)});
+        crossingRows[row].push_back({static_cast<std::uint16_t>(xAt[j]), static_cast<std::uint8_t>(firsts[j]),
+                                     static_cast<std::uint8_t>(at[j] & 7)});
     }
 }
 
@@ -320,21 +319,24 @@ template <typename Other>
 __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const SampleRows& rows,
                                                        const std::array<float, 2>& offset, const float* xs,
                                                        const float* ys, const std::int32_t* ns, std::uint32_t count,
-                                                       std::vector<SampleCrossing>* crossingBands, Other&& other) {
+                                                       std::vector<SampleCrossing>* crossingRows, Other&& other) {
     const __m256 offsetX = _mm256_set1_ps(offset[0]), offsetY = _mm256_set1_ps(rows.offset);
     const __m256 low = _mm256_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm256_set1_ps(static_cast<float>(q.x1));
     const __m256 sixteen = _mm256_set1_ps(16.0f), half = _mm256_set1_ps(0.5f);
     const __m256i one = _mm256_set1_epi32(1);
-    // samplesRightAt in each lane.
-    const auto samples = [&](__m256 c, __m256i x) __attribute__((target("avx2"))) {
+    // samplesRightAt in each lane: its first sample, and its bits.
+    const auto firstSample = [&](__m256 c, __m256i x) __attribute__((target("avx2"))) {
         const __m256 left = _mm256_add_ps(_mm256_cvtepi32_ps(x), offsetX);
         const __m256 f = _mm256_sub_ps(_mm256_mul_ps(_mm256_sub_ps(c, left), sixteen), half);
         const __m256i inside = _mm256_castps_si256(_mm256_cmp_ps(f, sixteen, _CMP_LT_OQ)); // not NaN
         const __m256i negative = _mm256_castps_si256(_mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_LT_OQ));
         __m256i first = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_max_ps(f, _mm256_setzero_ps())), one);
         first = _mm256_blendv_epi8(_mm256_set1_epi32(16), first, inside);
-        first = _mm256_andnot_si256(negative, first);
-        return _mm256_and_si256(_mm256_sllv_epi32(_mm256_set1_epi32(0xFFFF), first), _mm256_set1_epi32(0xFFFF));
+        return _mm256_andnot_si256(negative, first);
+    };
+    const auto samples = [&](__m256 c, __m256i x) __attribute__((target("avx2"))) {
+        return _mm256_and_si256(_mm256_sllv_epi32(_mm256_set1_epi32(0xFFFF), firstSample(c, x)),
+                                _mm256_set1_epi32(0xFFFF));
     };
     for (std::uint32_t k = 1; k <= count; k += 8) {
         const __m256i n0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ns + k - 1));
@@ -355,7 +357,7 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
         const __m256 guess = _mm256_sub_ps(c, offsetX);
         const __m256i x = _mm256_cvttps_epi32(guess);
         const __m256i before = samples(c, _mm256_sub_epi32(x, one));
-        const __m256i here = samples(c, x);
+        const __m256i hereFirst = firstSample(c, x);
         const __m256i next = samples(c, _mm256_add_epi32(x, one));
         const __m256i within = _mm256_castps_si256(
             _mm256_and_ps(_mm256_cmp_ps(guess, low, _CMP_GT_OQ), _mm256_cmp_ps(guess, high, _CMP_LT_OQ)));
@@ -366,11 +368,11 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
         const std::uint32_t taken =
             static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(sound))) & crossed;
         if (taken != 0) {
-            alignas(32) std::int32_t xAt[8], bits[8], at[8];
+            alignas(32) std::int32_t xAt[8], firsts[8], at[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(xAt), x);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(bits), here);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(firsts), hereFirst);
             _mm256_store_si256(reinterpret_cast<__m256i*>(at), n);
-            keepCrossings(taken, xAt, bits, at, crossingBands);
+            keepCrossings(taken, xAt, firsts, at, crossingRows);
         }
         for (std::uint32_t t = crossed & ~taken; t != 0; t &= t - 1)
             other(k + static_cast<std::uint32_t>(std::countr_zero(t)));
@@ -387,7 +389,7 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
 // crossings; the others cross as directPieceChanges says.
 void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<float, 2>& offset, const float* xs,
                    const float* ys, const std::int32_t* ns, std::uint32_t count, std::vector<Change>* bands,
-                   std::vector<SampleCrossing>* crossingBands) {
+                   std::vector<SampleCrossing>* crossingRows) {
     const auto other = [&](std::uint32_t k) {
         if (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1)
             if (singleCrossing(q, rows, std::min(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1], xs[k], ys[k], offset, bands))
@@ -400,22 +402,25 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
     const __m128 low = _mm_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm_set1_ps(static_cast<float>(q.x1));
     const __m128 sixteen = _mm_set1_ps(16.0f), half = _mm_set1_ps(0.5f);
     const __m128i one = _mm_set1_epi32(1);
-    // samplesRightAt in each lane: 0x10000 - 2^first, with 2^first made
-    // as a float.
-    const auto samples = [&](__m128 c, __m128i x) {
+    // samplesRightAt in each lane: its first sample, and its bits,
+    // 0x10000 - 2^first with 2^first made as a float.
+    const auto firstSample = [&](__m128 c, __m128i x) {
         const __m128 left = _mm_add_ps(_mm_cvtepi32_ps(x), offsetX);
         const __m128 f = _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(c, left), sixteen), half);
         const __m128i inside = _mm_castps_si128(_mm_cmplt_ps(f, sixteen)); // not NaN
         const __m128i negative = _mm_castps_si128(_mm_cmplt_ps(f, _mm_setzero_ps()));
         __m128i first = _mm_add_epi32(_mm_cvttps_epi32(_mm_max_ps(f, _mm_setzero_ps())), one);
         first = _mm_or_si128(_mm_and_si128(inside, first), _mm_andnot_si128(inside, _mm_set1_epi32(16)));
-        first = _mm_andnot_si128(negative, first);
+        return _mm_andnot_si128(negative, first);
+    };
+    const auto bitsFrom = [](__m128i first) {
         const __m128i power =
             _mm_cvttps_epi32(_mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(first, _mm_set1_epi32(127)), 23)));
         return _mm_and_si128(_mm_sub_epi32(_mm_set1_epi32(0x10000), power), _mm_set1_epi32(0xFFFF));
     };
+    const auto samples = [&](__m128 c, __m128i x) { return bitsFrom(firstSample(c, x)); };
     if (wideLanes()) {
-        lineCrossingsAVX2(q, rows, offset, xs, ys, ns, count, crossingBands, other);
+        lineCrossingsAVX2(q, rows, offset, xs, ys, ns, count, crossingRows, other);
         return;
     }
     for (std::uint32_t k = 1; k <= count; k += 4) {
@@ -439,24 +444,24 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
         const __m128 guess = _mm_sub_ps(c, offsetX);
         const __m128i x = _mm_cvttps_epi32(guess);
         const __m128i before = samples(c, _mm_sub_epi32(x, one));
-        const __m128i here = samples(c, x);
+        const __m128i hereFirst = firstSample(c, x);
         const __m128i next = samples(c, _mm_add_epi32(x, one));
         const __m128i sound = _mm_and_si128(
             _mm_and_si128(single, _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(guess, low), _mm_cmplt_ps(guess, high)))),
             _mm_and_si128(_mm_cmpeq_epi32(before, _mm_setzero_si128()), _mm_cmpeq_epi32(next, _mm_set1_epi32(0xFFFF))));
         const std::uint32_t taken = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(sound))) & crossed;
         if (taken != 0) {
-            alignas(16) std::int32_t xAt[4], bits[4], at[4];
+            alignas(16) std::int32_t xAt[4], firsts[4], at[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(xAt), x);
-            _mm_store_si128(reinterpret_cast<__m128i*>(bits), here);
+            _mm_store_si128(reinterpret_cast<__m128i*>(firsts), hereFirst);
             _mm_store_si128(reinterpret_cast<__m128i*>(at), n);
-            keepCrossings(taken, xAt, bits, at, crossingBands);
+            keepCrossings(taken, xAt, firsts, at, crossingRows);
         }
         for (std::uint32_t t = crossed & ~taken; t != 0; t &= t - 1)
             other(k + static_cast<std::uint32_t>(std::countr_zero(t)));
     }
 #else
-    (void)crossingBands;
+    (void)crossingRows;
     for (std::uint32_t k = 1; k <= count; ++k)
         if (ns[k] != ns[k - 1])
             other(k);
@@ -727,7 +732,7 @@ __attribute__((target("avx2"))) LineRun readPointsAVX2(const DirectDraw& d, std:
 // flattened as the stages do, and how they ended.
 void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
                    const std::array<float, 2>& offset, std::vector<Change>* bands,
-                   std::vector<SampleCrossing>* crossingBands, DirectEnds& ends) {
+                   std::vector<SampleCrossing>* crossingRows, DirectEnds& ends) {
     // The point last transformed (a segment mostly starts at the point the
     // one before ended at).
     std::uint32_t known = UINT32_MAX;
@@ -815,7 +820,7 @@ void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const P
             ys[k] = ys[count];
             ns[k] = ns[count];
         }
-        lineCrossings(clip, rows, offset, xs, ys, ns, count, bands, crossingBands);
+        lineCrossings(clip, rows, offset, xs, ys, ns, count, bands, crossingRows);
         ends.last[0] = xs[count];
         ends.last[1] = ys[count];
         known = index;

@@ -87,7 +87,8 @@ struct DirectEnds {
 };
 
 // The changes of segments [first, end) of a direct draw within the clip's
-// pixels, by band of rows (some as crossings, in `crossings`' bands),
+// pixels, by band of rows (some as crossings, in `crossings`' rows: one
+// list for each pixel row of the pass),
 // decoded and flattened as the stages do; `out` (written once) says whether
 // they stand.
 void directChanges(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,

@@ -375,30 +375,42 @@ void pieceChanges(const Pixels& q, const float* varyings, const std::array<float
 
 // ---- The row sweep ---------------------------------------------------------
 
-// Copies one texel of `bytes` bytes over n texels from out.
-void fillTexels(std::byte* out, const std::byte* texel, std::uint32_t bytes, std::size_t n) noexcept {
-    const std::size_t total = n * bytes;
-    // One byte throughout (zeros, mostly).
-    bool single = bytes != 0;
-    for (std::uint32_t i = 1; i < bytes; ++i)
-        single = single && texel[i] == texel[0];
-    if (single) {
-        std::memset(out, static_cast<int>(texel[0]), total);
+// One texel of `bytes` bytes, prepared for filling runs of it: the sweep
+// fills many runs with few values.
+struct FillTexel {
+    std::byte pattern[16] = {}; // the texel repeated, when its size divides 16
+    std::uint32_t bytes = 0;
+    bool single = false;   // one byte throughout (zeros, mostly)
+    bool repeats = false;  // pattern holds it
+
+    FillTexel() = default;
+    FillTexel(const std::byte* texel, std::uint32_t size) noexcept : bytes(size) {
+        single = bytes != 0;
+        for (std::uint32_t i = 1; i < bytes; ++i)
+            single = single && texel[i] == texel[0];
+        repeats = bytes == 2 || bytes == 4 || bytes == 8 || bytes == 16;
+        for (std::uint32_t i = 0; i < 16; ++i)
+            pattern[i] = i < bytes || repeats ? texel[i % bytes] : std::byte{0};
+    }
+};
+
+// Copies one texel over n texels from out.
+void fillTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept {
+    const std::size_t total = n * texel.bytes;
+    if (texel.single) {
+        std::memset(out, static_cast<int>(texel.pattern[0]), total);
         return;
     }
     // Sixteen bytes at a time.
-    if (bytes == 2 || bytes == 4 || bytes == 8 || bytes == 16) {
-        std::byte pattern[16];
-        for (std::uint32_t i = 0; i < 16; ++i)
-            pattern[i] = texel[i % bytes];
+    if (texel.repeats) {
         std::size_t i = 0;
         for (; i + 16 <= total; i += 16)
-            std::memcpy(out + i, pattern, 16);
-        std::memcpy(out + i, pattern, total - i);
+            std::memcpy(out + i, texel.pattern, 16);
+        std::memcpy(out + i, texel.pattern, total - i);
         return;
     }
     for (std::size_t i = 0; i < n; ++i)
-        std::memcpy(out + i * bytes, texel, bytes);
+        std::memcpy(out + i * texel.bytes, texel.pattern, texel.bytes);
 }
 
 // Set bits of a word without the library call (no popcount instruction is
@@ -436,8 +448,8 @@ public:
     void add(const Detail::SampleCrossing& c) noexcept {
         const std::uint32_t x = c.x;
         const std::uint32_t shift = (c.j & 3u) * 16u;
-        const std::uint64_t bits = std::uint64_t{c.bits} << shift;
-        const std::uint64_t rest = std::uint64_t{0xFFFFu ^ c.bits} << shift;
+        const std::uint64_t bits = std::uint64_t{c.bits()} << shift;
+        const std::uint64_t rest = std::uint64_t{0xFFFFu ^ c.bits()} << shift;
         // Only the word of sample row j changes; a change of no bits is
         // none (the pixel's flag only marks where the run may split).
         std::uint64_t& here = c.j < 4 ? masks[x].low : masks[x].high;
@@ -446,6 +458,43 @@ public:
         next ^= rest;
         words[x >> 6] |= std::uint64_t{bits != 0} << (x & 63u);
         words[(x + 1) >> 6] |= std::uint64_t{rest != 0} << ((x + 1) & 63u);
+    }
+
+    // Crossings in a row, as each would be added: consecutive crossings
+    // mostly change the same two pixels (a line's crossings of the eight
+    // sample rows of one pixel row), so their changes are XORed here and
+    // stored once for each such pair. A pixel is marked when what is
+    // stored there is not empty: the XOR of every change at a pixel is
+    // then not empty only where a mark was made.
+    void add(std::span<const Detail::SampleCrossing> crossings) noexcept {
+        if (crossings.empty())
+            return;
+        std::uint32_t x = crossings.front().x;
+        std::uint64_t hereLow = 0, hereHigh = 0, nextLow = 0, nextHigh = 0;
+        const auto store = [&] {
+            masks[x].low ^= hereLow;
+            masks[x].high ^= hereHigh;
+            masks[x + 1].low ^= nextLow;
+            masks[x + 1].high ^= nextHigh;
+            words[x >> 6] |= std::uint64_t{(hereLow | hereHigh) != 0} << (x & 63u);
+            words[(x + 1) >> 6] |= std::uint64_t{(nextLow | nextHigh) != 0} << ((x + 1) & 63u);
+        };
+        for (const Detail::SampleCrossing& c : crossings) {
+            if (c.x != x) {
+                store();
+                x = c.x;
+                hereLow = hereHigh = nextLow = nextHigh = 0;
+            }
+            const std::uint32_t shift = (c.j & 3u) * 16u;
+            const std::uint64_t bits = std::uint64_t{c.bits()} << shift;
+            const std::uint64_t rest = std::uint64_t{0xFFFFu ^ c.bits()} << shift;
+            const std::uint64_t low = c.j < 4 ? ~std::uint64_t{0} : 0u;
+            hereLow ^= bits & low;
+            hereHigh ^= bits & ~low;
+            nextLow ^= rest & low;
+            nextHigh ^= rest & ~low;
+        }
+        store();
     }
 
     // The first pixel at or after x with changes, or `none`.
@@ -495,10 +544,12 @@ struct Work {
     bool direct = false;
 };
 
-// What one worker gathers in the first step: changes by band of rows.
+// What one worker gathers in the first step: changes by band of rows, and
+// the crossings of direct draws' lines by pixel row (the sweep takes them
+// row by row with no sorting).
 struct Gathered {
     std::vector<std::vector<Change>> bands;
-    std::vector<std::vector<Detail::SampleCrossing>> crossings; // of direct draws' lines
+    std::vector<std::vector<Detail::SampleCrossing>> crossings; // by row
 };
 
 constexpr std::uint64_t objectGroupsPerWork = 64;
@@ -514,8 +565,8 @@ struct PassMemory {
     std::size_t gatheredCount = 0; // of this pass
     std::mutex mutex;              // of gatheredCount
 
-    // A worker's place for this pass, its bands empty.
-    [[nodiscard]] Gathered& gather(std::size_t bands) {
+    // A worker's place for this pass, its bands and rows empty.
+    [[nodiscard]] Gathered& gather(std::size_t bands, std::size_t rows) {
         const std::lock_guard lock(mutex);
         if (gatheredCount == gathered.size())
             gathered.push_back(std::make_unique<Gathered>());
@@ -523,17 +574,17 @@ struct PassMemory {
         g.bands.resize(bands);
         for (std::vector<Change>& band : g.bands)
             band.clear();
-        g.crossings.resize(bands);
-        for (std::vector<Detail::SampleCrossing>& band : g.crossings)
-            band.clear();
+        g.crossings.resize(rows);
+        for (std::vector<Detail::SampleCrossing>& row : g.crossings)
+            row.clear();
         return g;
     }
 
     [[nodiscard]] std::size_t bytes() const noexcept {
         std::size_t total = works.capacity() * sizeof(Work) + ends.capacity() * sizeof(DirectEnds);
         for (const auto& g : gathered)
-            for (const std::vector<Detail::SampleCrossing>& band : g->crossings)
-                total += band.capacity() * sizeof(Detail::SampleCrossing) + sizeof(band);
+            for (const std::vector<Detail::SampleCrossing>& row : g->crossings)
+                total += row.capacity() * sizeof(Detail::SampleCrossing) + sizeof(row);
         for (const auto& g : gathered)
             for (const std::vector<Change>& band : g->bands)
                 total += band.capacity() * sizeof(Change) + sizeof(band);
@@ -724,7 +775,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             thread_local std::uint64_t placeSerial = 0;
             thread_local Gathered* place = nullptr;
             if (placeSerial != serial) {
-                place = &memory.gather(bands);
+                place = &memory.gather(bands, pass.height);
                 placeSerial = serial;
             }
             const Work& work = works[index];
@@ -771,52 +822,52 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
         // 3. Every row of the pass: the resolve's values where it resolves,
         // what the tiles would store elsewhere.
         std::byte values[129][16];
+        FillTexel fills[129];
         for (std::uint32_t set = 0; set <= 128; ++set) {
             const float value = static_cast<float>(set) / 128.0f;
             Software::writeFloat(*target.format, values[set], {value, value, value, value});
+            fills[set] = FillTexel(values[set], texelBytes);
         }
         const bool keeps = target.loadAction == Software::LoadAction::Load;
         std::byte outside[16] = {};
         if (target.loadAction == Software::LoadAction::Clear)
             std::memcpy(outside, target.clearTexel, texelBytes);
+        const FillTexel outsideFill(outside, texelBytes);
         auto sweep = [&](std::size_t band) {
-            // A band mostly of crossings (the lines of direct draws) takes
-            // them by row first, then one row's masks at a time: a row's
-            // masks stay in the nearest cache, a band's would not. Other
-            // bands take their changes straight into the band's rows (their
-            // larger changes cost more to move than the cache misses).
+            // A band mostly of crossings (the lines of direct draws, kept
+            // by row) takes its changes by row first, then one row's masks
+            // at a time: a row's masks stay in the nearest cache, a band's
+            // would not. Other bands take their changes straight into the
+            // band's rows (their larger changes cost more to move than the
+            // cache misses).
             thread_local std::array<RowChanges, bandRows> bandChanges;
             thread_local RowChanges single;
             thread_local std::array<std::vector<Change>, bandRows> changes;
-            thread_local std::array<std::vector<Detail::SampleCrossing>, bandRows> crossings;
             const auto y0 = static_cast<std::uint32_t>(band * bandRows);
             const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
             std::size_t changeCount = 0, crossingCount = 0;
             for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
                 changeCount += memory.gathered[g]->bands[band].size();
-                crossingCount += memory.gathered[g]->crossings[band].size();
+                for (std::uint32_t y = y0; y < y1; ++y)
+                    crossingCount += memory.gathered[g]->crossings[y].size();
             }
             const bool byRow = crossingCount > changeCount;
             if (byRow) {
                 single.reset(pass.width);
-                for (std::uint32_t k = 0; k < bandRows; ++k) {
+                for (std::uint32_t k = 0; k < bandRows; ++k)
                     changes[k].clear();
-                    crossings[k].clear();
-                }
-                for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
+                for (std::size_t g = 0; g < memory.gatheredCount; ++g)
                     for (const Change& c : memory.gathered[g]->bands[band])
                         changes[static_cast<std::uint32_t>(c.y) - y0].push_back(c);
-                    for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[band])
-                        crossings[c.y - y0].push_back(c);
-                }
             } else {
                 for (RowChanges& row : bandChanges)
                     row.reset(pass.width);
                 for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
                     for (const Change& c : memory.gathered[g]->bands[band])
                         bandChanges[static_cast<std::uint32_t>(c.y) - y0].add(c);
-                    for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[band])
-                        bandChanges[c.y - y0].add(c);
+                    for (std::uint32_t y = y0; y < y1; ++y)
+                        for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[y])
+                            bandChanges[y - y0].add(c);
                 }
             }
             for (std::uint32_t y = y0; y < y1; ++y) {
@@ -824,13 +875,13 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 if (byRow) {
                     for (const Change& c : changes[y - y0])
                         rowChanges.add(c);
-                    for (const Detail::SampleCrossing& c : crossings[y - y0])
-                        rowChanges.add(c);
+                    for (std::size_t g = 0; g < memory.gatheredCount; ++g)
+                        rowChanges.add(std::span<const Detail::SampleCrossing>(memory.gathered[g]->crossings[y]));
                 }
                 std::byte* line = view.texel(0, y);
                 const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
                     if (!keeps && to > from)
-                        fillTexels(line + std::size_t{from} * texelBytes, outside, texelBytes, to - from);
+                        fillTexels(line + std::size_t{from} * texelBytes, outsideFill, to - from);
                 };
                 const auto iy = static_cast<std::int32_t>(y);
                 if (!resolves || iy < resolved.y0 || iy > resolved.y1) {
@@ -851,7 +902,8 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 std::uint32_t x = rx0;
                 while (x <= rx1) {
                     const std::uint32_t end = std::min(at, rx1 + 1);
-                    const std::byte* value = values[setSamples(mask)];
+                    const std::uint32_t set = setSamples(mask);
+                    const std::byte* value = values[set];
                     if (texelBytes == 4 && end - x < 16) {
                         // Most runs are short: no call for them.
                         std::uint32_t word;
@@ -859,7 +911,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                         for (std::uint32_t k = x; k < end; ++k)
                             std::memcpy(line + std::size_t{k} * 4, &word, 4);
                     } else {
-                        fillTexels(line + std::size_t{x} * texelBytes, value, texelBytes, end - x);
+                        fillTexels(line + std::size_t{x} * texelBytes, fills[set], end - x);
                     }
                     x = end;
                     if (at == x) {

@@ -5,9 +5,11 @@
 // size on one thread; both read the subpaths as they keep them (ours in
 // buffers uploaded once) and write into memory they keep between runs. Each
 // figure runs with ours on one backend worker (argument 1) and on every
-// worker (argument 0). Reports Mpixel/s and segments/s of ours, and how
-// many of its draws a run took straight from their segments (without the
-// object and mesh stages).
+// worker (argument 0). Ours and the peer alternate within each iteration,
+// and the figures are the medians of many iterations (one process's ratio
+// over three swung by a factor of two on a loaded machine). Reports
+// Mpixel/s and segments/s of ours, and how many of its draws a run took
+// straight from their segments (without the object and mesh stages).
 
 #include "shader/PathDraw.hpp"
 
@@ -124,12 +126,12 @@ void BM_ThousandCubicPaths(benchmark::State& state) {
     static const std::vector<Path::Subpath> paths = randomCubicPaths();
     run(state, paths);
 }
-BENCHMARK(BM_ThousandCubicPaths)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThousandCubicPaths)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(11);
 
 void BM_HundredThousandSegments(benchmark::State& state) {
     static const std::vector<Path::Subpath> paths = longPath();
     run(state, paths);
 }
-BENCHMARK(BM_HundredThousandSegments)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HundredThousandSegments)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(41);
 
 } // namespace
