@@ -290,8 +290,14 @@ inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const st
     for (std::uint32_t t = taken; t != 0; t &= t - 1) {
         const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
         const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
-        crossingRows[row].push_back({static_cast<std::uint16_t>(xAt[j]), static_cast<std::uint8_t>(firsts[j]),
-                                     static_cast<std::uint8_t>(at[j] & 7)});
+        // One four-byte store (byte stores of the fields would make the
+        // compiler read the list's end again after each), fields in
+        // memory order on this little-endian processor.
+        static_assert(std::endian::native == std::endian::little);
+        const std::uint32_t packed = (static_cast<std::uint32_t>(xAt[j]) & 0xFFFFu) |
+                                     static_cast<std::uint32_t>(firsts[j]) << 16 |
+                                     (static_cast<std::uint32_t>(at[j]) & 7u) << 24;
+        crossingRows[row].push_back(std::bit_cast<SampleCrossing>(packed));
     }
 }
 

@@ -397,6 +397,92 @@ TEST_F(BezierPathRouteTest, DirectDrawsInFourAndEightLanesDrawTheSameBytesAsTheP
     }
 }
 
+// Short lines whose crossings are kept by pixel row and added a pixel pair
+// at a time, with the phases' bytes in four and eight lanes: steep runs
+// across band edges (every sixteen rows) and the target's last rows, rows
+// with no crossings between loops, lines going back and forth over one
+// sample row in one pixel (changes that cancel), crossings alternating
+// between neighbouring pixels, crossings on pixel edges (every sample of a
+// pixel, or none, changing there), and a band where a curve's changes
+// share rows with the lines' crossings.
+TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
+    const auto closedLines = [](const std::vector<Path::Point>& points) {
+        Path::Subpath s;
+        s.moveTo(points[0]);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            s.lineTo(points[i]);
+        s.close();
+        return s;
+    };
+    // A strip from (x, top) to (x + lean, bottom) and back `width` to the
+    // right, in lines of `step` rows.
+    const auto strip = [&](double x, double top, double bottom, double lean, double width, double step) {
+        std::vector<Path::Point> points;
+        for (double y = top; y < bottom; y += step)
+            points.push_back({x + lean * (y - top) / (bottom - top), y});
+        for (double y = bottom; y > top; y -= step)
+            points.push_back({x + width + lean * (y - top) / (bottom - top), y});
+        return closedLines(points);
+    };
+    // Lines going down past one sample row and back up within one pixel,
+    // `turns` times, then on down and round.
+    const auto backAndForth = [&](double x, double y, int turns) {
+        std::vector<Path::Point> points{{x, y - 0.3}};
+        for (int i = 0; i < turns; ++i) {
+            points.push_back({x + 0.01 * i, y + 0.02});
+            points.push_back({x + 0.01 * i + 0.005, y - 0.02});
+        }
+        points.push_back({x + 0.4, y + 6.0});
+        points.push_back({x + 7.0, y + 6.5});
+        points.push_back({x + 6.0, y - 0.5});
+        return closedLines(points);
+    };
+    // A shallow zig-zag whose crossings alternate between neighbouring
+    // pixels.
+    const auto zigZag = [&](double x, double y, int count) {
+        std::vector<Path::Point> points;
+        for (int i = 0; i < count; ++i)
+            points.push_back({x + 0.37 * i, y + (i % 2 == 0 ? 0.0 : 0.13) + 0.011 * i});
+        points.push_back({x + 0.37 * count, y + 9.0});
+        points.push_back({x, y + 8.0});
+        return closedLines(points);
+    };
+    // A flat curve, whose pieces change many pixels of each row, over the
+    // band of rows 32 to 47.
+    Path::Subpath curve;
+    curve.moveTo({110.0, 48.5});
+    const Path::Point bulge[2] = {{165.0, 20.0}, {216.0, 49.0}};
+    curve.curveTo(bulge, 'Q');
+    curve.close();
+    struct Case {
+        const char* name;
+        std::vector<Path::Subpath> paths;
+    };
+    const Case cases[] = {
+        {"steep runs across band edges and to the last rows",
+         {strip(20.3, 3.1, 139.7, 2.6, 3.2, 0.093), strip(40.0, 14.9, 33.05, -1.0, 0.6, 0.061),
+          strip(60.5, 100.0, 143.95, 0.0, 5.0, 0.125)}},
+        {"rows with no crossings between loops",
+         {strip(20.0, 2.0, 15.9, 1.5, 4.0, 0.07), strip(25.0, 64.1, 80.0, -2.0, 4.0, 0.07),
+          strip(30.0, 128.0, 143.5, 1.0, 2.0, 0.05)}},
+        {"back and forth over one sample row", {backAndForth(30.5, 20.0625, 12), backAndForth(60.75, 47.5625, 7)}},
+        {"crossings alternating between pixels", {zigZag(10.2, 70.0, 90), zigZag(80.9, 15.3, 60)}},
+        {"crossings on pixel edges", {strip(100.0, 10.0625, 60.0625, 0.0, 4.0, 0.125), strip(110.03125, 30.0, 50.0, 0.0, 2.0, 0.125)}},
+        {"a curve's changes in the lines' rows", {curve, strip(150.0, 42.0, 48.6, 0.5, 2.0, 0.12)}},
+    };
+    PathDrawOptions o;
+    o.width = 220;
+    o.height = 144;
+    for (const Case& c : cases)
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (wide ? ", eight lanes" : ", four lanes"));
+            TarvoCore::Shader::Detail::allowWideDirectLanes(wide);
+            directDraws = 0;
+            expectSame(c.paths, o);
+            EXPECT_EQ(directDraws, 2 * c.paths.size());
+        }
+}
+
 // Loops that do not close or that leave the window go through the stages,
 // with the same bytes: a subpath that starts again part way, one whose
 // points are not finite, one that reaches past the window's bottom.
