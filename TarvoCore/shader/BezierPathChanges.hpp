@@ -12,9 +12,12 @@
 //       const Detail::Mask m = crossings.mask(left, saturated);
 //   }
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -60,6 +63,36 @@ struct SampleCrossing {
     [[nodiscard]] std::uint32_t bits() const noexcept { return (0xFFFFu << first) & 0xFFFFu; }
 };
 static_assert(sizeof(SampleCrossing) == 4);
+
+// One pixel row's crossings, in a list that keeps room for eight more past
+// its end: a step of eight lanes stores all of its lanes there at once and
+// keeps those that cross.
+class CrossingList {
+public:
+    static constexpr std::size_t room = 8;
+
+    void clear() noexcept { used = 0; }
+    [[nodiscard]] std::size_t size() const noexcept { return used; }
+    [[nodiscard]] std::size_t capacity() const noexcept { return entries.size(); }
+    [[nodiscard]] std::span<const SampleCrossing> view() const noexcept { return {entries.data(), used}; }
+
+    void push(const SampleCrossing& c) {
+        *spare() = c;
+        ++used;
+    }
+    // Where `room` entries past the end may be written; keep(k) then keeps
+    // the first k of them.
+    [[nodiscard]] SampleCrossing* spare() {
+        if (entries.size() < used + room)
+            entries.resize(std::max(2 * entries.size(), used + room));
+        return entries.data() + used;
+    }
+    void keep(std::size_t k) noexcept { used += k; }
+
+private:
+    std::vector<SampleCrossing> entries;
+    std::size_t used = 0;
+};
 
 // The sample bits of sample row j of a pixel, placed in its mask.
 [[nodiscard]] inline Mask placedSamples(std::uint32_t j, std::uint32_t bits) noexcept {

@@ -30,6 +30,7 @@ namespace {
 namespace Software = Foundation::GPU::Software;
 namespace Backend = Foundation::GPU::Software::Detail;
 using Detail::Change;
+using Detail::CrossingList;
 using Detail::DirectDraw;
 using Detail::DirectEnds;
 using Detail::directReach;
@@ -286,7 +287,7 @@ std::atomic<bool> wideLanesAllowed{true};
 // the samples right of it there (firsts, 0 to 16) and its sample row (at).
 // Within directReach: every coordinate fits sixteen bits.
 inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const std::int32_t* firsts,
-                          const std::int32_t* at, std::vector<SampleCrossing>* crossingRows) {
+                          const std::int32_t* at, CrossingList* crossingRows) {
     for (std::uint32_t t = taken; t != 0; t &= t - 1) {
         const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
         const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
@@ -297,7 +298,7 @@ inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const st
         const std::uint32_t packed = (static_cast<std::uint32_t>(xAt[j]) & 0xFFFFu) |
                                      static_cast<std::uint32_t>(firsts[j]) << 16 |
                                      (static_cast<std::uint32_t>(at[j]) & 7u) << 24;
-        crossingRows[row].push_back(std::bit_cast<SampleCrossing>(packed));
+        crossingRows[row].push(std::bit_cast<SampleCrossing>(packed));
     }
 }
 
@@ -319,13 +320,27 @@ __attribute__((target("avx2"))) LineRun readPointsAVX2(const DirectDraw& d, std:
                                                        const SampleRows& rows, float* xs, float* ys,
                                                        std::int32_t* ns) noexcept;
 
+// For each set of eight lanes, the set ones' indices in order, three bits
+// each, for packing them to the front of a step.
+constexpr std::array<std::uint32_t, 256> packedLanes = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t lanes = 0; lanes < 256; ++lanes) {
+        std::uint32_t packed = 0, count = 0;
+        for (std::uint32_t lane = 0; lane < 8; ++lane)
+            if ((lanes >> lane & 1u) != 0)
+                packed |= lane << (3 * count++);
+        table[lanes] = packed;
+    }
+    return table;
+}();
+
 // lineCrossings' single crossings eight lines at a time; `other` takes the
 // rest.
 template <typename Other>
 __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const SampleRows& rows,
                                                        const std::array<float, 2>& offset, const float* xs,
                                                        const float* ys, const std::int32_t* ns, std::uint32_t count,
-                                                       std::vector<SampleCrossing>* crossingRows, Other&& other) {
+                                                       CrossingList* crossingRows, Other&& other) {
     const __m256 offsetX = _mm256_set1_ps(offset[0]), offsetY = _mm256_set1_ps(rows.offset);
     const __m256 low = _mm256_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm256_set1_ps(static_cast<float>(q.x1));
     const __m256 sixteen = _mm256_set1_ps(16.0f), half = _mm256_set1_ps(0.5f);
@@ -374,11 +389,44 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
         const std::uint32_t taken =
             static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(sound))) & crossed;
         if (taken != 0) {
-            alignas(32) std::int32_t xAt[8], firsts[8], at[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(xAt), x);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(firsts), hereFirst);
+            // The records of every lane, as keepCrossings makes them; the
+            // lanes of one pixel row (or of two, the step's lines mostly
+            // being short) are packed to the front of the step and stored
+            // at once.
+            const __m256i records = _mm256_or_si256(
+                _mm256_or_si256(_mm256_and_si256(x, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(hereFirst, 16)),
+                _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(7)), 24));
+            const __m256i rowOf = _mm256_srli_epi32(n, 3);
+            const auto lanesOf = [&](std::uint32_t lane) __attribute__((target("avx2"))) {
+                const __m256i row = _mm256_permutevar8x32_epi32(rowOf, _mm256_set1_epi32(static_cast<int>(lane)));
+                return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(rowOf, row))));
+            };
+            const auto append = [&](std::uint32_t lanes, std::uint32_t row) __attribute__((target("avx2"))) {
+                const __m256i order = _mm256_and_si256(
+                    _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(packedLanes[lanes])),
+                                      _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21)),
+                    _mm256_set1_epi32(7));
+                CrossingList& list = crossingRows[row];
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(list.spare()),
+                                    _mm256_permutevar8x32_epi32(records, order));
+                list.keep(static_cast<std::size_t>(std::popcount(lanes)));
+            };
+            alignas(32) std::int32_t at[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(at), n);
-            keepCrossings(taken, xAt, firsts, at, crossingRows);
+            const auto firstLane = static_cast<std::uint32_t>(std::countr_zero(taken));
+            const std::uint32_t sameFirst = lanesOf(firstLane) & taken;
+            const std::uint32_t rest = taken & ~sameFirst;
+            const std::uint32_t sameSecond = rest != 0 ? lanesOf(static_cast<std::uint32_t>(std::countr_zero(rest))) & rest : 0u;
+            if (sameSecond == rest) {
+                append(sameFirst, static_cast<std::uint32_t>(at[firstLane]) >> 3);
+                if (rest != 0)
+                    append(rest, static_cast<std::uint32_t>(at[std::countr_zero(rest)]) >> 3);
+            } else {
+                alignas(32) std::int32_t xAt[8], firsts[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(xAt), x);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(firsts), hereFirst);
+                keepCrossings(taken, xAt, firsts, at, crossingRows);
+            }
         }
         for (std::uint32_t t = crossed & ~taken; t != 0; t &= t - 1)
             other(k + static_cast<std::uint32_t>(std::countr_zero(t)));
@@ -395,7 +443,7 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
 // crossings; the others cross as directPieceChanges says.
 void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<float, 2>& offset, const float* xs,
                    const float* ys, const std::int32_t* ns, std::uint32_t count, std::vector<Change>* bands,
-                   std::vector<SampleCrossing>* crossingRows) {
+                   CrossingList* crossingRows) {
     const auto other = [&](std::uint32_t k) {
         if (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1)
             if (singleCrossing(q, rows, std::min(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1], xs[k], ys[k], offset, bands))
@@ -738,7 +786,7 @@ __attribute__((target("avx2"))) LineRun readPointsAVX2(const DirectDraw& d, std:
 // flattened as the stages do, and how they ended.
 void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
                    const std::array<float, 2>& offset, std::vector<Change>* bands,
-                   std::vector<SampleCrossing>* crossingRows, DirectEnds& ends) {
+                   CrossingList* crossingRows, DirectEnds& ends) {
     // The point last transformed (a segment mostly starts at the point the
     // one before ended at).
     std::uint32_t known = UINT32_MAX;
@@ -977,7 +1025,7 @@ bool Detail::directDraw(const Backend::RenderDraw& draw, const Backend::ClipRect
 
 void Detail::directChanges(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
                            const std::array<float, 2>& offset, std::vector<Change>* bands,
-                           std::vector<SampleCrossing>* crossings, DirectEnds* out) {
+                           CrossingList* crossings, DirectEnds* out) {
     // Kept here until the end: neighbouring runs' ends share a cache line.
     DirectEnds ends;
     gather(d, first, end, clip, offset, bands, crossings, ends);

@@ -549,7 +549,7 @@ struct Work {
 // row by row with no sorting).
 struct Gathered {
     std::vector<std::vector<Change>> bands;
-    std::vector<std::vector<Detail::SampleCrossing>> crossings; // by row
+    std::vector<Detail::CrossingList> crossings; // by row
 };
 
 constexpr std::uint64_t objectGroupsPerWork = 64;
@@ -575,7 +575,7 @@ struct PassMemory {
         for (std::vector<Change>& band : g.bands)
             band.clear();
         g.crossings.resize(rows);
-        for (std::vector<Detail::SampleCrossing>& row : g.crossings)
+        for (Detail::CrossingList& row : g.crossings)
             row.clear();
         return g;
     }
@@ -583,7 +583,7 @@ struct PassMemory {
     [[nodiscard]] std::size_t bytes() const noexcept {
         std::size_t total = works.capacity() * sizeof(Work) + ends.capacity() * sizeof(DirectEnds);
         for (const auto& g : gathered)
-            for (const std::vector<Detail::SampleCrossing>& row : g->crossings)
+            for (const Detail::CrossingList& row : g->crossings)
                 total += row.capacity() * sizeof(Detail::SampleCrossing) + sizeof(row);
         for (const auto& g : gathered)
             for (const std::vector<Change>& band : g->bands)
@@ -866,7 +866,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                     for (const Change& c : memory.gathered[g]->bands[band])
                         bandChanges[static_cast<std::uint32_t>(c.y) - y0].add(c);
                     for (std::uint32_t y = y0; y < y1; ++y)
-                        for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[y])
+                        for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[y].view())
                             bandChanges[y - y0].add(c);
                 }
             }
@@ -876,7 +876,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                     for (const Change& c : changes[y - y0])
                         rowChanges.add(c);
                     for (std::size_t g = 0; g < memory.gatheredCount; ++g)
-                        rowChanges.add(std::span<const Detail::SampleCrossing>(memory.gathered[g]->crossings[y]));
+                        rowChanges.add(memory.gathered[g]->crossings[y].view());
                 }
                 std::byte* line = view.texel(0, y);
                 const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {

@@ -447,6 +447,20 @@ TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
         points.push_back({x, y + 8.0});
         return closedLines(points);
     };
+    // Lines crossing one sample row each between long ones, so that the
+    // lines of one step that cross a single sample row lie in several
+    // pixel rows.
+    const auto stairs = [&](double x, double y, int count) {
+        std::vector<Path::Point> points{{x, y}};
+        for (int i = 0; i < count; ++i) {
+            points.push_back({x + 0.3 * i + 0.1, y + 0.1});
+            y += 0.1 + 1.7 + 0.05 * (i % 3);
+            points.push_back({x + 0.3 * i + 0.2, y});
+        }
+        points.push_back({x + 12.0, y});
+        points.push_back({x + 9.0, points.front()[1]});
+        return closedLines(points);
+    };
     // A flat curve, whose pieces change many pixels of each row, over the
     // band of rows 32 to 47.
     Path::Subpath curve;
@@ -467,6 +481,7 @@ TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
           strip(30.0, 128.0, 143.5, 1.0, 2.0, 0.05)}},
         {"back and forth over one sample row", {backAndForth(30.5, 20.0625, 12), backAndForth(60.75, 47.5625, 7)}},
         {"crossings alternating between pixels", {zigZag(10.2, 70.0, 90), zigZag(80.9, 15.3, 60)}},
+        {"single crossings between long lines", {stairs(120.3, 2.04, 60), stairs(180.6, 70.5, 30)}},
         {"crossings on pixel edges", {strip(100.0, 10.0625, 60.0625, 0.0, 4.0, 0.125), strip(110.03125, 30.0, 50.0, 0.0, 2.0, 0.125)}},
         {"a curve's changes in the lines' rows", {curve, strip(150.0, 42.0, 48.6, 0.5, 2.0, 0.12)}},
     };
