@@ -497,40 +497,49 @@ public:
         store();
     }
 
-    // The first pixel at or after x with changes, or `none`.
-    [[nodiscard]] std::uint32_t next(std::uint32_t x) const noexcept {
-        std::size_t w = x >> 6;
-        if (w >= words.size())
+    // The pixels with changes from `from` on, left to right: start gives
+    // the first (or `none`), following each next one. The marks are read
+    // in a register, not changed, until clear().
+    [[nodiscard]] std::uint32_t start(std::uint32_t from) noexcept {
+        word = from >> 6;
+        if (word >= words.size())
             return none;
-        std::uint64_t bits = words[w] & (~std::uint64_t{0} << (x & 63u));
-        while (bits == 0) {
-            if (++w == words.size())
-                return none;
-            bits = words[w];
-        }
-        return static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        bits = words[word] & (~std::uint64_t{0} << (from & 63u));
+        return seek();
+    }
+    [[nodiscard]] std::uint32_t following() noexcept {
+        bits &= bits - 1;
+        return seek();
     }
 
-    // Takes the changes at x (XORs them into mask) and forgets them.
-    void take(std::uint32_t x, Mask& mask) noexcept {
-        mask ^= masks[x];
-        masks[x] = Mask{};
-        words[x >> 6] &= ~(std::uint64_t{1} << (x & 63u));
-    }
+    // XORs the changes at x into mask.
+    void read(std::uint32_t x, Mask& mask) const noexcept { mask ^= masks[x]; }
 
-    // Forgets every change left.
-    void forget() noexcept {
-        for (std::uint32_t x = next(0); x != none; x = next(x + 1)) {
-            Mask ignored;
-            take(x, ignored);
+    // Forgets every change (those read included).
+    void clear() noexcept {
+        for (std::size_t w = 0; w < words.size(); ++w) {
+            for (std::uint64_t b = words[w]; b != 0; b &= b - 1)
+                masks[w * 64 + static_cast<std::size_t>(std::countr_zero(b))] = Mask{};
+            words[w] = 0;
         }
     }
 
     static constexpr std::uint32_t none = UINT32_MAX;
 
 private:
+    [[nodiscard]] std::uint32_t seek() noexcept {
+        while (bits == 0) {
+            if (++word >= words.size())
+                return none;
+            bits = words[word];
+        }
+        return static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+
     std::vector<Mask> masks;
     std::vector<std::uint64_t> words;
+    std::size_t word = 0;  // of the walk
+    std::uint64_t bits = 0; // of that word not visited yet
 };
 
 // ---- The pass --------------------------------------------------------------
@@ -886,7 +895,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 const auto iy = static_cast<std::int32_t>(y);
                 if (!resolves || iy < resolved.y0 || iy > resolved.y1) {
                     fillOutside(0, pass.width);
-                    rowChanges.forget();
+                    rowChanges.clear();
                     continue;
                 }
                 const auto rx0 = static_cast<std::uint32_t>(resolved.x0);
@@ -896,9 +905,9 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 // The mask at a pixel is the XOR of the changes from the
                 // clip's first pixel to it.
                 Mask mask{};
-                std::uint32_t at = rowChanges.next(static_cast<std::uint32_t>(clip.x0));
-                for (; at <= rx0; at = rowChanges.next(at + 1))
-                    rowChanges.take(at, mask);
+                std::uint32_t at = rowChanges.start(static_cast<std::uint32_t>(clip.x0));
+                for (; at <= rx0; at = rowChanges.following())
+                    rowChanges.read(at, mask);
                 std::uint32_t x = rx0;
                 while (x <= rx1) {
                     const std::uint32_t end = std::min(at, rx1 + 1);
@@ -915,12 +924,12 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                     }
                     x = end;
                     if (at == x) {
-                        rowChanges.take(at, mask);
-                        at = rowChanges.next(at + 1);
+                        rowChanges.read(at, mask);
+                        at = rowChanges.following();
                     }
                 }
                 // Changes past the resolve are no pixel's.
-                rowChanges.forget();
+                rowChanges.clear();
             }
         };
         Foundation::Concurrency::Detail::runParallel(bands, bands > 1 ? workers : 1, sweep);
