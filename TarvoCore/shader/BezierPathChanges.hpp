@@ -94,6 +94,38 @@ private:
     std::size_t used = 0;
 };
 
+// The crossings of a pass's pixel rows, and which bands of rows have any
+// (so that bands without do not read every row's list).
+struct CrossingRows {
+    std::vector<CrossingList> rows;
+    std::vector<std::uint8_t> bands; // not 0 where a band's rows have crossings
+
+    // Empties every row: only those of marked bands can have crossings,
+    // and the others are not touched (another thread may have read them
+    // last).
+    void reset(std::size_t rowCount) {
+        const std::size_t bandCount = (rowCount + bandRows - 1) / bandRows;
+        if (rows.size() != rowCount || bands.size() != bandCount) {
+            rows.resize(rowCount);
+            for (CrossingList& row : rows)
+                row.clear();
+            bands.assign(bandCount, 0);
+            return;
+        }
+        for (std::size_t band = 0; band < bandCount; ++band) {
+            if (bands[band] == 0)
+                continue;
+            for (std::size_t y = band * bandRows; y < std::min(rowCount, (band + 1) * bandRows); ++y)
+                rows[y].clear();
+            bands[band] = 0;
+        }
+    }
+    [[nodiscard]] CrossingList& row(std::uint32_t y) noexcept {
+        bands[y / bandRows] = 1;
+        return rows[y];
+    }
+};
+
 // The sample bits of sample row j of a pixel, placed in its mask.
 [[nodiscard]] inline Mask placedSamples(std::uint32_t j, std::uint32_t bits) noexcept {
     Mask m;

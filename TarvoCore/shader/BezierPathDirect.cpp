@@ -31,6 +31,7 @@ namespace Software = Foundation::GPU::Software;
 namespace Backend = Foundation::GPU::Software::Detail;
 using Detail::Change;
 using Detail::CrossingList;
+using Detail::CrossingRows;
 using Detail::DirectDraw;
 using Detail::DirectEnds;
 using Detail::directReach;
@@ -287,7 +288,7 @@ std::atomic<bool> wideLanesAllowed{true};
 // the samples right of it there (firsts, 0 to 16) and its sample row (at).
 // Within directReach: every coordinate fits sixteen bits.
 inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const std::int32_t* firsts,
-                          const std::int32_t* at, CrossingList* crossingRows) {
+                          const std::int32_t* at, CrossingRows* crossingRows) {
     for (std::uint32_t t = taken; t != 0; t &= t - 1) {
         const auto j = static_cast<std::uint32_t>(std::countr_zero(t));
         const auto row = static_cast<std::uint32_t>(at[j]) >> 3;
@@ -298,7 +299,7 @@ inline void keepCrossings(std::uint32_t taken, const std::int32_t* xAt, const st
         const std::uint32_t packed = (static_cast<std::uint32_t>(xAt[j]) & 0xFFFFu) |
                                      static_cast<std::uint32_t>(firsts[j]) << 16 |
                                      (static_cast<std::uint32_t>(at[j]) & 7u) << 24;
-        crossingRows[row].push(std::bit_cast<SampleCrossing>(packed));
+        crossingRows->row(row).push(std::bit_cast<SampleCrossing>(packed));
     }
 }
 
@@ -340,7 +341,7 @@ template <typename Other>
 __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const SampleRows& rows,
                                                        const std::array<float, 2>& offset, const float* xs,
                                                        const float* ys, const std::int32_t* ns, std::uint32_t count,
-                                                       CrossingList* crossingRows, Other&& other) {
+                                                       CrossingRows* crossingRows, Other&& other) {
     const __m256 offsetX = _mm256_set1_ps(offset[0]), offsetY = _mm256_set1_ps(rows.offset);
     const __m256 low = _mm256_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm256_set1_ps(static_cast<float>(q.x1));
     const __m256 sixteen = _mm256_set1_ps(16.0f), half = _mm256_set1_ps(0.5f);
@@ -406,7 +407,7 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
                     _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(packedLanes[lanes])),
                                       _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21)),
                     _mm256_set1_epi32(7));
-                CrossingList& list = crossingRows[row];
+                CrossingList& list = crossingRows->row(row);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(list.spare()),
                                     _mm256_permutevar8x32_epi32(records, order));
                 list.keep(static_cast<std::size_t>(std::popcount(lanes)));
@@ -443,7 +444,7 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
 // crossings; the others cross as directPieceChanges says.
 void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<float, 2>& offset, const float* xs,
                    const float* ys, const std::int32_t* ns, std::uint32_t count, std::vector<Change>* bands,
-                   CrossingList* crossingRows) {
+                   CrossingRows* crossingRows) {
     const auto other = [&](std::uint32_t k) {
         if (ns[k] - ns[k - 1] == 1 || ns[k - 1] - ns[k] == 1)
             if (singleCrossing(q, rows, std::min(ns[k - 1], ns[k]), xs[k - 1], ys[k - 1], xs[k], ys[k], offset, bands))
@@ -786,7 +787,7 @@ __attribute__((target("avx2"))) LineRun readPointsAVX2(const DirectDraw& d, std:
 // flattened as the stages do, and how they ended.
 void gather(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
                    const std::array<float, 2>& offset, std::vector<Change>* bands,
-                   CrossingList* crossingRows, DirectEnds& ends) {
+                   CrossingRows* crossingRows, DirectEnds& ends) {
     // The point last transformed (a segment mostly starts at the point the
     // one before ended at).
     std::uint32_t known = UINT32_MAX;
@@ -1025,7 +1026,7 @@ bool Detail::directDraw(const Backend::RenderDraw& draw, const Backend::ClipRect
 
 void Detail::directChanges(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
                            const std::array<float, 2>& offset, std::vector<Change>* bands,
-                           CrossingList* crossings, DirectEnds* out) {
+                           CrossingRows* crossings, DirectEnds* out) {
     // Kept here until the end: neighbouring runs' ends share a cache line.
     DirectEnds ends;
     gather(d, first, end, clip, offset, bands, crossings, ends);

@@ -93,7 +93,7 @@ struct DirectEnds {
 // they stand.
 void directChanges(const DirectDraw& d, std::uint32_t first, std::uint32_t end, const Pixels& clip,
                    const std::array<float, 2>& offset, std::vector<Change>* bands,
-                   CrossingList* crossings, DirectEnds* out);
+                   CrossingRows* crossings, DirectEnds* out);
 
 // Whether the direct gathering may compute eight lanes at a time where the
 // processor allows (the default), or four: both give the same changes, and

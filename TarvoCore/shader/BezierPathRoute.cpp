@@ -558,7 +558,7 @@ struct Work {
 // row by row with no sorting).
 struct Gathered {
     std::vector<std::vector<Change>> bands;
-    std::vector<Detail::CrossingList> crossings; // by row
+    Detail::CrossingRows crossings;
 };
 
 constexpr std::uint64_t objectGroupsPerWork = 64;
@@ -583,16 +583,14 @@ struct PassMemory {
         g.bands.resize(bands);
         for (std::vector<Change>& band : g.bands)
             band.clear();
-        g.crossings.resize(rows);
-        for (Detail::CrossingList& row : g.crossings)
-            row.clear();
+        g.crossings.reset(rows);
         return g;
     }
 
     [[nodiscard]] std::size_t bytes() const noexcept {
         std::size_t total = works.capacity() * sizeof(Work) + ends.capacity() * sizeof(DirectEnds);
         for (const auto& g : gathered)
-            for (const Detail::CrossingList& row : g->crossings)
+            for (const Detail::CrossingList& row : g->crossings.rows)
                 total += row.capacity() * sizeof(Detail::SampleCrossing) + sizeof(row);
         for (const auto& g : gathered)
             for (const std::vector<Change>& band : g->bands)
@@ -793,7 +791,7 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             if (work.direct) {
                 Detail::directChanges(directs[work.draw], static_cast<std::uint32_t>(work.first),
                                       static_cast<std::uint32_t>(work.end), clipPixels, offset, out,
-                                      place->crossings.data(), &memory.ends[index]);
+                                      &place->crossings, &memory.ends[index]);
                 return;
             }
             runObjectGroups(pass.draws[work.draw], work.first, work.end, scratch,
@@ -854,11 +852,18 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             thread_local std::array<std::vector<Change>, bandRows> changes;
             const auto y0 = static_cast<std::uint32_t>(band * bandRows);
             const std::uint32_t y1 = std::min(pass.height, y0 + bandRows);
+            // The workers' rows with crossings in this band.
+            thread_local std::vector<const Detail::CrossingList*> crossingRows;
+            crossingRows.clear();
             std::size_t changeCount = 0, crossingCount = 0;
             for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
                 changeCount += memory.gathered[g]->bands[band].size();
+                const Detail::CrossingRows& rows = memory.gathered[g]->crossings;
+                if (rows.bands[band] == 0)
+                    continue;
+                crossingRows.push_back(rows.rows.data());
                 for (std::uint32_t y = y0; y < y1; ++y)
-                    crossingCount += memory.gathered[g]->crossings[y].size();
+                    crossingCount += rows.rows[y].size();
             }
             const bool byRow = crossingCount > changeCount;
             if (byRow) {
@@ -874,18 +879,19 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
                     for (const Change& c : memory.gathered[g]->bands[band])
                         bandChanges[static_cast<std::uint32_t>(c.y) - y0].add(c);
-                    for (std::uint32_t y = y0; y < y1; ++y)
-                        for (const Detail::SampleCrossing& c : memory.gathered[g]->crossings[y].view())
-                            bandChanges[y - y0].add(c);
                 }
+                for (const Detail::CrossingList* rows : crossingRows)
+                    for (std::uint32_t y = y0; y < y1; ++y)
+                        for (const Detail::SampleCrossing& c : rows[y].view())
+                            bandChanges[y - y0].add(c);
             }
             for (std::uint32_t y = y0; y < y1; ++y) {
                 RowChanges& rowChanges = byRow ? single : bandChanges[y - y0];
                 if (byRow) {
                     for (const Change& c : changes[y - y0])
                         rowChanges.add(c);
-                    for (std::size_t g = 0; g < memory.gatheredCount; ++g)
-                        rowChanges.add(memory.gathered[g]->crossings[y].view());
+                    for (const Detail::CrossingList* rows : crossingRows)
+                        rowChanges.add(rows[y].view());
                 }
                 std::byte* line = view.texel(0, y);
                 const auto fillOutside = [&](std::uint32_t from, std::uint32_t to) {
