@@ -46,18 +46,17 @@ struct ComposeSpan {
     ComposeArguments arguments;
     Software::TextureView source;
     Software::TextureView coverage;
-    Software::Texture sourceTexture;
     Colour tint{1.0f, 1.0f, 1.0f, 1.0f};
     bool tinted = false;
 
     ComposeSpan(const Software::FragmentCall& call, bool withCoverage) {
         arguments = readRecord<ComposeArguments>(call, 0);
-        if (call.hasTexture(0)) {
-            sourceTexture = call.texture(0);
-            source = sourceTexture.view(0, 0);
-        }
-        if (withCoverage && call.hasTexture(1))
-            coverage = call.texture(1).view(0, 0);
+        // The bindings hold the textures while the call runs.
+        if (const auto* texture = call.boundTexture(0))
+            source = texture->view(0, 0);
+        if (withCoverage)
+            if (const auto* texture = call.boundTexture(1))
+                coverage = texture->view(0, 0);
         tinted = (arguments.flagB & 1u) != 0;
         if (tinted)
             std::memcpy(&tint, arguments.paramsA, sizeof tint);

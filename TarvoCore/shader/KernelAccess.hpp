@@ -58,9 +58,10 @@ template <typename T>
 // bound there or the texture has no such slice in memory.
 [[nodiscard]] inline Foundation::GPU::Software::TextureView
 sliceView(const Foundation::GPU::Software::ThreadgroupCall& call, std::size_t index, std::int64_t slice) {
-    if (!call.hasTexture(index) || slice < 0 || slice > INT32_MAX)
+    const Foundation::GPU::Software::Detail::TextureObject* const texture = call.boundTexture(index);
+    if (texture == nullptr || slice < 0 || slice > INT32_MAX)
         return {};
-    return call.texture(index).view(static_cast<std::uint32_t>(slice), 0);
+    return texture->view(static_cast<std::uint32_t>(slice), 0);
 }
 
 // Writes texels of a view as view.write does, the bits of the format's

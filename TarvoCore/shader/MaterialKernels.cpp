@@ -81,17 +81,22 @@ constexpr std::size_t shapeRecordSlot = 5;
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+// The view of level 0 of slice 0 of the texture at a slot; the bindings
+// hold the texture while the call runs. Empty when nothing is bound.
+[[nodiscard]] Software::TextureView boundView(const Software::ThreadgroupCall& call, std::size_t slot) noexcept {
+    const Software::Detail::TextureObject* const texture = call.boundTexture(slot);
+    return texture != nullptr ? texture->view(0, 0) : Software::TextureView{};
+}
+
 // The shape the layer masks of a material draw follow; the textures it
-// views are kept in `held`.
+// views stay bound while the call runs.
 template <typename Call>
-[[nodiscard]] ShapeField shapeFieldOf(const Call& call, const MaterialArguments& a,
-                                      std::array<Software::Texture, 5>& held) {
+[[nodiscard]] ShapeField shapeFieldOf(const Call& call, const MaterialArguments& a) {
     ShapeField shape;
     const std::int64_t px = -std::int64_t{a.pixelOriginNegated.x};
     const std::int64_t py = -std::int64_t{a.pixelOriginNegated.y};
     if (call.hasTexture(coverageSlot)) {
-        held[0] = call.texture(coverageSlot);
-        shape.coverage = held[0].view(0, 0);
+        shape.coverage = boundView(call, coverageSlot);
         shape.hasCoverage = true;
         shape.coverageOrigin = floats(px - a.boxBNegated.x, py - a.boxBNegated.y);
         const std::int64_t x0 = -std::int64_t{a.boxCNegated.x}, y0 = -std::int64_t{a.boxCNegated.y};
@@ -106,13 +111,11 @@ template <typename Call>
     std::int32_t seedOffsets[4] = {};
     std::memcpy(seedOffsets, a.paramsB, sizeof seedOffsets);
     if (call.hasTexture(boundarySlot)) {
-        held[1] = call.texture(boundarySlot);
-        shape.boundary = held[1].view(0, 0);
+        shape.boundary = boundView(call, boundarySlot);
         shape.boundaryOrigin = floats(px + seedOffsets[0], py + seedOffsets[1]);
     }
     if (call.hasTexture(outlineSlot)) {
-        held[2] = call.texture(outlineSlot);
-        shape.outline = held[2].view(0, 0);
+        shape.outline = boundView(call, outlineSlot);
         shape.outlineOrigin = floats(px + seedOffsets[2], py + seedOffsets[3]);
     }
     shape.targetOrigin = floats(px, py);
@@ -122,12 +125,10 @@ template <typename Call>
         shape.corners = recordSpan<MaterialCorner>(call, cornerRecordSlot, static_cast<std::size_t>(a.cornerCount));
     if (call.hasTexture(endSlot) && call.hasBuffer(endOffsetSlot)) {
         const Int4 offsets = readRecord<Int4>(call, endOffsetSlot);
-        held[3] = call.texture(endSlot);
-        shape.endField = held[3].view(0, 0);
+        shape.endField = boundView(call, endSlot);
         shape.endFieldOrigin = floats(px + offsets.x, py + offsets.y);
         if (call.hasTexture(closeEndSlot)) {
-            held[4] = call.texture(closeEndSlot);
-            shape.closeField = held[4].view(0, 0);
+            shape.closeField = boundView(call, closeEndSlot);
             shape.closeFieldOrigin = floats(px + offsets.z, py + offsets.w);
         }
     }
@@ -183,7 +184,7 @@ struct MaterialSpan {
     Software::TextureView canvasView;
     std::array<Software::Texture, materialImageSlots> images;
     std::array<Software::Texture, 3> thresholds;
-    std::array<Software::Texture, 5> shapeTextures;
+    Software::Texture contour;
     std::vector<MaterialCorner> corners; // of the outline, near the tile
     Software::Texture masks;
     Software::Texture blurred;
@@ -206,13 +207,14 @@ struct MaterialSpan {
                 thresholds[i] = call.texture(thresholdSlot + i);
                 stack.thresholds[i] = &thresholds[i];
             }
-        shape = shapeFieldOf(call, arguments, shapeTextures);
+        shape = shapeFieldOf(call, arguments);
         keepCornersNear(call.x, call.y);
         stack.shape = &shape;
         stack.absoluteMasks = arguments.hasEdgeLayers != 0;
         // The contour gradient reads the boundary field.
         if (shape.boundary) {
-            stack.contour = &shapeTextures[1];
+            contour = call.texture(boundarySlot);
+            stack.contour = &contour;
             stack.contourOrigin = shape.boundaryOrigin;
         }
         // The raster position of field texel (0, 0). A segment pass draws in
@@ -439,8 +441,7 @@ void materialMaskKernel(const Software::ThreadgroupCall& call) {
     const std::int64_t originX = -std::int64_t{arguments.fieldAndOriginNegated.x};
     const std::int64_t originY = -std::int64_t{arguments.fieldAndOriginNegated.y};
     const bool hasCoverage = call.hasTexture(coverageSlot);
-    std::array<Software::Texture, 5> held;
-    const ShapeField allCorners = shapeFieldOf(call, arguments, held);
+    const ShapeField allCorners = shapeFieldOf(call, arguments);
     const float reach = joinReach(layers);
     const bool band = job.layer >= 0 && static_cast<std::size_t>(job.layer) < layers.size() &&
                       !(layers[static_cast<std::size_t>(job.layer)].maskType == 3 &&

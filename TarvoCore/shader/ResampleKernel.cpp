@@ -76,10 +76,8 @@ void resampleTexture(Software::ThreadgroupCall const& call) {
         return;
     }
     Sampler sampler;
-    Software::Texture image;
-    if (call.hasTexture(0)) {
-        image = call.texture(0);
-        sampler.image = image.view(0, 0);
+    if (const auto* image = call.boundTexture(0)) {
+        sampler.image = image->view(0, 0);
         sampler.width = static_cast<float>(sampler.image.width);
         sampler.height = static_cast<float>(sampler.image.height);
     }

@@ -148,6 +148,14 @@ namespace TarvoCore::Foundation::GPU::Software
 
         /// The texture bound at an index. Throws KernelFault when unbound.
         [[nodiscard]] Texture texture(std::size_t index) const;
+        /// The texture bound at an index without taking a reference (the
+        /// bindings hold it while the call runs); null when unbound. For
+        /// kernels that only read it: a handle's copy is an atomic count
+        /// that every worker contends on. Never throws.
+        [[nodiscard]] const Detail::TextureObject* boundTexture(std::size_t index) const noexcept
+        {
+            return index < bindings.textures.size() ? bindings.textures[index].get() : nullptr;
+        }
         /// One level of one slice of the texture at an index. Throws
         /// KernelFault when unbound or when the texture has no such view.
         [[nodiscard]] TextureView textureView(std::size_t index, std::uint32_t slice = 0, std::uint32_t level = 0) const;

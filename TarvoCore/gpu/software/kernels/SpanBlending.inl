@@ -160,6 +160,9 @@
         if (split)
         {
         }
+        else if (n == 1 && stride == sizeof(Word))
+            // One channel, the masks' case: the words as they lie.
+            std::memcpy(words[0], texels, std::size_t{count} * sizeof(Word));
         else if (n == 4)
             // Four channels, the render targets' case: a loop of known shape.
             for (std::uint32_t k = 0; k < count; ++k)
@@ -211,6 +214,8 @@
         if (joined)
         {
         }
+        else if (n == 1 && stride == sizeof(Word))
+            std::memcpy(texels, words[0], std::size_t{count} * sizeof(Word));
         else if (n == 4)
             for (std::uint32_t k = 0; k < count; ++k)
                 for (std::uint32_t c = 0; c < 4; ++c)
@@ -415,13 +420,15 @@
         return opaque;
     }
 
-    /// The general blend of every channel and of the lanes below `used` into `result`.
+    /// The general blend of the first `channels` channels (at most 4) and of
+    /// the lanes below `used` into `result`; the other channels of `result`
+    /// are left as they are.
     template <std::uint32_t Capacity>
     [[gnu::always_inline]] inline void blendChannels(const BlendState& state, const SpansOf<Capacity>& source,
                                                      const SpansOf<Capacity>& destination, SpansOf<Capacity>& result,
-                                                     std::uint32_t used) noexcept
+                                                     std::uint32_t used, std::uint32_t channels = 4) noexcept
     {
-        for (std::uint32_t c = 0; c < 4; ++c)
+        for (std::uint32_t c = 0; c < channels && c < 4; ++c)
         {
             const bool alpha = c == 3;
             const BlendOperation operation = alpha ? state.alphaOperation : state.rgbOperation;
@@ -687,7 +694,10 @@
             if (isSourceOver(state))
                 blendSourceOver<Capacity>(source, destination, result, used);
             else
-                blendChannels<Capacity>(state, source, destination, result, used);
+                // Normalised and float texels are written from their own
+                // channels only (writeSpan), so the others are not blended.
+                blendChannels<Capacity>(state, source, destination, result, used,
+                                        normalised || format.kind == ComponentKind::Float ? format.components : 4);
             values = &result;
         }
         const std::uint32_t n = format.components;

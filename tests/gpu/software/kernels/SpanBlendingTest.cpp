@@ -165,7 +165,11 @@ namespace
             builds.push_back(&Kernels::AVX2::blendSpan);
         std::mt19937 random(4400);
         std::uniform_real_distribution<float> value(-0.25f, 1.25f);
-        for (const Code code : {Code::RGBA32Float, Code::RGBA16Float, Code::RGBA8Unorm})
+        // Formats of fewer than four channels blend only the channels they
+        // store; their alpha factors still read the source's alpha and the
+        // destination's alpha of 1.
+        for (const Code code : {Code::RGBA32Float, Code::RGBA16Float, Code::RGBA8Unorm, Code::R16Unorm, Code::RG16Unorm,
+                                Code::R8Unorm, Code::R32Float, Code::R16Float})
         {
             const Software::FormatRow& format = *Software::formatRow(code);
             for (std::uint32_t operation = 0; operation < 5; ++operation)
