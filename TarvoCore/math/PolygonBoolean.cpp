@@ -1050,7 +1050,9 @@ void Tracer::closeLines(Crossing const& k, std::vector<std::uint32_t>& out) cons
 
 // Near an edge that ends at a vertex something joined or split at, every
 // node of the lines near its line but its own keeps clear (a line moves by
-// at most 8 tolerances, so nothing can pass between it and its edges).
+// at most 8 tolerances, so nothing can pass between it and its edges), or
+// lies where the arrangement's edge pass leaves the edge as it is and
+// nothing moved across it (edgePassLeaves).
 bool Tracer::bentEdgesClear() const {
     std::size_t const n = lines_.size();
     for (std::uint32_t line = 0; line < n; ++line) {
@@ -1079,7 +1081,8 @@ bool Tracer::bentEdgesClear() const {
     if (reads > 4 * (n + crossings_.size())) {
         grid = nodeGrid();
     }
-    for (GraphEdge const& e : edges_) {
+    for (std::uint32_t edge = 0; edge < edges_.size(); ++edge) {
+        GraphEdge const& e = edges_[edge];
         if (special_[e.from] == 0 && special_[e.to] == 0) {
             continue;
         }
@@ -1087,7 +1090,8 @@ bool Tracer::bentEdgesClear() const {
         // The distance first: onLine reads the line's nodes.
         auto const check = [&](std::uint32_t node) {
             return node == e.from || node == e.to || outsideReach(nodes_[node], piece, reach) ||
-                   squaredDistanceToLine(nodes_[node], piece) > reach * reach || onLine(node, e.line);
+                   squaredDistanceToLine(nodes_[node], piece) > reach * reach || onLine(node, e.line) ||
+                   edgePassLeaves(edge, node);
         };
         if (grid.built) {
             double const margin = 2.0 * reach;

@@ -216,6 +216,10 @@ private:
     [[nodiscard]] bool makeEdges();
     [[nodiscard]] bool splitAtJunctions();
     [[nodiscard]] bool bentEdgesClear() const;
+    // Whether the arrangement's edge pass, testing the node against the
+    // edge as it tests every vertex, leaves the edge whole there, with a
+    // margin for its rounding (see PolygonBooleanClearance.cpp).
+    [[nodiscard]] bool edgePassLeaves(std::uint32_t edge, std::uint32_t node) const;
     // The live nodes (the vertices' clusters and the crossings') in the
     // cells of a side × side grid over their extent.
     struct NodeGrid {

@@ -965,4 +965,55 @@ TEST(PolygonBoolean, ATracerKeptBetweenCallsTracesAsANewOne) {
     EXPECT_LT(accepted, 2 * static_cast<int>(cases.size()));
 }
 
+// A fold of a mitred offset band: seven lines zigzagging back and forth,
+// closed far away. The sixth line crosses the two lines at the third vertex:
+// the crossing with the line after it joins the vertex, the one with the
+// line before it stays its own node a little over 2 tolerances from the
+// edge leaving the vertex, so that the arrangement's edge pass leaves that
+// edge whole. Shifting the sixth line across moves that node; where it lies
+// beyond the edge pass's reach the fast path traces the fold as the
+// arrangement does. Nearer the vertex, both crossings join it with the
+// vertex's junction on the sixth line, and three edges run between the same
+// two nodes: that is left to the arrangement.
+TEST(PolygonBoolean, NodesJustBeyondTheReachOfAnEdgeAtAJoinedVertexTraceAsTheArrangement) {
+    double const tolerance = 2.2877301842058771e-05;
+    std::vector<Point> const fold{{-5.822983512797105, -6.6759091550398946}, {-5.8217640335673417, -6.6958162640413628},
+                                  {-5.8212394216398691, -6.6270605910057911}, {-5.823062609334138, -6.6508647473275495},
+                                  {-5.8171435939799192, -6.6034640647521776}, {-5.8219496370857202, -6.6311274752656573},
+                                  {-5.8149354002504863, -6.5976060103124139}, {-5.8226545094516995, -6.6290775902300414},
+                                  {-5.9, -6.55},                              {-5.9, -6.75}};
+    Point const along = fold[3] - fold[2];
+    Point const across = Point{-along[1], along[0]} / std::hypot(along[0], along[1]);
+    // The sixth line's shift across the edge, in tolerances, and whether the
+    // fast path answers.
+    struct Shift {
+        double tolerances;
+        bool fast;
+    };
+    Shift const shifts[] = {{-0.25, true}, {-0.1, true}, {0.0, true}, {0.15, true}, {1.2, false}, {1.3, false}};
+    for (FillRule const rule : {FillRule::Positive, FillRule::NonZero, FillRule::EvenOdd}) {
+        for (Shift const& shift : shifts) {
+            std::vector<Point> p = fold;
+            p[5] += across * (shift.tolerances * tolerance);
+            p[6] += across * (shift.tolerances * tolerance);
+            Both const both = trace(prepared({{polygon(p)}}, rule, tolerance), Boolean::Mode::Unite);
+            EXPECT_EQ(both.fast.has_value(), shift.fast) << shift.tolerances;
+            if (both.fast.has_value()) {
+                expectSame(both, "fold");
+            }
+        }
+        // Between and around them, whatever the fast path answers is the
+        // arrangement's.
+        for (int k = -30; k <= 30; ++k) {
+            std::vector<Point> p = fold;
+            p[5] += across * (k * 0.05 * tolerance);
+            p[6] += across * (k * 0.05 * tolerance);
+            Both const both = trace(prepared({{polygon(p)}}, rule, tolerance), Boolean::Mode::Unite);
+            if (both.fast.has_value()) {
+                expectSame(both, "shifted fold");
+            }
+        }
+    }
+}
+
 } // namespace
