@@ -54,6 +54,8 @@ bool Tracer::collect() {
     }
     lines_.reserve(total);
     sources_.reserve(total);
+    arcs_.clear();
+    chords_.clear();
     double magnitude = 0.0;
     double const shortest = 12.0 * tol_;
     for (std::uint32_t input = 0; input < contours_.size(); ++input) {
@@ -67,16 +69,20 @@ bool Tracer::collect() {
             for (std::size_t k = 0; k < n; ++k) {
                 Edge const& e = c.edges[k];
                 Curve const& next = c.edges[(k + 1) % n].curve;
-                if (e.curve.degree != 1 || !e.curve.finite() || !(e.curve.end() == next.start())) {
+                if (!e.curve.finite() || !(e.curve.end() == next.start())) {
                     return false;
+                }
+                if (e.curve.degree != 1) {
+                    if (!addArc(e, input)) {
+                        return false;
+                    }
+                    continue;
                 }
                 Line line;
                 line.p0 = e.curve.points[0];
                 line.p1 = e.curve.points[1];
                 line.input = input;
                 auto const index = static_cast<std::uint32_t>(lines_.size());
-                line.previous = k == 0 ? first + static_cast<std::uint32_t>(n - 1) : index - 1;
-                line.next = k + 1 == n ? first : index + 1;
                 // A line up to 12 tolerances across is taken only where
                 // nothing but its neighbours comes near it (see
                 // shortLinesAlone), and not in a triangle, which such a line
@@ -87,9 +93,17 @@ bool Tracer::collect() {
                     }
                     shortLines_.push_back(index);
                 }
-                magnitude = std::max({magnitude, std::fabs(line.p0[0]), std::fabs(line.p0[1])});
                 lines_.push_back(line);
                 sources_.push_back(&e);
+            }
+            // Each line's neighbours in its contour (a curve may have given
+            // more than one).
+            auto const end = static_cast<std::uint32_t>(lines_.size());
+            for (std::uint32_t index = first; index < end; ++index) {
+                Line& line = lines_[index];
+                line.previous = index == first ? end - 1 : index - 1;
+                line.next = index + 1 == end ? first : index + 1;
+                magnitude = std::max({magnitude, std::fabs(line.p0[0]), std::fabs(line.p0[1])});
             }
         }
     }
@@ -1444,7 +1458,7 @@ std::optional<Traced> Tracer::run() {
         return std::nullopt;
     }
     closeUp();
-    if (!leavingLists() || !nodesCrossAsAssumed()) {
+    if (!leavingLists() || !nodesCrossAsAssumed() || !arcsApart()) {
         return std::nullopt;
     }
     Traced out;

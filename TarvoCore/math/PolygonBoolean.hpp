@@ -7,7 +7,8 @@
 //   if (!t) t = Detail::traceArrangement(contours, rules, modes, tolerance, box);
 //
 // Plain polygons in general position: every operand contour is closed and
-// made of lines only, each longer than 12 tolerances but where nothing but
+// made of lines (and of curves whose monotone pieces meet nothing but their
+// neighbours, as chords of those pieces), each longer than 12 tolerances but where nothing but
 // its neighbours comes within 16 tolerances of it (a line up to 4 across
 // then joins its ends, as in the arrangement); lines cross at more
 // than a thousandth of a radian; every crossing lies farther than 2.5

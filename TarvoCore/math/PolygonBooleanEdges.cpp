@@ -913,7 +913,9 @@ void Tracer::restart(std::span<std::vector<Contour> const> contours, std::span<F
     scratch_.visited.clear();
     scratch_.chained.clear();
     scratch_.chainEnd.clear();
+    arcs_.clear();
+    chords_.clear();
 }
-static_assert(sizeof(Tracer) == 1336, "a member the tracer gained must be reset in Tracer::restart");
+static_assert(sizeof(Tracer) == 1496, "a member the tracer gained must be reset in Tracer::restart");
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -177,6 +178,14 @@ public:
 
 private:
     [[nodiscard]] bool collect();
+    // A curve of a contour as the arrangement's monotone pieces, each a
+    // line of its chord here (see PolygonBooleanArcs.cpp); false where that
+    // cannot stand for it.
+    [[nodiscard]] bool addArc(Edge const& edge, std::uint32_t input);
+    // Whether every such piece kept clear of everything but its neighbours,
+    // as the arrangement would see its curve; their edges then leave as the
+    // curves.
+    [[nodiscard]] bool arcsApart();
     [[nodiscard]] bool sweep();
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
     [[nodiscard]] bool touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const;
@@ -391,6 +400,17 @@ private:
         std::vector<std::uint32_t> chainEnd;                   // chains: per chain, the end of its half-edges
     };
     mutable Scratch scratch_;
+    // The curves' monotone pieces: each its line, the piece as an edge,
+    // whether its ends are the curve's own, and the chord the lines run
+    // along until the pieces are shown clear.
+    struct ArcPiece {
+        std::uint32_t line = 0;
+        Edge piece;
+        bool curveStart = false;
+        bool curveEnd = false;
+    };
+    std::deque<ArcPiece> arcs_;
+    std::deque<Edge> chords_;
 };
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

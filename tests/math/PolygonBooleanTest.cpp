@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -1012,6 +1013,82 @@ TEST(PolygonBoolean, NodesJustBeyondTheReachOfAnEdgeAtAJoinedVertexTraceAsTheArr
             if (both.fast.has_value()) {
                 expectSame(both, "shifted fold");
             }
+        }
+    }
+}
+
+// A regular hexagon of radius 9 turned by `turn`, grown by 1 with round
+// corners: its sides, and at each corner the arc of a sixth of a turn as a
+// cubic, as the offsets make them.
+Subpath roundedHexagon(double turn) {
+    std::array<Point, 6> v{};
+    for (int i = 0; i < 6; ++i) {
+        double const a = turn + std::numbers::pi / 3.0 * i;
+        v[static_cast<std::size_t>(i)] = Point{9.0 * std::cos(a), 9.0 * std::sin(a)};
+    }
+    // Side i runs from vertex i to i + 1; its outward normal's angle.
+    auto const normal = [turn](int i) { return turn + std::numbers::pi / 6.0 + std::numbers::pi / 3.0 * i; };
+    auto const at = [](Point const& c, double a) { return c + Point{std::cos(a), std::sin(a)}; };
+    double const h = 4.0 / 3.0 * std::tan(std::numbers::pi / 12.0);
+    Subpath s;
+    s.moveTo(at(v[0], normal(0)));
+    for (int i = 0; i < 6; ++i) {
+        Point const& corner = v[static_cast<std::size_t>((i + 1) % 6)];
+        double const a0 = normal(i);
+        double const a1 = normal(i + 1);
+        Point const p0 = at(corner, a0);
+        Point const p3 = at(corner, a1);
+        s.lineTo(p0);
+        Point const arc[] = {p0 + Point{-std::sin(a0), std::cos(a0)} * h, p3 - Point{-std::sin(a1), std::cos(a1)} * h, p3};
+        s.curveTo(arc, 'C');
+    }
+    s.close();
+    return s;
+}
+
+// Contours with curves: a rounded hexagon, turned so that its arcs hold
+// extrema in x and y at various places (where the arrangement cuts them into
+// monotone pieces), and a bar of the other operand across two of its
+// sides. Where nothing but their neighbouring lines and pieces comes near
+// the arcs, the fast path traces them as the arrangement does, in every
+// mode. A bar across two of the corners crosses the arcs, and a triangle
+// whose tip lies a tolerance off an arc would split it there: both are left
+// to the arrangement.
+TEST(PolygonBoolean, ArcsThatMeetNothingButTheirNeighboursTraceAsTheArrangement) {
+    Boolean::Mode const modes[] = {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract,
+                                   Boolean::Mode::Exclude};
+    auto const bar = [](double a) {
+        Point const u{std::cos(a), std::sin(a)};
+        Point const w{-u[1] * 0.5, u[0] * 0.5};
+        return polygon({u * -12.0 - w, u * 12.0 - w, u * 12.0 + w, u * -12.0 + w});
+    };
+    for (double const turn : {0.1, 0.37, 0.8, 1.3, 2.9}) {
+        Subpath const hexagon = roundedHexagon(turn);
+        // The sides' middles lie a twelfth of a turn past the vertices, the
+        // corners at the vertices.
+        Case const across = prepared({{hexagon}, {bar(turn + std::numbers::pi / 6.0)}}, FillRule::NonZero);
+        Case const corners = prepared({{hexagon}, {bar(turn)}}, FillRule::NonZero);
+        // The tip of a triangle a tolerance outside the middle of the first
+        // corner's arc.
+        Point const corner{9.0 * std::cos(turn + std::numbers::pi / 3.0), 9.0 * std::sin(turn + std::numbers::pi / 3.0)};
+        Point const out{std::cos(turn + std::numbers::pi / 3.0), std::sin(turn + std::numbers::pi / 3.0)};
+        double const t = across.tolerance;
+        Point const tip = corner + out * (1.0 + t);
+        Point const side{-out[1], out[0]};
+        Case const touching = prepared({{hexagon}, {polygon({tip, tip + out * 3.0 + side, tip + out * 3.0 - side})}},
+                                       FillRule::NonZero, t);
+        for (Boolean::Mode const mode : modes) {
+            Both const fine = trace(across, mode);
+            ASSERT_TRUE(fine.fast.has_value()) << turn;
+            expectSame(fine, "arcs apart");
+            EXPECT_FALSE(trace(corners, mode).fast.has_value()) << turn;
+            EXPECT_FALSE(trace(touching, mode).fast.has_value()) << turn;
+        }
+        // The hexagon alone, under each rule.
+        for (FillRule const rule : {FillRule::NonZero, FillRule::EvenOdd, FillRule::Positive}) {
+            Both const alone = trace(prepared({{hexagon}}, rule), Boolean::Mode::Unite);
+            ASSERT_TRUE(alone.fast.has_value()) << turn;
+            expectSame(alone, "rounded hexagon");
         }
     }
 }
