@@ -1091,6 +1091,31 @@ TEST(PolygonBoolean, ArcsThatMeetNothingButTheirNeighboursTraceAsTheArrangement)
             expectSame(alone, "rounded hexagon");
         }
     }
+    // Bars at random angles and shifts across hexagons at random turns,
+    // crossing sides, arcs or both: whatever the fast path answers is the
+    // arrangement's.
+    std::mt19937_64 rng(82);
+    std::uniform_real_distribution<double> angle(0.0, 2.0 * std::numbers::pi);
+    std::uniform_real_distribution<double> shift(-9.5, 9.5);
+    int engaged = 0;
+    for (int i = 0; i < 150; ++i) {
+        double const turn = angle(rng);
+        double const a = angle(rng);
+        Point const offset = Point{-std::sin(a), std::cos(a)} * shift(rng);
+        Subpath moved = bar(a);
+        for (Point& p : moved.points) {
+            p += offset;
+        }
+        Case const c = prepared({{roundedHexagon(turn)}, {moved}}, FillRule::NonZero);
+        for (Boolean::Mode const mode : modes) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, "random bar");
+            }
+        }
+    }
+    EXPECT_GT(engaged, 0);
 }
 
 } // namespace
