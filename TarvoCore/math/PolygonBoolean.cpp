@@ -72,8 +72,12 @@ bool Tracer::collect() {
                 if (!e.curve.finite() || !(e.curve.end() == next.start())) {
                     return false;
                 }
+                // Curves of a single operand are left to the arrangement:
+                // such a merge is mostly a raw offset band's fill, whose
+                // folds cross its round joins, which would be found only
+                // after the sweep.
                 if (e.curve.degree != 1) {
-                    if (!addArc(e, input)) {
+                    if (contours_.size() < 2 || !addArc(e, input)) {
                         return false;
                     }
                     continue;
@@ -1436,7 +1440,7 @@ bool Tracer::windings() {
 }
 
 std::optional<Traced> Tracer::run() {
-    if (!collect() || !sweep()) {
+    if (!collect() || !sweep() || !arcsUncrossed()) {
         return std::nullopt;
     }
     partnersOf();

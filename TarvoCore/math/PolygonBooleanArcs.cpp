@@ -230,6 +230,20 @@ bool Tracer::addArc(Edge const& edge, std::uint32_t input) {
     return true;
 }
 
+bool Tracer::arcsUncrossed() const {
+    if (arcs_.empty()) {
+        return true;
+    }
+    std::vector<std::uint8_t> curved(lines_.size(), 0);
+    for (ArcPiece const& arc : arcs_) {
+        curved[arc.line] = 1;
+    }
+    return std::none_of(crossings_.begin(), crossings_.end(),
+                        [&](Crossing const& k) { return curved[k.first] != 0 || curved[k.second] != 0; }) &&
+           std::none_of(nearEnds_.begin(), nearEnds_.end(),
+                        [&](std::pair<std::uint32_t, std::uint32_t> const& e) { return curved[e.second] != 0; });
+}
+
 bool Tracer::arcsApart() {
     if (arcs_.empty()) {
         return true;

@@ -186,6 +186,10 @@ private:
     // as the arrangement would see its curve; their edges then leave as the
     // curves.
     [[nodiscard]] bool arcsApart();
+    // Whether the sweep found no crossing on such a piece's chord and no
+    // line's end near one, which arcsApart would refuse: asked as soon as
+    // the sweep is done.
+    [[nodiscard]] bool arcsUncrossed() const;
     [[nodiscard]] bool sweep();
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
     [[nodiscard]] bool touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const;

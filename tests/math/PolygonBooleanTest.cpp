@@ -1084,11 +1084,12 @@ TEST(PolygonBoolean, ArcsThatMeetNothingButTheirNeighboursTraceAsTheArrangement)
             EXPECT_FALSE(trace(corners, mode).fast.has_value()) << turn;
             EXPECT_FALSE(trace(touching, mode).fast.has_value()) << turn;
         }
-        // The hexagon alone, under each rule.
+        // The hexagon beside a square that meets nothing, under each rule.
+        Subpath const square = polygon({{12, 12}, {14, 12}, {14, 14}, {12, 14}});
         for (FillRule const rule : {FillRule::NonZero, FillRule::EvenOdd, FillRule::Positive}) {
-            Both const alone = trace(prepared({{hexagon}}, rule), Boolean::Mode::Unite);
-            ASSERT_TRUE(alone.fast.has_value()) << turn;
-            expectSame(alone, "rounded hexagon");
+            Both const apart = trace(prepared({{hexagon}, {square}}, rule), Boolean::Mode::Unite);
+            ASSERT_TRUE(apart.fast.has_value()) << turn;
+            expectSame(apart, "rounded hexagon");
         }
     }
     // Bars at random angles and shifts across hexagons at random turns,
