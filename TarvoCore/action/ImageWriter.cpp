@@ -7,6 +7,7 @@
 #include "TarvoCore/image/codec/TGAEncoder.hpp"
 #include "TarvoCore/image/codec/WebPEncoder.hpp"
 
+#include <cerrno>
 #include <exception>
 #include <type_traits>
 #include <variant>
@@ -130,12 +131,23 @@ std::string writeImage(const Foundation::Image::Container::StorageVariant& image
                        const Foundation::Colorimetry::Profile& sourceProfile,
                        const Foundation::Colorimetry::Profile& targetProfile, const Data::BuildFormatVariant& format,
                        const Foundation::Locator::URI& uri) {
-    if (std::string folderError = createParentDirectories(uri.fileSystemPath()); !folderError.empty()) {
-        return folderError;
-    }
+    // The folder is made when the open finds it missing: a build's many
+    // files in one folder then cost no look at the folder each. Any failed
+    // open tries to make the folder first, so that a folder that cannot be
+    // made is the reason given, as when it is made before the open.
+    errno = 0;
     auto out = Detail::openOutput(uri);
     if (!out) {
-        return reasonOf(out.error());
+        const bool missing = errno == ENOENT;
+        if (std::string folderError = createParentDirectories(uri.fileSystemPath()); !folderError.empty()) {
+            return folderError;
+        }
+        if (missing) {
+            out = Detail::openOutput(uri);
+        }
+        if (!out) {
+            return reasonOf(out.error());
+        }
     }
     try {
         encodeImage(image, Profiles{sourceProfile, targetProfile}, format, **out);

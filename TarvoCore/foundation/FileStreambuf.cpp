@@ -231,17 +231,20 @@ ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, File
         target = std::string(cwd) + "/" + target;
     }
 
-    // Write through a symbolic link to the file it names.
-    struct stat linkInfo {};
-    if (::lstat(target.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+    // Write through a symbolic link to the file it names. A name that is
+    // no link was looked at already: its lstat is what stat would give (and
+    // a missing name is missing to both), so only a link is looked at again.
+    struct stat info {};
+    bool exists = ::lstat(target.c_str(), &info) == 0;
+    if (exists && S_ISLNK(info.st_mode)) {
         char resolved[PATH_MAX];
         if (::realpath(target.c_str(), resolved) != nullptr)
             target = resolved;
+        exists = ::stat(target.c_str(), &info) == 0;
     }
 
     mode_t mode = 0666 & ~currentUmask();
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
+    if (exists) {
         if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)
             return std::unexpected(openFailure(kOutFunction, uri));
         mode = info.st_mode & 07777;

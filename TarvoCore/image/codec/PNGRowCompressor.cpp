@@ -345,7 +345,9 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         if (width == 1)
             filters &= static_cast<std::uint8_t>(~(1u << Sub | 1u << Average | 1u << Paeth));
         m_filters = filters == 0 ? std::uint8_t{1u << None} : filters;
-        m_raw.resize(m_rowBytes * (1 + m_rowsPerPiece * m_piecesPerGroup));
+        m_groupRows = std::min<std::size_t>(std::size_t{m_rowsPerPiece} * m_piecesPerGroup,
+                                            std::max<std::uint32_t>(height, 1));
+        m_raw.resize(m_rowBytes * (1 + m_groupRows));
         std::fill_n(m_raw.begin(), m_rowBytes, std::uint8_t{0});
     }
 
@@ -370,7 +372,7 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             return false;
         try
         {
-            if (m_rows == std::size_t{m_rowsPerPiece} * m_piecesPerGroup)
+            if (m_rows == m_groupRows)
                 compressGroup(false);
             std::uint8_t* to = m_raw.data() + (1 + m_rows) * m_rowBytes;
             std::memcpy(to, row, m_rowBytes);

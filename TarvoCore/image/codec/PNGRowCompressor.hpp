@@ -123,6 +123,9 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         std::uint32_t m_rowsPerPiece = 1;
         std::size_t m_piecesPerGroup = 1;
         std::size_t m_threads = 1;
+        // The rows of a group: the pieces' rows, or the image's when it has
+        // fewer (a small image's buffer is no larger than the image).
+        std::size_t m_groupRows = 1;
 
         // The raw rows of the group, after the last raw row of the group
         // before (zeros at first).
