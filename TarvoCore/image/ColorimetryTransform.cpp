@@ -5,6 +5,7 @@
 #include "TarvoCore/math/Scalar.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -416,7 +417,23 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
     const auto& m = chain.matrix;
     const bool saturating[3] = {saturatesAboveOne(tables[0]), saturatesAboveOne(tables[1]),
                                 saturatesAboveOne(tables[2])};
+    // The last pixel's value bits and bytes, for pixels of a known size: a
+    // pixel with the same bits (the clear and flat runs of most drawings)
+    // takes the same bytes without the conversion.
+    constexpr std::size_t kept = Stride != 0 ? Stride : 1;
+    std::array<std::uint32_t, kept> lastBits{};
+    std::array<std::uint8_t, kept> lastBytes{};
+    bool haveLast = false;
     for (std::uint64_t i = 0; i < count; ++i, source += stride, destination += stride) {
+        if constexpr (Stride != 0) {
+            std::array<std::uint32_t, kept> bits;
+            std::memcpy(bits.data(), source, sizeof bits);
+            if (haveLast && bits == lastBits) {
+                std::memcpy(destination, lastBytes.data(), kept);
+                continue;
+            }
+            lastBits = bits;
+        }
         float linear[3];
         if constexpr (IdentityInput) {
             const float r = source[0];
@@ -432,6 +449,10 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
             destination[c] = byteFromStart(tables[c], linear[c], saturating[c]);
         for (std::uint64_t e = 3; e < stride; ++e)
             destination[e] = quantisedByte(source[e]);
+        if constexpr (Stride != 0) {
+            std::memcpy(lastBytes.data(), destination, kept);
+            haveLast = true;
+        }
     }
 }
 

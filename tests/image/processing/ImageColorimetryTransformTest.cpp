@@ -282,17 +282,35 @@ TEST(ImageColorimetryTransform, ColourStraightToBytesGivesTheTwoStepsBytes)
                           {"Display P3", Format::RGBA, &Profile::ExtendedDisplayP3()}};
     // Every channel sees every value; in order, a channel's neighbouring
     // pixels take the same byte or the next across each edge, scattered,
-    // bytes far apart.
+    // bytes far apart. In runs, pixels come three alike, the third with its
+    // last channel alone changed to a value far off (a run of equal pixels,
+    // then one that differs in a single value: NaN, zero and infinity runs
+    // included).
+    struct Layout
+    {
+        const char* name;
+        std::uint64_t step;
+        bool runs;
+    };
+    const Layout layouts[] = {{" scattered", 7, false}, {" in order", 1, false}, {" in runs", 1, true}};
     for (const Case& c : cases)
     {
-        for (const std::uint64_t step : {7u, 1u})
+        for (const Layout& layout : layouts)
         {
-            SCOPED_TRACE(std::string(c.name) + (step == 1 ? " in order" : " scattered"));
+            SCOPED_TRACE(std::string(c.name) + layout.name);
             StorageVariant image = MakeStorage(Type::Float, c.format, Encoding::Normalised, {pixels, 1, 1});
             auto* floats = static_cast<float*>(image.pointer());
-            const std::uint64_t count = image.countPerVolume() * image.countPerElement();
+            const std::uint64_t channels = image.countPerElement();
+            const std::uint64_t count = image.countPerVolume() * channels;
             for (std::uint64_t i = 0; i < count; ++i)
-                floats[i] = values[(i * step) % values.size()];
+            {
+                const std::uint64_t pixel = i / channels;
+                const std::uint64_t channel = i % channels;
+                const bool changed = pixel % 3 == 2 && channel + 1 == channels;
+                const std::uint64_t at =
+                    layout.runs ? (pixel / 3 * channels + channel + (changed ? values.size() / 2 : 0)) : i;
+                floats[i] = values[(at * layout.step) % values.size()];
+            }
             const auto o = options(Profile::LinearSRGB(), *c.target, true);
             const StorageVariant expected = Image::Processing::Detail::ChannelTypeTransform(
                 Image::Processing::ColorimetryTransform(StorageVariant(image), o), Type::UInt8);
@@ -307,8 +325,8 @@ TEST(ImageColorimetryTransform, ColourStraightToBytesGivesTheTwoStepsBytes)
                 const auto* want = static_cast<const std::uint8_t*>(expected.pointer());
                 for (std::uint64_t i = 0; i < count; ++i)
                     ASSERT_EQ(int(got[i]), int(want[i])) << "value " << floats[i] << " (bits " << std::hex
-                                                         << std::bit_cast<std::uint32_t>(floats[i]) << ") on " << threads
-                                                         << " threads";
+                                                         << std::bit_cast<std::uint32_t>(floats[i]) << std::dec
+                                                         << ") at " << i << " on " << threads << " threads";
             }
         }
     }
