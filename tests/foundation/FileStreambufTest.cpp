@@ -232,6 +232,7 @@ TEST_F(FileStreambufTest, FailedWriteIsReportedAndKeepsTheOldFile)
 TEST_F(FileStreambufTest, WritesThroughASymbolicLink)
 {
     writeFile(at("real.tarvo"), "old");
+    ASSERT_EQ(::chmod(at("real.tarvo").c_str(), 0640), 0);
     fs::create_symlink(at("real.tarvo"), at("link.tarvo"));
     auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at("link.tarvo").string()));
     ASSERT_TRUE(buffer) << buffer.error();
@@ -239,6 +240,15 @@ TEST_F(FileStreambufTest, WritesThroughASymbolicLink)
     ASSERT_TRUE((*buffer)->commit());
     EXPECT_TRUE(fs::is_symlink(at("link.tarvo")));
     EXPECT_EQ(readFile(at("real.tarvo")), "new");
+    // The mode is the file's, not the link's.
+    struct stat info {};
+    ASSERT_EQ(::stat(at("real.tarvo").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // A link to a folder is no file to replace.
+    fs::create_directory(at("sub"));
+    fs::create_symlink(at("sub"), at("folder-link"));
+    EXPECT_FALSE(Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at("folder-link").string())));
+    EXPECT_TRUE(fs::is_symlink(at("folder-link")));
 }
 
 TEST_F(FileStreambufTest, RelativePathsOpenFromTheWorkingFolder)
