@@ -8,6 +8,7 @@
 #include "TarvoCore/math/ArrangementReach.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
+#include "TarvoCore/math/SharedEndTouch.hpp"
 
 #include <boost/container/small_vector.hpp>
 
@@ -414,14 +415,7 @@ bool Builder::linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const
 }
 
 // Whether a line and a curve of one input share a pinned end point P
-// exactly, the curve lies behind P as seen along the line (every control
-// point of the curve on the far side of the line's normal through P), and
-// both other ends lie farther than twice the tolerance from P. For a point X
-// of the line and Y of the curve, (X − P)·(Y − P) ≤ 0 then, so each is at
-// least as far from the other curve as from P: whatever the two have within
-// the tolerance lies within it of P, where both already end, and they
-// cannot overlap. This is how a round join's arc meets the offset lines it
-// is tangent to, a pair whose subdivision is otherwise long.
+// exactly and pass each other there (Detail::curveStaysBehind).
 bool Builder::curveStaysBehindSharedEnd(Segment const& a, Segment const& b) const noexcept {
     if (a.input != b.input || (a.curve.degree == 1) == (b.curve.degree == 1)) {
         return false;
@@ -432,39 +426,16 @@ bool Builder::curveStaysBehindSharedEnd(Segment const& a, Segment const& b) cons
     if (!ends.has_value()) {
         return false;
     }
-    auto const norm = [](Point const& d) { return std::max(std::fabs(d[0]), std::fabs(d[1])); };
-    double const far = 4.0 * tol_ * tol_;
     Point const p = points_.added[line.splits[static_cast<std::size_t>(ends->first)].point];
     Point const farLine = line.curve.points[ends->first == 0 ? 1 : 0];
     Point const farCurve = ends->second == 0 ? curve.curve.end() : curve.curve.start();
-    if (!(distanceSquared(farLine, p) > far) || !(distanceSquared(farCurve, p) > far)) {
-        return false;
-    }
-    // Each difference is rounded once, so its direction is exact to a few
-    // units in the last place: the margin covers the dot product's rounding.
-    Point const g = farLine - p;
-    double const gn = norm(g);
-    for (Point const& c : curve.curve.controls()) {
-        Point const d = c - p;
-        if (!(Math::Vector::dot(d, g) <= -0x1p-40 * norm(d) * gn) && !(d[0] == 0.0 && d[1] == 0.0)) {
-            return false;
-        }
-    }
-    return std::isfinite(gn) && tol_ >= 0.0;
+    return Detail::curveStaysBehind(curve.curve, p, farLine, farCurve, tol_) && tol_ >= 0.0;
 }
 
 // Where two curves of one input that share an end point P exactly touch,
-// when touching there is all they can do: every control point of the
-// second lies within 60° of the direction in which it leaves P, every one of
-// the first within 60° of the opposite direction, and both other ends lie
-// farther than twice the tolerance from P. For X on the first and Y on the
-// second the angle at P is then at least 60°, so |X − Y| is at least √3/2 of
-// the larger of |X − P| and |Y − P|: whatever of either lies within the
-// tolerance of the other lies within 1.16 tolerances of P, and they cannot
-// overlap. The touch is given as the intersection gives it for such pairs,
-// at both ends, at P; its subdivision of two curves meeting tangentially is
-// otherwise long. This is how the pieces of one curve cut at an extremum,
-// and a round join's arcs, meet.
+// when touching there is all they can do (Detail::touchOnlyAtSharedEnd).
+// This is how the pieces of one curve cut at an extremum, and a round
+// join's arcs, meet.
 std::optional<CurveHit> Builder::curvesTouchOnlyAtSharedEnd(Segment const& a, Segment const& b) const noexcept {
     if (a.input != b.input || a.curve.degree == 1 || b.curve.degree == 1 || a.splits.size() < 2 ||
         b.splits.size() < 2) {
@@ -478,43 +449,7 @@ std::optional<CurveHit> Builder::curvesTouchOnlyAtSharedEnd(Segment const& a, Se
             if (!same(p, points_.added[b.splits[static_cast<std::size_t>(eb)].point])) {
                 continue;
             }
-            Curve const& ca = a.curve;
-            Curve const& cb = b.curve;
-            Point const farA = ea == 0 ? ca.end() : ca.start();
-            Point const farB = eb == 0 ? cb.end() : cb.start();
-            double const far = 4.0 * tol_ * tol_;
-            if (!(distanceSquared(farA, p) > far) || !(distanceSquared(farB, p) > far)) {
-                return std::nullopt;
-            }
-            Point const u = (eb == 0 ? cb.points[1] : cb.points[static_cast<std::size_t>(cb.degree - 1)]) - p;
-            double const uu = Math::Vector::dot(u, u);
-            if (!(uu > 0x1p-900) || !(uu < 0x1p900)) {
-                return std::nullopt;
-            }
-            // Within 60° of ±u: v·(±u) > 0 and (v·u)² ≥ |v|²|u|²/4, here
-            // with a margin for rounding.
-            auto const within = [&](Point const& c, double side) {
-                Point const v = c - p;
-                if (v[0] == 0.0 && v[1] == 0.0) {
-                    return true;
-                }
-                double const d = Math::Vector::dot(v, u) * side;
-                double const bound = 0.3 * Math::Vector::dot(v, v) * uu;
-                return d > 0.0 && std::isfinite(d * d) && bound > 0x1p-1000 && d * d >= bound;
-            };
-            for (Point const& c : ca.controls()) {
-                if (!within(c, -1.0)) {
-                    return std::nullopt;
-                }
-            }
-            for (Point const& c : cb.controls()) {
-                if (!within(c, 1.0)) {
-                    return std::nullopt;
-                }
-            }
-            double const ta = ea == 0 ? 0.0 : 1.0;
-            double const tb = eb == 0 ? 0.0 : 1.0;
-            return CurveHit{ta, tb, (ca.evaluate(ta) + cb.evaluate(tb)) * 0.5};
+            return Detail::touchOnlyAtSharedEnd(a.curve, ea, b.curve, eb, p, tol_);
         }
     }
     return std::nullopt;

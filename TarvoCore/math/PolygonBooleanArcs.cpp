@@ -17,6 +17,7 @@
 #include "TarvoCore/math/PolygonTracer.hpp"
 
 #include "TarvoCore/math/CurveQueries.hpp"
+#include "TarvoCore/math/SharedEndTouch.hpp"
 
 namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath {
 
@@ -67,22 +68,9 @@ bool framesOverlap(Curve const& a, Curve const& b, double tolerance) noexcept {
 // line, both far ends farther than twice the tolerance from p), as the
 // arrangement's sweep passes them.
 bool curveBehind(Curve const& line, Curve const& curve, Point const& p, double tolerance) noexcept {
-    auto const norm = [](Point const& d) { return std::max(std::fabs(d[0]), std::fabs(d[1])); };
-    double const far = 4.0 * tolerance * tolerance;
     Point const farLine = same(line.start(), p) ? line.end() : line.start();
     Point const farCurve = same(curve.start(), p) ? curve.end() : curve.start();
-    if (!(distanceSquared(farLine, p) > far) || !(distanceSquared(farCurve, p) > far)) {
-        return false;
-    }
-    Point const g = farLine - p;
-    double const gn = norm(g);
-    for (Point const& c : curve.controls()) {
-        Point const d = c - p;
-        if (!(Vector::dot(d, g) <= -0x1p-40 * norm(d) * gn) && !(d[0] == 0.0 && d[1] == 0.0)) {
-            return false;
-        }
-    }
-    return std::isfinite(gn);
+    return Arrangement::Detail::curveStaysBehind(curve, p, farLine, farCurve, tolerance);
 }
 
 // Where the arrangement's sweep takes two pieces of one curve meeting at
@@ -95,39 +83,7 @@ std::optional<CurveHit> touchOnlyAtEnd(Curve const& ca, Curve const& cb, double 
             if (!same(p, eb == 0 ? cb.start() : cb.end())) {
                 continue;
             }
-            Point const farA = ea == 0 ? ca.end() : ca.start();
-            Point const farB = eb == 0 ? cb.end() : cb.start();
-            double const far = 4.0 * tolerance * tolerance;
-            if (!(distanceSquared(farA, p) > far) || !(distanceSquared(farB, p) > far)) {
-                return std::nullopt;
-            }
-            Point const u = (eb == 0 ? cb.points[1] : cb.points[static_cast<std::size_t>(cb.degree - 1)]) - p;
-            double const uu = Vector::dot(u, u);
-            if (!(uu > 0x1p-900) || !(uu < 0x1p900)) {
-                return std::nullopt;
-            }
-            auto const within = [&](Point const& c, double side) {
-                Point const v = c - p;
-                if (v[0] == 0.0 && v[1] == 0.0) {
-                    return true;
-                }
-                double const d = Vector::dot(v, u) * side;
-                double const bound = 0.3 * Vector::dot(v, v) * uu;
-                return d > 0.0 && std::isfinite(d * d) && bound > 0x1p-1000 && d * d >= bound;
-            };
-            for (Point const& c : ca.controls()) {
-                if (!within(c, -1.0)) {
-                    return std::nullopt;
-                }
-            }
-            for (Point const& c : cb.controls()) {
-                if (!within(c, 1.0)) {
-                    return std::nullopt;
-                }
-            }
-            double const ta = ea == 0 ? 0.0 : 1.0;
-            double const tb = eb == 0 ? 0.0 : 1.0;
-            return CurveHit{ta, tb, (ca.evaluate(ta) + cb.evaluate(tb)) * 0.5};
+            return Arrangement::Detail::touchOnlyAtSharedEnd(ca, ea, cb, eb, p, tolerance);
         }
     }
     return std::nullopt;
