@@ -146,13 +146,10 @@ struct Collector {
         }
     }
 
-    // The same, with the element copy written by `fill(item)` straight into
-    // the log's new entry, so that a large element is copied once and never
-    // moved; a throwing `fill` leaves the log as it was but for the
-    // superseded changes.
+    // Appends a change whose element `fill(item)` writes in place; a
+    // throwing `fill` takes the change back out again.
     template <typename Fill>
-    void emplaceModify(const Index& index, Foundation::Hash::Key key, Fill&& fill) {
-        supersedeModifies(index);
+    Change& emplaceFilled(Fill& fill) {
         Change& change = changes.emplace_back();
         try {
             fill(change.item);
@@ -160,6 +157,17 @@ struct Collector {
             changes.pop_back();
             throw;
         }
+        return change;
+    }
+
+    // The same, with the element copy written by `fill(item)` straight into
+    // the log's new entry, so that a large element is copied once and never
+    // moved; a throwing `fill` leaves the log as it was but for the
+    // superseded changes.
+    template <typename Fill>
+    void emplaceModify(const Index& index, Foundation::Hash::Key key, Fill&& fill) {
+        supersedeModifies(index);
+        Change& change = emplaceFilled(fill);
         change.index = index;
         change.key = key;
         modifyIndex.insert_or_assign(index, changes.size() - 1);
@@ -183,13 +191,7 @@ struct Collector {
     void emplaceStructural(const Index& index, ChangeAction action, Foundation::Hash::Key key,
                            Foundation::Hash::Key parentKey, Fill&& fill) {
         compact();
-        Change& change = changes.emplace_back();
-        try {
-            fill(change.item);
-        } catch (...) {
-            changes.pop_back();
-            throw;
-        }
+        Change& change = emplaceFilled(fill);
         change.index = index;
         change.action = action;
         change.key = key;

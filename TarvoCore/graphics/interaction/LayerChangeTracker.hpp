@@ -208,43 +208,31 @@ void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, 
         pages.freeze();
         return;
     }
-    if (action == ChangeAction::Modify) {
+    if (action == ChangeAction::Modify || action == ChangeAction::Insert) {
         // The copy goes straight into the log: a modification is reported
         // for every step of a drag, and layers are large.
         const auto controller = documentController.lock();
         const Data::Document& document = controller->document;
+        const auto log = [&](auto&& fill) {
+            if (action == ChangeAction::Modify) {
+                pages.emplaceModify(path, key, fill);
+            } else {
+                pages.emplaceStructural(path, action, key, isLayer ? controller->pageParentKeyAt(path) : Key{},
+                                        fill);
+            }
+        };
         if (isLayer) {
             const Data::PageLayer* layer = document.pageLayerAt(path);
             if (layer == nullptr) {
                 return;
             }
-            pages.emplaceModify(path, key, [&](Detail::PageItem& item) { item.template emplace<1>(*layer); });
+            log([&](Detail::PageItem& item) { item.template emplace<1>(*layer); });
         } else {
             if (path.empty() || path.front() >= document.pageList.size()) {
                 return;
             }
             const Data::Page& page = *document.pageList[path.front()];
-            pages.emplaceModify(path, key, [&](Detail::PageItem& item) { item.template emplace<0>(page); });
-        }
-        return;
-    }
-    if (action == ChangeAction::Insert) {
-        const auto controller = documentController.lock();
-        const Data::Document& document = controller->document;
-        if (isLayer) {
-            const Data::PageLayer* layer = document.pageLayerAt(path);
-            if (layer == nullptr) {
-                return;
-            }
-            pages.emplaceStructural(path, action, key, controller->pageParentKeyAt(path),
-                                    [&](Detail::PageItem& item) { item.template emplace<1>(*layer); });
-        } else {
-            if (path.empty() || path.front() >= document.pageList.size()) {
-                return;
-            }
-            const Data::Page& page = *document.pageList[path.front()];
-            pages.emplaceStructural(path, action, key, Key{},
-                                    [&](Detail::PageItem& item) { item.template emplace<0>(page); });
+            log([&](Detail::PageItem& item) { item.template emplace<0>(page); });
         }
         return;
     }
