@@ -356,8 +356,9 @@ BENCHMARK(growthSweep)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Digests of the exact outputs of the booleans and offsets above and of a
 // sweep of random merges, so that a change meant only for speed can be
-// checked to give the same subpaths bit for bit (and the same path and
-// counts): run it before and after and compare the lines it prints.
+// checked to give the same subpaths bit for bit (and the same counts),
+// whichever path answered: run it before and after and compare the lines
+// it prints.
 class Digest {
 public:
     void bytes(void const* data, std::size_t size) {
@@ -380,7 +381,9 @@ public:
             value(s.commands.size());
             bytes(s.commands.data(), s.commands.size());
         }
-        value(r.polygonPath);
+        // Which path answered is counted apart: a new acceptance of the
+        // polygon path must give the same hash as the arrangement's answer.
+        polygonPaths_ += r.polygonPath ? 1 : 0;
         value(r.valid);
         value(r.crossingCount);
         value(r.overlapCount);
@@ -390,12 +393,14 @@ public:
         ++count_;
     }
     void print(char const* name) const {
-        std::printf("digest %-20s %4zu results %016llx\n", name, count_, static_cast<unsigned long long>(hash_));
+        std::printf("digest %-20s %4zu results %016llx (%zu on the polygon path)\n", name, count_,
+                    static_cast<unsigned long long>(hash_), polygonPaths_);
     }
 
 private:
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
     std::size_t count_ = 0;
+    std::size_t polygonPaths_ = 0;
 };
 
 void outputDigests(benchmark::State& state) {
