@@ -121,7 +121,8 @@ bool Tracer::collect() {
 // The sweep and its checks ---------------------------------------------------------
 
 // Two lines whose boxes come near each other. Neighbours in a contour must
-// keep their far ends clear of each other. Any other pair must keep its ends
+// keep their far ends clear of each other, or fold back (see foldBack).
+// Any other pair must keep its ends
 // clear of the other line, but for one end, which a crossing must join
 // later; it crosses, if at all, where the intersection finds it.
 bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
@@ -132,11 +133,8 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     if (after && before) {
         return false;
     }
-    if (after) {
-        return beyond(la.p0, b, clear) && beyond(lb.p1, a, clear);
-    }
-    if (before) {
-        return beyond(la.p1, b, clear) && beyond(lb.p0, a, clear);
+    if (after || before) {
+        return neighboursMeet(a, b, after);
     }
     near_.emplace_back(a, b);
     std::array<std::pair<std::uint32_t, std::uint32_t>, 4> const ends{
@@ -308,10 +306,18 @@ bool Tracer::sweep() {
 // here do), as long as nothing but its neighbours comes within the sweep's
 // reach of it: no crossing, node or other line's end can then come near it,
 // and its neighbours' far ends keep clear of it as the sweep checked (its
-// ends nearer each other than the tolerance are declined by the merge).
+// ends nearer each other than the tolerance are declined by the merge). A
+// line that folds back along a neighbour, more than 4 across, may have
+// others near it: no crossing on it, and its ends join nothing (see
+// foldsApart), so that its one edge keeps its ends.
 bool Tracer::shortLinesAlone() const {
     for (std::uint32_t const line : shortLines_) {
-        if (partners(line).size() != 2 || !alongOf(line).empty()) {
+        if (!alongOf(line).empty()) {
+            return false;
+        }
+        if (partners(line).size() != 2 && std::none_of(overlaps_.begin(), overlaps_.end(), [line](Overlap const& o) {
+                return o.fold != Fold::none && o.b == line;
+            })) {
             return false;
         }
     }
@@ -1451,16 +1457,19 @@ std::optional<Traced> Tracer::run() {
     }
     junctionsAfterBends();
     crossingJunctions();
-    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !bentEdgesClear() || !touchesOfTinyOverlaps()) {
+    if (!makeEdges() || !splitAtJunctions() || !overlapsSplit() || !foldsSplit() || !bentEdgesClear() ||
+        !touchesOfTinyOverlaps()) {
         return std::nullopt;
     }
     findCoincident();
-    if (crowdedCoincidence_) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> folds;
+    if (crowdedCoincidence_ || !foldsApart(folds)) {
         return std::nullopt;
     }
     if (!windings() || !windingsOfCoincident()) {
         return std::nullopt;
     }
+    dropFolds(folds);
     closeUp();
     if (!leavingLists() || !nodesCrossAsAssumed() || !arcsApart()) {
         return std::nullopt;
@@ -1477,7 +1486,10 @@ std::optional<Traced> Tracer::run() {
     }
     // The arrangement counts an overlap the intersection found, and again
     // the edges it merges.
-    out.stats.overlapCount = coincident_.size() + overlaps_.size();
+    out.stats.overlapCount = coincident_.size() + folds.size() +
+                             static_cast<std::size_t>(std::count_if(overlaps_.begin(), overlaps_.end(), [](Overlap const& o) {
+                                 return o.fold != Fold::apart;
+                             }));
     return out;
 }
 

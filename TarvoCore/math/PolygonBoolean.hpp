@@ -27,7 +27,11 @@
 // edges, where a third line crosses both between their ends at one node);
 // where such lines overlap by less than 4 tolerances between their end
 // vertices, the two vertices join one node, as the arrangement's first
-// pass joins them.
+// pass joins them. Neighbours where one line, more than 4 tolerances
+// across, folds back along the other so that its far end comes within 2.5
+// tolerances of it (clearly within or clearly beyond the tolerance) split
+// that line there where the arrangement does, and the two edges between
+// the fold's vertices, which cancel, are left out.
 // Anything else (touching vertices, collinear overlaps within the
 // intersection's reach, distances at a threshold, non-finite input, any
 // doubt of rounding) is declined, so that the arrangement decides it.

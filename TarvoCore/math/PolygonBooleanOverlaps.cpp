@@ -131,6 +131,9 @@ bool Tracer::sideBySide(std::uint32_t a, std::uint32_t b, std::array<bool, 4> co
 // their lines in the first pass as nodes there do).
 bool Tracer::overlapsClear() const {
     for (Overlap const& o : overlaps_) {
+        if (o.fold == Fold::apart) {
+            continue;
+        }
         // A tiny overlap's points split their lines in the first pass as
         // other nodes do; they only must not merge with any.
         double const reach = o.tiny ? tol_ * (1.0 + 1e-6) : 3.0 * tol_;
@@ -162,6 +165,7 @@ bool Tracer::overlapsClear() const {
 
 // Every overlap split both lines as a junction of the other's end, at the
 // parameter the intersection gave (so that the pieces keep its ranges).
+// Folds are split apart (see foldsSplit).
 bool Tracer::overlapsSplit() const {
     auto const split = [this](std::uint32_t line, std::uint32_t node, double t) {
         auto const j = std::lower_bound(junctions_.begin(), junctions_.end(), Junction{line, node, 0.0},
@@ -171,6 +175,9 @@ bool Tracer::overlapsSplit() const {
         return j != junctions_.end() && j->line == line && j->node == node && j->t == t && nodeOf_[node] == node;
     };
     for (Overlap const& o : overlaps_) {
+        if (o.fold != Fold::none) {
+            continue;
+        }
         if (!o.tiny && (!split(o.a, o.vertexOnA, o.tOnA) || !split(o.b, o.vertexOnB, o.tOnB))) {
             return false;
         }

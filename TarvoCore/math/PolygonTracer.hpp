@@ -86,6 +86,8 @@ struct Junction {
     double t = 0.0;
 };
 
+enum class Fold : std::uint8_t { none, overlap, apart };
+
 // Two lines side by side that the intersection takes for an overlap: each
 // split where the other's end projects onto it, at that point.
 struct Overlap {
@@ -101,6 +103,11 @@ struct Overlap {
     // vertices: they join one node (the edge between them collapses) and
     // neither line is split.
     bool tiny = false;
+    // Neighbours where b folds back along a from their shared vertex
+    // (vertexOnB, b's end at tOnB) to its far end (vertexOnA), see
+    // foldBack: an overlap the intersection found, which splits a only, at
+    // tOnA; or a pair it passes over (no points; a junction may split a).
+    Fold fold = Fold::none;
 };
 
 // Where two contours meet at a node their vertices joined (a tiny
@@ -192,6 +199,18 @@ private:
     [[nodiscard]] bool arcsUncrossed() const;
     [[nodiscard]] bool sweep();
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
+    // Neighbours in a contour (b after a where `after`, before it
+    // otherwise) whose boxes come near each other.
+    [[nodiscard]] bool neighboursMeet(std::uint32_t a, std::uint32_t b, bool after);
+    [[nodiscard]] bool foldBack(std::uint32_t a, std::uint32_t b, bool after, bool aFolds);
+    // The line a fold's overlap splits split where the intersection split
+    // it, and at no other junction.
+    [[nodiscard]] bool foldsSplit();
+    // The coincident pairs of folds moved from coincident_ to `folds`;
+    // false for a pair of a fold that is not as foldBack took it.
+    [[nodiscard]] bool foldsApart(std::vector<std::pair<std::uint32_t, std::uint32_t>>& folds);
+    // Both edges of every fold dropped, the other pairs' edges renumbered.
+    void dropFolds(std::span<std::pair<std::uint32_t, std::uint32_t> const> folds);
     [[nodiscard]] bool touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const;
     [[nodiscard]] bool sideBySide(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close);
     [[nodiscard]] bool shortLinesAlone() const;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -631,8 +632,9 @@ namespace {
 // Lines up to 12 tolerances across where nothing but their neighbours comes
 // near them: one a little over 4 across stays one edge, one under 4 joins its
 // ends at its start vertex and bends the next line there, as the arrangement's
-// first pass does; either next to the other operand's crossings farther off.
-// Short lines near another line, or in a triangle, are left to the arrangement.
+// first pass does; either next to the other operand's crossings farther off,
+// or folding back along the line before it. Short lines near another line,
+// or in a triangle, are left to the arrangement.
 TEST(PolygonBoolean, ShortLinesAloneTraceAsTheArrangement) {
     double const t = 1.0 / 1024.0;
     struct Pair {
@@ -649,7 +651,7 @@ TEST(PolygonBoolean, ShortLinesAloneTraceAsTheArrangement) {
         {"a line 3 tolerances up", {{0, 0}, {2, 0}, {2, 2}, {2 - 1 * t, 2 + 3 * t}, {0, 2}}, other, true},
         {"a short line near the other operand", {{0, 0}, {2, 0}, {2 + 7 * t, 3 * t}, {2, 2}, {0, 2}},
          {{2 + 12 * t, -1}, {3, -1}, {3, 1}, {2 + 12 * t, 1}}, false},
-        {"a short line folding back", {{0, 0}, {2, 0}, {2 - 6 * t, 0.5 * t}, {2, 2}, {0, 2}}, other, false},
+        {"a short line folding back", {{0, 0}, {2, 0}, {2 - 6 * t, 0.5 * t}, {2, 2}, {0, 2}}, other, true},
         {"a triangle with a short side", {{0, 0}, {2, 0}, {2 + 3 * t, 2 * t}}, other, false},
     };
     for (Pair const& pair : pairs) {
@@ -1120,3 +1122,97 @@ TEST(PolygonBoolean, ArcsThatMeetNothingButTheirNeighboursTraceAsTheArrangement)
 }
 
 } // namespace
+
+namespace {
+
+// A polygon whose line L (from (2, 1) to V = (1, 1)) is followed by a line
+// S that folds back along it, `along` tolerances to X, which lies `off`
+// tolerances below L (above it where negative), turned by `turn` about the
+// centre; reversed, S comes in along L instead.
+Subpath foldedPolygon(double along, double off, double turn, bool reversed, double t) {
+    Point const u{std::cos(turn), std::sin(turn)};
+    Point const v{-u[1], u[0]};
+    auto const at = [&](double x, double y) { return Point{0.3, -0.2} + u * x + v * y; };
+    std::vector<Point> points{at(0, 0), at(2, 0), at(2, 1), at(1, 1), at(1 + along * t, 1 - off * t), at(1.3, 0.4),
+                              at(0, 1)};
+    if (reversed) {
+        std::reverse(points.begin(), points.end());
+    }
+    return polygon(points);
+}
+
+} // namespace
+
+// Neighbours that fold back along each other: X within the tolerance of L
+// (the intersection takes the pair for an overlap from V to X), between it
+// and 2 (the graph's pass splits L at X), or beyond 2 (nothing splits L).
+// Wherever the fast path answers, it traces what the arrangement traces,
+// either way round, on either side (above L, the next line crosses L near X)
+// and turned; it answers the plain cases,
+// and leaves to the arrangement a fold whose X lies at the tolerance, a
+// folding line no more than 4 tolerances across and folds at both ends.
+TEST(PolygonBoolean, LinesFoldingBackAlongTheirNeighboursTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    struct Row {
+        double along;
+        double off;
+        int fast; // 1: must answer, 0: must decline, -1: either
+    };
+    Row const rows[] = {
+        {10.0, 0.5, 1},  {10.0, 0.9, 1},       {30.0, 0.7, 1}, {6.0, 0.6, 1},  {10.0, 1.2, 1},
+        {10.0, 1.5, 1},  {10.0, 1.9, 1},       {7.0, 1.7, 1},  {40.0, 2.2, 1}, {10.0, 2.4, 1},
+        {5.0, 0.6, -1},  {4.6, 1.3, -1},       {10.0, -0.8, -1}, {10.0, -1.6, -1}, {10.0, 1.0, 0},
+        {10.0, 1.0000001, 0}, {10.0, 0.9999999, 0}, {3.5, 1.5, 0}, {2.0, 0.5, 0},
+    };
+    double const turns[] = {0.0, 0.4, std::numbers::pi / 4.0, 1.9, 3.3, 5.1};
+    Subpath const other = polygon({{-1.0, -1.0}, {0.9, -1.0}, {0.9, 0.7}, {-1.0, 0.7}});
+    for (Row const& row : rows) {
+        for (double const turn : turns) {
+            for (bool const reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "along " << row.along << ", off " << row.off << ", turned " << turn
+                                                << (reversed ? ", reversed" : ""));
+                Case const c = prepared({{foldedPolygon(row.along, row.off, turn, reversed, t)}, {other}},
+                                        FillRule::NonZero, t);
+                for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Intersect,
+                                                 Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+                    Both const both = trace(c, mode);
+                    if (row.fast == 0) {
+                        EXPECT_FALSE(both.fast.has_value());
+                    } else if (row.fast == 1 || both.fast.has_value()) {
+                        expectSame(both, "a fold");
+                    }
+                }
+            }
+        }
+    }
+    // A line folding back at both ends (a thin spike of three lines) and
+    // two folds in a row are declined.
+    for (double const off : {0.5, 1.5}) {
+        std::vector<Point> const spike{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1 + 10 * t, 1 - off * t},
+                                       {1 + 3 * t, 1 - 2 * off * t}, {1.3, 0.4}, {0, 1}};
+        Case const c = prepared({{polygon(spike)}, {other}}, FillRule::NonZero, t);
+        Both const both = trace(c, Boolean::Mode::Unite);
+        if (both.fast.has_value()) {
+            expectSame(both, "two folds");
+        }
+    }
+    // Drawn at random around the thresholds: wherever the fast path
+    // answers, it traces what the arrangement traces.
+    std::mt19937_64 rng(82);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int engaged = 0;
+    for (int k = 0; k < 300; ++k) {
+        double const along = 4.2 + 30.0 * u(rng) * u(rng);
+        double const off = (k % 5 == 0 ? -1.0 : 1.0) * (0.3 + 2.4 * u(rng));
+        double const turn = 6.28 * u(rng);
+        Case const c = prepared({{foldedPolygon(along, off, turn, k % 2 == 0, t)}, {other}}, FillRule::NonZero, t);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, ("a fold drawn at random, case " + std::to_string(k)).c_str());
+            }
+        }
+    }
+    EXPECT_GE(engaged, 400);
+}
