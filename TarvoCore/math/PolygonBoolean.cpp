@@ -168,6 +168,9 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
         }
     }
     if (closeCount > 1 && !touchAtEnds(a, b, close)) {
+        if (closeCount == 2 && nearCount == 2 && (close[0] && close[1]) != (close[2] && close[3])) {
+            return alongside(a, b, close);
+        }
         return sideBySide(a, b, close);
     }
     // The chord test of the intersection, with a wider margin: a pair it
@@ -316,7 +319,7 @@ bool Tracer::shortLinesAlone() const {
             return false;
         }
         if (partners(line).size() != 2 && std::none_of(overlaps_.begin(), overlaps_.end(), [line](Overlap const& o) {
-                return o.fold != Fold::none && o.b == line;
+                return o.fold != Fold::none && o.fold != Fold::collapsed && o.b == line;
             })) {
             return false;
         }
@@ -1488,7 +1491,7 @@ std::optional<Traced> Tracer::run() {
     // the edges it merges.
     out.stats.overlapCount = coincident_.size() + folds.size() +
                              static_cast<std::size_t>(std::count_if(overlaps_.begin(), overlaps_.end(), [](Overlap const& o) {
-                                 return o.fold != Fold::apart;
+                                 return o.fold == Fold::none || o.fold == Fold::overlap || o.fold == Fold::collapsed;
                              }));
     return out;
 }

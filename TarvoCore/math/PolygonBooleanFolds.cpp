@@ -19,7 +19,12 @@
 // alone. The polygon path takes the split as a junction (or as a fold's
 // overlap, checked with the others), and drops both edges of the pair once
 // the windings are known: the boundary through X is the same, and the
-// chains, which follow selected edges alone, come out the same.
+// chains, which follow selected edges alone, come out the same. A line of
+// the contour may also run back along the other line with both ends near
+// it (see alongside): split there, it cancels in the same way. A folding
+// line no more than 4 tolerances across is a short line instead, whose ends
+// the first pass joins (with the overlap's points, where X lies within the
+// tolerance, see collapsedClear).
 #include "TarvoCore/math/PolygonTracer.hpp"
 
 namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath {
@@ -36,11 +41,10 @@ bool Tracer::neighboursMeet(std::uint32_t a, std::uint32_t b, bool after) {
 }
 
 // A fold of `a` (where aFolds) or of `b` back along the other, the other
-// line's far end beyond `clear` of it. The folding line spans more than 4
-// tolerances (so that its ends never join, nor the other line's piece
-// between them), and X lies clearly beyond the tolerance from the other
-// line, where the junction decides the split, or clearly within it, where
-// the intersection's overlap must be the plain one from V to X.
+// line's far end beyond `clear` of it. X lies clearly beyond the tolerance
+// from the other line, where the junction decides the split (and a folding
+// line no more than 4 across is a plain short line), or clearly within it,
+// where the intersection's overlap must be the plain one from V to X.
 bool Tracer::foldBack(std::uint32_t a, std::uint32_t b, bool after, bool aFolds) {
     Line const& la = lines_[a];
     Line const& lb = lines_[b];
@@ -51,17 +55,20 @@ bool Tracer::foldBack(std::uint32_t a, std::uint32_t b, bool after, bool aFolds)
     std::uint32_t const v = after ? endNode(a) : startNode(a);
     Point const& px = aFolds ? (after ? la.p0 : la.p1) : (after ? lb.p1 : lb.p0);
     Point const& pv = after ? la.p1 : la.p0;
-    if (!(extentBetween(pv, px) > 4.0 * tol_)) {
-        return false;
-    }
+    // A folding line no more than 4 across is a short line, which the
+    // first pass collapses, joining X with V (see shortLinesAlone).
+    bool const collapses = !(extentBetween(pv, px) > 4.0 * tol_);
     double const d = std::sqrt(squaredDistanceToLine(px, lines_[other]));
+    if (collapses && d > touchMargin * tol_) {
+        return true;
+    }
     Overlap o;
     o.a = other;
     o.b = folding;
     o.vertexOnA = x;
     o.vertexOnB = v;
     o.tOnB = aFolds ? (after ? 1.0 : 0.0) : (after ? 0.0 : 1.0);
-    if (d > touchMargin * tol_) {
+    if (!collapses && d > touchMargin * tol_) {
         o.fold = Fold::apart;
         nearEnds_.emplace_back(x, other);
         overlaps_.push_back(o);
@@ -79,7 +86,7 @@ bool Tracer::foldBack(std::uint32_t a, std::uint32_t b, bool after, bool aFolds)
     double const vOnB = after ? 0.0 : 1.0;
     double const xOnFolding = aFolds ? 1.0 - vOnA : 1.0 - vOnB;
     Arrangement::Detail::Reach const reach(tol_);
-    o.fold = Fold::overlap;
+    o.fold = collapses ? Fold::collapsed : Fold::overlap;
     int found = 0;
     for (CurveHit const& h : hit.hits) {
         if (!std::isfinite(h.point[0]) || !std::isfinite(h.point[1])) {
@@ -106,6 +113,20 @@ bool Tracer::foldBack(std::uint32_t a, std::uint32_t b, bool after, bool aFolds)
     }
     if (found != 3) {
         return false;
+    }
+    // Collapsed, the overlap's points join V and X as the short line's
+    // ends do, each only with the end it lies at, and the split of the
+    // other line at X goes with its piece to V.
+    if (collapses) {
+        double const doubt = tol_ * (1.0 + 1e-6);
+        auto const apart = [doubt](Point const& p, Point const& q) {
+            return std::hypot(p[0] - q[0], p[1] - q[1]) > doubt;
+        };
+        if (!apart(pv, px) || !apart(o.pointOnA, pv) || !apart(o.pointOnB, px)) {
+            return false;
+        }
+        overlaps_.push_back(o);
+        return true;
     }
     nearEnds_.emplace_back(x, other);
     overlaps_.push_back(o);
@@ -142,24 +163,78 @@ bool Tracer::foldsSplit() {
     return !changed || makeEdges();
 }
 
-// A coincident pair of the two lines of a fold must be the folding line's
-// one edge and the other's piece from the junction at X to V. The fold's
-// vertices join nothing and V is split at nothing (so that only these two
-// edges reach it and the contour's walk carries its numbers across it
-// unchanged).
+// A line running back along another of its contour, both ends between
+// touchMargin and 1.5 tolerances of it, the other's ends beyond `clear` of
+// it: the intersection finds no overlap (no end lies within the tolerance)
+// and, here, no hit either, as the arrangement's does. Where both ends lie
+// within 2 tolerances of the other line's edge, the graph's pass splits it
+// at both, and the line and the piece between are two edges on the same
+// ends, running opposite ways: they cancel as a fold's do. It must span
+// more than 4 tolerances, so that its ends never join.
+bool Tracer::alongside(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) {
+    bool const aInside = close[0] && close[1];
+    std::uint32_t const inner = aInside ? a : b;
+    std::uint32_t const outer = aInside ? b : a;
+    Line const& li = lines_[inner];
+    Line const& lo = lines_[outer];
+    if (li.input != lo.input || !beyond(lo.p0, inner, clear) || !beyond(lo.p1, inner, clear) ||
+        !beyond(li.p0, outer, touchMargin) || !beyond(li.p1, outer, touchMargin) ||
+        !(extentBetween(li.p0, li.p1) > 4.0 * tol_) || !(Vector::dot(li.p1 - li.p0, lo.p1 - lo.p0) < 0.0)) {
+        return false;
+    }
+    CurveIntersection const x = Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
+    if (x.truncated || x.overlap.has_value() || !x.hits.empty()) {
+        return false;
+    }
+    Overlap o;
+    o.a = outer;
+    o.b = inner;
+    o.vertexOnA = startNode(inner);
+    o.vertexOnB = endNode(inner);
+    o.fold = Fold::alongside;
+    overlaps_.push_back(o);
+    return true;
+}
+
+// The vertices of folds and of lines alongside join nothing, and a fold's V
+// is split at nothing (so that only its two edges reach it and the
+// contour's walk carries its numbers across it unchanged). Where the other
+// line is split at X (at both ends of a line alongside), the coincident
+// pair of the two lines must be the folding line's one edge and the other's
+// piece between the same vertices, the other way.
 bool Tracer::foldsApart(std::vector<std::pair<std::uint32_t, std::uint32_t>>& folds) {
+    std::size_t expected = 0;
     for (Overlap const& o : overlaps_) {
-        if (o.fold != Fold::none && (nodeOf_[o.vertexOnA] != o.vertexOnA || nodeOf_[o.vertexOnB] != o.vertexOnB ||
-                                     special_[o.vertexOnB] != 0)) {
+        if (o.fold == Fold::none) {
+            continue;
+        }
+        if (o.fold == Fold::collapsed) {
+            if (!collapsedClear(o)) {
+                return false;
+            }
+            continue;
+        }
+        if (nodeOf_[o.vertexOnA] != o.vertexOnA || nodeOf_[o.vertexOnB] != o.vertexOnB) {
             return false;
         }
+        if (o.fold == Fold::alongside) {
+            if (!splitAt(o.a, o.vertexOnA) || !splitAt(o.a, o.vertexOnB)) {
+                return false;
+            }
+            ++expected;
+            continue;
+        }
+        if (special_[o.vertexOnB] != 0) {
+            return false;
+        }
+        expected += splitAt(o.a, o.vertexOnA) ? 1 : 0;
     }
     std::size_t kept = 0;
     for (auto const& pair : coincident_) {
         GraphEdge const& e1 = edges_[pair.first];
         GraphEdge const& e2 = edges_[pair.second];
         auto const fold = std::find_if(overlaps_.begin(), overlaps_.end(), [&](Overlap const& o) {
-            return o.fold != Fold::none &&
+            return o.fold != Fold::none && o.fold != Fold::collapsed &&
                    ((o.a == e1.line && o.b == e2.line) || (o.a == e2.line && o.b == e1.line));
         });
         if (fold == overlaps_.end()) {
@@ -168,20 +243,56 @@ bool Tracer::foldsApart(std::vector<std::pair<std::uint32_t, std::uint32_t>>& fo
         }
         GraphEdge const& folding = e1.line == fold->b ? e1 : e2;
         GraphEdge const& piece = e1.line == fold->b ? e2 : e1;
-        std::uint32_t const x = fold->vertexOnA;
-        std::uint32_t const v = fold->vertexOnB;
-        bool const foldsAfter = startNode(folding.line) == v;
-        bool const shaped = folding.t0 == 0.0 && folding.t1 == 1.0 && splitAt(piece.line, x) &&
-                            (foldsAfter ? folding.from == v && folding.to == x && piece.from == x && piece.to == v &&
-                                              piece.t1 == 1.0
-                                        : folding.from == x && folding.to == v && piece.from == v && piece.to == x &&
-                                              piece.t0 == 0.0);
+        bool shaped = folding.t0 == 0.0 && folding.t1 == 1.0;
+        if (fold->fold == Fold::alongside) {
+            shaped = shaped && folding.from == fold->vertexOnA && folding.to == fold->vertexOnB &&
+                     piece.from == fold->vertexOnB && piece.to == fold->vertexOnA;
+        } else {
+            std::uint32_t const x = fold->vertexOnA;
+            std::uint32_t const v = fold->vertexOnB;
+            bool const foldsAfter = startNode(folding.line) == v;
+            shaped = shaped && splitAt(piece.line, x) &&
+                     (foldsAfter ? folding.from == v && folding.to == x && piece.from == x && piece.to == v &&
+                                       piece.t1 == 1.0
+                                 : folding.from == x && folding.to == v && piece.from == v && piece.to == x &&
+                                       piece.t0 == 0.0);
+        }
         if (!shaped) {
             return false;
         }
         folds.push_back(pair);
     }
     coincident_.resize(kept);
+    return folds.size() == expected;
+}
+
+// A collapsed fold's ends joined one node with nothing else but crossings
+// farther off, and no node of the other line, but V, lies within 4
+// tolerances of X (in x and in y), so that the split there makes no short
+// edge but the one to V.
+bool Tracer::collapsedClear(Overlap const& o) const {
+    std::uint32_t const cluster = nodeOf_[o.vertexOnB];
+    if (nodeOf_[o.vertexOnA] != cluster) {
+        return false;
+    }
+    for (std::uint32_t v = 0; v < lines_.size(); ++v) {
+        if (v != o.vertexOnA && v != o.vertexOnB && nodeOf_[v] == cluster) {
+            return false;
+        }
+    }
+    double const reach = 4.0 * tol_ * (1.0 + 1e-6);
+    Line const& other = lines_[o.a];
+    Point const& x = lines_[o.vertexOnA].p0;
+    Point const& far = startNode(o.a) == o.vertexOnB ? other.p1 : other.p0;
+    if (!(extentBetween(far, x) > reach) || !(extentBetween(o.pointOnA, far) > reach)) {
+        return false;
+    }
+    for (Along const& along : alongOf(o.a)) {
+        Crossing const& k = crossings_[along.crossing];
+        if (!(extentBetween(k.point, o.pointOnA) > reach) || !(extentBetween(k.point, x) > reach)) {
+            return false;
+        }
+    }
     return true;
 }
 

@@ -131,16 +131,17 @@ bool Tracer::sideBySide(std::uint32_t a, std::uint32_t b, std::array<bool, 4> co
 // their lines in the first pass as nodes there do).
 bool Tracer::overlapsClear() const {
     for (Overlap const& o : overlaps_) {
-        if (o.fold == Fold::apart) {
+        if (o.fold == Fold::apart || o.fold == Fold::alongside) {
             continue;
         }
         // A tiny overlap's points split their lines in the first pass as
         // other nodes do; they only must not merge with any.
-        double const reach = o.tiny ? tol_ * (1.0 + 1e-6) : 3.0 * tol_;
+        bool const joining = o.tiny || o.fold == Fold::collapsed;
+        double const reach = joining ? tol_ * (1.0 + 1e-6) : 3.0 * tol_;
         for (auto const& [point, vertex] :
              {std::pair{o.pointOnA, o.vertexOnA}, std::pair{o.pointOnB, o.vertexOnB}}) {
             auto const apart = [&](std::uint32_t node) {
-                if (node == vertex || (o.tiny && (node == o.vertexOnA || node == o.vertexOnB))) {
+                if (node == vertex || (joining && (node == o.vertexOnA || node == o.vertexOnB))) {
                     return true;
                 }
                 Point const d = nodes_[node] - point;

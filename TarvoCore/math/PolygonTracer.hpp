@@ -86,7 +86,7 @@ struct Junction {
     double t = 0.0;
 };
 
-enum class Fold : std::uint8_t { none, overlap, apart };
+enum class Fold : std::uint8_t { none, overlap, apart, alongside, collapsed };
 
 // Two lines side by side that the intersection takes for an overlap: each
 // split where the other's end projects onto it, at that point.
@@ -107,6 +107,11 @@ struct Overlap {
     // (vertexOnB, b's end at tOnB) to its far end (vertexOnA), see
     // foldBack: an overlap the intersection found, which splits a only, at
     // tOnA; or a pair it passes over (no points; a junction may split a).
+    // Collapsed: a fold's overlap where b is no more than 4 tolerances
+    // across (its ends join one node, and a's split there goes with them).
+    // Or, alongside, a line b of a's contour running back along it, both
+    // its ends (vertexOnA at its start, vertexOnB) splitting a (see
+    // alongside).
     Fold fold = Fold::none;
 };
 
@@ -203,12 +208,16 @@ private:
     // otherwise) whose boxes come near each other.
     [[nodiscard]] bool neighboursMeet(std::uint32_t a, std::uint32_t b, bool after);
     [[nodiscard]] bool foldBack(std::uint32_t a, std::uint32_t b, bool after, bool aFolds);
+    // Two lines of one contour, one running back along the other with both
+    // ends within 1.5 tolerances of it (`close` as in meet).
+    [[nodiscard]] bool alongside(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close);
     // The line a fold's overlap splits split where the intersection split
     // it, and at no other junction.
     [[nodiscard]] bool foldsSplit();
     // The coincident pairs of folds moved from coincident_ to `folds`;
     // false for a pair of a fold that is not as foldBack took it.
     [[nodiscard]] bool foldsApart(std::vector<std::pair<std::uint32_t, std::uint32_t>>& folds);
+    [[nodiscard]] bool collapsedClear(Overlap const& o) const;
     // Both edges of every fold dropped, the other pairs' edges renumbered.
     void dropFolds(std::span<std::pair<std::uint32_t, std::uint32_t> const> folds);
     [[nodiscard]] bool touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const;

@@ -1148,9 +1148,11 @@ Subpath foldedPolygon(double along, double off, double turn, bool reversed, doub
 // and 2 (the graph's pass splits L at X), or beyond 2 (nothing splits L).
 // Wherever the fast path answers, it traces what the arrangement traces,
 // either way round, on either side (above L, the next line crosses L near X)
-// and turned; it answers the plain cases,
-// and leaves to the arrangement a fold whose X lies at the tolerance, a
-// folding line no more than 4 tolerances across and folds at both ends.
+// and turned. It answers the plain cases, a folding line no more than 4
+// tolerances across included (its ends join, with the overlap's points
+// where X lies within the tolerance), and leaves to the arrangement a fold
+// whose X lies at the tolerance, and a short folding line whose ends lie
+// within the tolerance of each other or of the other's overlap point.
 TEST(PolygonBoolean, LinesFoldingBackAlongTheirNeighboursTraceAsTheArrangement) {
     double const t = 1.0 / 1024.0;
     struct Row {
@@ -1162,7 +1164,8 @@ TEST(PolygonBoolean, LinesFoldingBackAlongTheirNeighboursTraceAsTheArrangement) 
         {10.0, 0.5, 1},  {10.0, 0.9, 1},       {30.0, 0.7, 1}, {6.0, 0.6, 1},  {10.0, 1.2, 1},
         {10.0, 1.5, 1},  {10.0, 1.9, 1},       {7.0, 1.7, 1},  {40.0, 2.2, 1}, {10.0, 2.4, 1},
         {5.0, 0.6, -1},  {4.6, 1.3, -1},       {10.0, -0.8, -1}, {10.0, -1.6, -1}, {10.0, 1.0, 0},
-        {10.0, 1.0000001, 0}, {10.0, 0.9999999, 0}, {3.5, 1.5, 0}, {2.0, 0.5, 0},
+        {10.0, 1.0000001, 0}, {10.0, 0.9999999, 0}, {3.5, 1.5, -1}, {2.0, 0.5, -1}, {3.0, 0.2, -1},
+        {2.5, 1.0, 0}, {0.8, 0.3, 0}, {1.5, 0.3, -1},
     };
     double const turns[] = {0.0, 0.4, std::numbers::pi / 4.0, 1.9, 3.3, 5.1};
     Subpath const other = polygon({{-1.0, -1.0}, {0.9, -1.0}, {0.9, 0.7}, {-1.0, 0.7}});
@@ -1201,8 +1204,9 @@ TEST(PolygonBoolean, LinesFoldingBackAlongTheirNeighboursTraceAsTheArrangement) 
     std::mt19937_64 rng(82);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     int engaged = 0;
+    int shortEngaged = 0; // of folding lines up to 4.2 tolerances long
     for (int k = 0; k < 300; ++k) {
-        double const along = 4.2 + 30.0 * u(rng) * u(rng);
+        double const along = k % 3 == 0 ? 1.2 + 3.0 * u(rng) : 4.2 + 30.0 * u(rng) * u(rng);
         double const off = (k % 5 == 0 ? -1.0 : 1.0) * (0.3 + 2.4 * u(rng));
         double const turn = 6.28 * u(rng);
         Case const c = prepared({{foldedPolygon(along, off, turn, k % 2 == 0, t)}, {other}}, FillRule::NonZero, t);
@@ -1210,9 +1214,67 @@ TEST(PolygonBoolean, LinesFoldingBackAlongTheirNeighboursTraceAsTheArrangement) 
             Both const both = trace(c, mode);
             if (both.fast.has_value()) {
                 ++engaged;
+                shortEngaged += k % 3 == 0 ? 1 : 0;
                 expectSame(both, ("a fold drawn at random, case " + std::to_string(k)).c_str());
             }
         }
     }
     EXPECT_GE(engaged, 400);
+    EXPECT_GE(shortEngaged, 80);
+}
+
+// A fold whose folding line P-V is led in by a short line Z-P that runs
+// back along L too, both its ends `offZ` and `offP` tolerances from L (and
+// P `along` tolerances from V): where both lie between the tolerance and 2,
+// the graph's pass splits L at Z and P, and the three pieces from Z to V
+// cancel with the two lines. Turned and reversed; wherever the fast path
+// answers, it traces what the arrangement traces, and it answers the plain
+// case. A short line going L's own way, or with an end at the tolerance, is
+// left to the arrangement.
+TEST(PolygonBoolean, ShortLinesRunningBackAlongAFoldTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    struct Row {
+        double along;
+        double zLength;
+        double offZ;
+        double offP;
+        int fast; // 1: must answer, 0: must decline, -1: either
+    };
+    Row const rows[] = {
+        {52.0, 6.0, 1.48, 1.07, 1}, {30.0, 8.0, 1.2, 1.4, 1},   {20.0, 5.0, 1.3, 1.3, -1}, {52.0, 6.0, 1.9, 1.2, -1},
+        {52.0, 6.0, 1.0, 1.3, 0},   {52.0, 6.0, 1.3, 0.9999999, 0}, {52.0, -6.0, 1.3, 1.3, 0}, {52.0, 3.0, 1.3, 1.3, 0},
+    };
+    double const turns[] = {0.0, 0.5, std::numbers::pi / 4.0, 2.2, 4.0};
+    Subpath const other = polygon({{-1.0, -1.0}, {0.9, -1.0}, {0.9, 0.7}, {-1.0, 0.7}});
+    for (Row const& row : rows) {
+        for (double const turn : turns) {
+            for (bool const reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "along " << row.along << ", z " << row.zLength << ", off "
+                                                << row.offZ << " and " << row.offP << ", turned " << turn
+                                                << (reversed ? ", reversed" : ""));
+                Point const u{std::cos(turn), std::sin(turn)};
+                Point const v{-u[1], u[0]};
+                auto const at = [&](double x, double y) { return Point{0.3, -0.2} + u * x + v * y; };
+                // L runs right from V = (1, 1); P and Z lie below it, Z beyond P
+                // (before it, for a short line going L's way).
+                double const zAt = row.along + row.zLength;
+                std::vector<Point> points{at(1, 1),        at(2, 1),
+                                          at(2, 2),        at(0, 2),
+                                          at(0, 0),        at(1.3, 0.4),
+                                          at(1 + zAt * t, 1 - row.offZ * t), at(1 + row.along * t, 1 - row.offP * t)};
+                if (reversed) {
+                    std::reverse(points.begin(), points.end());
+                }
+                Case const c = prepared({{polygon(points)}, {other}}, FillRule::NonZero, t);
+                for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+                    Both const both = trace(c, mode);
+                    if (row.fast == 0) {
+                        EXPECT_FALSE(both.fast.has_value());
+                    } else if (row.fast == 1 || both.fast.has_value()) {
+                        expectSame(both, "a short line along a fold");
+                    }
+                }
+            }
+        }
+    }
 }
