@@ -145,6 +145,7 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     int closeCount = 0;
     int nearCount = 0;
     std::array<bool, 4> close{};
+    std::array<bool, 4> near{};
     // As beyond() at the three distances, the end's distance to the line
     // worked out once.
     double const nearReach = clear * tol_;
@@ -160,6 +161,7 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
         double const d2 = squaredDistanceToLine(p, line);
         if (!(outsideReach(p, line, nearReach) || d2 > nearReach * nearReach)) {
             ++nearCount;
+            near[k] = true;
             nearEnds_.push_back(ends[k]);
             close[k] = !(outsideReach(p, line, closeReach) || d2 > closeReach * closeReach);
             closeCount += close[k] ? 1 : 0;
@@ -167,11 +169,13 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
             reachEnds_.push_back(ends[k]);
         }
     }
+    // Both ends of one line near the other, and neither of the other's.
+    bool const inside = nearCount == 2 && (near[0] && near[1]) != (near[2] && near[3]);
     if (closeCount > 1 && !touchAtEnds(a, b, close)) {
-        if (closeCount == 2 && nearCount == 2 && (close[0] && close[1]) != (close[2] && close[3])) {
-            return alongside(a, b, close);
-        }
-        return sideBySide(a, b, close);
+        return inside && closeCount == 2 ? alongside(a, b, near) : sideBySide(a, b, close);
+    }
+    if (inside && alongside(a, b, near)) {
+        return true;
     }
     // The chord test of the intersection, with a wider margin: a pair it
     // passes over has no hit there either. (A near end is checked once the

@@ -164,15 +164,15 @@ bool Tracer::foldsSplit() {
 }
 
 // A line running back along another of its contour, both ends between
-// touchMargin and 1.5 tolerances of it, the other's ends beyond `clear` of
-// it: the intersection finds no overlap (no end lies within the tolerance)
-// and, here, no hit either, as the arrangement's does. Where both ends lie
+// touchMargin and `clear` of it, the other's ends beyond `clear` of it: the intersection finds no overlap
+// (no end lies within the tolerance) and, here, no hit either, as the
+// arrangement's does. Where both ends lie
 // within 2 tolerances of the other line's edge, the graph's pass splits it
 // at both, and the line and the piece between are two edges on the same
 // ends, running opposite ways: they cancel as a fold's do. It must span
 // more than 4 tolerances, so that its ends never join.
-bool Tracer::alongside(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) {
-    bool const aInside = close[0] && close[1];
+bool Tracer::alongside(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& near) {
+    bool const aInside = near[0] && near[1];
     std::uint32_t const inner = aInside ? a : b;
     std::uint32_t const outer = aInside ? b : a;
     Line const& li = lines_[inner];

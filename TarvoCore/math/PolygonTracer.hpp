@@ -209,8 +209,9 @@ private:
     [[nodiscard]] bool neighboursMeet(std::uint32_t a, std::uint32_t b, bool after);
     [[nodiscard]] bool foldBack(std::uint32_t a, std::uint32_t b, bool after, bool aFolds);
     // Two lines of one contour, one running back along the other with both
-    // ends within 1.5 tolerances of it (`close` as in meet).
-    [[nodiscard]] bool alongside(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close);
+    // ends within `clear` of it (`near`: the ends of a, then of b, within
+    // `clear` of the other line). False where they are not such lines.
+    [[nodiscard]] bool alongside(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& near);
     // The line a fold's overlap splits split where the intersection split
     // it, and at no other junction.
     [[nodiscard]] bool foldsSplit();

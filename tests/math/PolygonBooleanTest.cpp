@@ -1278,3 +1278,72 @@ TEST(PolygonBoolean, ShortLinesRunningBackAlongAFoldTraceAsTheArrangement) {
         }
     }
 }
+
+// Wavy outlines with folds put in at every 97th vertex: a vertex X after a
+// vertex V back along the line into V (or, every other time, two vertices
+// Z and P before V, back along the line out of V), at distances around the
+// tolerance and 2, united with and subtracted from another outline.
+// Wherever the fast path answers, it traces what the arrangement traces.
+TEST(PolygonBoolean, WavyOutlinesWithFoldsTraceAsTheArrangement) {
+    double const t = 1e-3;
+    std::mt19937_64 rng(8282);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::uniform_real_distribution<double> phase(0.0, 6.0);
+    int engaged = 0;
+    for (int round = 0; round < 12; ++round) {
+        Subpath const a = wavy(300, Point{0.0, 0.0}, 10.0, 7.0, phase(rng), rng);
+        std::vector<Point> const base(a.points.begin(), a.points.end());
+        std::vector<Point> points;
+        for (std::size_t k = 0; k < base.size(); ++k) {
+            std::size_t const next = (k + 1) % base.size();
+            bool const fold = k % 97 == 5 && k + 2 < base.size();
+            bool const leadIn = fold && (k / 97) % 2 == 1;
+            auto const unitTo = [](Point const& from, Point const& to) {
+                Point const d = to - from;
+                return d / std::hypot(d[0], d[1]);
+            };
+            if (leadIn) {
+                // Z and P before V = base[next], near the line out of V, and a
+                // vertex well off it before them.
+                Point const v = base[next];
+                Point const along = unitTo(v, base[(next + 1) % base.size()]);
+                Point const normal{-along[1], along[0]};
+                // On the side of the line before, which then stays clear of L.
+                double const side = TarvoCore::Foundation::Math::Vector::cross(along, base[k] - v) > 0.0 ? 1.0 : -1.0;
+                double const p = 10.0 + 50.0 * u(rng);
+                double const z = p + 4.5 + 4.0 * u(rng);
+                points.push_back(base[k]);
+                points.push_back(v + along * (z * t) + normal * (side * 0.05));
+                points.push_back(v + along * (z * t) + normal * (side * (1.02 + 0.9 * u(rng)) * t));
+                points.push_back(v + along * (p * t) + normal * (side * (1.02 + 0.9 * u(rng)) * t));
+                continue;
+            }
+            points.push_back(base[k]);
+            if (fold) {
+                // X after V = base[next], back along the line into V, and a
+                // vertex well off it after.
+                Point const v = base[next];
+                Point const back = unitTo(v, base[k]);
+                Point const normal{-back[1], back[0]};
+                // On the side of the line after, which then stays clear of L.
+                double const off = (TarvoCore::Foundation::Math::Vector::cross(back, base[(next + 1) % base.size()] - v) > 0.0 ? 1.0 : -1.0) *
+                                   (0.2 + 2.4 * u(rng));
+                double const length = 1.5 + 40.0 * u(rng) * u(rng);
+                points.push_back(v);
+                points.push_back(v + back * (length * t) + normal * (off * t));
+                points.push_back(v + back * (length * t) + normal * (off > 0.0 ? 0.05 : -0.05));
+                ++k;
+            }
+        }
+        Case const c = prepared({{polygon(points)}, {wavy(300, Point{0.7, -0.4}, 9.0, 5.0, phase(rng), rng)}},
+                                FillRule::NonZero, t);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, ("wavy outlines with folds, round " + std::to_string(round)).c_str());
+            }
+        }
+    }
+    EXPECT_GE(engaged, 8);
+}
