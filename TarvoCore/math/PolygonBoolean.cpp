@@ -1493,10 +1493,10 @@ std::optional<Traced> Tracer::run() {
     }
     // The arrangement counts an overlap the intersection found, and again
     // the edges it merges.
+    // A fold or a line alongside the intersection passed over is neither.
+    auto const found = [](Overlap const& o) { return o.fold != Fold::apart && o.fold != Fold::alongside; };
     out.stats.overlapCount = coincident_.size() + folds.size() +
-                             static_cast<std::size_t>(std::count_if(overlaps_.begin(), overlaps_.end(), [](Overlap const& o) {
-                                 return o.fold == Fold::none || o.fold == Fold::overlap || o.fold == Fold::collapsed;
-                             }));
+                             static_cast<std::size_t>(std::count_if(overlaps_.begin(), overlaps_.end(), found));
     return out;
 }
 

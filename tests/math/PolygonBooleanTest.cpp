@@ -1326,8 +1326,9 @@ TEST(PolygonBoolean, WavyOutlinesWithFoldsTraceAsTheArrangement) {
                 Point const back = unitTo(v, base[k]);
                 Point const normal{-back[1], back[0]};
                 // On the side of the line after, which then stays clear of L.
-                double const off = (TarvoCore::Foundation::Math::Vector::cross(back, base[(next + 1) % base.size()] - v) > 0.0 ? 1.0 : -1.0) *
-                                   (0.2 + 2.4 * u(rng));
+                Point const after = base[(next + 1) % base.size()] - v;
+                double const side = TarvoCore::Foundation::Math::Vector::cross(back, after) > 0.0 ? 1.0 : -1.0;
+                double const off = side * (0.2 + 2.4 * u(rng));
                 double const length = 1.5 + 40.0 * u(rng) * u(rng);
                 points.push_back(v);
                 points.push_back(v + back * (length * t) + normal * (off * t));
