@@ -1188,15 +1188,22 @@ TEST(PolygonBoolean, LinesFoldingBackAlongTheirNeighboursTraceAsTheArrangement) 
             }
         }
     }
-    // A line folding back at both ends (a thin spike of three lines) and
-    // two folds in a row are declined.
+    // Two folds in a row, and a thin triangle beside a square (both its
+    // short sides fold back along its long one): wherever the fast path
+    // answers, as the arrangement.
     for (double const off : {0.5, 1.5}) {
         std::vector<Point> const spike{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1 + 10 * t, 1 - off * t},
                                        {1 + 3 * t, 1 - 2 * off * t}, {1.3, 0.4}, {0, 1}};
-        Case const c = prepared({{polygon(spike)}, {other}}, FillRule::NonZero, t);
-        Both const both = trace(c, Boolean::Mode::Unite);
-        if (both.fast.has_value()) {
-            expectSame(both, "two folds");
+        std::vector<Point> const sliver{{1.5, 1.2}, {1.0, 1.2}, {1.2, 1.2 - off * t}};
+        for (Subpath const& shape : {polygon(spike), polygon(sliver)}) {
+            Case const c = prepared({{shape, polygon({{0, 0}, {0.8, 0}, {0.8, 0.8}, {0, 0.8}})}, {other}},
+                                    FillRule::NonZero, t);
+            for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+                Both const both = trace(c, mode);
+                if (both.fast.has_value()) {
+                    expectSame(both, "two folds, or a thin triangle");
+                }
+            }
         }
     }
     // Drawn at random around the thresholds: wherever the fast path
