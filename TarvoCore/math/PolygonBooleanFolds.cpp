@@ -204,12 +204,20 @@ bool Tracer::alongside(std::uint32_t a, std::uint32_t b, std::array<bool, 4> con
 // piece between the same vertices, the other way.
 bool Tracer::foldsApart(std::vector<std::pair<std::uint32_t, std::uint32_t>>& folds) {
     std::size_t expected = 0;
+    // The vertices of every node, counted once where a fold collapsed.
+    std::vector<std::uint32_t> members;
     for (Overlap const& o : overlaps_) {
         if (o.fold == Fold::none) {
             continue;
         }
         if (o.fold == Fold::collapsed) {
-            if (!collapsedClear(o)) {
+            if (members.empty()) {
+                members.assign(nodes_.size(), 0);
+                for (std::uint32_t v = 0; v < lines_.size(); ++v) {
+                    ++members[nodeOf_[v]];
+                }
+            }
+            if (!collapsedClear(o, members)) {
                 return false;
             }
             continue;
@@ -266,19 +274,14 @@ bool Tracer::foldsApart(std::vector<std::pair<std::uint32_t, std::uint32_t>>& fo
     return folds.size() == expected;
 }
 
-// A collapsed fold's ends joined one node with nothing else but crossings
-// farther off, and no node of the other line, but V, lies within 4
-// tolerances of X (in x and in y), so that the split there makes no short
-// edge but the one to V.
-bool Tracer::collapsedClear(Overlap const& o) const {
+// A collapsed fold's ends joined one node with no other vertex (`members`:
+// the vertices of every node), and no node of the other line, but V, lies
+// within 4 tolerances of X (in x and in y), so that the split there makes no
+// short edge but the one to V.
+bool Tracer::collapsedClear(Overlap const& o, std::span<std::uint32_t const> members) const {
     std::uint32_t const cluster = nodeOf_[o.vertexOnB];
-    if (nodeOf_[o.vertexOnA] != cluster) {
+    if (nodeOf_[o.vertexOnA] != cluster || members[cluster] != 2) {
         return false;
-    }
-    for (std::uint32_t v = 0; v < lines_.size(); ++v) {
-        if (v != o.vertexOnA && v != o.vertexOnB && nodeOf_[v] == cluster) {
-            return false;
-        }
     }
     double const reach = 4.0 * tol_ * (1.0 + 1e-6);
     Line const& other = lines_[o.a];

@@ -218,7 +218,7 @@ private:
     // The coincident pairs of folds moved from coincident_ to `folds`;
     // false for a pair of a fold that is not as foldBack took it.
     [[nodiscard]] bool foldsApart(std::vector<std::pair<std::uint32_t, std::uint32_t>>& folds);
-    [[nodiscard]] bool collapsedClear(Overlap const& o) const;
+    [[nodiscard]] bool collapsedClear(Overlap const& o, std::span<std::uint32_t const> members) const;
     // Both edges of every fold dropped, the other pairs' edges renumbered.
     void dropFolds(std::span<std::pair<std::uint32_t, std::uint32_t> const> folds);
     [[nodiscard]] bool touchAtEnds(std::uint32_t a, std::uint32_t b, std::array<bool, 4> const& close) const;
