@@ -84,11 +84,35 @@ bool Tracer::leavingLists() {
     }
     for (std::size_t v = 0; v < nodes_.size(); ++v) {
         std::uint32_t const degree = leavingStart_[v + 1] - leavingStart_[v];
-        if (degree == 1 || degree > maximumDegree) {
+        if ((degree == 1 && !dangling(leaving_[leavingStart_[v]] / 2, static_cast<std::uint32_t>(v))) ||
+            degree > maximumDegree) {
             return false;
         }
     }
     return true;
+}
+
+// Two neighbours in a contour whose pieces from a node N to their shared
+// vertex V (the end of the first, the start of the second) lie on the same
+// two nodes (where both cross a third line at N, say): the arrangement merges
+// the two into one edge whose owners cancel, and V keeps that edge alone.
+// Faces on both sides of it are one, so that it is never part of a
+// boundary; the edge is taken where the traced windings leave it
+// unselected too (the chains then turn at N as the arrangement's, among
+// the selected edges alone).
+bool Tracer::dangling(std::uint32_t edge, std::uint32_t v) const {
+    if (carried_.empty() || carried_[edge] == none || selected_[edge] != 0 || v >= lines_.size() ||
+        nodeOf_[v] != v || special_[v] != 0) {
+        return false;
+    }
+    GraphEdge const& kept = edges_[edge];
+    GraphEdge const& gone = removedEdges_[carried_[edge]];
+    std::uint32_t const into = lines_[v].previous;
+    auto const piece = [&](GraphEdge const& e, GraphEdge const& other) {
+        return e.line == into && e.to == v && e.t1 == 1.0 && other.line == v && other.from == v &&
+               other.t0 == 0.0 && other.to == e.from;
+    };
+    return lines_[into].input == lines_[v].input && (piece(kept, gone) || piece(gone, kept));
 }
 
 // A vertex split at: the line it lies on, found where the arrangement's

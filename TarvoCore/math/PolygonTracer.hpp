@@ -284,6 +284,9 @@ private:
     [[nodiscard]] bool windingsOfMet(std::size_t pair, bool atJunctions);
     void closeUp();
     [[nodiscard]] bool leavingLists();
+    // Whether the one edge of a node v of degree 1 is the cancelled pair of
+    // neighbours at their shared vertex, as the arrangement keeps it.
+    [[nodiscard]] bool dangling(std::uint32_t edge, std::uint32_t v) const;
     [[nodiscard]] bool nodesCrossAsAssumed() const;
     [[nodiscard]] bool windings();
     [[nodiscard]] bool covered(std::span<std::int32_t const> w) const noexcept;
