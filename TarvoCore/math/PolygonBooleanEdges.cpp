@@ -101,18 +101,19 @@ bool Tracer::leavingLists() {
 // unselected too (the chains then turn at N as the arrangement's, among
 // the selected edges alone).
 bool Tracer::dangling(std::uint32_t edge, std::uint32_t v) const {
-    if (carried_.empty() || carried_[edge] == none || selected_[edge] != 0 || v >= lines_.size() ||
-        nodeOf_[v] != v || special_[v] != 0) {
+    if (carried_.empty() || carried_[edge] == none || selected_[edge] != 0 || special_[v] != 0) {
         return false;
     }
-    GraphEdge const& kept = edges_[edge];
-    GraphEdge const& gone = removedEdges_[carried_[edge]];
-    std::uint32_t const into = lines_[v].previous;
-    auto const piece = [&](GraphEdge const& e, GraphEdge const& other) {
-        return e.line == into && e.to == v && e.t1 == 1.0 && other.line == v && other.from == v &&
-               other.t0 == 0.0 && other.to == e.from;
+    return cancelledAt(edges_[edge], removedEdges_[carried_[edge]]) == v;
+}
+
+std::uint32_t Tracer::cancelledAt(GraphEdge const& x, GraphEdge const& y) const noexcept {
+    auto const piece = [this](GraphEdge const& in, GraphEdge const& out) {
+        std::uint32_t const v = out.line;
+        return lines_[v].previous == in.line && lines_[in.line].input == lines_[v].input && nodeOf_[v] == v &&
+               in.to == v && in.t1 == 1.0 && out.from == v && out.t0 == 0.0 && out.to == in.from;
     };
-    return lines_[into].input == lines_[v].input && (piece(kept, gone) || piece(gone, kept));
+    return piece(x, y) ? y.line : piece(y, x) ? x.line : none;
 }
 
 // A vertex split at: the line it lies on, found where the arrangement's
@@ -461,7 +462,9 @@ bool Tracer::windingsOfMet(std::size_t pair, bool atJunctions) {
     if (!(std::fabs(side) > 1e-3 * std::hypot(d[0], d[1]) * std::max(gap0, gap1))) {
         return false;
     }
-    if (atJunctions) {
+    // Neighbours that cancel reach their shared vertex at one point: the
+    // thin piece is a triangle there.
+    if (atJunctions && !(std::min(gap0, gap1) == 0.0 && cancelledAt(ea, eb) != none)) {
         double const otherSide = Vector::cross(d, gap0 >= gap1 ? b1 - a1 : b0 - a0);
         if (!(std::fabs(otherSide) > 1e-3 * std::hypot(d[0], d[1]) * std::min(gap0, gap1)) ||
             (otherSide > 0.0) != (side > 0.0)) {
@@ -526,6 +529,14 @@ bool Tracer::windingsOfCoincident() {
                     crossingNode = node;
                 }
             }
+        }
+        // Neighbours whose pieces to their shared vertex cancel, where they
+        // meet again at a crossing or a junction, or both.
+        if (cancelledAt(edges_[kept], edges_[gone]) != none) {
+            if (!windingsOfMet(pair, true)) {
+                return false;
+            }
+            continue;
         }
         if (crossingA == none && !junctionMade(kept, gone)) {
             if (!windingsOfMet(pair, false)) {

@@ -287,6 +287,10 @@ private:
     // Whether the one edge of a node v of degree 1 is the cancelled pair of
     // neighbours at their shared vertex, as the arrangement keeps it.
     [[nodiscard]] bool dangling(std::uint32_t edge, std::uint32_t v) const;
+    // The shared vertex V of two neighbours in a contour whose edges are
+    // the first's piece from a node N to V and the second's from V to N
+    // (either way round), where V joined nothing; none otherwise.
+    [[nodiscard]] std::uint32_t cancelledAt(GraphEdge const& x, GraphEdge const& y) const noexcept;
     [[nodiscard]] bool nodesCrossAsAssumed() const;
     [[nodiscard]] bool windings();
     [[nodiscard]] bool covered(std::span<std::int32_t const> w) const noexcept;
