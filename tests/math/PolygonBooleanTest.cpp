@@ -1355,3 +1355,118 @@ TEST(PolygonBoolean, WavyOutlinesWithFoldsTraceAsTheArrangement) {
     }
     EXPECT_GE(engaged, 8);
 }
+
+namespace {
+
+// A square notched from the right by a spike whose tip V = (1, 1) closes
+// the lines P2-V and V-P1, which open by `width` tolerances a tolerance
+// along, and a bar whose left side crosses both `at` tolerances right of
+// V (so that the two crossings lie `at` × `width` tolerances apart); turned
+// by `turn` about the centre, the spike reversed where asked.
+struct Spike {
+    Subpath notched;
+    Subpath bar;
+};
+
+Spike spike(double width, double at, double turn, bool reversed, double t) {
+    Point const u{std::cos(turn), std::sin(turn)};
+    Point const v{-u[1], u[0]};
+    auto const place = [&](double x, double y) { return Point{0.2, -0.1} + u * x + v * y; };
+    double const g = 0.5 * width; // the half-opening a unit along
+    std::vector<Point> notched{place(3, 3), place(0, 3), place(0, 0), place(3, 0),
+                               place(3, 1 - 2 * g), place(1, 1), place(3, 1 + 2 * g)};
+    if (reversed) {
+        std::reverse(notched.begin(), notched.end());
+    }
+    double const x = 1 + at * t;
+    return Spike{polygon(notched), polygon({place(x, 0.5), place(2.5, 0.5), place(2.5, 1.5), place(x, 1.5)})};
+}
+
+} // namespace
+
+// The two lines of a spike, crossed by a third line near their shared
+// vertex V, meet again there: where the crossings join one node (the
+// opening there under the tolerance), or where one crossing lies within 2
+// tolerances of the other line and splits it, the pieces from that node to
+// V cancel, and the arrangement keeps V with their merged edge alone. The
+// fast path answers as the arrangement, the third line of the other
+// operand (in every mode) or of the spike's own (under each rule, either
+// way round). A crossing within 4 tolerances of V (where the short edge to
+// it) is answered too; a spike whose tip V lies within the tolerance of
+// the third line, or beyond it within the sweep's reach (where the third
+// line misses both), is left to the arrangement.
+TEST(PolygonBoolean, SpikesWhoseLinesCancelToTheirTipTraceAsTheArrangement) {
+    double const t = 1.0 / 1024.0;
+    struct Row {
+        double width; // in tolerances at the crossing
+        double at;
+        int fast; // 1: must answer, 0: must decline, -1: either
+    };
+    Row const rows[] = {
+        {0.3, 10.0, 1}, {0.7, 10.0, 1},  {0.5, 25.0, 1},  {1.2, 10.0, 1},  {1.4, 10.0, 1}, {1.7, 20.0, 1},
+        {1.9, 10.0, 1}, {2.4, 10.0, 1},  {0.5, 3.0, 1},   {1.0, 10.0, -1}, {0.5, 1.5, -1}, {0.5, 0.5, -1},
+        {0.5, -1.0, -1}, {0.5, -3.0, -1},
+    };
+    double const turns[] = {0.0, 0.3, std::numbers::pi / 4.0, 2.0, 4.4};
+    Boolean::Mode const modes[] = {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract,
+                                   Boolean::Mode::Exclude};
+    for (Row const& row : rows) {
+        for (double const turn : turns) {
+            for (bool const reversed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "width " << row.width << " at " << row.at << ", turned " << turn
+                                                << (reversed ? ", reversed" : ""));
+                Spike const s = spike(row.width / std::fabs(row.at), row.at, turn, reversed, t);
+                auto const check = [&](Both const& both, char const* what) {
+                    if (row.fast == 0) {
+                        EXPECT_FALSE(both.fast.has_value()) << what;
+                    } else if (row.fast == 1 || both.fast.has_value()) {
+                        expectSame(both, what);
+                    }
+                };
+                Case const apart = prepared({{s.notched}, {s.bar}}, FillRule::NonZero, t);
+                for (Boolean::Mode const mode : modes) {
+                    check(trace(apart, mode), "a bar of the other operand");
+                }
+                for (FillRule const rule : {FillRule::NonZero, FillRule::EvenOdd, FillRule::Positive}) {
+                    check(trace(prepared({{s.notched, s.bar}}, rule, t), Boolean::Mode::Unite), "a bar of its own");
+                }
+            }
+        }
+    }
+    // A tip joined with another operand's vertex within the tolerance of it
+    // is left to the arrangement.
+    for (double const turn : turns) {
+        for (Row const& row : rows) {
+            if (row.fast != 1 || !(row.at > 4.0)) {
+                continue;
+            }
+            Spike const s = spike(row.width / row.at, row.at, turn, false, t);
+            Point const tip = s.notched.points[5];
+            Point const d = s.notched.points[4] - tip;
+            Point const back = d / -std::hypot(d[0], d[1]);
+            Point const side{-back[1], back[0]};
+            Subpath const pin = polygon({tip + back * (0.4 * t) + side * (0.3 * t), tip + back * 0.5 + side * 0.1,
+                                         tip + back * 0.5 - side * 0.1});
+            for (Boolean::Mode const mode : modes) {
+                EXPECT_FALSE(trace(prepared({{s.notched}, {s.bar, pin}}, FillRule::NonZero, t), mode).fast.has_value())
+                    << "width " << row.width << " at " << row.at << ", turned " << turn;
+            }
+        }
+    }
+    // Openings and distances drawn at random around the thresholds:
+    // wherever the fast path answers, as the arrangement.
+    std::mt19937_64 rng(8283);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int k = 0; k < 200; ++k) {
+        double const width = 0.1 + 2.6 * u(rng);
+        double const at = (k % 4 == 0 ? -4.0 : 0.5) + 30.0 * u(rng);
+        Spike const s = spike(width / std::fabs(at), at, 6.28 * u(rng), k % 2 == 0, t);
+        Case const c = prepared({{s.notched}, {s.bar}}, FillRule::NonZero, t);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract}) {
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                expectSame(both, ("a spike drawn at random, case " + std::to_string(k)).c_str());
+            }
+        }
+    }
+}
