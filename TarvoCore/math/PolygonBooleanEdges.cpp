@@ -167,7 +167,11 @@ void Tracer::closeUp() {
         auto const [kept, gone] = coincident_[i];
         removed[gone] = 1;
         if (removedLeft_[i] != 2) {
-            carries[kept] = static_cast<std::uint32_t>(removedEdges_.size());
+            if (carries[kept] == none) {
+                carries[kept] = static_cast<std::uint32_t>(removedEdges_.size());
+            } else {
+                carriedLeft_.back() |= 2;
+            }
             removedEdges_.push_back(edges_[gone]);
             carriedLeft_.push_back(removedLeft_[i]);
         }
@@ -251,10 +255,10 @@ bool Tracer::nodesCrossAsAssumed() const {
             passes.push_back(rays.back().pass);
             // The removed edge an edge carries leaves along it, just to
             // the side of it where it lay.
-            if (!carried_.empty() && carried_[h / 2] != none) {
-                std::uint32_t const c = carried_[h / 2];
-                double const turn = (carriedLeft_[c] != 0) == out ? 1e-6 : -1e-6;
-                rays.push_back(rayOf(removedEdges_[c], v, angle + turn, h));
+            for (std::uint32_t c = carried_.empty() ? none : carried_[h / 2]; c != none;
+                 c = (carriedLeft_[c] & 2) != 0 ? c + 1 : none) {
+                double const turn = ((carriedLeft_[c] & 1) != 0) == out ? 1e-6 : -1e-6;
+                rays.push_back(rayOf(removedEdges_[c], v, angle + turn * (1 + (carriedLeft_[c] >> 2)), h));
                 passes.push_back(rays.back().pass);
             }
         }
@@ -489,6 +493,17 @@ bool Tracer::windingsOfCoincident() {
     removedLeft_.assign(coincident_.size(), 2);
     for (std::size_t pair = 0; pair < coincident_.size(); ++pair) {
         auto const [kept, gone] = coincident_[pair];
+        std::size_t bundle = 1;
+        while (pair + bundle < coincident_.size() && coincident_[pair + bundle].first == kept) {
+            ++bundle;
+        }
+        if (bundle > 1) {
+            if (!windingsOfBundle(pair, bundle)) {
+                return false;
+            }
+            pair += bundle - 1;
+            continue;
+        }
         // A junction at a crossing of a (of two other lines) that split b.
         std::uint32_t crossingA = none;
         std::uint32_t crossingNode = none;

@@ -54,6 +54,8 @@ inline constexpr double smallestSine = 1e-3;
 inline constexpr double smallestGap = 1.01e-3;
 // The most edges at a node: eight boundaries through a cluster.
 inline constexpr std::uint32_t maximumDegree = 16;
+// The most edges merged into one on the same two nodes.
+inline constexpr std::size_t maximumBundle = 4;
 
 struct Line {
     Point p0;
@@ -277,6 +279,7 @@ private:
     [[nodiscard]] NodeGrid nodeGrid() const;
     void findCoincident();
     [[nodiscard]] bool windingsOfCoincident();
+    [[nodiscard]] bool windingsOfBundle(std::size_t pair, std::size_t count);
     [[nodiscard]] bool junctionMade(std::uint32_t kept, std::uint32_t gone) const;
     // Whether a junction split the line at the node; whether the line crosses another there.
     [[nodiscard]] bool splitAt(std::uint32_t line, std::uint32_t node) const noexcept;
@@ -399,14 +402,18 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> coincident_; // (kept, removed) edges on the same ends
     // Per coincident pair: the removed edge lies left of the kept one (in
     // its direction), where two lines met again at a cluster; 2 for a pair
-    // a junction made.
+    // a junction made. Above that, for edges merged three or more, how many
+    // others lie between the two on that side.
     std::vector<std::uint8_t> removedLeft_;
     // Per edge after the close-up: the removed edge it carries (where two
     // lines met again), or none.
     std::vector<std::uint32_t> carried_;
     std::vector<GraphEdge> removedEdges_;
+    // Per carried edge: bit 0 its side (as removedLeft_), bit 1 the next
+    // one carried by the same edge, above those how many lie between it and
+    // the carrying edge.
     std::vector<std::uint8_t> carriedLeft_;
-    bool crowdedCoincidence_ = false; // three edges or more on the same ends
+    bool crowdedCoincidence_ = false; // more than maximumBundle edges on the same ends
     std::vector<std::int32_t> edgeWindings_; // per edge and input, the walk's numbers on its left, where kept
     std::vector<GraphEdge> edges_;
     std::vector<std::uint32_t> edgeStart_; // per line, its first edge; the edge count at the end

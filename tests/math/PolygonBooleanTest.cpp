@@ -977,7 +977,8 @@ TEST(PolygonBoolean, ATracerKeptBetweenCallsTracesAsANewOne) {
 // beyond the edge pass's reach the fast path traces the fold as the
 // arrangement does. Nearer the vertex, both crossings join it with the
 // vertex's junction on the sixth line, and three edges run between the same
-// two nodes: that is left to the arrangement.
+// two nodes: the fast path merges them as the arrangement does where it can
+// show the thin pieces between them, and leaves the rest to the arrangement.
 TEST(PolygonBoolean, NodesJustBeyondTheReachOfAnEdgeAtAJoinedVertexTraceAsTheArrangement) {
     double const tolerance = 2.2877301842058771e-05;
     std::vector<Point> const fold{{-5.822983512797105, -6.6759091550398946}, {-5.8217640335673417, -6.6958162640413628},
@@ -993,7 +994,7 @@ TEST(PolygonBoolean, NodesJustBeyondTheReachOfAnEdgeAtAJoinedVertexTraceAsTheArr
         double tolerances;
         bool fast;
     };
-    Shift const shifts[] = {{-0.25, true}, {-0.1, true}, {0.0, true}, {0.15, true}, {1.2, false}, {1.3, false}};
+    Shift const shifts[] = {{-0.25, true}, {-0.1, true}, {0.0, true}, {0.15, true}, {1.2, false}, {1.3, true}};
     for (FillRule const rule : {FillRule::Positive, FillRule::NonZero, FillRule::EvenOdd}) {
         for (Shift const& shift : shifts) {
             std::vector<Point> p = fold;

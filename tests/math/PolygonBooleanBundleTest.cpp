@@ -1,0 +1,152 @@
+// Three or four lines that run within 2 tolerances of each other between
+// the same two nodes (thin triangles: two of them cross far out where the
+// third passes by, and each crosses the third near one node): the
+// arrangement merges their edges into the first, with all the owners, and
+// the polygon path traces what it traces, or leaves it to the arrangement.
+#include "TarvoCore/math/PolygonBoolean.hpp"
+
+#include "TarvoCore/math/Resolution.hpp"
+
+#include "PathTestShapes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Path = TarvoCore::Foundation::Path;
+namespace Boolean = Path::Boolean;
+namespace Detail = Boolean::Detail;
+using Path::Box;
+using Path::Contour;
+using Path::FillRule;
+using Path::Point;
+using Path::Subpath;
+using PathTest::polygon;
+
+struct Case {
+    std::vector<std::vector<Contour>> contours;
+    std::vector<FillRule> rules;
+    Box box;
+    double tolerance = 0.0;
+};
+
+Case prepared(std::vector<std::vector<Subpath>> const& operands, double tolerance) {
+    Case c;
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        Path::PathInput const input(operands[i]);
+        auto [contours, report] = Path::resolve(input, static_cast<std::uint32_t>(i),
+                                                Path::ResolveOptions{Path::defaultRelativeTolerance, true, true});
+        for (Contour const& contour : contours) {
+            c.box.unite(contour.bounds());
+        }
+        c.contours.push_back(std::move(contours));
+        c.rules.push_back(FillRule::NonZero);
+    }
+    c.tolerance = tolerance;
+    return c;
+}
+
+struct Both {
+    std::optional<Detail::Traced> fast;
+    Detail::Traced general;
+};
+
+Both trace(Case const& c, Boolean::Mode mode) {
+    std::vector<Boolean::Mode> modes(c.contours.size(), mode);
+    modes[0] = Boolean::Mode::Unite;
+    return Both{Detail::tracePolygons(c.contours, c.rules, modes, c.tolerance),
+                Detail::traceArrangement(c.contours, c.rules, modes, c.tolerance, c.box)};
+}
+
+void expectSame(Both const& both, std::string const& what) {
+    ASSERT_TRUE(both.fast.has_value()) << what;
+    EXPECT_EQ(both.fast->contours, both.general.contours) << what;
+    EXPECT_EQ(both.fast->stats.crossingCount, both.general.stats.crossingCount) << what;
+    EXPECT_EQ(both.fast->stats.overlapCount, both.general.stats.overlapCount) << what;
+    EXPECT_EQ(both.general.stats.limitCount, 0u) << what;
+}
+
+constexpr double t = 1.0 / 1024.0;
+
+// A thin spike along y = 0 (in tolerances): in from the far left through
+// (-0.3, 0) to its tip at (8, h), back through (0.3, 0), and round by a
+// far point; the other side of its own contour's turn, `up` or down.
+Subpath spike(double h, bool backward) {
+    auto const at = [h](double x0, double x) { return Point{x * t, h * (x - x0) / (8.0 - x0) * t}; };
+    std::vector<Point> points{at(-0.3, -300.0), Point{8.0 * t, h * t}, at(0.3, -300.0), Point{-600.0 * t, h * -40.0 * t}};
+    if (backward) {
+        std::reverse(points.begin(), points.end());
+    }
+    return polygon(points);
+}
+
+// A long line along y = lift (in tolerances), from x = -400 to 400, as the
+// side of a triangle whose third vertex lies `wing` tolerances off it.
+Subpath line(double lift, double tilt, bool backward, double wing) {
+    Point const start{-400.0 * t, (lift - 400.0 * tilt) * t};
+    Point const end{400.0 * t, (lift + 400.0 * tilt) * t};
+    Point const third{0.0, (lift + wing) * t};
+    return backward ? polygon({end, start, Point{0.0, (lift - wing) * t}}) : polygon({start, end, third});
+}
+
+TEST(PolygonBooleanBundle, ThreeAndFourEdgesOnTheSameNodesTraceAsTheArrangement) {
+    struct Row {
+        double h;            // where the spike's tip lies off y = 0
+        bool spikeBackward;  // the spike's contour runs the other way
+        bool lineBackward;   // the line's does
+        double wing;         // the line's triangle lies to its left (> 0) or right
+        bool apart;          // the line is the second operand's
+        bool fourth;         // a second line, tilted across the first at the spike's start
+        bool traced;         // the polygon path must answer (otherwise it may leave it to the arrangement)
+    };
+    // Beyond 2 tolerances the tip leaves the line whole: the edges then
+    // have different ends and are not merged.
+    Row const rows[] = {
+        {1.5, false, false, 300.0, true, false, true},    {1.5, true, false, 300.0, true, false, true},
+        {1.5, false, true, -300.0, true, false, true},    {-1.5, true, true, 300.0, true, false, true},
+        {1.3, false, false, -300.0, false, false, true},  {1.8, true, false, 300.0, false, false, true},
+        {1.5, false, false, 300.0, true, true, false},    {-1.4, true, false, -300.0, true, true, false},
+        {1.6, false, true, 300.0, false, true, false},    {2.3, false, false, 300.0, true, false, false},
+        {-2.2, true, false, -300.0, true, false, false},  {2.05, false, true, 300.0, false, false, false},
+    };
+    for (Row const& row : rows) {
+        std::vector<Subpath> first{spike(row.h, row.spikeBackward)};
+        std::vector<Subpath> second{line(0.0, 0.0, row.lineBackward, row.wing)};
+        if (row.fourth) {
+            second.push_back(line(0.0, 0.1, !row.lineBackward, row.wing * 1.3));
+        }
+        std::vector<Case> cases;
+        if (row.apart) {
+            cases.push_back(prepared({first, second}, t));
+        }
+        std::vector<Subpath> all = first;
+        all.insert(all.end(), second.begin(), second.end());
+        cases.push_back(prepared({all}, t));
+        for (Case const& c : cases) {
+            for (Boolean::Mode const mode :
+                 {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+                if (c.contours.size() == 1 && mode != Boolean::Mode::Unite) {
+                    continue;
+                }
+                Both const both = trace(c, mode);
+                std::string const what = "h " + std::to_string(row.h) + ", operands " +
+                                         std::to_string(c.contours.size()) + ", mode " +
+                                         std::to_string(static_cast<int>(mode)) + (row.fourth ? ", four" : "");
+                if (row.traced) {
+                    EXPECT_GE(both.general.stats.overlapCount, 2u) << what;
+                    expectSame(both, what);
+                } else if (both.fast.has_value()) {
+                    expectSame(both, what);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
