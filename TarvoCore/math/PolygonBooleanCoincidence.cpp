@@ -7,9 +7,9 @@ namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath {
 // Two edges on the same two nodes (an edge of one line from a crossing to
 // the vertex a junction moved the other line to, or two lines that cross
 // and meet again at a cluster): the arrangement keeps the first, with both
-// owners. Three or four on the same ends (thin triangles, where lines met
-// again at both nodes) it merges alike: the first keeps all the owners,
-// each of the others paired with it here in order.
+// owners. Three on the same ends (thin triangles, where lines met again at
+// both nodes) it merges alike: the first keeps all the owners, each of the
+// others paired with it here in order. More are declined.
 void Tracer::findCoincident() {
     if (junctions_.empty() && joined_.empty()) {
         return;
@@ -40,7 +40,7 @@ void Tracer::findCoincident() {
     }
 }
 
-// Three or more edges on the same two nodes, the pairs from `pair` on
+// Three edges (up to maximumBundle) on the same two nodes, the pairs from `pair` on
 // (`count` of them, each with the kept edge): the arrangement merges them
 // into the kept one, whose two sides then border what lay beside the
 // outermost two. Each edge's traced numbers hold along it where the lines

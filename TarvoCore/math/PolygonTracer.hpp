@@ -54,8 +54,9 @@ inline constexpr double smallestSine = 1e-3;
 inline constexpr double smallestGap = 1.01e-3;
 // The most edges at a node: eight boundaries through a cluster.
 inline constexpr std::uint32_t maximumDegree = 16;
-// The most edges merged into one on the same two nodes.
-inline constexpr std::size_t maximumBundle = 4;
+// The most edges merged into one on the same two nodes (more are left to
+// the arrangement).
+inline constexpr std::size_t maximumBundle = 3;
 
 struct Line {
     Point p0;

@@ -1,8 +1,10 @@
-// Three or four lines that run within 2 tolerances of each other between
-// the same two nodes (thin triangles: two of them cross far out where the
-// third passes by, and each crosses the third near one node): the
-// arrangement merges their edges into the first, with all the owners, and
-// the polygon path traces what it traces, or leaves it to the arrangement.
+// Lines that run within 2 tolerances of each other between the same two
+// nodes (thin triangles: a spike's two sides meet at its tip where a third
+// line passes by, and each crosses that line near the other node): the
+// arrangement merges their edges into the first, with all the owners. The
+// polygon path traces three such edges as it does; with a fourth line, or
+// with the tip farther than 2 tolerances from the line (the edges then have
+// different ends), it traces the same or leaves it to the arrangement.
 #include "TarvoCore/math/PolygonBoolean.hpp"
 
 #include "TarvoCore/math/Resolution.hpp"
@@ -75,11 +77,11 @@ void expectSame(Both const& both, std::string const& what) {
 constexpr double t = 1.0 / 1024.0;
 
 // A thin spike along y = 0 (in tolerances): in from the far left through
-// (-0.3, 0) to its tip at (8, h), back through (0.3, 0), and round by a
-// far point; the other side of its own contour's turn, `up` or down.
-Subpath spike(double h, bool backward) {
+// (in, 0) to its tip at (8, h), back through (out, 0), and round by a far
+// point, or all the other way round.
+Subpath spike(double h, bool backward, double in = -0.3, double out = 0.3) {
     auto const at = [h](double x0, double x) { return Point{x * t, h * (x - x0) / (8.0 - x0) * t}; };
-    std::vector<Point> points{at(-0.3, -300.0), Point{8.0 * t, h * t}, at(0.3, -300.0), Point{-600.0 * t, h * -40.0 * t}};
+    std::vector<Point> points{at(in, -300.0), Point{8.0 * t, h * t}, at(out, -300.0), Point{-600.0 * t, h * -40.0 * t}};
     if (backward) {
         std::reverse(points.begin(), points.end());
     }
@@ -95,7 +97,7 @@ Subpath line(double lift, double tilt, bool backward, double wing) {
     return backward ? polygon({end, start, Point{0.0, (lift - wing) * t}}) : polygon({start, end, third});
 }
 
-TEST(PolygonBooleanBundle, ThreeAndFourEdgesOnTheSameNodesTraceAsTheArrangement) {
+TEST(PolygonBooleanBundle, ThreeEdgesOnTheSameNodesAndNearMissesTraceAsTheArrangement) {
     struct Row {
         double h;            // where the spike's tip lies off y = 0
         bool spikeBackward;  // the spike's contour runs the other way
@@ -147,6 +149,34 @@ TEST(PolygonBooleanBundle, ThreeAndFourEdgesOnTheSameNodesTraceAsTheArrangement)
             }
         }
     }
+}
+
+// Spikes and lines drawn at random about those above: wherever the fast
+// path answers, it traces what the arrangement traces, and it answers for
+// many with their edges merged.
+TEST(PolygonBooleanBundle, SpikesAlongALineDrawnAtRandomTraceAsTheArrangement) {
+    std::mt19937_64 rng(82);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    int merged = 0;
+    for (int k = 0; k < 300; ++k) {
+        double const h = (k % 2 == 0 ? 1.0 : -1.0) * (0.4 + 2.2 * u(rng));
+        Subpath const s = spike(h, u(rng) < 0.5, -0.05 - 0.5 * u(rng), 0.05 + 0.5 * u(rng));
+        double const wing = (u(rng) < 0.5 ? 1.0 : -1.0) * (100.0 + 400.0 * u(rng));
+        Subpath const l = line(0.6 * (u(rng) - 0.5), 0.004 * (u(rng) - 0.5), u(rng) < 0.5, wing);
+        bool const apart = u(rng) < 0.5;
+        Case const c = apart ? prepared({{s}, {l}}, t) : prepared({{s, l}}, t);
+        for (Boolean::Mode const mode : {Boolean::Mode::Unite, Boolean::Mode::Subtract, Boolean::Mode::Exclude}) {
+            if (!apart && mode != Boolean::Mode::Unite) {
+                continue;
+            }
+            Both const both = trace(c, mode);
+            if (both.fast.has_value()) {
+                merged += both.general.stats.overlapCount >= 2 ? 1 : 0;
+                expectSame(both, "a spike along a line, case " + std::to_string(k));
+            }
+        }
+    }
+    EXPECT_GE(merged, 100);
 }
 
 } // namespace
