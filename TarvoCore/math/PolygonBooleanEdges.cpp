@@ -253,8 +253,8 @@ bool Tracer::nodesCrossAsAssumed() const {
             double const angle = std::atan2(d[1], d[0]);
             rays.push_back(rayOf(e, v, angle, h));
             passes.push_back(rays.back().pass);
-            // The removed edge an edge carries leaves along it, just to
-            // the side of it where it lay.
+            // The removed edges an edge carries leave along it, just to
+            // the side of it where each lay, farther for each between.
             for (std::uint32_t c = carried_.empty() ? none : carried_[h / 2]; c != none;
                  c = (carriedLeft_[c] & 2) != 0 ? c + 1 : none) {
                 double const turn = ((carriedLeft_[c] & 1) != 0) == out ? 1e-6 : -1e-6;

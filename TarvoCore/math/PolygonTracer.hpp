@@ -2,8 +2,8 @@
 // sweeps plain polygons and builds the arrangement's graph of them, whose
 // passes are split over PolygonBoolean.cpp (the lines, the sweep and its
 // checks, winding numbers, the chains), PolygonBooleanOverlaps.cpp (lines
-// that meet side by side or end to end) and PolygonBooleanEdges.cpp (nodes
-// and edges).
+// that meet side by side or end to end), PolygonBooleanEdges.cpp (nodes
+// and edges) and PolygonBooleanCoincidence.cpp (edges on the same two nodes).
 #pragma once
 
 #include "TarvoCore/math/PolygonBoolean.hpp"
@@ -403,16 +403,16 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> coincident_; // (kept, removed) edges on the same ends
     // Per coincident pair: the removed edge lies left of the kept one (in
     // its direction), where two lines met again at a cluster; 2 for a pair
-    // a junction made. Above that, for edges merged three or more, how many
-    // others lie between the two on that side.
+    // a junction made. For three edges merged at once, from bit 2 up, how
+    // many others lie between the two on that side.
     std::vector<std::uint8_t> removedLeft_;
-    // Per edge after the close-up: the removed edge it carries (where two
-    // lines met again), or none.
+    // Per edge after the close-up: the (first) removed edge it carries
+    // (where two lines met again), or none.
     std::vector<std::uint32_t> carried_;
     std::vector<GraphEdge> removedEdges_;
-    // Per carried edge: bit 0 its side (as removedLeft_), bit 1 the next
-    // one carried by the same edge, above those how many lie between it and
-    // the carrying edge.
+    // Per carried edge: bit 0 its side (as removedLeft_), bit 1 set where
+    // the next one is carried by the same edge, from bit 2 up how many lie
+    // between it and the carrying edge.
     std::vector<std::uint8_t> carriedLeft_;
     bool crowdedCoincidence_ = false; // more than maximumBundle edges on the same ends
     std::vector<std::int32_t> edgeWindings_; // per edge and input, the walk's numbers on its left, where kept
