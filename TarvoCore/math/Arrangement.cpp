@@ -1212,7 +1212,17 @@ std::vector<std::pair<std::uint64_t, std::uint32_t>> Builder::edgesByEnds() cons
 void Builder::mergeCoincidentEdges() {
     // Edges grouped by their pair of end vertices, each group in edge order.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> const byEnds = edgesByEnds();
-    std::vector<bool> removed(graph_.edges.size(), false);
+    std::size_t const count = graph_.edges.size();
+    std::vector<bool> removed(count, false);
+    // Every edge owns its segment's input once; an edge taking in a
+    // duplicate takes that one owner (a duplicate never took in another:
+    // the edges of a group take in only the ones after them, and a taken
+    // edge is passed over from then on). The owners taken, in the order
+    // taken, run together per taking edge.
+    auto const ownOwner = [this](std::size_t i) { return Owner{segments_[sources_[i].segment].input, 1}; };
+    std::vector<Owner> taken;
+    std::vector<std::uint32_t> takenStart;
+    std::vector<std::uint32_t> takenCount;
     double const near = 2.0 * tol_;
     std::vector<std::uint32_t> members;
     for (std::size_t g = 0; g < byEnds.size();) {
@@ -1257,34 +1267,58 @@ void Builder::mergeCoincidentEdges() {
                 } else {
                     same = ei.from == ej.from;
                 }
-                for (Owner o : ej.owners) {
-                    if (!same) {
-                        o.count = -o.count;
-                    }
-                    ei.owners.push_back(o);
+                if (takenStart.empty()) {
+                    takenStart.assign(count, 0);
+                    takenCount.assign(count, 0);
                 }
+                if (takenCount[i] == 0) {
+                    takenStart[i] = static_cast<std::uint32_t>(taken.size());
+                }
+                Owner o = ownOwner(j);
+                if (!same) {
+                    o.count = -o.count;
+                }
+                taken.push_back(o);
+                ++takenCount[i];
                 removed[j] = true;
                 ++graph_.stats.overlapCount;
             }
         }
     }
-    // The kept edges close up in place, in their order.
+    // The kept edges close up in place, in their order, each with its run
+    // of owners and its windings.
+    std::size_t const inputs = inputs_.size();
+    graph_.owners.clear();
+    graph_.owners.reserve(count - static_cast<std::size_t>(std::count(removed.begin(), removed.end(), true)) +
+                          taken.size());
+    graph_.edgeWindings.clear();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < graph_.edges.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (removed[i]) {
             continue;
         }
         if (kept != i) {
-            graph_.edges[kept] = std::move(graph_.edges[i]);
+            graph_.edges[kept] = graph_.edges[i];
         }
+        GraphEdge& e = graph_.edges[kept];
+        e.firstOwner = static_cast<std::uint32_t>(graph_.owners.size());
+        graph_.owners.push_back(ownOwner(i));
+        if (!takenCount.empty() && takenCount[i] != 0) {
+            auto const from = taken.begin() + takenStart[i];
+            graph_.owners.insert(graph_.owners.end(), from, from + takenCount[i]);
+        }
+        e.ownerCount = static_cast<std::uint32_t>(graph_.owners.size() - e.firstOwner);
         ++kept;
     }
     graph_.edges.resize(kept);
-    for (GraphEdge& e : graph_.edges) {
-        e.windings.assign(inputs_.size(), 0);
-        for (Owner const& o : e.owners) {
-            if (o.input < e.windings.size()) {
-                e.windings[o.input] += o.count;
+    graph_.edgeWindings.assign(kept * inputs, 0);
+    for (std::size_t i = 0; i < kept; ++i) {
+        GraphEdge const& e = graph_.edges[i];
+        std::int32_t* const w = graph_.edgeWindings.data() + i * inputs;
+        for (std::uint32_t k = e.firstOwner; k < e.firstOwner + e.ownerCount; ++k) {
+            Owner const& o = graph_.owners[k];
+            if (o.input < inputs) {
+                w[o.input] += o.count;
             }
         }
     }
@@ -1337,7 +1371,7 @@ void Builder::crossingsAtSharedEnds() {
         for (std::uint32_t const h : graph_.outgoing[v]) {
             bool hasA = false;
             bool hasB = false;
-            for (Owner const& o : graph_.edges[h / 2].owners) {
+            for (Owner const& o : graph_.ownersOf(h / 2)) {
                 hasA = hasA || o.input == inputA;
                 hasB = hasB || o.input == inputB;
             }
@@ -1413,9 +1447,6 @@ Graph Builder::run() {
     }
     if (changed) {
         ++graph_.stats.limitCount;
-    }
-    for (std::size_t i = 0; i < graph_.edges.size(); ++i) {
-        graph_.edges[i].owners.push_back(Owner{segments_[sources_[i].segment].input, 1});
     }
     snapRadii();
     mergeCoincidentEdges();

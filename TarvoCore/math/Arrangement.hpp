@@ -10,6 +10,7 @@
 //   Arrangement::Graph g = Arrangement::build(inputs, settings);
 //   g.faces[1].windings;                                   // face 0 is the unbounded face
 //   g.cycleContour(g.faces[1].outerCycle);                 // a face's outline as a contour
+//   g.windingsOf(0);                                       // per input, the change across edge 0
 //
 // What build does, in order: curves are cut at their x and y extrema into
 // monotone segments; a sweep over the segments finds where they meet; points
@@ -62,8 +63,9 @@ struct GraphEdge {
     Point range{0.0, 1.0};
     std::uint32_t from = 0;
     std::uint32_t to = 0;
-    std::vector<Owner> owners;
-    std::vector<std::int32_t> windings; // per input, the sum of the owners' counts
+    // The edge's run of `Graph::owners` (see Graph::ownersOf).
+    std::uint32_t firstOwner = 0;
+    std::uint32_t ownerCount = 0;
 };
 
 // Where two curves meet at inner parameters, or two inputs cross at shared
@@ -105,6 +107,11 @@ struct Face {
 struct Graph {
     std::vector<Point> vertices;
     std::vector<GraphEdge> edges; // edge e gives half-edges 2e (forward) and 2e + 1 (backward)
+    // The inputs running along the edges, each edge's in one run, and per
+    // edge `inputCount` winding changes across it (the sum of its owners'
+    // counts per input): read through ownersOf and windingsOf.
+    std::vector<Owner> owners;
+    std::vector<std::int32_t> edgeWindings;
     std::vector<std::uint32_t> next;
     std::vector<std::uint32_t> cycleOf;
     std::vector<Cycle> cycles;
@@ -115,6 +122,12 @@ struct Graph {
     std::uint64_t inputCount = 0;
 
     [[nodiscard]] std::size_t halfEdgeCount() const noexcept { return edges.size() * 2; }
+    // The owners of an edge, in the order they were merged into it (the
+    // edge's own input first); empty for an edge number out of range.
+    [[nodiscard]] std::span<Owner const> ownersOf(std::size_t edge) const noexcept;
+    // Per input, the sum of the edge's owners' counts; empty for an edge
+    // number out of range.
+    [[nodiscard]] std::span<std::int32_t const> windingsOf(std::size_t edge) const noexcept;
     // Origin and target vertex of a half-edge (no range check).
     [[nodiscard]] std::uint32_t originOf(std::uint32_t halfEdge) const noexcept {
         GraphEdge const& e = edges[halfEdge / 2];

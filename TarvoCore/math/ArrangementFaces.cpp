@@ -175,6 +175,25 @@ std::int32_t Graph::faceOf(std::uint32_t halfEdge) const noexcept {
     return c < cycles.size() ? cycles[c].face : 0;
 }
 
+std::span<Owner const> Graph::ownersOf(std::size_t edge) const noexcept {
+    if (edge >= edges.size()) {
+        return {};
+    }
+    GraphEdge const& e = edges[edge];
+    if (e.firstOwner > owners.size() || e.ownerCount > owners.size() - e.firstOwner) {
+        return {};
+    }
+    return std::span<Owner const>(owners).subspan(e.firstOwner, e.ownerCount);
+}
+
+std::span<std::int32_t const> Graph::windingsOf(std::size_t edge) const noexcept {
+    auto const inputs = static_cast<std::size_t>(inputCount);
+    if (edge >= edges.size() || edgeWindings.size() / std::max<std::size_t>(inputs, 1) <= edge) {
+        return {};
+    }
+    return std::span<std::int32_t const>(edgeWindings).subspan(edge * inputs, inputs);
+}
+
 Edge Graph::edgeOf(std::uint32_t halfEdge) const {
     GraphEdge const& e = edges[halfEdge / 2];
     if ((halfEdge & 1u) == 0) {
@@ -523,13 +542,13 @@ void traceFaces(Graph& graph, double tolerance) {
     // of `inputs` numbers per edge and per face; the faces take theirs at
     // the end.
     std::vector<bool> reached(graph.faces.size(), false);
-    std::vector<std::int32_t> edgeWindings(graph.edges.size() * inputs, 0);
-    for (std::size_t e = 0; e < graph.edges.size(); ++e) {
-        auto const& w = graph.edges[e].windings;
-        for (std::size_t i = 0; i < inputs && i < w.size(); ++i) {
-            edgeWindings[e * inputs + i] = w[i];
-        }
+    // The graph's own array where it holds every edge's (it always does
+    // from build), else zeros.
+    std::vector<std::int32_t> noWindings;
+    if (graph.edgeWindings.size() != graph.edges.size() * inputs) {
+        noWindings.assign(graph.edges.size() * inputs, 0);
     }
+    std::vector<std::int32_t> const& edgeWindings = noWindings.empty() ? graph.edgeWindings : noWindings;
     std::vector<std::int32_t> faceWindings(graph.faces.size() * inputs, 0);
     reached[0] = true;
     std::deque<std::size_t> queue{0};

@@ -219,12 +219,15 @@ Detail::Traced Detail::traceArrangement(std::span<std::vector<Contour> const> co
     settings.bounds = box.empty() ? Box{Point{0.0, 0.0}, Point{1.0, 1.0}} : box;
     settings.tolerance = tolerance;
     Arrangement::Graph const graph = Arrangement::build(inputs, settings);
+    // Each face's inputs folded as Arrangement::insideBits gives them, read
+    // in place.
     std::vector<bool> covered(graph.faces.size(), false);
     for (std::size_t f = 1; f < graph.faces.size(); ++f) {
-        std::vector<bool> const bits = Arrangement::insideBits(graph.faces[f], inputs);
-        bool r = !bits.empty() && bits[0];
-        for (std::size_t i = 1; i < bits.size(); ++i) {
-            r = combine(r, bits[i], modes[i]);
+        std::vector<std::int32_t> const& windings = graph.faces[f].windings;
+        bool r = false;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            bool const bit = i < windings.size() && insideUnder(inputs[i].fillRule, windings[i]);
+            r = i == 0 ? bit : combine(r, bit, modes[i]);
         }
         covered[f] = r;
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <vector>
 
 namespace {
@@ -78,10 +79,11 @@ TEST(Arrangement, SquareGivesOneVertexPerCorner) {
     EXPECT_EQ(g.stats.vertexCount, 4u);
     EXPECT_EQ(g.stats.edgeCount, 4u);
     EXPECT_EQ(g.stats.crossingCount, 0u);
-    for (auto const& e : g.edges) {
-        ASSERT_EQ(e.owners.size(), 1u);
-        EXPECT_EQ(e.owners[0], (Arrangement::Owner{0, 1}));
-        EXPECT_EQ(e.windings, (std::vector<std::int32_t>{1}));
+    for (std::size_t i = 0; i < g.edges.size(); ++i) {
+        auto const& e = g.edges[i];
+        ASSERT_EQ(g.ownersOf(i).size(), 1u);
+        EXPECT_EQ(g.ownersOf(i)[0], (Arrangement::Owner{0, 1}));
+        EXPECT_TRUE(std::ranges::equal(g.windingsOf(i), std::vector<std::int32_t>{1}));
         EXPECT_EQ(e.curve.start(), g.vertices[e.from]);
         EXPECT_EQ(e.curve.end(), g.vertices[e.to]);
     }
@@ -113,11 +115,14 @@ TEST(Arrangement, NearlyCoincidentSquaresShareTheirEdges) {
     EXPECT_EQ(g.vertices.size(), 4u);
     ASSERT_EQ(g.edges.size(), 4u);
     EXPECT_NE(g.stats.overlapCount, 0u);
-    for (auto const& e : g.edges) {
-        ASSERT_EQ(e.owners.size(), 2u);
-        EXPECT_NE(e.owners[0].input, e.owners[1].input);
-        EXPECT_EQ(e.windings, (std::vector<std::int32_t>{1, 1}));
+    for (std::size_t i = 0; i < g.edges.size(); ++i) {
+        std::span<Arrangement::Owner const> const owners = g.ownersOf(i);
+        ASSERT_EQ(owners.size(), 2u);
+        EXPECT_NE(owners[0].input, owners[1].input);
+        EXPECT_TRUE(std::ranges::equal(g.windingsOf(i), std::vector<std::int32_t>{1, 1}));
     }
+    EXPECT_TRUE(g.ownersOf(g.edges.size()).empty());
+    EXPECT_TRUE(g.windingsOf(g.edges.size()).empty());
     // Vertices sit at the first (pinned) corners.
     EXPECT_NE(std::find(g.vertices.begin(), g.vertices.end(), Point{1, 1}), g.vertices.end());
 }
@@ -127,16 +132,84 @@ TEST(Arrangement, SharedSideIsOneEdgeWithOppositeCounts) {
     EXPECT_EQ(g.vertices.size(), 6u);
     ASSERT_EQ(g.edges.size(), 7u);
     int shared = 0;
-    for (auto const& e : g.edges) {
-        if (e.owners.size() == 2) {
+    for (std::size_t i = 0; i < g.edges.size(); ++i) {
+        auto const& e = g.edges[i];
+        std::span<Arrangement::Owner const> const owners = g.ownersOf(i);
+        if (owners.size() == 2) {
             ++shared;
-            EXPECT_EQ(e.owners[0].count, -e.owners[1].count);
+            EXPECT_EQ(owners[0].count, -owners[1].count);
+            for (Arrangement::Owner const& o : owners) {
+                EXPECT_EQ(g.windingsOf(i)[o.input], o.count);
+            }
             EXPECT_EQ(e.curve.start()[0], 1.0);
             EXPECT_EQ(e.curve.end()[0], 1.0);
         }
     }
     EXPECT_EQ(shared, 1);
     EXPECT_EQ(g.crossings.size(), 0u);
+}
+
+// Edges run along by several contours keep one run of owners each, in the
+// order merged, beside edges with one owner, and windings that sum them.
+TEST(Arrangement, StackedContoursGiveEachEdgeOneRunOfOwners) {
+    std::vector<Contour> const unit = square(0, 0, 1, 1);
+    std::vector<Contour> const wide = square(0, 0, 2, 1); // shares three sides with the unit square in part
+    std::vector<Contour> const back{unit.front().reversed()};
+    std::vector<Contour> twice = unit;
+    twice.push_back(unit.front());
+    struct Case {
+        char const* name;
+        std::vector<std::vector<Contour>> inputs;
+        std::vector<std::int32_t> unitSide; // the windings across the unit square's left side
+        std::size_t owners;                 // owners along that side
+    };
+    Case const cases[] = {
+        {"three inputs", {unit, unit, unit}, {1, 1, 1}, 3},
+        {"one input twice", {twice}, {2}, 2},
+        {"a reversed copy", {unit, back}, {1, -1}, 2},
+        {"a copy within one input and a reversed input", {twice, back}, {2, -1}, 3},
+        {"a wider square", {unit, wide}, {1, 1}, 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrangement::Graph const g = arrange(c.inputs);
+        ASSERT_EQ(g.owners.size(), [&] {
+            std::size_t n = 0;
+            for (std::size_t i = 0; i < g.edges.size(); ++i) {
+                n += g.ownersOf(i).size();
+            }
+            return n;
+        }());
+        bool sideFound = false;
+        for (std::size_t i = 0; i < g.edges.size(); ++i) {
+            auto const& e = g.edges[i];
+            std::span<Arrangement::Owner const> const owners = g.ownersOf(i);
+            std::span<std::int32_t const> const windings = g.windingsOf(i);
+            ASSERT_FALSE(owners.empty());
+            ASSERT_EQ(windings.size(), c.inputs.size());
+            std::vector<std::int32_t> sum(c.inputs.size(), 0);
+            for (Arrangement::Owner const& o : owners) {
+                sum[o.input] += o.count;
+            }
+            EXPECT_TRUE(std::ranges::equal(windings, sum));
+            // The kept edge's own owner comes first: an input's edge runs
+            // forward along itself.
+            EXPECT_EQ(owners[0].count, 1);
+            if (e.curve.start()[0] == 0.0 && e.curve.end()[0] == 0.0) {
+                sideFound = true;
+                EXPECT_EQ(owners.size(), c.owners);
+                std::vector<std::int32_t> across(windings.begin(), windings.end());
+                // The unit square runs down its left side: from (0, 1) to (0, 0).
+                if (e.curve.start()[1] < e.curve.end()[1]) {
+                    for (std::int32_t& w : across) {
+                        w = -w;
+                    }
+                }
+                EXPECT_EQ(across, c.unitSide);
+            }
+        }
+        EXPECT_TRUE(sideFound);
+    }
 }
 
 TEST(Arrangement, VertexNearAnEdgeSplitsIt) {
