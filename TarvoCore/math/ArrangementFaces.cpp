@@ -6,6 +6,7 @@
 #include "TarvoCore/math/CurveQueries.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr std::uint32_t none = 0xFFFFFFFFu;
 constexpr double angleGap = 0.001;
+// The most rays at a vertex that orderOutgoing puts in order without angles.
+constexpr std::size_t plainMost = 8;
 
 double distance(Point const& a, Point const& b) noexcept {
     return std::hypot(a[0] - b[0], a[1] - b[1]);
@@ -285,9 +288,13 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
         Point const centre = graph.vertices[v];
         double const resolution = 0x1p-32 * std::max(std::abs(centre[0]), std::abs(centre[1]));
         double const snap = v < snapRadius.size() ? snapRadius[v] : 0.0;
-        if (list.size() == 2 && !(snap > 0.001 * tolerance)) {
-            // Most vertices join two edges that leave in plainly different
-            // directions: their order needs no angles.
+        if (list.size() <= plainMost && !(snap > 0.001 * tolerance)) {
+            // Most vertices join two edges, or four where two cross, that
+            // leave in plainly different directions: their order needs no
+            // angles. Where every pair is plain, the order is the angles'
+            // (every gap is wider than angleGap, so there are no runs, and
+            // the sort's first entry stays first); each ray's place is the
+            // number of rays before it.
             auto const direction = [&graph](std::uint32_t h) {
                 Curve const& c = graph.edges[h / 2].curve;
                 if (c.degree == 1) {
@@ -303,12 +310,39 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
                 Point const d = (h & 1u) == 0 ? c.startTangent() : reversedCurve(c).startTangent();
                 return Math::Vector::dot(d, d) != 0.0 ? d : Point{1.0, 0.0};
             };
-            std::optional<bool> const before = leavesBefore(direction(list[0]), direction(list[1]));
-            if (before.has_value()) {
-                if (!*before) {
-                    std::swap(list[0], list[1]);
+            std::array<Point, plainMost> directions;
+            std::array<std::uint32_t, plainMost> place{};
+            std::size_t const n = list.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                directions[k] = direction(list[k]);
+            }
+            bool plain = true;
+            for (std::size_t i = 0; i < n && plain; ++i) {
+                for (std::size_t j = i + 1; j < n; ++j) {
+                    std::optional<bool> const before = leavesBefore(directions[i], directions[j]);
+                    if (!before.has_value()) {
+                        plain = false;
+                        break;
+                    }
+                    ++place[*before ? j : i];
                 }
-                continue;
+            }
+            if (plain) {
+                // The places are 0 to n - 1 each once, as the pairs' orders
+                // are the order of the angles; anything else goes to the sort.
+                std::array<std::uint32_t, plainMost> placed;
+                std::array<bool, plainMost> taken{};
+                for (std::size_t k = 0; k < n && plain; ++k) {
+                    plain = place[k] < n && !taken[place[k]];
+                    if (plain) {
+                        taken[place[k]] = true;
+                        placed[place[k]] = list[k];
+                    }
+                }
+                if (plain) {
+                    std::copy(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(n), list.begin());
+                    continue;
+                }
             }
         }
         leaving.clear();

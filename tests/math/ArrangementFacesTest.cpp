@@ -121,6 +121,69 @@ TEST(ArrangementFaces, DisjointSquaresAreHolesOfTheUnboundedFace) {
     EXPECT_EQ(Arrangement::insideBits(a.graph.faces[2], a.inputs), bits({false, true}));
 }
 
+// Fans of triangles on (0, 0) in several inputs: up to four triangles give
+// the vertex up to eight rays, five give ten. Every pair of rays lies at
+// least 0.02 apart, so the rays leave in the order of their angles from −π,
+// with a direction along −x coming first (y = −0) or last (y = +0).
+TEST(ArrangementFaces, ManyEdgesLeaveAVertexInTheOrderOfTheirAngles) {
+    std::vector<std::vector<Point>> fans = {
+        {{1, 0}, {0, 1}, {-1, -0.0}, {0, -1}},
+        {{1, 0}, {0, 1}, {-1, 0.0}, {0, -1}},
+        {{-1, -0.0}, {0.5, 1}, {1, -0.0}, {-0.5, -1}, {-1, 1}, {1, -1}},
+        {{-1, 1e-300}, {1, -2}, {-1, -0.5}, {1, 2}, {0, 1}, {0.2, -1}, {0.9, 0.1}, {-0.3, 1}},
+        {{-1, 0.0}, {1, 0.0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {2, 1}, {-2, -1}},
+    };
+    std::uint64_t seed = 777;
+    auto const next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) * 0x1p-53 * 2.0 - 1.0;
+    };
+    auto const apart = [](std::vector<Point> const& rays) {
+        for (std::size_t i = 0; i < rays.size(); ++i) {
+            for (std::size_t j = i + 1; j < rays.size(); ++j) {
+                double const cross = rays[i][0] * rays[j][1] - rays[i][1] * rays[j][0];
+                double const dot = rays[i][0] * rays[j][0] + rays[i][1] * rays[j][1];
+                if (std::fabs(std::atan2(cross, dot)) < 0.02) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    while (fans.size() < 400) {
+        std::vector<Point> rays;
+        std::size_t const count = 4 + 2 * (fans.size() % 4);
+        for (std::size_t k = 0; k < count; ++k) {
+            rays.push_back(Point{next(), next()});
+        }
+        if (apart(rays)) {
+            fans.push_back(rays);
+        }
+    }
+    for (std::vector<Point> const& rays : fans) {
+        ASSERT_TRUE(apart(rays));
+        std::vector<std::vector<Path::Subpath>> triangles;
+        for (std::size_t k = 0; k + 1 < rays.size(); k += 2) {
+            triangles.push_back({polygon({{0, 0}, rays[k], rays[k + 1]})});
+        }
+        Arranged const a = arrange(triangles);
+        Arrangement::Graph const& g = a.graph;
+        auto const v = static_cast<std::size_t>(std::find(g.vertices.begin(), g.vertices.end(), Point{0, 0}) -
+                                                g.vertices.begin());
+        ASSERT_LT(v, g.vertices.size());
+        std::span<std::uint32_t const> const leaving = g.outgoingOf(v);
+        ASSERT_EQ(leaving.size(), rays.size());
+        std::vector<double> angles;
+        for (std::uint32_t const h : leaving) {
+            Path::Curve const c = g.edgeOf(h).curve;
+            Point const d = c.end() - c.start();
+            angles.push_back(std::atan2(d[1], d[0]));
+        }
+        EXPECT_TRUE(std::is_sorted(angles.begin(), angles.end())) << "fan of " << rays.size() << " rays, first ("
+                                                                  << rays[0][0] << ", " << rays[0][1] << ")";
+    }
+}
+
 TEST(ArrangementFaces, TwoEdgesLeaveAVertexInTheOrderOfTheirAnglesFromMinusPi) {
     // Triangles on (0, 0): a direction along −x with y = −0 has the angle
     // −π and comes first, with y = +0 the angle π and comes last.
