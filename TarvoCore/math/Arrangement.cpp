@@ -779,17 +779,43 @@ void Builder::buildEdges() {
             }
             std::uint32_t const from = entries[k].vertex;
             std::uint32_t const to = entries[k + 1].vertex;
-            Curve const trimmed = (t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1);
             Point const& a = graph_.vertices[from];
             Point const& b = graph_.vertices[to];
-            Curve const curve = trimmed.withEnds(a, b);
+            Curve curve;
+            Point trimmedStart;
+            Point trimmedEnd;
+            if (s.curve.degree == 1) {
+                // Curve::trim and Curve::withEnds of a line, worked out as
+                // they work it out: the trimmed ends are read only for the
+                // moved test, and the edge is the line with its ends at the
+                // vertices (its other points as they were).
+                trimmedStart = s.curve.points[0];
+                trimmedEnd = s.curve.points[1];
+                if (!(t0 <= 0.0 && t1 >= 1.0)) {
+                    if (t1 < 1.0) {
+                        trimmedEnd = trimmedStart * (1.0 - t1) + trimmedEnd * t1;
+                    }
+                    if (t0 > 0.0) {
+                        double const u = t0 / std::min(t1, 1.0);
+                        trimmedStart = trimmedStart * (1.0 - u) + trimmedEnd * u;
+                    }
+                }
+                curve = s.curve;
+                curve.points[0] = a;
+                curve.points[1] = b;
+            } else {
+                Curve const trimmed = (t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1);
+                curve = trimmed.withEnds(a, b);
+                trimmedStart = trimmed.start();
+                trimmedEnd = trimmed.end();
+            }
             if (from == to && curve.extent() <= 2.0 * tol_) {
                 continue;
             }
-            // Each field written once, the owner and winding lists left empty.
+            // Each field written once.
             graph_.edges.emplace_back(curve, s.origin, rangeOfPiece(s.range, t0, t1), from, to);
             sources_.push_back(Source{si, t0, t1});
-            moved_.push_back(still.within(trimmed.start(), a) && still.within(trimmed.end(), b) ? 0 : 1);
+            moved_.push_back(still.within(trimmedStart, a) && still.within(trimmedEnd, b) ? 0 : 1);
         }
     }
 }

@@ -670,19 +670,20 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
         }
     }
     std::vector<bool> visited(halfEdges, false);
-    std::vector<Chain> chains;
-    // A chain's edges, made while the walk reads each half-edge's record,
-    // then copied into a contour of their number.
-    std::vector<Edge> walked;
+    // The half-edges of all chains one after the other, each chain's end
+    // beside them, so that every contour is made at its size and each of
+    // its edges written once.
+    std::vector<std::uint32_t> walked;
+    std::vector<std::uint32_t> firsts;
+    std::vector<std::uint32_t> ends;
     for (std::uint32_t n = 0; n < halfEdges; ++n) {
         if (!isSelected(n) || visited[n]) {
             continue;
         }
-        walked.clear();
         std::uint32_t h = n;
         while (true) {
             visited[h] = true;
-            walked.push_back(graph.edgeOf(h));
+            walked.push_back(h);
             std::uint32_t const w = graph.targetOf(h);
             if (w + 1 >= graph.outgoingStart.size()) {
                 break;
@@ -703,10 +704,20 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
             }
             h = found;
         }
-        Chain& c = chains.emplace_back();
-        c.halfEdge = n;
+        firsts.push_back(n);
+        ends.push_back(static_cast<std::uint32_t>(walked.size()));
+    }
+    std::vector<Chain> chains(firsts.size());
+    std::uint32_t begin = 0;
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+        Chain& c = chains[k];
+        c.halfEdge = firsts[k];
         c.contour.closed = true;
-        c.contour.edges.assign(walked.begin(), walked.end());
+        c.contour.edges.reserve(ends[k] - begin);
+        for (std::uint32_t i = begin; i < ends[k]; ++i) {
+            c.contour.edges.push_back(graph.edgeOf(walked[i]));
+        }
+        begin = ends[k];
     }
     return chains;
 }
