@@ -443,9 +443,8 @@ void traceFaces(Graph& graph, double tolerance) {
     graph.next.assign(halfEdges, 0);
     for (std::uint32_t h = 0; h < halfEdges; ++h) {
         std::span<std::uint32_t const> const list = graph.outgoingOf(graph.targetOf(h));
-        std::size_t const n = list.size();
         std::size_t const p = position[h ^ 1u];
-        graph.next[h] = list[(p + n - 1) % n];
+        graph.next[h] = list[p == 0 ? list.size() - 1 : p - 1];
     }
     // Cycles, each with its box (read while its edges are at hand), which
     // is the box of its face where the walk came back to its start, as
@@ -690,10 +689,13 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
             }
             std::span<std::uint32_t const> const list = graph.outgoingOf(w);
             std::size_t const k = list.size();
-            std::size_t const p = position[h ^ 1u];
+            // Clockwise from where the walk came in: the entries before
+            // its reverse's, going round.
+            std::size_t at = position[h ^ 1u];
             std::uint32_t found = none;
             for (std::size_t tries = 1; tries <= k; ++tries) {
-                std::uint32_t const candidate = list[(p + k * tries - tries) % k];
+                at = at == 0 ? k - 1 : at - 1;
+                std::uint32_t const candidate = list[at];
                 if (isSelected(candidate)) {
                     found = candidate;
                     break;
