@@ -278,6 +278,56 @@ TEST(ArrangementFaces, ChainsFollowTheBoundaryOfOneFace) {
     EXPECT_TRUE(Arrangement::chain(g, {}).empty());
 }
 
+// Many separate outlines of different sizes, one with a hole and one with an
+// island in the hole: every chain is its own closed contour, starts with its
+// first half-edge, and the chains together hold each selected half-edge once.
+TEST(ArrangementFaces, ChainsOfManyContoursKeepTheirOwnEdges) {
+    std::vector<Path::Subpath> outlines;
+    for (int k = 0; k < 40; ++k) {
+        double const x = 3.0 * (k % 8);
+        double const y = 3.0 * (k / 8);
+        if (k % 3 == 0) {
+            outlines.push_back(polygon({{x, y}, {x + 1, y}, {x, y + 1}}));
+        } else if (k % 3 == 1) {
+            outlines.push_back(ccw(x, y, x + 2, y + 1));
+        } else {
+            outlines.push_back(polygon({{x, y}, {x + 2, y}, {x + 2.5, y + 1}, {x + 1, y + 2}, {x - 0.5, y + 1}}));
+        }
+    }
+    outlines.push_back(ccw(-20, -20, -10, -10));
+    outlines.push_back(cw(-18, -18, -12, -12));
+    outlines.push_back(ccw(-16, -16, -14, -14));
+    Arranged const a = arrange({outlines}, FillRule::EvenOdd);
+    Arrangement::Graph const& g = a.graph;
+    std::vector<bool> selected(g.halfEdgeCount(), false);
+    std::size_t count = 0;
+    for (std::uint32_t h = 0; h < selected.size(); ++h) {
+        bool const in = Arrangement::insideBits(g.faces[static_cast<std::size_t>(g.faceOf(h))], a.inputs)[0];
+        bool const out = Arrangement::insideBits(g.faces[static_cast<std::size_t>(g.faceOf(h ^ 1u))], a.inputs)[0];
+        selected[h] = in && !out;
+        count += selected[h] ? 1 : 0;
+    }
+    std::vector<Arrangement::Chain> const chains = Arrangement::chain(g, selected);
+    ASSERT_EQ(chains.size(), outlines.size());
+    std::size_t edges = 0;
+    double total = 0.0;
+    for (Arrangement::Chain const& c : chains) {
+        ASSERT_FALSE(c.contour.edges.empty());
+        EXPECT_TRUE(c.contour.closed);
+        EXPECT_EQ(c.contour.edges.front(), g.edgeOf(c.halfEdge));
+        std::size_t const n = c.contour.edges.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(c.contour.edges[i].curve.end(), c.contour.edges[(i + 1) % n].curve.start());
+        }
+        edges += n;
+        total += c.contour.area();
+    }
+    EXPECT_EQ(edges, count);
+    // 14 triangles of 1/2, 13 rectangles of 2 and 13 pentagons of 4, and
+    // 100 − 36 + 4 for the square, its hole and the island.
+    EXPECT_NEAR(total, 14 * 0.5 + 13 * 2.0 + 13 * 4.0 + 100.0 - 36.0 + 4.0, 1e-9);
+}
+
 TEST(ArrangementFaces, CycleContourReversesOddHalfEdges) {
     Arranged const a = arrange({{ccw(0, 0, 1, 1)}});
     Arrangement::Graph const& g = a.graph;
