@@ -1394,7 +1394,7 @@ void Builder::crossingsAtSharedEnds() {
         std::uint32_t const inputB = segments_[hit.second].input;
         std::vector<char> marks;
         bool shared = false;
-        for (std::uint32_t const h : graph_.outgoingOf(v)) {
+        for (std::uint32_t const h : graph_.outgoing[v]) {
             bool hasA = false;
             bool hasB = false;
             for (Owner const& o : graph_.ownersOf(h / 2)) {

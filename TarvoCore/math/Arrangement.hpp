@@ -116,19 +116,12 @@ struct Graph {
     std::vector<std::uint32_t> cycleOf;
     std::vector<Cycle> cycles;
     std::vector<Face> faces; // face 0 is the unbounded face
-    // The half-edges leaving each vertex, vertex after vertex, each vertex's
-    // in angular order: vertex v's run starts at outgoingStart[v] and ends
-    // where v + 1's starts (read through outgoingOf).
-    std::vector<std::uint32_t> outgoingHalfEdges;
-    std::vector<std::uint32_t> outgoingStart; // one entry more than there are vertices, or none
+    std::vector<std::vector<std::uint32_t>> outgoing; // per vertex, in angular order
     std::vector<Crossing> crossings;
     ArrangementStats stats;
     std::uint64_t inputCount = 0;
 
     [[nodiscard]] std::size_t halfEdgeCount() const noexcept { return edges.size() * 2; }
-    // The half-edges leaving a vertex, in angular order; empty for a vertex
-    // number out of range.
-    [[nodiscard]] std::span<std::uint32_t const> outgoingOf(std::size_t vertex) const noexcept;
     // The owners of an edge, in the order they were merged into it (the
     // edge's own input first); empty for an edge number out of range.
     [[nodiscard]] std::span<Owner const> ownersOf(std::size_t edge) const noexcept;

@@ -179,18 +179,6 @@ std::int32_t Graph::faceOf(std::uint32_t halfEdge) const noexcept {
     return c < cycles.size() ? cycles[c].face : 0;
 }
 
-std::span<std::uint32_t const> Graph::outgoingOf(std::size_t vertex) const noexcept {
-    if (vertex + 1 >= outgoingStart.size()) {
-        return {};
-    }
-    std::uint32_t const first = outgoingStart[vertex];
-    std::uint32_t const last = outgoingStart[vertex + 1];
-    if (first > last || last > outgoingHalfEdges.size()) {
-        return {};
-    }
-    return std::span<std::uint32_t const>(outgoingHalfEdges).subspan(first, last - first);
-}
-
 std::span<Owner const> Graph::ownersOf(std::size_t edge) const noexcept {
     if (edge >= edges.size()) {
         return {};
@@ -262,26 +250,23 @@ Point exitPoint(Curve const& curve, Point const& centre, double radius) noexcept
 namespace Detail {
 
 void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& snapRadius) {
-    // Each vertex's half-edges in ascending order, then sorted in place.
-    std::size_t const vertexCount = graph.vertices.size();
-    std::vector<std::uint32_t>& start = graph.outgoingStart;
-    start.assign(vertexCount + 1, 0);
-    for (std::uint32_t h = 0; h < graph.halfEdgeCount(); ++h) {
-        ++start[graph.originOf(h) + 1];
-    }
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        start[v + 1] += start[v];
-    }
-    graph.outgoingHalfEdges.resize(graph.halfEdgeCount());
+    graph.outgoing.assign(graph.vertices.size(), {});
     {
-        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        // Every list is made at its size once.
+        std::vector<std::uint32_t> degree(graph.vertices.size(), 0);
         for (std::uint32_t h = 0; h < graph.halfEdgeCount(); ++h) {
-            graph.outgoingHalfEdges[fill[graph.originOf(h)]++] = h;
+            ++degree[graph.originOf(h)];
+        }
+        for (std::uint32_t v = 0; v < graph.vertices.size(); ++v) {
+            graph.outgoing[v].reserve(degree[v]);
         }
     }
+    for (std::uint32_t h = 0; h < graph.halfEdgeCount(); ++h) {
+        graph.outgoing[graph.originOf(h)].push_back(h);
+    }
     std::vector<Leaving> leaving;
-    for (std::uint32_t v = 0; v < vertexCount; ++v) {
-        std::span<std::uint32_t> const list(graph.outgoingHalfEdges.data() + start[v], start[v + 1] - start[v]);
+    for (std::uint32_t v = 0; v < graph.vertices.size(); ++v) {
+        auto& list = graph.outgoing[v];
         if (list.size() < 2) {
             continue;
         }
@@ -433,8 +418,7 @@ void traceFaces(Graph& graph, double tolerance) {
     std::size_t const inputs = static_cast<std::size_t>(graph.inputCount);
     // Position of every half-edge in its origin's list.
     std::vector<std::uint32_t> position(halfEdges, 0);
-    for (std::size_t v = 0; v + 1 < graph.outgoingStart.size(); ++v) {
-        std::span<std::uint32_t const> const list = graph.outgoingOf(v);
+    for (auto const& list : graph.outgoing) {
         for (std::uint32_t k = 0; k < list.size(); ++k) {
             position[list[k]] = k;
         }
@@ -442,7 +426,7 @@ void traceFaces(Graph& graph, double tolerance) {
     // Successors.
     graph.next.assign(halfEdges, 0);
     for (std::uint32_t h = 0; h < halfEdges; ++h) {
-        std::span<std::uint32_t const> const list = graph.outgoingOf(graph.targetOf(h));
+        auto const& list = graph.outgoing[graph.targetOf(h)];
         std::size_t const p = position[h ^ 1u];
         graph.next[h] = list[p == 0 ? list.size() - 1 : p - 1];
     }
@@ -660,8 +644,7 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
     std::size_t const halfEdges = graph.halfEdgeCount();
     auto const isSelected = [&](std::uint32_t h) { return h < selected.size() && selected[h]; };
     std::vector<std::uint32_t> position(halfEdges, 0);
-    for (std::size_t v = 0; v + 1 < graph.outgoingStart.size(); ++v) {
-        std::span<std::uint32_t const> const list = graph.outgoingOf(v);
+    for (auto const& list : graph.outgoing) {
         for (std::uint32_t k = 0; k < list.size(); ++k) {
             if (list[k] < halfEdges) {
                 position[list[k]] = k;
@@ -684,10 +667,10 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
             visited[h] = true;
             walked.push_back(h);
             std::uint32_t const w = graph.targetOf(h);
-            if (w + 1 >= graph.outgoingStart.size()) {
+            if (w >= graph.outgoing.size()) {
                 break;
             }
-            std::span<std::uint32_t const> const list = graph.outgoingOf(w);
+            auto const& list = graph.outgoing[w];
             std::size_t const k = list.size();
             // Clockwise from where the walk came in: the entries before
             // its reverse's, going round.

@@ -171,7 +171,7 @@ TEST(ArrangementFaces, ManyEdgesLeaveAVertexInTheOrderOfTheirAngles) {
         auto const v = static_cast<std::size_t>(std::find(g.vertices.begin(), g.vertices.end(), Point{0, 0}) -
                                                 g.vertices.begin());
         ASSERT_LT(v, g.vertices.size());
-        std::span<std::uint32_t const> const leaving = g.outgoingOf(v);
+        std::vector<std::uint32_t> const& leaving = g.outgoing[v];
         ASSERT_EQ(leaving.size(), rays.size());
         std::vector<double> angles;
         for (std::uint32_t const h : leaving) {
@@ -211,8 +211,7 @@ TEST(ArrangementFaces, TwoEdgesLeaveAVertexInTheOrderOfTheirAnglesFromMinusPi) {
         Arranged const a = arrange({{polygon({{0, 0}, c.a, c.b})}});
         Arrangement::Graph const& g = a.graph;
         ASSERT_EQ(g.vertices.size(), 3u);
-        for (std::uint32_t v = 0; v < g.vertices.size(); ++v) {
-            std::span<std::uint32_t const> const list = g.outgoingOf(v);
+        for (auto const& list : g.outgoing) {
             ASSERT_EQ(list.size(), 2u);
             Point const d0 = g.edgeOf(list[0]).curve.startTangent();
             Point const d1 = g.edgeOf(list[1]).curve.startTangent();
@@ -240,9 +239,9 @@ TEST(ArrangementFaces, TangentEdgesAreOrderedByWhereTheyLeave) {
     auto const v = static_cast<std::uint32_t>(
         std::find(g.vertices.begin(), g.vertices.end(), Point{0, 0}) - g.vertices.begin());
     ASSERT_LT(v, g.vertices.size());
-    ASSERT_EQ(g.outgoingOf(v).size(), 2u);
-    Path::Edge const first = g.edgeOf(g.outgoingOf(v)[0]);
-    Path::Edge const second = g.edgeOf(g.outgoingOf(v)[1]);
+    ASSERT_EQ(g.outgoing[v].size(), 2u);
+    Path::Edge const first = g.edgeOf(g.outgoing[v][0]);
+    Path::Edge const second = g.edgeOf(g.outgoing[v][1]);
     EXPECT_EQ(first.curve.degree, 1);
     EXPECT_EQ(second.curve.degree, 2);
     // The sliver between them is a face of winding 1.
