@@ -72,12 +72,8 @@ bool Tracer::collect() {
                 if (!e.curve.finite() || !(e.curve.end() == next.start())) {
                     return false;
                 }
-                // Curves of a single operand are left to the arrangement:
-                // such a merge is mostly a raw offset band's fill, whose
-                // folds cross its round joins, which would be found only
-                // after the sweep.
                 if (e.curve.degree != 1) {
-                    if (contours_.size() < 2 || !addArc(e, input)) {
+                    if (!addArc(e, input)) {
                         return false;
                     }
                     continue;
@@ -112,6 +108,14 @@ bool Tracer::collect() {
         }
     }
     contourStart_.push_back(static_cast<std::uint32_t>(lines_.size()));
+    arcOfLine_.clear();
+    arcCrossings_.clear();
+    if (!arcs_.empty()) {
+        arcOfLine_.assign(lines_.size(), none);
+        for (std::uint32_t k = 0; k < arcs_.size(); ++k) {
+            arcOfLine_[arcs_[k].line] = k;
+        }
+    }
     // Worked out when a line first meets one that is not its neighbour.
     lengths_.assign(lines_.size(), std::numeric_limits<double>::quiet_NaN());
     // Below this the tolerance is close to the coordinates' rounding.
@@ -135,6 +139,9 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     }
     if (after || before) {
         return neighboursMeet(a, b, after);
+    }
+    if (crossesArc(a, b)) {
+        return meetArc(a, b);
     }
     near_.emplace_back(a, b);
     std::array<std::pair<std::uint32_t, std::uint32_t>, 4> const ends{

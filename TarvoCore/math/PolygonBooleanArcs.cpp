@@ -14,6 +14,17 @@
 // the next piece of its curve where the arrangement's sweep takes the two
 // to touch only there: it adds that touch's point to the two pieces' ends,
 // and the node lies at the mean of the three.
+//
+// A line may cross a piece where the arrangement's intersection of the
+// piece's curve with it finds a single hit (meetArc): the crossing is that
+// hit, at its point and parameters, so that the edges of both are those the
+// arrangement makes. The piece's edges stand in the sweep as the chords
+// between its nodes; where the piece turns one way only, each crossing lies
+// well inside it, the line passes between the chords to the nodes on either
+// side (so that it enters none of the thin regions between a chord and its
+// curve, and the rays at the node come in the order the curves' tangents
+// give), and nothing else comes near the piece, the chords' graph again has
+// the curves' faces and windings (arcCrossingsClear).
 #include "TarvoCore/math/PolygonTracer.hpp"
 
 #include "TarvoCore/math/CurveQueries.hpp"
@@ -93,6 +104,32 @@ std::optional<CurveHit> touchOnlyAtEnd(Curve const& ca, Curve const& cb, double 
 // boxes, then by number.
 bool metBefore(Box const& a, std::uint32_t ia, Box const& b, std::uint32_t ib) noexcept {
     return a.min[0] < b.min[0] || (a.min[0] == b.min[0] && ia < ib);
+}
+
+// Whether the control polygon of a cubic turns one way only, each turn
+// and the whole well away from a straight line and from a half turn: the
+// curve then bends one way, and a line meets it at most twice.
+bool turnsOneWay(Curve const& c) noexcept {
+    if (c.degree != 3) {
+        return false;
+    }
+    Point const d0 = c.points[1] - c.points[0];
+    Point const d1 = c.points[2] - c.points[1];
+    Point const d2 = c.points[3] - c.points[2];
+    auto const sine = [](Point const& u, Point const& v) {
+        double const lengths = std::hypot(u[0], u[1]) * std::hypot(v[0], v[1]);
+        return lengths > 0.0 ? Vector::cross(u, v) / lengths : 0.0;
+    };
+    double const s01 = sine(d0, d1);
+    double const s12 = sine(d1, d2);
+    double const s02 = sine(d0, d2);
+    double const least = 1e-3;
+    bool const left = s01 > least && s12 > least && s02 > least;
+    bool const right = s01 < -least && s12 < -least && s02 < -least;
+    // Less than a half turn in all: the first and last legs point forward
+    // along the chord.
+    Point const chord = c.end() - c.start();
+    return (left || right) && Vector::dot(d0, chord) > 0.0 && Vector::dot(d2, chord) > 0.0;
 }
 
 } // namespace
@@ -190,25 +227,141 @@ bool Tracer::arcsUncrossed() const {
     if (arcs_.empty()) {
         return true;
     }
-    std::vector<std::uint8_t> curved(lines_.size(), 0);
-    for (ArcPiece const& arc : arcs_) {
-        curved[arc.line] = 1;
+    std::vector<std::uint8_t> onCurve(crossings_.size(), 0);
+    for (std::uint32_t const k : arcCrossings_) {
+        onCurve[k] = 1;
     }
-    return std::none_of(crossings_.begin(), crossings_.end(),
-                        [&](Crossing const& k) { return curved[k.first] != 0 || curved[k.second] != 0; }) &&
-           std::none_of(nearEnds_.begin(), nearEnds_.end(),
-                        [&](std::pair<std::uint32_t, std::uint32_t> const& e) { return curved[e.second] != 0; });
+    for (std::size_t k = 0; k < crossings_.size(); ++k) {
+        Crossing const& x = crossings_[k];
+        if (onCurve[k] == 0 && (arcOfLine_[x.first] != none || arcOfLine_[x.second] != none)) {
+            return false;
+        }
+    }
+    return std::none_of(nearEnds_.begin(), nearEnds_.end(), [&](std::pair<std::uint32_t, std::uint32_t> const& e) {
+        return arcOfLine_[e.second] != none;
+    });
+}
+
+bool Tracer::meetArc(std::uint32_t a, std::uint32_t b) {
+    near_.emplace_back(a, b);
+    bool const firstCurved = arcOfLine_[a] != none;
+    std::uint32_t const arcLine = firstCurved ? a : b;
+    std::uint32_t const line = firstCurved ? b : a;
+    Line const& chord = lines_[arcLine];
+    Line const& straight = lines_[line];
+    // The ends as meet() takes them: the piece's nodes near the line are
+    // junctions the passes handle, as for any line's; the line's ends near
+    // the chord are left to the arrangement, as is a piece's node within
+    // the intersection's reach of the line.
+    std::array<std::pair<std::uint32_t, std::uint32_t>, 4> const ends{
+        {{startNode(arcLine), line}, {endNode(arcLine), line}, {startNode(line), arcLine}, {endNode(line), arcLine}}};
+    std::array<Point const*, 4> const at{&chord.p0, &chord.p1, &straight.p0, &straight.p1};
+    double const nearReach = clear * tol_;
+    double const closeReach = 1.5 * tol_;
+    double const farReach = (clear + maximumBend) * tol_;
+    for (std::size_t k = 0; k < 4; ++k) {
+        Point const& p = *at[k];
+        Line const& other = lines_[ends[k].second];
+        if (outsideReach(p, other, farReach)) {
+            continue;
+        }
+        double const d2 = squaredDistanceToLine(p, other);
+        if (!(outsideReach(p, other, nearReach) || d2 > nearReach * nearReach)) {
+            if (k >= 2 || !(outsideReach(p, other, closeReach) || d2 > closeReach * closeReach)) {
+                return false;
+            }
+            nearEnds_.push_back(ends[k]);
+        } else if (!(d2 > farReach * farReach)) {
+            reachEnds_.push_back(ends[k]);
+        }
+    }
+    // The pair as the arrangement's sweep meets it.
+    Curve const& curve = arcs_[arcOfLine_[arcLine]].piece.curve;
+    Curve const& other = sources_[line]->curve;
+    Box const box = curve.controlBox();
+    Box const otherBox = other.controlBox();
+    if (!box.overlaps(otherBox, tol_) || !framesOverlap(curve, other, tol_)) {
+        return true;
+    }
+    bool const curveFirst = metBefore(box, arcLine, otherBox, line);
+    CurveIntersection const x = curveFirst ? Arrangement::intersect(curve, other, tol_, tol_)
+                                           : Arrangement::intersect(other, curve, tol_, tol_);
+    if (x.overlap.has_value() || x.truncated || x.hits.size() > 1) {
+        return false;
+    }
+    if (x.hits.empty()) {
+        return true;
+    }
+    CurveHit const& hit = x.hits.front();
+    double const tCurve = curveFirst ? hit.a : hit.b;
+    double const tLine = curveFirst ? hit.b : hit.a;
+    if (!(tCurve > parameterEpsilon && tCurve < parameterUpper && tLine > parameterEpsilon &&
+          tLine < parameterUpper) ||
+        !std::isfinite(hit.point[0]) || !std::isfinite(hit.point[1])) {
+        return false;
+    }
+    Crossing k;
+    k.first = a;
+    k.second = b;
+    k.a = firstCurved ? tCurve : tLine;
+    k.b = firstCurved ? tLine : tCurve;
+    // A cluster of one point, at the mean of its points.
+    k.point = (Point{0.0, 0.0} + hit.point) / 1.0;
+    arcCrossings_.push_back(static_cast<std::uint32_t>(crossings_.size()));
+    crossings_.push_back(k);
+    return true;
+}
+
+bool Tracer::arcCrossingsClear(std::uint32_t arcIndex) const {
+    ArcPiece const& arc = arcs_[arcIndex];
+    std::span<Along const> const along = alongOf(arc.line);
+    if (along.empty()) {
+        return true;
+    }
+    Curve const& curve = arc.piece.curve;
+    if (!turnsOneWay(curve)) {
+        return false;
+    }
+    // The nodes along the piece: its ends and its crossings, in order.
+    double const apart = sweepReach * tol_;
+    Point previous = nodes_[startNode(arc.line)];
+    for (std::size_t i = 0; i < along.size(); ++i) {
+        Crossing const& k = crossings_[along[i].crossing];
+        if (!std::binary_search(arcCrossings_.begin(), arcCrossings_.end(), along[i].crossing) ||
+            nodeOf_[k.node] != k.node || special_[k.node] != 0) {
+            return false;
+        }
+        Point const& node = nodes_[k.node];
+        Point const& next = i + 1 < along.size() ? nodes_[crossings_[along[i + 1].crossing].node]
+                                                 : nodes_[endNode(arc.line)];
+        Point const back = previous - node;
+        Point const ahead = next - node;
+        if (!(std::hypot(back[0], back[1]) > apart) || !(std::hypot(ahead[0], ahead[1]) > apart)) {
+            return false;
+        }
+        // The line passes clearly between the chords to the nodes on either
+        // side, and clearly across the curve.
+        std::uint32_t const crossed = k.first == arc.line ? k.second : k.first;
+        Point const d = lines_[crossed].p1 - lines_[crossed].p0;
+        double const length = std::hypot(d[0], d[1]);
+        double const sBack = Vector::cross(d, back) / (length * std::hypot(back[0], back[1]));
+        double const sAhead = Vector::cross(d, ahead) / (length * std::hypot(ahead[0], ahead[1]));
+        Point const tangent = curve.tangent(along[i].t);
+        double const sTangent = Vector::cross(d, tangent) / length;
+        if (!(std::fabs(sBack) > touchSine && std::fabs(sAhead) > touchSine && std::fabs(sTangent) > touchSine) ||
+            !((sBack > 0.0) != (sAhead > 0.0)) || !((sAhead > 0.0) == (sTangent > 0.0))) {
+            return false;
+        }
+        previous = node;
+    }
+    return true;
 }
 
 bool Tracer::arcsApart() {
     if (arcs_.empty()) {
         return true;
     }
-    std::size_t const n = lines_.size();
-    std::vector<std::uint32_t> arcOf(n, none);
-    for (std::uint32_t k = 0; k < arcs_.size(); ++k) {
-        arcOf[arcs_[k].line] = k;
-    }
+    std::vector<std::uint32_t> const& arcOf = arcOfLine_;
     // No edge moves by 4 tolerances, so that the arrangement intersects no
     // edge again once its ends are placed.
     double const still = 4.0 * tol_ * (1.0 - 1e-6);
@@ -219,14 +372,28 @@ bool Tracer::arcsApart() {
     auto const curveOf = [&](std::uint32_t line) -> Curve const& {
         return arcOf[line] != none ? arcs_[arcOf[line]].piece.curve : sources_[line]->curve;
     };
-    for (ArcPiece const& arc : arcs_) {
+    for (std::uint32_t index = 0; index < arcs_.size(); ++index) {
+        ArcPiece const& arc = arcs_[index];
         std::uint32_t const line = arc.line;
         std::uint32_t const s = startNode(line);
         std::uint32_t const e = endNode(line);
-        if (!alongOf(line).empty() || startOf(line) != s || endOf(line) != e || special_[s] != 0 ||
-            special_[e] != 0 || !(bend_[line] == 0.0) || edgeStart_[line + 1] - edgeStart_[line] != 1) {
+        std::span<Along const> const along = alongOf(line);
+        if (startOf(line) != s || endOf(line) != e || special_[s] != 0 || special_[e] != 0 ||
+            !(bend_[line] == 0.0) || edgeStart_[line + 1] - edgeStart_[line] != along.size() + 1 ||
+            !arcCrossingsClear(index)) {
             return false;
         }
+        // The lines crossing it, and their nodes on it.
+        auto const crossedBy = [&](std::uint32_t p) {
+            return std::any_of(along.begin(), along.end(), [&](Along const& x) {
+                Crossing const& k = crossings_[x.crossing];
+                return k.first == p || k.second == p;
+            });
+        };
+        auto const crossingNode = [&](std::uint32_t node) {
+            return std::any_of(along.begin(), along.end(),
+                               [&](Along const& x) { return crossings_[x.crossing].node == node; });
+        };
         auto j = std::lower_bound(junctions_.begin(), junctions_.end(), line,
                                   [](Junction const& x, std::uint32_t l) { return x.line < l; });
         for (; j != junctions_.end() && j->line == line; ++j) {
@@ -241,15 +408,44 @@ bool Tracer::arcsApart() {
         auto const inside = [&near](Point const& p) {
             return !(p[0] < near.min[0] || p[0] > near.max[0] || p[1] < near.min[1] || p[1] > near.max[1]);
         };
-        auto const clearNode = [&](std::uint32_t node) { return node == s || node == e || !inside(nodes_[node]); };
+        auto const clearNode = [&](std::uint32_t node) {
+            return node == s || node == e || !inside(nodes_[node]) || crossingNode(node);
+        };
         for (std::uint32_t const p : partners(line)) {
             if (!clearNode(startOf(p)) || !clearNode(endOf(p))) {
                 return false;
             }
-            for (Along const& along : alongOf(p)) {
-                if (!clearNode(crossings_[along.crossing].node)) {
+            bool const neighbour = lines_[line].previous == p || lines_[line].next == p;
+            if (!along.empty() && neighbour) {
+                // A neighbour keeps out of the region between the curve and
+                // the chord to the crossing next to their shared node.
+                bool const atStart = lines_[line].previous == p;
+                Point const& shared = atStart ? curve.start() : curve.end();
+                Point const& node = atStart ? nodes_[s] : nodes_[e];
+                Point const& far = atStart ? nodes_[startOf(p)] : nodes_[endOf(p)];
+                Point const inner = nodes_[crossings_[(atStart ? along.front() : along.back()).crossing].node] - node;
+                Point const tangent = atStart ? curve.startTangent() : Point{0.0, 0.0} - curve.tangent(1.0);
+                Point const w = far - node;
+                double const turn = Vector::cross(tangent, inner);
+                double const toLine = Vector::cross(tangent, w);
+                double const fromLine = Vector::cross(w, inner);
+                if (!same(shared, node) || !(std::fabs(turn) > 0.0) ||
+                    ((toLine > 0.0) == (turn > 0.0) && (fromLine > 0.0) == (turn > 0.0)) || toLine == 0.0 ||
+                    fromLine == 0.0) {
                     return false;
                 }
+            } else if (!along.empty() && arcOf[p] != none) {
+                // Only lines cross a piece with crossings.
+                return false;
+            }
+            for (Along const& x : alongOf(p)) {
+                if (!clearNode(crossings_[x.crossing].node)) {
+                    return false;
+                }
+            }
+            if (crossedBy(p) || (arcOf[p] == none && !neighbour)) {
+                // Met through meetArc, as the arrangement meets the pair.
+                continue;
             }
             // The pair as the arrangement's sweep meets it.
             Curve const& other = curveOf(p);
@@ -258,7 +454,6 @@ bool Tracer::arcsApart() {
             if (!box.overlaps(otherBox, tol_) || !framesOverlap(curve, other, tol_)) {
                 continue;
             }
-            bool const neighbour = lines_[line].previous == p || lines_[line].next == p;
             if (arcOf[p] != none) {
                 ArcPiece const& o = arcs_[arcOf[p]];
                 // Two pieces of one curve touch where the cut lies.

@@ -205,6 +205,16 @@ private:
     // line's end near one, which arcsApart would refuse: asked as soon as
     // the sweep is done.
     [[nodiscard]] bool arcsUncrossed() const;
+    // Whether exactly one of two lines apart in their contours is such a
+    // piece; the sweep then meets them through meetArc, which crosses the
+    // piece's curve with the line as the arrangement does.
+    [[nodiscard]] bool crossesArc(std::uint32_t a, std::uint32_t b) const noexcept {
+        return !arcOfLine_.empty() && (arcOfLine_[a] != none) != (arcOfLine_[b] != none);
+    }
+    [[nodiscard]] bool meetArc(std::uint32_t a, std::uint32_t b);
+    // Whether the crossings on a piece leave its edges standing for their
+    // curves as the arrangement makes them (see PolygonBooleanArcs.cpp).
+    [[nodiscard]] bool arcCrossingsClear(std::uint32_t arc) const;
     [[nodiscard]] bool sweep();
     [[nodiscard]] bool meet(std::uint32_t a, std::uint32_t b);
     // Neighbours in a contour (b after a where `after`, before it
@@ -459,6 +469,8 @@ private:
     };
     std::deque<ArcPiece> arcs_;
     std::deque<Edge> chords_;
+    std::vector<std::uint32_t> arcOfLine_;    // per line, its piece in `arcs_` or none (empty without pieces)
+    std::vector<std::uint32_t> arcCrossings_; // the crossings meetArc found on the pieces' curves, in order
 };
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath
