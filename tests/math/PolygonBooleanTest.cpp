@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -1120,6 +1121,104 @@ TEST(PolygonBoolean, ArcsThatMeetNothingButTheirNeighboursTraceAsTheArrangement)
         }
     }
     EXPECT_GT(engaged, 0);
+}
+
+// Lines crossing the arcs of a rounded hexagon, as a second operand and
+// within one: the crossing is the arrangement's intersection of the arc's
+// piece with the line, and the answer the arrangement's. Each shape lies at
+// the hexagon's second corner, whose arc runs a sixth of a turn from the
+// first side's normal; `at(angle, radius)` is the point at that angle from
+// the corner's vertex. Spikes and a saw cross one arc once, twice and four
+// times; a bar crosses the arc at some tolerances from its end and leaves
+// through the first side; tangent lines touch, nearly touch or cut it.
+// Crossings within 16 tolerances of a piece's end (which the arrangement
+// may join to the end's vertex) and lines meeting one piece twice (cutting
+// its bulge, or touching it within the tolerance) are left to the
+// arrangement; where a touch is traced, it is traced as there.
+TEST(PolygonBoolean, LinesCrossingArcsTraceAsTheArrangement) {
+    enum class Expect { Traced, Refused, Either };
+    Boolean::Mode const modes[] = {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract,
+                                   Boolean::Mode::Exclude};
+    for (double const turn : {0.1, 0.37, 0.8, 1.3, 2.9}) {
+        Subpath const hexagon = roundedHexagon(turn);
+        Point const vertex{9.0 * std::cos(turn + std::numbers::pi / 3.0), 9.0 * std::sin(turn + std::numbers::pi / 3.0)};
+        double const first = turn + std::numbers::pi / 6.0; // where the arc starts
+        double const span = std::numbers::pi / 3.0;
+        auto const at = [&](double angle, double radius) {
+            return vertex + Point{std::cos(angle), std::sin(angle)} * radius;
+        };
+        double const t = prepared({{hexagon}}, FillRule::NonZero).tolerance;
+        // Inside and beyond the middle of the first side.
+        Point const sideMiddle = Point{9.0 * std::cos(turn), 9.0 * std::sin(turn)} * 0.5 + vertex * 0.5;
+        Point const normal{std::cos(first), std::sin(first)};
+        Point const inside = sideMiddle - normal * 0.5;
+        Point const beyond = sideMiddle + normal * 2.0;
+        // A bar in from beyond the arc at `from` (radians past its start),
+        // back out through the first side.
+        auto const bar = [&](double from) { return polygon({at(first + from, 3.0), at(first + from, 0.2), inside, beyond}); };
+        // A line tangent to the arc at its middle, moved out by `shift`.
+        auto const tangent = [&](double shift) {
+            double const a = first + span / 2.0;
+            Point const u{std::cos(a), std::sin(a)};
+            Point const w{-u[1], u[0]};
+            Point const touch = at(a, 1.0 + shift);
+            return polygon({touch - w * 0.6, touch + w * 0.6, at(a, 4.0)});
+        };
+        struct Shape {
+            char const* name;
+            Subpath subpath;
+            Expect expect;
+        };
+        double const middle = first + span / 2.0;
+        std::vector<Shape> const shapes = {
+            {"spike across the middle", polygon({at(middle - 0.1, 0.2), at(middle, 2.5), at(middle + 0.1, 0.2)}),
+             Expect::Traced},
+            {"spike across the first half", polygon({at(first + 0.15, 0.2), at(first + 0.2, 2.5), at(first + 0.3, 0.2)}),
+             Expect::Traced},
+            {"saw across the arc",
+             polygon({at(first + 0.1, 3.0), at(first + 0.2, 0.2), at(first + 0.3, 3.0), at(first + 0.4, 0.2), inside,
+                      beyond}),
+             Expect::Traced},
+            {"bar 3,000 tolerances from the end", bar(3000.0 * t), Expect::Traced},
+            {"bar 300 tolerances from the end", bar(300.0 * t), Expect::Traced},
+            {"bar 20 tolerances from the end", bar(20.0 * t), Expect::Traced},
+            {"bar 8 tolerances from the end", bar(8.0 * t), Expect::Refused},
+            {"bar 2 tolerances from the end", bar(2.0 * t), Expect::Refused},
+            {"bar through the end", bar(0.0), Expect::Refused},
+            {"tangent line", tangent(0.0), Expect::Either},
+            {"tangent line half a tolerance in", tangent(-0.5 * t), Expect::Refused},
+            {"tangent line half a tolerance out", tangent(0.5 * t), Expect::Either},
+            {"tangent line 2 tolerances out", tangent(2.0 * t), Expect::Traced},
+            {"line cutting the arc's bulge", tangent(-0.02), Expect::Refused},
+        };
+        for (Shape const& shape : shapes) {
+            std::string const what = std::string(shape.name) + ", turn " + std::to_string(turn);
+            Case const apart = prepared({{hexagon}, {shape.subpath}}, FillRule::NonZero, t);
+            for (Boolean::Mode const mode : modes) {
+                Both const both = trace(apart, mode);
+                if (shape.expect == Expect::Traced) {
+                    ASSERT_TRUE(both.fast.has_value()) << what;
+                }
+                if (shape.expect == Expect::Refused) {
+                    EXPECT_FALSE(both.fast.has_value()) << what;
+                } else if (both.fast.has_value()) {
+                    expectSame(both, what.c_str());
+                }
+            }
+            // Both in one operand, under each rule.
+            for (FillRule const rule : {FillRule::NonZero, FillRule::EvenOdd, FillRule::Positive}) {
+                Both const merged = trace(prepared({{hexagon, shape.subpath}}, rule, t), Boolean::Mode::Unite);
+                if (shape.expect == Expect::Traced) {
+                    ASSERT_TRUE(merged.fast.has_value()) << what;
+                }
+                if (shape.expect == Expect::Refused) {
+                    EXPECT_FALSE(merged.fast.has_value()) << what;
+                } else if (merged.fast.has_value()) {
+                    expectSame(merged, (what + ", one operand").c_str());
+                }
+            }
+        }
+    }
 }
 
 } // namespace
