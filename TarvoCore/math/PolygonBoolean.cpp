@@ -49,7 +49,7 @@ bool Tracer::collect() {
             total += c.edges.size();
         }
     }
-    if (total == 0 || total >= 0x10000000u) {
+    if (total == 0 || total >= 0x10000000u || !neighboursApart()) {
         return false;
     }
     lines_.reserve(total);

@@ -134,6 +134,48 @@ bool turnsOneWay(Curve const& c) noexcept {
 
 } // namespace
 
+bool Tracer::neighboursApart() const {
+    bool curved = false;
+    for (std::vector<Contour> const& input : contours_) {
+        for (Contour const& c : input) {
+            curved = curved || std::any_of(c.edges.begin(), c.edges.end(),
+                                           [](Edge const& e) { return e.curve.degree != 1; });
+        }
+    }
+    if (!curved) {
+        return true;
+    }
+    double const reach = clear * tol_;
+    auto const beyondLine = [reach](Point const& p, Line const& line) {
+        return outsideReach(p, line, reach) || squaredDistanceToLine(p, line) > reach * reach;
+    };
+    for (std::vector<Contour> const& input : contours_) {
+        for (Contour const& c : input) {
+            std::size_t const n = c.edges.size();
+            if (n < 3) {
+                continue;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                Curve const& x = c.edges[k].curve;
+                Curve const& y = c.edges[(k + 1) % n].curve;
+                if (x.degree != 1 || y.degree != 1) {
+                    continue;
+                }
+                Line first;
+                first.p0 = x.points[0];
+                first.p1 = x.points[1];
+                Line second;
+                second.p0 = y.points[0];
+                second.p1 = y.points[1];
+                if (!beyondLine(first.p0, second) || !beyondLine(second.p1, first)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 bool Tracer::addArc(Edge const& edge, std::uint32_t input) {
     Curve const& c = edge.curve;
     if (c.degree != 3) {

@@ -212,6 +212,11 @@ private:
         return !arcOfLine_.empty() && (arcOfLine_[a] != none) != (arcOfLine_[b] != none);
     }
     [[nodiscard]] bool meetArc(std::uint32_t a, std::uint32_t b);
+    // Where the contours hold curves: whether every two neighbouring lines
+    // keep their far ends clear of each other, as meet() asks of every such
+    // pair, asked before the curves are cut into pieces, so that a fill the
+    // sweep would refuse costs no more than it did before curves were taken.
+    [[nodiscard]] bool neighboursApart() const;
     // Whether the crossings on a piece leave its edges standing for their
     // curves as the arrangement makes them (see PolygonBooleanArcs.cpp).
     [[nodiscard]] bool arcCrossingsClear(std::uint32_t arc) const;
