@@ -1134,7 +1134,8 @@ TEST(PolygonBoolean, ArcsThatMeetNothingButTheirNeighboursTraceAsTheArrangement)
 // Crossings within 16 tolerances of a piece's end (which the arrangement
 // may join to the end's vertex) and lines meeting one piece twice (cutting
 // its bulge, or touching it within the tolerance) are left to the
-// arrangement; where a touch is traced, it is traced as there.
+// arrangement; where a touch is traced, it is traced as there. Random saws
+// of one to three teeth follow.
 TEST(PolygonBoolean, LinesCrossingArcsTraceAsTheArrangement) {
     enum class Expect { Traced, Refused, Either };
     Boolean::Mode const modes[] = {Boolean::Mode::Unite, Boolean::Mode::Intersect, Boolean::Mode::Subtract,
@@ -1219,6 +1220,46 @@ TEST(PolygonBoolean, LinesCrossingArcsTraceAsTheArrangement) {
             }
         }
     }
+    // Random spikes and saws across the corners of hexagons at random
+    // turns, as a second operand and within one: whatever the fast path
+    // answers is the arrangement's.
+    std::mt19937_64 rng(1082);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int engaged = 0;
+    for (int i = 0; i < 60; ++i) {
+        double const turn = 2.0 * std::numbers::pi * unit(rng);
+        int const corner = static_cast<int>(unit(rng) * 6.0) % 6;
+        double const a = turn + std::numbers::pi / 3.0 * (corner + 1);
+        Point const vertex{9.0 * std::cos(a), 9.0 * std::sin(a)};
+        double const first = a - std::numbers::pi / 6.0;
+        std::vector<Point> points;
+        int const teeth = 1 + static_cast<int>(unit(rng) * 3.0);
+        double angle = first - 0.1 + 0.2 * unit(rng);
+        for (int k = 0; k < teeth; ++k) {
+            for (double const radius : {0.1 + 0.6 * unit(rng), 1.2 + 2.0 * unit(rng)}) {
+                points.push_back(vertex + Point{std::cos(angle), std::sin(angle)} * radius);
+                angle += 0.02 + 0.25 * unit(rng);
+            }
+        }
+        points.push_back(vertex + Point{std::cos(angle), std::sin(angle)} * (0.1 + 0.6 * unit(rng)));
+        Subpath const hexagon = roundedHexagon(turn);
+        Subpath const saw = polygon(points);
+        for (Boolean::Mode const mode : modes) {
+            Both const both = trace(prepared({{hexagon}, {saw}}, FillRule::NonZero), mode);
+            if (both.fast.has_value()) {
+                ++engaged;
+                expectSame(both, "random saw");
+            }
+        }
+        for (FillRule const rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+            Both const merged = trace(prepared({{hexagon, saw}}, rule), Boolean::Mode::Unite);
+            if (merged.fast.has_value()) {
+                ++engaged;
+                expectSame(merged, "random saw, one operand");
+            }
+        }
+    }
+    EXPECT_GT(engaged, 0);
 }
 
 } // namespace
