@@ -284,7 +284,63 @@ bool Tracer::arcsUncrossed() const {
     });
 }
 
+bool Tracer::meetArcs(std::uint32_t a, std::uint32_t b) {
+    near_.emplace_back(a, b);
+    Line const& la = lines_[a];
+    Line const& lb = lines_[b];
+    std::array<std::pair<std::uint32_t, std::uint32_t>, 4> const ends{
+        {{startNode(a), b}, {endNode(a), b}, {startNode(b), a}, {endNode(b), a}}};
+    std::array<Point const*, 4> const at{&la.p0, &la.p1, &lb.p0, &lb.p1};
+    double const nearReach = clear * tol_;
+    double const farReach = (clear + maximumBend) * tol_;
+    for (std::size_t k = 0; k < 4; ++k) {
+        Point const& p = *at[k];
+        Line const& other = lines_[ends[k].second];
+        if (outsideReach(p, other, farReach)) {
+            continue;
+        }
+        double const d2 = squaredDistanceToLine(p, other);
+        if (!(outsideReach(p, other, nearReach) || d2 > nearReach * nearReach)) {
+            return false;
+        }
+        if (!(d2 > farReach * farReach)) {
+            reachEnds_.push_back(ends[k]);
+        }
+    }
+    // The chords' crossing as meet() finds it: any is refused.
+    Point const dA = la.p1 - la.p0;
+    Point const dB = lb.p1 - lb.p0;
+    double const c = Vector::cross(dA, dB);
+    Point const w = lb.p0 - la.p0;
+    double const s = Vector::cross(w, dB) / c;
+    double const u = Vector::cross(w, dA) / c;
+    if (!(s >= -1e-5 && s <= 1.00001 && u >= -1e-5 && u <= 1.00001)) {
+        return true;
+    }
+    auto const length = [this](std::uint32_t line) {
+        double& l = lengths_[line];
+        if (std::isnan(l)) {
+            Point const d = lines_[line].p1 - lines_[line].p0;
+            l = std::hypot(d[0], d[1]);
+        }
+        return l;
+    };
+    double const lengths = length(a) * length(b);
+    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
+        return true;
+    }
+    if (!(std::fabs(c) > smallestSine * lengths)) {
+        return false;
+    }
+    CurveIntersection& x = crossed_;
+    Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);
+    return x.hits.empty() && !x.overlap.has_value() && !x.truncated;
+}
+
 bool Tracer::meetArc(std::uint32_t a, std::uint32_t b) {
+    if (arcOfLine_[a] != none && arcOfLine_[b] != none) {
+        return meetArcs(a, b);
+    }
     near_.emplace_back(a, b);
     bool const firstCurved = arcOfLine_[a] != none;
     std::uint32_t const arcLine = firstCurved ? a : b;

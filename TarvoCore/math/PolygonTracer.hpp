@@ -205,13 +205,16 @@ private:
     // line's end near one, which arcsApart would refuse: asked as soon as
     // the sweep is done.
     [[nodiscard]] bool arcsUncrossed() const;
-    // Whether exactly one of two lines apart in their contours is such a
-    // piece; the sweep then meets them through meetArc, which crosses the
-    // piece's curve with the line as the arrangement does.
+    // Whether one of two lines apart in their contours is such a piece; the
+    // sweep then meets them through meetArc, which crosses the piece's curve
+    // with a line as the arrangement does, and refuses two pieces whose
+    // chords cross or come near each other's ends at once (arcsUncrossed
+    // would refuse them after the sweep).
     [[nodiscard]] bool crossesArc(std::uint32_t a, std::uint32_t b) const noexcept {
-        return !arcOfLine_.empty() && (arcOfLine_[a] != none) != (arcOfLine_[b] != none);
+        return !arcOfLine_.empty() && (arcOfLine_[a] != none || arcOfLine_[b] != none);
     }
     [[nodiscard]] bool meetArc(std::uint32_t a, std::uint32_t b);
+    [[nodiscard]] bool meetArcs(std::uint32_t a, std::uint32_t b);
     // Where the contours hold curves: whether every two neighbouring lines
     // keep their far ends clear of each other, as meet() asks of every such
     // pair, asked before the curves are cut into pieces, so that a fill the
