@@ -197,13 +197,13 @@ private:
     // line of its chord here (see PolygonBooleanArcs.cpp); false where that
     // cannot stand for it.
     [[nodiscard]] bool addArc(Edge const& edge, std::uint32_t input);
-    // Whether every such piece kept clear of everything but its neighbours,
-    // as the arrangement would see its curve; their edges then leave as the
-    // curves.
+    // Whether every such piece kept clear of everything but its neighbours
+    // and the lines crossing its curve, as the arrangement would see the
+    // curve; their edges then leave as the curves.
     [[nodiscard]] bool arcsApart();
-    // Whether the sweep found no crossing on such a piece's chord and no
-    // line's end near one, which arcsApart would refuse: asked as soon as
-    // the sweep is done.
+    // Whether the sweep found no crossing on such a piece but those of
+    // meetArc on its curve, and no line's end near its chord, which
+    // arcsApart would refuse: asked as soon as the sweep is done.
     [[nodiscard]] bool arcsUncrossed() const;
     // Whether one of two lines apart in their contours is such a piece; the
     // sweep then meets them through meetArc, which crosses the piece's curve
@@ -218,7 +218,7 @@ private:
     // Where the contours hold curves: whether every two neighbouring lines
     // keep their far ends clear of each other, as meet() asks of every such
     // pair, asked before the curves are cut into pieces, so that a fill the
-    // sweep would refuse costs no more than it did before curves were taken.
+    // sweep would refuse there is refused before that work is done.
     [[nodiscard]] bool neighboursApart() const;
     // Whether the crossings on a piece leave its edges standing for their
     // curves as the arrangement makes them (see PolygonBooleanArcs.cpp).
