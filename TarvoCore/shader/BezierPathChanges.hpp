@@ -99,6 +99,11 @@ private:
 struct CrossingRows {
     std::vector<CrossingList> rows;
     std::vector<std::uint8_t> bands; // not 0 where a band's rows have crossings
+    // The bytes the lists of each band's rows hold, as last counted: a
+    // list grows only while its band is marked, and each marked band is
+    // counted again (noteBand) once its rows are complete, so that the
+    // memory's size is known without visiting every row of every worker.
+    std::vector<std::size_t> bandBytes;
 
     // Empties every row: only those of marked bands can have crossings,
     // and the others are not touched (another thread may have read them
@@ -110,6 +115,9 @@ struct CrossingRows {
             for (CrossingList& row : rows)
                 row.clear();
             bands.assign(bandCount, 0);
+            bandBytes.assign(bandCount, 0);
+            for (std::size_t band = 0; band < bandCount; ++band)
+                noteBand(band);
             return;
         }
         for (std::size_t band = 0; band < bandCount; ++band) {
@@ -117,12 +125,29 @@ struct CrossingRows {
                 continue;
             for (std::size_t y = band * bandRows; y < std::min(rowCount, (band + 1) * bandRows); ++y)
                 rows[y].clear();
+            noteBand(band); // a pass gathered again keeps what grew
             bands[band] = 0;
         }
     }
     [[nodiscard]] CrossingList& row(std::uint32_t y) noexcept {
         bands[y / bandRows] = 1;
         return rows[y];
+    }
+
+    // Counts again the bytes of the lists of one band's rows.
+    void noteBand(std::size_t band) noexcept {
+        std::size_t total = 0;
+        for (std::size_t y = band * bandRows; y < std::min(rows.size(), (band + 1) * bandRows); ++y)
+            total += rows[y].capacity() * sizeof(SampleCrossing);
+        bandBytes[band] = total;
+    }
+
+    // The bytes of every list, as last counted.
+    [[nodiscard]] std::size_t bytes() const noexcept {
+        std::size_t total = rows.capacity() * sizeof(CrossingList);
+        for (const std::size_t b : bandBytes)
+            total += b;
+        return total;
     }
 };
 

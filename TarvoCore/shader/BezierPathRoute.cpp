@@ -54,6 +54,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 
 namespace TarvoCore::Shader {
 
@@ -426,6 +430,34 @@ void fillTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept 
            setBits(static_cast<std::uint32_t>(m.high)) + setBits(static_cast<std::uint32_t>(m.high >> 32));
 }
 
+// A crossing's changes as the words of its two pixels' masks (low, high),
+// by its sample row j and first sample (0 to 16): the samples from the
+// first on at the crossing's pixel, the rest at the next.
+struct alignas(16) CrossingWords {
+    std::uint64_t here[2];
+    std::uint64_t next[2];
+};
+
+struct CrossingWordTable {
+    CrossingWords entries[8][17];
+};
+
+[[nodiscard]] constexpr CrossingWordTable makeCrossingWords() noexcept {
+    CrossingWordTable t{};
+    for (std::uint32_t j = 0; j < 8; ++j)
+        for (std::uint32_t first = 0; first <= 16; ++first) {
+            const std::uint32_t bits = (0xFFFFu << first) & 0xFFFFu;
+            const std::uint32_t shift = (j & 3u) * 16u;
+            const std::uint32_t word = j < 4 ? 0u : 1u;
+            CrossingWords& w = t.entries[j][first];
+            w.here[word] = std::uint64_t{bits} << shift;
+            w.next[word] = std::uint64_t{0xFFFFu ^ bits} << shift;
+        }
+    return t;
+}
+
+constexpr CrossingWordTable crossingWords = makeCrossingWords();
+
 // One row's changes gathered by pixel: the XOR of the changes at each
 // pixel, and which pixels have any, visited left to right. Kept by each
 // worker from row to row, empty between rows.
@@ -470,6 +502,32 @@ public:
         if (crossings.empty())
             return;
         std::uint32_t x = crossings.front().x;
+#if defined(__SSE2__)
+        // Each crossing's words of the two pixels from a table, by sample
+        // row and first sample.
+        __m128i here = _mm_setzero_si128(), next = _mm_setzero_si128();
+        const auto store = [&] {
+            auto* at = reinterpret_cast<__m128i*>(masks.data() + x);
+            _mm_storeu_si128(at, _mm_xor_si128(_mm_loadu_si128(at), here));
+            _mm_storeu_si128(at + 1, _mm_xor_si128(_mm_loadu_si128(at + 1), next));
+            const __m128i zero = _mm_setzero_si128();
+            const bool hereAny = _mm_movemask_epi8(_mm_cmpeq_epi8(here, zero)) != 0xFFFF;
+            const bool nextAny = _mm_movemask_epi8(_mm_cmpeq_epi8(next, zero)) != 0xFFFF;
+            words[x >> 6] |= std::uint64_t{hereAny} << (x & 63u);
+            words[(x + 1) >> 6] |= std::uint64_t{nextAny} << ((x + 1) & 63u);
+        };
+        for (const Detail::SampleCrossing& c : crossings) {
+            if (c.x != x) {
+                store();
+                x = c.x;
+                here = next = _mm_setzero_si128();
+            }
+            const CrossingWords& w = crossingWords.entries[c.j & 7u][std::min<std::uint32_t>(c.first, 16u)];
+            here = _mm_xor_si128(here, _mm_load_si128(reinterpret_cast<const __m128i*>(w.here)));
+            next = _mm_xor_si128(next, _mm_load_si128(reinterpret_cast<const __m128i*>(w.next)));
+        }
+        store();
+#else
         std::uint64_t hereLow = 0, hereHigh = 0, nextLow = 0, nextHigh = 0;
         const auto store = [&] {
             masks[x].low ^= hereLow;
@@ -495,6 +553,7 @@ public:
             nextHigh ^= rest & ~low;
         }
         store();
+#endif
     }
 
     // The pixels with changes from `from` on, left to right: start gives
@@ -590,8 +649,7 @@ struct PassMemory {
     [[nodiscard]] std::size_t bytes() const noexcept {
         std::size_t total = works.capacity() * sizeof(Work) + ends.capacity() * sizeof(DirectEnds);
         for (const auto& g : gathered)
-            for (const Detail::CrossingList& row : g->crossings.rows)
-                total += row.capacity() * sizeof(Detail::SampleCrossing) + sizeof(row);
+            total += g->crossings.bytes();
         for (const auto& g : gathered)
             for (const std::vector<Change>& band : g->bands)
                 total += band.capacity() * sizeof(Change) + sizeof(band);
@@ -858,12 +916,16 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
             std::size_t changeCount = 0, crossingCount = 0;
             for (std::size_t g = 0; g < memory.gatheredCount; ++g) {
                 changeCount += memory.gathered[g]->bands[band].size();
-                const Detail::CrossingRows& rows = memory.gathered[g]->crossings;
+                Detail::CrossingRows& rows = memory.gathered[g]->crossings;
                 if (rows.bands[band] == 0)
                     continue;
                 crossingRows.push_back(rows.rows.data());
-                for (std::uint32_t y = y0; y < y1; ++y)
+                std::size_t bytes = 0;
+                for (std::uint32_t y = y0; y < y1; ++y) {
                     crossingCount += rows.rows[y].size();
+                    bytes += rows.rows[y].capacity() * sizeof(Detail::SampleCrossing);
+                }
+                rows.bandBytes[band] = bytes; // the band's rows are complete
             }
             const bool byRow = crossingCount > changeCount;
             if (byRow) {
