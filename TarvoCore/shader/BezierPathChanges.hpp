@@ -101,8 +101,9 @@ struct CrossingRows {
     std::vector<std::uint8_t> bands; // not 0 where a band's rows have crossings
     // The bytes the lists of each band's rows hold, as last counted: a
     // list grows only while its band is marked, and each marked band is
-    // counted again (noteBand) once its rows are complete, so that the
-    // memory's size is known without visiting every row of every worker.
+    // counted again (noteBand) once its rows are complete (by the sweep
+    // that reads them, or when reset empties them), so that the memory's
+    // size is known without visiting every row of every worker.
     std::vector<std::size_t> bandBytes;
 
     // Empties every row: only those of marked bands can have crossings,

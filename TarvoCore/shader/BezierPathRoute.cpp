@@ -920,17 +920,15 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 if (rows.bands[band] == 0)
                     continue;
                 crossingRows.push_back(rows.rows.data());
-                std::size_t bytes = 0;
                 for (std::uint32_t y = y0; y < y1; ++y) {
                     const Detail::CrossingList& row = rows.rows[y];
                     crossingCount += row.size();
-                    bytes += row.capacity() * sizeof(Detail::SampleCrossing);
                     // Another core mostly wrote the row's crossings: their
                     // first line is asked for now, read row by row below.
                     if (row.size() != 0)
                         __builtin_prefetch(row.view().data());
                 }
-                rows.bandBytes[band] = bytes; // the band's rows are complete
+                rows.noteBand(band); // its rows are complete
             }
             const bool byRow = crossingCount > changeCount;
             if (byRow) {

@@ -9,6 +9,7 @@
 
 #include "TarvoCore/gpu/software/RenderPassRoute.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/shader/BezierPathChanges.hpp"
 #include "TarvoCore/shader/BezierPathDirect.hpp"
 #include "TarvoCore/shader/BezierPathRoute.hpp"
 
@@ -495,6 +496,59 @@ TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
             directDraws = 0;
             expectSame(c.paths, o);
             EXPECT_EQ(directDraws, 2 * c.paths.size());
+        }
+}
+
+// The bytes a worker's crossing lists hold, known by band without walking
+// every row: after the sweep counts each marked band, after a pass gathers
+// again (its rows emptied and unmarked), and after the rows change in
+// number; rows at band edges, in a last short band, and rows left empty.
+TEST_F(BezierPathRouteTest, CrossingRowsKnowTheBytesOfTheirLists) {
+    namespace Detail = TarvoCore::Shader::Detail;
+    const auto walked = [](const Detail::CrossingRows& r) {
+        std::size_t total = r.rows.capacity() * sizeof(Detail::CrossingList);
+        for (const Detail::CrossingList& row : r.rows)
+            total += row.capacity() * sizeof(Detail::SampleCrossing);
+        return total;
+    };
+    struct Push {
+        std::uint32_t row;
+        std::size_t count;
+    };
+    struct Case {
+        const char* name;
+        std::size_t rows;
+        std::vector<Push> pushes;
+        std::size_t nextRows; // of the next pass
+    };
+    const Case cases[] = {
+        {"no crossings", 40, {}, 40},
+        {"rows of one band", 40, {{3, 9}, {15, 40}}, 40},
+        {"band edges and a last short band", 40, {{15, 20}, {16, 1}, {31, 7}, {32, 3}, {39, 100}}, 40},
+        {"a taller pass next", 40, {{0, 30}, {39, 12}}, 64},
+        {"a shorter pass next", 40, {{5, 17}, {33, 70}}, 23},
+    };
+    for (const Case& c : cases)
+        for (const bool swept : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (swept ? ", swept" : ", gathered again"));
+            Detail::CrossingRows r;
+            r.reset(c.rows);
+            // A first pass leaves some capacity behind, then this one grows.
+            for (const Push& p : c.pushes)
+                for (std::size_t k = 0; k < p.count; ++k)
+                    r.row(p.row).push({static_cast<std::uint16_t>(k), 3, static_cast<std::uint8_t>(k & 7u)});
+            if (swept) {
+                for (std::size_t band = 0; band < r.bands.size(); ++band)
+                    if (r.bands[band] != 0)
+                        r.noteBand(band);
+                EXPECT_EQ(r.bytes(), walked(r));
+            }
+            r.reset(c.nextRows);
+            EXPECT_EQ(r.bytes(), walked(r));
+            for (const Detail::CrossingList& row : r.rows)
+                EXPECT_EQ(row.size(), 0u);
+            for (const std::uint8_t band : r.bands)
+                EXPECT_EQ(band, 0u);
         }
 }
 
