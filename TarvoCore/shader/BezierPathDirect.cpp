@@ -371,65 +371,94 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
         const __m256i step = _mm256_sub_epi32(n1, n0);
         const __m256i single =
             _mm256_or_si256(_mm256_cmpeq_epi32(step, one), _mm256_cmpeq_epi32(step, _mm256_set1_epi32(-1)));
+        const __m256i twice = _mm256_or_si256(_mm256_cmpeq_epi32(step, _mm256_set1_epi32(2)),
+                                              _mm256_cmpeq_epi32(step, _mm256_set1_epi32(-2)));
         const __m256i n = _mm256_min_epi32(n0, n1);
         const __m256 ax = _mm256_loadu_ps(xs + k - 1), ay = _mm256_loadu_ps(ys + k - 1);
         const __m256 slope =
             _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(xs + k), ax), _mm256_sub_ps(_mm256_loadu_ps(ys + k), ay));
-        const __m256 c = _mm256_add_ps(ax, _mm256_mul_ps(_mm256_sub_ps(sampleHeights(n, offsetY), ay), slope));
-        const __m256 guess = _mm256_sub_ps(c, offsetX);
-        const __m256i x = _mm256_cvttps_epi32(guess);
-        const __m256i before = samples(c, _mm256_sub_epi32(x, one));
-        const __m256i hereFirst = firstSample(c, x);
-        const __m256i next = samples(c, _mm256_add_epi32(x, one));
-        const __m256i within = _mm256_castps_si256(
-            _mm256_and_ps(_mm256_cmp_ps(guess, low, _CMP_GT_OQ), _mm256_cmp_ps(guess, high, _CMP_LT_OQ)));
-        const __m256i sound = _mm256_and_si256(
-            _mm256_and_si256(single, within),
-            _mm256_and_si256(_mm256_cmpeq_epi32(before, _mm256_setzero_si256()),
-                             _mm256_cmpeq_epi32(next, _mm256_set1_epi32(0xFFFF))));
+        // A lane's crossing of sample row r: its pixel, the first of its
+        // samples right of it there, and whether its samples change in
+        // that pixel and the next (or the next alone) within the clip.
+        struct Crossing {
+            __m256i x, first, sound;
+        };
+        const auto crossing = [&](__m256i r) __attribute__((target("avx2"))) {
+            const __m256 c = _mm256_add_ps(ax, _mm256_mul_ps(_mm256_sub_ps(sampleHeights(r, offsetY), ay), slope));
+            const __m256 guess = _mm256_sub_ps(c, offsetX);
+            const __m256i x = _mm256_cvttps_epi32(guess);
+            const __m256i before = samples(c, _mm256_sub_epi32(x, one));
+            const __m256i hereFirst = firstSample(c, x);
+            const __m256i next = samples(c, _mm256_add_epi32(x, one));
+            const __m256i within = _mm256_castps_si256(
+                _mm256_and_ps(_mm256_cmp_ps(guess, low, _CMP_GT_OQ), _mm256_cmp_ps(guess, high, _CMP_LT_OQ)));
+            const __m256i sound = _mm256_and_si256(
+                within, _mm256_and_si256(_mm256_cmpeq_epi32(before, _mm256_setzero_si256()),
+                                         _mm256_cmpeq_epi32(next, _mm256_set1_epi32(0xFFFF))));
+            return Crossing{x, hereFirst, sound};
+        };
+        const Crossing near = crossing(n);
+        const auto soundNear = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(near.sound)));
         const std::uint32_t taken =
-            static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(sound))) & crossed;
-        if (taken != 0) {
-            // The records of every lane, as keepCrossings makes them; the
-            // lanes of one pixel row (or of two, the step's lines mostly
-            // being short) are packed to the front of the step and stored
-            // at once.
+            soundNear & static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(single))) & crossed;
+        // Lines crossing two sample rows: kept as two crossings when both
+        // are sound, as the stages' rows take each alone; otherwise the
+        // line goes to `other` whole.
+        std::uint32_t both =
+            soundNear & static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(twice))) & crossed;
+        const __m256i n2 = _mm256_add_epi32(n, one);
+        Crossing far{};
+        if (both != 0) {
+            far = crossing(n2);
+            both &= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(far.sound)));
+        }
+        // The records of the lanes in `lanes`, as keepCrossings makes them;
+        // the lanes of one pixel row (or of two, the step's lines mostly
+        // being short) are packed to the front of the step and stored at
+        // once.
+        const auto keep = [&](const Crossing& at, __m256i r, std::uint32_t lanes)
+                              __attribute__((target("avx2"), always_inline)) {
             const __m256i records = _mm256_or_si256(
-                _mm256_or_si256(_mm256_and_si256(x, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(hereFirst, 16)),
-                _mm256_slli_epi32(_mm256_and_si256(n, _mm256_set1_epi32(7)), 24));
-            const __m256i rowOf = _mm256_srli_epi32(n, 3);
+                _mm256_or_si256(_mm256_and_si256(at.x, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(at.first, 16)),
+                _mm256_slli_epi32(_mm256_and_si256(r, _mm256_set1_epi32(7)), 24));
+            const __m256i rowOf = _mm256_srli_epi32(r, 3);
             const auto lanesOf = [&](std::uint32_t lane) __attribute__((target("avx2"))) {
                 const __m256i row = _mm256_permutevar8x32_epi32(rowOf, _mm256_set1_epi32(static_cast<int>(lane)));
                 return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(rowOf, row))));
             };
-            const auto append = [&](std::uint32_t lanes, std::uint32_t row) __attribute__((target("avx2"))) {
+            const auto append = [&](std::uint32_t some, std::uint32_t row) __attribute__((target("avx2"))) {
                 const __m256i order = _mm256_and_si256(
-                    _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(packedLanes[lanes])),
+                    _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(packedLanes[some])),
                                       _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21)),
                     _mm256_set1_epi32(7));
                 CrossingList& list = crossingRows->row(row);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(list.spare()),
                                     _mm256_permutevar8x32_epi32(records, order));
-                list.keep(static_cast<std::size_t>(std::popcount(lanes)));
+                list.keep(static_cast<std::size_t>(std::popcount(some)));
             };
-            alignas(32) std::int32_t at[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(at), n);
-            const auto firstLane = static_cast<std::uint32_t>(std::countr_zero(taken));
-            const std::uint32_t sameFirst = lanesOf(firstLane) & taken;
-            const std::uint32_t rest = taken & ~sameFirst;
-            const std::uint32_t sameSecond = rest != 0 ? lanesOf(static_cast<std::uint32_t>(std::countr_zero(rest))) & rest : 0u;
+            alignas(32) std::int32_t rows[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(rows), r);
+            const auto firstLane = static_cast<std::uint32_t>(std::countr_zero(lanes));
+            const std::uint32_t sameFirst = lanesOf(firstLane) & lanes;
+            const std::uint32_t rest = lanes & ~sameFirst;
+            const std::uint32_t sameSecond =
+                rest != 0 ? lanesOf(static_cast<std::uint32_t>(std::countr_zero(rest))) & rest : 0u;
             if (sameSecond == rest) {
-                append(sameFirst, static_cast<std::uint32_t>(at[firstLane]) >> 3);
+                append(sameFirst, static_cast<std::uint32_t>(rows[firstLane]) >> 3);
                 if (rest != 0)
-                    append(rest, static_cast<std::uint32_t>(at[std::countr_zero(rest)]) >> 3);
+                    append(rest, static_cast<std::uint32_t>(rows[std::countr_zero(rest)]) >> 3);
             } else {
                 alignas(32) std::int32_t xAt[8], firsts[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(xAt), x);
-                _mm256_store_si256(reinterpret_cast<__m256i*>(firsts), hereFirst);
-                keepCrossings(taken, xAt, firsts, at, crossingRows);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(xAt), at.x);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(firsts), at.first);
+                keepCrossings(lanes, xAt, firsts, rows, crossingRows);
             }
-        }
-        for (std::uint32_t t = crossed & ~taken; t != 0; t &= t - 1)
+        };
+        if ((taken | both) != 0)
+            keep(near, n, taken | both);
+        if (both != 0)
+            keep(far, n2, both);
+        for (std::uint32_t t = crossed & ~(taken | both); t != 0; t &= t - 1)
             other(k + static_cast<std::uint32_t>(std::countr_zero(t)));
     }
 }

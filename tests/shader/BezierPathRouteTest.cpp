@@ -485,6 +485,9 @@ TEST_F(BezierPathRouteTest, LineCrossingsByRowDrawTheSameBytesAsThePhases) {
         {"single crossings between long lines", {stairs(120.3, 2.04, 60), stairs(180.6, 70.5, 30)}},
         {"crossings on pixel edges", {strip(100.0, 10.0625, 60.0625, 0.0, 4.0, 0.125), strip(110.03125, 30.0, 50.0, 0.0, 2.0, 0.125)}},
         {"a curve's changes in the lines' rows", {curve, strip(150.0, 42.0, 48.6, 0.5, 2.0, 0.12)}},
+        {"lines crossing two sample rows, across pixel rows and band edges",
+         {strip(12.3, 14.02, 34.1, 1.3, 2.5, 0.2), strip(70.7, 29.9, 49.3, -0.7, 3.0, 0.235),
+          strip(130.0, 12.0, 20.0, 0.0, 1.5, 0.24), strip(0.9, 90.0, 96.0, 0.05, 1.2, 0.21)}},
     };
     PathDrawOptions o;
     o.width = 220;
