@@ -417,17 +417,19 @@ void fillTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept 
         std::memcpy(out + i * texel.bytes, texel.pattern, texel.bytes);
 }
 
-// Set bits of a word without the library call (no popcount instruction is
-// assumed).
-[[nodiscard]] inline std::uint32_t setBits(std::uint32_t v) noexcept {
-    v = v - ((v >> 1) & 0x55555555u);
-    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
-    return (((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24;
+// The set bits of each byte of a word, without the library call (no
+// popcount instruction is assumed): at most 8 in each byte.
+[[nodiscard]] inline std::uint64_t setBitsByByte(std::uint64_t v) noexcept {
+    v = v - ((v >> 1) & 0x5555555555555555u);
+    v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+    return (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
 }
 
+// The samples set in a mask: both words' byte counts summed by byte (at
+// most 16 each) and then across the bytes (at most 128).
 [[nodiscard]] std::uint32_t setSamples(const Mask& m) noexcept {
-    return setBits(static_cast<std::uint32_t>(m.low)) + setBits(static_cast<std::uint32_t>(m.low >> 32)) +
-           setBits(static_cast<std::uint32_t>(m.high)) + setBits(static_cast<std::uint32_t>(m.high >> 32));
+    const std::uint64_t bytes = setBitsByByte(m.low) + setBitsByByte(m.high);
+    return static_cast<std::uint32_t>((bytes * 0x0101010101010101u) >> 56);
 }
 
 // A crossing's changes as the words of its two pixels' masks (low, high),
