@@ -635,12 +635,17 @@ struct PassMemory {
     std::size_t gatheredCount = 0; // of this pass
     std::mutex mutex;              // of gatheredCount
 
-    // A worker's place for this pass, its bands and rows empty.
+    // A worker's place for this pass, its bands and rows empty (emptied
+    // outside the lock: the workers start together).
     [[nodiscard]] Gathered& gather(std::size_t bands, std::size_t rows) {
-        const std::lock_guard lock(mutex);
-        if (gatheredCount == gathered.size())
-            gathered.push_back(std::make_unique<Gathered>());
-        Gathered& g = *gathered[gatheredCount++];
+        Gathered* place = nullptr;
+        {
+            const std::lock_guard lock(mutex);
+            if (gatheredCount == gathered.size())
+                gathered.push_back(std::make_unique<Gathered>());
+            place = gathered[gatheredCount++].get();
+        }
+        Gathered& g = *place;
         g.bands.resize(bands);
         for (std::vector<Change>& band : g.bands)
             band.clear();
