@@ -594,10 +594,15 @@ struct LineRun {
             _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(high, _mm_add_epi32(want, _mm_set1_epi32(2))))) << 4);
         std::uint32_t letters = 0;
         std::memcpy(&letters, d.commands + t, 4);
-        std::uint32_t lines = 0;
-        for (std::uint32_t j = 0; j < 4; ++j)
-            lines |= static_cast<std::uint32_t>(((same >> (2 * j)) & 3u) == 3u && ((letters >> (8 * j)) & 0xFFu) == 'L')
-                     << j;
+        // Segment j is a line of the run when bits 2 j and 2 j + 1 of
+        // `same` are set and its letter is 'L': the pairs' bits gathered
+        // to bits 0 to 3, without a branch.
+        std::uint32_t pairs = same & (same >> 1) & 0x55u;
+        pairs = (pairs | (pairs >> 1)) & 0x33u;
+        pairs = (pairs | (pairs >> 2)) & 0x0Fu;
+        const auto isLine = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int>(letters)), _mm_set1_epi8('L'))));
+        const std::uint32_t lines = pairs & isLine & 0xFu;
         if (lines != 0xFu) {
             count += static_cast<std::uint32_t>(std::countr_one(lines));
             break;
