@@ -346,7 +346,7 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
     const __m256 low = _mm256_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm256_set1_ps(static_cast<float>(q.x1));
     const __m256 sixteen = _mm256_set1_ps(16.0f), half = _mm256_set1_ps(0.5f);
     const __m256i one = _mm256_set1_epi32(1);
-    // samplesRightAt in each lane: its first sample, and its bits.
+    // samplesRightAt in each lane, as its first sample (16 for none).
     const auto firstSample = [&](__m256 c, __m256i x) __attribute__((target("avx2"))) {
         const __m256 left = _mm256_add_ps(_mm256_cvtepi32_ps(x), offsetX);
         const __m256 f = _mm256_sub_ps(_mm256_mul_ps(_mm256_sub_ps(c, left), sixteen), half);
@@ -355,10 +355,6 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
         __m256i first = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_max_ps(f, _mm256_setzero_ps())), one);
         first = _mm256_blendv_epi8(_mm256_set1_epi32(16), first, inside);
         return _mm256_andnot_si256(negative, first);
-    };
-    const auto samples = [&](__m256 c, __m256i x) __attribute__((target("avx2"))) {
-        return _mm256_and_si256(_mm256_sllv_epi32(_mm256_set1_epi32(0xFFFF), firstSample(c, x)),
-                                _mm256_set1_epi32(0xFFFF));
     };
     for (std::uint32_t k = 1; k <= count; k += 8) {
         const __m256i n0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ns + k - 1));
@@ -387,14 +383,17 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
             const __m256 c = _mm256_add_ps(ax, _mm256_mul_ps(_mm256_sub_ps(sampleHeights(r, offsetY), ay), slope));
             const __m256 guess = _mm256_sub_ps(c, offsetX);
             const __m256i x = _mm256_cvttps_epi32(guess);
-            const __m256i before = samples(c, _mm256_sub_epi32(x, one));
+            // No sample of the pixel before right of the crossing (its
+            // first such sample the 16th, past the row) and every sample
+            // of the next.
+            const __m256i beforeFirst = firstSample(c, _mm256_sub_epi32(x, one));
             const __m256i hereFirst = firstSample(c, x);
-            const __m256i next = samples(c, _mm256_add_epi32(x, one));
+            const __m256i nextFirst = firstSample(c, _mm256_add_epi32(x, one));
             const __m256i within = _mm256_castps_si256(
                 _mm256_and_ps(_mm256_cmp_ps(guess, low, _CMP_GT_OQ), _mm256_cmp_ps(guess, high, _CMP_LT_OQ)));
             const __m256i sound = _mm256_and_si256(
-                within, _mm256_and_si256(_mm256_cmpeq_epi32(before, _mm256_setzero_si256()),
-                                         _mm256_cmpeq_epi32(next, _mm256_set1_epi32(0xFFFF))));
+                within, _mm256_and_si256(_mm256_cmpeq_epi32(beforeFirst, _mm256_set1_epi32(16)),
+                                         _mm256_cmpeq_epi32(nextFirst, _mm256_setzero_si256())));
             return Crossing{x, hereFirst, sound};
         };
         const Crossing near = crossing(n);
