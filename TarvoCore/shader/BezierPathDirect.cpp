@@ -745,37 +745,43 @@ __attribute__((target("avx2"))) LineRun readPointsAVX2(const DirectDraw& d, std:
     const __m256 reach = _mm256_set1_ps(directReach);
     const __m256 top = _mm256_set1_ps(w.top), bottom = _mm256_set1_ps(w.bottom);
     __m256 near = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-    // The points eight a step, the last step's spare lanes repeating the
-    // last point.
+    // The matrices' factors, broadcast once (the stores to xs and ys could
+    // otherwise be the matrices' own, for the compiler).
+    const __m256 m0 = _mm256_set1_ps(m[0]), m4 = _mm256_set1_ps(m[4]), m12 = _mm256_set1_ps(m[12]);
+    const __m256 m1 = _mm256_set1_ps(m[1]), m5 = _mm256_set1_ps(m[5]), m13 = _mm256_set1_ps(m[13]);
+    const __m256 n0 = _mm256_set1_ps(n[0]), n4 = _mm256_set1_ps(n[4]), n12 = _mm256_set1_ps(n[12]);
+    const __m256 n1 = _mm256_set1_ps(n[1]), n5 = _mm256_set1_ps(n[5]), n13 = _mm256_set1_ps(n[13]);
+    // Points k and k + 1, as x_k, y_k, x_k+1, y_k+1; in the last step the
+    // spare lanes repeat the last point.
     const auto pair = [&](std::uint32_t k) __attribute__((target("avx2"))) {
+        const __m256d p = _mm256_loadu_pd(v + 2 * std::size_t{k});
+        return _mm256_cvtpd_ps(p);
+    };
+    const auto lastPair = [&](std::uint32_t k) __attribute__((target("avx2"))) {
         const __m256d p = _mm256_set_m128d(_mm_loadu_pd(v + 2 * std::size_t{std::min(k + 1, count - 1)}),
                                            _mm_loadu_pd(v + 2 * std::size_t{std::min(k, count - 1)}));
-        return _mm256_cvtpd_ps(p); // x_k, y_k, x_k+1, y_k+1
+        return _mm256_cvtpd_ps(p);
     };
-    for (std::uint32_t k = 0; k < count; k += 8) {
-        const __m256 a = _mm256_set_m128(pair(k + 4), pair(k));
-        const __m256 b = _mm256_set_m128(pair(k + 6), pair(k + 2));
+    // The points of one step, eight a step, from their pairs.
+    const auto step = [&](std::uint32_t k, __m256 a, __m256 b) __attribute__((target("avx2"), always_inline)) {
         const __m256 fx = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
         const __m256 fy = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m256 lx = _mm256_add_ps(
-            _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[0]), fx), _mm256_mul_ps(_mm256_set1_ps(m[4]), fy)),
-            _mm256_set1_ps(m[12]));
-        const __m256 ly = _mm256_add_ps(
-            _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[1]), fx), _mm256_mul_ps(_mm256_set1_ps(m[5]), fy)),
-            _mm256_set1_ps(m[13]));
-        const __m256 x = _mm256_add_ps(
-            _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(n[0]), lx), _mm256_mul_ps(_mm256_set1_ps(n[4]), ly)),
-            _mm256_set1_ps(n[12]));
-        const __m256 y = _mm256_add_ps(
-            _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(n[1]), lx), _mm256_mul_ps(_mm256_set1_ps(n[5]), ly)),
-            _mm256_set1_ps(n[13]));
+        const __m256 lx = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m0, fx), _mm256_mul_ps(m4, fy)), m12);
+        const __m256 ly = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(m1, fx), _mm256_mul_ps(m5, fy)), m13);
+        const __m256 x = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(n0, lx), _mm256_mul_ps(n4, ly)), n12);
+        const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(n1, lx), _mm256_mul_ps(n5, ly)), n13);
         _mm256_storeu_ps(xs + 1 + k, x);
         _mm256_storeu_ps(ys + 1 + k, y);
         near = _mm256_and_ps(
             near, _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(x, magnitude), reach, _CMP_LE_OQ),
                                               _mm256_cmp_ps(_mm256_and_ps(y, magnitude), reach, _CMP_LE_OQ)),
                                 _mm256_and_ps(_mm256_cmp_ps(y, top, _CMP_GE_OQ), _mm256_cmp_ps(y, bottom, _CMP_LE_OQ))));
-    }
+    };
+    std::uint32_t k = 0;
+    for (; k + 8 <= count; k += 8)
+        step(k, _mm256_set_m128(pair(k + 4), pair(k)), _mm256_set_m128(pair(k + 6), pair(k + 2)));
+    if (k < count)
+        step(k, _mm256_set_m128(lastPair(k + 4), lastPair(k)), _mm256_set_m128(lastPair(k + 6), lastPair(k + 2)));
     run.near = _mm256_movemask_ps(near) == 0xFF;
     if (!run.near)
         return run;
