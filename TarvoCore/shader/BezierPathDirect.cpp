@@ -335,8 +335,8 @@ constexpr std::array<std::uint32_t, 256> packedLanes = [] {
     return table;
 }();
 
-// lineCrossings' single crossings eight lines at a time; `other` takes the
-// rest.
+// lineCrossings' crossings eight lines at a time, of lines crossing one
+// sample row or two; `other` takes the rest.
 template <typename Other>
 __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const SampleRows& rows,
                                                        const std::array<float, 2>& offset, const float* xs,
@@ -468,7 +468,8 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
 // ns[k] (xs, ys and ns hold count + lineSpare entries, the spare ones
 // repeating the last point). Those
 // crossing one sample row whose samples change in the pixel of the crossing
-// and the next (or the next alone) are found four at a time and kept as
+// and the next (or the next alone) are found four at a time (eight, with
+// those crossing two such rows, where the processor allows) and kept as
 // crossings; the others cross as directPieceChanges says.
 void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<float, 2>& offset, const float* xs,
                    const float* ys, const std::int32_t* ns, std::uint32_t count, std::vector<Change>* bands,
