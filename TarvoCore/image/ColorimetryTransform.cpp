@@ -428,7 +428,12 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
         if constexpr (Stride != 0) {
             std::array<std::uint32_t, kept> bits;
             std::memcpy(bits.data(), source, sizeof bits);
-            if (haveLast && bits == lastBits) {
+            // Compared word by word: std::array's == is a call to memcmp,
+            // which cost more than the whole test.
+            std::uint32_t differing = 0;
+            for (std::size_t k = 0; k < kept; ++k)
+                differing |= bits[k] ^ lastBits[k];
+            if (haveLast && differing == 0) {
                 std::memcpy(destination, lastBytes.data(), kept);
                 continue;
             }
