@@ -157,11 +157,13 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
 
 #endif
 
-        /// Filters `n` bytes of `row` (the row above: `above`) into `out`
-        /// (n + 1 bytes: the filter byte first) by the least sum among the
-        /// allowed filters, the first of equal sums.
-        void filterRow(const std::uint8_t* row, const std::uint8_t* above, std::uint64_t n, std::uint32_t bpp,
-                       std::uint8_t filters, std::uint8_t* out)
+        /// Filters the `n` bytes of `row` in place (the row above: `above`,
+        /// apart from it) by the least sum among the allowed filters, the
+        /// first of equal sums, and writes the filter's byte at row[-1].
+        /// The bytes are written from the last back, so that every byte is
+        /// read raw before it is replaced.
+        void filterRowInPlace(std::uint8_t* row, const std::uint8_t* above, std::uint64_t n, std::uint32_t bpp,
+                              std::uint8_t filters)
         {
             const std::uint64_t lead = std::min<std::uint64_t>(bpp, n);
             std::array<std::uint64_t, 5> sums{};
@@ -211,20 +213,31 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
                     chosen = f;
                 }
             }
-            out[0] = static_cast<std::uint8_t>(chosen);
-            std::uint8_t* d = out + 1;
+            row[-1] = static_cast<std::uint8_t>(chosen);
+            if (chosen == None)
+                return;
             const auto scalarBytes = [&](std::uint64_t from, std::uint64_t to) {
-                for (std::uint64_t k = from; k < to; ++k)
-                    d[k] = filteredByte(chosen, row[k], k < lead ? 0 : row[k - bpp], above[k],
-                                        k < lead ? 0 : above[k - bpp]);
+                for (std::uint64_t k = to; k-- > from;)
+                    row[k] = filteredByte(chosen, row[k], k < lead ? 0 : row[k - bpp], above[k],
+                                          k < lead ? 0 : above[k - bpp]);
             };
-            scalarBytes(0, lead);
-            std::uint64_t k = lead;
+            // The 16-byte steps cover [lead, vectorEnd), as the sums did.
+            std::uint64_t vectorEnd = lead;
 #if defined(__SSE2__)
-            for (; k + 16 <= n; k += 16)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), filteredLane(chosen, lanesAt(row, above, k, bpp)));
+            if (n >= lead + 16)
+                vectorEnd = lead + (n - lead) / 16 * 16;
 #endif
-            scalarBytes(k, n);
+            scalarBytes(vectorEnd, n);
+#if defined(__SSE2__)
+            // A step reads its bytes and the bpp before them, all still raw,
+            // before its store.
+            for (std::uint64_t k = vectorEnd; k > lead;)
+            {
+                k -= 16;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), filteredLane(chosen, lanesAt(row, above, k, bpp)));
+            }
+#endif
+            scalarBytes(0, lead);
         }
 
         [[nodiscard]] int clampedWindowBits(int bits) noexcept
@@ -347,8 +360,12 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         m_filters = filters == 0 ? std::uint8_t{1u << None} : filters;
         m_groupRows = std::min<std::size_t>(std::size_t{m_rowsPerPiece} * m_piecesPerGroup,
                                             std::max<std::uint32_t>(height, 1));
-        m_raw.resize(m_rowBytes * (1 + m_groupRows));
-        std::fill_n(m_raw.begin(), m_rowBytes, std::uint8_t{0});
+        // The raw row above the group; the group's rows wait raw where
+        // their filtered bytes go, one byte after their filter's.
+        m_raw.assign(m_rowBytes, std::uint8_t{0});
+        const std::uint64_t window = std::uint64_t{1} << clampedWindowBits(m_settings.windowBits);
+        m_filtered.reserve(std::min<std::uint64_t>(window, m_groupRows * (m_rowBytes + 1)) +
+                           m_groupRows * (m_rowBytes + 1));
     }
 
     RowCompressor::RowCompressor(std::uint64_t rowBytes, std::uint32_t bytesPerPixel, std::uint32_t width,
@@ -374,7 +391,9 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         {
             if (m_rows == m_groupRows)
                 compressGroup(false);
-            std::uint8_t* to = m_raw.data() + (1 + m_rows) * m_rowBytes;
+            const std::uint64_t stride = m_rowBytes + 1;
+            m_filtered.resize(m_history + (m_rows + 1) * stride);
+            std::uint8_t* to = m_filtered.data() + m_history + m_rows * stride + 1;
             std::memcpy(to, row, m_rowBytes);
             if (m_swapWords)
                 for (std::uint64_t i = 0; i + 1 < m_rowBytes; i += 2)
@@ -416,15 +435,30 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         const std::uint64_t stride = m_rowBytes + 1;
         const std::size_t pieces = m_rows == 0 ? 1 : (m_rows + m_rowsPerPiece - 1) / m_rowsPerPiece;
         m_filtered.resize(m_history + m_rows * stride);
-        auto filterPiece = [&](std::size_t piece) {
-            const std::size_t first = piece * m_rowsPerPiece;
-            const std::size_t end = std::min<std::size_t>(first + m_rowsPerPiece, m_rows);
-            for (std::size_t r = first; r < end; ++r)
-                filterRow(m_raw.data() + (1 + r) * m_rowBytes, m_raw.data() + r * m_rowBytes, m_rowBytes,
-                          m_bytesPerPixel, m_filters, m_filtered.data() + m_history + r * stride);
-        };
+        const auto rawRow = [&](std::size_t r) { return m_filtered.data() + m_history + r * stride + 1; };
         if (m_rows > 0)
+        {
+            // Each piece filters its rows last first, so that a row is read
+            // raw as the row above the next; the raw row above a piece's
+            // first is copied aside first, as is the group's last for the
+            // next group.
+            m_aboveRows.resize(pieces * m_rowBytes);
+            for (std::size_t piece = 0; piece < pieces; ++piece)
+            {
+                const std::size_t first = piece * m_rowsPerPiece;
+                std::memcpy(m_aboveRows.data() + piece * m_rowBytes, first == 0 ? m_raw.data() : rawRow(first - 1),
+                            m_rowBytes);
+            }
+            std::memcpy(m_raw.data(), rawRow(m_rows - 1), m_rowBytes);
+            auto filterPiece = [&](std::size_t piece) {
+                const std::size_t first = piece * m_rowsPerPiece;
+                const std::size_t end = std::min<std::size_t>(first + m_rowsPerPiece, m_rows);
+                for (std::size_t r = end; r-- > first;)
+                    filterRowInPlace(rawRow(r), r == first ? m_aboveRows.data() + piece * m_rowBytes : rawRow(r - 1),
+                                     m_rowBytes, m_bytesPerPixel, m_filters);
+            };
             Concurrency::Detail::runParallel(pieces, m_threads, filterPiece);
+        }
 
         m_pieces.resize(pieces);
         m_pieceAdlers.assign(pieces, 1);
@@ -465,9 +499,8 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         const std::uint64_t window = std::uint64_t{1} << clampedWindowBits(m_settings.windowBits);
         const std::uint64_t kept = std::min<std::uint64_t>(window, m_filtered.size());
         std::memmove(m_filtered.data(), m_filtered.data() + m_filtered.size() - kept, kept);
+        m_filtered.resize(kept);
         m_history = kept;
-        if (m_rows > 0)
-            std::memcpy(m_raw.data(), m_raw.data() + m_rows * m_rowBytes, m_rowBytes);
         m_rows = 0;
     }
 } // namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail

@@ -127,13 +127,15 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
         // fewer (a small image's buffer is no larger than the image).
         std::size_t m_groupRows = 1;
 
-        // The raw rows of the group, after the last raw row of the group
-        // before (zeros at first).
+        // The last raw row of the group before (zeros at first).
         UnsetBytes m_raw;
         std::size_t m_rows = 0;
-        // The filtered rows of the group, after up to a window of the
-        // filtered bytes before them.
+        // The rows of the group, after up to a window of the filtered bytes
+        // before them: raw as they come, each a byte after its filter's
+        // place, and filtered there.
         UnsetBytes m_filtered;
+        // The raw rows above the pieces' first rows while they are filtered.
+        UnsetBytes m_aboveRows;
         std::size_t m_history = 0;
         std::vector<UnsetBytes> m_pieces;
         std::vector<std::uint32_t> m_pieceAdlers;
