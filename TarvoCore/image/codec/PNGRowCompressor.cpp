@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -157,6 +160,70 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
 
 #endif
 
+#if defined(__x86_64__)
+        [[nodiscard]] bool hasAVX2() noexcept
+        {
+            static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+            return avx2;
+        }
+
+        [[gnu::target("avx2"), gnu::always_inline]] inline __m256i weight32(__m256i v) noexcept
+        {
+            const __m256i zero = _mm256_setzero_si256();
+            return _mm256_sad_epu8(_mm256_min_epu8(v, _mm256_sub_epi8(zero, v)), zero);
+        }
+
+        [[gnu::target("avx2"), gnu::always_inline]] inline __m256i paethHalf32(__m256i a, __m256i b, __m256i c) noexcept
+        {
+            const __m256i p = _mm256_sub_epi16(b, c);
+            const __m256i q = _mm256_sub_epi16(a, c);
+            const __m256i pa = _mm256_abs_epi16(p);
+            const __m256i pb = _mm256_abs_epi16(q);
+            const __m256i pc = _mm256_abs_epi16(_mm256_add_epi16(p, q));
+            const __m256i notA = _mm256_or_si256(_mm256_cmpgt_epi16(pa, pb), _mm256_cmpgt_epi16(pa, pc));
+            const __m256i notB = _mm256_cmpgt_epi16(pb, pc);
+            return _mm256_blendv_epi8(a, _mm256_blendv_epi8(b, c, notB), notA);
+        }
+
+        [[gnu::target("avx2"), gnu::always_inline]] inline __m256i load32(const std::uint8_t* at) noexcept
+        {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        }
+
+        /// The five filters' sums of 32 bytes at a time from `i` (AVX2),
+        /// added to `sums`; `i` moves past the bytes summed. The sums are
+        /// exact, so the choice is the one of the narrower loops.
+        [[gnu::target("avx2")]] void addSumsAVX2(const std::uint8_t* row, const std::uint8_t* above, std::uint64_t& i,
+                                                 std::uint64_t n, std::uint32_t bpp,
+                                                 std::array<std::uint64_t, 5>& sums) noexcept
+        {
+            const __m256i zero = _mm256_setzero_si256();
+            __m256i lanes[5] = {zero, zero, zero, zero, zero};
+            for (; i + 32 <= n; i += 32)
+            {
+                const __m256i x = load32(row + i), a = load32(row + i - bpp), b = load32(above + i),
+                              c = load32(above + i - bpp);
+                lanes[None] = _mm256_add_epi64(lanes[None], weight32(x));
+                lanes[Sub] = _mm256_add_epi64(lanes[Sub], weight32(_mm256_sub_epi8(x, a)));
+                lanes[Up] = _mm256_add_epi64(lanes[Up], weight32(_mm256_sub_epi8(x, b)));
+                const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1));
+                lanes[Average] = _mm256_add_epi64(
+                    lanes[Average], weight32(_mm256_sub_epi8(x, _mm256_sub_epi8(_mm256_avg_epu8(a, b), odd))));
+                const __m256i low = paethHalf32(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                                _mm256_unpacklo_epi8(c, zero));
+                const __m256i high = paethHalf32(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                                 _mm256_unpackhi_epi8(c, zero));
+                lanes[Paeth] = _mm256_add_epi64(lanes[Paeth], weight32(_mm256_sub_epi8(x, _mm256_packus_epi16(low, high))));
+            }
+            for (std::size_t f = 0; f < 5; ++f)
+            {
+                alignas(32) std::uint64_t quarters[4];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), lanes[f]);
+                sums[f] += quarters[0] + quarters[1] + quarters[2] + quarters[3];
+            }
+        }
+#endif
+
         /// Filters the `n` bytes of `row` in place (the row above: `above`,
         /// apart from it) by the least sum among the allowed filters, the
         /// first of equal sums, and writes the filter's byte at row[-1].
@@ -178,6 +245,10 @@ namespace TarvoCore::Foundation::FileFormat::PNG::Encoder::Detail
             };
             scalarSums(0, lead);
             std::uint64_t i = lead;
+#if defined(__x86_64__)
+            if (i + 32 <= n && hasAVX2())
+                addSumsAVX2(row, above, i, n, bpp, sums);
+#endif
 #if defined(__SSE2__)
             if (i + 16 <= n)
             {
