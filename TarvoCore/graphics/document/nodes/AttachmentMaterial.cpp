@@ -25,24 +25,30 @@ template <typename Backend>
     return {{saturatingInt32(x0), saturatingInt32(y0)}, {saturatingInt32(x1 - x0), saturatingInt32(y1 - y0)}};
 }
 
-} // namespace
-
-template <typename Backend>
-MaterialReach reachOf(Renderer::MaterialResources<Backend> const& resources) noexcept {
+// The reach of a summary and its layer records, which the resources made
+// from a compiled material copy unchanged.
+[[nodiscard]] MaterialReach reachOfParts(Renderer::MaterialSummary const& summary, Shader::MaterialLayer const* layers,
+                                         std::uint32_t count) noexcept {
     MaterialReach reach;
     for (std::size_t axis = 0; axis < 2; ++axis) {
-        reach.margin[axis] = std::max(resources.boundsMargin[axis], resources.blurMargin[axis]);
-        reach.changeSpread[axis] = resources.blurMargin[axis];
+        reach.margin[axis] = std::max(summary.boundsMargin[axis], summary.blurMargin[axis]);
+        reach.changeSpread[axis] = summary.blurMargin[axis];
     }
-    reach.unbounded = resources.uncoveredDiscard != 0;
-    if (resources.layers.contents != nullptr) {
-        std::uint32_t const count = std::min(resources.layerCount, resources.layers.count);
+    reach.unbounded = summary.uncoveredDiscard != 0;
+    if (layers != nullptr) {
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (Data::changesBelowWhereTransparent(static_cast<Enum::AlphaCompositing>(resources.layers.contents[i].alpha)))
+            if (Data::changesBelowWhereTransparent(static_cast<Enum::AlphaCompositing>(layers[i].alpha)))
                 reach.unbounded = true;
         }
     }
     return reach;
+}
+
+} // namespace
+
+template <typename Backend>
+MaterialReach reachOf(Renderer::MaterialResources<Backend> const& resources) noexcept {
+    return reachOfParts(resources, resources.layers.contents, std::min(resources.layerCount, resources.layers.count));
 }
 
 template <typename Backend>
@@ -53,6 +59,10 @@ struct AttachmentMaterial<Backend>::Impl {
         std::shared_ptr<Renderer::MaterialResources<Backend>> resources{};
         bool needsUpload = true;
         bool needsCompile = false;
+        // Resources are due for the compiled material but not made yet:
+        // they are made when first read, so that a run of reshapes (a drag)
+        // uploads once instead of at every step.
+        bool uploadDeferred = false;
     };
 
     std::weak_ptr<Renderer::Context<Backend>> context;
@@ -142,6 +152,7 @@ struct AttachmentMaterial<Backend>::Impl {
     }
 
     void upload(Variant& variant) {
+        variant.uploadDeferred = false;
         if (!variant.needsUpload)
             return;
         std::shared_ptr<Renderer::Context<Backend>> const lockedContext = context.lock();
@@ -149,6 +160,28 @@ struct AttachmentMaterial<Backend>::Impl {
             return;
         variant.resources = Renderer::makeMaterialResources<Backend>(*lockedContext, variant.compiled, material->name);
         variant.needsUpload = false;
+    }
+
+    // What `upload` does, left until the resources are read.
+    void deferUpload(Variant& variant) noexcept {
+        if (variant.needsUpload)
+            variant.uploadDeferred = true;
+    }
+
+    // Makes the resources a deferred upload owes.
+    void settle(Variant& variant) {
+        if (variant.uploadDeferred)
+            upload(variant);
+    }
+
+    // The reach of the resources the variant has, or would have after its
+    // deferred upload: those resources copy the compiled summary and records.
+    [[nodiscard]] std::optional<MaterialReach> reachAt(Variant& variant) {
+        if (variant.uploadDeferred && variant.needsUpload && !context.expired())
+            return reachOfParts(variant.compiled, variant.compiled.layers.data(),
+                                static_cast<std::uint32_t>(variant.compiled.layers.size()));
+        settle(variant);
+        return variant.resources ? std::optional<MaterialReach>(reachOf(*variant.resources)) : std::nullopt;
     }
 
     [[nodiscard]] Variant& variantAt(double scale) {
@@ -194,7 +227,7 @@ AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<
     impl->variants.push_back(typename Impl::Variant{1.0});
     impl->compile(impl->variants.front(), true);
     if (drawable)
-        impl->upload(impl->variants.front());
+        impl->deferUpload(impl->variants.front());
 }
 
 template <typename Backend>
@@ -206,7 +239,7 @@ void AttachmentMaterial<Backend>::reshapeDrawable(Node& node) {
     for (typename Impl::Variant& variant : impl->variants) {
         if (variant.scale == 1.0) {
             impl->compile(variant, false);
-            impl->upload(variant);
+            impl->deferUpload(variant);
         } else {
             variant.needsCompile = true;
         }
@@ -219,6 +252,7 @@ void AttachmentMaterial<Backend>::cleanupDrawable(Node& node) {
     for (typename Impl::Variant& variant : impl->variants) {
         variant.resources.reset();
         variant.needsUpload = true;
+        variant.uploadDeferred = false;
     }
     impl->needsRedraw = true;
 }
@@ -241,7 +275,10 @@ void AttachmentMaterial<Backend>::draw(Node& node, bool force, Renderer::Dispatc
 
 template <typename Backend>
 typename AttachmentMaterial<Backend>::Resources AttachmentMaterial<Backend>::material() {
-    return impl->variants.empty() ? nullptr : impl->variants.front().resources;
+    if (impl->variants.empty())
+        return nullptr;
+    impl->settle(impl->variants.front());
+    return impl->variants.front().resources;
 }
 
 template <typename Backend>
@@ -267,8 +304,7 @@ void AttachmentMaterial<Backend>::clearRedraw() {
 
 template <typename Backend>
 std::optional<MaterialReach> AttachmentMaterial<Backend>::materialReach() {
-    Resources const resources = material();
-    return resources ? std::optional<MaterialReach>(reachOf(*resources)) : std::nullopt;
+    return impl->variants.empty() ? std::nullopt : impl->reachAt(impl->variants.front());
 }
 
 template <typename Backend>

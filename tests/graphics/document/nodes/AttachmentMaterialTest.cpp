@@ -6,6 +6,7 @@
 #include "graphics/document/nodes/NodeTestSupport.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -67,6 +68,76 @@ TEST_F(AttachmentMaterialTest, CompilesEachScaleOnceAndRedrawsOnlyOnChange) {
     std::size_t const count = attachment->compileCount();
     (void)attachment->material(node, 2.0);
     EXPECT_EQ(attachment->compileCount(), count + 1);
+}
+
+// Resources are made when read, not at every reshape: whatever is read
+// after any run of reshapes (the reach first, or the resources) is what
+// reading after each reshape gives, for materials whose reach depends on
+// the box, the scale or the layers.
+TEST_F(AttachmentMaterialTest, ReshapesReadLateAnswerAsReshapesReadAtOnce) {
+    using Masking = TarvoCore::Enum::LayerMasking;
+    struct Case {
+        char const* name;
+        Masking masking;
+        double thickness;
+        double blur;
+        TarvoCore::Enum::AlphaCompositing alpha;
+    };
+    Case const cases[] = {
+        {"plain fill", Masking::Fill, 0.0, 0.0, TarvoCore::Enum::AlphaCompositing::AboveOver},
+        {"blurred fill", Masking::Fill, 0.0, 6.0, TarvoCore::Enum::AlphaCompositing::AboveOver},
+        {"stroke", Masking::Stroke, 9.0, 0.0, TarvoCore::Enum::AlphaCompositing::AboveOver},
+        {"outset with blur", Masking::Outset, 5.0, 3.0, TarvoCore::Enum::AlphaCompositing::AboveOver},
+        {"discarding", Masking::Fill, 0.0, 0.0, TarvoCore::Enum::AlphaCompositing::AboveInside},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data::MaterialLayer& top = *material.layerList[0];
+        top.masking.type = c.masking;
+        top.masking.thickness = Data::makeExpression(c.thickness);
+        top.masking.blur = Data::makeExpression(c.blur);
+        top.compositing.alpha = c.alpha;
+        Node node = build(layer);
+        auto eager = attach(node);
+        auto late = attach(node);
+        auto hidden = attach(node, false);
+        EXPECT_FALSE(hidden->materialReach());
+        for (double const width : {60.0, 180.0, 7.0, 7.0}) {
+            node.modelMatrix(0, 0) = width / 40.0;
+            node.children[0].modelMatrix(0, 0) = width;
+            for (Material* attachment : {eager.get(), late.get(), hidden.get()})
+                attachment->reshapeDrawable(node);
+            ASSERT_TRUE(eager->material());
+            auto const reach = eager->materialReach();
+            ASSERT_TRUE(reach);
+            EXPECT_EQ(late->materialReach(), reach) << width;
+            EXPECT_EQ(hidden->materialReach(), reach) << width;
+            EXPECT_EQ(late->hitShape()->whole, eager->hitShape()->whole);
+        }
+        for (Material* attachment : {late.get(), hidden.get()}) {
+            auto const expected = eager->material();
+            auto const got = attachment->material();
+            ASSERT_TRUE(got);
+            EXPECT_NE(got, expected);
+            Renderer::MaterialSummary const& a = *got;
+            Renderer::MaterialSummary const& b = *expected;
+            EXPECT_EQ(a, b);
+            ASSERT_EQ(got->layerCount, expected->layerCount);
+            ASSERT_EQ(got->layers.count, expected->layers.count);
+            EXPECT_EQ(std::memcmp(got->layers.contents, expected->layers.contents,
+                                  sizeof(Shader::MaterialLayer) * got->layers.count),
+                      0);
+            // Read again with nothing changed: the same resources.
+            EXPECT_EQ(attachment->material(), got);
+        }
+        // Dropped resources stay dropped until the next reshape or draw.
+        late->cleanupDrawable(node);
+        EXPECT_FALSE(late->materialReach());
+        EXPECT_FALSE(late->material());
+        late->reshapeDrawable(node);
+        EXPECT_EQ(late->materialReach(), eager->materialReach());
+        EXPECT_TRUE(late->material());
+    }
 }
 
 TEST_F(AttachmentMaterialTest, CleanupDropsResourcesUntilTheNextDraw) {
