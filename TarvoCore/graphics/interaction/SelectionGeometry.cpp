@@ -4,6 +4,7 @@
 #include "TarvoCore/math/Transform.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace TarvoCore::Graphics::Interaction::Support {
@@ -125,30 +126,50 @@ void SelectionGeometry::reshape(const Matrix4& m) {
     const Point A = length(a) * uHat;
     const Point B = length(b) * vHat;
 
-    makeHandleZone(SelectionHandle::Frame, m);
-    makeHandleZone(SelectionHandle::Edge0, zoneMatrix(t - V, A, V));
-    makeHandleZone(SelectionHandle::Edge1, zoneMatrix(t + a, U, B));
-    makeHandleZone(SelectionHandle::Edge2, zoneMatrix(t + b, A, V));
-    makeHandleZone(SelectionHandle::Edge3, zoneMatrix(t - U, U, B));
-    makeHandleZone(SelectionHandle::Corner0, zoneMatrix(t - U - V, U, V));
-    makeHandleZone(SelectionHandle::Corner1, zoneMatrix(t + a - V, U, V));
-    makeHandleZone(SelectionHandle::Corner2, zoneMatrix(t + a + b, U, V));
-    makeHandleZone(SelectionHandle::Corner3, zoneMatrix(t + b - U, U, V));
-    makeHandleZone(SelectionHandle::Shear0, zoneMatrix(t - U - 2.0 * V, U, V));
-    makeHandleZone(SelectionHandle::Shear1, zoneMatrix(t + a - 2.0 * V, U, V));
-    makeHandleZone(SelectionHandle::Shear2, zoneMatrix(t + a + U - V, U, V));
-    makeHandleZone(SelectionHandle::Shear3, zoneMatrix(t + a + b + U, U, V));
-    makeHandleZone(SelectionHandle::Shear4, zoneMatrix(t + a + b + V, U, V));
-    makeHandleZone(SelectionHandle::Shear5, zoneMatrix(t + b - U + V, U, V));
-    makeHandleZone(SelectionHandle::Shear6, zoneMatrix(t + b - 2.0 * U, U, V));
-    makeHandleZone(SelectionHandle::Shear7, zoneMatrix(t - 2.0 * U - V, U, V));
-    makeHandleZone(SelectionHandle::Rotate0, zoneMatrix(t - 2.0 * U - 2.0 * V, U, V));
-    makeHandleZone(SelectionHandle::Rotate1, zoneMatrix(t + a + U - 2.0 * V, U, V));
-    makeHandleZone(SelectionHandle::Rotate2, zoneMatrix(t + a + b + U + V, U, V));
-    makeHandleZone(SelectionHandle::Rotate3, zoneMatrix(t + b - 2.0 * U + V, U, V));
+    // Every zone first, by handle number; then one walk of the map when it
+    // holds every handle already (the usual case: a selection reshaped
+    // again), or insertion in handle order, as one zone at a time would.
+    std::array<Matrix4, 22> zones;
+    zones[number(SelectionHandle::Frame)] = m;
+    zones[number(SelectionHandle::Edge0)] = zoneMatrix(t - V, A, V);
+    zones[number(SelectionHandle::Edge1)] = zoneMatrix(t + a, U, B);
+    zones[number(SelectionHandle::Edge2)] = zoneMatrix(t + b, A, V);
+    zones[number(SelectionHandle::Edge3)] = zoneMatrix(t - U, U, B);
+    zones[number(SelectionHandle::Corner0)] = zoneMatrix(t - U - V, U, V);
+    zones[number(SelectionHandle::Corner1)] = zoneMatrix(t + a - V, U, V);
+    zones[number(SelectionHandle::Corner2)] = zoneMatrix(t + a + b, U, V);
+    zones[number(SelectionHandle::Corner3)] = zoneMatrix(t + b - U, U, V);
+    zones[number(SelectionHandle::Shear0)] = zoneMatrix(t - U - 2.0 * V, U, V);
+    zones[number(SelectionHandle::Shear1)] = zoneMatrix(t + a - 2.0 * V, U, V);
+    zones[number(SelectionHandle::Shear2)] = zoneMatrix(t + a + U - V, U, V);
+    zones[number(SelectionHandle::Shear3)] = zoneMatrix(t + a + b + U, U, V);
+    zones[number(SelectionHandle::Shear4)] = zoneMatrix(t + a + b + V, U, V);
+    zones[number(SelectionHandle::Shear5)] = zoneMatrix(t + b - U + V, U, V);
+    zones[number(SelectionHandle::Shear6)] = zoneMatrix(t + b - 2.0 * U, U, V);
+    zones[number(SelectionHandle::Shear7)] = zoneMatrix(t - 2.0 * U - V, U, V);
+    zones[number(SelectionHandle::Rotate0)] = zoneMatrix(t - 2.0 * U - 2.0 * V, U, V);
+    zones[number(SelectionHandle::Rotate1)] = zoneMatrix(t + a + U - 2.0 * V, U, V);
+    zones[number(SelectionHandle::Rotate2)] = zoneMatrix(t + a + b + U + V, U, V);
+    zones[number(SelectionHandle::Rotate3)] = zoneMatrix(t + b - 2.0 * U + V, U, V);
+    bool complete = handleZones.size() == 21;
+    if (complete) {
+        for (const auto& entry : handleZones) {
+            const std::uint32_t k = number(entry.first);
+            complete = complete && k >= 1 && k <= 21;
+        }
+    }
+    if (complete) {
+        for (auto& [handle, zone] : handleZones) {
+            zone.matrix = zones[number(handle)];
+        }
+    } else {
+        for (std::uint32_t k = 1; k <= 21; ++k) {
+            makeHandleZone(static_cast<SelectionHandle>(k), zones[k]);
+        }
+    }
 
     for (const SelectionHandle corner : Detail::cornerHandles) {
-        makeHoverZone(corner, handleZones[corner].matrix);
+        makeHoverZone(corner, zones[number(corner)]);
     }
     applyZoneFlags();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -65,6 +67,73 @@ TEST(SelectionGeometryTest, ReshapeMakesEveryZoneWithTheFlagRule) {
     EXPECT_EQ(geometry.zone(SelectionHandle::Shear2)->matrix(3, 0), 130.0);
     EXPECT_EQ(geometry.zone(SelectionHandle::Rotate2)->matrix(3, 0), 130.0);
     EXPECT_EQ(geometry.zone(SelectionHandle::Rotate2)->matrix(3, 1), 80.0);
+}
+
+// A geometry reshaped again, whole, with zones missing or with a foreign
+// entry, ends as a fresh geometry reshaped once: the same zones to the
+// bit, the same flags and hover zones.
+TEST(SelectionGeometryTest, ReshapingAgainMatchesAFreshReshape) {
+    const auto sameBits = [](const Matrix4& a, const Matrix4& b) {
+        for (std::size_t r = 0; r < 4; ++r) {
+            for (std::size_t c = 0; c < 4; ++c) {
+                if (std::bit_cast<std::uint64_t>(a(r, c)) != std::bit_cast<std::uint64_t>(b(r, c))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const auto expectSame = [&](const SelectionGeometry& got, const SelectionGeometry& want) {
+        ASSERT_EQ(got.handleZones.size(), want.handleZones.size());
+        for (const auto& [handle, zone] : want.handleZones) {
+            ASSERT_TRUE(got.handleZones.contains(handle)) << static_cast<int>(handle);
+            const SelectionHandleZone& other = got.handleZones.at(handle);
+            EXPECT_TRUE(sameBits(other.matrix, zone.matrix)) << static_cast<int>(handle);
+            EXPECT_EQ(other.isVisible, zone.isVisible) << static_cast<int>(handle);
+            EXPECT_EQ(other.isHittable, zone.isHittable) << static_cast<int>(handle);
+        }
+        ASSERT_EQ(got.hoverZones.size(), want.hoverZones.size());
+        for (const auto& [handle, zone] : want.hoverZones) {
+            ASSERT_TRUE(got.hoverZones.contains(handle));
+            EXPECT_TRUE(sameBits(got.hoverZones.at(handle).matrix, zone.matrix)) << static_cast<int>(handle);
+        }
+    };
+    Matrix4 turned = frame(30.0, 70.0);
+    turned(0, 1) = 12.5;
+    turned(1, 0) = -4.0;
+    struct Case {
+        const char* name;
+        void (*before)(SelectionGeometry&);
+    };
+    const Case cases[] = {
+        {"reshaped before", [](SelectionGeometry&) {}},
+        {"a zone missing", [](SelectionGeometry& g) { g.handleZones.erase(SelectionHandle::Edge2); }},
+        {"only the frame", [](SelectionGeometry& g) {
+             const SelectionHandleZone frameZone = g.handleZones.at(SelectionHandle::Frame);
+             g.handleZones.clear();
+             g.handleZones.emplace(SelectionHandle::Frame, frameZone);
+         }},
+        {"a foreign entry for a missing one", [](SelectionGeometry& g) {
+             g.handleZones.erase(SelectionHandle::Rotate3);
+             g.handleZones.emplace(SelectionHandle::None, SelectionHandleZone{});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionGeometry fresh;
+        fresh.isShearHandlesEnabled = true;
+        SelectionGeometry again = fresh;
+        fresh.reshape(turned);
+        again.reshape(frame());
+        c.before(again);
+        again.reshape(turned);
+        if (again.handleZones.contains(SelectionHandle::None)) {
+            // The foreign entry is left alone; the handles are as fresh.
+            EXPECT_EQ(again.handleZones.at(SelectionHandle::None).isVisible, false);
+            again.handleZones.erase(SelectionHandle::None);
+        }
+        expectSame(again, fresh);
+    }
 }
 
 TEST(SelectionGeometryTest, HitsFollowTheHandleOrder) {
