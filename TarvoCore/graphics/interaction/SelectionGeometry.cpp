@@ -24,16 +24,10 @@ using Detail::isApproximatelyZero;
 [[nodiscard]] double dot(Point a, Point b) noexcept { return a[0] * b[0] + a[1] * b[1]; }
 [[nodiscard]] double length(Point a) noexcept { return std::hypot(a[0], a[1]); }
 
-// The zone with origin O and axes X and Y in the plane.
+// The zone with origin O and axes X and Y in the plane: the identity with
+// those rows, written whole.
 [[nodiscard]] Matrix4 zoneMatrix(Point origin, Point x, Point y) noexcept {
-    Matrix4 m = Matrix4::identity();
-    m(0, 0) = x[0];
-    m(0, 1) = x[1];
-    m(1, 0) = y[0];
-    m(1, 1) = y[1];
-    m(3, 0) = origin[0];
-    m(3, 1) = origin[1];
-    return m;
+    return Matrix4{{x[0], x[1], 0.0, 0.0, y[0], y[1], 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, origin[0], origin[1], 0.0, 1.0}};
 }
 
 [[nodiscard]] Point unitOrZero(Point v) noexcept {
@@ -126,50 +120,50 @@ void SelectionGeometry::reshape(const Matrix4& m) {
     const Point A = length(a) * uHat;
     const Point B = length(b) * vHat;
 
-    // Every zone first, by handle number; then one walk of the map when it
-    // holds every handle already (the usual case: a selection reshaped
-    // again), or insertion in handle order, as one zone at a time would.
-    std::array<Matrix4, 22> zones;
-    zones[number(SelectionHandle::Frame)] = m;
-    zones[number(SelectionHandle::Edge0)] = zoneMatrix(t - V, A, V);
-    zones[number(SelectionHandle::Edge1)] = zoneMatrix(t + a, U, B);
-    zones[number(SelectionHandle::Edge2)] = zoneMatrix(t + b, A, V);
-    zones[number(SelectionHandle::Edge3)] = zoneMatrix(t - U, U, B);
-    zones[number(SelectionHandle::Corner0)] = zoneMatrix(t - U - V, U, V);
-    zones[number(SelectionHandle::Corner1)] = zoneMatrix(t + a - V, U, V);
-    zones[number(SelectionHandle::Corner2)] = zoneMatrix(t + a + b, U, V);
-    zones[number(SelectionHandle::Corner3)] = zoneMatrix(t + b - U, U, V);
-    zones[number(SelectionHandle::Shear0)] = zoneMatrix(t - U - 2.0 * V, U, V);
-    zones[number(SelectionHandle::Shear1)] = zoneMatrix(t + a - 2.0 * V, U, V);
-    zones[number(SelectionHandle::Shear2)] = zoneMatrix(t + a + U - V, U, V);
-    zones[number(SelectionHandle::Shear3)] = zoneMatrix(t + a + b + U, U, V);
-    zones[number(SelectionHandle::Shear4)] = zoneMatrix(t + a + b + V, U, V);
-    zones[number(SelectionHandle::Shear5)] = zoneMatrix(t + b - U + V, U, V);
-    zones[number(SelectionHandle::Shear6)] = zoneMatrix(t + b - 2.0 * U, U, V);
-    zones[number(SelectionHandle::Shear7)] = zoneMatrix(t - 2.0 * U - V, U, V);
-    zones[number(SelectionHandle::Rotate0)] = zoneMatrix(t - 2.0 * U - 2.0 * V, U, V);
-    zones[number(SelectionHandle::Rotate1)] = zoneMatrix(t + a + U - 2.0 * V, U, V);
-    zones[number(SelectionHandle::Rotate2)] = zoneMatrix(t + a + b + U + V, U, V);
-    zones[number(SelectionHandle::Rotate3)] = zoneMatrix(t + b - 2.0 * U + V, U, V);
+    // The zone of every handle, found in one walk of the map when it holds
+    // every handle already (a selection reshaped again), or made in handle
+    // order, as making one zone at a time would.
+    std::array<SelectionHandleZone*, 22> slots;
     bool complete = handleZones.size() == 21;
     if (complete) {
-        for (const auto& entry : handleZones) {
-            const std::uint32_t k = number(entry.first);
-            complete = complete && k >= 1 && k <= 21;
-        }
-    }
-    if (complete) {
         for (auto& [handle, zone] : handleZones) {
-            zone.matrix = zones[number(handle)];
-        }
-    } else {
-        for (std::uint32_t k = 1; k <= 21; ++k) {
-            makeHandleZone(static_cast<SelectionHandle>(k), zones[k]);
+            const std::uint32_t k = number(handle);
+            if (k < 1 || k > 21) {
+                complete = false;
+                break;
+            }
+            slots[k] = &zone;
         }
     }
+    if (!complete) {
+        for (std::uint32_t k = 1; k <= 21; ++k) {
+            slots[k] = &handleZones[static_cast<SelectionHandle>(k)];
+        }
+    }
+    slots[number(SelectionHandle::Frame)]->matrix = m;
+    slots[number(SelectionHandle::Edge0)]->matrix = zoneMatrix(t - V, A, V);
+    slots[number(SelectionHandle::Edge1)]->matrix = zoneMatrix(t + a, U, B);
+    slots[number(SelectionHandle::Edge2)]->matrix = zoneMatrix(t + b, A, V);
+    slots[number(SelectionHandle::Edge3)]->matrix = zoneMatrix(t - U, U, B);
+    slots[number(SelectionHandle::Corner0)]->matrix = zoneMatrix(t - U - V, U, V);
+    slots[number(SelectionHandle::Corner1)]->matrix = zoneMatrix(t + a - V, U, V);
+    slots[number(SelectionHandle::Corner2)]->matrix = zoneMatrix(t + a + b, U, V);
+    slots[number(SelectionHandle::Corner3)]->matrix = zoneMatrix(t + b - U, U, V);
+    slots[number(SelectionHandle::Shear0)]->matrix = zoneMatrix(t - U - 2.0 * V, U, V);
+    slots[number(SelectionHandle::Shear1)]->matrix = zoneMatrix(t + a - 2.0 * V, U, V);
+    slots[number(SelectionHandle::Shear2)]->matrix = zoneMatrix(t + a + U - V, U, V);
+    slots[number(SelectionHandle::Shear3)]->matrix = zoneMatrix(t + a + b + U, U, V);
+    slots[number(SelectionHandle::Shear4)]->matrix = zoneMatrix(t + a + b + V, U, V);
+    slots[number(SelectionHandle::Shear5)]->matrix = zoneMatrix(t + b - U + V, U, V);
+    slots[number(SelectionHandle::Shear6)]->matrix = zoneMatrix(t + b - 2.0 * U, U, V);
+    slots[number(SelectionHandle::Shear7)]->matrix = zoneMatrix(t - 2.0 * U - V, U, V);
+    slots[number(SelectionHandle::Rotate0)]->matrix = zoneMatrix(t - 2.0 * U - 2.0 * V, U, V);
+    slots[number(SelectionHandle::Rotate1)]->matrix = zoneMatrix(t + a + U - 2.0 * V, U, V);
+    slots[number(SelectionHandle::Rotate2)]->matrix = zoneMatrix(t + a + b + U + V, U, V);
+    slots[number(SelectionHandle::Rotate3)]->matrix = zoneMatrix(t + b - 2.0 * U + V, U, V);
 
     for (const SelectionHandle corner : Detail::cornerHandles) {
-        makeHoverZone(corner, zones[number(corner)]);
+        makeHoverZone(corner, slots[number(corner)]->matrix);
     }
     applyZoneFlags();
 }
