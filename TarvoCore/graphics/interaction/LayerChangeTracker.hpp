@@ -296,44 +296,30 @@ ChangeList LayerChangeTracker<Backend, DocumentController>::end() {
 
     ChangeList list;
     list.reserve(impl->images.changes.size() + impl->materials.changes.size() + impl->pages.changes.size());
-    // Each entry is made in place and its element moved in once.
+    // Each entry is made in place from its parts, its element moved in once
+    // (member by member: an entry made empty first is zeroed whole first).
     for (auto& change : impl->images.changes) {
-        auto& entry = std::get<ImageChange>(list.emplace_back(std::in_place_type<ImageChange>));
-        entry.image = std::move(change.item);
-        entry.index = static_cast<std::size_t>(change.index);
-        entry.action = change.action;
-        entry.key = change.key;
+        list.emplace_back(std::in_place_type<ImageChange>, std::move(change.item),
+                          static_cast<std::size_t>(change.index), change.action, change.key);
     }
     for (auto& change : impl->materials.changes) {
         if (auto* material = std::get_if<0>(&change.item)) {
-            auto& entry = std::get<MaterialChange>(list.emplace_back(std::in_place_type<MaterialChange>));
-            entry.material = std::move(*material);
-            entry.index = change.index.empty() ? 0 : change.index.front();
-            entry.action = change.action;
-            entry.key = change.key;
+            list.emplace_back(std::in_place_type<MaterialChange>, std::move(*material),
+                              change.index.empty() ? std::size_t{0} : std::size_t{change.index.front()}, change.action,
+                              change.key);
         } else {
-            auto& entry = std::get<MaterialLayerChange>(list.emplace_back(std::in_place_type<MaterialLayerChange>));
-            entry.layer = std::move(std::get<1>(change.item));
-            entry.index = std::move(change.index);
-            entry.action = change.action;
-            entry.key = change.key;
-            entry.parentKey = change.parentKey;
+            list.emplace_back(std::in_place_type<MaterialLayerChange>, std::move(std::get<1>(change.item)),
+                              std::move(change.index), change.action, change.key, change.parentKey);
         }
     }
     for (auto& change : impl->pages.changes) {
         if (auto* page = std::get_if<0>(&change.item)) {
-            auto& entry = std::get<PageChange>(list.emplace_back(std::in_place_type<PageChange>));
-            entry.page = std::move(*page);
-            entry.index = change.index.empty() ? 0 : change.index.front();
-            entry.action = change.action;
-            entry.key = change.key;
+            list.emplace_back(std::in_place_type<PageChange>, std::move(*page),
+                              change.index.empty() ? std::size_t{0} : std::size_t{change.index.front()}, change.action,
+                              change.key);
         } else {
-            auto& entry = std::get<PageLayerChange>(list.emplace_back(std::in_place_type<PageLayerChange>));
-            entry.layer = std::move(std::get<1>(change.item));
-            entry.index = std::move(change.index);
-            entry.action = change.action;
-            entry.key = change.key;
-            entry.parentKey = change.parentKey;
+            list.emplace_back(std::in_place_type<PageLayerChange>, std::move(std::get<1>(change.item)),
+                              std::move(change.index), change.action, change.key, change.parentKey);
         }
     }
     impl->images.clear();
