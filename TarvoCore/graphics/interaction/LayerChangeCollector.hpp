@@ -150,7 +150,10 @@ struct Collector {
     // throwing `fill` takes the change back out again.
     template <typename Fill>
     Change& emplaceFilled(Fill& fill) {
-        Change& change = changes.emplace_back();
+        // Member by member: a change made empty (`emplace_back()`) is
+        // zeroed whole first, and the item is large.
+        Change& change = changes.emplace_back(Item{}, Index{}, ChangeAction::Modify, Foundation::Hash::Key{},
+                                              Foundation::Hash::Key{}, false);
         try {
             fill(change.item);
         } catch (...) {
