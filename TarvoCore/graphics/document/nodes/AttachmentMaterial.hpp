@@ -1,7 +1,9 @@
 // The attachment of a vector group painted with a material of the document:
 // the material compiled per raster scale (at most four scales kept, the
 // first always 1.0), its GPU resources made only when a compilation changed
-// the material, and the hit shape the canvas tests.
+// the material (at scale 1 when they are next read: `material`, a draw; the
+// reach meanwhile comes from the compiled material, which they copy), and
+// the hit shape the canvas tests.
 //
 //   auto attachment = std::make_unique<AttachmentMaterial<Backend>>(context, solvers, material,
 //                                                                   imageTexture, node, shown);
