@@ -94,6 +94,12 @@ namespace TarvoCore::Graphics::Renderer
         return steps;
     }
 
+    bool Detail::floodEndsInB(std::int32_t range)
+    {
+        // Each step reads one texture and writes the other, from A first.
+        return floodSteps(range).size() % 2 == 1;
+    }
+
     std::vector<Shader::FieldBatchTile> Detail::jobTiles(std::uint32_t job, int2 size)
     {
         std::vector<Shader::FieldBatchTile> tiles;
@@ -191,6 +197,8 @@ namespace TarvoCore::Graphics::Renderer
     {
         const Common::PixelFormat r{Foundation::Image::Channel::Type::Float, Foundation::Image::Channel::Format::R,
                                     Foundation::Image::Channel::Encoding::Normalised};
+        const auto fieldsOf = [&](std::size_t n)
+        { return pageTexture(label + " Fields " + std::to_string(n), pages[n].size, r, false); };
         for (std::size_t n = 0; n < pages.size(); ++n)
         {
             Page& page = pages[n];
@@ -202,11 +210,23 @@ namespace TarvoCore::Graphics::Renderer
             const Common::PixelFormat seeds = seedFormat(jobs, page);
             page.seedsA = allocator.declare(pageTexture(label + " Field Seeds A " + number, page.size, seeds, true));
             page.seedsB = allocator.declare(pageTexture(label + " Field Seeds B " + number, page.size, seeds, true));
-            page.fields = allocator.declare(pageTexture(label + " Fields " + number, page.size, r, false));
+            if (n + 1 < pages.size())
+                page.fields = allocator.declare(fieldsOf(n));
             allocator.use(page.seedsA);
             allocator.use(page.seedsB);
         }
         allocator.advance();
+        // The last page's fields begin at the next step, where only the seed
+        // texture its resolve reads is still alive: they may take the bytes
+        // of the other one, or of earlier pages' seeds, all of which are
+        // last touched before that resolve. An earlier page's fields begin
+        // with the seeds, since later pages write their seeds after the
+        // earlier page's resolve.
+        if (pages.empty())
+            return;
+        Page& last = pages.back();
+        last.fields = allocator.declare(fieldsOf(pages.size() - 1));
+        allocator.use(Detail::floodEndsInB(last.range) ? last.seedsB : last.seedsA);
     }
 
     template <typename Backend>

@@ -93,7 +93,9 @@ namespace TarvoCore::Graphics::Renderer
         /// Places every job into pages (replacing earlier pages).
         void pack();
         /// Declares each page's "Field Seeds A/B" and "Fields" textures, uses
-        /// the seed textures at the current step, then advances once.
+        /// the seed textures at the current step, then advances once; the
+        /// last page's fields begin at the new step, with the seed texture
+        /// its flood ends in still in use.
         void declareTextures(TransientAllocator<Backend>& allocator, const std::string& label);
         /// Fetches the page textures after the allocator's compile.
         void resolveTextures(const TransientAllocator<Backend>& allocator);
@@ -113,6 +115,8 @@ namespace TarvoCore::Graphics::Renderer
         /// smallest power of two not below the range, then 2; 1, 2 for a
         /// range up to 2.
         [[nodiscard]] std::vector<std::int32_t> floodSteps(std::int32_t range);
+        /// Whether the flood of a page of this range ends in "Field Seeds B".
+        [[nodiscard]] bool floodEndsInB(std::int32_t range);
         /// Tiles of a job of width w and height h, as (row << 16 | column).
         [[nodiscard]] std::vector<Shader::FieldBatchTile> jobTiles(std::uint32_t job, int2 size);
     } // namespace Detail
