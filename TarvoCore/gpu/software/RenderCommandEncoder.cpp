@@ -291,6 +291,27 @@ namespace TarvoCore::Foundation::GPU::Software
 
     namespace
     {
+        /// The bindings of a stage (0 vertex, 1 fragment, 2 object, 3 mesh)
+        /// about to change: the next draw takes a new copy of them.
+        [[nodiscard]] Detail::ComputeBindings& changing(Detail::RenderEncoderObject& encoder, std::size_t stage) noexcept
+        {
+            encoder.snapshots[stage].reset();
+            Detail::RenderBindings& b = encoder.bindings;
+            return stage == 0 ? b.vertex : stage == 1 ? b.fragment : stage == 2 ? b.object : b.mesh;
+        }
+
+        /// The draw's copy of the bindings, shared by stage with the last
+        /// draw's where the stage has not changed since.
+        [[nodiscard]] Detail::DrawBindings drawBindings(Detail::RenderEncoderObject& encoder)
+        {
+            const Detail::RenderBindings& b = encoder.bindings;
+            const Detail::ComputeBindings* const stages[4] = {&b.vertex, &b.fragment, &b.object, &b.mesh};
+            for (std::size_t k = 0; k < 4; ++k)
+                if (!encoder.snapshots[k])
+                    encoder.snapshots[k] = std::make_shared<const Detail::ComputeBindings>(*stages[k]);
+            return Detail::DrawBindings{encoder.snapshots};
+        }
+
         void bindBuffer(Detail::RenderEncoderObject& encoder, Detail::ComputeBindings& bindings, const char* stage,
                         const Buffer& buffer, std::uint64_t offset, std::size_t index)
         {
@@ -318,32 +339,32 @@ namespace TarvoCore::Foundation::GPU::Software
     void RenderCommandEncoder::setVertexBytes(const void* bytes, std::size_t length, std::size_t index) const
     {
         if (recording(held))
-            bindBytes(*held, held->bindings.vertex, "Vertex", bytes, length, index);
+            bindBytes(*held, changing(*held, 0), "Vertex", bytes, length, index);
     }
 
     void RenderCommandEncoder::setVertexBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
     {
         if (recording(held))
-            bindBuffer(*held, held->bindings.vertex, "Vertex", buffer, offset, index);
+            bindBuffer(*held, changing(*held, 0), "Vertex", buffer, offset, index);
     }
 
     void RenderCommandEncoder::setFragmentBytes(const void* bytes, std::size_t length, std::size_t index) const
     {
         if (recording(held))
-            bindBytes(*held, held->bindings.fragment, "Fragment", bytes, length, index);
+            bindBytes(*held, changing(*held, 1), "Fragment", bytes, length, index);
     }
 
     void RenderCommandEncoder::setFragmentBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
     {
         if (recording(held))
-            bindBuffer(*held, held->bindings.fragment, "Fragment", buffer, offset, index);
+            bindBuffer(*held, changing(*held, 1), "Fragment", buffer, offset, index);
     }
 
     void RenderCommandEncoder::setFragmentTexture(const Texture& texture, std::size_t index) const
     {
         if (!recording(held) || index >= textureBindingCount)
             return;
-        held->bindings.fragment.textures[index] = texture.shared();
+        changing(*held, 1).textures[index] = texture.shared();
         const auto size = texture.size();
         if (held->buffer->tracing)
             held->buffer->traceLine("\t\tSet Fragment Texture " + std::to_string(index) + ": " + std::to_string(size[0]) +
@@ -356,7 +377,7 @@ namespace TarvoCore::Foundation::GPU::Software
     {
         if (!recording(held) || index >= samplerBindingCount)
             return;
-        held->bindings.fragment.samplers[index] = sampler.shared();
+        changing(*held, 1).samplers[index] = sampler.shared();
         if (held->buffer->tracing)
             held->buffer->traceLine("\t\tSet Fragment Sampler " + std::to_string(index));
     }
@@ -364,25 +385,25 @@ namespace TarvoCore::Foundation::GPU::Software
     void RenderCommandEncoder::setObjectBytes(const void* bytes, std::size_t length, std::size_t index) const
     {
         if (recording(held))
-            bindBytes(*held, held->bindings.object, "Object", bytes, length, index);
+            bindBytes(*held, changing(*held, 2), "Object", bytes, length, index);
     }
 
     void RenderCommandEncoder::setObjectBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
     {
         if (recording(held))
-            bindBuffer(*held, held->bindings.object, "Object", buffer, offset, index);
+            bindBuffer(*held, changing(*held, 2), "Object", buffer, offset, index);
     }
 
     void RenderCommandEncoder::setMeshBytes(const void* bytes, std::size_t length, std::size_t index) const
     {
         if (recording(held))
-            bindBytes(*held, held->bindings.mesh, "Mesh", bytes, length, index);
+            bindBytes(*held, changing(*held, 3), "Mesh", bytes, length, index);
     }
 
     void RenderCommandEncoder::setMeshBuffer(const Buffer& buffer, std::uint64_t offset, std::size_t index) const
     {
         if (recording(held))
-            bindBuffer(*held, held->bindings.mesh, "Mesh", buffer, offset, index);
+            bindBuffer(*held, changing(*held, 3), "Mesh", buffer, offset, index);
     }
 
     void RenderCommandEncoder::setViewport(const Viewport& viewport) const
@@ -417,9 +438,7 @@ namespace TarvoCore::Foundation::GPU::Software
         if (!held->pipeline || held->pipeline->mesh || vertexCount == 0 || vertexStart > 0xffffffffu ||
             vertexCount > 0xffffffffu)
             return;
-        Detail::RenderDraw draw;
-        draw.pipeline = held->pipeline;
-        draw.bindings = held->bindings;
+        Detail::RenderDraw draw{held->pipeline, drawBindings(*held)};
         draw.viewport = held->viewport;
         draw.clip = clipOf(*held);
         draw.type = type;
@@ -439,9 +458,7 @@ namespace TarvoCore::Foundation::GPU::Software
                                     sizeText(threadsPerMeshThreadgroup));
         if (!held->pipeline || !held->pipeline->mesh || threadsPerGrid.product() == 0)
             return;
-        Detail::RenderDraw draw;
-        draw.pipeline = held->pipeline;
-        draw.bindings = held->bindings;
+        Detail::RenderDraw draw{held->pipeline, drawBindings(*held)};
         draw.viewport = held->viewport;
         draw.clip = clipOf(*held);
         draw.mesh = true;

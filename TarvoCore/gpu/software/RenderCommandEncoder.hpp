@@ -28,6 +28,7 @@
 #include "TarvoCore/gpu/software/Texture.hpp"
 #include "TarvoCore/gpu/software/Wrapper.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,12 +70,26 @@ namespace TarvoCore::Foundation::GPU::Software
             ComputeBindings mesh;
         };
 
+        /// A draw's copy of the four tables, each shared with the draws
+        /// recorded while that stage's bindings did not change.
+        struct DrawBindings
+        {
+            std::array<std::shared_ptr<const ComputeBindings>, 4> held; ///< all set
+            const ComputeBindings& vertex = *held[0];
+            const ComputeBindings& fragment = *held[1];
+            const ComputeBindings& object = *held[2];
+            const ComputeBindings& mesh = *held[3];
+        };
+
         struct RenderEncoderObject
         {
             std::shared_ptr<CommandBufferObject> buffer;
             RenderPass* pass = nullptr; ///< owned by the buffer
             std::shared_ptr<RenderPipelineObject> pipeline;
             RenderBindings bindings;
+            /// Per stage (vertex, fragment, object, mesh): the copy of its
+            /// bindings the last draw took, or null once they change.
+            std::array<std::shared_ptr<const ComputeBindings>, 4> snapshots;
             Viewport viewport;
             Common::ScissorRect scissor;
             bool ended = false;

@@ -72,7 +72,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
     struct RenderDraw
     {
         std::shared_ptr<RenderPipelineObject> pipeline;
-        RenderBindings bindings;
+        DrawBindings bindings;
         Viewport viewport;
         ClipRect clip;
         bool mesh = false;
