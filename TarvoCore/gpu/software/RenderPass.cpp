@@ -1276,10 +1276,20 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             appendAccess(into, attachment.texture.get(), true);
             appendAccess(into, attachment.resolveTexture.get(), true);
         }
+        // Draws recorded while a stage's bindings stayed put share them:
+        // those bindings are named once.
+        const ComputeBindings* last[4] = {};
         for (const RenderDraw& draw : draws)
-            for (const ComputeBindings* stage :
-                 {&draw.bindings.vertex, &draw.bindings.fragment, &draw.bindings.object, &draw.bindings.mesh})
-                appendBindingAccesses(into, *stage, false);
+        {
+            const ComputeBindings* const stages[4] = {&draw.bindings.vertex, &draw.bindings.fragment,
+                                                      &draw.bindings.object, &draw.bindings.mesh};
+            for (std::size_t k = 0; k < 4; ++k)
+                if (stages[k] != last[k])
+                {
+                    appendBindingAccesses(into, *stages[k], false);
+                    last[k] = stages[k];
+                }
+        }
         return true;
     }
 

@@ -646,6 +646,48 @@ namespace
             }
     }
 
+    // Draws share a stage's bindings until one of them changes: each draw
+    // keeps what was bound when it was recorded, through changes of the
+    // other stage, repeated changes, and changes after the last draw.
+    TEST_F(RenderCommandEncoderTest, EachDrawKeepsTheBindingsSetBeforeIt)
+    {
+        for (const std::size_t workers : {1u, 16u})
+        {
+            Software::setWorkerCount(workers);
+            const Software::Texture target = texture(r32Float, 50, 10);
+            const Software::CommandBuffer buffer = queue.makeCommandBuffer();
+            const Software::RenderCommandEncoder encoder = buffer.makeRenderCommandEncoder(pass({target}));
+            encoder.setRenderPipeline(pipeline("Test::colorFragment", {attachment(r32Float)}));
+            const auto column = [&](int c) {
+                const double x0 = 10.0 * c, x1 = x0 + 10.0;
+                draw(encoder, {at(x0, 0, 50, 10), at(x1, 0, 50, 10), at(x0, 10, 50, 10), at(x1, 0, 50, 10),
+                               at(x1, 10, 50, 10), at(x0, 10, 50, 10)});
+            };
+            const auto color = [&](float v) {
+                const std::array<float, 4> c{v, 0, 0, 1};
+                encoder.setFragmentBytes(&c, sizeof c, 0);
+            };
+            color(1);
+            column(0);
+            column(1); // only the vertices changed
+            color(5);
+            color(2);
+            column(2);
+            column(3);
+            const Software::Texture other = texture(r32Float, 4, 4);
+            encoder.setFragmentTexture(other, 0); // a fragment change the shader ignores
+            column(4);
+            color(9); // after the last draw
+            encoder.endEncoding();
+            run(buffer);
+            const float expected[] = {1, 1, 2, 2, 2};
+            for (int c = 0; c < 5; ++c)
+                for (const auto [x, y] : {std::pair{10 * c, 0}, std::pair{10 * c + 9, 9}})
+                    EXPECT_EQ(texelFloat(target, x, y), expected[c]) << "column " << c << " workers " << workers;
+        }
+        Software::setWorkerCount(0);
+    }
+
     TEST_F(RenderCommandEncoderTest, MemorylessCoverageResolvesInThePassAndAllocatesNothingWhole)
     {
         Common::TextureDescriptor coverageDescriptor =

@@ -107,6 +107,54 @@ TEST(MaterialFieldBatchTest, FloodStepsAndTiles)
     EXPECT_EQ(Renderer::Detail::jobTiles(0, {14, 30}).size(), 2u); // 1 column, 2 rows
 }
 
+TEST(MaterialFieldBatchTest, OnlyTheLastPageFieldsShareBytesWithSeeds)
+{
+    // The last page's fields may take any seed bytes but those its resolve
+    // reads; earlier pages' fields are written before later pages' seeds,
+    // so they share with none.
+    struct Case {
+        std::int32_t range; ///< the pages' range
+        bool endsInB;
+        std::size_t sources; ///< nine make two pages
+    };
+    const auto device = Backend::makeDevice();
+    for (const Case c : {Case{1, false, 1}, Case{2, false, 1}, Case{3, true, 1}, Case{8, false, 1}, Case{16, true, 1},
+                         Case{3, true, 9}, Case{8, false, 9}}) {
+        SCOPED_TRACE(c.range);
+        EXPECT_EQ(Renderer::Detail::floodEndsInB(c.range), c.endsInB);
+        EXPECT_EQ(Renderer::Detail::floodSteps(c.range).size() % 2 == 1, c.endsInB);
+        Batch batch;
+        for (std::uint64_t s = 0; s < c.sources; ++s)
+            batch.jobs.push_back(job(40, 30, s));
+        batch.pack();
+        ASSERT_EQ(batch.pages.size(), c.sources > 8 ? 2u : 1u);
+        for (Batch::Page& page : batch.pages)
+            page.range = c.range;
+        Renderer::TransientAllocator<Backend> allocator;
+        batch.declareTextures(allocator, "Test");
+        allocator.compile(device);
+        const auto& resources = allocator.resources();
+        const auto share = [&](std::uint64_t a, std::uint64_t b) {
+            const auto& ra = resources.at(a);
+            const auto& rb = resources.at(b);
+            return ra.offset < rb.offset + rb.size && rb.offset < ra.offset + ra.size;
+        };
+        const Batch::Page& last = batch.pages.back();
+        for (const Batch::Page& page : batch.pages) {
+            ASSERT_GT(resources.at(page.fields).size, 0u);
+            for (const Batch::Page& seeds : batch.pages)
+                if (&page != &last) {
+                    EXPECT_FALSE(share(page.fields, seeds.seedsA));
+                    EXPECT_FALSE(share(page.fields, seeds.seedsB));
+                }
+        }
+        EXPECT_FALSE(share(last.fields, c.endsInB ? last.seedsB : last.seedsA));
+        if (batch.pages.size() == 1) {
+            EXPECT_TRUE(share(last.fields, c.endsInB ? last.seedsA : last.seedsB));
+        }
+    }
+}
+
 class FieldBatchKernelTest : public ::testing::Test {
 protected:
     ~FieldBatchKernelTest() override { TarvoCore::Foundation::GPU::Software::setWorkerCount(0); }
@@ -119,7 +167,10 @@ protected:
         return t;
     }
 
-    /// Packs, places the page textures and runs the batch; the fields of page 0.
+    /// Packs, places the page textures and runs the batch; the fields of
+    /// page 0. The resolve writes each job's rectangle and a texel around
+    /// it; the texels between them keep what the page's bytes held (the
+    /// fields may share them with the seeds), and read here as 0.
     std::vector<float> run(Batch& batch)
     {
         batch.pack();
@@ -129,7 +180,19 @@ protected:
         batch.resolveTextures(allocator);
         Testing::runFrame(context->device,
                           [&](Renderer::Dispatcher<Backend>& d) { batch.encode(*context, d.leafNodes, "Test"); });
-        return Testing::sliceFloats(batch.pages.at(0).fieldsTexture);
+        std::vector<float> fields = Testing::sliceFloats(batch.pages.at(0).fieldsTexture);
+        const auto width = static_cast<std::size_t>(batch.pages.at(0).size[0]);
+        std::vector<bool> written(fields.size(), false);
+        for (const std::size_t j : batch.pages.at(0).jobs) {
+            const Batch::Job& placed = batch.jobs.at(j);
+            for (std::int32_t y = placed.position[1] - 1; y <= placed.position[1] + placed.size[1]; ++y)
+                for (std::int32_t x = placed.position[0] - 1; x <= placed.position[0] + placed.size[0]; ++x)
+                    written.at(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) = true;
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (!written[i])
+                fields[i] = 0.0f;
+        return fields;
     }
 
     /// The field of job `index` at its texel (x, y), from the fields of page 0.
@@ -167,7 +230,11 @@ TEST_F(FieldBatchKernelTest, OneSeedGivesItsDistance)
 TEST_F(FieldBatchKernelTest, TheJumpFloodAgreesWithBruteForce)
 {
     std::mt19937 random(20261219);
-    for (int round = 0; round < 2; ++round) {
+    // Pages of range 128 flood in eight steps and end in seeds A; of range
+    // 16, in five, ending in seeds B, whose fields share the bytes of A.
+    const std::int32_t ranges[] = {64, 64, 8};
+    for (int round = 0; round < 3; ++round) {
+        const std::int32_t range = ranges[round];
         Batch batch;
         std::vector<std::vector<float>> masks;
         for (std::uint64_t s = 0; s < 3; ++s) {
@@ -179,7 +246,7 @@ TEST_F(FieldBatchKernelTest, TheJumpFloodAgreesWithBruteForce)
             values[random() % values.size()] = 1.0f;
             Batch::Job j = job(w, h, s);
             j.sourceTexture = mask(w, h, values);
-            j.range = 64;
+            j.range = range;
             batch.jobs.push_back(std::move(j));
             masks.push_back(std::move(values));
         }
@@ -195,7 +262,7 @@ TEST_F(FieldBatchKernelTest, TheJumpFloodAgreesWithBruteForce)
                         for (int sx = 0; sx < j.size[0]; ++sx)
                             if (masks[k][static_cast<std::size_t>(sy) * j.size[0] + sx] > 0.5f)
                                 best = std::min(best, std::hypot(static_cast<float>(sx - x), static_cast<float>(sy - y)));
-                    best = std::min(best, 64.0f);
+                    best = std::min(best, static_cast<float>(range));
                     const float got = fields[static_cast<std::size_t>(j.position[1] + y) * page[0] + j.position[0] + x];
                     ASSERT_NEAR(got, best, 1.0f) << "round " << round << " job " << k << " at " << x << ", " << y;
                     ASSERT_GE(got, best - 1e-4f);
