@@ -167,7 +167,9 @@ bool Tracer::neighboursApart() const {
                 Line second;
                 second.p0 = y.points[0];
                 second.p1 = y.points[1];
-                if (!beyondLine(first.p0, second) || !beyondLine(second.p1, first)) {
+                // Both far ends near the other line, which meet() refuses;
+                // one alone is a fold it decides.
+                if (!beyondLine(first.p0, second) && !beyondLine(second.p1, first)) {
                     return false;
                 }
             }
