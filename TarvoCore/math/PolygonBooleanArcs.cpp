@@ -145,9 +145,16 @@ bool Tracer::neighboursApart() const {
     if (!curved) {
         return true;
     }
-    double const reach = clear * tol_;
-    auto const beyondLine = [reach](Point const& p, Line const& line) {
-        return outsideReach(p, line, reach) || squaredDistanceToLine(p, line) > reach * reach;
+    // Within `tolerances` of the line, as meet() measures an end's reach.
+    auto const within = [this](Point const& p, Line const& line, double tolerances) {
+        double const reach = tolerances * tol_;
+        return !(outsideReach(p, line, reach) || squaredDistanceToLine(p, line) > reach * reach);
+    };
+    auto const lineOf = [](Curve const& curve) {
+        Line line;
+        line.p0 = curve.points[0];
+        line.p1 = curve.points[1];
+        return line;
     };
     for (std::vector<Contour> const& input : contours_) {
         for (Contour const& c : input) {
@@ -161,15 +168,28 @@ bool Tracer::neighboursApart() const {
                 if (x.degree != 1 || y.degree != 1) {
                     continue;
                 }
-                Line first;
-                first.p0 = x.points[0];
-                first.p1 = x.points[1];
-                Line second;
-                second.p0 = y.points[0];
-                second.p1 = y.points[1];
+                Line const first = lineOf(x);
+                Line const second = lineOf(y);
                 // Both far ends near the other line, which meet() refuses;
                 // one alone is a fold it decides.
-                if (!beyondLine(first.p0, second) && !beyondLine(second.p1, first)) {
+                if (within(first.p0, second, clear) && within(second.p1, first, clear)) {
+                    return false;
+                }
+                // A line no more than 4 tolerances across with both ends
+                // within 1.5 tolerances of the line two before it, whose own
+                // ends keep beyond `clear` of it: meet() takes the pair for
+                // a line alongside the other, which must be longer.
+                Curve const& z = c.edges[(k + 2) % n].curve;
+                if (n < 5 || z.degree != 1) {
+                    continue;
+                }
+                Line const third = lineOf(z);
+                auto const alongShort = [&](Line const& inner, Line const& outer) {
+                    return !(extentBetween(inner.p0, inner.p1) > 4.0 * tol_) && within(inner.p0, outer, 1.5) &&
+                           within(inner.p1, outer, 1.5) && !within(outer.p0, inner, clear) &&
+                           !within(outer.p1, inner, clear);
+                };
+                if (alongShort(third, first) || alongShort(first, third)) {
                     return false;
                 }
             }
