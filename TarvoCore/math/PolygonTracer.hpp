@@ -216,10 +216,11 @@ private:
     [[nodiscard]] bool meetArc(std::uint32_t a, std::uint32_t b);
     [[nodiscard]] bool meetArcs(std::uint32_t a, std::uint32_t b);
     // Where the contours hold curves: whether no two neighbouring lines
-    // have both far ends near each other, which meet() refuses of every
-    // such pair, asked before the curves are cut into pieces, so that a
-    // fill the sweep would refuse there is refused before that work is
-    // done (a fold of one end alone is meet()'s to decide).
+    // have both far ends near each other, and no short line runs alongside
+    // the line two before or after it, pairs meet() refuses, asked before
+    // the curves are cut into pieces, so that a fill the sweep would refuse
+    // there is refused before that work is done (a fold of one end alone
+    // is meet()'s to decide).
     [[nodiscard]] bool neighboursApart() const;
     // Whether the crossings on a piece leave its edges standing for their
     // curves as the arrangement makes them (see PolygonBooleanArcs.cpp).
