@@ -144,9 +144,7 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
         return meetArc(a, b);
     }
     near_.emplace_back(a, b);
-    std::array<std::pair<std::uint32_t, std::uint32_t>, 4> const ends{
-        {{startNode(a), b}, {endNode(a), b}, {startNode(b), a}, {endNode(b), a}}};
-    std::array<Point const*, 4> const at{&la.p0, &la.p1, &lb.p0, &lb.p1};
+    auto const [ends, at] = pairEnds(a, b);
     // Two ends within reach of the other line would make an overlap, but
     // for one end of each where the lines cross clearly.
     int closeCount = 0;
@@ -166,11 +164,11 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
             continue;
         }
         double const d2 = squaredDistanceToLine(p, line);
-        if (!(outsideReach(p, line, nearReach) || d2 > nearReach * nearReach)) {
+        if (withinReach(p, line, d2, nearReach)) {
             ++nearCount;
             near[k] = true;
             nearEnds_.push_back(ends[k]);
-            close[k] = !(outsideReach(p, line, closeReach) || d2 > closeReach * closeReach);
+            close[k] = withinReach(p, line, d2, closeReach);
             closeCount += close[k] ? 1 : 0;
         } else if (!(d2 > farReach * farReach)) {
             reachEnds_.push_back(ends[k]);

@@ -310,9 +310,7 @@ bool Tracer::meetArcs(std::uint32_t a, std::uint32_t b) {
     near_.emplace_back(a, b);
     Line const& la = lines_[a];
     Line const& lb = lines_[b];
-    std::array<std::pair<std::uint32_t, std::uint32_t>, 4> const ends{
-        {{startNode(a), b}, {endNode(a), b}, {startNode(b), a}, {endNode(b), a}}};
-    std::array<Point const*, 4> const at{&la.p0, &la.p1, &lb.p0, &lb.p1};
+    auto const [ends, at] = pairEnds(a, b);
     double const nearReach = clear * tol_;
     double const farReach = (clear + maximumBend) * tol_;
     for (std::size_t k = 0; k < 4; ++k) {
@@ -322,7 +320,7 @@ bool Tracer::meetArcs(std::uint32_t a, std::uint32_t b) {
             continue;
         }
         double const d2 = squaredDistanceToLine(p, other);
-        if (!(outsideReach(p, other, nearReach) || d2 > nearReach * nearReach)) {
+        if (withinReach(p, other, d2, nearReach)) {
             return false;
         }
         if (!(d2 > farReach * farReach)) {
@@ -367,15 +365,11 @@ bool Tracer::meetArc(std::uint32_t a, std::uint32_t b) {
     bool const firstCurved = arcOfLine_[a] != none;
     std::uint32_t const arcLine = firstCurved ? a : b;
     std::uint32_t const line = firstCurved ? b : a;
-    Line const& chord = lines_[arcLine];
-    Line const& straight = lines_[line];
     // The ends as meet() takes them: the piece's nodes near the line are
     // junctions the passes handle, as for any line's; the line's ends near
     // the chord are left to the arrangement, as is a piece's node within
     // the intersection's reach of the line.
-    std::array<std::pair<std::uint32_t, std::uint32_t>, 4> const ends{
-        {{startNode(arcLine), line}, {endNode(arcLine), line}, {startNode(line), arcLine}, {endNode(line), arcLine}}};
-    std::array<Point const*, 4> const at{&chord.p0, &chord.p1, &straight.p0, &straight.p1};
+    auto const [ends, at] = pairEnds(arcLine, line);
     double const nearReach = clear * tol_;
     double const closeReach = 1.5 * tol_;
     double const farReach = (clear + maximumBend) * tol_;
@@ -386,8 +380,8 @@ bool Tracer::meetArc(std::uint32_t a, std::uint32_t b) {
             continue;
         }
         double const d2 = squaredDistanceToLine(p, other);
-        if (!(outsideReach(p, other, nearReach) || d2 > nearReach * nearReach)) {
-            if (k >= 2 || !(outsideReach(p, other, closeReach) || d2 > closeReach * closeReach)) {
+        if (withinReach(p, other, d2, nearReach)) {
+            if (k >= 2 || withinReach(p, other, d2, closeReach)) {
                 return false;
             }
             nearEnds_.push_back(ends[k]);

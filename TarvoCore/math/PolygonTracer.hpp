@@ -152,6 +152,12 @@ inline bool outsideReach(Point const& p, Line const& line, double reach) noexcep
            p[1] < std::min(line.p0[1], line.p1[1]) - margin || p[1] > std::max(line.p0[1], line.p1[1]) + margin;
 }
 
+// True when p, at squared distance d2 from the line, lies within `reach`
+// of it.
+inline bool withinReach(Point const& p, Line const& line, double d2, double reach) noexcept {
+    return !(outsideReach(p, line, reach) || d2 > reach * reach);
+}
+
 // The band of `count` bands `height` high from `lowest` that holds y, the
 // first or the last beyond them (and the first for a NaN).
 inline std::size_t bandOf(double y, double lowest, double height, std::size_t count) noexcept {
@@ -373,6 +379,16 @@ private:
     [[nodiscard]] static std::uint32_t startNode(std::uint32_t line) noexcept { return line; }
     [[nodiscard]] std::uint32_t endNode(std::uint32_t line) const noexcept { return lines_[line].next; }
     // The nodes at its ends once crossings joined vertices.
+    // The four ends of lines a and b, each as its node and the line it is
+    // measured against (the other one), and where each lies.
+    struct PairEnds {
+        std::array<std::pair<std::uint32_t, std::uint32_t>, 4> ends;
+        std::array<Point const*, 4> at;
+    };
+    [[nodiscard]] PairEnds pairEnds(std::uint32_t a, std::uint32_t b) const noexcept {
+        return {{{{startNode(a), b}, {endNode(a), b}, {startNode(b), a}, {endNode(b), a}}},
+                {&lines_[a].p0, &lines_[a].p1, &lines_[b].p0, &lines_[b].p1}};
+    }
     [[nodiscard]] std::uint32_t startOf(std::uint32_t line) const noexcept { return nodeOf_[startNode(line)]; }
     [[nodiscard]] std::uint32_t endOf(std::uint32_t line) const noexcept { return nodeOf_[endNode(line)]; }
     [[nodiscard]] bool selected(std::uint32_t halfEdge) const noexcept {
