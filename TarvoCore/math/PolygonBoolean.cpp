@@ -144,34 +144,23 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
         return meetArc(a, b);
     }
     near_.emplace_back(a, b);
-    auto const [ends, at] = pairEnds(a, b);
+    PairEnds const pair = pairEnds(a, b);
+    std::array<EndReach, 4> const reach = reachOfEnds(pair);
     // Two ends within reach of the other line would make an overlap, but
     // for one end of each where the lines cross clearly.
     int closeCount = 0;
     int nearCount = 0;
     std::array<bool, 4> close{};
     std::array<bool, 4> near{};
-    // As beyond() at the three distances, the end's distance to the line
-    // worked out once.
-    double const nearReach = clear * tol_;
-    double const closeReach = 1.5 * tol_;
-    double const farReach = (clear + maximumBend) * tol_;
     for (std::size_t k = 0; k < 4; ++k) {
-        Point const& p = *at[k];
-        Line const& line = lines_[ends[k].second];
-        // Outside the widest margin is outside the narrower ones too.
-        if (outsideReach(p, line, farReach)) {
-            continue;
-        }
-        double const d2 = squaredDistanceToLine(p, line);
-        if (withinReach(p, line, d2, nearReach)) {
+        if (reach[k] == EndReach::Within) {
+            reachEnds_.push_back(pair.ends[k]);
+        } else if (reach[k] != EndReach::Clear) {
             ++nearCount;
             near[k] = true;
-            nearEnds_.push_back(ends[k]);
-            close[k] = withinReach(p, line, d2, closeReach);
+            nearEnds_.push_back(pair.ends[k]);
+            close[k] = reach[k] == EndReach::Close;
             closeCount += close[k] ? 1 : 0;
-        } else if (!(d2 > farReach * farReach)) {
-            reachEnds_.push_back(ends[k]);
         }
     }
     // Both ends of one line near the other, and neither of the other's.

@@ -310,21 +310,14 @@ bool Tracer::meetArcs(std::uint32_t a, std::uint32_t b) {
     near_.emplace_back(a, b);
     Line const& la = lines_[a];
     Line const& lb = lines_[b];
-    auto const [ends, at] = pairEnds(a, b);
-    double const nearReach = clear * tol_;
-    double const farReach = (clear + maximumBend) * tol_;
+    PairEnds const pair = pairEnds(a, b);
+    std::array<EndReach, 4> const reach = reachOfEnds(pair);
     for (std::size_t k = 0; k < 4; ++k) {
-        Point const& p = *at[k];
-        Line const& other = lines_[ends[k].second];
-        if (outsideReach(p, other, farReach)) {
-            continue;
-        }
-        double const d2 = squaredDistanceToLine(p, other);
-        if (withinReach(p, other, d2, nearReach)) {
+        if (reach[k] == EndReach::Near || reach[k] == EndReach::Close) {
             return false;
         }
-        if (!(d2 > farReach * farReach)) {
-            reachEnds_.push_back(ends[k]);
+        if (reach[k] == EndReach::Within) {
+            reachEnds_.push_back(pair.ends[k]);
         }
     }
     // The chords' crossing as meet() finds it: any is refused.
@@ -369,24 +362,16 @@ bool Tracer::meetArc(std::uint32_t a, std::uint32_t b) {
     // junctions the passes handle, as for any line's; the line's ends near
     // the chord are left to the arrangement, as is a piece's node within
     // the intersection's reach of the line.
-    auto const [ends, at] = pairEnds(arcLine, line);
-    double const nearReach = clear * tol_;
-    double const closeReach = 1.5 * tol_;
-    double const farReach = (clear + maximumBend) * tol_;
+    PairEnds const pair = pairEnds(arcLine, line);
+    std::array<EndReach, 4> const reach = reachOfEnds(pair);
     for (std::size_t k = 0; k < 4; ++k) {
-        Point const& p = *at[k];
-        Line const& other = lines_[ends[k].second];
-        if (outsideReach(p, other, farReach)) {
-            continue;
-        }
-        double const d2 = squaredDistanceToLine(p, other);
-        if (withinReach(p, other, d2, nearReach)) {
-            if (k >= 2 || withinReach(p, other, d2, closeReach)) {
+        if (reach[k] == EndReach::Near || reach[k] == EndReach::Close) {
+            if (k >= 2 || reach[k] == EndReach::Close) {
                 return false;
             }
-            nearEnds_.push_back(ends[k]);
-        } else if (!(d2 > farReach * farReach)) {
-            reachEnds_.push_back(ends[k]);
+            nearEnds_.push_back(pair.ends[k]);
+        } else if (reach[k] == EndReach::Within) {
+            reachEnds_.push_back(pair.ends[k]);
         }
     }
     // The pair as the arrangement's sweep meets it.

@@ -389,6 +389,32 @@ private:
         return {{{{startNode(a), b}, {endNode(a), b}, {startNode(b), a}, {endNode(b), a}}},
                 {&lines_[a].p0, &lines_[a].p1, &lines_[b].p0, &lines_[b].p1}};
     }
+    // How near each of a pair's ends lies to the other line: within the
+    // widest margin (clear + maximumBend tolerances), within `clear`, or
+    // also within 1.5 tolerances, as beyond() finds at those distances,
+    // with each end's distance worked out once.
+    enum class EndReach : std::uint8_t { Clear, Within, Near, Close };
+    [[nodiscard]] std::array<EndReach, 4> reachOfEnds(PairEnds const& pair) const noexcept {
+        double const nearReach = clear * tol_;
+        double const closeReach = 1.5 * tol_;
+        double const farReach = (clear + maximumBend) * tol_;
+        std::array<EndReach, 4> reach{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            Point const& p = *pair.at[k];
+            Line const& line = lines_[pair.ends[k].second];
+            // Outside the widest margin is outside the narrower ones too.
+            if (outsideReach(p, line, farReach)) {
+                continue;
+            }
+            double const d2 = squaredDistanceToLine(p, line);
+            if (withinReach(p, line, d2, nearReach)) {
+                reach[k] = withinReach(p, line, d2, closeReach) ? EndReach::Close : EndReach::Near;
+            } else if (!(d2 > farReach * farReach)) {
+                reach[k] = EndReach::Within;
+            }
+        }
+        return reach;
+    }
     [[nodiscard]] std::uint32_t startOf(std::uint32_t line) const noexcept { return nodeOf_[startNode(line)]; }
     [[nodiscard]] std::uint32_t endOf(std::uint32_t line) const noexcept { return nodeOf_[endNode(line)]; }
     [[nodiscard]] bool selected(std::uint32_t halfEdge) const noexcept {
