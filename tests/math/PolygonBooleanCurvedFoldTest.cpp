@@ -8,6 +8,7 @@
 #include "TarvoCore/math/Resolution.hpp"
 
 #include "PathTestShapes.hpp"
+#include "PolygonTraceComparison.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,49 +29,11 @@ using Path::FillRule;
 using Path::Point;
 using Path::Subpath;
 using PathTest::polygon;
-
-struct Case {
-    std::vector<std::vector<Contour>> contours;
-    std::vector<FillRule> rules;
-    Box box;
-    double tolerance = 0.0;
-};
-
-Case prepared(std::vector<std::vector<Subpath>> const& operands, double tolerance) {
-    Case c;
-    for (std::size_t i = 0; i < operands.size(); ++i) {
-        Path::PathInput const input(operands[i]);
-        auto [contours, report] = Path::resolve(input, static_cast<std::uint32_t>(i),
-                                                Path::ResolveOptions{Path::defaultRelativeTolerance, true, true});
-        for (Contour const& contour : contours) {
-            c.box.unite(contour.bounds());
-        }
-        c.contours.push_back(std::move(contours));
-        c.rules.push_back(FillRule::NonZero);
-    }
-    c.tolerance = tolerance;
-    return c;
-}
-
-struct Both {
-    std::optional<Detail::Traced> fast;
-    Detail::Traced general;
-};
-
-Both trace(Case const& c, Boolean::Mode mode) {
-    std::vector<Boolean::Mode> modes(c.contours.size(), mode);
-    modes[0] = Boolean::Mode::Unite;
-    return Both{Detail::tracePolygons(c.contours, c.rules, modes, c.tolerance),
-                Detail::traceArrangement(c.contours, c.rules, modes, c.tolerance, c.box)};
-}
-
-void expectSame(Both const& both, std::string const& what) {
-    ASSERT_TRUE(both.fast.has_value()) << what;
-    EXPECT_EQ(both.fast->contours, both.general.contours) << what;
-    EXPECT_EQ(both.fast->stats.crossingCount, both.general.stats.crossingCount) << what;
-    EXPECT_EQ(both.fast->stats.overlapCount, both.general.stats.overlapCount) << what;
-    EXPECT_EQ(both.general.stats.limitCount, 0u) << what;
-}
+using PolygonTraceTest::Both;
+using PolygonTraceTest::Case;
+using PolygonTraceTest::expectSame;
+using PolygonTraceTest::prepared;
+using PolygonTraceTest::trace;
 
 constexpr double t = 1.0 / 1024.0;
 

@@ -4,6 +4,7 @@
 #include "TarvoCore/math/Resolution.hpp"
 
 #include "PathTestShapes.hpp"
+#include "PolygonTraceComparison.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,43 +28,11 @@ using Path::Point;
 using Path::Subpath;
 using Path::Box;
 using PathTest::polygon;
-
-// Two operands as the boolean operations resolve them.
-struct Case {
-    std::vector<std::vector<Contour>> contours;
-    std::vector<FillRule> rules;
-    Box box;
-    double tolerance = 0.0;
-};
-
-Case prepared(std::vector<std::vector<Subpath>> const& operands, FillRule rule, double tolerance = 0.0) {
-    Case c;
-    for (std::size_t i = 0; i < operands.size(); ++i) {
-        Path::PathInput const input(operands[i]);
-        auto [contours, report] =
-            Path::resolve(input, static_cast<std::uint32_t>(i), Path::ResolveOptions{Path::defaultRelativeTolerance, true, true});
-        for (Contour const& contour : contours) {
-            c.box.unite(contour.bounds());
-        }
-        c.contours.push_back(std::move(contours));
-        c.rules.push_back(rule);
-    }
-    c.tolerance = tolerance > 0.0 ? tolerance : c.box.extent() * 0x1p-20;
-    return c;
-}
-
-// The fast trace, and the arrangement's, of one operation.
-struct Both {
-    std::optional<Detail::Traced> fast;
-    Detail::Traced general;
-};
-
-Both trace(Case const& c, Boolean::Mode mode) {
-    std::vector<Boolean::Mode> modes(c.contours.size(), mode);
-    modes[0] = Boolean::Mode::Unite;
-    return Both{Detail::tracePolygons(c.contours, c.rules, modes, c.tolerance),
-                Detail::traceArrangement(c.contours, c.rules, modes, c.tolerance, c.box)};
-}
+using PolygonTraceTest::Both;
+using PolygonTraceTest::Case;
+using PolygonTraceTest::expectSame;
+using PolygonTraceTest::prepared;
+using PolygonTraceTest::trace;
 
 // A closed n-gon around a centre whose radius waves `waves` times round,
 // each vertex's radius jittered.
@@ -76,14 +45,6 @@ Subpath wavy(std::size_t n, Point centre, double radius, double waves, double ph
         points.push_back(centre + Point{r * std::cos(a), r * std::sin(a)});
     }
     return polygon(points);
-}
-
-void expectSame(Both const& both, char const* what) {
-    ASSERT_TRUE(both.fast.has_value()) << what;
-    EXPECT_EQ(both.fast->contours, both.general.contours) << what;
-    EXPECT_EQ(both.fast->stats.crossingCount, both.general.stats.crossingCount) << what;
-    EXPECT_EQ(both.fast->stats.overlapCount, both.general.stats.overlapCount) << what;
-    EXPECT_EQ(both.general.stats.limitCount, 0u) << what;
 }
 
 double area(std::vector<Contour> const& contours) {
