@@ -124,6 +124,38 @@ bool Tracer::collect() {
 
 // The sweep and its checks ---------------------------------------------------------
 
+Tracer::Chords Tracer::chordsOf(std::uint32_t a, std::uint32_t b, double& lengths) {
+    Line const& la = lines_[a];
+    Line const& lb = lines_[b];
+    Point const dA = la.p1 - la.p0;
+    Point const dB = lb.p1 - lb.p0;
+    auto const length = [this](std::uint32_t line) {
+        double& l = lengths_[line];
+        if (std::isnan(l)) {
+            Point const d = lines_[line].p1 - lines_[line].p0;
+            l = std::hypot(d[0], d[1]);
+        }
+        return l;
+    };
+    // Both tests pass the pair over: the parameters' range goes first, so
+    // that pairs that do not cross need no lengths.
+    double const c = Vector::cross(dA, dB);
+    Point const w = lb.p0 - la.p0;
+    double const s = Vector::cross(w, dB) / c;
+    double const u = Vector::cross(w, dA) / c;
+    if (!(s >= -1e-5 && s <= 1.00001 && u >= -1e-5 && u <= 1.00001)) {
+        return Chords::Apart;
+    }
+    lengths = length(a) * length(b);
+    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
+        return Chords::Apart;
+    }
+    if (!(std::fabs(c) > smallestSine * lengths)) {
+        return Chords::Flat;
+    }
+    return Chords::Crossing;
+}
+
 // Two lines whose boxes come near each other. Neighbours in a contour must
 // keep their far ends clear of each other, or fold back (see foldBack).
 // Any other pair must keep its ends
@@ -171,34 +203,12 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     if (inside && alongside(a, b, near)) {
         return true;
     }
-    // The chord test of the intersection, with a wider margin: a pair it
-    // passes over has no hit there either. (A near end is checked once the
-    // crossings are known.)
-    Point const dA = la.p1 - la.p0;
-    Point const dB = lb.p1 - lb.p0;
-    auto const length = [this](std::uint32_t line) {
-        double& l = lengths_[line];
-        if (std::isnan(l)) {
-            Point const d = lines_[line].p1 - lines_[line].p0;
-            l = std::hypot(d[0], d[1]);
-        }
-        return l;
-    };
-    // Both tests pass the pair over: the parameters' range goes first, so
-    // that pairs that do not cross need no lengths.
-    double const c = Vector::cross(dA, dB);
-    Point const w = lb.p0 - la.p0;
-    double const s = Vector::cross(w, dB) / c;
-    double const u = Vector::cross(w, dA) / c;
-    if (!(s >= -1e-5 && s <= 1.00001 && u >= -1e-5 && u <= 1.00001)) {
-        return true;
-    }
-    double const lengths = length(a) * length(b);
-    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
-        return true;
-    }
-    if (!(std::fabs(c) > smallestSine * lengths)) {
-        return false;
+    // A pair the chord test passes over has no hit there either. (A near
+    // end is checked once the crossings are known.)
+    double lengths = 0.0;
+    Chords const chords = chordsOf(a, b, lengths);
+    if (chords != Chords::Crossing) {
+        return chords == Chords::Apart;
     }
     // With at most one end within the tolerance of the other line (here
     // within `clear`), the intersection's overlap test finds nothing.

@@ -308,8 +308,6 @@ bool Tracer::arcsUncrossed() const {
 
 bool Tracer::meetArcs(std::uint32_t a, std::uint32_t b) {
     near_.emplace_back(a, b);
-    Line const& la = lines_[a];
-    Line const& lb = lines_[b];
     PairEnds const pair = pairEnds(a, b);
     std::array<EndReach, 4> const reach = reachOfEnds(pair);
     for (std::size_t k = 0; k < 4; ++k) {
@@ -321,29 +319,10 @@ bool Tracer::meetArcs(std::uint32_t a, std::uint32_t b) {
         }
     }
     // The chords' crossing as meet() finds it: any is refused.
-    Point const dA = la.p1 - la.p0;
-    Point const dB = lb.p1 - lb.p0;
-    double const c = Vector::cross(dA, dB);
-    Point const w = lb.p0 - la.p0;
-    double const s = Vector::cross(w, dB) / c;
-    double const u = Vector::cross(w, dA) / c;
-    if (!(s >= -1e-5 && s <= 1.00001 && u >= -1e-5 && u <= 1.00001)) {
-        return true;
-    }
-    auto const length = [this](std::uint32_t line) {
-        double& l = lengths_[line];
-        if (std::isnan(l)) {
-            Point const d = lines_[line].p1 - lines_[line].p0;
-            l = std::hypot(d[0], d[1]);
-        }
-        return l;
-    };
-    double const lengths = length(a) * length(b);
-    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
-        return true;
-    }
-    if (!(std::fabs(c) > smallestSine * lengths)) {
-        return false;
+    double lengths = 0.0;
+    Chords const chords = chordsOf(a, b, lengths);
+    if (chords != Chords::Crossing) {
+        return chords == Chords::Apart;
     }
     CurveIntersection& x = crossed_;
     Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);

@@ -66,6 +66,10 @@ bool Tracer::windingsOfBundle(std::size_t pair, std::size_t count) {
     };
     std::array<Member, maximumBundle> members{};
     std::size_t const size = count + 1;
+    // findCoincident refuses larger bundles; this keeps the members in bounds.
+    if (size > maximumBundle) {
+        return false;
+    }
     for (std::size_t i = 0; i < size; ++i) {
         std::uint32_t const e = i == 0 ? kept : coincident_[pair + i - 1].second;
         Line const& l = lines_[edges_[e].line];

@@ -389,6 +389,12 @@ private:
         return {{{{startNode(a), b}, {endNode(a), b}, {startNode(b), a}, {endNode(b), a}}},
                 {&lines_[a].p0, &lines_[a].p1, &lines_[b].p0, &lines_[b].p1}};
     }
+    // The intersection's chord test of two lines, with a wider margin, and
+    // its angle tests: Apart where they cannot cross, Flat where they meet
+    // at too small an angle to trace, else Crossing, with the product of
+    // their lengths in `lengths`.
+    enum class Chords : std::uint8_t { Apart, Flat, Crossing };
+    [[nodiscard]] Chords chordsOf(std::uint32_t a, std::uint32_t b, double& lengths);
     // How near each of a pair's ends lies to the other line: within the
     // widest margin (clear + maximumBend tolerances), within `clear`, or
     // also within 1.5 tolerances, as beyond() finds at those distances,
