@@ -497,6 +497,8 @@ void Builder::sweep() {
     // first strip a segment reads only those that begin in a strip.
     std::vector<std::vector<Active>> strips(2 * stripCount);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> met; // (rank, segment)
+    // One result for every pair, keeping its memory.
+    CurveIntersection x;
     for (std::uint32_t rank = 0; rank < order.size(); ++rank) {
         std::uint32_t const si = order[rank];
         Box const box = frames_[si].box;
@@ -525,11 +527,12 @@ void Builder::sweep() {
                 continue;
             }
             std::optional<CurveHit> const touch = curvesTouchOnlyAtSharedEnd(a, s);
-            CurveIntersection x;
             if (touch.has_value()) {
-                x.hits.push_back(*touch);
+                x.hits.assign(1, *touch);
+                x.overlap.reset();
+                x.truncated = false;
             } else {
-                x = intersect(a.curve, s.curve, tol_, tol_);
+                intersect(a.curve, s.curve, tol_, tol_, x);
             }
             if (x.truncated) {
                 ++graph_.stats.limitCount;
@@ -1111,10 +1114,11 @@ bool Builder::reintersectMovedEdges() {
         }
         std::sort(pairs.begin(), pairs.end());
     }
+    CurveIntersection x;
     for (auto const& [i, j] : pairs) {
         GraphEdge const& a = graph_.edges[i];
         GraphEdge const& b = graph_.edges[j];
-        CurveIntersection const x = intersect(a.curve, b.curve, tol_, tol_);
+        intersect(a.curve, b.curve, tol_, tol_, x);
         if (x.overlap) {
             continue;
         }

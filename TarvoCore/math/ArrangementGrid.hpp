@@ -19,6 +19,7 @@
 #include "TarvoCore/math/Subpath.hpp"
 #include "TarvoCore/math/Vector.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -145,27 +146,60 @@ public:
         keys_.resize(n);
         cellOfItem_.resize(n);
         runs_.clear();
-        table_ = CellTable(n);
+        dense_.clear();
+        filter_.clear();
+        CellKey lo{0, 0};
+        CellKey hi{-1, -1};
         for (std::size_t k = 0; k < n; ++k) {
             keys_[k] = keyOf(positions[k]);
-            auto const [run, fresh] = table_.insert(keys_[k], static_cast<std::uint32_t>(runs_.size()));
-            if (fresh) {
-                runs_.push_back(Run{});
+            if (k == 0) {
+                lo = hi = keys_[k];
             }
-            cellOfItem_[k] = run;
-            ++runs_[run].count;
+            lo = CellKey{std::min(lo.x, keys_[k].x), std::min(lo.y, keys_[k].y)};
+            hi = CellKey{std::max(hi.x, keys_[k].x), std::max(hi.y, keys_[k].y)};
         }
-        // A bit per hash of the occupied cells, about eight bits a cell:
-        // most empty cells are told apart without reading the table.
-        std::size_t bits = 64;
-        while (bits < 8 * runs_.size()) {
-            bits *= 2;
-        }
-        filter_.assign(bits / 64, 0);
-        filterMask_ = bits - 1;
-        for (std::size_t k = 0; k < n; ++k) {
-            std::size_t const b = static_cast<std::size_t>(hashOf(keys_[k])) & filterMask_;
-            filter_[b / 64] |= std::uint64_t{1} << (b % 64);
+        // Cells spanning no more than a few times as many cells as there are
+        // items are numbered through one dense array, row after row of x;
+        // scattered ones through the hash table.
+        double const spanned = (static_cast<double>(hi.x) - static_cast<double>(lo.x) + 1.0) *
+                               (static_cast<double>(hi.y) - static_cast<double>(lo.y) + 1.0);
+        if (n > 0 && spanned <= 4.0 * static_cast<double>(n) + 1024.0) {
+            denseLo_ = lo;
+            denseHeight_ = static_cast<std::uint64_t>(hi.y - lo.y) + 1;
+            denseWidth_ = static_cast<std::uint64_t>(hi.x - lo.x) + 1;
+            dense_.assign(static_cast<std::size_t>(spanned), CellTable::absent);
+            table_ = CellTable();
+            for (std::size_t k = 0; k < n; ++k) {
+                std::uint32_t& slot = dense_[denseIndex(keys_[k])];
+                if (slot == CellTable::absent) {
+                    slot = static_cast<std::uint32_t>(runs_.size());
+                    runs_.push_back(Run{});
+                }
+                cellOfItem_[k] = slot;
+                ++runs_[slot].count;
+            }
+        } else {
+            table_ = CellTable(n);
+            for (std::size_t k = 0; k < n; ++k) {
+                auto const [run, fresh] = table_.insert(keys_[k], static_cast<std::uint32_t>(runs_.size()));
+                if (fresh) {
+                    runs_.push_back(Run{});
+                }
+                cellOfItem_[k] = run;
+                ++runs_[run].count;
+            }
+            // A bit per hash of the occupied cells, about eight bits a cell:
+            // most empty cells are told apart without reading the table.
+            std::size_t bits = 64;
+            while (bits < 8 * runs_.size()) {
+                bits *= 2;
+            }
+            filter_.assign(bits / 64, 0);
+            filterMask_ = bits - 1;
+            for (std::size_t k = 0; k < n; ++k) {
+                std::size_t const b = static_cast<std::size_t>(hashOf(keys_[k])) & filterMask_;
+                filter_[b / 64] |= std::uint64_t{1} << (b % 64);
+            }
         }
         std::uint32_t start = 0;
         for (Run& r : runs_) {
@@ -184,6 +218,16 @@ public:
 
     // The cell's run number, or CellTable::absent.
     [[nodiscard]] std::uint32_t runOf(CellKey const& key) const noexcept {
+        if (!dense_.empty()) {
+            // Unsigned differences: keys left of or below the array wrap
+            // past its sides.
+            auto const dx = static_cast<std::uint64_t>(key.x) - static_cast<std::uint64_t>(denseLo_.x);
+            auto const dy = static_cast<std::uint64_t>(key.y) - static_cast<std::uint64_t>(denseLo_.y);
+            if (dx >= denseWidth_ || dy >= denseHeight_) {
+                return CellTable::absent;
+            }
+            return dense_[static_cast<std::size_t>(dx * denseHeight_ + dy)];
+        }
         if (!filter_.empty()) {
             std::size_t const b = static_cast<std::size_t>(hashOf(key)) & filterMask_;
             if ((filter_[b / 64] >> (b % 64) & 1u) == 0) {
@@ -224,6 +268,11 @@ private:
         std::uint32_t count = 0;
     };
 
+    [[nodiscard]] std::size_t denseIndex(CellKey const& key) const noexcept {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(key.x - denseLo_.x) * denseHeight_ +
+                                        static_cast<std::uint64_t>(key.y - denseLo_.y));
+    }
+
     Point origin_;
     double cell_;
     CellTable table_;
@@ -234,6 +283,11 @@ private:
     std::vector<std::uint32_t> cellOfItem_;
     std::vector<std::uint64_t> filter_;
     std::size_t filterMask_ = 0;
+    // The run of every cell from denseLo_ on, when the cells are few.
+    std::vector<std::uint32_t> dense_;
+    CellKey denseLo_{};
+    std::uint64_t denseWidth_ = 0;
+    std::uint64_t denseHeight_ = 0;
 };
 
 } // namespace TarvoCore::Foundation::Path::Arrangement::Detail

@@ -324,7 +324,7 @@ void intersectLinesApart(Curve const& first, Curve const& second, double toleran
     result.overlap.reset();
     result.truncated = false;
     if (!first.finite() || !second.finite() || first.degree != 1 || second.degree != 1 || !(0.0 <= tolerance / 8.0)) {
-        result = intersect(first, second, tolerance, tolerance);
+        intersect(first, second, tolerance, tolerance, result);
         return;
     }
     linesCrossing(first, second, tolerance, result, lengths);
@@ -332,17 +332,26 @@ void intersectLinesApart(Curve const& first, Curve const& second, double toleran
 
 CurveIntersection intersect(Curve const& first, Curve const& second, double tolerance, double endTolerance) {
     CurveIntersection result;
+    intersect(first, second, tolerance, endTolerance, result);
+    return result;
+}
+
+void intersect(Curve const& first, Curve const& second, double tolerance, double endTolerance,
+               CurveIntersection& result) {
+    result.hits.clear();
+    result.overlap.reset();
+    result.truncated = false;
     if (!first.finite() || !second.finite()) {
-        return result;
+        return;
     }
     double const e = endTolerance > 0.0 ? endTolerance : tolerance;
     double const tol = tolerance;
     if (findOverlap(first, second, e, result)) {
-        return result;
+        return;
     }
     if (first.degree == 1 && second.degree == 1 && 0.0 <= tol / 8.0) {
         linesCrossing(first, second, tol, result);
-        return result;
+        return;
     }
 
     // Most pairs need a handful of jobs and hits: keep them off the heap.
@@ -412,7 +421,6 @@ CurveIntersection intersect(Curve const& first, Curve const& second, double tole
             result.hits.push_back(h);
         }
     }
-    return result;
 }
 
 } // namespace TarvoCore::Foundation::Path::Arrangement

@@ -50,6 +50,10 @@ inline constexpr std::uint32_t maximumIntersectionJobs = 50000;
 // `endTolerance` the overlap test (0 or less: `tolerance` there too).
 [[nodiscard]] CurveIntersection intersect(Curve const& first, Curve const& second, double tolerance,
                                           double endTolerance);
+// The same into `result`, whose lists keep their memory, for callers that
+// cross many pairs.
+void intersect(Curve const& first, Curve const& second, double tolerance, double endTolerance,
+               CurveIntersection& result);
 
 // What `intersect` gives for two finite lines of which the caller knows that
 // at most one end of either lies within `endTolerance` of the other line,

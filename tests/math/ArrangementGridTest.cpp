@@ -107,4 +107,58 @@ TEST(ArrangementGrid, CellsHoldTheirItemsInTheOrderGiven) {
     }
 }
 
+// Items in few neighbouring cells are looked up through a dense array,
+// scattered ones through the table: the same items answer the same either
+// way, in their cells and beside them, far off and at the clamped limits.
+TEST(ArrangementGrid, FewAndScatteredCellsAnswerAlike) {
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+    std::vector<Point> positions;
+    std::vector<std::uint32_t> items;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        positions.push_back(Point{coordinate(rng), coordinate(rng)});
+        items.push_back(i);
+    }
+    // The same items, with one more far off that spreads the cells over far
+    // more than the items, and one more on each clamped limit.
+    std::vector<Point> farPositions = positions;
+    std::vector<std::uint32_t> farItems = items;
+    for (Point const& far : {Point{1e6, -1e6}, Point{1e300, 1e300}, Point{-1e300, -1e300}}) {
+        farPositions.push_back(far);
+        farItems.push_back(static_cast<std::uint32_t>(farItems.size()));
+    }
+    Point const origin{-5.0, -5.0};
+    Grid few(origin, 0.5);
+    few.build(positions, items);
+    Grid scattered(origin, 0.5);
+    scattered.build(farPositions, farItems);
+    constexpr std::int64_t limit = std::int64_t{1} << 62;
+    std::vector<CellKey> probes;
+    for (std::int64_t x = -3; x <= 23; ++x) {
+        for (std::int64_t y = -3; y <= 23; ++y) {
+            probes.push_back(CellKey{x, y});
+        }
+    }
+    for (CellKey const& k : {CellKey{limit, limit}, CellKey{-limit, -limit}, CellKey{limit, 0}, CellKey{0, -limit},
+                             CellKey{-1, 0}, CellKey{0, -1}, CellKey{20, 0}, CellKey{0, 20}}) {
+        probes.push_back(k);
+    }
+    for (CellKey const& k : probes) {
+        Grid::Cell const a = few.cellAt(k);
+        Grid::Cell const b = scattered.cellAt(k);
+        std::vector<std::uint32_t> heldFew(a.items.begin(), a.items.end());
+        std::vector<std::uint32_t> heldScattered;
+        for (std::uint32_t const item : b.items) {
+            if (item < items.size()) {
+                heldScattered.push_back(item);
+            }
+        }
+        EXPECT_EQ(heldFew, heldScattered) << k.x << ", " << k.y;
+        EXPECT_EQ(std::vector<std::uint32_t>(few.at(k).begin(), few.at(k).end()), heldFew);
+    }
+    EXPECT_EQ(scattered.cellAt(scattered.keyOf(Point{1e300, 1e300})).items.size(), 1u);
+    EXPECT_EQ(scattered.cellAt(scattered.keyOf(Point{-1e300, -1e300})).items.size(), 1u);
+    EXPECT_EQ(few.runCount() + 3, scattered.runCount());
+}
+
 } // namespace

@@ -243,6 +243,63 @@ TEST(CurveIntersection, LineCrossingsAreTheChordHitRefinedOnTheCurves) {
     }
 }
 
+// One result filled pair after pair answers each pair as a fresh result
+// does: an overlap, a truncated search, several hits, none and a non-finite
+// curve in turn, so that nothing of one pair is left in the next one's.
+TEST(CurveIntersection, ReusedResultAnswersEveryPairAfresh) {
+    double const k = 0.5522847498307936;
+    Curve const quarter = curveOf({{1, 0}, {1, k}, {k, 1}, {0, 1}});
+    Curve const grazing =
+        curveOf({{1.0 + 1e-10, 0}, {1.0 + 1e-10, k * (1.0 + 1e-10)}, {k * (1.0 - 1e-10), 1.0 - 1e-10}, {0, 1.0 - 1e-10}});
+    Curve const cubic = curveOf({{0, 0}, {2, 8}, {9, 9}, {10, 0}});
+    Curve const spike = curveOf({{0, -1}, {0.0005, 3}, {0.0005, 3}, {0.001, -1}});
+    struct Pair {
+        char const* name;
+        Curve first;
+        Curve second;
+        double tolerance;
+        double endTolerance;
+    };
+    std::vector<Pair> const pairs{
+        {"shared stretch", cubic.trim(0.0, 0.7), cubic.trim(0.3, 1.0), 1e-9, 1e-9},
+        {"crossing lines", Curve::line({0, 0}, {2, 2}), Curve::line({0, 2}, {2, 0}), 1e-9, 1e-9},
+        {"truncated", quarter, grazing, 1e-12, 1e-12},
+        {"two hits", spike, Curve::line({-1, 0}, {1, 0}), 1e-5, 1e-5},
+        {"apart", Curve::line({0, 0}, {1, 1}), Curve::line({3, 0}, {4, 1}), 1.0, 1.0},
+        {"itself reversed", cubic, cubic.trim(1.0, 0.0), 1e-9, 0.0},
+        {"non-finite", Curve::line({0, 0}, {std::nan(""), 1}), Curve::line({0, 1}, {1, 0}), 1e-9, 1e-9},
+        {"curve and line", cubic, Curve::line({0, 3}, {10, 3}), 1e-9, 1e-9},
+    };
+    Arrangement::CurveIntersection reused;
+    // Every pair after every other: forwards, then backwards.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t n = 0; n < pairs.size(); ++n) {
+            Pair const& p = pairs[round == 0 ? n : pairs.size() - 1 - n];
+            Arrangement::intersect(p.first, p.second, p.tolerance, p.endTolerance, reused);
+            Arrangement::CurveIntersection const fresh =
+                Arrangement::intersect(p.first, p.second, p.tolerance, p.endTolerance);
+            EXPECT_EQ(reused.truncated, fresh.truncated) << p.name;
+            ASSERT_EQ(reused.overlap.has_value(), fresh.overlap.has_value()) << p.name;
+            if (fresh.overlap) {
+                EXPECT_EQ(reused.overlap->aStart, fresh.overlap->aStart) << p.name;
+                EXPECT_EQ(reused.overlap->aEnd, fresh.overlap->aEnd) << p.name;
+                EXPECT_EQ(reused.overlap->bStart, fresh.overlap->bStart) << p.name;
+                EXPECT_EQ(reused.overlap->bEnd, fresh.overlap->bEnd) << p.name;
+            }
+            ASSERT_EQ(reused.hits.size(), fresh.hits.size()) << p.name;
+            for (std::size_t i = 0; i < fresh.hits.size(); ++i) {
+                EXPECT_EQ(reused.hits[i].a, fresh.hits[i].a) << p.name;
+                EXPECT_EQ(reused.hits[i].b, fresh.hits[i].b) << p.name;
+                EXPECT_EQ(reused.hits[i].point, fresh.hits[i].point) << p.name;
+            }
+        }
+    }
+    // The cases above give what they are named for.
+    EXPECT_TRUE(Arrangement::intersect(pairs[0].first, pairs[0].second, 1e-9, 1e-9).overlap.has_value());
+    EXPECT_TRUE(Arrangement::intersect(pairs[2].first, pairs[2].second, 1e-12, 1e-12).truncated);
+    EXPECT_EQ(Arrangement::intersect(pairs[3].first, pairs[3].second, 1e-5, 1e-5).hits.size(), 2u);
+}
+
 TEST(CurveIntersection, FarApartBoxesGiveNothing) {
     auto const x = Arrangement::intersect(Curve::line({0, 0}, {1, 1}), Curve::line({3, 0}, {4, 1}), 1.0, 1.0);
     EXPECT_TRUE(x.hits.empty());
