@@ -165,6 +165,16 @@ struct Source {
     double t1 = 1.0;
 };
 
+// Whether every split lies before the next.
+template <typename Splits> bool strictlyAscending(Splits const& splits) noexcept {
+    for (std::size_t k = 1; k < splits.size(); ++k) {
+        if (!(splits[k - 1].t < splits[k].t)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 double sourceParameter(Point const& range, double p) noexcept {
     return range[0] + (range[1] - range[0]) * p;
 }
@@ -739,7 +749,9 @@ void Builder::buildEdges() {
             if (s.splits[1].t < s.splits[0].t) {
                 std::swap(s.splits[0], s.splits[1]);
             }
-        } else {
+        } else if (!strictlyAscending(s.splits)) {
+            // Splits in strictly ascending order, as every pass after the
+            // first finds those it added none to, are the sort's answer.
             std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
         }
         entries.clear();
@@ -903,7 +915,9 @@ bool Builder::splitTJunctions() {
             if (p[0] < box.min[0] || p[0] > box.max[0] || p[1] < box.min[1] || p[1] > box.max[1]) {
                 return;
             }
-            if (std::binary_search(seg.vertices.begin(), seg.vertices.end(), v)) {
+            // The edge's own ends, met by every edge, are among its
+            // segment's vertices: told apart without the search.
+            if (v == e.from || v == e.to || std::binary_search(seg.vertices.begin(), seg.vertices.end(), v)) {
                 return;
             }
             auto const [t, d] = e.curve.nearest(p);
