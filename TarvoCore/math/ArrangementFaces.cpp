@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <numbers>
@@ -118,6 +119,29 @@ Box halfEdgeBounds(Curve const& curve, bool backwards) {
         return box;
     }
     return boundsOf(backwards ? curve.reversed() : curve);
+}
+
+// Per edge its ends, and whether it is a line whose control points are
+// bit for bit its vertices' positions: the walks along cycles read such
+// lines through the vertices, on arrays far smaller than the edges'.
+struct EdgeEnds {
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    bool line = false;
+};
+
+std::vector<EdgeEnds> edgeEndsOf(Graph const& graph) {
+    std::vector<EdgeEnds> ends(graph.edges.size());
+    std::size_t const vertexCount = graph.vertices.size();
+    for (std::size_t e = 0; e < ends.size(); ++e) {
+        GraphEdge const& edge = graph.edges[e];
+        ends[e].from = edge.from;
+        ends[e].to = edge.to;
+        ends[e].line = edge.curve.degree == 1 && edge.from < vertexCount && edge.to < vertexCount &&
+                       std::memcmp(&edge.curve.points[0], &graph.vertices[edge.from], sizeof(Point)) == 0 &&
+                       std::memcmp(&edge.curve.points[1], &graph.vertices[edge.to], sizeof(Point)) == 0;
+    }
+    return ends;
 }
 
 // The half-edges of a cycle from its start along `next`, handed to `visit`
@@ -435,6 +459,7 @@ void traceFaces(Graph& graph, double tolerance) {
     // walkCycle then walks it.
     graph.cycleOf.assign(halfEdges, none);
     graph.cycles.clear();
+    std::vector<EdgeEnds> const edgeEnds = edgeEndsOf(graph);
     std::vector<Box> cycleBoxes;
     std::vector<std::uint8_t> cycleClosed;
     for (std::uint32_t h = 0; h < halfEdges; ++h) {
@@ -448,10 +473,22 @@ void traceFaces(Graph& graph, double tolerance) {
         std::uint32_t k = h;
         do {
             graph.cycleOf[k] = number;
-            Curve const& curve = graph.edges[k / 2].curve;
             bool const backwards = (k & 1u) != 0;
-            area += areaTermOf(curve, backwards, o);
-            box.unite(halfEdgeBounds(curve, backwards));
+            EdgeEnds const& ends = edgeEnds[k / 2];
+            if (ends.line) {
+                // areaTermOf and halfEdgeBounds of the line, on its vertices.
+                Point const& start = graph.vertices[backwards ? ends.to : ends.from];
+                Point const& end = graph.vertices[backwards ? ends.from : ends.to];
+                area += Math::Vector::cross(start - o, end - o) / 2.0;
+                Box piece;
+                piece.add(start);
+                piece.add(end);
+                box.unite(piece);
+            } else {
+                Curve const& curve = graph.edges[k / 2].curve;
+                area += areaTermOf(curve, backwards, o);
+                box.unite(halfEdgeBounds(curve, backwards));
+            }
             k = graph.next[k];
         } while (k != h && graph.cycleOf[k] == none);
         graph.cycles.push_back(Cycle{h, area, 0});
@@ -651,6 +688,12 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
             }
         }
     }
+    // Every half-edge's target, read in one pass over the edges: the walks
+    // then read the edges only to copy them.
+    std::vector<std::uint32_t> target(halfEdges);
+    for (std::uint32_t h = 0; h < halfEdges; ++h) {
+        target[h] = graph.targetOf(h);
+    }
     std::vector<bool> visited(halfEdges, false);
     // The half-edges of all chains one after the other, each chain's end
     // beside them, so that every contour is made at its size and each of
@@ -666,7 +709,7 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
         while (true) {
             visited[h] = true;
             walked.push_back(h);
-            std::uint32_t const w = graph.targetOf(h);
+            std::uint32_t const w = target[h];
             if (w >= graph.outgoing.size()) {
                 break;
             }
