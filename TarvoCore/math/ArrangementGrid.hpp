@@ -160,23 +160,31 @@ public:
         }
         // Cells spanning no more than a few times as many cells as there are
         // items are numbered through one dense array, row after row of x;
-        // scattered ones through the hash table.
+        // scattered ones through the hash table, in the order of their first
+        // items.
         double const spanned = (static_cast<double>(hi.x) - static_cast<double>(lo.x) + 1.0) *
                                (static_cast<double>(hi.y) - static_cast<double>(lo.y) + 1.0);
         if (n > 0 && spanned <= 4.0 * static_cast<double>(n) + 1024.0) {
             denseLo_ = lo;
             denseHeight_ = static_cast<std::uint64_t>(hi.y - lo.y) + 1;
             denseWidth_ = static_cast<std::uint64_t>(hi.x - lo.x) + 1;
-            dense_.assign(static_cast<std::size_t>(spanned), CellTable::absent);
+            // Counted per cell first, then numbered in the array's order, so
+            // that neighbouring cells' items lie near each other.
+            dense_.assign(static_cast<std::size_t>(spanned), 0);
             table_ = CellTable();
             for (std::size_t k = 0; k < n; ++k) {
-                std::uint32_t& slot = dense_[denseIndex(keys_[k])];
-                if (slot == CellTable::absent) {
-                    slot = static_cast<std::uint32_t>(runs_.size());
-                    runs_.push_back(Run{});
+                ++dense_[denseIndex(keys_[k])];
+            }
+            for (std::uint32_t& slot : dense_) {
+                if (slot == 0) {
+                    slot = CellTable::absent;
+                    continue;
                 }
-                cellOfItem_[k] = slot;
-                ++runs_[slot].count;
+                runs_.push_back(Run{0, slot});
+                slot = static_cast<std::uint32_t>(runs_.size() - 1);
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                cellOfItem_[k] = dense_[denseIndex(keys_[k])];
             }
         } else {
             table_ = CellTable(n);
