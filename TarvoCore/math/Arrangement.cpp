@@ -912,7 +912,11 @@ bool Builder::splitTJunctions() {
         Segment& seg = segments_[src.segment];
         found.clear();
         auto const visitAt = [&](std::uint32_t v, Point const& p) {
-            if (p[0] < box.min[0] || p[0] > box.max[0] || p[1] < box.min[1] || p[1] > box.max[1]) {
+            // One test of all four sides, without a branch between them:
+            // most vertices of a cell lie outside the box.
+            bool const outside = (p[0] < box.min[0]) | (p[0] > box.max[0]) | (p[1] < box.min[1]) |
+                                 (p[1] > box.max[1]);
+            if (outside) {
                 return;
             }
             // The edge's own ends, met by every edge, are among its

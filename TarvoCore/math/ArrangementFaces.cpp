@@ -498,6 +498,9 @@ void traceFaces(Graph& graph, double tolerance) {
     // Faces.
     double const minimumArea = tolerance * tolerance;
     graph.faces.clear();
+    graph.faces.reserve(1 + static_cast<std::size_t>(std::count_if(
+                                graph.cycles.begin(), graph.cycles.end(),
+                                [minimumArea](Cycle const& c) { return c.area > minimumArea; })));
     graph.faces.push_back(Face{-1, {}, {}, 0.0});
     for (std::uint32_t c = 0; c < graph.cycles.size(); ++c) {
         if (graph.cycles[c].area > minimumArea) {
@@ -517,7 +520,7 @@ void traceFaces(Graph& graph, double tolerance) {
         }
         return v;
     };
-    for (GraphEdge const& e : graph.edges) {
+    for (EdgeEnds const& e : edgeEnds) {
         std::uint32_t const a = rootOf(e.from);
         std::uint32_t const b = rootOf(e.to);
         if (a != b) {
