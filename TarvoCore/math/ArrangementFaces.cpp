@@ -275,18 +275,23 @@ namespace Detail {
 
 void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& snapRadius) {
     graph.outgoing.assign(graph.vertices.size(), {});
+    std::vector<EdgeEnds> const edgeEnds = edgeEndsOf(graph);
+    auto const originOf = [&edgeEnds](std::uint32_t h) {
+        EdgeEnds const& e = edgeEnds[h / 2];
+        return (h & 1u) == 0 ? e.from : e.to;
+    };
     {
         // Every list is made at its size once.
         std::vector<std::uint32_t> degree(graph.vertices.size(), 0);
         for (std::uint32_t h = 0; h < graph.halfEdgeCount(); ++h) {
-            ++degree[graph.originOf(h)];
+            ++degree[originOf(h)];
         }
         for (std::uint32_t v = 0; v < graph.vertices.size(); ++v) {
             graph.outgoing[v].reserve(degree[v]);
         }
     }
     for (std::uint32_t h = 0; h < graph.halfEdgeCount(); ++h) {
-        graph.outgoing[graph.originOf(h)].push_back(h);
+        graph.outgoing[originOf(h)].push_back(h);
     }
     std::vector<Leaving> leaving;
     for (std::uint32_t v = 0; v < graph.vertices.size(); ++v) {
@@ -304,7 +309,17 @@ void orderOutgoing(Graph& graph, double tolerance, std::vector<double> const& sn
             // (every gap is wider than angleGap, so there are no runs, and
             // the sort's first entry stays first); each ray's place is the
             // number of rays before it.
-            auto const direction = [&graph](std::uint32_t h) {
+            auto const direction = [&graph, &edgeEnds, &centre](std::uint32_t h) {
+                EdgeEnds const& ends = edgeEnds[h / 2];
+                if (ends.line) {
+                    // The chord below, read through the vertices (the line
+                    // leaves this vertex, the centre, for its target).
+                    Point const d = graph.vertices[(h & 1u) == 0 ? ends.to : ends.from] - centre;
+                    double const size = std::max(std::fabs(d[0]), std::fabs(d[1]));
+                    if (size >= 0x1p-400 && size <= 0x1p400) {
+                        return d;
+                    }
+                }
                 Curve const& c = graph.edges[h / 2].curve;
                 if (c.degree == 1) {
                     // A line of moderate size leaves along its chord: its
@@ -683,20 +698,25 @@ std::vector<bool> insideBits(Face const& face, std::span<Input const> inputs) {
 std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) {
     std::size_t const halfEdges = graph.halfEdgeCount();
     auto const isSelected = [&](std::uint32_t h) { return h < selected.size() && selected[h]; };
-    std::vector<std::uint32_t> position(halfEdges, 0);
-    for (auto const& list : graph.outgoing) {
-        for (std::uint32_t k = 0; k < list.size(); ++k) {
-            if (list[k] < halfEdges) {
-                position[list[k]] = k;
+    // Every half-edge's place in its origin's list, made when a turn first
+    // needs it.
+    std::vector<std::uint32_t> position;
+    auto const placeOf = [&](std::uint32_t h) {
+        if (position.size() != halfEdges) {
+            position.assign(halfEdges, 0);
+            for (auto const& list : graph.outgoing) {
+                for (std::uint32_t k = 0; k < list.size(); ++k) {
+                    if (list[k] < halfEdges) {
+                        position[list[k]] = k;
+                    }
+                }
             }
         }
-    }
-    // Every half-edge's target, read in one pass over the edges: the walks
-    // then read the edges only to copy them.
-    std::vector<std::uint32_t> target(halfEdges);
-    for (std::uint32_t h = 0; h < halfEdges; ++h) {
-        target[h] = graph.targetOf(h);
-    }
+        return position[h];
+    };
+    // The successors traceFaces gave, each the first entry clockwise from
+    // the half-edge's reverse at its target.
+    bool const successors = graph.next.size() == halfEdges;
     std::vector<bool> visited(halfEdges, false);
     // The half-edges of all chains one after the other, each chain's end
     // beside them, so that every contour is made at its size and each of
@@ -712,22 +732,28 @@ std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected) 
         while (true) {
             visited[h] = true;
             walked.push_back(h);
-            std::uint32_t const w = target[h];
-            if (w >= graph.outgoing.size()) {
-                break;
-            }
-            auto const& list = graph.outgoing[w];
-            std::size_t const k = list.size();
             // Clockwise from where the walk came in: the entries before
-            // its reverse's, going round.
-            std::size_t at = position[h ^ 1u];
+            // its reverse's, going round. The first of them is the
+            // half-edge's successor, where the graph has its successors
+            // (taken from the target's list, so the target is in range).
             std::uint32_t found = none;
-            for (std::size_t tries = 1; tries <= k; ++tries) {
-                at = at == 0 ? k - 1 : at - 1;
-                std::uint32_t const candidate = list[at];
-                if (isSelected(candidate)) {
-                    found = candidate;
+            if (successors && isSelected(graph.next[h])) {
+                found = graph.next[h];
+            } else {
+                std::uint32_t const w = graph.targetOf(h);
+                if (w >= graph.outgoing.size()) {
                     break;
+                }
+                auto const& list = graph.outgoing[w];
+                std::size_t const k = list.size();
+                std::size_t at = placeOf(h ^ 1u);
+                for (std::size_t tries = 1; tries <= k; ++tries) {
+                    at = at == 0 ? k - 1 : at - 1;
+                    std::uint32_t const candidate = list[at];
+                    if (isSelected(candidate)) {
+                        found = candidate;
+                        break;
+                    }
                 }
             }
             if (found == none || visited[found]) {

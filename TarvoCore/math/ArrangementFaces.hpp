@@ -46,7 +46,9 @@ struct DivideResult {
 
 // Joins the selected half-edges (one flag per half-edge; missing flags are
 // unselected) into closed contours, turning at every vertex to the next
-// selected half-edge clockwise from where the walk came in.
+// selected half-edge clockwise from where the walk came in. Where the graph
+// has every half-edge's successor (`next`, as traceFaces leaves it), that
+// one is tried first.
 [[nodiscard]] std::vector<Chain> chain(Graph const& graph, std::vector<bool> const& selected);
 
 // The vector from the centre to where the curve first leaves the circle of

@@ -277,6 +277,56 @@ TEST(ArrangementFaces, ChainsFollowTheBoundaryOfOneFace) {
     EXPECT_TRUE(Arrangement::chain(g, {}).empty());
 }
 
+// Chains turn at every vertex to the first selected half-edge clockwise:
+// where the graph keeps its successors they are tried first, and the
+// chains must be those of the same graph without them, where turns pass
+// over unselected half-edges (crossings of overlapping squares, a star's
+// self-crossings, a square touching another at a corner).
+TEST(ArrangementFaces, ChainsAreTheSameWithAndWithoutSuccessors) {
+    struct Case {
+        char const* name;
+        std::vector<std::vector<Path::Subpath>> operands;
+        FillRule rule;
+    };
+    std::vector<Case> const cases{
+        {"overlapping squares", {{ccw(0, 0, 2, 2)}, {ccw(1, 1, 3, 3)}}, FillRule::NonZero},
+        {"star", {{polygon({{0, 0}, {4, 3}, {-1, 3}, {3, 0}, {1.5, 4}})}}, FillRule::EvenOdd},
+        {"star wound", {{polygon({{0, 0}, {4, 3}, {-1, 3}, {3, 0}, {1.5, 4}})}}, FillRule::NonZero},
+        {"corner to corner", {{ccw(0, 0, 1, 1), ccw(1, 1, 2, 2)}}, FillRule::NonZero},
+        {"square with hole and crossing bar", {{ccw(0, 0, 4, 4), cw(1, 1, 3, 3)}, {ccw(-1, 1.5, 5, 2.5)}},
+         FillRule::NonZero},
+    };
+    for (Case const& c : cases) {
+        Arranged const a = arrange(c.operands, c.rule);
+        Arrangement::Graph const& g = a.graph;
+        ASSERT_EQ(g.next.size(), g.halfEdgeCount()) << c.name;
+        Arrangement::Graph bare = g;
+        bare.next.clear();
+        std::size_t const n = g.halfEdgeCount();
+        // Boundaries of the first input, of any input, and between any two
+        // faces.
+        std::vector<std::vector<bool>> selections(3, std::vector<bool>(n, false));
+        for (std::uint32_t h = 0; h < n; ++h) {
+            auto const in = Arrangement::insideBits(g.faces[static_cast<std::size_t>(g.faceOf(h))], a.inputs);
+            auto const out = Arrangement::insideBits(g.faces[static_cast<std::size_t>(g.faceOf(h ^ 1u))], a.inputs);
+            bool const anyIn = std::find(in.begin(), in.end(), true) != in.end();
+            bool const anyOut = std::find(out.begin(), out.end(), true) != out.end();
+            selections[0][h] = in[0] && !out[0];
+            selections[1][h] = anyIn && !anyOut;
+            selections[2][h] = g.faceOf(h) != g.faceOf(h ^ 1u);
+        }
+        for (std::vector<bool> const& selected : selections) {
+            std::vector<Arrangement::Chain> const with = Arrangement::chain(g, selected);
+            std::vector<Arrangement::Chain> const without = Arrangement::chain(bare, selected);
+            ASSERT_EQ(with.size(), without.size()) << c.name;
+            for (std::size_t k = 0; k < with.size(); ++k) {
+                EXPECT_EQ(with[k].halfEdge, without[k].halfEdge) << c.name;
+                EXPECT_EQ(with[k].contour.edges, without[k].contour.edges) << c.name;
+            }
+        }
+    }
+}
+
 // Many separate outlines of different sizes, one with a hole and one with an
 // island in the hole: every chain is its own closed contour, starts with its
 // first half-edge, and the chains together hold each selected half-edge once.
