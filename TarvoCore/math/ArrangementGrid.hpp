@@ -19,7 +19,6 @@
 #include "TarvoCore/math/Subpath.hpp"
 #include "TarvoCore/math/Vector.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -146,68 +145,27 @@ public:
         keys_.resize(n);
         cellOfItem_.resize(n);
         runs_.clear();
-        dense_.clear();
-        filter_.clear();
-        CellKey lo{0, 0};
-        CellKey hi{-1, -1};
+        table_ = CellTable(n);
         for (std::size_t k = 0; k < n; ++k) {
             keys_[k] = keyOf(positions[k]);
-            if (k == 0) {
-                lo = hi = keys_[k];
+            auto const [run, fresh] = table_.insert(keys_[k], static_cast<std::uint32_t>(runs_.size()));
+            if (fresh) {
+                runs_.push_back(Run{});
             }
-            lo = CellKey{std::min(lo.x, keys_[k].x), std::min(lo.y, keys_[k].y)};
-            hi = CellKey{std::max(hi.x, keys_[k].x), std::max(hi.y, keys_[k].y)};
+            cellOfItem_[k] = run;
+            ++runs_[run].count;
         }
-        // Cells spanning no more than a few times as many cells as there are
-        // items are numbered through one dense array, row after row of x;
-        // scattered ones through the hash table, in the order of their first
-        // items.
-        double const spanned = (static_cast<double>(hi.x) - static_cast<double>(lo.x) + 1.0) *
-                               (static_cast<double>(hi.y) - static_cast<double>(lo.y) + 1.0);
-        if (n > 0 && spanned <= 4.0 * static_cast<double>(n) + 1024.0) {
-            denseLo_ = lo;
-            denseHeight_ = static_cast<std::uint64_t>(hi.y - lo.y) + 1;
-            denseWidth_ = static_cast<std::uint64_t>(hi.x - lo.x) + 1;
-            // Counted per cell first, then numbered in the array's order, so
-            // that neighbouring cells' items lie near each other.
-            dense_.assign(static_cast<std::size_t>(spanned), 0);
-            table_ = CellTable();
-            for (std::size_t k = 0; k < n; ++k) {
-                ++dense_[denseIndex(keys_[k])];
-            }
-            for (std::uint32_t& slot : dense_) {
-                if (slot == 0) {
-                    slot = CellTable::absent;
-                    continue;
-                }
-                runs_.push_back(Run{0, slot});
-                slot = static_cast<std::uint32_t>(runs_.size() - 1);
-            }
-            for (std::size_t k = 0; k < n; ++k) {
-                cellOfItem_[k] = dense_[denseIndex(keys_[k])];
-            }
-        } else {
-            table_ = CellTable(n);
-            for (std::size_t k = 0; k < n; ++k) {
-                auto const [run, fresh] = table_.insert(keys_[k], static_cast<std::uint32_t>(runs_.size()));
-                if (fresh) {
-                    runs_.push_back(Run{});
-                }
-                cellOfItem_[k] = run;
-                ++runs_[run].count;
-            }
-            // A bit per hash of the occupied cells, about eight bits a cell:
-            // most empty cells are told apart without reading the table.
-            std::size_t bits = 64;
-            while (bits < 8 * runs_.size()) {
-                bits *= 2;
-            }
-            filter_.assign(bits / 64, 0);
-            filterMask_ = bits - 1;
-            for (std::size_t k = 0; k < n; ++k) {
-                std::size_t const b = static_cast<std::size_t>(hashOf(keys_[k])) & filterMask_;
-                filter_[b / 64] |= std::uint64_t{1} << (b % 64);
-            }
+        // A bit per hash of the occupied cells, about eight bits a cell:
+        // most empty cells are told apart without reading the table.
+        std::size_t bits = 64;
+        while (bits < 8 * runs_.size()) {
+            bits *= 2;
+        }
+        filter_.assign(bits / 64, 0);
+        filterMask_ = bits - 1;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::size_t const b = static_cast<std::size_t>(hashOf(keys_[k])) & filterMask_;
+            filter_[b / 64] |= std::uint64_t{1} << (b % 64);
         }
         std::uint32_t start = 0;
         for (Run& r : runs_) {
@@ -226,16 +184,6 @@ public:
 
     // The cell's run number, or CellTable::absent.
     [[nodiscard]] std::uint32_t runOf(CellKey const& key) const noexcept {
-        if (!dense_.empty()) {
-            // Unsigned differences: keys left of or below the array wrap
-            // past its sides.
-            auto const dx = static_cast<std::uint64_t>(key.x) - static_cast<std::uint64_t>(denseLo_.x);
-            auto const dy = static_cast<std::uint64_t>(key.y) - static_cast<std::uint64_t>(denseLo_.y);
-            if (dx >= denseWidth_ || dy >= denseHeight_) {
-                return CellTable::absent;
-            }
-            return dense_[static_cast<std::size_t>(dx * denseHeight_ + dy)];
-        }
         if (!filter_.empty()) {
             std::size_t const b = static_cast<std::size_t>(hashOf(key)) & filterMask_;
             if ((filter_[b / 64] >> (b % 64) & 1u) == 0) {
@@ -276,11 +224,6 @@ private:
         std::uint32_t count = 0;
     };
 
-    [[nodiscard]] std::size_t denseIndex(CellKey const& key) const noexcept {
-        return static_cast<std::size_t>(static_cast<std::uint64_t>(key.x - denseLo_.x) * denseHeight_ +
-                                        static_cast<std::uint64_t>(key.y - denseLo_.y));
-    }
-
     Point origin_;
     double cell_;
     CellTable table_;
@@ -291,11 +234,6 @@ private:
     std::vector<std::uint32_t> cellOfItem_;
     std::vector<std::uint64_t> filter_;
     std::size_t filterMask_ = 0;
-    // The run of every cell from denseLo_ on, when the cells are few.
-    std::vector<std::uint32_t> dense_;
-    CellKey denseLo_{};
-    std::uint64_t denseWidth_ = 0;
-    std::uint64_t denseHeight_ = 0;
 };
 
 } // namespace TarvoCore::Foundation::Path::Arrangement::Detail

@@ -107,9 +107,9 @@ TEST(ArrangementGrid, CellsHoldTheirItemsInTheOrderGiven) {
     }
 }
 
-// Items in few neighbouring cells are looked up through a dense array,
-// scattered ones through the table: the same items answer the same either
-// way, in their cells and beside them, far off and at the clamped limits.
+// Items in few neighbouring cells answer as the same items do among cells
+// scattered as far as the clamped limits: in their cells and beside them,
+// far off and at the limits.
 TEST(ArrangementGrid, FewAndScatteredCellsAnswerAlike) {
     std::mt19937_64 rng(23);
     std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
