@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <unistd.h>
@@ -113,9 +114,11 @@ namespace
     protected:
         AssetsTest()
         {
-            folder = fs::temp_directory_path() /
-                     ("tarvo-assets-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            // A parameterised test's name holds a '/': one folder per case,
+            // not a case folder inside a shared one left behind.
+            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '-');
+            folder = fs::temp_directory_path() / ("tarvo-assets-" + std::to_string(::getpid()) + "-" + name);
             fs::remove_all(folder);
             fs::create_directories(folder);
             fs::copy(bundleFolder("bundle://Assets/Tables/CoverageMaskTable.msaa128.xz"), folder / "Tables");
