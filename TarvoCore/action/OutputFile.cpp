@@ -5,9 +5,13 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace TarvoCore::Action {
 
@@ -55,10 +59,23 @@ namespace Stream = Foundation::Stream;
     return true;
 }
 
+// The name FolderConfinement::confine last found plain or missing on this
+// thread, and what it found, for the open that follows: that open takes
+// the look instead of making it again. The next open on the thread
+// clears it, whatever its path.
+struct LastLook {
+    std::string path;
+    Stream::TargetSeen seen;
+};
+thread_local LastLook lastLook;
+
 [[nodiscard]] Stream::ExpectedFilteringOutStreambuf openFile(const Foundation::Locator::URI& uri) {
+    const LastLook look = std::exchange(lastLook, LastLook{});
+    const bool seen = !look.path.empty() && look.path == uri.fileSystemPath();
     errno = 0;
     // Build products are made again by the next build: no sync per file.
-    auto out = Stream::MakeFileOutStreambuf(uri, Stream::FileSync::Unsynced);
+    auto out = seen ? Stream::MakeFileOutStreambuf(uri, Stream::FileSync::Unsynced, look.seen)
+                    : Stream::MakeFileOutStreambuf(uri, Stream::FileSync::Unsynced);
     if (!out && errno != 0) {
         const int error = errno;
         std::string reason = reasonOf(out.error());
@@ -141,12 +158,18 @@ std::string FolderConfinement::confine(const std::string& path, const std::strin
         parents_.try_emplace(parent.native(), resolvedParent);
     }
     // The name itself: a link (or anything unreadable) is followed the long way.
-    const fs::file_status status = fs::symlink_status(absolute, error);
-    if (error ? status.type() != fs::file_type::not_found : fs::is_symlink(status)) {
+    lastLook = LastLook{};
+    struct stat status {};
+    const bool exists = ::lstat(absolute.c_str(), &status) == 0;
+    if (exists ? S_ISLNK(status.st_mode) : errno != ENOENT && errno != ENOTDIR) {
         return confineToFolder(path, folder);
     }
     const fs::path target = resolvedParent / name;
-    return startsWith(target, root) && target != root ? std::string() : std::string(kOutsideFolderReason);
+    if (!startsWith(target, root) || target == root) {
+        return std::string(kOutsideFolderReason);
+    }
+    lastLook = LastLook{path, Stream::TargetSeen{exists, static_cast<std::uint32_t>(status.st_mode)}};
+    return {};
 }
 
 std::string reasonOf(std::string_view text) {

@@ -35,7 +35,9 @@ inline constexpr std::string_view kOutsideFolderReason = "the path leaves the de
 // confineToFolder for the many files of one build, with the same answers:
 // each destination folder, and each existing folder that files go in, is
 // resolved once; a file then costs one look at the name itself (a link
-// there is followed as confineToFolder follows it). Folders are kept for
+// there is followed as confineToFolder follows it), which the next
+// openOutput on the same thread takes for that name instead of looking
+// again (so it follows no link made there since). Folders are kept for
 // the object's life, so one lives no longer than a build. Safe to call
 // from several threads.
 class FolderConfinement {

@@ -6,11 +6,13 @@
 #include <boost/iostreams/device/file_descriptor.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -46,26 +48,32 @@ constexpr const char* kCommitFunction = "CommitResult TarvoCore::Foundation::Str
     return result;
 }
 
-// The process's file-creation mask, read without changing it (umask() would
-// change it under other threads).
-[[nodiscard]] mode_t readUmask()
+// Makes the temporary file `prefix` followed by six random letters, new
+// (O_EXCL), with `mode` less the process's file-creation mask, as the
+// system makes any new file; a name taken is drawn again. The random
+// state is each thread's own, seeded once.
+[[nodiscard]] int createTemporary(std::string& path, const std::string& prefix, mode_t mode)
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr std::uint64_t letterCount = sizeof letters - 1;
+    thread_local std::mt19937_64 random{[] {
+        std::random_device device;
+        return (std::uint64_t{device()} << 32 | device()) ^
+               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path.assign(prefix);
+        std::uint64_t bits = random();
+        for (int i = 0; i < 6; ++i) {
+            path.push_back(letters[bits % letterCount]);
+            bits /= letterCount;
+        }
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    return 022;
-}
-
-// The mask read once per process: a build writing a thousand files reads
-// /proc once. A program that changes its mask later still gets the mask
-// it started with.
-[[nodiscard]] mode_t currentUmask()
-{
-    static const mode_t mask = readUmask();
-    return mask;
+    errno = EEXIST;
+    return -1;
 }
 
 // The state of one file being written: the temporary file, where it goes,
@@ -216,7 +224,9 @@ ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, std:
     return MakeFileOutStreambuf(uri, FileSync::Durable);
 }
 
-ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, FileSync sync)
+namespace {
+
+ExpectedFilteringOutStreambuf makeFileOut(const Locator::URI& uri, FileSync sync, const TargetSeen* seen)
 {
     std::string target = uri.fileSystemPath();
     if (target.empty() || target.back() == '/')
@@ -235,32 +245,37 @@ ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, File
     // no link was looked at already: its lstat is what stat would give (and
     // a missing name is missing to both), so only a link is looked at again.
     struct stat info {};
-    bool exists = ::lstat(target.c_str(), &info) == 0;
-    if (exists && S_ISLNK(info.st_mode)) {
+    bool exists = false;
+    if (seen != nullptr) {
+        exists = seen->exists;
+        info.st_mode = static_cast<mode_t>(seen->mode);
+    } else {
+        exists = ::lstat(target.c_str(), &info) == 0;
+    }
+    if (seen == nullptr && exists && S_ISLNK(info.st_mode)) {
         char resolved[PATH_MAX];
         if (::realpath(target.c_str(), resolved) != nullptr)
             target = resolved;
         exists = ::stat(target.c_str(), &info) == 0;
     }
 
-    mode_t mode = 0666 & ~currentUmask();
-    if (exists) {
-        if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)
-            return std::unexpected(openFailure(kOutFunction, uri));
-        mode = info.st_mode & 07777;
-    }
+    // A new file gets the mode of any new file; a replaced one keeps its
+    // own, set on the temporary file (made private until then).
+    if (exists && (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0))
+        return std::unexpected(openFailure(kOutFunction, uri));
 
     auto file = std::make_shared<PendingFile>();
     file->uri = uri;
     file->targetPath = target;
     file->durable = sync == FileSync::Durable;
-    std::string pattern = folderOf(target) + "/." + baseOf(target) + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    std::string temporary;
+    const int fd = createTemporary(temporary, folderOf(target) + "/." + baseOf(target) + ".tmp-", exists ? 0600 : 0666);
     if (fd < 0)
         return std::unexpected(openFailure(kOutFunction, uri));
     file->fd = fd;
-    file->temporaryPath = pattern;
-    static_cast<void>(::fchmod(fd, mode));
+    file->temporaryPath = std::move(temporary);
+    if (exists)
+        static_cast<void>(::fchmod(fd, info.st_mode & 07777));
 
     auto buffer = std::make_unique<FilteringOutStreambuf>();
     buffer->push(PendingFileSink(file), kBufferSize);
@@ -278,6 +293,18 @@ ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, File
             },
     });
     return buffer;
+}
+
+} // namespace
+
+ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, FileSync sync)
+{
+    return makeFileOut(uri, sync, nullptr);
+}
+
+ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, FileSync sync, const TargetSeen& seen)
+{
+    return makeFileOut(uri, sync, &seen);
 }
 
 } // namespace TarvoCore::Foundation::Stream

@@ -29,6 +29,7 @@
 
 #include "TarvoCore/foundation/Streambuf.hpp"
 
+#include <cstdint>
 #include <ios>
 
 namespace TarvoCore::Foundation::Stream {
@@ -48,5 +49,17 @@ enum class FileKind : bool { Any, Regular };
 enum class FileSync : bool { Durable, Unsynced };
 
 [[nodiscard]] ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, FileSync sync);
+
+// What a caller's own lstat found at the target's name just before the
+// open: nothing (exists false), or an entry that is no link and its
+// st_mode. The opener takes it instead of looking again, so it follows no
+// link: a link made at the name since that look is replaced, not followed.
+struct TargetSeen {
+    bool exists = false;
+    std::uint32_t mode = 0;
+};
+
+[[nodiscard]] ExpectedFilteringOutStreambuf MakeFileOutStreambuf(const Locator::URI& uri, FileSync sync,
+                                                                 const TargetSeen& seen);
 
 } // namespace TarvoCore::Foundation::Stream

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 
 namespace {
 
@@ -73,6 +75,42 @@ TEST(OutputFile, ConfinementSeesLinksMadeDuringABuild) {
     EXPECT_EQ(folders.confine(out + "/real/a.png", out), outside);
     EXPECT_EQ(folders.confine(out + "/later/a.png", out), outside);
     EXPECT_EQ(folders.confine(out + "/real/b.png", out), "");
+}
+
+// The open after a confinement takes the confinement's look at the name: a
+// link made there in between is replaced by the new file, not followed out
+// of the folder. An open of another name looks for itself.
+TEST(OutputFile, OpenAfterConfinementFollowsNoNewLink) {
+    TarvoTest::TemporaryFolder root;
+    TarvoTest::TemporaryFolder elsewhere;
+    const std::string out = root / "out";
+    fs::create_directories(out);
+    const std::string away = elsewhere / "a.png";
+    { std::ofstream(away) << "precious"; }
+    FolderConfinement folders;
+    ASSERT_EQ(folders.confine(out + "/a.png", out), "");
+    fs::create_symlink(away, out + "/a.png");
+    auto buffer = Detail::openOutput(TarvoCore::Foundation::Locator::URIFromFileSystemPath(out + "/a.png"));
+    ASSERT_TRUE(buffer) << buffer.error();
+    std::ostream(buffer->get()) << "new";
+    ASSERT_TRUE((*buffer)->commit());
+    EXPECT_FALSE(fs::is_symlink(out + "/a.png"));
+    std::string text;
+    std::ifstream(away) >> text;
+    EXPECT_EQ(text, "precious");
+
+    // Confined one name, opened another: the link at the other is followed.
+    const std::string inside = out + "/real.png";
+    { std::ofstream(inside) << "old"; }
+    fs::create_symlink(inside, out + "/b.png");
+    ASSERT_EQ(folders.confine(out + "/c.png", out), "");
+    buffer = Detail::openOutput(TarvoCore::Foundation::Locator::URIFromFileSystemPath(out + "/b.png"));
+    ASSERT_TRUE(buffer) << buffer.error();
+    std::ostream(buffer->get()) << "through";
+    ASSERT_TRUE((*buffer)->commit());
+    EXPECT_TRUE(fs::is_symlink(out + "/b.png"));
+    std::ifstream(inside) >> text;
+    EXPECT_EQ(text, "through");
 }
 
 TEST(OutputFile, ReasonsAreOneLine) {

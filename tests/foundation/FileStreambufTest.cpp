@@ -12,6 +12,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -249,6 +250,63 @@ TEST_F(FileStreambufTest, WritesThroughASymbolicLink)
     fs::create_symlink(at("sub"), at("folder-link"));
     EXPECT_FALSE(Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at("folder-link").string())));
     EXPECT_TRUE(fs::is_symlink(at("folder-link")));
+}
+
+// A new file has the mode any new file gets under the process's mask, and
+// the mask read when the file is made, not an earlier one.
+TEST_F(FileStreambufTest, NewFilesTakeTheFileCreationMask)
+{
+    const mode_t previous = ::umask(022);
+    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}}) {
+        ::umask(mask);
+        const fs::path target = at("new.png");
+        fs::remove(target);
+        auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(target.string()), Stream::FileSync::Unsynced);
+        ASSERT_TRUE(buffer) << buffer.error();
+        std::ostream(buffer->get()) << "made";
+        ASSERT_TRUE((*buffer)->commit());
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, expected) << std::oct << mask;
+    }
+    ::umask(previous);
+}
+
+// An open given the caller's look at the name takes it as it was: a link
+// made there since is replaced by the new file, never followed, and a file
+// seen there keeps the mode seen.
+TEST_F(FileStreambufTest, AGivenLookIsNotTakenAgain)
+{
+    writeFile(at("elsewhere.png"), "precious");
+    struct Case {
+        const char* name;
+        Stream::TargetSeen seen;
+        mode_t expected;
+    };
+    const mode_t previous = ::umask(022);
+    const Case cases[] = {
+        {"missing-then-link.png", {false, 0}, 0644},
+        {"plain-then-link.png", {true, S_IFREG | 0640}, 0640},
+    };
+    for (const Case& c : cases) {
+        fs::create_symlink(at("elsewhere.png"), at(c.name));
+        auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at(c.name).string()),
+                                                   Stream::FileSync::Unsynced, c.seen);
+        ASSERT_TRUE(buffer) << buffer.error();
+        std::ostream(buffer->get()) << "new";
+        ASSERT_TRUE((*buffer)->commit());
+        EXPECT_FALSE(fs::is_symlink(at(c.name))) << c.name;
+        EXPECT_EQ(readFile(at(c.name)), "new") << c.name;
+        struct stat info {};
+        ASSERT_EQ(::stat(at(c.name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected) << c.name;
+    }
+    ::umask(previous);
+    EXPECT_EQ(readFile(at("elsewhere.png")), "precious");
+    // A folder seen there is no file to replace.
+    fs::create_directory(at("sub"));
+    EXPECT_FALSE(Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at("sub").string()), Stream::FileSync::Unsynced,
+                                              Stream::TargetSeen{true, S_IFDIR | 0755}));
 }
 
 TEST_F(FileStreambufTest, RelativePathsOpenFromTheWorkingFolder)
