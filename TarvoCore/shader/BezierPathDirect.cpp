@@ -346,10 +346,15 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
     const __m256 low = _mm256_set1_ps(static_cast<float>(q.x0 + 1)), high = _mm256_set1_ps(static_cast<float>(q.x1));
     const __m256 sixteen = _mm256_set1_ps(16.0f), half = _mm256_set1_ps(0.5f);
     const __m256i one = _mm256_set1_epi32(1);
+    // Where the crossing at c lies in pixel x of each lane, in sixteenths
+    // less a half.
+    const auto sampleOffset = [&](__m256 c, __m256i x) __attribute__((target("avx2"))) {
+        const __m256 left = _mm256_add_ps(_mm256_cvtepi32_ps(x), offsetX);
+        return _mm256_sub_ps(_mm256_mul_ps(_mm256_sub_ps(c, left), sixteen), half);
+    };
     // samplesRightAt in each lane, as its first sample (16 for none).
     const auto firstSample = [&](__m256 c, __m256i x) __attribute__((target("avx2"))) {
-        const __m256 left = _mm256_add_ps(_mm256_cvtepi32_ps(x), offsetX);
-        const __m256 f = _mm256_sub_ps(_mm256_mul_ps(_mm256_sub_ps(c, left), sixteen), half);
+        const __m256 f = sampleOffset(c, x);
         const __m256i inside = _mm256_castps_si256(_mm256_cmp_ps(f, sixteen, _CMP_LT_OQ)); // not NaN
         const __m256i negative = _mm256_castps_si256(_mm256_cmp_ps(f, _mm256_setzero_ps(), _CMP_LT_OQ));
         __m256i first = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_max_ps(f, _mm256_setzero_ps())), one);
@@ -385,16 +390,18 @@ __attribute__((target("avx2"))) void lineCrossingsAVX2(const Pixels& q, const Sa
             const __m256i x = _mm256_cvttps_epi32(guess);
             // No sample of the pixel before right of the crossing (its
             // first such sample the 16th, past the row) and every sample
-            // of the next.
-            const __m256i beforeFirst = firstSample(c, _mm256_sub_epi32(x, one));
+            // of the next. firstSample gives 16 exactly where its offset
+            // is 15 or more or not a number, and 0 exactly where it is
+            // below zero, so the two are told from the offsets alone.
+            const __m256 beforeOffset = sampleOffset(c, _mm256_sub_epi32(x, one));
             const __m256i hereFirst = firstSample(c, x);
-            const __m256i nextFirst = firstSample(c, _mm256_add_epi32(x, one));
-            const __m256i within = _mm256_castps_si256(
-                _mm256_and_ps(_mm256_cmp_ps(guess, low, _CMP_GT_OQ), _mm256_cmp_ps(guess, high, _CMP_LT_OQ)));
-            const __m256i sound = _mm256_and_si256(
-                within, _mm256_and_si256(_mm256_cmpeq_epi32(beforeFirst, _mm256_set1_epi32(16)),
-                                         _mm256_cmpeq_epi32(nextFirst, _mm256_setzero_si256())));
-            return Crossing{x, hereFirst, sound};
+            const __m256 nextOffset = sampleOffset(c, _mm256_add_epi32(x, one));
+            const __m256 within =
+                _mm256_and_ps(_mm256_cmp_ps(guess, low, _CMP_GT_OQ), _mm256_cmp_ps(guess, high, _CMP_LT_OQ));
+            const __m256 sound = _mm256_and_ps(
+                within, _mm256_and_ps(_mm256_cmp_ps(beforeOffset, _mm256_set1_ps(15.0f), _CMP_NLT_UQ),
+                                      _mm256_cmp_ps(nextOffset, _mm256_setzero_ps(), _CMP_LT_OQ)));
+            return Crossing{x, hereFirst, _mm256_castps_si256(sound)};
         };
         const Crossing near = crossing(n);
         const auto soundNear = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(near.sound)));
