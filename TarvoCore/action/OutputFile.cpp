@@ -164,9 +164,14 @@ std::string FolderConfinement::confine(const std::string& path, const std::strin
     if (exists ? S_ISLNK(status.st_mode) : errno != ENOENT && errno != ENOTDIR) {
         return confineToFolder(path, folder);
     }
-    const fs::path target = resolvedParent / name;
-    if (!startsWith(target, root) || target == root) {
-        return std::string(kOutsideFolderReason);
+    // A plain name in a folder inside the root lies inside it (and is not
+    // the root: it is one part longer); only other folders need the name
+    // joined to them to tell.
+    if (!startsWith(resolvedParent, root)) {
+        const fs::path target = resolvedParent / name;
+        if (!startsWith(target, root) || target == root) {
+            return std::string(kOutsideFolderReason);
+        }
     }
     lastLook = LastLook{path, Stream::TargetSeen{exists, static_cast<std::uint32_t>(status.st_mode)}};
     return {};

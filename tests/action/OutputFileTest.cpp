@@ -38,6 +38,8 @@ TEST(OutputFile, TargetsMustStayInsideTheirFolder) {
         {out + "/../b.png", outside},
         {out + "/new/../../b.png", outside},
         {out, outside},
+        {root / "out.png", outside},
+        {out + "/real/../a.png", ""},
     };
     // A build's confinement answers the same, on first sight of a folder
     // and from what it kept, with the folder written as given or with a
