@@ -116,6 +116,7 @@ std::string confineToFolder(const std::string& path, const std::string& folder) 
 }
 
 std::string FolderConfinement::confine(const std::string& path, const std::string& folder) {
+    lastLook = LastLook{};  // a look only lasts until the next confinement
     if (folder.empty()) {
         return {};
     }
@@ -158,7 +159,6 @@ std::string FolderConfinement::confine(const std::string& path, const std::strin
         parents_.try_emplace(parent.native(), resolvedParent);
     }
     // The name itself: a link (or anything unreadable) is followed the long way.
-    lastLook = LastLook{};
     struct stat status {};
     const bool exists = ::lstat(absolute.c_str(), &status) == 0;
     if (exists ? S_ISLNK(status.st_mode) : errno != ENOENT && errno != ENOTDIR) {
