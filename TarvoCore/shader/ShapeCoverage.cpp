@@ -146,6 +146,91 @@ template <int W>
     return unitCircleLanes<4>(f, px, py);
 }
 
+// The constants of a polygram's samples decided by the straight part of its
+// edge: the frame, the centre's rotation, the sector's turns, the corner's
+// end, the wedge's start, the edge's direction and its outward normal.
+struct PolygramLanes {
+    float l00, l01, l10, l11;
+    float c, sn;
+    float sectorCos, sectorSin, halfCos, halfSin;
+    float cornerEndX, cornerEndY, wedgeStartX, wedgeStartY;
+    float edgeX, edgeY, nx, ny;
+};
+
+// The samples of a pixel that the rotation (c, sn) takes into the first
+// sector beside the straight part of the edge, W at a time with the scalar
+// arithmetic of PolygramCoverage::sampleInside lane by lane: gives how
+// many of them are covered, and lists the others in rest.
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) int polygramLineLanes(PolygramLanes const& p,
+                                                                          SampleOffsets const& o, Float2* rest,
+                                                                          int& restCount) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
+    Masks counted{};
+    int count = 0;
+    for (int j = 0; j < down; ++j) {
+        float const rx = o.y[j] * p.l10;
+        float const ry = o.y[j] * p.l11;
+        for (int k = 0; k < across; k += W) {
+            Floats ox;
+            std::memcpy(&ox, o.x + k, sizeof ox);
+            Floats const qx = ox * p.l00 + rx;
+            Floats const qy = ox * p.l01 + ry;
+            Floats const tx = qx * p.c - qy * p.sn;
+            Floats const ty = qx * p.sn + qy * p.c;
+            Masks const first = (ty >= 0.0f) & (p.sectorCos * ty - p.sectorSin * tx <= 0.0f);
+            Masks const mirrored = p.halfCos * ty - p.halfSin * tx > 0.0f;
+            Floats const fx = mirrored ? tx * p.sectorCos + ty * p.sectorSin : tx;
+            Floats const my = mirrored ? tx * p.sectorSin - ty * p.sectorCos : ty;
+            Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
+            Floats const ex = fx - p.cornerEndX;
+            Floats const ey = fy - p.cornerEndY;
+            Masks const corner = ex * p.edgeX + ey * p.edgeY < 0.0f;
+            Masks const wedge = (fx - p.wedgeStartX) * p.edgeX + (fy - p.wedgeStartY) * p.edgeY > 0.0f;
+            Masks const line = first & ~corner & ~wedge;
+            // A true lane is -1.
+            counted -= line & (ex * p.nx + ey * p.ny <= 0.0f);
+            Masks const other = ~line;
+            std::uint64_t words[W / 2];
+            std::memcpy(words, &other, sizeof words);
+            std::uint64_t any = 0;
+            for (int w = 0; w < W / 2; ++w) {
+                any |= words[w];
+            }
+            if (any != 0) {
+                for (int l = 0; l < W; ++l) {
+                    if (other[l] != 0) {
+                        rest[restCount++] = {qx[l], qy[l]};
+                    }
+                }
+            }
+        }
+    }
+    for (int l = 0; l < W; ++l) {
+        count += counted[l];
+    }
+    return count;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] int polygramLineSamplesAVX2(PolygramLanes const& p, SampleOffsets const& o, Float2* rest,
+                                                     int& restCount) noexcept {
+    return polygramLineLanes<8>(p, o, rest, restCount);
+}
+#endif
+
+[[nodiscard]] int polygramLineSamples(PolygramLanes const& p, SampleOffsets const& o, Float2* rest,
+                                      int& restCount) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        return polygramLineSamplesAVX2(p, o, rest, restCount);
+    }
+#endif
+    return polygramLineLanes<4>(p, o, rest, restCount);
+}
+
 [[nodiscard]] PieTest makePieTest(ShapePie const& pie) noexcept {
     PieTest test;
     test.kind = pie.kind;
@@ -535,6 +620,92 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
     valid = frame.reachX >= 0.0f && m > 0.0f && m < 2.5f && finite(record.innerRadiusSquared) &&
             finite(record.cornerRadius) && finite(record.wedgeRadius);
     roots = makeRowConstants(frame, record.innerRadiusSquared, record.outerRadiusSquared);
+    if (!valid) {
+        return;
+    }
+    // Sector k spans the angles [k m, min((k + 1) m, 2 pi)); k m is exact
+    // in double.
+    double const sector = m;
+    double const full = 2.0 * std::numbers::pi;
+    int count = 1;
+    while (count <= turnCapacity && static_cast<double>(count) * sector < full) {
+        ++count;
+    }
+    if (count > turnCapacity) {
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        // As turnOf works it out from floor(angle / m) = k.
+        float const turn = -record.sectorAngle * static_cast<float>(k);
+        turnCos[k] = std::cos(turn);
+        turnSin[k] = std::sin(turn);
+        boundX[k] = std::cos(static_cast<double>(k) * sector);
+        boundY[k] = std::sin(static_cast<double>(k) * sector);
+    }
+    boundX[count] = 1.0;
+    boundY[count] = 0.0;
+    turnCount = count;
+}
+
+// The float angle of turnOf is atan2f's (within two units in the last
+// place of 2 pi), moved into [0, 2 pi) by a rounded addition of 2 pi's
+// float, and divided by m with one more rounding: all of it within 3e-6
+// of the exact angle over m, in angle. A point whose exact angle keeps
+// 1e-5 from its sector's bounds has its floor found alike; the bounds are
+// tested by cross products with their directions, against 1e-5 of
+// |x| + |y| (at least |q| sin 1e-5). Points on an axis, or with a zero
+// or non-finite coordinate, never keep that margin from the x axis, so
+// the float arithmetic (with its signed zeros) answers them.
+int PolygramCoverage::sectorOf(Float2 q) const noexcept {
+    constexpr double margin = 1e-5;
+    constexpr double pi = std::numbers::pi;
+    double const x = q.x;
+    double const y = q.y;
+    double const ax = std::fabs(x);
+    double const ay = std::fabs(y);
+    double const e = margin * (ax + ay);
+    if (turnCount == 0 || !(e > 0.0) || !(e < std::numeric_limits<double>::max())) {
+        return -1;
+    }
+    // A rough angle (off by less than 0.004) in the point's quadrant, then
+    // the sector it names and its two neighbours, tested exactly.
+    double const t = std::min(ax, ay) / std::max(ax, ay);
+    double r = t * (0.25 * pi + 0.273 * (1.0 - t));
+    if (ay > ax) {
+        r = 0.5 * pi - r;
+    }
+    if (x < 0.0) {
+        r = pi - r;
+    }
+    if (y < 0.0) {
+        r = 2.0 * pi - r;
+    }
+    int const guess = std::clamp(static_cast<int>(r / static_cast<double>(s.sectorAngle)), 0, turnCount - 1);
+    for (int const step : {0, -1, 1}) {
+        int const k = guess + step;
+        if (k < 0 || k >= turnCount) {
+            continue;
+        }
+        if (boundX[k] * y - boundY[k] * x > e && x * boundY[k + 1] - y * boundX[k + 1] > e) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+void PolygramCoverage::turnOf(Float2 q, float& c, float& sn) const noexcept {
+    if (int const k = sectorOf(q); k >= 0) {
+        c = turnCos[k];
+        sn = turnSin[k];
+        return;
+    }
+    float a = std::atan2(q.y, q.x);
+    if (a < 0.0f) {
+        a += 2.0f * std::numbers::pi_v<float>;
+    }
+    float const turn = -s.sectorAngle * std::floor(a / s.sectorAngle);
+    c = std::cos(turn);
+    sn = std::sin(turn);
 }
 
 float PolygramCoverage::distanceInSector(float x, float y) const noexcept {
@@ -562,13 +733,13 @@ float PolygramCoverage::distanceInSector(float x, float y) const noexcept {
 }
 
 Float2 PolygramCoverage::fold(Float2 q) const noexcept {
-    float a = std::atan2(q.y, q.x);
-    if (a < 0.0f) {
-        a += 2.0f * std::numbers::pi_v<float>;
-    }
-    float const turn = -s.sectorAngle * std::floor(a / s.sectorAngle);
-    float const c = std::cos(turn);
-    float const sn = std::sin(turn);
+    float c = 1.0f;
+    float sn = 0.0f;
+    turnOf(q, c, sn);
+    return foldBy(q, c, sn);
+}
+
+Float2 PolygramCoverage::foldBy(Float2 q, float c, float sn) const noexcept {
     Float2 r{q.x * c - q.y * sn, q.x * sn + q.y * c};
     if (halfCos * r.y - halfSin * r.x > 0.0f) {
         r = {r.x * sectorCos + r.y * sectorSin, r.x * sectorSin - r.y * sectorCos};
@@ -590,8 +761,15 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, b
                                                       pie.kind == ShapePieKind::Full && fullInside)) {
         return *decided;
     }
+    // The rotation that takes the pixel's centre into the first sector
+    // folds the centre, and also takes most samples there; the others are
+    // folded on their own.
+    float c = 1.0f;
+    float sn = 0.0f;
+    turnOf(qc, c, sn);
     if (bounded) {
-        float const dc = distance(qc);
+        Float2 const r = foldBy(qc, c, sn);
+        float const dc = distanceInSector(r.x, r.y);
         float const margin = 1.25f * frame.halfDiagonal + 1e-4f * (1.0f + std::hypot(qc.x, qc.y));
         if (dc > margin) {
             return 0.0f;
@@ -605,15 +783,6 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, b
             return 1.0f;
         }
     }
-    // The rotation that takes the pixel's centre into the first sector also
-    // takes most samples there; the others are folded on their own.
-    float a = std::atan2(qc.y, qc.x);
-    if (a < 0.0f) {
-        a += 2.0f * std::numbers::pi_v<float>;
-    }
-    float const turn = -s.sectorAngle * std::floor(a / s.sectorAngle);
-    float const c = std::cos(turn);
-    float const sn = std::sin(turn);
     if (byRows && pie.kind == ShapePieKind::Full) {
         return rowSampled(x, y, c, sn);
     }
@@ -647,41 +816,14 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
         nx = -nx;
         ny = -ny;
     }
-    // Four samples at a time, lane by lane the scalar arithmetic.
-    using Floats = float __attribute__((vector_size(16)));
-    using Masks = std::int32_t __attribute__((vector_size(16)));
-    constexpr int lanes = 4;
+    PolygramLanes const p{frame.l00, frame.l01, frame.l10, frame.l11, c, sn, sectorCos, sectorSin, halfCos,
+                          halfSin, s.cornerEnd.x, s.cornerEnd.y, s.wedgeStart.x, s.wedgeStart.y, edgeX, edgeY, nx, ny};
     SampleOffsets const o(frame, x, y);
-    int inside = 0;
-    for (int j = 0; j < down; ++j) {
-        float const rx = o.y[j] * frame.l10;
-        float const ry = o.y[j] * frame.l11;
-        for (int k = 0; k < across; k += lanes) {
-            Floats ox;
-            std::memcpy(&ox, o.x + k, sizeof ox);
-            Floats const qx = ox * frame.l00 + rx;
-            Floats const qy = ox * frame.l01 + ry;
-            Floats const tx = qx * c - qy * sn;
-            Floats const ty = qx * sn + qy * c;
-            Masks const first = (ty >= 0.0f) & (sectorCos * ty - sectorSin * tx <= 0.0f);
-            Masks const mirrored = halfCos * ty - halfSin * tx > 0.0f;
-            Floats const fx = mirrored ? tx * sectorCos + ty * sectorSin : tx;
-            Floats const my = mirrored ? tx * sectorSin - ty * sectorCos : ty;
-            Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
-            Floats const ex = fx - s.cornerEnd.x;
-            Floats const ey = fy - s.cornerEnd.y;
-            Masks const corner = ex * edgeX + ey * edgeY < 0.0f;
-            Masks const wedge = (fx - s.wedgeStart.x) * edgeX + (fy - s.wedgeStart.y) * edgeY > 0.0f;
-            Masks const line = first & ~corner & ~wedge;
-            Masks const covered = line & (ex * nx + ey * ny <= 0.0f);
-            for (int l = 0; l < lanes; ++l) {
-                if (line[l] != 0) {
-                    inside += covered[l] != 0 ? 1 : 0;
-                } else {
-                    inside += sampleInside({qx[l], qy[l]}, c, sn) ? 1 : 0;
-                }
-            }
-        }
+    Float2 rest[across * down];
+    int restCount = 0;
+    int inside = polygramLineSamples(p, o, rest, restCount);
+    for (int k = 0; k < restCount; ++k) {
+        inside += sampleInside(rest[k], c, sn) ? 1 : 0;
     }
     return static_cast<float>(inside) / sampleCount;
 }

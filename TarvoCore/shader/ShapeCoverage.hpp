@@ -216,12 +216,32 @@ private:
     [[nodiscard]] float rowSampled(std::int64_t x, std::int64_t y, float c, float sn) const noexcept;
     [[nodiscard]] float distanceInSector(float x, float y) const noexcept;
     [[nodiscard]] Float2 fold(Float2 q) const noexcept;
+    // q turned by (c, sn), mirrored into the half sector.
+    [[nodiscard]] Float2 foldBy(Float2 q, float c, float sn) const noexcept;
+    // The rotation (c, sn) that takes q towards the first sector: the
+    // turn of -sectorAngle * floor(angle / sectorAngle), angle the float
+    // atan2 of q in [0, 2 pi).
+    void turnOf(Float2 q, float& c, float& sn) const noexcept;
+    // The sector k = floor(angle / sectorAngle) that the float arithmetic
+    // of turnOf finds for q, when q lies so far inside it (in exact
+    // arithmetic) that no rounding of that arithmetic can move it out;
+    // else -1.
+    [[nodiscard]] int sectorOf(Float2 q) const noexcept;
 
     PolygramShape s;
     PieTest pie;
     float halfCos = 1.0f, halfSin = 0.0f; // of half the sector angle
     float sectorCos = 1.0f, sectorSin = 0.0f;
     float edgeX = 0.0f, edgeY = 0.0f; // unit direction from outer to inner
+    // The rotations of turnOf by sector and the sectors' bounding
+    // directions (exact to double), when the sectors are few; turnCount is
+    // 0 otherwise.
+    static constexpr int turnCapacity = 32;
+    int turnCount = 0;
+    float turnCos[turnCapacity] = {};
+    float turnSin[turnCapacity] = {};
+    double boundX[turnCapacity + 1] = {};
+    double boundY[turnCapacity + 1] = {};
     bool fullInside = false;
     RowConstants roots;
     bool valid = false;
