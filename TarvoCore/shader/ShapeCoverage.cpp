@@ -645,6 +645,7 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
     boundX[count] = 1.0;
     boundY[count] = 0.0;
     turnCount = count;
+    inverseSector = 1.0f / record.sectorAngle;
 }
 
 // The float angle of turnOf is atan2f's (within two units in the last
@@ -658,7 +659,6 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
 // the float arithmetic (with its signed zeros) answers them.
 int PolygramCoverage::sectorOf(Float2 q) const noexcept {
     constexpr double margin = 1e-5;
-    constexpr double pi = std::numbers::pi;
     double const x = q.x;
     double const y = q.y;
     double const ax = std::fabs(x);
@@ -667,20 +667,20 @@ int PolygramCoverage::sectorOf(Float2 q) const noexcept {
     if (turnCount == 0 || !(e > 0.0) || !(e < std::numeric_limits<double>::max())) {
         return -1;
     }
-    // A rough angle (off by less than 0.004) in the point's quadrant, then
+    // A rough angle (off by less than 0.005) in the point's quadrant, then
     // the sector it names and its two neighbours, tested exactly.
-    double const t = std::min(ax, ay) / std::max(ax, ay);
-    double r = t * (0.25 * pi + 0.273 * (1.0 - t));
+    float const t = std::min(std::fabs(q.x), std::fabs(q.y)) / std::max(std::fabs(q.x), std::fabs(q.y));
+    float r = t * (0.25f * std::numbers::pi_v<float> + 0.273f * (1.0f - t));
     if (ay > ax) {
-        r = 0.5 * pi - r;
+        r = 0.5f * std::numbers::pi_v<float> - r;
     }
     if (x < 0.0) {
-        r = pi - r;
+        r = std::numbers::pi_v<float> - r;
     }
     if (y < 0.0) {
-        r = 2.0 * pi - r;
+        r = 2.0f * std::numbers::pi_v<float> - r;
     }
-    int const guess = std::clamp(static_cast<int>(r / static_cast<double>(s.sectorAngle)), 0, turnCount - 1);
+    int const guess = std::clamp(static_cast<int>(r * inverseSector), 0, turnCount - 1);
     for (int const step : {0, -1, 1}) {
         int const k = guess + step;
         if (k < 0 || k >= turnCount) {
@@ -770,7 +770,17 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, b
     if (bounded) {
         Float2 const r = foldBy(qc, c, sn);
         float const dc = distanceInSector(r.x, r.y);
-        float const margin = 1.25f * frame.halfDiagonal + 1e-4f * (1.0f + std::hypot(qc.x, qc.y));
+        // The margin grows with |qc|, which the square root of the centre's
+        // squared radius gives within far less than 1e-5; the margins of
+        // |qc| (1 -+ 1e-5) bound the margin of hypot (each step of it
+        // rounds monotonically), and |qc| is only taken exactly when dc
+        // lies between them.
+        float const r2 = qc.x * qc.x + qc.y * qc.y;
+        float const near = r2 > 1e-30f ? std::sqrt(r2) : 0.0f;
+        float const low = 1.25f * frame.halfDiagonal + 1e-4f * (1.0f + near * (1.0f - 1e-5f));
+        float const high = 1.25f * frame.halfDiagonal + 1e-4f * (1.0f + near * (1.0f + 1e-5f));
+        bool const known = r2 > 1e-30f && (dc > high || (dc <= low && (dc >= -low || dc < -high)));
+        float const margin = known ? low : 1.25f * frame.halfDiagonal + 1e-4f * (1.0f + std::hypot(qc.x, qc.y));
         if (dc > margin) {
             return 0.0f;
         }

@@ -238,6 +238,7 @@ private:
     // 0 otherwise.
     static constexpr int turnCapacity = 32;
     int turnCount = 0;
+    float inverseSector = 0.0f; // 1 / sectorAngle
     float turnCos[turnCapacity] = {};
     float turnSin[turnCapacity] = {};
     double boundX[turnCapacity + 1] = {};
