@@ -4,6 +4,7 @@
 #include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -146,6 +147,86 @@ template <int W>
     return unitCircleLanes<4>(f, px, py);
 }
 
+// One row of samples of an axis-aligned rectangle whose tested corners are
+// circular arcs: the corner a column takes (right for x >= 0) and the
+// row's offset into it, as RectangleCoverage::contains() takes them.
+struct CircleSide {
+    float cx, sx, irx, iry, b;
+    std::int32_t tested; // -1 when the row lies in the corner's quadrant
+};
+
+struct CircleRow {
+    CircleSide right, left;
+};
+
+// How many of the 16 columns (x in ux, -1 in in where |x| <= 1) pass the
+// row's corner tests, W at a time with the scalar arithmetic lane by lane.
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) int circleRowLanes(float const* ux, std::int32_t const* in,
+                                                                       CircleRow const& r) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
+    Masks counted{};
+    for (int g = 0; g < across; g += W) {
+        Floats columnX;
+        Masks columnIn;
+        std::memcpy(&columnX, ux + g, sizeof columnX);
+        std::memcpy(&columnIn, in + g, sizeof columnIn);
+        Masks const isRight = columnX >= 0.0f;
+        Floats const cx = isRight ? Floats{} + r.right.cx : Floats{} + r.left.cx;
+        Floats const sx = isRight ? Floats{} + r.right.sx : Floats{} + r.left.sx;
+        Floats const irx = isRight ? Floats{} + r.right.irx : Floats{} + r.left.irx;
+        Floats const iry = isRight ? Floats{} + r.right.iry : Floats{} + r.left.iry;
+        Floats const b = isRight ? Floats{} + r.right.b : Floats{} + r.left.b;
+        Masks const tested = isRight ? Masks{} + r.right.tested : Masks{} + r.left.tested;
+        Floats const a = (columnX - cx) * sx;
+        Floats const la = a * irx;
+        Floats const lb = b * iry;
+        Masks const passes = ~tested | ~(a > 0.0f) | (la * la + lb * lb <= 1.0f);
+        // A true lane is -1.
+        counted -= columnIn & passes;
+    }
+    int count = 0;
+    for (int l = 0; l < W; ++l) {
+        count += counted[l];
+    }
+    return count;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] int circleRowCountAVX2(float const* ux, std::int32_t const* in, CircleRow const& r) noexcept {
+    return circleRowLanes<8>(ux, in, r);
+}
+#endif
+
+[[nodiscard]] int circleRowCount(float const* ux, std::int32_t const* in, CircleRow const& r) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        return circleRowCountAVX2(ux, in, r);
+    }
+#endif
+    return circleRowLanes<4>(ux, in, r);
+}
+
+// Bit l set for each true lane (-1) of a mask.
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) unsigned laneBits(typename SampleLanes<W>::Masks m) noexcept {
+#if defined(__x86_64__)
+    using Floats = typename SampleLanes<W>::Floats;
+    if constexpr (W == 8) {
+        return static_cast<unsigned>(__builtin_ia32_movmskps256(reinterpret_cast<Floats>(m)));
+    } else if constexpr (W == 4) {
+        return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Floats>(m)));
+    }
+#endif
+    unsigned bits = 0;
+    for (int l = 0; l < W; ++l) {
+        bits |= m[l] != 0 ? 1u << l : 0u;
+    }
+    return bits;
+}
+
 // The constants of a polygram's samples decided by the straight part of its
 // edge: the frame, the centre's rotation, the sector's turns, the corner's
 // end, the wedge's start, the edge's direction and its outward normal.
@@ -191,19 +272,9 @@ template <int W>
             Masks const line = first & ~corner & ~wedge;
             // A true lane is -1.
             counted -= line & (ex * p.nx + ey * p.ny <= 0.0f);
-            Masks const other = ~line;
-            std::uint64_t words[W / 2];
-            std::memcpy(words, &other, sizeof words);
-            std::uint64_t any = 0;
-            for (int w = 0; w < W / 2; ++w) {
-                any |= words[w];
-            }
-            if (any != 0) {
-                for (int l = 0; l < W; ++l) {
-                    if (other[l] != 0) {
-                        rest[restCount++] = {qx[l], qy[l]};
-                    }
-                }
+            for (unsigned other = ~laneBits<W>(line) & ((1u << W) - 1u); other != 0; other &= other - 1u) {
+                int const l = std::countr_zero(other);
+                rest[restCount++] = {qx[l], qy[l]};
             }
         }
     }
@@ -464,24 +535,12 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
         inX[i] = std::fabs(ux[i]) <= 1.0f;
         columns += inX[i] ? 1 : 0;
     }
-    // The columns four at a time, for rows whose tested corners are
-    // circular arcs: the scalar arithmetic lane by lane.
-    using Floats = float __attribute__((vector_size(16)));
-    using Masks = std::int32_t __attribute__((vector_size(16)));
-    constexpr int lanes = 4;
-    Floats columnX[across / lanes];
-    Masks columnIn[across / lanes], columnRight[across / lanes];
-    bool columnsTaken = false;
-    auto const takeColumns = [&] {
-        for (int g = 0; g < across / lanes; ++g) {
-            std::memcpy(&columnX[g], ux + g * lanes, sizeof(Floats));
-            for (int l = 0; l < lanes; ++l) {
-                columnIn[g][l] = inX[g * lanes + l] ? -1 : 0;
-            }
-            columnRight[g] = columnX[g] >= 0.0f;
-        }
-        columnsTaken = true;
-    };
+    // For rows whose tested corners are circular arcs, the columns W at a
+    // time: the scalar arithmetic lane by lane.
+    std::int32_t columnIn[across];
+    for (int i = 0; i < across; ++i) {
+        columnIn[i] = inX[i] ? -1 : 0;
+    }
     int inside = 0;
     for (int j = 0; j < down; ++j) {
         float const uy = o.y[j] * frame.l11;
@@ -501,26 +560,9 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
             continue;
         }
         if ((!testRight || right.n == 2.0f) && (!testLeft || left.n == 2.0f)) {
-            if (!columnsTaken) {
-                takeColumns();
-            }
-            Masks counted{};
-            for (int g = 0; g < across / lanes; ++g) {
-                Masks const isRight = columnRight[g];
-                Floats const cx = isRight ? Floats{} + right.cx : Floats{} + left.cx;
-                Floats const sx = isRight ? Floats{} + right.sx : Floats{} + left.sx;
-                Floats const irx = isRight ? Floats{} + right.irx : Floats{} + left.irx;
-                Floats const iry = isRight ? Floats{} + right.iry : Floats{} + left.iry;
-                Floats const b = isRight ? Floats{} + bRight : Floats{} + bLeft;
-                Masks const tested = isRight ? Masks{} + (testRight ? -1 : 0) : Masks{} + (testLeft ? -1 : 0);
-                Floats const a = (columnX[g] - cx) * sx;
-                Floats const la = a * irx;
-                Floats const lb = b * iry;
-                Masks const passes = ~tested | ~(a > 0.0f) | (la * la + lb * lb <= 1.0f);
-                // A true lane is -1.
-                counted -= columnIn[g] & passes;
-            }
-            inside += counted[0] + counted[1] + counted[2] + counted[3];
+            CircleRow const row{{right.cx, right.sx, right.irx, right.iry, bRight, testRight ? -1 : 0},
+                                {left.cx, left.sx, left.irx, left.iry, bLeft, testLeft ? -1 : 0}};
+            inside += circleRowCount(ux, columnIn, row);
             continue;
         }
         for (int i = 0; i < across; ++i) {
@@ -657,7 +699,7 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
 // |x| + |y| (at least |q| sin 1e-5). Points on an axis, or with a zero
 // or non-finite coordinate, never keep that margin from the x axis, so
 // the float arithmetic (with its signed zeros) answers them.
-int PolygramCoverage::sectorOf(Float2 q) const noexcept {
+int PolygramCoverage::sectorOf(Float2 q, int hint) const noexcept {
     constexpr double margin = 1e-5;
     double const x = q.x;
     double const y = q.y;
@@ -666,6 +708,12 @@ int PolygramCoverage::sectorOf(Float2 q) const noexcept {
     double const e = margin * (ax + ay);
     if (turnCount == 0 || !(e > 0.0) || !(e < std::numeric_limits<double>::max())) {
         return -1;
+    }
+    auto const holds = [&](int k) {
+        return boundX[k] * y - boundY[k] * x > e && x * boundY[k + 1] - y * boundX[k + 1] > e;
+    };
+    if (hint >= 0 && hint < turnCount && holds(hint)) {
+        return hint;
     }
     // A rough angle (off by less than 0.005) in the point's quadrant, then
     // the sector it names and its two neighbours, tested exactly.
@@ -686,15 +734,18 @@ int PolygramCoverage::sectorOf(Float2 q) const noexcept {
         if (k < 0 || k >= turnCount) {
             continue;
         }
-        if (boundX[k] * y - boundY[k] * x > e && x * boundY[k + 1] - y * boundX[k + 1] > e) {
+        if (holds(k)) {
             return k;
         }
     }
     return -1;
 }
 
-void PolygramCoverage::turnOf(Float2 q, float& c, float& sn) const noexcept {
-    if (int const k = sectorOf(q); k >= 0) {
+void PolygramCoverage::turnOf(Float2 q, float& c, float& sn, int* hint) const noexcept {
+    if (int const k = sectorOf(q, hint != nullptr ? *hint : -1); k >= 0) {
+        if (hint != nullptr) {
+            *hint = k;
+        }
         c = turnCos[k];
         sn = turnSin[k];
         return;
@@ -752,7 +803,7 @@ float PolygramCoverage::distance(Float2 q) const noexcept {
     return distanceInSector(r.x, r.y);
 }
 
-float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows) const noexcept {
+float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows, int* hint) const noexcept {
     if (!valid || pie.kind == ShapePieKind::Empty) {
         return 0.0f;
     }
@@ -766,7 +817,7 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, b
     // folded on their own.
     float c = 1.0f;
     float sn = 0.0f;
-    turnOf(qc, c, sn);
+    turnOf(qc, c, sn, hint);
     if (bounded) {
         Float2 const r = foldBy(qc, c, sn);
         float const dc = distanceInSector(r.x, r.y);
@@ -1314,7 +1365,9 @@ void PolygramCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end,
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
         settleRow(line, outer, s.innerRadiusSquared, roots.inner, pieces, count, runs);
     }
-    runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
+    // Neighbouring pixels mostly lie in one sector.
+    int hint = -1;
+    runs.write(all, out, [&](std::int64_t x) { return evaluate(x, y, true, true, &hint); });
 }
 
 } // namespace TarvoCore::Shader::Coverage

@@ -208,7 +208,10 @@ private:
     // their centres, that reach at most farY from the x axis.
     [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
                                Detail::Piece* out) const noexcept;
-    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows = true) const noexcept;
+    // hint: a sector the centre may lie in (from the pixel before), or -1;
+    // updated to the centre's when found.
+    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows = true,
+                                 int* hint = nullptr) const noexcept;
     // Whether a sample is covered, taken into the first sector by the
     // rotation (c, sn) when that lands it there, else folded.
     [[nodiscard]] bool sampleInside(Float2 q, float c, float sn) const noexcept;
@@ -221,12 +224,12 @@ private:
     // The rotation (c, sn) that takes q towards the first sector: the
     // turn of -sectorAngle * floor(angle / sectorAngle), angle the float
     // atan2 of q in [0, 2 pi).
-    void turnOf(Float2 q, float& c, float& sn) const noexcept;
+    void turnOf(Float2 q, float& c, float& sn, int* hint = nullptr) const noexcept;
     // The sector k = floor(angle / sectorAngle) that the float arithmetic
     // of turnOf finds for q, when q lies so far inside it (in exact
     // arithmetic) that no rounding of that arithmetic can move it out;
-    // else -1.
-    [[nodiscard]] int sectorOf(Float2 q) const noexcept;
+    // else -1. The sector `hint` is tried first.
+    [[nodiscard]] int sectorOf(Float2 q, int hint = -1) const noexcept;
 
     PolygramShape s;
     PieTest pie;

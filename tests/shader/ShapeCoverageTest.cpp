@@ -416,4 +416,43 @@ TEST(ShapeCoverage, PolygramRowsGiveWhatEveryPixelGives) {
     }
 }
 
+// Axis-aligned rectangles with a full pie count their samples column by
+// column and row by row: every pixel, by at(), sampled() and whole rows,
+// must be what testing each sample on its own gives, for icon-sized and
+// tiny shapes on whole, half and odd pixels, circular and other corners.
+TEST(ShapeCoverage, AxisAlignedRectanglesCountWhatEverySampleGives) {
+    struct Case {
+        char const* name;
+        double cx, cy, hx, hy, radius, n;
+    };
+    Case const cases[] = {
+        {"icon", 24.0, 24.0, 24.0, 24.0, 1.0 / 3.0, 2.0},
+        {"icon on half pixels", 24.5, 24.5, 23.5, 23.5, 1.0 / 3.0, 2.0},
+        {"odd placement", 20.37, 17.81, 13.3, 9.9, 0.6, 2.0},
+        {"round ends", 30.0, 10.25, 28.0, 4.0, 1.0, 2.0},
+        {"thin bar", 16.125, 8.0, 14.0, 0.75, 0.5, 2.0},
+        {"tiny", 2.3, 2.6, 1.2, 1.1, 0.5, 2.0},
+        {"one pixel", 2.5, 2.5, 0.5, 0.5, 0.9, 2.0},
+        {"square corners", 12.2, 12.7, 9.1, 8.4, 0.0, 2.0},
+        {"squircle corners", 18.0, 18.0, 16.0, 16.0, 0.5, 4.0},
+        {"pinched corners", 18.3, 17.6, 15.5, 12.0, 0.7, 1.5},
+        {"bevelled corners", 14.0, 14.5, 12.0, 12.0, 0.4, 1.0},
+    };
+    for (Case const& c : cases) {
+        RectangleCoverage const shape(rectangle(place(c.cx, c.cy, c.hx, c.hy), c.radius, c.n));
+        int const width = static_cast<int>(c.cx + c.hx) + 4;
+        int const height = static_cast<int>(c.cy + c.hy) + 4;
+        std::vector<float> row(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            shape.row(y, 0, width, row.data());
+            for (int x = 0; x < width; ++x) {
+                float const each = shape.eachSampled(x, y);
+                ASSERT_EQ(shape.at(x, y), each) << c.name << " at " << x << ", " << y;
+                ASSERT_EQ(shape.sampled(x, y), each) << c.name << " sampled at " << x << ", " << y;
+                ASSERT_EQ(row[static_cast<std::size_t>(x)], each) << c.name << " row at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 } // namespace
