@@ -835,8 +835,11 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, b
         if (dc > margin) {
             return 0.0f;
         }
-        PixelBox const b = pixelBox(qc, frame);
-        int const angular = pie.classify(b.x0, b.y0, b.x1, b.y1);
+        int angular = 1;
+        if (pie.kind != ShapePieKind::Full) {
+            PixelBox const b = pixelBox(qc, frame);
+            angular = pie.classify(b.x0, b.y0, b.x1, b.y1);
+        }
         if (angular < 0) {
             return 0.0f;
         }
