@@ -1,6 +1,7 @@
 // Sections: pixel frames and pies; rectangles; superellipses; polygrams; rows.
 #include "TarvoCore/shader/ShapeCoverage.hpp"
 
+#include "TarvoCore/shader/ShapeCoverageLanes.hpp"
 #include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 
 #include <algorithm>
@@ -15,9 +16,22 @@ namespace TarvoCore::Shader::Coverage {
 
 namespace {
 
-constexpr int across = 16;
-constexpr int down = 8;
-constexpr float sampleCount = static_cast<float>(across * down);
+// Pixel offsets from the shape's centre beyond which rows are evaluated
+// pixel by pixel.
+constexpr std::int64_t rowReach = std::int64_t{1} << 22;
+using Lanes::across;
+using Lanes::down;
+using Lanes::SampleOffsets;
+using Lanes::sampleCount;
+using Lanes::circleRowCount;
+using Lanes::CircleRow;
+using Lanes::polygramLineSamples;
+using Lanes::PolygramLanes;
+using Lanes::PolygramCentres;
+using Lanes::unitCircleFraction;
+#if defined(__x86_64__)
+using Lanes::polygramCentresAVX2;
+#endif
 // The relative slack of a level bound: far above the error of powf.
 constexpr float levelSlack = 1e-3f;
 
@@ -63,24 +77,6 @@ struct PixelBox {
     return {centre.x - f.halfX - e, centre.y - f.halfY - e, centre.x + f.halfX + e, centre.y + f.halfY + e};
 }
 
-// The sample offsets of one pixel along x (16) and y (8), relative to the
-// frame's centre, computed as PixelFrame::at computes them.
-struct SampleOffsets {
-    float x[across];
-    float y[down];
-
-    SampleOffsets(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
-        float const dx = static_cast<float>(px - f.kx);
-        float const dy = static_cast<float>(py - f.ky);
-        for (int i = 0; i < across; ++i) {
-            x[i] = (dx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - f.fx;
-        }
-        for (int j = 0; j < down; ++j) {
-            y[j] = (dy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - f.fy;
-        }
-    }
-};
-
 // Calls test(u) for the 128 samples of a pixel and gives the covered fraction.
 template <typename Test>
 [[nodiscard]] float sampleFraction(PixelFrame const& f, std::int64_t px, std::int64_t py, Test&& test) noexcept {
@@ -95,211 +91,6 @@ template <typename Test>
         }
     }
     return static_cast<float>(inside) / sampleCount;
-}
-
-// sampleFraction of the test x^2 + y^2 <= 1, W samples at a time with the
-// scalar arithmetic lane by lane.
-template <int W>
-struct SampleLanes {
-    typedef float Floats __attribute__((vector_size(W * sizeof(float))));
-    typedef std::int32_t Masks __attribute__((vector_size(W * sizeof(float))));
-};
-
-template <int W>
-[[nodiscard]] inline __attribute__((always_inline)) float unitCircleLanes(PixelFrame const& f, std::int64_t px,
-                                                                           std::int64_t py) noexcept {
-    using Floats = typename SampleLanes<W>::Floats;
-    using Masks = typename SampleLanes<W>::Masks;
-    SampleOffsets const o(f, px, py);
-    Masks inside{};
-    for (int j = 0; j < down; ++j) {
-        float const rx = o.y[j] * f.l10;
-        float const ry = o.y[j] * f.l11;
-        for (int i = 0; i < across; i += W) {
-            Floats ox;
-            std::memcpy(&ox, o.x + i, sizeof ox);
-            Floats const ux = ox * f.l00 + rx;
-            Floats const uy = ox * f.l01 + ry;
-            // A true lane is -1.
-            inside -= ux * ux + uy * uy <= 1.0f;
-        }
-    }
-    int count = 0;
-    for (int l = 0; l < W; ++l) {
-        count += inside[l];
-    }
-    return static_cast<float>(count) / sampleCount;
-}
-
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] float unitCircleFractionAVX2(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
-    return unitCircleLanes<8>(f, px, py);
-}
-#endif
-
-[[nodiscard]] float unitCircleFraction(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
-#if defined(__x86_64__)
-    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
-    if (avx2) {
-        return unitCircleFractionAVX2(f, px, py);
-    }
-#endif
-    return unitCircleLanes<4>(f, px, py);
-}
-
-// One row of samples of an axis-aligned rectangle whose tested corners are
-// circular arcs: the corner a column takes (right for x >= 0) and the
-// row's offset into it, as RectangleCoverage::contains() takes them.
-struct CircleSide {
-    float cx, sx, irx, iry, b;
-    std::int32_t tested; // -1 when the row lies in the corner's quadrant
-};
-
-struct CircleRow {
-    CircleSide right, left;
-};
-
-// How many of the 16 columns (x in ux, -1 in in where |x| <= 1) pass the
-// row's corner tests, W at a time with the scalar arithmetic lane by lane.
-template <int W>
-[[nodiscard]] inline __attribute__((always_inline)) int circleRowLanes(float const* ux, std::int32_t const* in,
-                                                                       CircleRow const& r) noexcept {
-    using Floats = typename SampleLanes<W>::Floats;
-    using Masks = typename SampleLanes<W>::Masks;
-    Masks counted{};
-    for (int g = 0; g < across; g += W) {
-        Floats columnX;
-        Masks columnIn;
-        std::memcpy(&columnX, ux + g, sizeof columnX);
-        std::memcpy(&columnIn, in + g, sizeof columnIn);
-        Masks const isRight = columnX >= 0.0f;
-        Floats const cx = isRight ? Floats{} + r.right.cx : Floats{} + r.left.cx;
-        Floats const sx = isRight ? Floats{} + r.right.sx : Floats{} + r.left.sx;
-        Floats const irx = isRight ? Floats{} + r.right.irx : Floats{} + r.left.irx;
-        Floats const iry = isRight ? Floats{} + r.right.iry : Floats{} + r.left.iry;
-        Floats const b = isRight ? Floats{} + r.right.b : Floats{} + r.left.b;
-        Masks const tested = isRight ? Masks{} + r.right.tested : Masks{} + r.left.tested;
-        Floats const a = (columnX - cx) * sx;
-        Floats const la = a * irx;
-        Floats const lb = b * iry;
-        Masks const passes = ~tested | ~(a > 0.0f) | (la * la + lb * lb <= 1.0f);
-        // A true lane is -1.
-        counted -= columnIn & passes;
-    }
-    int count = 0;
-    for (int l = 0; l < W; ++l) {
-        count += counted[l];
-    }
-    return count;
-}
-
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] int circleRowCountAVX2(float const* ux, std::int32_t const* in, CircleRow const& r) noexcept {
-    return circleRowLanes<8>(ux, in, r);
-}
-#endif
-
-[[nodiscard]] int circleRowCount(float const* ux, std::int32_t const* in, CircleRow const& r) noexcept {
-#if defined(__x86_64__)
-    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
-    if (avx2) {
-        return circleRowCountAVX2(ux, in, r);
-    }
-#endif
-    return circleRowLanes<4>(ux, in, r);
-}
-
-// Bit l set for each true lane (-1) of a mask.
-template <int W>
-[[nodiscard]] inline __attribute__((always_inline)) unsigned laneBits(typename SampleLanes<W>::Masks m) noexcept {
-#if defined(__x86_64__)
-    using Floats = typename SampleLanes<W>::Floats;
-    if constexpr (W == 8) {
-        return static_cast<unsigned>(__builtin_ia32_movmskps256(reinterpret_cast<Floats>(m)));
-    } else if constexpr (W == 4) {
-        return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Floats>(m)));
-    }
-#endif
-    unsigned bits = 0;
-    for (int l = 0; l < W; ++l) {
-        bits |= m[l] != 0 ? 1u << l : 0u;
-    }
-    return bits;
-}
-
-// The constants of a polygram's samples decided by the straight part of its
-// edge: the frame, the centre's rotation, the sector's turns, the corner's
-// end, the wedge's start, the edge's direction and its outward normal.
-struct PolygramLanes {
-    float l00, l01, l10, l11;
-    float c, sn;
-    float sectorCos, sectorSin, halfCos, halfSin;
-    float cornerEndX, cornerEndY, wedgeStartX, wedgeStartY;
-    float edgeX, edgeY, nx, ny;
-};
-
-// The samples of a pixel that the rotation (c, sn) takes into the first
-// sector beside the straight part of the edge, W at a time with the scalar
-// arithmetic of PolygramCoverage::sampleInside lane by lane: gives how
-// many of them are covered, and lists the others in rest.
-template <int W>
-[[nodiscard]] inline __attribute__((always_inline)) int polygramLineLanes(PolygramLanes const& p,
-                                                                          SampleOffsets const& o, Float2* rest,
-                                                                          int& restCount) noexcept {
-    using Floats = typename SampleLanes<W>::Floats;
-    using Masks = typename SampleLanes<W>::Masks;
-    Masks counted{};
-    int count = 0;
-    for (int j = 0; j < down; ++j) {
-        float const rx = o.y[j] * p.l10;
-        float const ry = o.y[j] * p.l11;
-        for (int k = 0; k < across; k += W) {
-            Floats ox;
-            std::memcpy(&ox, o.x + k, sizeof ox);
-            Floats const qx = ox * p.l00 + rx;
-            Floats const qy = ox * p.l01 + ry;
-            Floats const tx = qx * p.c - qy * p.sn;
-            Floats const ty = qx * p.sn + qy * p.c;
-            Masks const first = (ty >= 0.0f) & (p.sectorCos * ty - p.sectorSin * tx <= 0.0f);
-            Masks const mirrored = p.halfCos * ty - p.halfSin * tx > 0.0f;
-            Floats const fx = mirrored ? tx * p.sectorCos + ty * p.sectorSin : tx;
-            Floats const my = mirrored ? tx * p.sectorSin - ty * p.sectorCos : ty;
-            Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
-            Floats const ex = fx - p.cornerEndX;
-            Floats const ey = fy - p.cornerEndY;
-            Masks const corner = ex * p.edgeX + ey * p.edgeY < 0.0f;
-            Masks const wedge = (fx - p.wedgeStartX) * p.edgeX + (fy - p.wedgeStartY) * p.edgeY > 0.0f;
-            Masks const line = first & ~corner & ~wedge;
-            // A true lane is -1.
-            counted -= line & (ex * p.nx + ey * p.ny <= 0.0f);
-            for (unsigned other = ~laneBits<W>(line) & ((1u << W) - 1u); other != 0; other &= other - 1u) {
-                int const l = std::countr_zero(other);
-                rest[restCount++] = {qx[l], qy[l]};
-            }
-        }
-    }
-    for (int l = 0; l < W; ++l) {
-        count += counted[l];
-    }
-    return count;
-}
-
-#if defined(__x86_64__)
-[[gnu::target("avx2")]] int polygramLineSamplesAVX2(PolygramLanes const& p, SampleOffsets const& o, Float2* rest,
-                                                     int& restCount) noexcept {
-    return polygramLineLanes<8>(p, o, rest, restCount);
-}
-#endif
-
-[[nodiscard]] int polygramLineSamples(PolygramLanes const& p, SampleOffsets const& o, Float2* rest,
-                                      int& restCount) noexcept {
-#if defined(__x86_64__)
-    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
-    if (avx2) {
-        return polygramLineSamplesAVX2(p, o, rest, restCount);
-    }
-#endif
-    return polygramLineLanes<4>(p, o, rest, restCount);
 }
 
 [[nodiscard]] PieTest makePieTest(ShapePie const& pie) noexcept {
@@ -892,6 +683,84 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
     return static_cast<float>(inside) / sampleCount;
 }
 
+void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end, float* out,
+                            int& hint) const noexcept {
+    constexpr int lanes = 8;
+    std::int64_t x = first;
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    bool const usable = avx2 && valid && pie.kind == ShapePieKind::Full && turnCount > 0 && end - first >= lanes &&
+                        first - frame.kx > -rowReach && end - frame.kx < rowReach && y - frame.ky > -rowReach &&
+                        y - frame.ky < rowReach;
+    if (usable) {
+        float nx = -edgeY;
+        float ny = edgeX;
+        if (s.cornerEnd.x * edgeY - s.cornerEnd.y * edgeX > 0.0f) {
+            nx = -nx;
+            ny = -ny;
+        }
+        PolygramCentres p{};
+        p.oy = (static_cast<float>(y - frame.ky) + 0.5f) - frame.fy;
+        p.fx = frame.fx;
+        p.l00 = frame.l00;
+        p.l01 = frame.l01;
+        p.l10 = frame.l10;
+        p.l11 = frame.l11;
+        p.innerSquared = s.innerRadiusSquared;
+        p.outerSquared = s.outerRadiusSquared;
+        p.halfDiagonal = frame.halfDiagonal;
+        p.insideAllowed = fullInside ? -1 : 0;
+        p.sectorCos = sectorCos;
+        p.sectorSin = sectorSin;
+        p.halfCos = halfCos;
+        p.halfSin = halfSin;
+        p.cornerEndX = s.cornerEnd.x;
+        p.cornerEndY = s.cornerEnd.y;
+        p.wedgeStartX = s.wedgeStart.x;
+        p.wedgeStartY = s.wedgeStart.y;
+        p.edgeX = edgeX;
+        p.edgeY = edgeY;
+        p.nx = nx;
+        p.ny = ny;
+        p.cornerX = s.cornerCentre.x;
+        p.cornerY = s.cornerCentre.y;
+        p.cornerRadius = s.cornerRadius;
+        p.wedgeX = s.wedgeCentre.x;
+        p.wedgeY = s.wedgeCentre.y;
+        p.wedgeRadius = s.wedgeRadius;
+        p.cornerOutside = s.outerConvex ? -1 : 0;
+        p.wedgeConvex = s.wedgeRadius > 0.0f && s.innerConvex ? -1 : 0;
+        p.wedgeSharp = s.wedgeRadius == 0.0f ? -1 : 0;
+        int sector = -1;
+        for (; x + lanes <= end; x += lanes) {
+            // The sector of the group's first centre, if known.
+            int const k = sectorOf(frame.at(x, y, 0.5f, 0.5f), hint);
+            if (k >= 0) {
+                hint = k;
+            }
+            if (k >= 0 && k != sector) {
+                sector = k;
+                p.c = turnCos[k];
+                p.sn = turnSin[k];
+                p.lowX = static_cast<float>(boundX[k]);
+                p.lowY = static_cast<float>(boundY[k]);
+                p.highX = static_cast<float>(boundX[k + 1]);
+                p.highY = static_cast<float>(boundY[k + 1]);
+            }
+            unsigned const decided =
+                k >= 0 ? polygramCentresAVX2(p, static_cast<std::int32_t>(x - frame.kx), out + (x - first)) : 0u;
+            for (unsigned rest = ~decided & ((1u << lanes) - 1u); rest != 0; rest &= rest - 1u) {
+                int const l = std::countr_zero(rest);
+                out[x - first + l] = evaluate(x + l, y, true, true, &hint);
+            }
+        }
+    }
+#endif
+    for (; x < end; ++x) {
+        out[x - first] = evaluate(x, y, true, true, &hint);
+    }
+}
+
 float PolygramCoverage::eachSampled(std::int64_t x, std::int64_t y) const noexcept {
     return evaluate(x, y, false, false);
 }
@@ -910,9 +779,6 @@ float PolygramCoverage::eachSampled(std::int64_t x, std::int64_t y) const noexce
 
 namespace {
 
-// Pixel offsets from the shape's centre beyond which rows are evaluated
-// pixel by pixel.
-constexpr std::int64_t rowReach = std::int64_t{1} << 22;
 constexpr double unbounded = std::numeric_limits<double>::infinity();
 // The relative slack of a level bound in double: far above powf's error.
 constexpr double rowLevelSlack = 1e-4;
@@ -1119,6 +985,17 @@ struct RowRuns {
 
     template <typename At>
     void write(Run all, float* out, At&& at) noexcept {
+        writeSpans(all, out, [&](std::int64_t from, std::int64_t to, float* values) {
+            for (std::int64_t x = from; x < to; ++x) {
+                values[x - from] = at(x);
+            }
+        });
+    }
+
+    // As write, with span(from, to, values) giving at(x) for x in
+    // [from, to) into values[x - from].
+    template <typename Span>
+    void writeSpans(Run all, float* out, Span&& span) noexcept {
         // By their first pixels (at most three).
         for (int k = 1; k < count; ++k) {
             for (int j = k; j > 0 && inside[j].first < inside[j - 1].first; --j) {
@@ -1127,9 +1004,17 @@ struct RowRuns {
         }
         std::int64_t x = all.first;
         auto const evaluate = [&](std::int64_t to) {
-            for (; x < to; ++x) {
-                out[x - all.first] = x >= near.first && x < near.end ? at(x) : 0.0f;
+            if (x >= to) {
+                return;
             }
+            std::int64_t const a = std::clamp(near.first, x, to);
+            std::int64_t const b = std::clamp(near.end, a, to);
+            std::fill(out + (x - all.first), out + (a - all.first), 0.0f);
+            if (a < b) {
+                span(a, b, out + (a - all.first));
+            }
+            std::fill(out + (b - all.first), out + (to - all.first), 0.0f);
+            x = to;
         };
         for (int k = 0; k < count; ++k) {
             evaluate(inside[k].first);
@@ -1370,7 +1255,9 @@ void PolygramCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end,
     }
     // Neighbouring pixels mostly lie in one sector.
     int hint = -1;
-    runs.write(all, out, [&](std::int64_t x) { return evaluate(x, y, true, true, &hint); });
+    runs.writeSpans(all, out, [&](std::int64_t from, std::int64_t to, float* values) {
+        span(y, from, to, values, hint);
+    });
 }
 
 } // namespace TarvoCore::Shader::Coverage

@@ -218,6 +218,9 @@ private:
     // The covered fraction of a pixel with a full pie, row by row.
     [[nodiscard]] float rowSampled(std::int64_t x, std::int64_t y, float c, float sn) const noexcept;
     [[nodiscard]] float distanceInSector(float x, float y) const noexcept;
+    // at(x, y) for x in [first, end), into out[x - first]: the pixels whose
+    // centres decide them found several at a time, the rest one by one.
+    void span(std::int64_t y, std::int64_t first, std::int64_t end, float* out, int& hint) const noexcept;
     [[nodiscard]] Float2 fold(Float2 q) const noexcept;
     // q turned by (c, sn), mirrored into the half sector.
     [[nodiscard]] Float2 foldBy(Float2 q, float c, float sn) const noexcept;

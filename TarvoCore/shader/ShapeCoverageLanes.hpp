@@ -1,0 +1,348 @@
+#pragma once
+
+// The shape coverage's sample loops, several samples (or pixels) at a time
+// with the scalar arithmetic of ShapeCoverage.cpp lane by lane, so that
+// they count what testing each sample on its own counts. Internal to
+// ShapeCoverage.cpp; AVX2 forms are chosen at run time.
+
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
+#include "TarvoCore/shader/ShapeCoverage.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace TarvoCore::Shader::Coverage::Lanes {
+
+// The coverage-mask grid: 16 samples across, 8 down.
+constexpr int across = 16;
+constexpr int down = 8;
+constexpr float sampleCount = static_cast<float>(across * down);
+
+// The sample offsets of one pixel along x (16) and y (8), relative to the
+// frame's centre, computed as PixelFrame::at computes them.
+struct SampleOffsets {
+    float x[across];
+    float y[down];
+
+    SampleOffsets(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
+        float const dx = static_cast<float>(px - f.kx);
+        float const dy = static_cast<float>(py - f.ky);
+        for (int i = 0; i < across; ++i) {
+            x[i] = (dx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - f.fx;
+        }
+        for (int j = 0; j < down; ++j) {
+            y[j] = (dy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - f.fy;
+        }
+    }
+};
+
+// sampleFraction of the test x^2 + y^2 <= 1, W samples at a time with the
+// scalar arithmetic lane by lane.
+template <int W>
+struct SampleLanes {
+    typedef float Floats __attribute__((vector_size(W * sizeof(float))));
+    typedef std::int32_t Masks __attribute__((vector_size(W * sizeof(float))));
+};
+
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) float unitCircleLanes(PixelFrame const& f, std::int64_t px,
+                                                                           std::int64_t py) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
+    SampleOffsets const o(f, px, py);
+    Masks inside{};
+    for (int j = 0; j < down; ++j) {
+        float const rx = o.y[j] * f.l10;
+        float const ry = o.y[j] * f.l11;
+        for (int i = 0; i < across; i += W) {
+            Floats ox;
+            std::memcpy(&ox, o.x + i, sizeof ox);
+            Floats const ux = ox * f.l00 + rx;
+            Floats const uy = ox * f.l01 + ry;
+            // A true lane is -1.
+            inside -= ux * ux + uy * uy <= 1.0f;
+        }
+    }
+    int count = 0;
+    for (int l = 0; l < W; ++l) {
+        count += inside[l];
+    }
+    return static_cast<float>(count) / sampleCount;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] inline float unitCircleFractionAVX2(PixelFrame const& f, std::int64_t px,
+                                                            std::int64_t py) noexcept {
+    return unitCircleLanes<8>(f, px, py);
+}
+#endif
+
+[[nodiscard]] inline float unitCircleFraction(PixelFrame const& f, std::int64_t px, std::int64_t py) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        return unitCircleFractionAVX2(f, px, py);
+    }
+#endif
+    return unitCircleLanes<4>(f, px, py);
+}
+
+// Bit l set for each true lane (-1) of a mask.
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) unsigned laneBits(typename SampleLanes<W>::Masks m) noexcept {
+#if defined(__x86_64__)
+    using Floats = typename SampleLanes<W>::Floats;
+    if constexpr (W == 8) {
+        return static_cast<unsigned>(__builtin_ia32_movmskps256(reinterpret_cast<Floats>(m)));
+    } else if constexpr (W == 4) {
+        return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Floats>(m)));
+    }
+#endif
+    unsigned bits = 0;
+    for (int l = 0; l < W; ++l) {
+        bits |= m[l] != 0 ? 1u << l : 0u;
+    }
+    return bits;
+}
+
+// The constants of a polygram's pixels decided by their centres alone,
+// W at a time: the row's offset, the frame, the band, the turn of one
+// sector and its bounds (as floats), the folds, and the edge's parts.
+struct PolygramCentres {
+    float oy, fx, l00, l01, l10, l11;
+    float innerSquared, outerSquared, halfDiagonal;
+    std::int32_t insideAllowed; // -1 when the inner radius gives 1
+    float c, sn, lowX, lowY, highX, highY;
+    float sectorCos, sectorSin, halfCos, halfSin;
+    float cornerEndX, cornerEndY, wedgeStartX, wedgeStartY, edgeX, edgeY, nx, ny;
+    float cornerX, cornerY, cornerRadius, wedgeX, wedgeY, wedgeRadius;
+    std::int32_t cornerOutside; // -1 when the corner's distance is taken as is
+    std::int32_t wedgeConvex;   // -1 when the wedge's is, whatever the line
+    std::int32_t wedgeSharp;    // -1 when the wedge's is where the line is outside
+};
+
+// The pixels x0 + l (l < W, x0 - kx given as dx) whose value the centre
+// decides, as PolygramCoverage::evaluate decides it with a full pie: 0
+// beyond the outer radius, 1 inside the inner one where allowed, else by
+// the folded distance against the margin. The centre must lie in the
+// given sector by a margin: the cross products with its bounds (floats
+// within 1e-7 of the exact directions, their rounding within 3e-7 of
+// |x| + |y|) exceed 9e-6 of |x| + |y|, so the exact ones exceed 8.5e-6
+// of it, more than the float angle's 3e-6 can cross (see sectorOf). Corner and
+// wedge distances are taken with a float square root for hypot's (both
+// within 3e-7 of the exact root), so they are bounded by 2e-5 of their
+// size; the margin by the centre's squared radius (see evaluate). Gives
+// the lanes decided as bits, their values into out.
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) unsigned polygramCentreLanes(PolygramCentres const& p,
+                                                                                  std::int32_t dx,
+                                                                                  float* out) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
+    Masks lane;
+    for (int l = 0; l < W; ++l) {
+        lane[l] = dx + l;
+    }
+    Floats const ox = (__builtin_convertvector(lane, Floats) + 0.5f) - p.fx;
+    Floats const qx = ox * p.l00 + p.oy * p.l10;
+    Floats const qy = ox * p.l01 + p.oy * p.l11;
+    Floats const r2 = qx * qx + qy * qy;
+    Masks const beyond = ~(r2 <= p.outerSquared);
+    Masks const within = (r2 < p.innerSquared) & p.insideAllowed;
+    // The sector's bounds.
+    Floats const ax = reinterpret_cast<Floats>(reinterpret_cast<Masks>(qx) & 0x7fffffff);
+    Floats const ay = reinterpret_cast<Floats>(reinterpret_cast<Masks>(qy) & 0x7fffffff);
+    Floats const e = 9e-6f * (ax + ay);
+    Masks const inSector = (p.lowX * qy - p.lowY * qx > e) & (qx * p.highY - qy * p.highX > e) & (e > 0.0f);
+    // The fold, as foldBy.
+    Floats const tx = qx * p.c - qy * p.sn;
+    Floats const ty = qx * p.sn + qy * p.c;
+    Masks const mirrored = p.halfCos * ty - p.halfSin * tx > 0.0f;
+    Floats const fx = mirrored ? tx * p.sectorCos + ty * p.sectorSin : tx;
+    Floats const my = mirrored ? tx * p.sectorSin - ty * p.sectorCos : ty;
+    Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
+    // The distance, as distanceInSector.
+    Floats const ex = fx - p.cornerEndX;
+    Floats const ey = fy - p.cornerEndY;
+    Masks const corner = ex * p.edgeX + ey * p.edgeY < 0.0f;
+    Floats const line = ex * p.nx + ey * p.ny;
+    Masks const wedge = ~corner & ((fx - p.wedgeStartX) * p.edgeX + (fy - p.wedgeStartY) * p.edgeY > 0.0f);
+    Floats const cx = corner ? Floats{} + p.cornerX : Floats{} + p.wedgeX;
+    Floats const cy = corner ? Floats{} + p.cornerY : Floats{} + p.wedgeY;
+    Floats const radius = corner ? Floats{} + p.cornerRadius : Floats{} + p.wedgeRadius;
+    Floats const hx = fx - cx;
+    Floats const hy = fy - cy;
+    Floats root;
+    Floats const sum = hx * hx + hy * hy;
+    for (int l = 0; l < W; ++l) {
+        root[l] = std::sqrt(sum[l]);
+    }
+    Masks const positive = (corner & p.cornerOutside) | (~corner & (p.wedgeConvex | (p.wedgeSharp & (line > 0.0f))));
+    Floats const arc = positive ? root - radius : radius - root;
+    Masks const curved = corner | wedge;
+    Floats const d = curved ? arc : line;
+    Floats const absRadius = reinterpret_cast<Floats>(reinterpret_cast<Masks>(radius) & 0x7fffffff);
+    Floats const slack = curved ? 2e-5f * (root + absRadius) + 1e-20f : Floats{};
+    // The margin's bounds.
+    Masks const measurable = r2 > 1e-30f;
+    Floats const near = measurable ? r2 : Floats{};
+    Floats rootR;
+    for (int l = 0; l < W; ++l) {
+        rootR[l] = std::sqrt(near[l]);
+    }
+    Floats const high = 1.25f * p.halfDiagonal + 1e-4f * (1.0f + rootR * (1.0f + 1e-5f));
+    Masks const far = measurable & inSector & ((d - slack > high) | (d + slack < -high));
+    Masks const decided = beyond | within | far;
+    Floats const value = beyond ? Floats{} : (within ? Floats{} + 1.0f : (d > 0.0f ? Floats{} : Floats{} + 1.0f));
+    std::memcpy(out, &value, sizeof value);
+    return laneBits<W>(decided);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] inline unsigned polygramCentresAVX2(PolygramCentres const& p, std::int32_t dx,
+                                                            float* out) noexcept {
+    return polygramCentreLanes<8>(p, dx, out);
+}
+#endif
+
+// One row of samples of an axis-aligned rectangle whose tested corners are
+// circular arcs: the corner a column takes (right for x >= 0) and the
+// row's offset into it, as RectangleCoverage::contains() takes them.
+struct CircleSide {
+    float cx, sx, irx, iry, b;
+    std::int32_t tested; // -1 when the row lies in the corner's quadrant
+};
+
+struct CircleRow {
+    CircleSide right, left;
+};
+
+// How many of the 16 columns (x in ux, -1 in in where |x| <= 1) pass the
+// row's corner tests, W at a time with the scalar arithmetic lane by lane.
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) int circleRowLanes(float const* ux, std::int32_t const* in,
+                                                                       CircleRow const& r) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
+    Masks counted{};
+    for (int g = 0; g < across; g += W) {
+        Floats columnX;
+        Masks columnIn;
+        std::memcpy(&columnX, ux + g, sizeof columnX);
+        std::memcpy(&columnIn, in + g, sizeof columnIn);
+        Masks const isRight = columnX >= 0.0f;
+        Floats const cx = isRight ? Floats{} + r.right.cx : Floats{} + r.left.cx;
+        Floats const sx = isRight ? Floats{} + r.right.sx : Floats{} + r.left.sx;
+        Floats const irx = isRight ? Floats{} + r.right.irx : Floats{} + r.left.irx;
+        Floats const iry = isRight ? Floats{} + r.right.iry : Floats{} + r.left.iry;
+        Floats const b = isRight ? Floats{} + r.right.b : Floats{} + r.left.b;
+        Masks const tested = isRight ? Masks{} + r.right.tested : Masks{} + r.left.tested;
+        Floats const a = (columnX - cx) * sx;
+        Floats const la = a * irx;
+        Floats const lb = b * iry;
+        Masks const passes = ~tested | ~(a > 0.0f) | (la * la + lb * lb <= 1.0f);
+        // A true lane is -1.
+        counted -= columnIn & passes;
+    }
+    int count = 0;
+    for (int l = 0; l < W; ++l) {
+        count += counted[l];
+    }
+    return count;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] inline int circleRowCountAVX2(float const* ux, std::int32_t const* in,
+                                                      CircleRow const& r) noexcept {
+    return circleRowLanes<8>(ux, in, r);
+}
+#endif
+
+[[nodiscard]] inline int circleRowCount(float const* ux, std::int32_t const* in, CircleRow const& r) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        return circleRowCountAVX2(ux, in, r);
+    }
+#endif
+    return circleRowLanes<4>(ux, in, r);
+}
+
+// The constants of a polygram's samples decided by the straight part of its
+// edge: the frame, the centre's rotation, the sector's turns, the corner's
+// end, the wedge's start, the edge's direction and its outward normal.
+struct PolygramLanes {
+    float l00, l01, l10, l11;
+    float c, sn;
+    float sectorCos, sectorSin, halfCos, halfSin;
+    float cornerEndX, cornerEndY, wedgeStartX, wedgeStartY;
+    float edgeX, edgeY, nx, ny;
+};
+
+// The samples of a pixel that the rotation (c, sn) takes into the first
+// sector beside the straight part of the edge, W at a time with the scalar
+// arithmetic of PolygramCoverage::sampleInside lane by lane: gives how
+// many of them are covered, and lists the others in rest.
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) int polygramLineLanes(PolygramLanes const& p,
+                                                                          SampleOffsets const& o, Float2* rest,
+                                                                          int& restCount) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
+    Masks counted{};
+    int count = 0;
+    for (int j = 0; j < down; ++j) {
+        float const rx = o.y[j] * p.l10;
+        float const ry = o.y[j] * p.l11;
+        for (int k = 0; k < across; k += W) {
+            Floats ox;
+            std::memcpy(&ox, o.x + k, sizeof ox);
+            Floats const qx = ox * p.l00 + rx;
+            Floats const qy = ox * p.l01 + ry;
+            Floats const tx = qx * p.c - qy * p.sn;
+            Floats const ty = qx * p.sn + qy * p.c;
+            Masks const first = (ty >= 0.0f) & (p.sectorCos * ty - p.sectorSin * tx <= 0.0f);
+            Masks const mirrored = p.halfCos * ty - p.halfSin * tx > 0.0f;
+            Floats const fx = mirrored ? tx * p.sectorCos + ty * p.sectorSin : tx;
+            Floats const my = mirrored ? tx * p.sectorSin - ty * p.sectorCos : ty;
+            Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
+            Floats const ex = fx - p.cornerEndX;
+            Floats const ey = fy - p.cornerEndY;
+            Masks const corner = ex * p.edgeX + ey * p.edgeY < 0.0f;
+            Masks const wedge = (fx - p.wedgeStartX) * p.edgeX + (fy - p.wedgeStartY) * p.edgeY > 0.0f;
+            Masks const line = first & ~corner & ~wedge;
+            // A true lane is -1.
+            counted -= line & (ex * p.nx + ey * p.ny <= 0.0f);
+            for (unsigned other = ~laneBits<W>(line) & ((1u << W) - 1u); other != 0; other &= other - 1u) {
+                int const l = std::countr_zero(other);
+                rest[restCount++] = {qx[l], qy[l]};
+            }
+        }
+    }
+    for (int l = 0; l < W; ++l) {
+        count += counted[l];
+    }
+    return count;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] inline int polygramLineSamplesAVX2(PolygramLanes const& p, SampleOffsets const& o, Float2* rest,
+                                                     int& restCount) noexcept {
+    return polygramLineLanes<8>(p, o, rest, restCount);
+}
+#endif
+
+[[nodiscard]] inline int polygramLineSamples(PolygramLanes const& p, SampleOffsets const& o, Float2* rest,
+                                      int& restCount) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        return polygramLineSamplesAVX2(p, o, rest, restCount);
+    }
+#endif
+    return polygramLineLanes<4>(p, o, rest, restCount);
+}
+
+} // namespace TarvoCore::Shader::Coverage::Lanes
