@@ -674,11 +674,11 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
     PolygramLanes const p{frame.l00, frame.l01, frame.l10, frame.l11, c, sn, sectorCos, sectorSin, halfCos,
                           halfSin, s.cornerEnd.x, s.cornerEnd.y, s.wedgeStart.x, s.wedgeStart.y, edgeX, edgeY, nx, ny};
     SampleOffsets const o(frame, x, y);
-    Float2 rest[across * down];
+    Lanes::SamplePoint rest[across * down];
     int restCount = 0;
     int inside = polygramLineSamples(p, o, rest, restCount);
     for (int k = 0; k < restCount; ++k) {
-        inside += sampleInside(rest[k], c, sn) ? 1 : 0;
+        inside += sampleInside({rest[k].x, rest[k].y}, c, sn) ? 1 : 0;
     }
     return static_cast<float>(inside) / sampleCount;
 }

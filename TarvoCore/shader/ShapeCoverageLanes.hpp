@@ -270,6 +270,12 @@ template <int W>
     return circleRowLanes<4>(ux, in, r);
 }
 
+// A sample's point in shape space, left unset when made (a pixel's list of
+// them is filled only as far as it is used).
+struct SamplePoint {
+    float x, y;
+};
+
 // The constants of a polygram's samples decided by the straight part of its
 // edge: the frame, the centre's rotation, the sector's turns, the corner's
 // end, the wedge's start, the edge's direction and its outward normal.
@@ -287,7 +293,7 @@ struct PolygramLanes {
 // many of them are covered, and lists the others in rest.
 template <int W>
 [[nodiscard]] inline __attribute__((always_inline)) int polygramLineLanes(PolygramLanes const& p,
-                                                                          SampleOffsets const& o, Float2* rest,
+                                                                          SampleOffsets const& o, SamplePoint* rest,
                                                                           int& restCount) noexcept {
     using Floats = typename SampleLanes<W>::Floats;
     using Masks = typename SampleLanes<W>::Masks;
@@ -328,13 +334,13 @@ template <int W>
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] inline int polygramLineSamplesAVX2(PolygramLanes const& p, SampleOffsets const& o, Float2* rest,
-                                                     int& restCount) noexcept {
+[[gnu::target("avx2")]] inline int polygramLineSamplesAVX2(PolygramLanes const& p, SampleOffsets const& o,
+                                                            SamplePoint* rest, int& restCount) noexcept {
     return polygramLineLanes<8>(p, o, rest, restCount);
 }
 #endif
 
-[[nodiscard]] inline int polygramLineSamples(PolygramLanes const& p, SampleOffsets const& o, Float2* rest,
+[[nodiscard]] inline int polygramLineSamples(PolygramLanes const& p, SampleOffsets const& o, SamplePoint* rest,
                                       int& restCount) noexcept {
 #if defined(__x86_64__)
     static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
