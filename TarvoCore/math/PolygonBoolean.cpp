@@ -579,13 +579,22 @@ bool Tracer::joinClusters() {
     // are those found above, which the first pass joins.
     std::vector<Place> places;
     std::vector<std::uint32_t> lines;
-    auto const where = [&places](std::uint32_t v) -> Place const* {
-        auto const p = std::lower_bound(places.begin(), places.end(), v,
-                                        [](Place const& x, std::uint32_t y) { return x.node < y; });
-        return p != places.end() && p->node == v ? &*p : nullptr;
+    // Every node's entry in the places, none for a node that joined
+    // nothing: the lines through clusters read it at each of their nodes.
+    std::vector<std::uint32_t>& placeAt = scratch_.placeAt;
+    placeAt.assign(total, none);
+    auto const where = [&places, &placeAt](std::uint32_t v) -> Place const* {
+        std::uint32_t const k = placeAt[v];
+        return k != none ? &places[k] : nullptr;
     };
     for (int pass = 0;; ++pass) {
+        for (Place const& p : places) {
+            placeAt[p.node] = none;
+        }
         placeClusters(parent, touched, places);
+        for (std::uint32_t k = 0; k < places.size(); ++k) {
+            placeAt[places[k].node] = k;
+        }
         auto const check = [&](std::uint32_t a, std::uint32_t b) {
             Place const* const pa = where(a);
             Place const* const pb = where(b);

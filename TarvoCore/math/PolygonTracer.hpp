@@ -514,6 +514,7 @@ private:
         std::vector<std::uint8_t> visited;                     // chains: per half-edge, taken by a chain
         std::vector<std::uint32_t> chained;                    // chains: the half-edges of every chain in turn
         std::vector<std::uint32_t> chainEnd;                   // chains: per chain, the end of its half-edges
+        std::vector<std::uint32_t> placeAt;                    // joinClusters: per node, its entry in the places or none
     };
     mutable Scratch scratch_;
     // The curves' monotone pieces: each its line, the piece as an edge,
