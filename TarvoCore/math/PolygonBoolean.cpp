@@ -690,9 +690,6 @@ bool Tracer::joinClusters() {
         }
         i = j;
     }
-    if (!candidates()) {
-        return false;
-    }
     // How far each line's splits moved.
     for (std::uint32_t const line : lines) {
         Line const& l = lines_[line];
@@ -704,9 +701,10 @@ bool Tracer::joinClusters() {
         }
         bend_[line] = worst;
     }
-    // A crossing near a bent line refuses the path: asked here, before the
-    // clusters' clearances, so that a refused call stops soonest.
-    return crossingsUnbent() && clustersClear();
+    // A crossing near a bent line refuses the path: asked first, before the
+    // junctions' candidates (which it does not read) and the clusters'
+    // clearances, so that a refused call stops soonest.
+    return crossingsUnbent() && candidates() && clustersClear();
 }
 
 // The lines through a node: a vertex's two, a crossing's two.
