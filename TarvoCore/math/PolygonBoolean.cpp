@@ -385,7 +385,7 @@ void Tracer::orderAlong() {
         auto const begin = along_.begin() + alongStart_[line];
         auto const end = along_.begin() + alongStart_[line + 1];
         if (end - begin > 1) {
-            std::sort(begin, end, [](Along const& x, Along const& y) { return x.t < y.t; });
+            sortAlong(std::span<Along>(begin, end), scratch_.along);
         }
     }
     // The polygon vertex at each line's start is where the line before it

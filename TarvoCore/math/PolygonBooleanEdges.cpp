@@ -935,11 +935,13 @@ void Tracer::restart(std::span<std::vector<Contour> const> contours, std::span<F
     scratch_.chained.clear();
     scratch_.chainEnd.clear();
     scratch_.placeAt.clear();
+    scratch_.along.spare.clear();
+    scratch_.along.start.clear();
     arcs_.clear();
     chords_.clear();
     arcOfLine_.clear();
     arcCrossings_.clear();
 }
-static_assert(sizeof(Tracer) == 1568, "a member the tracer gained must be reset in Tracer::restart");
+static_assert(sizeof(Tracer) == 1616, "a member the tracer gained must be reset in Tracer::restart");
 
 } // namespace TarvoCore::Foundation::Path::Boolean::Detail::PolygonPath

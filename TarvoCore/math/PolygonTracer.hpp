@@ -81,6 +81,16 @@ struct Along {
     std::uint32_t crossing = 0;
 };
 
+// The room sortAlong works in, kept from line to line.
+struct AlongScratch {
+    std::vector<Along> spare;
+    std::vector<std::uint32_t> start;
+};
+
+// A line's crossings in the order of their parameters, exactly as std::sort
+// by the parameter alone leaves them (see PolygonBooleanAlong.cpp).
+void sortAlong(std::span<Along> list, AlongScratch& scratch);
+
 // A vertex that splits a line it lies within 2 tolerances of, at t (0
 // until it is known to split it).
 struct Junction {
@@ -515,6 +525,7 @@ private:
         std::vector<std::uint32_t> chained;                    // chains: the half-edges of every chain in turn
         std::vector<std::uint32_t> chainEnd;                   // chains: per chain, the end of its half-edges
         std::vector<std::uint32_t> placeAt;                    // joinClusters: per node, its entry in the places or none
+        AlongScratch along;                                    // orderAlong: room to sort each line's crossings
     };
     mutable Scratch scratch_;
     // The curves' monotone pieces: each its line, the piece as an edge,
