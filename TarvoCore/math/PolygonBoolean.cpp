@@ -1257,7 +1257,12 @@ bool Tracer::windings() {
         double const y1 = nodes_[e.to][1];
         return std::pair{rowOf(std::min(y0, y1)), rowOf(std::max(y0, y1))};
     };
-    std::vector<std::uint32_t> rowStart(rowCount + 1, 0);
+    // With one or two contours, a ray or two read every edge in order
+    // faster than the rows are filled; a row holds every edge the ray at its
+    // height can cross, in the same order. The rows are counted either way:
+    // too many entries refuse the path.
+    bool const scan = contourStart_.size() <= 3;
+    std::vector<std::uint32_t> rowStart(scan ? 0 : rowCount + 1, 0);
     std::size_t entries = 0;
     for (GraphEdge const& e : edges_) {
         auto const [a, b] = rowsOf(e);
@@ -1265,11 +1270,13 @@ bool Tracer::windings() {
         if (entries > 16 * edgeCount + rowCount) {
             return false;
         }
-        for (std::size_t r = a; r <= b; ++r) {
-            ++rowStart[r + 1];
+        if (!scan) {
+            for (std::size_t r = a; r <= b; ++r) {
+                ++rowStart[r + 1];
+            }
         }
     }
-    for (std::size_t r = 1; r <= rowCount; ++r) {
+    for (std::size_t r = 1; r < rowStart.size(); ++r) {
         rowStart[r] += rowStart[r - 1];
     }
     // Each row holds its edges' ends and inputs, so that a ray reads it
@@ -1280,10 +1287,6 @@ bool Tracer::windings() {
         std::uint32_t edge;
         std::uint32_t input;
     };
-    // With one or two contours, a ray or two read every edge in order
-    // faster than the rows are filled; a row holds every edge the ray at its
-    // height can cross, in the same order.
-    bool const scan = contourStart_.size() <= 3;
     std::vector<RowEdge> rows(scan ? 0 : rowStart[rowCount]);
     if (!scan) {
         std::vector<std::uint32_t>& fill = scratch_.fill;
