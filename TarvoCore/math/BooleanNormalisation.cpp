@@ -450,26 +450,29 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
     contours.resize(kept);
     std::size_t const n = contours.size();
     std::vector<std::size_t> depth(n, 0);
-    // Each contour's edge boxes, made when a sample first needs them.
-    std::vector<std::vector<Box>> edgeBoxes(n);
+    // Each contour's edge boxes, made when a sample first needs them, one
+    // contour's after another in one list (a span of it lasts until the
+    // next contour's are made).
+    constexpr std::size_t unmade = std::numeric_limits<std::size_t>::max();
+    std::vector<Box> edgeBoxes;
+    std::vector<std::size_t> boxesAt(n, unmade);
     auto const boxesOf = [&](std::size_t k) -> std::span<Box const> {
-        std::vector<Box>& b = edgeBoxes[k];
-        if (b.size() != contours[k].edges.size()) {
-            b.clear();
-            b.reserve(contours[k].edges.size());
+        std::size_t const count = contours[k].edges.size();
+        if (boxesAt[k] == unmade) {
+            boxesAt[k] = edgeBoxes.size();
             for (Edge const& e : contours[k].edges) {
                 if (e.curve.degree == 1) {
                     // Curve::controlBox of a line, here without the call.
                     Box line;
                     line.add(e.curve.points[0]);
                     line.add(e.curve.points[1]);
-                    b.push_back(line);
+                    edgeBoxes.push_back(line);
                 } else {
-                    b.push_back(e.curve.controlBox());
+                    edgeBoxes.push_back(e.curve.controlBox());
                 }
             }
         }
-        return b;
+        return std::span<Box const>(edgeBoxes).subspan(boxesAt[k], count);
     };
     std::vector<std::uint32_t> probes(n, 0);
     std::vector<EdgeRows> rows(n);
