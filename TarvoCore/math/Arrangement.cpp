@@ -5,6 +5,7 @@
 
 #include "TarvoCore/math/ArrangementFaces.hpp"
 #include "TarvoCore/math/ArrangementGrid.hpp"
+#include "TarvoCore/math/ArrangementPoints.hpp"
 #include "TarvoCore/math/ArrangementReach.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
@@ -13,7 +14,6 @@
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -35,7 +35,9 @@ constexpr std::size_t fewMoved = 256;
 
 using Detail::CellKey;
 using Detail::CellTable;
+using Detail::ExactPoints;
 using Detail::Grid;
+using Detail::Points;
 using Detail::Reach;
 
 double distance(Point const& a, Point const& b) noexcept {
@@ -50,78 +52,6 @@ double distanceSquared(Point const& a, Point const& b) noexcept {
 
 // ---------------------------------------------------------------------------
 // Working records
-
-struct Points {
-    std::vector<Point> position; // placed positions
-    std::vector<Point> added;    // positions as added
-    std::vector<bool> pinned;
-    std::vector<std::uint32_t> parent;
-
-    void reserve(std::size_t n) {
-        position.reserve(n);
-        added.reserve(n);
-        pinned.reserve(n);
-        parent.reserve(n);
-    }
-
-    std::uint32_t add(Point const& p, bool pin) {
-        auto const index = static_cast<std::uint32_t>(position.size());
-        position.push_back(p);
-        added.push_back(p);
-        pinned.push_back(pin);
-        parent.push_back(index);
-        return index;
-    }
-
-    std::uint32_t root(std::uint32_t i) noexcept {
-        while (parent[i] != i) {
-            parent[i] = parent[parent[i]];
-            i = parent[i];
-        }
-        return i;
-    }
-
-    // Joins two clusters; the smaller root index becomes the root. True when
-    // they were apart.
-    bool join(std::uint32_t a, std::uint32_t b) noexcept {
-        a = root(a);
-        b = root(b);
-        if (a == b) {
-            return false;
-        }
-        if (a < b) {
-            parent[b] = a;
-        } else {
-            parent[a] = b;
-        }
-        return true;
-    }
-
-    // Each cluster at its lowest pinned point, or at the mean of its points.
-    void place() {
-        std::size_t const n = position.size();
-        std::vector<Point> sum(n, Point{0.0, 0.0});
-        std::vector<std::uint32_t> count(n, 0);
-        std::vector<std::uint32_t> firstPinned(n, noVertex);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            std::uint32_t const r = root(i);
-            sum[r] += added[i];
-            ++count[r];
-            if (pinned[i] && firstPinned[r] == noVertex) {
-                firstPinned[r] = i;
-            }
-        }
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (parent[i] != i) {
-                continue;
-            }
-            position[i] = firstPinned[i] != noVertex ? added[firstPinned[i]] : sum[i] / static_cast<double>(count[i]);
-        }
-        for (std::uint32_t i = 0; i < n; ++i) {
-            position[i] = position[root(i)];
-        }
-    }
-};
 
 struct Split {
     double t = 0.0;
@@ -203,8 +133,8 @@ private:
     [[nodiscard]] std::optional<CurveHit> curvesTouchOnlyAtSharedEnd(Segment const& a,
                                                                      Segment const& b) const noexcept;
     void mergePoints();
-    bool graphPass();
-    void buildEdges();
+    bool graphPass(bool last);
+    void buildEdges(bool last);
     bool collapseShortEdges();
     bool splitTJunctions();
     bool reintersectMovedEdges();
@@ -232,6 +162,9 @@ private:
     std::vector<Hit> setAside_;
     std::vector<Source> sources_;
     std::vector<char> moved_; // per edge: an end lies more than 4 tolerances from its vertex
+    // The ends' roots of the edges between two vertices no more than 4
+    // tolerances wide, in edge order: the edges the pass collapses.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shortEdges_;
     std::vector<std::uint32_t> rootVertex_; // per point: the vertex of the cluster it roots, or noVertex
     std::vector<std::uint32_t> vertexRoot_;
     std::vector<double> snapRadius_;
@@ -571,44 +504,6 @@ void Builder::sweep() {
 
 // Stage 3 ---------------------------------------------------------------------
 
-// The first point at every finite position: point numbers in one
-// power-of-two array at most half full, compared by their positions (so
-// that -0 and +0 are one position).
-class ExactPoints {
-public:
-    ExactPoints(std::vector<Point> const& positions, std::size_t expected) : positions_(positions) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * expected) {
-            capacity *= 2;
-        }
-        slots_.assign(capacity, CellTable::absent);
-    }
-
-    // The first point at the point's position and false, or the point
-    // itself stored and true.
-    std::pair<std::uint32_t, bool> insert(std::uint32_t point) {
-        Point const p = positions_[point];
-        // Adding zero turns -0 into +0, so equal coordinates share one key.
-        CellKey const key{std::bit_cast<std::int64_t>(p[0] + 0.0), std::bit_cast<std::int64_t>(p[1] + 0.0)};
-        std::size_t const mask = slots_.size() - 1;
-        for (std::size_t i = static_cast<std::size_t>(Detail::hashOf(key)) & mask;; i = (i + 1) & mask) {
-            std::uint32_t const stored = slots_[i];
-            if (stored == CellTable::absent) {
-                slots_[i] = point;
-                return {point, true};
-            }
-            Point const& q = positions_[stored];
-            if (q[0] == p[0] && q[1] == p[1]) {
-                return {stored, false};
-            }
-        }
-    }
-
-private:
-    std::vector<Point> const& positions_;
-    std::vector<std::uint32_t> slots_;
-};
-
 // Points at exactly the same finite position as an earlier point join that
 // point's cluster and stay out of the grid: every distance to them equals the
 // distance to the earlier point, so the clusters come out the same. Every
@@ -715,11 +610,17 @@ std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
     return r < rootVertex_.size() ? rootVertex_[r] : noVertex;
 }
 
-void Builder::buildEdges() {
+// Once an edge is short enough to collapse, the pass ends in collapsing
+// and its graph is built anew, unless it is the last pass: from the next
+// segment on, only the short edges are looked for, on the clusters' roots
+// (one to one with the vertices) and without the graph's records.
+void Builder::buildEdges(bool last) {
     graph_.vertices.clear();
     graph_.edges.clear();
     sources_.clear();
     moved_.clear();
+    shortEdges_.clear();
+    bool onlyShort = false;
     Reach const still(4.0 * tol_);
     rootVertex_.assign(points_.position.size(), noVertex);
     vertexRoot_.clear();
@@ -755,6 +656,46 @@ void Builder::buildEdges() {
             std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
         }
         entries.clear();
+        onlyShort = onlyShort || (!last && !shortEdges_.empty());
+        if (onlyShort) {
+            for (Split const& split : s.splits) {
+                std::uint32_t const r = points_.root(split.point);
+                if (!entries.empty() && entries.back().vertex == r) {
+                    if (split.t == 1.0) {
+                        entries.back().t = 1.0;
+                    }
+                    continue;
+                }
+                entries.push_back(Entry{split.t, r});
+            }
+            if (entries.size() < 2) {
+                continue;
+            }
+            entries.front().t = 0.0;
+            entries.back().t = 1.0;
+            for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
+                std::uint32_t const from = entries[k].vertex;
+                std::uint32_t const to = entries[k + 1].vertex;
+                double const t0 = entries[k].t;
+                double const t1 = entries[k + 1].t;
+                if (from == to || !(t0 < t1)) {
+                    continue;
+                }
+                Point const& a = points_.position[from];
+                Point const& b = points_.position[to];
+                Curve curve = s.curve;
+                if (s.curve.degree == 1) {
+                    curve.points[0] = a;
+                    curve.points[1] = b;
+                } else {
+                    curve = ((t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1)).withEnds(a, b);
+                }
+                if (curve.extent() <= 4.0 * tol_) {
+                    shortEdges_.emplace_back(from, to);
+                }
+            }
+            continue;
+        }
         s.vertices.clear();
         for (Split const& split : s.splits) {
             std::uint32_t const r = points_.root(split.point);
@@ -827,6 +768,9 @@ void Builder::buildEdges() {
             if (from == to && curve.extent() <= 2.0 * tol_) {
                 continue;
             }
+            if (from != to && curve.extent() <= 4.0 * tol_) {
+                shortEdges_.emplace_back(vertexRoot_[from], vertexRoot_[to]);
+            }
             // Each field written once.
             graph_.edges.emplace_back(curve, s.origin, rangeOfPiece(s.range, t0, t1), from, to);
             sources_.push_back(Source{si, t0, t1});
@@ -837,10 +781,8 @@ void Builder::buildEdges() {
 
 bool Builder::collapseShortEdges() {
     bool joined = false;
-    for (GraphEdge const& e : graph_.edges) {
-        if (e.from != e.to && e.curve.extent() <= 4.0 * tol_) {
-            joined = points_.join(vertexRoot_[e.from], vertexRoot_[e.to]) || joined;
-        }
+    for (auto const& [from, to] : shortEdges_) {
+        joined = points_.join(from, to) || joined;
     }
     if (joined) {
         points_.place();
@@ -1175,8 +1117,8 @@ bool Builder::reintersectMovedEdges() {
     return changed;
 }
 
-bool Builder::graphPass() {
-    buildEdges();
+bool Builder::graphPass(bool last) {
+    buildEdges(last);
     if (collapseShortEdges()) {
         splitsSettled_ = false;
         return true;
@@ -1491,7 +1433,7 @@ Graph Builder::run() {
     mergePoints();
     bool changed = true;
     for (int pass = 0; pass < maximumPasses && changed; ++pass) {
-        changed = graphPass();
+        changed = graphPass(pass + 1 == maximumPasses);
     }
     if (changed) {
         ++graph_.stats.limitCount;

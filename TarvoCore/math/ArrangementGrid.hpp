@@ -1,6 +1,7 @@
 // Flat spatial lookup for the arrangement builder: integer cell keys, an
-// open-addressing table from a key to a number, and a grid of items bucketed
-// by cell on two flat arrays.
+// open-addressing table from a key to a number, a table of the first point
+// at every exact position, and a grid of items bucketed by cell on two flat
+// arrays.
 //
 //   Arrangement::Detail::Grid grid(origin, cell);
 //   grid.build(positions, items);                 // items of one cell keep their given order
@@ -9,6 +10,9 @@
 //
 //   Arrangement::Detail::CellTable table(expected);
 //   auto [slot, fresh] = table.insert(key, value); // the value already stored when not fresh
+//
+//   Arrangement::Detail::ExactPoints firstAt(positions, expected);
+//   auto [first, fresh] = firstAt.insert(point);   // the first point at exactly its position
 //
 // Coordinates are taken relative to an origin and clamped far inside the
 // integer range before conversion, so far-off points never overflow; clamping
@@ -19,6 +23,7 @@
 #include "TarvoCore/math/Subpath.hpp"
 #include "TarvoCore/math/Vector.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -116,6 +121,44 @@ private:
 
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
+};
+
+// The first point at every finite position: point numbers in one
+// power-of-two array at most half full, compared by their positions (so
+// that -0 and +0 are one position).
+class ExactPoints {
+public:
+    ExactPoints(std::vector<Point> const& positions, std::size_t expected) : positions_(positions) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, CellTable::absent);
+    }
+
+    // The first point at the point's position and false, or the point
+    // itself stored and true.
+    std::pair<std::uint32_t, bool> insert(std::uint32_t point) {
+        Point const p = positions_[point];
+        // Adding zero turns -0 into +0, so equal coordinates share one key.
+        CellKey const key{std::bit_cast<std::int64_t>(p[0] + 0.0), std::bit_cast<std::int64_t>(p[1] + 0.0)};
+        std::size_t const mask = slots_.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hashOf(key)) & mask;; i = (i + 1) & mask) {
+            std::uint32_t const stored = slots_[i];
+            if (stored == CellTable::absent) {
+                slots_[i] = point;
+                return {point, true};
+            }
+            Point const& q = positions_[stored];
+            if (q[0] == p[0] && q[1] == p[1]) {
+                return {stored, false};
+            }
+        }
+    }
+
+private:
+    std::vector<Point> const& positions_;
+    std::vector<std::uint32_t> slots_;
 };
 
 // Items bucketed by the cell of their position: the items of all cells on
