@@ -301,6 +301,46 @@ TEST(Arrangement, ShortEdgeCollapsesToItsPinnedEnd) {
     EXPECT_NE(std::find(g.vertices.begin(), g.vertices.end(), Point{1, 0}), g.vertices.end());
 }
 
+TEST(Arrangement, ShortEdgesOfOnePassCollapseTogether) {
+    // A run of short sides along the bottom of a unit square, after a short
+    // side at its first corner: the run's ends collapse in one pass into the
+    // run's first, pinned end. Taken a side at a time they would not: after
+    // the first join the next piece spans 6 tol and stays.
+    struct Case {
+        char const* name;
+        std::vector<Point> run; // from (1, 0), each step 3 tol to the right
+        bool curved;            // the middle step a quadratic bulging by tol
+    };
+    Case const cases[] = {
+        {"lines", {{1, 0}, {1 + 3 * tol, 0}, {1 + 6 * tol, 0}}, false},
+        {"line, curve, line", {{1, 0}, {1 + 3 * tol, 0}, {1 + 6 * tol, 0}, {1 + 9 * tol, 0}}, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Path::Subpath s;
+        s.moveTo({0, 0});
+        s.lineTo({3 * tol, 0});
+        for (std::size_t k = 0; k < c.run.size(); ++k) {
+            bool const middle = c.curved && k == 2;
+            if (middle) {
+                Point const q[] = {{c.run[k - 1][0] + 1.5 * tol, tol}, c.run[k]};
+                s.curveTo(q, 'Q');
+            } else {
+                s.lineTo(c.run[k]);
+            }
+        }
+        s.lineTo({1, 1});
+        s.lineTo({0, 1});
+        s.close();
+        Arrangement::Graph const g = arrange({Path::contoursOf({s})});
+        EXPECT_EQ(g.vertices.size(), 4u);
+        EXPECT_EQ(g.edges.size(), 4u);
+        for (Point const& corner : {Point{0, 0}, Point{1, 0}, Point{1, 1}, Point{0, 1}}) {
+            EXPECT_NE(std::find(g.vertices.begin(), g.vertices.end(), corner), g.vertices.end());
+        }
+    }
+}
+
 TEST(Arrangement, TinySquareCollapsesIntoOneVertex) {
     Arrangement::Graph const g = arrange({square(0, 0, 0.5 * tol, 0.5 * tol)});
     EXPECT_EQ(g.vertices.size(), 1u);
