@@ -462,10 +462,13 @@ void traceFaces(Graph& graph, double tolerance) {
             position[list[k]] = k;
         }
     }
-    // Successors.
+    // Successors, reading each half-edge's target on the edges' ends rather
+    // than on the far larger edges.
+    std::vector<EdgeEnds> const edgeEnds = edgeEndsOf(graph);
     graph.next.assign(halfEdges, 0);
     for (std::uint32_t h = 0; h < halfEdges; ++h) {
-        auto const& list = graph.outgoing[graph.targetOf(h)];
+        EdgeEnds const& ends = edgeEnds[h / 2];
+        auto const& list = graph.outgoing[(h & 1u) == 0 ? ends.to : ends.from];
         std::size_t const p = position[h ^ 1u];
         graph.next[h] = list[p == 0 ? list.size() - 1 : p - 1];
     }
@@ -474,7 +477,6 @@ void traceFaces(Graph& graph, double tolerance) {
     // walkCycle then walks it.
     graph.cycleOf.assign(halfEdges, none);
     graph.cycles.clear();
-    std::vector<EdgeEnds> const edgeEnds = edgeEndsOf(graph);
     std::vector<Box> cycleBoxes;
     std::vector<std::uint8_t> cycleClosed;
     for (std::uint32_t h = 0; h < halfEdges; ++h) {
@@ -482,7 +484,7 @@ void traceFaces(Graph& graph, double tolerance) {
             continue;
         }
         auto const number = static_cast<std::uint32_t>(graph.cycles.size());
-        Point const o = graph.vertices[graph.originOf(h)];
+        Point const o = graph.vertices[(h & 1u) == 0 ? edgeEnds[h / 2].from : edgeEnds[h / 2].to];
         double area = 0.0;
         Box box;
         std::uint32_t k = h;

@@ -86,6 +86,14 @@ public:
         }
     }
 
+    // Asks for the key's first slot to be brought near, ahead of an insert
+    // or find of it.
+    void prefetch(CellKey const& key) const noexcept {
+        if (!slots_.empty()) {
+            __builtin_prefetch(&slots_[static_cast<std::size_t>(hashOf(key)) & (slots_.size() - 1)]);
+        }
+    }
+
     [[nodiscard]] std::uint32_t find(CellKey const& key) const noexcept {
         if (slots_.empty()) {
             return absent;
@@ -191,6 +199,14 @@ public:
         table_ = CellTable(n);
         for (std::size_t k = 0; k < n; ++k) {
             keys_[k] = keyOf(positions[k]);
+        }
+        // The table's slots are read in no order: each is asked for a few
+        // items ahead.
+        constexpr std::size_t ahead = 8;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k + ahead < n) {
+                table_.prefetch(keys_[k + ahead]);
+            }
             auto const [run, fresh] = table_.insert(keys_[k], static_cast<std::uint32_t>(runs_.size()));
             if (fresh) {
                 runs_.push_back(Run{});
