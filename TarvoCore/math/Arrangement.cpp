@@ -7,11 +7,11 @@
 #include "TarvoCore/math/ArrangementGrid.hpp"
 #include "TarvoCore/math/ArrangementPoints.hpp"
 #include "TarvoCore/math/ArrangementReach.hpp"
+#include "TarvoCore/math/ArrangementRecords.hpp"
 #include "TarvoCore/math/CurveIntersection.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/SharedEndTouch.hpp"
 
-#include <boost/container/small_vector.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -51,63 +51,15 @@ double distanceSquared(Point const& a, Point const& b) noexcept {
 }
 
 // ---------------------------------------------------------------------------
-// Working records
+// Working records (ArrangementRecords.hpp)
 
-struct Split {
-    double t = 0.0;
-    std::uint32_t point = 0;
-};
-
-// What only the sweep reads of a segment, kept apart so that the segments
-// every pass walks stay small: its box, and the extent of its control points
-// in the frame at its start whose first axis u runs along its chord (the
-// second axis is u turned a quarter counter-clockwise).
-struct SweepFrame {
-    Box box;
-    Point u{1.0, 0.0};
-    double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
-
-    [[nodiscard]] Point v() const noexcept { return Point{-u[1], u[0]}; }
-};
-
-struct Segment {
-    Curve curve;
-    Origin origin;
-    std::uint32_t input = 0;
-    Point range{0.0, 1.0};
-    // Most segments split at their own ends and where their neighbours
-    // meet them: kept inside the segment, off the heap.
-    boost::container::small_vector<Split, 4> splits;
-    boost::container::small_vector<std::uint32_t, 4> vertices; // vertices met in the current pass, ascending
-};
-
-struct Hit {
-    std::uint32_t first = 0;
-    std::uint32_t second = 0;
-    double a = 0.0;
-    double b = 0.0;
-    std::uint32_t point = 0;
-};
-
-struct Source {
-    std::uint32_t segment = 0;
-    double t0 = 0.0;
-    double t1 = 1.0;
-};
-
-// Whether every split lies before the next.
-template <typename Splits> bool strictlyAscending(Splits const& splits) noexcept {
-    for (std::size_t k = 1; k < splits.size(); ++k) {
-        if (!(splits[k - 1].t < splits[k].t)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-double sourceParameter(Point const& range, double p) noexcept {
-    return range[0] + (range[1] - range[0]) * p;
-}
+using Detail::Hit;
+using Detail::Segment;
+using Detail::Source;
+using Detail::Split;
+using Detail::SweepFrame;
+using Detail::sourceParameter;
+using Detail::strictlyAscending;
 
 // ---------------------------------------------------------------------------
 // The builder
@@ -135,6 +87,8 @@ private:
     void mergePoints();
     bool graphPass(bool last);
     void buildEdges(bool last);
+    void addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still);
+    [[nodiscard]] bool reuseEdges(Reach const& still);
     bool collapseShortEdges();
     bool splitTJunctions();
     bool reintersectMovedEdges();
@@ -165,6 +119,24 @@ private:
     // The ends' roots of the edges between two vertices no more than 4
     // tolerances wide, in edge order: the edges the pass collapses.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> shortEdges_;
+    struct Entry {
+        double t;
+        std::uint32_t vertex;
+    };
+    std::vector<Entry> entries_;
+    // Per segment: its splits were put in order anew by this pass.
+    std::vector<char> reordered_;
+    // Of the last whole build: per segment and one more, the segment's first
+    // edge; per vertex, the segment it first appears in.
+    std::vector<std::uint32_t> edgeStart_;
+    std::vector<std::uint32_t> firstSegment_;
+    // Every T-junction split of the last pass is at a vertex that first
+    // appears in an earlier segment: the vertices keep their numbers.
+    bool numberingKept_ = false;
+    // The edges of the pass before, while a pass takes over most of them.
+    std::vector<GraphEdge> spareEdges_;
+    std::vector<Source> spareSources_;
+    std::vector<char> spareMoved_;
     std::vector<std::uint32_t> rootVertex_; // per point: the vertex of the cluster it roots, or noVertex
     std::vector<std::uint32_t> vertexRoot_;
     std::vector<double> snapRadius_;
@@ -615,20 +587,37 @@ std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
 // segment on, only the short edges are looked for, on the clusters' roots
 // (one to one with the vertices) and without the graph's records.
 void Builder::buildEdges(bool last) {
+    shortEdges_.clear();
+    reordered_.assign(segments_.size(), 0);
+    for (std::uint32_t si = 0; si < segments_.size(); ++si) {
+        Segment& s = segments_[si];
+        // Most segments split only at their own ends: two splits are put in
+        // order as the sort would.
+        if (s.splits.size() == 2) {
+            if (s.splits[1].t < s.splits[0].t) {
+                std::swap(s.splits[0], s.splits[1]);
+                reordered_[si] = 1;
+            }
+        } else if (!strictlyAscending(s.splits)) {
+            // Splits in strictly ascending order, as every pass after the
+            // first finds those it added none to, are the sort's answer.
+            std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
+            reordered_[si] = 1;
+        }
+    }
+    Reach const still(4.0 * tol_);
+    if (reuseEdges(still)) {
+        return;
+    }
     graph_.vertices.clear();
     graph_.edges.clear();
     sources_.clear();
     moved_.clear();
-    shortEdges_.clear();
     bool onlyShort = false;
-    Reach const still(4.0 * tol_);
     rootVertex_.assign(points_.position.size(), noVertex);
     vertexRoot_.clear();
-    struct Entry {
-        double t;
-        std::uint32_t vertex;
-    };
-    std::vector<Entry> entries;
+    firstSegment_.clear();
+    edgeStart_.assign(segments_.size() + 1, 0);
     // A segment gives at most one edge fewer than its splits.
     std::size_t most = 0;
     for (Segment const& s : segments_) {
@@ -643,20 +632,73 @@ void Builder::buildEdges(bool last) {
         moved_.reserve(room);
     }
     for (std::uint32_t si = 0; si < segments_.size(); ++si) {
-        Segment& s = segments_[si];
-        // Most segments split only at their own ends: two splits are put in
-        // order as the sort would.
-        if (s.splits.size() == 2) {
-            if (s.splits[1].t < s.splits[0].t) {
-                std::swap(s.splits[0], s.splits[1]);
-            }
-        } else if (!strictlyAscending(s.splits)) {
-            // Splits in strictly ascending order, as every pass after the
-            // first finds those it added none to, are the sort's answer.
-            std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
-        }
-        entries.clear();
+        edgeStart_[si] = static_cast<std::uint32_t>(graph_.edges.size());
         onlyShort = onlyShort || (!last && !shortEdges_.empty());
+        addEdgesOf(si, onlyShort, still);
+    }
+    edgeStart_.back() = static_cast<std::uint32_t>(graph_.edges.size());
+    if (onlyShort) {
+        // The graph is left unfinished: no later pass reads it.
+        edgeStart_.clear();
+    }
+}
+
+// After a pass that only split edges at T-junctions, at vertices that first
+// appear in earlier segments, every vertex keeps its place and its number: a
+// segment with neither new splits nor splits put in order anew gives the
+// edges it gave in that pass, taken over as they are, and the others are
+// built anew. False, with nothing changed, where that does not hold.
+bool Builder::reuseEdges(Reach const& still) {
+    std::size_t const count = segments_.size();
+    if (!splitsSettled_ || !numberingKept_ || edgeStart_.size() != count + 1 || newSplits_.size() != count) {
+        return false;
+    }
+    auto const anew = [this](std::uint32_t si) { return newSplits_[si] != 0 || reordered_[si] != 0; };
+    for (std::uint32_t si = 0; si < count; ++si) {
+        if (!anew(si)) {
+            continue;
+        }
+        for (Split const& split : segments_[si].splits) {
+            std::uint32_t const r = points_.root(split.point);
+            if (r >= rootVertex_.size() || rootVertex_[r] == noVertex) {
+                return false;
+            }
+        }
+    }
+    std::swap(graph_.edges, spareEdges_);
+    std::swap(sources_, spareSources_);
+    std::swap(moved_, spareMoved_);
+    graph_.edges.clear();
+    sources_.clear();
+    moved_.clear();
+    std::size_t const room = spareEdges_.size() + spareEdges_.size() / 32;
+    graph_.edges.reserve(room);
+    sources_.reserve(room);
+    moved_.reserve(room);
+    std::vector<std::uint32_t> starts(count + 1);
+    for (std::uint32_t si = 0; si < count; ++si) {
+        starts[si] = static_cast<std::uint32_t>(graph_.edges.size());
+        if (anew(si)) {
+            addEdgesOf(si, false, still);
+            continue;
+        }
+        auto const from = static_cast<std::ptrdiff_t>(edgeStart_[si]);
+        auto const to = static_cast<std::ptrdiff_t>(edgeStart_[si + 1]);
+        graph_.edges.insert(graph_.edges.end(), spareEdges_.begin() + from, spareEdges_.begin() + to);
+        sources_.insert(sources_.end(), spareSources_.begin() + from, spareSources_.begin() + to);
+        moved_.insert(moved_.end(), spareMoved_.begin() + from, spareMoved_.begin() + to);
+    }
+    starts[count] = static_cast<std::uint32_t>(graph_.edges.size());
+    edgeStart_ = std::move(starts);
+    return true;
+}
+
+// The edges of one segment, or with `onlyShort` only its short edges.
+void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
+    Segment& s = segments_[si];
+    std::vector<Entry>& entries = entries_;
+    entries.clear();
+    {
         if (onlyShort) {
             for (Split const& split : s.splits) {
                 std::uint32_t const r = points_.root(split.point);
@@ -669,7 +711,7 @@ void Builder::buildEdges(bool last) {
                 entries.push_back(Entry{split.t, r});
             }
             if (entries.size() < 2) {
-                continue;
+                return;
             }
             entries.front().t = 0.0;
             entries.back().t = 1.0;
@@ -694,7 +736,7 @@ void Builder::buildEdges(bool last) {
                     shortEdges_.emplace_back(from, to);
                 }
             }
-            continue;
+            return;
         }
         s.vertices.clear();
         for (Split const& split : s.splits) {
@@ -703,6 +745,7 @@ void Builder::buildEdges(bool last) {
                 rootVertex_[r] = static_cast<std::uint32_t>(graph_.vertices.size());
                 graph_.vertices.push_back(points_.position[r]);
                 vertexRoot_.push_back(r);
+                firstSegment_.push_back(si);
             }
             std::uint32_t const v = rootVertex_[r];
             s.vertices.push_back(v);
@@ -723,7 +766,7 @@ void Builder::buildEdges(bool last) {
         }
         s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
         if (entries.size() < 2) {
-            continue;
+            return;
         }
         entries.front().t = 0.0;
         entries.back().t = 1.0;
@@ -840,6 +883,7 @@ bool Builder::splitTJunctions() {
     // that got no split then found nothing then and finds nothing now.
     std::vector<char> const dirty = std::exchange(newSplits_, std::vector<char>(segments_.size(), 0));
     bool const onlyDirty = splitsSettled_ && dirty.size() == segments_.size();
+    numberingKept_ = true;
     for (std::size_t ei = 0; ei < graph_.edges.size(); ++ei) {
         if (onlyDirty && dirty[sources_[ei].segment] == 0) {
             continue;
@@ -879,6 +923,7 @@ bool Builder::splitTJunctions() {
         };
         auto const take = [&] {
             for (Found const& f : found) {
+                numberingKept_ = numberingKept_ && f.vertex < firstSegment_.size() && firstSegment_[f.vertex] < src.segment;
                 newSplits_[src.segment] = 1;
                 seg.splits.push_back(Split{src.t0 + f.t * (src.t1 - src.t0), vertexRoot_[f.vertex]});
                 seg.vertices.insert(std::lower_bound(seg.vertices.begin(), seg.vertices.end(), f.vertex), f.vertex);
