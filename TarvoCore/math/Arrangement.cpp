@@ -698,127 +698,125 @@ void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
     Segment& s = segments_[si];
     std::vector<Entry>& entries = entries_;
     entries.clear();
-    {
-        if (onlyShort) {
-            for (Split const& split : s.splits) {
-                std::uint32_t const r = points_.root(split.point);
-                if (!entries.empty() && entries.back().vertex == r) {
-                    if (split.t == 1.0) {
-                        entries.back().t = 1.0;
-                    }
-                    continue;
-                }
-                entries.push_back(Entry{split.t, r});
-            }
-            if (entries.size() < 2) {
-                return;
-            }
-            entries.front().t = 0.0;
-            entries.back().t = 1.0;
-            for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
-                std::uint32_t const from = entries[k].vertex;
-                std::uint32_t const to = entries[k + 1].vertex;
-                double const t0 = entries[k].t;
-                double const t1 = entries[k + 1].t;
-                if (from == to || !(t0 < t1)) {
-                    continue;
-                }
-                Point const& a = points_.position[from];
-                Point const& b = points_.position[to];
-                Curve curve = s.curve;
-                if (s.curve.degree == 1) {
-                    curve.points[0] = a;
-                    curve.points[1] = b;
-                } else {
-                    curve = ((t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1)).withEnds(a, b);
-                }
-                if (curve.extent() <= 4.0 * tol_) {
-                    shortEdges_.emplace_back(from, to);
-                }
-            }
-            return;
-        }
-        s.vertices.clear();
+    if (onlyShort) {
         for (Split const& split : s.splits) {
             std::uint32_t const r = points_.root(split.point);
-            if (rootVertex_[r] == noVertex) {
-                rootVertex_[r] = static_cast<std::uint32_t>(graph_.vertices.size());
-                graph_.vertices.push_back(points_.position[r]);
-                vertexRoot_.push_back(r);
-                firstSegment_.push_back(si);
-            }
-            std::uint32_t const v = rootVertex_[r];
-            s.vertices.push_back(v);
-            if (!entries.empty() && entries.back().vertex == v) {
+            if (!entries.empty() && entries.back().vertex == r) {
                 if (split.t == 1.0) {
                     entries.back().t = 1.0;
                 }
                 continue;
             }
-            entries.push_back(Entry{split.t, v});
+            entries.push_back(Entry{split.t, r});
         }
-        if (s.vertices.size() == 2) {
-            if (s.vertices[1] < s.vertices[0]) {
-                std::swap(s.vertices[0], s.vertices[1]);
-            }
-        } else {
-            std::sort(s.vertices.begin(), s.vertices.end());
-        }
-        s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
         if (entries.size() < 2) {
             return;
         }
         entries.front().t = 0.0;
         entries.back().t = 1.0;
         for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
-            double const t0 = entries[k].t;
-            double const t1 = entries[k + 1].t;
-            if (!(t0 < t1)) {
-                continue;
-            }
             std::uint32_t const from = entries[k].vertex;
             std::uint32_t const to = entries[k + 1].vertex;
-            Point const& a = graph_.vertices[from];
-            Point const& b = graph_.vertices[to];
-            Curve curve;
-            Point trimmedStart;
-            Point trimmedEnd;
+            double const t0 = entries[k].t;
+            double const t1 = entries[k + 1].t;
+            if (from == to || !(t0 < t1)) {
+                continue;
+            }
+            Point const& a = points_.position[from];
+            Point const& b = points_.position[to];
+            Curve curve = s.curve;
             if (s.curve.degree == 1) {
-                // Curve::trim and Curve::withEnds of a line, worked out as
-                // they work it out: the trimmed ends are read only for the
-                // moved test, and the edge is the line with its ends at the
-                // vertices (its other points as they were).
-                trimmedStart = s.curve.points[0];
-                trimmedEnd = s.curve.points[1];
-                if (!(t0 <= 0.0 && t1 >= 1.0)) {
-                    if (t1 < 1.0) {
-                        trimmedEnd = trimmedStart * (1.0 - t1) + trimmedEnd * t1;
-                    }
-                    if (t0 > 0.0) {
-                        double const u = t0 / std::min(t1, 1.0);
-                        trimmedStart = trimmedStart * (1.0 - u) + trimmedEnd * u;
-                    }
-                }
-                curve = s.curve;
                 curve.points[0] = a;
                 curve.points[1] = b;
             } else {
-                Curve const trimmed = (t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1);
-                curve = trimmed.withEnds(a, b);
-                trimmedStart = trimmed.start();
-                trimmedEnd = trimmed.end();
+                curve = ((t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1)).withEnds(a, b);
             }
-            if (from == to && curve.extent() <= 2.0 * tol_) {
-                continue;
+            if (curve.extent() <= 4.0 * tol_) {
+                shortEdges_.emplace_back(from, to);
             }
-            if (from != to && curve.extent() <= 4.0 * tol_) {
-                shortEdges_.emplace_back(vertexRoot_[from], vertexRoot_[to]);
-            }
-            // Each field written once.
-            graph_.edges.emplace_back(curve, s.origin, rangeOfPiece(s.range, t0, t1), from, to);
-            sources_.push_back(Source{si, t0, t1});
-            moved_.push_back(still.within(trimmedStart, a) && still.within(trimmedEnd, b) ? 0 : 1);
         }
+        return;
+    }
+    s.vertices.clear();
+    for (Split const& split : s.splits) {
+        std::uint32_t const r = points_.root(split.point);
+        if (rootVertex_[r] == noVertex) {
+            rootVertex_[r] = static_cast<std::uint32_t>(graph_.vertices.size());
+            graph_.vertices.push_back(points_.position[r]);
+            vertexRoot_.push_back(r);
+            firstSegment_.push_back(si);
+        }
+        std::uint32_t const v = rootVertex_[r];
+        s.vertices.push_back(v);
+        if (!entries.empty() && entries.back().vertex == v) {
+            if (split.t == 1.0) {
+                entries.back().t = 1.0;
+            }
+            continue;
+        }
+        entries.push_back(Entry{split.t, v});
+    }
+    if (s.vertices.size() == 2) {
+        if (s.vertices[1] < s.vertices[0]) {
+            std::swap(s.vertices[0], s.vertices[1]);
+        }
+    } else {
+        std::sort(s.vertices.begin(), s.vertices.end());
+    }
+    s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
+    if (entries.size() < 2) {
+        return;
+    }
+    entries.front().t = 0.0;
+    entries.back().t = 1.0;
+    for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
+        double const t0 = entries[k].t;
+        double const t1 = entries[k + 1].t;
+        if (!(t0 < t1)) {
+            continue;
+        }
+        std::uint32_t const from = entries[k].vertex;
+        std::uint32_t const to = entries[k + 1].vertex;
+        Point const& a = graph_.vertices[from];
+        Point const& b = graph_.vertices[to];
+        Curve curve;
+        Point trimmedStart;
+        Point trimmedEnd;
+        if (s.curve.degree == 1) {
+            // Curve::trim and Curve::withEnds of a line, worked out as
+            // they work it out: the trimmed ends are read only for the
+            // moved test, and the edge is the line with its ends at the
+            // vertices (its other points as they were).
+            trimmedStart = s.curve.points[0];
+            trimmedEnd = s.curve.points[1];
+            if (!(t0 <= 0.0 && t1 >= 1.0)) {
+                if (t1 < 1.0) {
+                    trimmedEnd = trimmedStart * (1.0 - t1) + trimmedEnd * t1;
+                }
+                if (t0 > 0.0) {
+                    double const u = t0 / std::min(t1, 1.0);
+                    trimmedStart = trimmedStart * (1.0 - u) + trimmedEnd * u;
+                }
+            }
+            curve = s.curve;
+            curve.points[0] = a;
+            curve.points[1] = b;
+        } else {
+            Curve const trimmed = (t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1);
+            curve = trimmed.withEnds(a, b);
+            trimmedStart = trimmed.start();
+            trimmedEnd = trimmed.end();
+        }
+        if (from == to && curve.extent() <= 2.0 * tol_) {
+            continue;
+        }
+        if (from != to && curve.extent() <= 4.0 * tol_) {
+            shortEdges_.emplace_back(vertexRoot_[from], vertexRoot_[to]);
+        }
+        // Each field written once.
+        graph_.edges.emplace_back(curve, s.origin, rangeOfPiece(s.range, t0, t1), from, to);
+        sources_.push_back(Source{si, t0, t1});
+        moved_.push_back(still.within(trimmedStart, a) && still.within(trimmedEnd, b) ? 0 : 1);
     }
 }
 
@@ -923,7 +921,8 @@ bool Builder::splitTJunctions() {
         };
         auto const take = [&] {
             for (Found const& f : found) {
-                numberingKept_ = numberingKept_ && f.vertex < firstSegment_.size() && firstSegment_[f.vertex] < src.segment;
+                numberingKept_ =
+                    numberingKept_ && f.vertex < firstSegment_.size() && firstSegment_[f.vertex] < src.segment;
                 newSplits_[src.segment] = 1;
                 seg.splits.push_back(Split{src.t0 + f.t * (src.t1 - src.t0), vertexRoot_[f.vertex]});
                 seg.vertices.insert(std::lower_bound(seg.vertices.begin(), seg.vertices.end(), f.vertex), f.vertex);
