@@ -89,6 +89,7 @@ private:
     void buildEdges(bool last);
     void addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still);
     [[nodiscard]] bool reuseEdges(Reach const& still);
+    [[nodiscard]] bool shortEdgesWhereChanged(Reach const& still);
     bool collapseShortEdges();
     bool splitTJunctions();
     bool reintersectMovedEdges();
@@ -133,6 +134,11 @@ private:
     // Every T-junction split of the last pass is at a vertex that first
     // appears in an earlier segment: the vertices keep their numbers.
     bool numberingKept_ = false;
+    // What the last pass changed: the clusters it joined (per point, whether
+    // it roots one), or the splits of `newSplits_`; everything before the
+    // first pass.
+    enum class Change { everything, joins, splits } lastChange_ = Change::everything;
+    std::vector<char> joinedRoot_;
     // The edges of the pass before, while a pass takes over most of them.
     std::vector<GraphEdge> spareEdges_;
     std::vector<Source> spareSources_;
@@ -606,6 +612,11 @@ void Builder::buildEdges(bool last) {
         }
     }
     Reach const still(4.0 * tol_);
+    if (!last && shortEdgesWhereChanged(still)) {
+        // The graph is left as it was: no later pass reads it.
+        edgeStart_.clear();
+        return;
+    }
     if (reuseEdges(still)) {
         return;
     }
@@ -691,6 +702,38 @@ bool Builder::reuseEdges(Reach const& still) {
     starts[count] = static_cast<std::uint32_t>(graph_.edges.size());
     edgeStart_ = std::move(starts);
     return true;
+}
+
+// Every edge short enough to collapse lies in a segment that the last pass
+// changed: one with a point of a cluster it joined, or with splits it added
+// (or put in order anew). Any other segment gives the edges it gave then,
+// between vertices where they were, and none of those was short: the last
+// pass either collapsed all its short edges or had none. So the short edges
+// of the changed segments are all of them; true where there are any.
+bool Builder::shortEdgesWhereChanged(Reach const& still) {
+    std::size_t const count = segments_.size();
+    if (lastChange_ == Change::everything || (lastChange_ == Change::splits && newSplits_.size() != count) ||
+        (lastChange_ == Change::joins && joinedRoot_.size() != points_.position.size())) {
+        return false;
+    }
+    for (std::uint32_t si = 0; si < count; ++si) {
+        bool changed = reordered_[si] != 0;
+        if (!changed && lastChange_ == Change::splits) {
+            changed = newSplits_[si] != 0;
+        }
+        if (!changed && lastChange_ == Change::joins) {
+            for (Split const& split : segments_[si].splits) {
+                if (joinedRoot_[points_.root(split.point)] != 0) {
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        if (changed) {
+            addEdgesOf(si, true, still);
+        }
+    }
+    return !shortEdges_.empty();
 }
 
 // The edges of one segment, or with `onlyShort` only its short edges.
@@ -827,6 +870,10 @@ bool Builder::collapseShortEdges() {
     }
     if (joined) {
         points_.place();
+        joinedRoot_.assign(points_.position.size(), 0);
+        for (auto const& [from, to] : shortEdges_) {
+            joinedRoot_[points_.root(from)] = 1;
+        }
     }
     return joined;
 }
@@ -1165,6 +1212,7 @@ bool Builder::graphPass(bool last) {
     buildEdges(last);
     if (collapseShortEdges()) {
         splitsSettled_ = false;
+        lastChange_ = Change::joins;
         return true;
     }
     bool const split = splitTJunctions();
@@ -1173,6 +1221,7 @@ bool Builder::graphPass(bool last) {
     // vertex where it is, and an edge of a segment without new splits is
     // the same edge as in this pass.
     splitsSettled_ = !crossed;
+    lastChange_ = Change::splits;
     return split || crossed;
 }
 
