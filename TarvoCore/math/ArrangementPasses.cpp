@@ -1,0 +1,659 @@
+// The graph passes of the arrangement builder: edges between the merged
+// points, short edges collapsed, edges split where vertices lie on them and
+// moved edges intersected again, until a pass changes nothing.
+#include "TarvoCore/math/ArrangementBuilder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace TarvoCore::Foundation::Path::Arrangement::Detail {
+
+// Stage 4 ---------------------------------------------------------------------
+
+std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
+    std::uint32_t const r = points_.root(point);
+    return r < rootVertex_.size() ? rootVertex_[r] : noVertex;
+}
+
+// Once an edge is short enough to collapse, the pass ends in collapsing
+// and its graph is built anew, unless it is the last pass: from the next
+// segment on, only the short edges are looked for, on the clusters' roots
+// (one to one with the vertices) and without the graph's records.
+void Builder::buildEdges(bool last) {
+    shortEdges_.clear();
+    reordered_.assign(segments_.size(), 0);
+    for (std::uint32_t si = 0; si < segments_.size(); ++si) {
+        Segment& s = segments_[si];
+        // Most segments split only at their own ends: two splits are put in
+        // order as the sort would.
+        if (s.splits.size() == 2) {
+            if (s.splits[1].t < s.splits[0].t) {
+                std::swap(s.splits[0], s.splits[1]);
+                reordered_[si] = 1;
+            }
+        } else if (!strictlyAscending(s.splits)) {
+            // Splits in strictly ascending order, as every pass after the
+            // first finds those it added none to, are the sort's answer.
+            std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
+            reordered_[si] = 1;
+        }
+    }
+    Reach const still(4.0 * tol_);
+    if (!last && shortEdgesWhereChanged(still)) {
+        // The graph is left as it was: no later pass reads it.
+        edgeStart_.clear();
+        return;
+    }
+    if (reuseEdges(still)) {
+        return;
+    }
+    graph_.vertices.clear();
+    graph_.edges.clear();
+    sources_.clear();
+    moved_.clear();
+    bool onlyShort = false;
+    rootVertex_.assign(points_.position.size(), noVertex);
+    vertexRoot_.clear();
+    firstSegment_.clear();
+    edgeStart_.assign(segments_.size() + 1, 0);
+    // A segment gives at most one edge fewer than its splits.
+    std::size_t most = 0;
+    for (Segment const& s : segments_) {
+        most += s.splits.size() - 1;
+    }
+    // With room for the splits later passes add, so that they reuse the
+    // first pass's memory.
+    if (graph_.edges.capacity() < most) {
+        std::size_t const room = most + most / 32;
+        graph_.edges.reserve(room);
+        sources_.reserve(room);
+        moved_.reserve(room);
+    }
+    for (std::uint32_t si = 0; si < segments_.size(); ++si) {
+        edgeStart_[si] = static_cast<std::uint32_t>(graph_.edges.size());
+        onlyShort = onlyShort || (!last && !shortEdges_.empty());
+        addEdgesOf(si, onlyShort, still);
+    }
+    edgeStart_.back() = static_cast<std::uint32_t>(graph_.edges.size());
+    if (onlyShort) {
+        // The graph is left unfinished: no later pass reads it.
+        edgeStart_.clear();
+    }
+}
+
+// After a pass that only split edges at T-junctions, at vertices that first
+// appear in earlier segments, every vertex keeps its place and its number: a
+// segment with neither new splits nor splits put in order anew gives the
+// edges it gave in that pass, taken over as they are, and the others are
+// built anew. False, with nothing changed, where that does not hold.
+bool Builder::reuseEdges(Reach const& still) {
+    std::size_t const count = segments_.size();
+    if (!splitsSettled_ || !numberingKept_ || edgeStart_.size() != count + 1 || newSplits_.size() != count) {
+        return false;
+    }
+    auto const anew = [this](std::uint32_t si) { return newSplits_[si] != 0 || reordered_[si] != 0; };
+    for (std::uint32_t si = 0; si < count; ++si) {
+        if (!anew(si)) {
+            continue;
+        }
+        for (Split const& split : segments_[si].splits) {
+            std::uint32_t const r = points_.root(split.point);
+            if (r >= rootVertex_.size() || rootVertex_[r] == noVertex) {
+                return false;
+            }
+        }
+    }
+    std::swap(graph_.edges, spareEdges_);
+    std::swap(sources_, spareSources_);
+    std::swap(moved_, spareMoved_);
+    graph_.edges.clear();
+    sources_.clear();
+    moved_.clear();
+    std::size_t const room = spareEdges_.size() + spareEdges_.size() / 32;
+    graph_.edges.reserve(room);
+    sources_.reserve(room);
+    moved_.reserve(room);
+    std::vector<std::uint32_t> starts(count + 1);
+    for (std::uint32_t si = 0; si < count; ++si) {
+        starts[si] = static_cast<std::uint32_t>(graph_.edges.size());
+        if (anew(si)) {
+            addEdgesOf(si, false, still);
+            continue;
+        }
+        auto const from = static_cast<std::ptrdiff_t>(edgeStart_[si]);
+        auto const to = static_cast<std::ptrdiff_t>(edgeStart_[si + 1]);
+        graph_.edges.insert(graph_.edges.end(), spareEdges_.begin() + from, spareEdges_.begin() + to);
+        sources_.insert(sources_.end(), spareSources_.begin() + from, spareSources_.begin() + to);
+        moved_.insert(moved_.end(), spareMoved_.begin() + from, spareMoved_.begin() + to);
+    }
+    starts[count] = static_cast<std::uint32_t>(graph_.edges.size());
+    edgeStart_ = std::move(starts);
+    return true;
+}
+
+// Every edge short enough to collapse lies in a segment that the last pass
+// changed: one with a point of a cluster it joined, or with splits it added
+// (or put in order anew). Any other segment gives the edges it gave then,
+// between vertices where they were, and none of those was short: the last
+// pass either collapsed all its short edges or had none. So the short edges
+// of the changed segments are all of them; true where there are any.
+bool Builder::shortEdgesWhereChanged(Reach const& still) {
+    std::size_t const count = segments_.size();
+    if (lastChange_ == Change::everything || (lastChange_ == Change::splits && newSplits_.size() != count) ||
+        (lastChange_ == Change::joins && joinedRoot_.size() != points_.position.size())) {
+        return false;
+    }
+    for (std::uint32_t si = 0; si < count; ++si) {
+        bool changed = reordered_[si] != 0;
+        if (!changed && lastChange_ == Change::splits) {
+            changed = newSplits_[si] != 0;
+        }
+        if (!changed && lastChange_ == Change::joins) {
+            for (Split const& split : segments_[si].splits) {
+                if (joinedRoot_[points_.root(split.point)] != 0) {
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        if (changed) {
+            addEdgesOf(si, true, still);
+        }
+    }
+    return !shortEdges_.empty();
+}
+
+// The edges of one segment, or with `onlyShort` only its short edges.
+void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
+    Segment& s = segments_[si];
+    std::vector<Entry>& entries = entries_;
+    entries.clear();
+    if (onlyShort) {
+        for (Split const& split : s.splits) {
+            std::uint32_t const r = points_.root(split.point);
+            if (!entries.empty() && entries.back().vertex == r) {
+                if (split.t == 1.0) {
+                    entries.back().t = 1.0;
+                }
+                continue;
+            }
+            entries.push_back(Entry{split.t, r});
+        }
+        if (entries.size() < 2) {
+            return;
+        }
+        entries.front().t = 0.0;
+        entries.back().t = 1.0;
+        for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
+            std::uint32_t const from = entries[k].vertex;
+            std::uint32_t const to = entries[k + 1].vertex;
+            double const t0 = entries[k].t;
+            double const t1 = entries[k + 1].t;
+            if (from == to || !(t0 < t1)) {
+                continue;
+            }
+            Point const& a = points_.position[from];
+            Point const& b = points_.position[to];
+            Curve curve = s.curve;
+            if (s.curve.degree == 1) {
+                curve.points[0] = a;
+                curve.points[1] = b;
+            } else {
+                curve = ((t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1)).withEnds(a, b);
+            }
+            if (curve.extent() <= 4.0 * tol_) {
+                shortEdges_.emplace_back(from, to);
+            }
+        }
+        return;
+    }
+    s.vertices.clear();
+    for (Split const& split : s.splits) {
+        std::uint32_t const r = points_.root(split.point);
+        if (rootVertex_[r] == noVertex) {
+            rootVertex_[r] = static_cast<std::uint32_t>(graph_.vertices.size());
+            graph_.vertices.push_back(points_.position[r]);
+            vertexRoot_.push_back(r);
+            firstSegment_.push_back(si);
+        }
+        std::uint32_t const v = rootVertex_[r];
+        s.vertices.push_back(v);
+        if (!entries.empty() && entries.back().vertex == v) {
+            if (split.t == 1.0) {
+                entries.back().t = 1.0;
+            }
+            continue;
+        }
+        entries.push_back(Entry{split.t, v});
+    }
+    if (s.vertices.size() == 2) {
+        if (s.vertices[1] < s.vertices[0]) {
+            std::swap(s.vertices[0], s.vertices[1]);
+        }
+    } else {
+        std::sort(s.vertices.begin(), s.vertices.end());
+    }
+    s.vertices.erase(std::unique(s.vertices.begin(), s.vertices.end()), s.vertices.end());
+    if (entries.size() < 2) {
+        return;
+    }
+    entries.front().t = 0.0;
+    entries.back().t = 1.0;
+    for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
+        double const t0 = entries[k].t;
+        double const t1 = entries[k + 1].t;
+        if (!(t0 < t1)) {
+            continue;
+        }
+        std::uint32_t const from = entries[k].vertex;
+        std::uint32_t const to = entries[k + 1].vertex;
+        Point const& a = graph_.vertices[from];
+        Point const& b = graph_.vertices[to];
+        Curve curve;
+        Point trimmedStart;
+        Point trimmedEnd;
+        if (s.curve.degree == 1) {
+            // Curve::trim and Curve::withEnds of a line, worked out as
+            // they work it out: the trimmed ends are read only for the
+            // moved test, and the edge is the line with its ends at the
+            // vertices (its other points as they were).
+            trimmedStart = s.curve.points[0];
+            trimmedEnd = s.curve.points[1];
+            if (!(t0 <= 0.0 && t1 >= 1.0)) {
+                if (t1 < 1.0) {
+                    trimmedEnd = trimmedStart * (1.0 - t1) + trimmedEnd * t1;
+                }
+                if (t0 > 0.0) {
+                    double const u = t0 / std::min(t1, 1.0);
+                    trimmedStart = trimmedStart * (1.0 - u) + trimmedEnd * u;
+                }
+            }
+            curve = s.curve;
+            curve.points[0] = a;
+            curve.points[1] = b;
+        } else {
+            Curve const trimmed = (t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1);
+            curve = trimmed.withEnds(a, b);
+            trimmedStart = trimmed.start();
+            trimmedEnd = trimmed.end();
+        }
+        if (from == to && curve.extent() <= 2.0 * tol_) {
+            continue;
+        }
+        if (from != to && curve.extent() <= 4.0 * tol_) {
+            shortEdges_.emplace_back(vertexRoot_[from], vertexRoot_[to]);
+        }
+        // Each field written once.
+        graph_.edges.emplace_back(curve, s.origin, rangeOfPiece(s.range, t0, t1), from, to);
+        sources_.push_back(Source{si, t0, t1});
+        moved_.push_back(still.within(trimmedStart, a) && still.within(trimmedEnd, b) ? 0 : 1);
+    }
+}
+
+bool Builder::collapseShortEdges() {
+    bool joined = false;
+    for (auto const& [from, to] : shortEdges_) {
+        joined = points_.join(from, to) || joined;
+    }
+    if (joined) {
+        points_.place();
+        joinedRoot_.assign(points_.position.size(), 0);
+        for (auto const& [from, to] : shortEdges_) {
+            joinedRoot_[points_.root(from)] = 1;
+        }
+    }
+    return joined;
+}
+
+bool Builder::splitTJunctions() {
+    std::size_t const n = graph_.vertices.size();
+    double const side = std::max(settings_.bounds.width(), settings_.bounds.height());
+    double cell = side / std::sqrt(n == 0 ? 1.0 : static_cast<double>(n));
+    if (!(cell >= 4.0 * tol_)) {
+        cell = 4.0 * tol_;
+    }
+    cell = std::max(cell, minimumCell_);
+    // A finer grid for straight edges through crowded cells: only the cells
+    // along the edge are read there.
+    double const fineCell = std::max(cell / 8.0, minimumCell_);
+    // The fine grid's cells (its items are listed once a line needs them).
+    Grid const fineCells(gridOrigin_, fineCell);
+    JunctionGrids& kept = junctionGrids_;
+    bool const same = kept.coarse.has_value() && kept.cell == cell && kept.vertices.size() == n &&
+                      (n == 0 || std::memcmp(kept.vertices.data(), graph_.vertices.data(), n * sizeof(Point)) == 0);
+    std::vector<std::uint32_t> all;
+    auto const numbered = [&all, n] {
+        if (all.size() != n) {
+            all.resize(n);
+            for (std::uint32_t v = 0; v < n; ++v) {
+                all[v] = v;
+            }
+        }
+    };
+    if (!same) {
+        kept.vertices.assign(graph_.vertices.begin(), graph_.vertices.end());
+        kept.cell = cell;
+        kept.coarse.emplace(gridOrigin_, cell);
+        kept.fine.reset();
+        numbered();
+        kept.coarse->build(graph_.vertices, all);
+    }
+    Grid const& grid = *kept.coarse;
+    bool changed = false;
+    double const margin = 2.0 * tol_;
+    // The vertices an edge splits at, taken in the order the coarse cells
+    // give (cell by cell in x, then y, then by number) or by number when the
+    // vertices are walked, whichever way they were found.
+    struct Found {
+        CellKey key;
+        std::uint32_t vertex;
+        double t;
+    };
+    std::vector<Found> found;
+    std::vector<Grid::Cell> runs;
+    // After a pass that only split at T-junctions, an edge of a segment
+    // that got no split then found nothing then and finds nothing now.
+    std::vector<char> const dirty = std::exchange(newSplits_, std::vector<char>(segments_.size(), 0));
+    bool const onlyDirty = splitsSettled_ && dirty.size() == segments_.size();
+    numberingKept_ = true;
+    for (std::size_t ei = 0; ei < graph_.edges.size(); ++ei) {
+        if (onlyDirty && dirty[sources_[ei].segment] == 0) {
+            continue;
+        }
+        GraphEdge const& e = graph_.edges[ei];
+        Box box = e.curve.controlBox();
+        box.min -= Point{margin, margin};
+        box.max += Point{margin, margin};
+        CellKey const lo = grid.keyOf(box.min);
+        CellKey const hi = grid.keyOf(box.max);
+        Source const src = sources_[ei];
+        Segment& seg = segments_[src.segment];
+        found.clear();
+        auto const visitAt = [&](std::uint32_t v, Point const& p) {
+            // One test of all four sides, without a branch between them:
+            // most vertices of a cell lie outside the box.
+            bool const outside = (p[0] < box.min[0]) | (p[0] > box.max[0]) | (p[1] < box.min[1]) |
+                                 (p[1] > box.max[1]);
+            if (outside) {
+                return;
+            }
+            // The edge's own ends, met by every edge, are among its
+            // segment's vertices: told apart without the search.
+            if (v == e.from || v == e.to || std::binary_search(seg.vertices.begin(), seg.vertices.end(), v)) {
+                return;
+            }
+            auto const [t, d] = e.curve.nearest(p);
+            if (d <= margin && t > parameterEpsilon && t < parameterUpper) {
+                found.push_back(Found{CellKey{0, 0}, v, t});
+            }
+        };
+        auto const visit = [&](std::uint32_t v) { visitAt(v, graph_.vertices[v]); };
+        auto const visitCell = [&](Grid::Cell const& c) {
+            for (std::size_t k = 0; k < c.items.size(); ++k) {
+                visitAt(c.items[k], c.positions[k]);
+            }
+        };
+        auto const take = [&] {
+            for (Found const& f : found) {
+                numberingKept_ =
+                    numberingKept_ && f.vertex < firstSegment_.size() && firstSegment_[f.vertex] < src.segment;
+                newSplits_[src.segment] = 1;
+                seg.splits.push_back(Split{src.t0 + f.t * (src.t1 - src.t0), vertexRoot_[f.vertex]});
+                seg.vertices.insert(std::lower_bound(seg.vertices.begin(), seg.vertices.end(), f.vertex), f.vertex);
+                changed = true;
+            }
+        };
+        // A box covering more cells than there are vertices is served by
+        // walking the vertices instead.
+        double const cellsCovered = (static_cast<double>(hi.x - lo.x) + 1.0) * (static_cast<double>(hi.y - lo.y) + 1.0);
+        if (cellsCovered > static_cast<double>(n)) {
+            for (std::uint32_t v = 0; v < n; ++v) {
+                visit(v);
+            }
+            take();
+            continue;
+        }
+        // The coarse cells' runs, read once: visited in turn, or counted to
+        // see whether a straight edge is better served by the fine grid.
+        runs.clear();
+        std::size_t crowd = 0;
+        for (std::int64_t x = lo.x; x <= hi.x; ++x) {
+            for (std::int64_t y = lo.y; y <= hi.y; ++y) {
+                Grid::Cell const c = grid.cellAt(CellKey{x, y});
+                if (!c.items.empty()) {
+                    runs.push_back(c);
+                    crowd += c.items.size();
+                }
+            }
+        }
+        // The fine grid serves only lines through more than 8 × (3 rows +
+        // 1 column) vertices, never fewer than 32.
+        bool coarse = e.curve.degree != 1 || crowd <= 32;
+        CellKey fineLo{};
+        CellKey fineHi{};
+        if (!coarse) {
+            fineLo = fineCells.keyOf(box.min);
+            fineHi = fineCells.keyOf(box.max);
+            double const rows = static_cast<double>(fineHi.y - fineLo.y) + 1.0;
+            double const columns = static_cast<double>(fineHi.x - fineLo.x) + 1.0;
+            coarse = !(static_cast<double>(crowd) > 8.0 * (3.0 * rows + columns));
+        }
+        if (coarse) {
+            for (Grid::Cell const& c : runs) {
+                visitCell(c);
+            }
+            take();
+            continue;
+        }
+        if (!kept.fine.has_value()) {
+            kept.fine.emplace(gridOrigin_, fineCell);
+            numbered();
+            kept.fine->build(graph_.vertices, all);
+        }
+        Grid const& fine = *kept.fine;
+        // Row by row of the fine grid, the columns the line passes within
+        // the margin of (one cell more on every side).
+        Point const p0 = e.curve.start();
+        Point const p1 = e.curve.end();
+        double const dy = p1[1] - p0[1];
+        for (std::int64_t y = fineLo.y; y <= fineHi.y; ++y) {
+            double const below = gridOrigin_[1] + static_cast<double>(y - 1) * fineCell - margin;
+            double const above = gridOrigin_[1] + static_cast<double>(y + 2) * fineCell + margin;
+            double xMin = box.min[0];
+            double xMax = box.max[0];
+            if (std::fabs(dy) > 0.0) {
+                double ta = std::clamp((below - p0[1]) / dy, 0.0, 1.0);
+                double tb = std::clamp((above - p0[1]) / dy, 0.0, 1.0);
+                double const xa = p0[0] + (p1[0] - p0[0]) * ta;
+                double const xb = p0[0] + (p1[0] - p0[0]) * tb;
+                xMin = std::max(xMin, std::min(xa, xb) - margin - fineCell);
+                xMax = std::min(xMax, std::max(xa, xb) + margin + fineCell);
+            }
+            if (!(xMin <= xMax)) {
+                continue;
+            }
+            std::int64_t const x0 = std::max(fineLo.x, fine.cellOf(xMin, gridOrigin_[0]));
+            std::int64_t const x1 = std::min(fineHi.x, fine.cellOf(xMax, gridOrigin_[0]));
+            for (std::int64_t x = x0; x <= x1; ++x) {
+                visitCell(fine.cellAt(CellKey{x, y}));
+            }
+        }
+        for (Found& f : found) {
+            f.key = grid.keyOf(graph_.vertices[f.vertex]);
+        }
+        std::sort(found.begin(), found.end(), [](Found const& a, Found const& b) {
+            return a.key.x < b.key.x || (a.key.x == b.key.x && (a.key.y < b.key.y || (a.key.y == b.key.y && a.vertex < b.vertex)));
+        });
+        take();
+    }
+    return changed;
+}
+
+// The pairs of reintersectMovedEdges when few edges moved: the moved edges'
+// boxes by their left sides, each with the rightmost right side up to it,
+// so that every edge reads only the moved boxes that can reach it in x.
+void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const {
+    std::size_t const count = graph_.edges.size();
+    struct Moved {
+        Box box;
+        double reach; // the largest right side among this box and those before it
+        std::uint32_t edge;
+    };
+    std::vector<Moved> moved;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (moved_[i] != 0) {
+            moved.push_back(Moved{graph_.edges[i].curve.controlBox(), 0.0, i});
+        }
+    }
+    std::sort(moved.begin(), moved.end(), [](Moved const& x, Moved const& y) {
+        return x.box.min[0] < y.box.min[0] || (x.box.min[0] == y.box.min[0] && x.edge < y.edge);
+    });
+    double reach = -std::numeric_limits<double>::infinity();
+    for (Moved& m : moved) {
+        reach = std::max(reach, m.box.max[0]);
+        m.reach = reach;
+    }
+    for (std::uint32_t j = 0; j < count; ++j) {
+        Box const box = graph_.edges[j].curve.controlBox();
+        bool const jMoved = moved_[j] != 0;
+        // The moved boxes whose left sides lie within the margin of this
+        // box's right side, walked back until none before can reach its
+        // left side (in the terms of Box::overlaps, so that rounding keeps
+        // exactly the pairs it keeps).
+        auto k = static_cast<std::size_t>(
+            std::upper_bound(moved.begin(), moved.end(), box.max[0] + tol_,
+                             [](double x, Moved const& m) { return x < m.box.min[0]; }) -
+            moved.begin());
+        while (k > 0) {
+            Moved const& m = moved[--k];
+            if (m.reach + tol_ < box.min[0]) {
+                break;
+            }
+            if (m.edge != j && !(jMoved && j < m.edge) && m.box.overlaps(box, tol_)) {
+                pairs.emplace_back(m.edge, j);
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+}
+
+bool Builder::reintersectMovedEdges() {
+    Reach const near(2.0 * tol_);
+    bool changed = false;
+    std::size_t const count = graph_.edges.size();
+    std::size_t const movedCount = static_cast<std::size_t>(std::count(moved_.begin(), moved_.end(), char{1}));
+    if (movedCount == 0) {
+        return false;
+    }
+    // The pairs (i, j) of a moved edge i and an edge j whose boxes meet (a
+    // moved j only after i), in the order of i, then j.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    if (movedCount <= fewMoved) {
+        pairsOfFewMoved(pairs);
+    } else {
+        std::vector<Box> boxes(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            boxes[i] = graph_.edges[i].curve.controlBox();
+        }
+        // Many are found by a sweep over x in which the moved edges meet
+        // every edge and the others only the moved ones.
+        std::vector<std::uint32_t> order(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&boxes](std::uint32_t x, std::uint32_t y) {
+            return boxes[x].min[0] < boxes[y].min[0] || (boxes[x].min[0] == boxes[y].min[0] && x < y);
+        });
+        std::vector<std::uint32_t> active;
+        std::vector<std::uint32_t> activeMoved;
+        for (std::uint32_t const si : order) {
+            double const minX = boxes[si].min[0];
+            auto const gone = [&](std::uint32_t a) { return boxes[a].max[0] < minX - tol_; };
+            bool const moved = moved_[si] != 0;
+            if (moved) {
+                std::erase_if(active, gone);
+            }
+            std::erase_if(activeMoved, gone);
+            for (std::uint32_t const a : moved ? active : activeMoved) {
+                if (!boxes[a].overlaps(boxes[si], tol_)) {
+                    continue;
+                }
+                bool const aMoved = moved_[a] != 0;
+                if (aMoved && moved) {
+                    pairs.emplace_back(std::min(a, si), std::max(a, si));
+                } else {
+                    pairs.emplace_back(aMoved ? a : si, aMoved ? si : a);
+                }
+            }
+            active.push_back(si);
+            if (moved) {
+                activeMoved.push_back(si);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+    }
+    CurveIntersection x;
+    for (auto const& [i, j] : pairs) {
+        GraphEdge const& a = graph_.edges[i];
+        GraphEdge const& b = graph_.edges[j];
+        intersect(a.curve, b.curve, tol_, tol_, x);
+        if (x.overlap) {
+            continue;
+        }
+        Segment& sa = segments_[sources_[i].segment];
+        Segment& sb = segments_[sources_[j].segment];
+        for (CurveHit const& hit : x.hits) {
+            bool ignored = false;
+            for (std::uint32_t const v : {a.from, a.to, b.from, b.to}) {
+                if (near.within(graph_.vertices[v], hit.point)) {
+                    ignored = true;
+                }
+            }
+            for (Segment const* s : {&sa, &sb}) {
+                for (Split const& split : s->splits) {
+                    if (ignored) {
+                        break;
+                    }
+                    if (near.within(points_.position[split.point], hit.point)) {
+                        ignored = true;
+                    }
+                }
+            }
+            if (ignored) {
+                continue;
+            }
+            std::uint32_t const p = points_.add(hit.point, false);
+            Source const si = sources_[i];
+            Source const sj = sources_[j];
+            sa.splits.push_back(Split{si.t0 + hit.a * (si.t1 - si.t0), p});
+            sb.splits.push_back(Split{sj.t0 + hit.b * (sj.t1 - sj.t0), p});
+            newSplits_[si.segment] = 1;
+            newSplits_[sj.segment] = 1;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool Builder::graphPass(bool last) {
+    buildEdges(last);
+    if (collapseShortEdges()) {
+        splitsSettled_ = false;
+        lastChange_ = Change::joins;
+        return true;
+    }
+    bool const split = splitTJunctions();
+    bool const crossed = reintersectMovedEdges();
+    // Only T-junction splits changed the graph: the next pass keeps every
+    // vertex where it is, and an edge of a segment without new splits is
+    // the same edge as in this pass.
+    splitsSettled_ = !crossed;
+    lastChange_ = Change::splits;
+    return split || crossed;
+}
+
+} // namespace TarvoCore::Foundation::Path::Arrangement::Detail
