@@ -492,45 +492,42 @@ void Builder::snapRadii() {
 std::vector<std::pair<std::uint64_t, std::uint32_t>> Builder::edgesByEnds() const {
     std::size_t const count = graph_.edges.size();
     std::size_t const vertexCount = graph_.vertices.size();
-    auto const keyOf = [](GraphEdge const& e) {
-        return (static_cast<std::uint64_t>(std::min(e.from, e.to)) << 32) | std::max(e.from, e.to);
-    };
+    // The keys read once off the edges, into an array far smaller than theirs.
+    std::vector<std::uint64_t> keys(count);
+    bool inRange = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        GraphEdge const& e = graph_.edges[i];
+        keys[i] = (static_cast<std::uint64_t>(std::min(e.from, e.to)) << 32) | std::max(e.from, e.to);
+        inRange = inRange && e.from < vertexCount && e.to < vertexCount;
+    }
     std::vector<std::pair<std::uint64_t, std::uint32_t>> byEnds(count);
-    bool const inRange = std::all_of(graph_.edges.begin(), graph_.edges.end(), [vertexCount](GraphEdge const& e) {
-        return e.from < vertexCount && e.to < vertexCount;
-    });
     if (!inRange) {
         for (std::uint32_t i = 0; i < count; ++i) {
-            byEnds[i] = {keyOf(graph_.edges[i]), i};
+            byEnds[i] = {keys[i], i};
         }
         std::sort(byEnds.begin(), byEnds.end());
         return byEnds;
     }
+    auto const high = [&keys](std::uint32_t i) { return static_cast<std::uint32_t>(keys[i] & 0xFFFFFFFFu); };
+    auto const low = [&keys](std::uint32_t i) { return static_cast<std::uint32_t>(keys[i] >> 32); };
     std::vector<std::uint32_t> start(vertexCount + 1);
-    auto const startsOf = [&](auto const& end, auto const& edges) {
+    auto const startsOf = [&](auto const& end) {
         std::fill(start.begin(), start.end(), 0u);
-        for (std::uint32_t const i : edges) {
-            ++start[end(graph_.edges[i]) + 1];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ++start[end(i) + 1];
         }
         for (std::size_t v = 1; v <= vertexCount; ++v) {
             start[v] += start[v - 1];
         }
     };
-    auto const high = [](GraphEdge const& e) { return std::max(e.from, e.to); };
-    auto const low = [](GraphEdge const& e) { return std::min(e.from, e.to); };
-    std::vector<std::uint32_t> numbers(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        numbers[i] = i;
-    }
-    startsOf(high, numbers);
+    startsOf(high);
     std::vector<std::uint32_t> byHigh(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        byHigh[start[high(graph_.edges[i])]++] = i;
+        byHigh[start[high(i)]++] = i;
     }
-    startsOf(low, byHigh);
+    startsOf(low);
     for (std::uint32_t const i : byHigh) {
-        GraphEdge const& e = graph_.edges[i];
-        byEnds[start[low(e)]++] = {keyOf(e), i};
+        byEnds[start[low(i)]++] = {keys[i], i};
     }
     return byEnds;
 }
