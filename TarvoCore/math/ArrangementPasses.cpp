@@ -19,10 +19,14 @@ std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
     return r < rootVertex_.size() ? rootVertex_[r] : noVertex;
 }
 
-// Once an edge is short enough to collapse, the pass ends in collapsing
-// and its graph is built anew, unless it is the last pass: from the next
-// segment on, only the short edges are looked for, on the clusters' roots
-// (one to one with the vertices) and without the graph's records.
+// A pass's edges, found in one of three ways. Where the segments the last
+// pass changed give short edges, only those are looked for: the pass
+// collapses them and builds no graph. Where every vertex keeps its number,
+// the other segments' edges are taken over. Else all are built; once an
+// edge is short enough to collapse, the pass ends in collapsing and its
+// graph is built anew, unless it is the last pass: from the next segment on,
+// only the short edges are looked for, on the clusters' roots (one to one
+// with the vertices) and without the graph's records.
 void Builder::buildEdges(bool last) {
     shortEdges_.clear();
     reordered_.assign(segments_.size(), 0);
