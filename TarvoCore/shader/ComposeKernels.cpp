@@ -135,10 +135,21 @@ struct ComposeSpan {
         }
         std::fill(out, out + begin, 0.0f);
         std::fill(out + end, out + count, 0.0f);
-        if (begin < end)
-            Software::readFirstRow(*source.format,
-                                   source.texel(static_cast<std::uint32_t>(tx + begin), static_cast<std::uint32_t>(ty)),
-                                   source.format->bytesPerTexel, static_cast<std::uint32_t>(end - begin), out + begin);
+        if (begin < end) {
+            const std::byte* const first =
+                source.texel(static_cast<std::uint32_t>(tx + begin), static_cast<std::uint32_t>(ty));
+            // A tile reads its rows one after another, each a page apart in
+            // the source, where the processor's own prefetch stops: the next
+            // row is asked for while this one is read.
+            if (ty + 1 < std::int64_t{source.height}) {
+                const std::uint64_t bytes = static_cast<std::uint64_t>(end - begin) * source.format->bytesPerTexel;
+                for (std::uint64_t at = 0; at < bytes; at += 64)
+                    __builtin_prefetch(first + source.rowPitch + at);
+                __builtin_prefetch(first + source.rowPitch + bytes - 1);
+            }
+            Software::readFirstRow(*source.format, first, source.format->bytesPerTexel,
+                                   static_cast<std::uint32_t>(end - begin), out + begin);
+        }
         if (tinted)
             for (std::uint32_t k = 0; k < count; ++k)
                 out[k] *= tint.r;
