@@ -129,6 +129,23 @@ constexpr float pointReach = 0.7072f;
     return std::hypot(wx - t * vx, wy - t * vy);
 }
 
+// Asks for texels [x0, x1) of rows [y0, y1) of the view ahead of their
+// reads: a tile's rows lie a page or more apart, where the processor's own
+// prefetch stops, so each row's first read would wait on memory alone.
+// Reads nothing itself; the range lies inside the view.
+void prefetchRows(const Software::TextureView& view, std::int64_t x0, std::int64_t x1, std::int64_t y0,
+                  std::int64_t y1) noexcept {
+    if (x0 >= x1)
+        return;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(x1 - x0) * view.format->bytesPerTexel;
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const std::byte* const first = view.texel(static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y));
+        for (std::uint64_t at = 0; at < bytes; at += 64)
+            __builtin_prefetch(first + at);
+        __builtin_prefetch(first + bytes - 1);
+    }
+}
+
 void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
     const Tile t = tileOf(call, jobs);
@@ -165,6 +182,11 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
         const std::int64_t columnsFrom = std::max({sx0, std::int64_t{0}, windowed ? std::int64_t{values[2]} : -none});
         const std::int64_t columnsTo = std::min({sx0 + gridSize, std::int64_t{source.width},
                                                  windowed ? std::int64_t{values[2]} + values[4] : none});
+        const std::int64_t rowsFrom = std::max({gridY0 + values[1], std::int64_t{0},
+                                                windowed ? std::int64_t{values[3]} : -none});
+        const std::int64_t rowsTo = std::min({gridY0 + gridSize + values[1], std::int64_t{source.height},
+                                              windowed ? std::int64_t{values[3]} + values[5] : none});
+        prefetchRows(source, columnsFrom, columnsTo, rowsFrom, rowsTo);
         for (std::int64_t gy = 0; gy < gridSize && columnsFrom < columnsTo; ++gy) {
             const std::int64_t sy = gridY0 + gy + values[1];
             if ((windowed && (sy < values[3] || sy >= std::int64_t{values[3]} + values[5])) || !texelInside(source, 0, sy))
@@ -409,6 +431,7 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
     // the range; the range where it holds none or lies outside the seeds.
     // The seeds' form is chosen once a tile, so the reads inline.
     const std::int64_t seedsEnd = std::min(b.x1, std::int64_t{seeds.width});
+    prefetchRows(seeds, b.x0, seedsEnd, b.y0, std::min(b.y1, std::int64_t{seeds.height}));
     const auto resolve = [&](auto distanceAt) {
         for (std::int64_t y = b.y0; y < b.y1; ++y) {
             float row[tileSize];
