@@ -1,6 +1,7 @@
 #include "TarvoCore/graphics/interaction/SelectionGeometry.hpp"
 
 #include "TarvoCore/foundation/StringConversion.hpp"
+#include "TarvoCore/graphics/document/nodes/ScaledProducts.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
 #include <algorithm>
@@ -98,13 +99,9 @@ void SelectionGeometry::makeHoverZone(SelectionHandle corner, const Matrix4& z) 
     }
     const double gx = isApproximatelyZero(sx) ? 1.0 : 1.0 + f / sx;
     const double gy = isApproximatelyZero(sy) ? 1.0 : 1.0 + f / sy;
-    Matrix4 h = Matrix4::identity();
-    h(0, 0) = gx;
-    h(1, 1) = gy;
-    h(3, 0) = pivot[0] * (1.0 - gx);
-    h(3, 1) = pivot[1] * (1.0 - gy);
     // H first, in the zone's own unit square, then the zone.
-    hoverZones[corner].matrix = Foundation::Math::Matrix::then(h, z);
+    hoverZones[corner].matrix =
+        Document::Nodes::Detail::axisScalingTimes(gx, gy, pivot[0] * (1.0 - gx), pivot[1] * (1.0 - gy), z);
 }
 
 void SelectionGeometry::reshape(const Matrix4& m) {

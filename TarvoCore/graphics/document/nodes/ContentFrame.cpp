@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace TarvoCore::Graphics::Document::Attachments {
 
@@ -26,16 +25,22 @@ std::optional<Math::double4x4> contentFrameOf(Nodes::Node<Backend> const& node, 
             start = root;
         }
     }
-    std::vector<Nodes::Node<Backend> const*> shapes;
+    // The shape children, walked again below rather than listed.
+    Nodes::Node<Backend> const* firstShape = nullptr;
+    bool severalShapes = false;
     for (Nodes::Node<Backend> const& child : start->children) {
         if (isShape(child)) {
-            shapes.push_back(&child);
+            severalShapes = firstShape != nullptr;
+            if (severalShapes) {
+                break;
+            }
+            firstShape = &child;
         }
     }
-    if (shapes.empty()) {
+    if (firstShape == nullptr) {
         return std::nullopt;
     }
-    Math::double4x4 const& axes = shapes.size() == 1 ? shapes.front()->modelMatrix : node.modelMatrix;
+    Math::double4x4 const& axes = severalShapes ? node.modelMatrix : firstShape->modelMatrix;
     double const ax = axes(0, 0);
     double const ay = axes(0, 1);
     double const bx = axes(1, 0);
@@ -53,7 +58,11 @@ std::optional<Math::double4x4> contentFrameOf(Nodes::Node<Backend> const& node, 
     }
     double lo[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     double hi[2] = {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    for (Nodes::Node<Backend> const* shape : shapes) {
+    for (Nodes::Node<Backend> const& child : start->children) {
+        if (!isShape(child)) {
+            continue;
+        }
+        Nodes::Node<Backend> const* shape = &child;
         for (int corner = 0; corner < 4; ++corner) {
             Math::double4 const p = Math::double4{static_cast<double>(corner & 1), static_cast<double>(corner >> 1),
                                                   0.0, 1.0} *

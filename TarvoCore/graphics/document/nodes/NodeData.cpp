@@ -1,5 +1,6 @@
 #include "TarvoCore/graphics/document/nodes/NodeData.hpp"
 
+#include "TarvoCore/graphics/document/nodes/ScaledProducts.hpp"
 #include "TarvoCore/math/Scalar.hpp"
 #include "TarvoCore/math/Transform.hpp"
 
@@ -7,24 +8,13 @@
 
 namespace TarvoCore::Graphics::Document::Nodes {
 
-namespace {
-
-[[nodiscard]] Math::double4x4 rasterScaling(double scale) noexcept {
-    Math::double4x4 m = Math::double4x4::identity();
-    m(0, 0) = scale;
-    m(1, 1) = scale;
-    return m;
-}
-
-} // namespace
-
 bool negligibleOpacity(float opacity) noexcept {
     return Math::Scalar::nearZero(opacity);
 }
 
 template <typename Backend>
 RasterRect NodeData<Backend>::modelRasterAt(double scale) const noexcept {
-    Detail::IntegerBox const box = Detail::integerUnitBox(modelMatrix * rasterScaling(scale));
+    Detail::IntegerBox const box = Detail::integerUnitBox(Detail::timesAxisScaling(modelMatrix, scale, scale));
     return RasterRect{Math::int2{Detail::saturatingInt32(box.origin[0]), Detail::saturatingInt32(box.origin[1])},
                       Math::int2{Detail::saturatingInt32(box.extent[0]), Detail::saturatingInt32(box.extent[1])}};
 }
@@ -34,7 +24,7 @@ Math::double4x4 NodeData<Backend>::localMatrixAt(double scale, Math::int2 origin
     Math::double4x4 shift = Math::double4x4::identity();
     shift(3, 0) = -static_cast<double>(origin[0]);
     shift(3, 1) = -static_cast<double>(origin[1]);
-    return (modelMatrix * rasterScaling(scale)) * shift;
+    return Detail::timesAxisScaling(modelMatrix, scale, scale) * shift;
 }
 
 template <typename Backend>
