@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <variant>
@@ -176,6 +177,33 @@ struct Collector {
         modifyIndex.insert_or_assign(index, changes.size() - 1);
         if (droppedCount > changes.size() / 2) {
             compact();
+        }
+    }
+
+    // The same, except that when the latest change is a modification of
+    // this very element with nothing inside it modified since, which the
+    // new one would supersede and follow, `refill(item)` writes the new copy
+    // over that change's own: the log comes out as from `emplaceModify`
+    // (but for the superseded copy), and the copy reuses the storage of the
+    // one it replaces. A throwing `refill` drops that change, as a throwing
+    // `fill` leaves the superseded change dropped.
+    template <typename Fill, typename Refill>
+    void emplaceModify(const Index& index, Foundation::Hash::Key key, Fill&& fill, Refill&& refill) {
+        const auto entry = changes.empty() ? modifyIndex.end() : modifyIndex.find(index);
+        if (entry == modifyIndex.end() || entry->second + 1 != changes.size() || changes.back().key != key ||
+            (std::next(entry) != modifyIndex.end() && Covers{}(std::next(entry)->first, index))) {
+            emplaceModify(index, key, fill);
+            return;
+        }
+        Change& change = changes.back();
+        try {
+            refill(change.item);
+        } catch (...) {
+            change.dropped = true;
+            releaseItem(change.item);
+            ++droppedCount;
+            modifyIndex.erase(entry);
+            throw;
         }
     }
 

@@ -226,7 +226,21 @@ void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, 
             if (layer == nullptr) {
                 return;
             }
-            log([&](Detail::PageItem& item) { item.template emplace<1>(*layer); });
+            const auto fill = [&](Detail::PageItem& item) { item.template emplace<1>(*layer); };
+            if (action == ChangeAction::Modify) {
+                // A drag modifies the same layer at every step: its copy is
+                // written over the last step's.
+                pages.emplaceModify(path, key, fill, [&](Detail::PageItem& item) {
+                    auto* held = std::get_if<1>(&item);
+                    if (held != nullptr && held->has_value()) {
+                        **held = *layer;
+                    } else {
+                        fill(item);
+                    }
+                });
+                return;
+            }
+            log(fill);
         } else {
             if (path.empty() || path.front() >= document.pageList.size()) {
                 return;

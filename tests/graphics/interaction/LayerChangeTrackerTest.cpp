@@ -96,6 +96,78 @@ TEST_F(LayerChangeTrackerTest, RepeatedModificationsFoldIntoTheLatest) {
     EXPECT_FALSE(tracker.isRecording());
 }
 
+// A layer modified step after step has its latest copy written over the
+// step before's; what lies inside it, what was modified between and what was
+// inserted between must come out as with a fresh copy each time.
+TEST_F(LayerChangeTrackerTest, StepByStepModificationsKeepTheLatestWholeCopyInOrder) {
+    struct Step {
+        enum { Rename, RenameUnreported, Insert } kind;
+        IndexPath path;
+        const char* name;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> expected;
+        // The children of the group's last copy, when the list holds one.
+        std::vector<std::string> groupChildren;
+    };
+    const Case cases[] = {
+        {"the same layer three times",
+         {{Step::Rename, {0, 1}, "X1"}, {Step::Rename, {0, 1}, "X2"}, {Step::Rename, {0, 1}, "X3"}},
+         {"layer 0.1 X3 modify"},
+         {}},
+        {"a group whose child changed unreported between its steps",
+         {{Step::Rename, {0, 0}, "Ga"}, {Step::RenameUnreported, {0, 0, 2}, "G2b"}, {Step::Rename, {0, 0}, "Gb"}},
+         {"layer 0.0 Gb modify"},
+         {"G0", "G1", "G2b"}},
+        {"a group, its child, the group again",
+         {{Step::Rename, {0, 0}, "Ga"}, {Step::Rename, {0, 0, 1}, "G1a"}, {Step::Rename, {0, 0}, "Gb"}},
+         {"layer 0.0 Gb modify"},
+         {"G0", "G1a", "G2"}},
+        {"a child, then its group twice",
+         {{Step::Rename, {0, 0, 1}, "G1a"}, {Step::Rename, {0, 0}, "Ga"}, {Step::Rename, {0, 0}, "Gb"}},
+         {"layer 0.0 Gb modify"},
+         {"G0", "G1a", "G2"}},
+        {"two layers taking turns",
+         {{Step::Rename, {0, 1}, "X1"}, {Step::Rename, {0, 2}, "Y1"}, {Step::Rename, {0, 1}, "X2"}},
+         {"layer 0.2 Y1 modify", "layer 0.1 X2 modify"},
+         {}},
+        {"an insertion between the steps",
+         {{Step::Rename, {0, 1}, "X1"},
+          {Step::Insert, {0, 3}, "Z"},
+          {Step::Rename, {0, 1}, "X2"},
+          {Step::Rename, {0, 1}, "X3"}},
+         {"layer 0.1 X1 modify", "layer 0.3 Z insert", "layer 0.1 X3 modify"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Insert) {
+                insert(step.path, step.name);
+            } else if (step.kind == Step::RenameUnreported) {
+                controller->document.pageLayerAt(step.path)->name = step.name;
+            } else {
+                rename(step.path, step.name);
+            }
+        }
+        const ChangeList list = tracker.end();
+        EXPECT_EQ(describe(list), c.expected);
+        if (c.groupChildren.empty()) {
+            continue;
+        }
+        const auto* group = std::get_if<PageLayerChange>(&list.back());
+        ASSERT_TRUE(group != nullptr && group->layer);
+        std::vector<std::string> children;
+        for (const auto& child : group->layer->layerList) {
+            children.push_back(child->name);
+        }
+        EXPECT_EQ(children, c.groupChildren);
+    }
+}
+
 TEST_F(LayerChangeTrackerTest, AGroupModificationSupersedesItsDescendantsButNotTheOtherWayRound) {
     rename({0, 0, 1}, "G1b");
     rename({0, 0}, "Gb");
