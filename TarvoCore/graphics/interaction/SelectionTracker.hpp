@@ -116,11 +116,18 @@ template <typename Controller>
     if (node == nullptr) {
         return SelectionConstraint::None;
     }
+    // Locked when the node or one of its ancestors is a locked layer: the
+    // nodes along the path, walked down once (every one exists, as the
+    // node does).
     bool locked = false;
-    for (std::size_t length = path.size(); length >= 1 && !locked; --length) {
-        const auto* ancestor = nodeAt(controller, IndexPath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length)));
-        const Data::PageLayer* layer = ancestor != nullptr ? ancestor->template layer<Data::PageLayer>() : nullptr;
+    const auto* ancestor = &controller.pageTree.roots[path.front()];
+    for (std::size_t length = 1; !locked; ++length) {
+        const Data::PageLayer* layer = ancestor->template layer<Data::PageLayer>();
         locked = layer != nullptr && layer->locked;
+        if (length == path.size()) {
+            break;
+        }
+        ancestor = &ancestor->children[path[length]];
     }
     while (node->children.size() == 1) {
         node = &node->children.front();

@@ -192,6 +192,8 @@ TEST_F(SelectionTrackerTest, Constraints) {
              Case{"locked group of two", {{0, 2}}, {0, 2}, false, SelectionConstraint::None},
              Case{"locked chain to a group of two", {{0, 3}}, {0, 3}, false, SelectionConstraint::None},
              Case{"inside a locked group", {{0, 2, 1}}, {0, 2}, false, SelectionConstraint::Locked},
+             Case{"a locked shape inside a group", {{0, 2, 1}}, {0, 2, 1}, false, SelectionConstraint::Locked},
+             Case{"beside a locked shape in a group", {{0, 2, 0}}, {0, 2, 1}, false, SelectionConstraint::None},
              Case{"line guide", {{0, 1}}, {}, true, SelectionConstraint::LineGuide},
              Case{"two paths", {{0, 0}, {0, 1}}, {0, 0}, false, SelectionConstraint::None},
          }) {
