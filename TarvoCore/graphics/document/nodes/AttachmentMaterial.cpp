@@ -1,9 +1,13 @@
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
 
+#include "TarvoCore/data/ModelWalk.hpp"
 #include "TarvoCore/graphics/document/nodes/ContentFrame.hpp"
 #include "TarvoCore/graphics/document/nodes/NodeGeometryRevision.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <type_traits>
 #include <optional>
 #include <string>
 
@@ -44,6 +48,39 @@ template <typename Backend>
     return reach;
 }
 
+// Finds whether a material reads anything but its own values when it
+// compiles: an equation (which may read variables), a named colour or an
+// image. Literal values and colours compile alike whenever the box, the
+// scales and the colour solver's output profile are the same.
+struct OutsideReads {
+    bool found = false;
+
+    void operator()(Data::ExpressionVariant const& expression) {
+        found = found || !std::holds_alternative<Data::ExpressionValue>(expression);
+    }
+    void operator()(Data::ColorVariant const& color) { found = found || !std::holds_alternative<Data::Color>(color); }
+    void operator()(Data::Name const&) { found = true; }
+    void operator()(Data::MaterialImageGenerator const&) { found = true; }
+    template <typename T>
+    void operator()(T const& value) {
+        if (!found)
+            Data::Detail::visitChildren(value, *this);
+    }
+};
+
+template <typename Numbers>
+[[nodiscard]] bool sameBits(Numbers const& a, Numbers const& b) noexcept {
+    // Doubles only, so no padding takes part.
+    static_assert(std::is_trivially_copyable_v<Numbers> && sizeof(Numbers) % sizeof(double) == 0);
+    return std::memcmp(&a, &b, sizeof(Numbers)) == 0;
+}
+
+[[nodiscard]] bool readsOutside(Data::Material const& material) {
+    OutsideReads walk;
+    walk(material.layerList);
+    return walk.found;
+}
+
 } // namespace
 
 template <typename Backend>
@@ -53,6 +90,29 @@ MaterialReach reachOf(Renderer::MaterialResources<Backend> const& resources) noe
 
 template <typename Backend>
 struct AttachmentMaterial<Backend>::Impl {
+    // The box, frame and scales a compilation gets, and the context, the
+    // solvers and the colour solver's output profile it runs with.
+    struct CompileInputs {
+        Math::int2 size{};
+        Math::int2 fieldOffset{};
+        Math::int2 fieldSize{};
+        Math::double4x4 layerFrame = Math::double4x4::identity();
+        bool hasLayerFrame = false;
+        std::array<double, 2> scale{};
+        Renderer::Context<Backend> const* context = nullptr;
+        Solver::SolverController const* solvers = nullptr;
+        Foundation::Colorimetry::Profile outputProfile{};
+
+        // Numbers compare bit for bit: a zero of the other sign, or a NaN,
+        // counts as a change.
+        [[nodiscard]] bool operator==(CompileInputs const& other) const noexcept {
+            return size == other.size && fieldOffset == other.fieldOffset && fieldSize == other.fieldSize &&
+                   hasLayerFrame == other.hasLayerFrame && context == other.context && solvers == other.solvers &&
+                   outputProfile == other.outputProfile && sameBits(scale, other.scale) &&
+                   sameBits(layerFrame, other.layerFrame);
+        }
+    };
+
     struct Variant {
         double scale = 1.0;
         Renderer::CompiledMaterial<Backend> compiled{};
@@ -63,20 +123,30 @@ struct AttachmentMaterial<Backend>::Impl {
         // they are made when first read, so that a run of reshapes (a drag)
         // uploads once instead of at every step.
         bool uploadDeferred = false;
+        // What the last compilation read besides the material, when the
+        // material reads nothing else (see `Impl::selfContained`).
+        std::optional<CompileInputs> inputs{};
     };
 
     std::weak_ptr<Renderer::Context<Backend>> context;
     std::weak_ptr<Solver::SolverController> solvers;
     std::shared_ptr<Data::Material const> material;
-    ImageTexture imageTexture;
     std::vector<Variant> variants;
     Node const* node = nullptr;
     bool needsRedraw = true;
     Renderer::MaterialHitShape hitShape;
     std::size_t compileCount = 0;
+    // The material reads only its own literal values: a compilation whose
+    // inputs are those of the last one gives the same compiled material.
+    bool selfContained = false;
+    // Kept between compilations: the image source stays, the rest is
+    // written each time.
+    Renderer::MaterialCompileOptions<Backend> options{};
+    std::vector<Renderer::MaterialLayerInput> layerInputs{};
 
-    [[nodiscard]] std::vector<Renderer::MaterialLayerInput> inputs(Solver::SolverController& controller) const {
-        std::vector<Renderer::MaterialLayerInput> list;
+    void fillInputs(Solver::SolverController& controller) {
+        std::vector<Renderer::MaterialLayerInput>& list = layerInputs;
+        list.clear();
         list.reserve(material->layerList.size());
         for (std::size_t i = material->layerList.size(); i-- > 0;) {
             Data::MaterialLayer const* layer = material->layerList[i].get();
@@ -88,7 +158,6 @@ struct AttachmentMaterial<Backend>::Impl {
                             static_cast<float>(controller.expressionSolver(c.opacity)),
                             static_cast<float>(controller.expressionSolver(c.sharpness))});
         }
-        return list;
     }
 
     void rebuildHitShape(std::vector<Shader::MaterialLayer> const& layers) {
@@ -126,22 +195,37 @@ struct AttachmentMaterial<Backend>::Impl {
             shapes = shapes ? unite(*shapes, r) : r;
         }
         Nodes::RasterRect const frame = shapes.value_or(own);
-        Renderer::MaterialCompileOptions<Backend> options;
-        options.size = {std::max(own.size[0], 1), std::max(own.size[1], 1)};
-        options.fieldOffset = {Nodes::Detail::saturatingInt32(std::int64_t{frame.origin[0]} - own.origin[0]),
-                               Nodes::Detail::saturatingInt32(std::int64_t{frame.origin[1]} - own.origin[1])};
-        options.fieldSize = {std::max(frame.size[0], 1), std::max(frame.size[1], 1)};
-        options.scale = {s, lockedSolvers->factor};
+        CompileInputs next;
+        next.size = {std::max(own.size[0], 1), std::max(own.size[1], 1)};
+        next.fieldOffset = {Nodes::Detail::saturatingInt32(std::int64_t{frame.origin[0]} - own.origin[0]),
+                            Nodes::Detail::saturatingInt32(std::int64_t{frame.origin[1]} - own.origin[1])};
+        next.fieldSize = {std::max(frame.size[0], 1), std::max(frame.size[1], 1)};
+        next.scale = {s, lockedSolvers->factor};
         if (std::optional<Math::double4x4> const layerFrame = contentFrameOf(*node, s, own.origin)) {
-            options.layerFrame = *layerFrame;
-            options.hasLayerFrame = true;
+            next.layerFrame = *layerFrame;
+            next.hasLayerFrame = true;
         }
-        options.imageSource = imageTexture;
-        options.previewGradientMaps = false;
-        std::vector<Renderer::MaterialLayerInput> const list = inputs(*lockedSolvers);
+        next.context = lockedContext.get();
+        next.solvers = lockedSolvers.get();
+        if (selfContained) {
+            next.outputProfile = lockedSolvers->colorSolver.outputProfile();
+            // Compiling again would give what the variant holds: nothing
+            // to change, no redraw.
+            if (!force && variant.inputs && *variant.inputs == next)
+                return;
+        }
+        options.size = next.size;
+        options.fieldOffset = next.fieldOffset;
+        options.fieldSize = next.fieldSize;
+        options.scale = next.scale;
+        options.layerFrame = next.layerFrame;
+        options.hasLayerFrame = next.hasLayerFrame;
+        fillInputs(*lockedSolvers);
         Renderer::CompiledMaterial<Backend> compiled =
-            Renderer::compileMaterial<Backend>(*lockedContext, *lockedSolvers, list, options);
+            Renderer::compileMaterial<Backend>(*lockedContext, *lockedSolvers, layerInputs, options);
         ++compileCount;
+        if (selfContained)
+            variant.inputs = std::move(next);
         if (!force && compiled == variant.compiled)
             return;
         variant.compiled = std::move(compiled);
@@ -222,7 +306,9 @@ AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<
     impl->context = std::move(context);
     impl->solvers = std::move(solvers);
     impl->material = material ? std::move(material) : std::make_shared<Data::Material const>();
-    impl->imageTexture = std::move(imageTexture);
+    impl->options.imageSource = std::move(imageTexture);
+    impl->options.previewGradientMaps = false;
+    impl->selfContained = !readsOutside(*impl->material);
     impl->node = &node;
     impl->variants.push_back(typename Impl::Variant{1.0});
     impl->compile(impl->variants.front(), true);

@@ -11,7 +11,9 @@
 //   if (attachment->needsRedraw()) { ...; attachment->clearRedraw(); }
 //
 // A recompilation that gives the same compiled material changes nothing and
-// asks for no redraw. With the context or the solver controller gone the
+// asks for no redraw. A material of literal values only (no equations,
+// named colours or images) is not compiled again while the box, the scales
+// and the colour solver's output profile stay those of its last compilation. With the context or the solver controller gone the
 // attachment neither compiles nor uploads, and `material` answers null
 // until a compilation succeeds. Runs on the thread that owns the node tree;
 // fails only for exhausted memory.

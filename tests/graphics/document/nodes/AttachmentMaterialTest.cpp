@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -137,6 +138,109 @@ TEST_F(AttachmentMaterialTest, ReshapesReadLateAnswerAsReshapesReadAtOnce) {
         late->reshapeDrawable(node);
         EXPECT_EQ(late->materialReach(), eager->materialReach());
         EXPECT_TRUE(late->material());
+    }
+}
+
+// A reshape with the box unchanged may keep the compiled material only when
+// nothing it was compiled from changed. Each case changes one thing outside
+// the material between the compilations (a variable an equation reads, a
+// named colour, the output profile, the resolution factor); the reshape
+// must compile again and answer what a new attachment answers. A material
+// of literal values reshaped with nothing changed keeps what it has.
+TEST_F(AttachmentMaterialTest, ReshapesCompileAgainWhenWhatTheMaterialReadsChanged) {
+    using Profile = TarvoCore::Foundation::Colorimetry::Profile;
+    auto const constants = [](std::vector<Data::ConstantVariant> list) {
+        Action::ConstantList made;
+        for (auto& constant : list)
+            made.append(std::move(constant));
+        return made;
+    };
+    auto const colorOf = [](Profile const& profile, double r, double g, double b) {
+        Data::Color color;
+        color.profile = profile;
+        color.components = {{r, g, b, 1.0}};
+        return color;
+    };
+    struct Case {
+        char const* name;
+        std::function<void(Data::MaterialLayer&)> prepare;
+        std::function<void(TarvoCore::Graphics::Solver::SolverController&)> before;
+        std::function<void(TarvoCore::Graphics::Solver::SolverController&)> change;
+    };
+    auto const noChange = [](TarvoCore::Graphics::Solver::SolverController&) {};
+    Case const cases[] = {
+        {"a variable of the noise amplitude",
+         [](Data::MaterialLayer& top) {
+             top.content = Data::MaterialColorGenerator{.noiseAmplitude = Data::makeEquation("k * 2")};
+         },
+         [&](auto& s) { s.expressionSolver.setConstants(constants({Data::ConstantValue{.name = "k", .value = 0.1}}), {}); },
+         [&](auto& s) { s.expressionSolver.setConstants(constants({Data::ConstantValue{.name = "k", .value = 0.3}}), {}); }},
+        {"a variable of the layer opacity",
+         [](Data::MaterialLayer& top) { top.compositing.opacity = Data::makeEquation("k"); },
+         [&](auto& s) { s.expressionSolver.setConstants(constants({Data::ConstantValue{.name = "k", .value = 0.9}}), {}); },
+         [&](auto& s) { s.expressionSolver.setConstants(constants({Data::ConstantValue{.name = "k", .value = 0.4}}), {}); }},
+        {"a named colour",
+         [](Data::MaterialLayer& top) {
+             top.content = Data::MaterialColorGenerator{.color = Data::ColorVariant{Data::Name{"Accent"}}};
+         },
+         [&](auto& s) {
+             s.colorSolver.replaceConstants(
+                 constants({Data::ConstantColor{.name = "Accent", .color = colorOf(Profile::sRGB(), 1, 0, 0)}}));
+         },
+         [&](auto& s) {
+             s.colorSolver.replaceConstants(
+                 constants({Data::ConstantColor{.name = "Accent", .color = colorOf(Profile::sRGB(), 0, 0, 1)}}));
+         }},
+        {"the output profile of a literal colour",
+         [&](Data::MaterialLayer& top) {
+             top.content = Data::MaterialColorGenerator{.color = colorOf(Profile::DisplayP3(), 1, 0.5, 0)};
+         },
+         [](auto& s) { s.colorSolver.setOutputProfile(Profile::sRGB()); },
+         [](auto& s) { s.colorSolver.setOutputProfile(Profile::ExtendedLinearSRGB()); }},
+        {"the resolution factor",
+         [](Data::MaterialLayer& top) { top.masking.blur = Data::makeExpression(300.0); },
+         noChange,
+         [](auto& s) { s.factor = 0.25; }},
+        {"nothing, literal values", [](Data::MaterialLayer&) {}, noChange, noChange},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        solvers = std::make_shared<TarvoCore::Graphics::Solver::SolverController>();
+        material.layerList.clear();
+        c.prepare(material.layerList.append());
+        c.before(*solvers);
+        Node node = build(layer);
+        auto attachment = attach(node);
+        auto const before = attachment->material();
+        ASSERT_TRUE(before);
+        std::vector<Shader::MaterialLayer> const records(before->layers.contents,
+                                                         before->layers.contents + before->layers.count);
+        attachment->clearRedraw();
+        std::size_t const count = attachment->compileCount();
+        c.change(*solvers);
+        attachment->reshapeDrawable(node);
+        auto const got = attachment->material();
+        ASSERT_TRUE(got);
+        if (&c == &cases[std::size(cases) - 1]) {
+            EXPECT_EQ(attachment->compileCount(), count);
+            EXPECT_EQ(got, before);
+            EXPECT_FALSE(attachment->needsRedraw());
+            continue;
+        }
+        EXPECT_EQ(attachment->compileCount(), count + 1);
+        EXPECT_TRUE(attachment->needsRedraw());
+        ASSERT_EQ(got->layers.count, records.size());
+        EXPECT_NE(std::memcmp(got->layers.contents, records.data(), sizeof(Shader::MaterialLayer) * records.size()),
+                  0);
+        auto const fresh = attach(node)->material();
+        ASSERT_TRUE(fresh);
+        Renderer::MaterialSummary const& a = *got;
+        Renderer::MaterialSummary const& b = *fresh;
+        EXPECT_EQ(a, b);
+        ASSERT_EQ(got->layers.count, fresh->layers.count);
+        EXPECT_EQ(std::memcmp(got->layers.contents, fresh->layers.contents,
+                              sizeof(Shader::MaterialLayer) * got->layers.count),
+                  0);
     }
 }
 
