@@ -162,7 +162,7 @@ public:
                                      Data::PageLayerContentVariant&& content) {
         Data::LayerCompositing compositing;
         compositing.alpha = Detail::createAlpha(as);
-        const Data::LayerTransform transform = makeLayerTransform(location, 0.0);
+        Data::LayerTransform transform = makeLayerTransform(location, 0.0);
         const IndexPathList holders = holderPathsOfSelection();
         const IndexPathList shapes = shapePathsOfSelection();
         const auto controller = this->documentController.lock();
@@ -188,8 +188,8 @@ public:
         if (at.empty()) {
             return;
         }
-        const IndexPath created =
-            controller->createVectorGroupShapePageLayerAt(at, name, transform, compositing, std::move(content));
+        const IndexPath created = controller->createVectorGroupShapePageLayerAt(
+            at, name, std::move(transform), std::move(compositing), std::move(content));
         if (created.size() < 3) {
             return;
         }

@@ -34,13 +34,11 @@ void Detail::makeLayerKeysUnique(Data::PageLayer& layer) {
 }
 
 Data::LayerCompositing Detail::defaultLayerCompositing() {
-    Data::LayerCompositing compositing;
-    compositing.alpha = Enum::AlphaCompositing::AboveOver;
-    compositing.color = Enum::ColorCompositing::Default;
-    compositing.legacy = false;
-    compositing.opacity = Data::makeExpression(1.0);
-    compositing.sharpness = Data::makeExpression(0.0);
-    return compositing;
+    return Data::LayerCompositing{.alpha = Enum::AlphaCompositing::AboveOver,
+                                  .color = Enum::ColorCompositing::Default,
+                                  .legacy = false,
+                                  .opacity = Data::makeExpression(1.0),
+                                  .sharpness = Data::makeExpression(0.0)};
 }
 
 // ---- Creation ------------------------------------------------------------------------
@@ -54,12 +52,12 @@ Locator::IndexPath DocumentController<Backend>::createPageLayerAt(const IndexPat
     if (at.size() < 2) {
         return {};
     }
-    Data::PageLayer layer;
-    layer.name = std::string(name);
-    layer.transform = std::move(transform);
-    layer.compositing = std::move(compositing);
-    layer.content = std::move(content);
-    insertPageLayerAt(at, std::move(layer));
+    // Made from its parts, so that no default member is made only to be
+    // replaced.
+    insertPageLayerAt(at, Data::PageLayer{.name = std::string(name),
+                                          .transform = std::move(transform),
+                                          .compositing = std::move(compositing),
+                                          .content = std::move(content)});
     return at;
 }
 
@@ -94,23 +92,20 @@ Locator::IndexPath DocumentController<Backend>::createVectorGroupShapePageLayerA
     if (document.insertableMaterialLayerPathAt(materialPath).empty()) {
         return {};
     }
-    Data::Material material;
-    material.name = std::move(materialName);
-    material.shared = false;
-    insertMaterialAt(materialPath, std::move(material));
+    insertMaterialAt(materialPath, Data::Material{.name = std::move(materialName), .shared = false});
 
     const Data::Color color = settingsController.lock()->create.pickMaterialColor();
     const IndexPath layerPath{materialPath[0], 0};
     if (!document.insertableMaterialLayerPathAt(layerPath).empty()) {
-        Data::MaterialLayer layer;
-        layer.name = std::move(colorName);
-        layer.compositing = Detail::defaultLayerCompositing();
-        layer.content = Data::MaterialColorGenerator{.color = color,
-                                                     .noiseType = Enum::MaterialNoise::None,
-                                                     .noiseSeed = Data::makeExpression(0.0),
-                                                     .noiseAmplitude = Data::makeExpression(0.0),
-                                                     .monochromeNoise = false};
-        insertMaterialLayerAt(layerPath, std::move(layer));
+        insertMaterialLayerAt(layerPath,
+                              Data::MaterialLayer{.name = std::move(colorName),
+                                                  .compositing = Detail::defaultLayerCompositing(),
+                                                  .content = Data::MaterialColorGenerator{
+                                                      .color = color,
+                                                      .noiseType = Enum::MaterialNoise::None,
+                                                      .noiseSeed = Data::makeExpression(0.0),
+                                                      .noiseAmplitude = Data::makeExpression(0.0),
+                                                      .monochromeNoise = false}});
     }
 
     const auto& materials = document.materialList;
