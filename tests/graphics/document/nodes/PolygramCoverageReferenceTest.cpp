@@ -6,6 +6,7 @@
 #include "TarvoCore/graphics/document/nodes/ShapeParameters.hpp"
 
 #include "TarvoCore/shader/ShapeCoverage.hpp"
+#include "graphics/document/nodes/ShapePlacement.hpp"
 
 #include <gtest/gtest.h>
 
@@ -179,18 +180,7 @@ private:
     bool valid = false;
 };
 
-// The layer's unit square onto the box at (x, y) of size (w, h), turned by
-// `angle` around its top-left corner.
-[[nodiscard]] Matrix4 placement(double x, double y, double w, double h, double angle = 0.0) {
-    Matrix4 m = Matrix4::identity();
-    m(0, 0) = w * std::cos(angle);
-    m(0, 1) = w * std::sin(angle);
-    m(1, 0) = -h * std::sin(angle);
-    m(1, 1) = h * std::cos(angle);
-    m(3, 0) = x;
-    m(3, 1) = y;
-    return m;
-}
+using TarvoCore::Tests::Nodes::placement;
 
 // Every pixel of the box around the shape, through at, sampled, each
 // sample on its own, and rows of several widths, against the reference;
