@@ -381,4 +381,50 @@ TEST_F(LayerChangeTrackerTest, AnInsertedLayerReportsItsParent) {
     EXPECT_EQ(std::get<PageLayerChange>(list[1]).parentKey, group);
 }
 
+// `end` keeps the changes of elements the document still holds, whether the
+// recording touched one element or several, and looks keys up with at most
+// one rebuild of the key index however many are gone.
+TEST_F(LayerChangeTrackerTest, EndKeepsOnlyWhatTheDocumentStillHolds) {
+    struct Case {
+        const char* name;
+        std::vector<IndexPath> renamed;
+        std::vector<IndexPath> droppedUnreported; // removed last first, never reported
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"one held", {{0, 1}}, {}, {"layer 0.1 R modify"}},
+        {"one gone", {{0, 1}}, {{0, 1}}, {}},
+        {"one twice, gone", {{0, 1}, {0, 1}}, {{0, 1}}, {}},
+        {"two held", {{0, 1}, {0, 2}}, {}, {"layer 0.1 R modify", "layer 0.2 R modify"}},
+        {"two, one gone", {{0, 1}, {0, 2}}, {{0, 2}}, {"layer 0.1 R modify"}},
+        {"two, both gone", {{0, 1}, {0, 2}}, {{0, 2}, {0, 1}}, {}},
+        {"nested and page", {{0, 0, 1}, {0, 2}}, {{0, 0, 1}}, {"layer 0.2 R modify"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const IndexPath& path : c.renamed) {
+            rename(path, "R");
+        }
+        for (const IndexPath& path : c.droppedUnreported) {
+            Data::Detail::deleteItem(controller->listAt(path), path.back());
+        }
+        const std::size_t rebuilds = controller->keyIndex.pageRebuildCount();
+        EXPECT_EQ(describe(tracker.end()), c.expected);
+        EXPECT_LE(controller->keyIndex.pageRebuildCount(), rebuilds + 1);
+    }
+}
+
+// A deletion is dropped with the insertion it cancels, also when other
+// insertions and deletions of other keys surround it.
+TEST_F(LayerChangeTrackerTest, DeletionsCancelOnlyTheirOwnInsertions) {
+    const Key inserted = insert({0, 3}, "T");
+    insert({0, 0, 0}, "U");
+    remove({0, 1}); // X, held before the recording
+    const IndexPath at{0, 2};
+    ASSERT_EQ(keyAt(at), inserted);
+    remove(at);
+    EXPECT_EQ(describe(tracker.end()), (std::vector<std::string>{"layer 0.0.0 U insert", "layer 0.1 - delete"}));
+}
+
 } // namespace
