@@ -29,6 +29,9 @@ inline constexpr int maximumPasses = 8;
 // Up to this many moved edges, every edge looks up the moved ones that can
 // meet it (at most this many box tests an edge); more are found by a sweep.
 inline constexpr std::size_t fewMoved = 256;
+// Up to this many fresh vertices (see splitTJunctions), an edge that found
+// no T-junction in the last pass is checked against each of them.
+inline constexpr std::size_t fewFresh = 64;
 
 class Builder {
 public:
@@ -127,6 +130,21 @@ private:
         std::optional<Grid> coarse;
         std::optional<Grid> fine;
     } junctionGrids_;
+    // Of the last T-junction pass: the edges that found no vertex to split
+    // at, in edge order (each by its segment, parameters and ends' roots),
+    // and per point whether it rooted a vertex then and where that vertex
+    // lay (see splitTJunctions).
+    struct QuietEdge {
+        double t0 = 0.0;
+        double t1 = 0.0;
+        std::uint32_t segment = 0;
+        std::uint32_t fromRoot = 0;
+        std::uint32_t toRoot = 0;
+    };
+    std::vector<QuietEdge> quiet_;
+    std::vector<QuietEdge> quietNext_;
+    std::vector<char> seenRoot_;
+    std::vector<Point> seenAt_;
     Graph graph_;
 };
 

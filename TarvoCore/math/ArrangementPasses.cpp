@@ -364,14 +364,89 @@ bool Builder::splitTJunctions() {
     std::vector<char> const dirty = std::exchange(newSplits_, std::vector<char>(segments_.size(), 0));
     bool const onlyDirty = splitsSettled_ && dirty.size() == segments_.size();
     numberingKept_ = true;
+    // An edge's test reads only these: its curve; the margin; the vertices
+    // whose positions lie in its control box grown by the margin (every
+    // vertex outside it is passed over unread, and every way of walking
+    // below reads every vertex within the margin of the curve); for each of
+    // those its position, and whether it is one of its segment's vertices.
+    // Call a vertex seen where its root rooted a vertex in the last
+    // T-junction pass too, at bit for bit the same position, and fresh
+    // otherwise (a cluster a collapse joined or moved since, or a point a
+    // re-intersection added). Say an edge of segment s between the vertices
+    // of roots a and b, over s's parameters t0 to t1, found no vertex in the
+    // last pass, and an edge now has the same s, a, b, t0 and t1, with no
+    // fresh vertex in its grown box. Then it finds nothing again:
+    // - its ends lie in its box, so a and b are seen: addEdgesOf made both
+    //   curves from s's curve, t0, t1 and the same two positions, so they
+    //   are bit for bit the same curve, with the same box;
+    // - a seen vertex in the box was in the same box then, and the same
+    //   nearest-point test on the same curve and position answers as then;
+    // - a seen vertex that was one of s's vertices then still is: it is the
+    //   root of a split of s, joins keep every root that stays a root, and
+    //   no pass takes a split away. So the vertices tested now are among
+    //   those tested then, all of which failed;
+    // - vertices gone since then (joined into others) are no longer tested.
+    // With few fresh vertices, such an edge is skipped. Edges skipped either
+    // way found nothing, and are quiet for the next pass as well.
+    std::vector<Point> fresh;
+    bool skipQuiet = !quiet_.empty();
+    if (skipQuiet) {
+        for (std::uint32_t v = 0; v < n && skipQuiet; ++v) {
+            std::uint32_t const r = vertexRoot_[v];
+            bool const seen = r < seenRoot_.size() && seenRoot_[r] != 0 &&
+                              std::memcmp(&seenAt_[r], &graph_.vertices[v], sizeof(Point)) == 0;
+            if (!seen) {
+                fresh.push_back(graph_.vertices[v]);
+                skipQuiet = fresh.size() <= fewFresh;
+            }
+        }
+    }
+    std::size_t cursor = 0;
+    auto const quietBefore = [&](std::size_t ei, Box const& box) {
+        Source const& src = sources_[ei];
+        while (cursor < quiet_.size() && (quiet_[cursor].segment < src.segment ||
+                                          (quiet_[cursor].segment == src.segment && quiet_[cursor].t0 < src.t0))) {
+            ++cursor;
+        }
+        if (cursor == quiet_.size()) {
+            return false;
+        }
+        QuietEdge const& q = quiet_[cursor];
+        GraphEdge const& e = graph_.edges[ei];
+        if (q.segment != src.segment || q.t0 != src.t0 || q.t1 != src.t1 || q.fromRoot != vertexRoot_[e.from] ||
+            q.toRoot != vertexRoot_[e.to]) {
+            return false;
+        }
+        for (Point const& p : fresh) {
+            bool const outside = (p[0] < box.min[0]) | (p[0] > box.max[0]) | (p[1] < box.min[1]) |
+                                 (p[1] > box.max[1]);
+            if (!outside) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<QuietEdge>& quietNow = quietNext_;
+    quietNow.clear();
+    quietNow.reserve(graph_.edges.size());
+    auto const keepQuiet = [&](std::size_t ei) {
+        Source const& src = sources_[ei];
+        GraphEdge const& e = graph_.edges[ei];
+        quietNow.push_back(QuietEdge{src.t0, src.t1, src.segment, vertexRoot_[e.from], vertexRoot_[e.to]});
+    };
     for (std::size_t ei = 0; ei < graph_.edges.size(); ++ei) {
         if (onlyDirty && dirty[sources_[ei].segment] == 0) {
+            keepQuiet(ei);
             continue;
         }
         GraphEdge const& e = graph_.edges[ei];
         Box box = e.curve.controlBox();
         box.min -= Point{margin, margin};
         box.max += Point{margin, margin};
+        if (skipQuiet && quietBefore(ei, box)) {
+            keepQuiet(ei);
+            continue;
+        }
         CellKey const lo = grid.keyOf(box.min);
         CellKey const hi = grid.keyOf(box.max);
         Source const src = sources_[ei];
@@ -402,6 +477,9 @@ bool Builder::splitTJunctions() {
             }
         };
         auto const take = [&] {
+            if (found.empty()) {
+                keepQuiet(ei);
+            }
             for (Found const& f : found) {
                 numberingKept_ =
                     numberingKept_ && f.vertex < firstSegment_.size() && firstSegment_[f.vertex] < src.segment;
@@ -493,6 +571,14 @@ bool Builder::splitTJunctions() {
             return a.key.x < b.key.x || (a.key.x == b.key.x && (a.key.y < b.key.y || (a.key.y == b.key.y && a.vertex < b.vertex)));
         });
         take();
+    }
+    std::swap(quiet_, quietNext_);
+    seenRoot_.assign(points_.position.size(), 0);
+    seenAt_.resize(points_.position.size());
+    for (std::uint32_t v = 0; v < n; ++v) {
+        std::uint32_t const r = vertexRoot_[v];
+        seenRoot_[r] = 1;
+        seenAt_[r] = graph_.vertices[v];
     }
     return changed;
 }
