@@ -70,9 +70,10 @@ void Builder::buildEdges(bool last) {
         most += s.splits.size() - 1;
     }
     // With room for the splits later passes add, so that they reuse the
-    // first pass's memory.
+    // first pass's memory: a later pass that outgrew it would take fresh
+    // pages for all three arrays again.
     if (graph_.edges.capacity() < most) {
-        std::size_t const room = most + most / 32;
+        std::size_t const room = most + most / 8;
         graph_.edges.reserve(room);
         sources_.reserve(room);
         moved_.reserve(room);
