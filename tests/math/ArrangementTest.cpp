@@ -222,6 +222,70 @@ TEST(Arrangement, VertexNearAnEdgeSplitsIt) {
     EXPECT_EQ(std::count(d.begin(), d.end(), 4u), 1);
 }
 
+TEST(Arrangement, VerticesJoinedOrAddedLaterStillSplitTheEdgesTheyMeet) {
+    // Zigzags along the long side of a triangle, a few tolerances across:
+    // their short edges collapse, and moved edges meet again, only after
+    // the first T-junction pass, putting vertices within the margin of
+    // edges that found none in that pass. Every such edge must be split in
+    // a later pass: no vertex of the graph stays within 2 tol of the inner
+    // part of an edge, and the graph keeps its count of edges and faces.
+    double const t = 1e-3;
+    struct Case {
+        std::vector<Point> zigzag; // closed by a corner at (0.9, 0.1)
+        std::size_t vertices;
+        std::size_t edges;
+        std::size_t faces;
+    };
+    Case const cases[] = {
+        {{{0.45907571952486753, 0.45524320999139306},
+          {0.45684927704049616, 0.46213416961198628},
+          {0.43875473725287212, 0.44297689285054148},
+          {0.4442218914363954, 0.44292591599444714},
+          {0.44974432855741842, 0.45321712982622631}},
+         9, 11, 4},
+        {{{0.46031769200099681, 0.45481338551264217},
+          {0.45559515002113643, 0.46098205496420724},
+          {0.43886666176523997, 0.44242016882069107},
+          {0.46109224556346279, 0.45875986500061966},
+          {0.4427442834654457, 0.4378715936214731}},
+         9, 10, 3},
+        {{{0.44106525197594232, 0.44355183892587563},
+          {0.45286047955781955, 0.45812093376912649},
+          {0.44443700055179297, 0.43927528885625639},
+          {0.45644829190977887, 0.45870995201738329},
+          {0.45337050778757132, 0.44997003800138918}},
+         10, 11, 3},
+        {{{0.44376703885997387, 0.4402762318413998},
+          {0.45732082342110214, 0.45457585429431324},
+          {0.44387731390699159, 0.4462180648257088},
+          {0.45761283850831513, 0.45864932603615371},
+          {0.43928770561038583, 0.44415164280625224}},
+         9, 10, 3},
+    };
+    std::vector<Contour> const triangle = Path::contoursOf({polygon({{0, 0}, {1, 1}, {0, 1}})});
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<Point> corners = cases[k].zigzag;
+        corners.push_back(Point{0.9, 0.1});
+        Arrangement::Graph const g = arrange({triangle, Path::contoursOf({polygon(corners)})}, t);
+        EXPECT_EQ(g.stats.limitCount, 0u);
+        EXPECT_EQ(g.vertices.size(), cases[k].vertices);
+        EXPECT_EQ(g.edges.size(), cases[k].edges);
+        EXPECT_EQ(g.faces.size(), cases[k].faces);
+        for (std::size_t ei = 0; ei < g.edges.size(); ++ei) {
+            Arrangement::GraphEdge const& e = g.edges[ei];
+            for (std::uint32_t v = 0; v < g.vertices.size(); ++v) {
+                if (v == e.from || v == e.to) {
+                    continue;
+                }
+                auto const [at, d] = e.curve.nearest(g.vertices[v]);
+                bool const inner = at > 1e-9 && at < 0.999999999;
+                EXPECT_FALSE(inner && d <= 2 * t) << "vertex " << v << " lies " << d / t << " tol from edge " << ei;
+            }
+        }
+    }
+}
+
 // A line followed by a curve of one contour, in both directions of travel.
 std::vector<std::vector<Contour>> bothWays(Path::Subpath const& s) {
     std::vector<Contour> const forward = Path::contoursOf({s});
