@@ -61,28 +61,53 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             return std::min(roundUp(size, step), reserve);
         }
 
-        // Freed large blocks are kept for the next block of their size
-        // class: a frame makes and drops the same textures over and over,
-        // and a block given back to the system costs an unmap (with a TLB
-        // flush on every worker) and then a fault and a kernel zeroing of
-        // each page of the next one. A kept block is zeroed in place, which
-        // touches pages that are already mapped. Bounded in bytes overall
-        // and in blocks per class; the blocks kept live for the process.
-        constexpr std::uint64_t keptMinimum = std::uint64_t{256} << 10;
-        constexpr std::uint64_t keptClassStep = std::uint64_t{64} << 10;
-        constexpr std::uint64_t keptBytesLimit = std::uint64_t{256} << 20;
-        constexpr std::size_t keptPerClass = 4;
+        // Freed blocks are kept for the next block of their size class: a
+        // frame makes and drops the same textures over and over, and a block
+        // given back costs, for a large one, an unmap (with a TLB flush on
+        // every worker) and then a fault and a kernel zeroing of each page of
+        // the next one. Mid-sized blocks (a small image's textures) come from
+        // the heap of the thread that makes them; freed on another worker or
+        // left above the heap's top, their pages are not the next block's,
+        // and each new block on many workers faults fresh pages. A kept block
+        // is zeroed in place, which touches pages that are already mapped.
+        // Each kind is bounded in bytes overall and in blocks per class; the
+        // blocks kept live for the process.
+        struct KeptLimits
+        {
+            std::uint64_t minimum;    ///< the smallest block kept
+            std::uint64_t classStep;  ///< the rounding of a block's bytes
+            std::uint64_t bytesLimit; ///< all blocks kept of this kind
+            std::size_t perClass;     ///< blocks kept of one size class
+        };
+        constexpr KeptLimits midLimits{std::uint64_t{4} << 10, std::uint64_t{4} << 10, std::uint64_t{32} << 20, 256};
+        constexpr KeptLimits largeLimits{std::uint64_t{256} << 10, std::uint64_t{64} << 10, std::uint64_t{256} << 20,
+                                         4};
 
-        /// The bytes a block of `size` bytes is made with: large sizes are
-        /// rounded up to their class so that near sizes share blocks.
+        /// The kind of block `bytes` bytes (with alignment) belong to; null
+        /// for blocks too small to keep.
+        [[nodiscard]] const KeptLimits* limitsFor(std::uint64_t bytes) noexcept
+        {
+            if (bytes >= largeLimits.minimum)
+                return &largeLimits;
+            if (bytes >= midLimits.minimum)
+                return &midLimits;
+            return nullptr;
+        }
+
+        /// The bytes a block of `size` bytes is made with: sizes that are
+        /// kept are rounded up to their class so that near sizes share
+        /// blocks; the maximum on overflow.
         [[nodiscard]] std::uint64_t classBytes(std::uint64_t size) noexcept
         {
-            return size >= keptMinimum ? roundUp(size, keptClassStep) : size;
+            const KeptLimits* limits = limitsFor(size);
+            return limits == nullptr ? size : roundUp(size, limits->classStep);
         }
 
         class KeptBlocks
         {
         public:
+            explicit KeptBlocks(const KeptLimits& limits) noexcept : limits(limits) {}
+
             /// A kept block of exactly `bytes` bytes (its class), or null.
             [[nodiscard]] void* take(std::uint64_t bytes) noexcept
             {
@@ -92,7 +117,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                     if (blocks[i].bytes != bytes)
                         continue;
                     void* raw = blocks[i].raw;
-                    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+                    blocks[i] = blocks.back();
+                    blocks.pop_back();
                     keptBytes -= bytes;
                     return raw;
                 }
@@ -104,11 +130,11 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             [[nodiscard]] bool keep(void* raw, std::uint64_t bytes) noexcept
             {
                 const std::lock_guard lock(mutex);
-                if (bytes > keptBytesLimit - keptBytes)
+                if (bytes > limits.bytesLimit - keptBytes)
                     return false;
                 const auto sameClass = static_cast<std::size_t>(
                     std::count_if(blocks.begin(), blocks.end(), [bytes](const Block& b) { return b.bytes == bytes; }));
-                if (sameClass >= keptPerClass)
+                if (sameClass >= limits.perClass)
                     return false;
                 try
                 {
@@ -122,23 +148,45 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 return true;
             }
 
+            [[nodiscard]] std::uint64_t bytes() const noexcept
+            {
+                const std::lock_guard lock(mutex);
+                return keptBytes;
+            }
+
         private:
             struct Block
             {
                 void* raw;
                 std::uint64_t bytes;
             };
-            std::mutex mutex;
+            const KeptLimits& limits;
+            mutable std::mutex mutex;
             std::vector<Block> blocks;
             std::uint64_t keptBytes = 0;
         };
 
-        /// Never destroyed, so that blocks freed by static objects at exit
-        /// still find it; what it holds stays reachable.
-        [[nodiscard]] KeptBlocks& keptBlocks() noexcept
+        /// The blocks kept of the kind of `bytes`, or null for blocks too
+        /// small to keep. Never destroyed, so that blocks freed by static
+        /// objects at exit still find them; what they hold stays reachable.
+        [[nodiscard]] KeptBlocks& largeBlocks() noexcept
         {
-            static KeptBlocks* const kept = new KeptBlocks();
-            return *kept;
+            static KeptBlocks* const large = new KeptBlocks(largeLimits);
+            return *large;
+        }
+
+        [[nodiscard]] KeptBlocks& midBlocks() noexcept
+        {
+            static KeptBlocks* const mid = new KeptBlocks(midLimits);
+            return *mid;
+        }
+
+        [[nodiscard]] KeptBlocks* keptBlocks(std::uint64_t bytes) noexcept
+        {
+            const KeptLimits* limits = limitsFor(bytes);
+            if (limits == nullptr)
+                return nullptr;
+            return limits == &largeLimits ? &largeBlocks() : &midBlocks();
         }
     } // namespace
 
@@ -147,11 +195,18 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         return allocatedBytes.load(std::memory_order_relaxed);
     }
 
+    std::uint64_t Allocation::keptBytes() noexcept
+    {
+        return largeBlocks().bytes() + midBlocks().bytes();
+    }
+
     Allocation::~Allocation()
     {
         if (mapping != nullptr)
             (void)::munmap(mapping, static_cast<std::size_t>(mappingBytes));
-        if (raw != nullptr && rawBytes >= keptMinimum && keptBlocks().keep(raw, rawBytes))
+        if (raw == nullptr)
+            return;
+        if (KeptBlocks* kept = keptBlocks(rawBytes); kept != nullptr && kept->keep(raw, rawBytes))
             return;
         std::free(raw);
     }
@@ -164,7 +219,8 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         if (bytes > std::numeric_limits<std::size_t>::max() - allocationAlignment)
             return nullptr;
         const std::uint64_t rawBytes = bytes + allocationAlignment;
-        void* raw = rawBytes >= keptMinimum ? keptBlocks().take(rawBytes) : nullptr;
+        KeptBlocks* kept = keptBlocks(rawBytes);
+        void* raw = kept != nullptr ? kept->take(rawBytes) : nullptr;
         if (raw != nullptr)
             std::memset(raw, 0, static_cast<std::size_t>(rawBytes));
         else

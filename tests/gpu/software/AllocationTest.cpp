@@ -1,0 +1,122 @@
+#include "TarvoCore/gpu/software/Allocation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    using TarvoCore::Foundation::GPU::Software::Detail::Allocation;
+    using TarvoCore::Foundation::GPU::Software::Detail::allocationAlignment;
+
+    [[nodiscard]] bool allZero(const Allocation& block)
+    {
+        const std::byte* data = block.data();
+        return std::all_of(data, data + block.size(), [](std::byte b) { return b == std::byte{0}; });
+    }
+
+    [[nodiscard]] std::shared_ptr<Allocation> dirtied(std::uint64_t size)
+    {
+        auto block = Allocation::make(size);
+        if (block != nullptr)
+            std::memset(block->data(), 0xA5, static_cast<std::size_t>(size));
+        return block;
+    }
+
+    // A block freed dirty and made again, of its size or of another size of
+    // the same class, is handed out zero-filled, aligned, and of the size
+    // asked for: below the kept sizes, small images' textures, either side
+    // of the large class, and large blocks.
+    TEST(AllocationTest, ReusedBlocksAreZeroFilledAndOfTheSizeAsked)
+    {
+        struct Case
+        {
+            std::uint64_t first;
+            std::uint64_t second;
+        };
+        const Case cases[] = {
+            {1000, 1000},          {4032, 4032},           {4033, 4100},         {9216, 9216},
+            {20480, 18000},        {36864, 36900},         {36900, 33000},       {200000, 199000},
+            {256 << 10, 255 << 10}, {(256 << 10) - 64, (256 << 10) - 64}, {(256 << 10) + 1, 256 << 10},
+            {3 << 20, (3 << 20) - 4096},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+            ASSERT_NE(dirtied(c.first), nullptr);
+            auto again = Allocation::make(c.second);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->size(), c.second);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(again->data()) % allocationAlignment, 0u);
+            EXPECT_TRUE(allZero(*again));
+            // The whole size is writable (a block of a smaller class handed
+            // out for a larger size would fail here under the sanitizers).
+            std::memset(again->data(), 0x5A, static_cast<std::size_t>(c.second));
+        }
+    }
+
+    // Blocks alive together are distinct, and a block taken again is not
+    // handed out twice.
+    TEST(AllocationTest, BlocksAliveTogetherAreDistinct)
+    {
+        for (const std::uint64_t size : {std::uint64_t{20480}, std::uint64_t{300} << 10})
+        {
+            SCOPED_TRACE(size);
+            {
+                std::vector<std::shared_ptr<Allocation>> warm;
+                for (int i = 0; i < 8; ++i)
+                    warm.push_back(dirtied(size));
+            }
+            std::vector<std::shared_ptr<Allocation>> blocks;
+            for (int i = 0; i < 8; ++i)
+            {
+                blocks.push_back(Allocation::make(size));
+                ASSERT_NE(blocks.back(), nullptr);
+                EXPECT_TRUE(allZero(*blocks.back()));
+                std::memset(blocks.back()->data(), i + 1, static_cast<std::size_t>(size));
+            }
+            for (std::size_t i = 0; i < blocks.size(); ++i)
+                EXPECT_EQ(blocks[i]->data()[size - 1], static_cast<std::byte>(i + 1));
+        }
+    }
+
+    // What is held for reuse stays bounded, whatever is freed: many blocks of
+    // one class, and many blocks whose count bound alone would hold far more
+    // bytes than the bound in bytes allows.
+    TEST(AllocationTest, KeptBlocksAreBounded)
+    {
+        struct Case
+        {
+            std::uint64_t size;
+            std::size_t count;
+            std::uint64_t atMost; ///< bytes kept from these blocks
+        };
+        const Case cases[] = {
+            {12000, 400, std::uint64_t{400} * 12000},
+            {200000, 300, std::uint64_t{32} << 20},
+            {std::uint64_t{1} << 20, 12, std::uint64_t{256} << 20},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.size);
+            std::vector<std::shared_ptr<Allocation>> blocks;
+            for (std::size_t i = 0; i < c.count; ++i)
+            {
+                blocks.push_back(Allocation::make(c.size));
+                ASSERT_NE(blocks.back(), nullptr);
+            }
+            const std::uint64_t before = Allocation::keptBytes();
+            blocks.clear();
+            const std::uint64_t kept = Allocation::keptBytes() - before;
+            EXPECT_GT(kept, 0u);
+            EXPECT_LE(kept, c.atMost);
+            // Not every block is kept: each class holds a bounded number.
+            EXPECT_LT(kept, c.count * c.size);
+        }
+    }
+} // namespace
