@@ -1,5 +1,7 @@
 #include "TarvoCore/gpu/software/Allocation.hpp"
 
+#include "TarvoCore/gpu/software/AllocationKept.hpp"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -195,7 +197,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         return allocatedBytes.load(std::memory_order_relaxed);
     }
 
-    std::uint64_t Allocation::keptBytes() noexcept
+    std::uint64_t keptAllocationBytes() noexcept
     {
         return largeBlocks().bytes() + midBlocks().bytes();
     }

@@ -2,10 +2,9 @@
 
 // Zero-filled, 64-byte aligned CPU memory for buffers, textures and heaps.
 // Large blocks come zeroed from the system (pages are only touched when
-// written), so making a big resource costs about what calloc does. Blocks
-// from 4 KiB up freed are kept (bounded in bytes and count) for the next
-// block of their size class, which is zeroed in place instead of faulted in
-// again.
+// written), so making a big resource costs about what calloc does. Large
+// blocks freed are kept (bounded in bytes) for the next block of their size
+// class, which is zeroed in place instead of faulted in again.
 //
 // A growable block (makeGrowable) reserves address space beyond its size and
 // grows in place: its address and its bytes stay, so the pages already
@@ -55,9 +54,6 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
         /// Bytes made by make() and makeGrowable() (with growth) so far in
         /// this process, for tests that show what a piece of work allocates.
         [[nodiscard]] static std::uint64_t totalAllocated() noexcept;
-
-        /// Bytes of freed blocks held now for reuse, for tests of the bounds.
-        [[nodiscard]] static std::uint64_t keptBytes() noexcept;
 
     private:
         void* raw = nullptr;           ///< from calloc, for ordinary blocks

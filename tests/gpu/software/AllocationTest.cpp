@@ -1,4 +1,5 @@
 #include "TarvoCore/gpu/software/Allocation.hpp"
+#include "TarvoCore/gpu/software/AllocationKept.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace
 {
     using TarvoCore::Foundation::GPU::Software::Detail::Allocation;
     using TarvoCore::Foundation::GPU::Software::Detail::allocationAlignment;
+    using TarvoCore::Foundation::GPU::Software::Detail::keptAllocationBytes;
 
     [[nodiscard]] bool allZero(const Allocation& block)
     {
@@ -110,9 +112,9 @@ namespace
                 blocks.push_back(Allocation::make(c.size));
                 ASSERT_NE(blocks.back(), nullptr);
             }
-            const std::uint64_t before = Allocation::keptBytes();
+            const std::uint64_t before = keptAllocationBytes();
             blocks.clear();
-            const std::uint64_t kept = Allocation::keptBytes() - before;
+            const std::uint64_t kept = keptAllocationBytes() - before;
             EXPECT_GT(kept, 0u);
             EXPECT_LE(kept, c.atMost);
             // Not every block is kept: each class holds a bounded number.
