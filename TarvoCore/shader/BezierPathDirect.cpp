@@ -315,6 +315,54 @@ __attribute__((target("avx2"))) inline __m256 sampleHeights(__m256i r, __m256 of
 
 struct LineRun;
 
+// The lines of readLines' run found eight segments a step, as its four
+// lanes find them: the segments read from s + count on that continue the
+// run, until one does not (`stopped`) or fewer than eight are left before
+// limit.
+struct RunRecords {
+    std::uint32_t count = 0;
+    bool stopped = false;
+};
+
+__attribute__((target("avx2"))) RunRecords readRecordsAVX2(const DirectDraw& d, std::uint32_t s, std::uint32_t limit,
+                                                           std::uint32_t known) noexcept {
+    RunRecords run;
+    // Records [begin, end) of segments t to t + 3 in the first load and
+    // t + 4 to t + 7 in the second: segment t + j wants (known + count + j,
+    // known + count + j + 2).
+    const __m256i order = _mm256_setr_epi32(0, 2, 1, 3, 2, 4, 3, 5);
+    const __m256i four = _mm256_set1_epi32(4);
+    const __m128i letterL = _mm_set1_epi8('L');
+    while (s + run.count + 8 <= limit) {
+        const std::uint32_t t = s + run.count;
+        const __m256i want = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(known + run.count)), order);
+        const auto* records = reinterpret_cast<const __m256i*>(d.segments + 2 * std::size_t{t});
+        const auto same = static_cast<std::uint32_t>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_loadu_si256(records), want))) |
+            _mm256_movemask_ps(_mm256_castsi256_ps(
+                _mm256_cmpeq_epi32(_mm256_loadu_si256(records + 1), _mm256_add_epi32(want, four))))
+                << 8);
+        std::uint64_t letters = 0;
+        std::memcpy(&letters, d.commands + t, 8);
+        // Segment j is a line of the run when bits 2 j and 2 j + 1 of
+        // `same` are set and its letter is 'L'.
+        std::uint32_t pairs = same & (same >> 1) & 0x5555u;
+        pairs = (pairs | (pairs >> 1)) & 0x3333u;
+        pairs = (pairs | (pairs >> 2)) & 0x0F0Fu;
+        pairs = (pairs | (pairs >> 4)) & 0x00FFu;
+        const auto isLine = static_cast<std::uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(letters)), letterL)));
+        const std::uint32_t lines = pairs & isLine & 0xFFu;
+        if (lines != 0xFFu) {
+            run.count += static_cast<std::uint32_t>(std::countr_one(lines));
+            run.stopped = true;
+            return run;
+        }
+        run.count += 8;
+    }
+    return run;
+}
+
 // readLines' points and sample rows eight at a time, with the same
 // arithmetic as its four lanes.
 __attribute__((target("avx2"))) LineRun readPointsAVX2(const DirectDraw& d, std::uint32_t known, std::uint32_t count,
@@ -588,9 +636,16 @@ struct LineRun {
     const Window& w = d.window;
     const auto firstRow = static_cast<std::int32_t>(rows.first), endRow = static_cast<std::int32_t>(rows.end);
 #if defined(__SSE2__)
-    // Four segments a step: their records and letters, then their points.
+    // Eight or four segments a step: their records and letters, then their
+    // points.
     std::uint32_t count = 0;
-    while (s + count + 4 <= limit) {
+    bool stopped = false;
+    if (wideLanes()) {
+        const RunRecords wide = readRecordsAVX2(d, s, limit, known);
+        count = wide.count;
+        stopped = wide.stopped;
+    }
+    while (!stopped && s + count + 4 <= limit) {
         const std::uint32_t t = s + count;
         const __m128i base = _mm_set1_epi32(static_cast<int>(known + count));
         const __m128i want = _mm_add_epi32(base, _mm_set_epi32(3, 1, 2, 0));
@@ -612,11 +667,12 @@ struct LineRun {
         const std::uint32_t lines = pairs & isLine & 0xFu;
         if (lines != 0xFu) {
             count += static_cast<std::uint32_t>(std::countr_one(lines));
+            stopped = true;
             break;
         }
         count += 4;
     }
-    for (; s + count < limit; ++count) {
+    for (; !stopped && s + count < limit; ++count) {
         const std::uint32_t t = s + count;
         const std::uint32_t begin = d.segments[2 * std::size_t{t}], stop = d.segments[2 * std::size_t{t} + 1];
         if (d.commands[t] != 'L' || begin != known + count || stop != begin + 2)
