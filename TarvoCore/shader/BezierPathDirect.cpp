@@ -610,8 +610,10 @@ void lineCrossings(const Pixels& q, const SampleRows& rows, const std::array<flo
 // A run of line segments of a direct draw, read ahead of their crossings:
 // at most lineBatch segments, each starting at the point the one before
 // ended at, so that whether a line crosses a sample row is no branch of
-// reading them.
-constexpr std::uint32_t lineBatch = 64;
+// reading them. A run costs its steps' set-up (the lanes' constants, the
+// spare entries) once: long runs spread it over more lines, and 3 KB of
+// points and rows stay in the nearest cache.
+constexpr std::uint32_t lineBatch = 256;
 // Entries past a run's last point that its arrays keep for whole steps of
 // eight lanes.
 constexpr std::uint32_t lineSpare = 8;
