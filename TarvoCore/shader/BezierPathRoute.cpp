@@ -36,6 +36,7 @@
 #include "TarvoCore/gpu/software/RenderPassRoute.hpp"
 #include "TarvoCore/gpu/software/RenderStages.hpp"
 #include "TarvoCore/gpu/software/Timeline.hpp"
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 #include "TarvoCore/image/ParallelRunner.hpp"
 #include "TarvoCore/shader/BezierPathChanges.hpp"
 #include "TarvoCore/shader/BezierPathDirect.hpp"
@@ -398,6 +399,30 @@ struct FillTexel {
     }
 };
 
+#if defined(__SSE2__)
+// The repeating pattern over `total` bytes from out, 32 bytes a store:
+// byte i is pattern[i % 16], as fillTexels writes it 16 bytes at a time.
+__attribute__((target("avx2"))) void repeatPatternAVX2(std::byte* out, const std::byte* pattern,
+                                                       std::size_t total) noexcept {
+    const __m256i v = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern)));
+    std::size_t i = 0;
+    for (; i + 32 <= total; i += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+    if (i + 16 <= total) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(v));
+        i += 16;
+    }
+    std::memcpy(out + i, pattern, total - i);
+}
+
+// Whether the processor runs AVX2 (the long runs of the sweep's rows are
+// then filled 32 bytes a store).
+[[nodiscard]] bool wideFills() noexcept {
+    static const bool available = Software::Kernels::hasAVX2();
+    return available;
+}
+#endif
+
 // Copies one texel over n texels from out.
 void fillTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept {
     const std::size_t total = n * texel.bytes;
@@ -405,6 +430,12 @@ void fillTexels(std::byte* out, const FillTexel& texel, std::size_t n) noexcept 
         std::memset(out, static_cast<int>(texel.pattern[0]), total);
         return;
     }
+#if defined(__SSE2__)
+    if (texel.repeats && wideFills()) {
+        repeatPatternAVX2(out, texel.pattern, total);
+        return;
+    }
+#endif
     // Sixteen bytes at a time.
     if (texel.repeats) {
         std::size_t i = 0;
