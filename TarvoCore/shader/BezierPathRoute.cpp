@@ -604,10 +604,14 @@ public:
         return seek();
     }
 
-    // XORs the changes at x into mask.
-    void read(std::uint32_t x, Mask& mask) const noexcept { mask ^= masks[x]; }
+    // XORs the changes at x, a pixel the walk gave, into mask and empties
+    // them there.
+    void take(std::uint32_t x, Mask& mask) noexcept {
+        mask ^= masks[x];
+        masks[x] = Mask{};
+    }
 
-    // Forgets every change (those read included).
+    // Forgets every change.
     void clear() noexcept {
         for (std::size_t w = 0; w < words.size(); ++w) {
             for (std::uint64_t b = words[w]; b != 0; b &= b - 1)
@@ -615,6 +619,10 @@ public:
             words[w] = 0;
         }
     }
+
+    // clear() after a walk from pixel 0 that took every pixel it gave:
+    // only the marks are left.
+    void clearTaken() noexcept { std::fill(words.begin(), words.end(), std::uint64_t{0}); }
 
     static constexpr std::uint32_t none = UINT32_MAX;
 
@@ -1012,11 +1020,16 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                 fillOutside(0, rx0);
                 fillOutside(rx1 + 1, pass.width);
                 // The mask at a pixel is the XOR of the changes from the
-                // clip's first pixel to it.
-                Mask mask{};
-                std::uint32_t at = rowChanges.start(static_cast<std::uint32_t>(clip.x0));
+                // clip's first pixel to it. The walk takes every pixel with
+                // changes, those before the clip and past the resolve
+                // (no pixel's) included, so that only the marks are left to
+                // clear.
+                Mask mask{}, none{};
+                std::uint32_t at = rowChanges.start(0);
+                for (; at < static_cast<std::uint32_t>(clip.x0); at = rowChanges.following())
+                    rowChanges.take(at, none);
                 for (; at <= rx0; at = rowChanges.following())
-                    rowChanges.read(at, mask);
+                    rowChanges.take(at, mask);
                 std::uint32_t x = rx0;
                 while (x <= rx1) {
                     const std::uint32_t end = std::min(at, rx1 + 1);
@@ -1033,12 +1046,13 @@ bool runPathCoveragePass(const Backend::RenderPass& pass) {
                     }
                     x = end;
                     if (at == x) {
-                        rowChanges.read(at, mask);
+                        rowChanges.take(at, mask);
                         at = rowChanges.following();
                     }
                 }
-                // Changes past the resolve are no pixel's.
-                rowChanges.clear();
+                for (; at != RowChanges::none; at = rowChanges.following())
+                    rowChanges.take(at, none);
+                rowChanges.clearTaken();
             }
         };
         Foundation::Concurrency::Detail::runParallel(bands, bands > 1 ? workers : 1, sweep);
