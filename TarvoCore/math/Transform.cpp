@@ -1,5 +1,6 @@
 #include "TarvoCore/math/Transform.hpp"
 
+#include "TarvoCore/math/CenterTransformDecomposition.hpp"
 #include "TarvoCore/math/MatrixFactorisation.hpp"
 
 #include <algorithm>
@@ -43,6 +44,25 @@ using V3 = Vector::vec<double, 3>;
     return Scalar::nearZero(tangent) ? 0.0 : std::atan(tangent);
 }
 
+CenterTransform<double> decomposeDiagonalCenterTransform(M44 const& m) noexcept {
+    // What the general decomposition computes for such a block, step by
+    // step: a zero row is masked and scales by +0; the factorisation only
+    // swaps the z and x rows (one rotation with c = ±0, s = 1), so u holds
+    // the diagonal and signed zeros and p the identity up to signed zeros;
+    // every tangent is a zero (shear +0), the trace of p is exactly 3 (angle
+    // acos(1) = +0, the default axis), and the centre term scale − scale·h·p
+    // is +0, which times −0.5 adds −0 to the translation.
+    CenterTransform<double> result;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        double const d = m(axis, axis);
+        result.scale[axis] = Scalar::nearZero(d) ? 0.0 : d;
+    }
+    result.shear = Vector::vec<double, 6>{};
+    result.rotate = Rotate<double>{};
+    result.translate = translationPart(m) + V3{-0.0, -0.0, -0.0};
+    return result;
+}
+
 } // namespace
 
 M44 composeCenterTransform(CenterTransform<double> const& t) noexcept {
@@ -84,7 +104,30 @@ std::pair<V3, M33> suppressZeroAxes(M33 const& a) noexcept {
     return {mask, r};
 }
 
+bool hasDiagonalBlock(M44 const& m) noexcept {
+    for (std::size_t column = 0; column < 3; ++column) {
+        for (std::size_t row = 0; row < 3; ++row) {
+            if (row == column ? !std::isfinite(m(row, column)) : m(row, column) != 0.0) {
+                return false;
+            }
+        }
+        if (!std::isfinite(m(3, column))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CenterTransform<double> decomposeCenterTransform(M44 const& m) noexcept {
+    // The transforms of moves and drag-to-size boxes are diagonal blocks;
+    // they take the short path, which gives the same bits.
+    if (hasDiagonalBlock(m)) {
+        return decomposeDiagonalCenterTransform(m);
+    }
+    return decomposeGeneralCenterTransform(m);
+}
+
+CenterTransform<double> decomposeGeneralCenterTransform(M44 const& m) noexcept {
     CenterTransform<double> result;
     auto const [mask, a] = suppressZeroAxes(linearPart(m));
 

@@ -1,8 +1,12 @@
 #include "TarvoCore/math/Transform.hpp"
 
+#include "TarvoCore/math/CenterTransformDecomposition.hpp"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -288,6 +292,89 @@ TEST(TransformTest, DegenerateBlockGivesNoNaN) {
         EXPECT_FALSE(std::isnan(v)) << describe(d);
     }
     EXPECT_FALSE(std::isnan(d.rotate.angle)) << describe(d);
+}
+
+// The short path for diagonal blocks must give the general path's bits: every
+// component, zeros' signs included. The table mixes signed-zero off-diagonal
+// elements, mirrors, near-zero (masked) axes, subnormal, tiny and huge
+// values and translations of either zero sign; the expected scales and
+// translations are stated too.
+TEST(TransformTest, DiagonalBlocksDecomposeAsTheGeneralPathDoes) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        char const* name;
+        double3 diagonal;
+        double offDiagonal; // every off-diagonal element of the block
+        double3 translate;
+        double3 scale;      // expected
+    };
+    Case const cases[] = {
+        {"identity", {1, 1, 1}, 0.0, {0, 0, 0}, {1, 1, 1}},
+        {"drag box", {20.0, 10.0, 1.0}, 0.0, {100.25, -3.5, 0.0}, {20.0, 10.0, 1.0}},
+        {"negative zeros", {20.0, 10.0, 1.0}, -0.0, {-0.0, -0.0, -0.0}, {20.0, 10.0, 1.0}},
+        {"mirrors", {-4.0, -0.5, -1.0}, -0.0, {7.0, -0.0, 2.0}, {-4.0, -0.5, -1.0}},
+        {"mirror z only", {3.0, 2.0, -1.0}, 0.0, {1.0, 2.0, 3.0}, {3.0, 2.0, -1.0}},
+        {"zero axis", {2.0, 0.0, 1.0}, 0.0, {5.0, 5.0, 0.0}, {2.0, 0.0, 1.0}},
+        {"negative zero axis", {-0.0, 3.0, 1.0}, -0.0, {0.0, 0.0, 0.0}, {0.0, 3.0, 1.0}},
+        {"near-zero axes", {1e-17, -2e-16, 1.0}, 0.0, {1.0, 1.0, 1.0}, {0.0, 0.0, 1.0}},
+        {"all axes zero", {0.0, -0.0, 1e-300}, -0.0, {-1.0, 0.0, -0.0}, {0.0, 0.0, 0.0}},
+        {"subnormal", {5e-324, 1.0, 1.0}, 0.0, {5e-324, -5e-324, 0.0}, {0.0, 1.0, 1.0}},
+        {"smallest kept", {4.5e-16, -4.5e-16, 1.0}, 0.0, {0.0, 0.0, 0.0}, {4.5e-16, -4.5e-16, 1.0}},
+        {"the limit of a drag", {0x1p-10, -16384.0, 1.0}, 0.0, {-8192.0, 8192.0, 0.0}, {0x1p-10, -16384.0, 1.0}},
+        {"huge", {1e300, -1.7e308, 1e-5}, 0.0, {1e308, -1e308, 0.0}, {1e300, -1.7e308, 1e-5}},
+    };
+    auto const bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    auto const expectSameBits = [&](CenterTransform<double> const& a, CenterTransform<double> const& b,
+                                    char const* name) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits(a.scale[i]), bits(b.scale[i])) << name << " scale " << i;
+            EXPECT_EQ(bits(a.rotate.axis[i]), bits(b.rotate.axis[i])) << name << " axis " << i;
+            EXPECT_EQ(bits(a.translate[i]), bits(b.translate[i])) << name << " translate " << i;
+        }
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(bits(a.shear[i]), bits(b.shear[i])) << name << " shear " << i;
+        }
+        EXPECT_EQ(bits(a.rotate.angle), bits(b.rotate.angle)) << name << " angle";
+    };
+    for (Case const& c : cases) {
+        double4x4 m = double4x4::identity();
+        for (std::size_t row = 0; row < 3; ++row) {
+            for (std::size_t column = 0; column < 3; ++column) {
+                m(row, column) = row == column ? c.diagonal[row] : c.offDiagonal;
+            }
+            m(3, row) = c.translate[row];
+        }
+        m(0, 3) = 0.25; // column 3 is not read
+        ASSERT_TRUE(Matrix::hasDiagonalBlock(m)) << c.name;
+        CenterTransform<double> const fast = Matrix::decomposeCenterTransform(m);
+        expectSameBits(fast, Matrix::decomposeGeneralCenterTransform(m), c.name);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(bits(fast.scale[i]), bits(c.scale[i])) << c.name << " scale " << i;
+            EXPECT_EQ(bits(fast.translate[i]), bits(c.translate[i])) << c.name << " translate " << i;
+        }
+        EXPECT_EQ(fast.rotate, Matrix::Rotate<double>{}) << c.name;
+        EXPECT_EQ(fast.shear, double6{}) << c.name;
+    }
+
+    // Matrices outside the short path: any off-diagonal value that is not a
+    // zero, diagonals and translations that are not finite.
+    struct Other {
+        char const* name;
+        std::size_t row;
+        std::size_t column;
+        double value;
+    };
+    Other const others[] = {
+        {"tiny shear", 0, 1, 5e-324}, {"shear", 2, 0, -1e-300}, {"turn", 1, 0, 0.5},
+        {"infinite axis", 1, 1, inf},  {"NaN axis", 2, 2, nan},    {"NaN off-diagonal", 1, 2, nan},
+        {"infinite move", 3, 0, -inf}, {"NaN move", 3, 2, nan},
+    };
+    for (Other const& o : others) {
+        double4x4 m = Matrix::scaling(double3{3.0, 2.0, 1.0});
+        m(o.row, o.column) = o.value;
+        EXPECT_FALSE(Matrix::hasDiagonalBlock(m)) << o.name;
+    }
 }
 
 } // namespace
