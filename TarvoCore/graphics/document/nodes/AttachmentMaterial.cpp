@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <optional>
@@ -81,6 +83,30 @@ template <typename Numbers>
     return walk.found;
 }
 
+// Whether a layer of this kind compiles to a record that depends on the box
+// (its size, the content frame): gradients and images are placed in it; the
+// colour generator, the filters and the lighting models are not.
+[[nodiscard]] bool placedInTheBox(Data::MaterialLayerContentVariant const& content) noexcept {
+    return std::visit(
+        [](auto const& kind) {
+            using Kind = std::decay_t<decltype(kind)>;
+            return !(std::is_same_v<Kind, Data::MaterialColorGenerator> ||
+                     std::is_same_v<Kind, Data::MaterialColorAdjustFilter> ||
+                     std::is_same_v<Kind, Data::MaterialColorMixerFilter> ||
+                     std::is_same_v<Kind, Data::MaterialBlurFilter> ||
+                     std::is_same_v<Kind, Data::MaterialGradientMapFilter> ||
+                     std::is_same_v<Kind, Data::MaterialLambertModel> ||
+                     std::is_same_v<Kind, Data::MaterialPhongModel>);
+        },
+        content);
+}
+
+[[nodiscard]] bool placesLayersInTheBox(Data::Material const& material) noexcept {
+    return std::any_of(material.layerList.begin(), material.layerList.end(), [](auto const& layer) {
+        return layer != nullptr && placedInTheBox(layer->content);
+    });
+}
+
 } // namespace
 
 template <typename Backend>
@@ -107,9 +133,14 @@ struct AttachmentMaterial<Backend>::Impl {
         // counts as a change.
         [[nodiscard]] bool operator==(CompileInputs const& other) const noexcept {
             return size == other.size && fieldOffset == other.fieldOffset && fieldSize == other.fieldSize &&
-                   hasLayerFrame == other.hasLayerFrame && context == other.context && solvers == other.solvers &&
-                   outputProfile == other.outputProfile && sameBits(scale, other.scale) &&
+                   hasLayerFrame == other.hasLayerFrame && sameOutsideTheBox(other) &&
                    sameBits(layerFrame, other.layerFrame);
+        }
+
+        // The same but for the box: size, content frame and layer frame.
+        [[nodiscard]] bool sameOutsideTheBox(CompileInputs const& other) const noexcept {
+            return context == other.context && solvers == other.solvers && outputProfile == other.outputProfile &&
+                   sameBits(scale, other.scale);
         }
     };
 
@@ -139,6 +170,10 @@ struct AttachmentMaterial<Backend>::Impl {
     // The material reads only its own literal values: a compilation whose
     // inputs are those of the last one gives the same compiled material.
     bool selfContained = false;
+    // Some layer is placed in the box (a gradient, an image): its record
+    // changes with the box. Without such layers a new box changes only the
+    // summary's size and field radius.
+    bool boxPlaced = true;
     // Kept between compilations: the image source stays, the rest is
     // written each time.
     Renderer::MaterialCompileOptions<Backend> options{};
@@ -201,9 +236,12 @@ struct AttachmentMaterial<Backend>::Impl {
                             Nodes::Detail::saturatingInt32(std::int64_t{frame.origin[1]} - own.origin[1])};
         next.fieldSize = {std::max(frame.size[0], 1), std::max(frame.size[1], 1)};
         next.scale = {s, lockedSolvers->factor};
-        if (std::optional<Math::double4x4> const layerFrame = contentFrameOf(*node, s, own.origin)) {
-            next.layerFrame = *layerFrame;
-            next.hasLayerFrame = true;
+        // Only layers placed in the box read the layer frame.
+        if (boxPlaced) {
+            if (std::optional<Math::double4x4> const layerFrame = contentFrameOf(*node, s, own.origin)) {
+                next.layerFrame = *layerFrame;
+                next.hasLayerFrame = true;
+            }
         }
         next.context = lockedContext.get();
         next.solvers = lockedSolvers.get();
@@ -213,6 +251,10 @@ struct AttachmentMaterial<Backend>::Impl {
             // to change, no redraw.
             if (!force && variant.inputs && *variant.inputs == next)
                 return;
+            if (!force && !boxPlaced && variant.inputs && variant.inputs->sameOutsideTheBox(next)) {
+                resize(variant, next);
+                return;
+            }
         }
         options.size = next.size;
         options.fieldOffset = next.fieldOffset;
@@ -232,6 +274,35 @@ struct AttachmentMaterial<Backend>::Impl {
         variant.needsUpload = true;
         if (s == 1.0)
             rebuildHitShape(variant.compiled.layers);
+        needsRedraw = true;
+    }
+
+    // A compilation whose inputs differ from the last one's only in the box,
+    // for a material of literal values with no layer placed in the box: the
+    // records, the blurs and the rest of the summary come out as they are,
+    // so only the size and the field radius are written, as the compiler
+    // derives them from the options.
+    void resize(Variant& variant, CompileInputs const& next) {
+        ++compileCount;
+        Math::int2 const size{std::max(next.size[0], 1), std::max(next.size[1], 1)};
+        bool const hasField = next.fieldSize[0] > 0 && next.fieldSize[1] > 0;
+        Math::int2 const fieldSize = hasField ? next.fieldSize : size;
+        double const a = next.scale[0] > 1e-9 ? next.scale[0] : 1.0;
+        double const b = next.scale[1] > 1e-9 ? next.scale[1] : 1.0;
+        double const pixelScale = a * b;
+        double const inverse = pixelScale * pixelScale < 1e-12 ? 1.0 : 1.0 / pixelScale;
+        float const fieldRadius = static_cast<float>(
+            std::max(1.0, static_cast<double>(std::min(fieldSize[0], fieldSize[1]))) * 0.5 * inverse);
+        variant.inputs = next;
+        Renderer::CompiledMaterial<Backend>& compiled = variant.compiled;
+        if (compiled.size == size && std::bit_cast<std::uint32_t>(compiled.fieldRadius) ==
+                                         std::bit_cast<std::uint32_t>(fieldRadius))
+            return;
+        compiled.size = size;
+        compiled.fieldRadius = fieldRadius;
+        variant.needsUpload = true;
+        if (variant.scale == 1.0)
+            rebuildHitShape(compiled.layers);
         needsRedraw = true;
     }
 
@@ -309,6 +380,7 @@ AttachmentMaterial<Backend>::AttachmentMaterial(std::weak_ptr<Renderer::Context<
     impl->options.imageSource = std::move(imageTexture);
     impl->options.previewGradientMaps = false;
     impl->selfContained = !readsOutside(*impl->material);
+    impl->boxPlaced = placesLayersInTheBox(*impl->material);
     impl->node = &node;
     impl->variants.push_back(typename Impl::Variant{1.0});
     impl->compile(impl->variants.front(), true);

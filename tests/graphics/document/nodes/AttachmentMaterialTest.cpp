@@ -244,6 +244,104 @@ TEST_F(AttachmentMaterialTest, ReshapesCompileAgainWhenWhatTheMaterialReadsChang
     }
 }
 
+// A material of literal values whose layers are not placed in the box keeps
+// its records when only the box changes, and reads no layer frame; its twin,
+// whose opacities are equations of the same value and which has a hidden
+// gradient on top (no record, but a frame read), compiles in full at every
+// reshape. After each reshape (new sizes, a move, the same box again, a
+// sub-pixel box) both must answer the same resources, reach, redraw and hit
+// shape, at scale 1 and 2.
+TEST_F(AttachmentMaterialTest, ANewBoxAnswersWhatAFullCompilationAnswers) {
+    using Masking = TarvoCore::Enum::LayerMasking;
+    struct Case {
+        char const* name;
+        std::function<void(Data::Material&)> prepare;
+    };
+    Case const cases[] = {
+        {"colour", [](Data::Material&) {}},
+        {"blurred stroke",
+         [](Data::Material& m) {
+             Data::MaterialLayer& top = *m.layerList[0];
+             top.masking.type = Masking::Stroke;
+             top.masking.thickness = Data::makeExpression(9.0);
+             top.masking.blur = Data::makeExpression(3.0);
+         }},
+        {"outset with offset",
+         [](Data::Material& m) {
+             Data::MaterialLayer& top = *m.layerList[0];
+             top.masking.type = Masking::Outset;
+             top.masking.thickness = Data::makeExpression(5.0);
+             top.masking.offset = Data::makeExpressionVector(2.0, -1.5, 0.0);
+         }},
+        {"filters over a colour",
+         [](Data::Material& m) {
+             m.layerList.append().content = Data::MaterialColorAdjustFilter{.hue = Data::makeExpression(0.25)};
+             m.layerList.append().content = Data::MaterialBlurFilter{.radius = Data::makeExpressionVector(4.0, 2.0, 0.0)};
+             m.layerList.append().content = Data::MaterialColorMixerFilter{};
+             m.layerList.append().content = Data::MaterialGradientMapFilter{};
+         }},
+        {"discarding colour",
+         [](Data::Material& m) {
+             m.layerList[0]->compositing.alpha = TarvoCore::Enum::AlphaCompositing::AboveInside;
+         }},
+        {"gradient (placed in the box)",
+         [](Data::Material& m) { m.layerList.append().content = Data::MaterialGradientGenerator{}; }},
+    };
+    struct Box {
+        double width;
+        double height;
+        double x;
+    };
+    Box const boxes[] = {{60.0, 20.0, 0.0}, {60.0, 20.0, 0.25}, {180.0, 33.0, 0.25}, {7.0, 7.0, -3.0},
+                         {7.0, 7.0, -3.0},  {0.3, 500.0, 2.0},  {40.0, 20.0, 0.0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        material.layerList.clear();
+        material.layerList.append();
+        c.prepare(material);
+        Data::Material twin = material;
+        for (auto& materialLayer : twin.layerList)
+            materialLayer->compositing.opacity = Data::makeEquation("1");
+        Data::MaterialLayer& hidden = twin.layerList.append();
+        hidden.content = Data::MaterialGradientGenerator{};
+        hidden.hidden = true;
+        hidden.transformWithLayer = true;
+        Node node = build(layer);
+        auto fast = attach(node);
+        Material full(context, solvers, twin, Material::ImageTexture{}, node, true);
+        for (Box const& box : boxes) {
+            SCOPED_TRACE(box.width);
+            node.modelMatrix(0, 0) = box.width / 40.0;
+            node.children[0].modelMatrix(0, 0) = box.width;
+            node.children[0].modelMatrix(1, 1) = box.height;
+            node.children[0].modelMatrix(3, 0) = box.x;
+            for (Material* attachment : {fast.get(), &full}) {
+                attachment->clearRedraw();
+                attachment->reshapeDrawable(node);
+            }
+            EXPECT_EQ(fast->needsRedraw(), full.needsRedraw());
+            EXPECT_EQ(fast->materialReach(), full.materialReach());
+            EXPECT_EQ(fast->hitShape()->whole, full.hitShape()->whole);
+            EXPECT_EQ(fast->hitShape()->discs.size(), full.hitShape()->discs.size());
+            for (double const scale : {1.0, 2.0}) {
+                auto const got = fast->material(node, scale);
+                auto const expected = full.material(node, scale);
+                ASSERT_TRUE(got);
+                ASSERT_TRUE(expected);
+                Renderer::MaterialSummary const& a = *got;
+                Renderer::MaterialSummary const& b = *expected;
+                EXPECT_EQ(a, b) << scale;
+                ASSERT_EQ(got->layerCount, expected->layerCount);
+                ASSERT_EQ(got->layers.count, expected->layers.count);
+                EXPECT_EQ(std::memcmp(got->layers.contents, expected->layers.contents,
+                                      sizeof(Shader::MaterialLayer) * got->layers.count),
+                          0)
+                    << scale;
+            }
+        }
+    }
+}
+
 TEST_F(AttachmentMaterialTest, CleanupDropsResourcesUntilTheNextDraw) {
     Node node = build(layer);
     auto attachment = attach(node, false);
