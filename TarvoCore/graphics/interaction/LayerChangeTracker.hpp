@@ -25,13 +25,33 @@
 #include "TarvoCore/graphics/interaction/DocumentAccess.hpp"
 #include "TarvoCore/graphics/interaction/LayerChangeCollector.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 #include <utility>
 #include <variant>
 
 namespace TarvoCore::Graphics::Interaction::Support {
+
+namespace Detail {
+
+// The key values `pruneForEnd` sorts out (by value, to search them), kept
+// between recordings for their storage.
+struct PruneKeys {
+    // Keys of changes whose element the document holds where it was reported.
+    std::vector<std::uint64_t> held{};
+    std::vector<std::uint64_t> inserted{};
+
+    void clear() noexcept {
+        held.clear();
+        inserted.clear();
+    }
+};
+
+} // namespace Detail
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
 class LayerChangeTracker {
@@ -42,6 +62,7 @@ public:
         Detail::ImageCollector images{};
         Detail::MaterialCollector materials{};
         Detail::PageCollector pages{};
+        Detail::PruneKeys pruneKeys{};
     };
 
     explicit LayerChangeTracker(Foundation::Memory::WeakPtr<DocumentController> controller = {}) noexcept
@@ -263,31 +284,43 @@ void LayerChangeTracker<Backend, DocumentController>::recordPageFamily(Key key, 
 namespace Detail {
 
 // Step 2 of `end` for one collector: drops what the document no longer
-// holds and deletions of elements inserted during the recording.
-template <typename Collector, typename Locate>
-void pruneForEnd(Collector& collector, Locate&& locate) {
+// holds and deletions of elements inserted during the recording. A change
+// whose element still stands where it was reported is kept without asking
+// the key index; the key index is asked only about the others (a key of 0
+// is never found). Either way a change is kept exactly when the document
+// holds its key.
+template <typename Collector, typename HeldAt, typename Locate>
+void pruneForEnd(Collector& collector, PruneKeys& keys, HeldAt&& heldAt, Locate&& locate) {
+    using Key = Foundation::Hash::Key;
     collector.compact();
     if (collector.changes.empty()) {
         return;
     }
-    std::unordered_set<Foundation::Hash::Key> present;
-    std::unordered_set<Foundation::Hash::Key> inserted;
-    present.reserve(collector.changes.size());
+    keys.clear();
+    std::unordered_set<Key> unknown;
     for (const auto& change : collector.changes) {
-        if (change.action != ChangeAction::Delete) {
-            present.insert(change.key);
-        }
         if (change.action == ChangeAction::Insert) {
-            inserted.insert(change.key);
+            keys.inserted.push_back(change.key.value);
+        }
+        if (change.action == ChangeAction::Delete) {
+            continue;
+        }
+        if (change.key != Key{} && heldAt(change.index, change.key)) {
+            keys.held.push_back(change.key.value);
+        } else {
+            unknown.insert(change.key);
         }
     }
-    const auto found = locate(present);
+    std::ranges::sort(keys.held);
+    std::ranges::sort(keys.inserted);
+    const auto found = unknown.empty() ? decltype(locate(unknown)){} : locate(unknown);
     std::erase_if(collector.changes, [&](const auto& change) {
         if (change.action == ChangeAction::Delete) {
-            return inserted.contains(change.key);
+            return std::ranges::binary_search(keys.inserted, change.key.value);
         }
-        return !found.contains(change.key);
+        return !std::ranges::binary_search(keys.held, change.key.value) && !found.contains(change.key);
     });
+    keys.clear();
     collector.indexModifies();
 }
 
@@ -302,10 +335,34 @@ ChangeList LayerChangeTracker<Backend, DocumentController>::end() {
         const auto controller = documentController.lock();
         auto& index = controller->keyIndex;
         const Data::Document& document = controller->document;
-        Detail::pruneForEnd(impl->images, [&](const auto& keys) { return index.imageIndexesOf(document, keys); });
-        Detail::pruneForEnd(impl->materials,
+        // Whether the element of the key stands at the reported index, as
+        // the key index checks its entries.
+        const auto imageAt = [&](std::uint64_t at, Key key) {
+            return at < document.imageList.size() && document.imageList[static_cast<std::size_t>(at)] &&
+                   Data::keyOf(*document.imageList[static_cast<std::size_t>(at)]) == key;
+        };
+        const auto materialAt = [&](const IndexPath& at, Key key) {
+            if (at.size() == 1) {
+                return at[0] < document.materialList.size() && document.materialList[at[0]] &&
+                       document.materialList[at[0]]->key == key;
+            }
+            const Data::MaterialLayer* layer = at.size() == 2 ? document.materialLayerAt(at) : nullptr;
+            return layer != nullptr && layer->key == key;
+        };
+        const auto pageAt = [&](const IndexPath& at, Key key) {
+            if (at.size() == 1) {
+                return at[0] < document.pageList.size() && document.pageList[at[0]] &&
+                       document.pageList[at[0]]->key == key;
+            }
+            const Data::PageLayer* layer = at.size() >= 2 ? document.pageLayerAt(at) : nullptr;
+            return layer != nullptr && layer->key == key;
+        };
+        Detail::pruneForEnd(impl->images, impl->pruneKeys, imageAt,
+                            [&](const auto& keys) { return index.imageIndexesOf(document, keys); });
+        Detail::pruneForEnd(impl->materials, impl->pruneKeys, materialAt,
                             [&](const auto& keys) { return index.materialPathsOf(document, keys); });
-        Detail::pruneForEnd(impl->pages, [&](const auto& keys) { return index.pagePathsOf(document, keys); });
+        Detail::pruneForEnd(impl->pages, impl->pruneKeys, pageAt,
+                            [&](const auto& keys) { return index.pagePathsOf(document, keys); });
     }
 
     ChangeList list;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -412,6 +413,102 @@ TEST_F(LayerChangeTrackerTest, EndKeepsOnlyWhatTheDocumentStillHolds) {
         const std::size_t rebuilds = controller->keyIndex.pageRebuildCount();
         EXPECT_EQ(describe(tracker.end()), c.expected);
         EXPECT_LE(controller->keyIndex.pageRebuildCount(), rebuilds + 1);
+    }
+}
+
+// `end` keeps a change exactly when the document holds its element, wherever
+// that stands now: where it was reported, or moved by edits never reported
+// (pages, layers, materials, material layers and images alike). An element
+// whose place another took is gone; an element without a key is never found.
+TEST_F(LayerChangeTrackerTest, EndFindsElementsWhereverTheyNowStand) {
+    Data::Document& document = controller->document;
+    const auto moveUnreported = [&](const IndexPath& from, const IndexPath& to) {
+        Data::PageLayer moved = *document.pageLayerAt(from);
+        Data::Detail::deleteItem(controller->listAt(from), from.back());
+        auto& list = controller->listAt(to);
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(to.back()),
+                    Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(moved)));
+    };
+    const auto addMaterial = [&](const std::string& name, std::size_t layers) -> Data::Material& {
+        auto& material = document.materialList.append();
+        material.name = name;
+        for (std::size_t i = 0; i < layers; ++i) {
+            material.layerList.append().name = name + std::to_string(i);
+        }
+        return material;
+    };
+    const auto imageKey = [&](std::size_t i) { return std::get<Data::ImageTexture>(*document.imageList[i]).key; };
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {"a layer moved into a group",
+         [&] {
+             rename({0, 1}, "R");
+             moveUnreported({0, 1}, {0, 0, 0});
+         },
+         {"layer 0.1 R modify"}},
+        {"two layers that swapped places",
+         [&] {
+             rename({0, 1}, "R");
+             rename({0, 2}, "S");
+             moveUnreported({0, 2}, {0, 1});
+         },
+         {"layer 0.1 R modify", "layer 0.2 S modify"}},
+        {"a layer whose place another took",
+         [&] {
+             rename({0, 0, 1}, "R");
+             Data::Detail::deleteItem(controller->listAt({0, 0, 1}), 1);
+         },
+         {}},
+        {"a layer without a key",
+         [&] {
+             document.pageLayerAt({0, 1})->key = Key{};
+             rename({0, 1}, "R");
+         },
+         {}},
+        {"a page behind a new one",
+         [&] {
+             tracker.recordPageChange(document.pageList[0]->key, 0, ChangeAction::Modify);
+             document.pageList.insert(document.pageList.begin(),
+                                      Foundation::Memory::ClonePtr<Data::Page>::make(Data::Page{}));
+         },
+         {"page 0 P modify"}},
+        {"a material behind a new one",
+         [&] {
+             const Data::Material& material = addMaterial("M", 0);
+             tracker.recordMaterialChange(material.key, 0, ChangeAction::Modify);
+             Data::Material front;
+             front.name = "F";
+             document.materialList.insert(document.materialList.begin(),
+                                          Foundation::Memory::ClonePtr<Data::Material>::make(std::move(front)));
+         },
+         {"material 0 M modify"}},
+        {"a material layer moved up, another whose place it took",
+         [&] {
+             Data::Material& material = addMaterial("M", 2);
+             tracker.recordMaterialLayerChange(material.layerList[0]->key, {0, 0}, ChangeAction::Modify);
+             tracker.recordMaterialLayerChange(material.layerList[1]->key, {0, 1}, ChangeAction::Modify);
+             Data::Detail::deleteItem(material.layerList, 0);
+         },
+         {"material-layer 0.1 M1 modify"}},
+        {"an image moved up, another whose place it took",
+         [&] {
+             document.imageList.append(Data::ImageTexture{});
+             document.imageList.append(Data::ImageTexture{});
+             tracker.recordImageChange(imageKey(0), 0, ChangeAction::Modify);
+             tracker.recordImageChange(imageKey(1), 1, ChangeAction::Modify);
+             Data::Detail::deleteItem(document.imageList, 0);
+         },
+         {"image 1 modify"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.edit();
+        EXPECT_EQ(describe(tracker.end()), c.expected);
     }
 }
 
