@@ -1,6 +1,7 @@
 // Sections: pixel frames and pies; rectangles; superellipses; polygrams; rows.
 #include "TarvoCore/shader/ShapeCoverage.hpp"
 
+#include "TarvoCore/shader/ShapeCoverageGrid.hpp"
 #include "TarvoCore/shader/ShapeCoverageLanes.hpp"
 #include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 
@@ -447,6 +448,12 @@ PolygramCoverage::PolygramCoverage(PolygramShape const& record) noexcept : s(rec
         edgeX = ex / length;
         edgeY = ey / length;
     }
+    normalX = -edgeY;
+    normalY = edgeX;
+    if (record.cornerEnd.x * edgeY - record.cornerEnd.y * edgeX > 0.0f) {
+        normalX = -normalX;
+        normalY = -normalY;
+    }
     // The inner radius is a safe bound only when it was not raised to p / 2.
     float const p = 2.0f * frame.halfDiagonal;
     fullInside = record.minRadius - p > p / 2.0f;
@@ -557,13 +564,7 @@ float PolygramCoverage::distanceInSector(float x, float y) const noexcept {
         float const d = std::hypot(x - s.cornerCentre.x, y - s.cornerCentre.y) - s.cornerRadius;
         return s.outerConvex ? d : -d;
     }
-    float nx = -edgeY;
-    float ny = edgeX;
-    if (s.cornerEnd.x * edgeY - s.cornerEnd.y * edgeX > 0.0f) {
-        nx = -nx;
-        ny = -ny;
-    }
-    float const line = qx * nx + qy * ny;
+    float const line = qx * normalX + qy * normalY;
     if ((x - s.wedgeStart.x) * edgeX + (y - s.wedgeStart.y) * edgeY > 0.0f) {
         float const toWedge = std::hypot(x - s.wedgeCentre.x, y - s.wedgeCentre.y);
         if ((s.wedgeRadius > 0.0f && s.innerConvex) || (s.wedgeRadius == 0.0f && line > 0.0f)) {
@@ -665,14 +666,12 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
     // that fall beside the straight part of the edge are decided by the line
     // alone, with the arithmetic of sampleInside and distanceInSector, and
     // without branches; the rest go through sampleInside one by one.
-    float nx = -edgeY;
-    float ny = edgeX;
-    if (s.cornerEnd.x * edgeY - s.cornerEnd.y * edgeX > 0.0f) {
-        nx = -nx;
-        ny = -ny;
+    if (int const counted = lineCount(x, y, c, sn); counted >= 0) {
+        return static_cast<float>(counted) / sampleCount;
     }
     PolygramLanes const p{frame.l00, frame.l01, frame.l10, frame.l11, c, sn, sectorCos, sectorSin, halfCos,
-                          halfSin, s.cornerEnd.x, s.cornerEnd.y, s.wedgeStart.x, s.wedgeStart.y, edgeX, edgeY, nx, ny};
+                          halfSin, s.cornerEnd.x, s.cornerEnd.y, s.wedgeStart.x, s.wedgeStart.y, edgeX, edgeY,
+                          normalX, normalY};
     SampleOffsets const o(frame, x, y);
     Lanes::SamplePoint rest[across * down];
     int restCount = 0;
@@ -681,6 +680,92 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
         inside += sampleInside({rest[k].x, rest[k].y}, c, sn) ? 1 : 0;
     }
     return static_cast<float>(inside) / sampleCount;
+}
+
+// The float path of a sample (its offsets, their products with the frame,
+// the turn, the mirror, the offsets from the corner's end and the wedge's
+// start, and the sums with the edge's direction and normal) takes some
+// twenty roundings of 2^-24, each of at most the sizes those steps see: the
+// sum of the magnitudes of the pixel's shape-space offsets (times two for
+// the mirror) and of the edge's points bounds them all. Every value that
+// path compares with 0 then lies within 80 of those roundings, below 5e-6
+// of that size, of the same steps taken exactly, which are affine over the
+// sample grid; e is 2e-5 of it.
+int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float sn) const noexcept {
+    using Grid::Affine;
+    using Grid::combine;
+    std::int64_t const dx = x - frame.kx;
+    std::int64_t const dy = y - frame.ky;
+    // Offsets the float path holds exactly.
+    if (dx < -rowReach || dx > rowReach || dy < -rowReach || dy > rowReach) {
+        return -1;
+    }
+    double const l00 = frame.l00, l01 = frame.l01, l10 = frame.l10, l11 = frame.l11;
+    // The sample (i, j) lies at (ox0 + i / 16, oy0 + j / 8) from the centre.
+    double const ox0 = static_cast<double>(dx) + 0.5 / across - static_cast<double>(frame.fx);
+    double const oy0 = static_cast<double>(dy) + 0.5 / down - static_cast<double>(frame.fy);
+    Affine const qx{ox0 * l00 + oy0 * l10, l00 / across, l10 / down};
+    Affine const qy{ox0 * l01 + oy0 * l11, l01 / across, l11 / down};
+    double const offsets = (std::fabs(static_cast<double>(dx)) + 2.0) * (std::fabs(l00) + std::fabs(l01)) +
+                           (std::fabs(static_cast<double>(dy)) + 2.0) * (std::fabs(l10) + std::fabs(l11));
+    double const size = 2.0 * offsets + std::fabs(s.cornerEnd.x) + std::fabs(s.cornerEnd.y) +
+                        std::fabs(s.wedgeStart.x) + std::fabs(s.wedgeStart.y);
+    double const e = 2e-5 * (1.0 + size);
+    if (!std::isfinite(e)) {
+        return -1;
+    }
+    // In the first sector (sampleInside's test) on every sample.
+    Affine const rx = combine(qx, c, qy, -sn);
+    Affine const ry = combine(qx, sn, qy, c);
+    if (ry.sign(e) <= 0 || combine(ry, sectorCos, rx, -sectorSin).sign(e) >= 0) {
+        return -1;
+    }
+    // One side of the half sector's bound on every sample, and one sign of
+    // y after the mirror.
+    int const mirrored = combine(ry, halfCos, rx, -halfSin).sign(e);
+    if (mirrored == 0) {
+        return -1;
+    }
+    Affine const fx = mirrored > 0 ? combine(rx, sectorCos, ry, sectorSin) : rx;
+    Affine fy = mirrored > 0 ? combine(rx, sectorSin, ry, -sectorCos) : ry;
+    int const up = fy.sign(e);
+    if (up == 0) {
+        return -1;
+    }
+    if (up < 0) {
+        fy = fy.negated();
+    }
+    // Past the corner's end and short of the wedge's start (distanceInSector's
+    // tests) on every sample.
+    Affine const ex = fx.minus(s.cornerEnd.x);
+    Affine const ey = fy.minus(s.cornerEnd.y);
+    if (combine(ex, edgeX, ey, edgeY).sign(e) <= 0 ||
+        combine(fx.minus(s.wedgeStart.x), edgeX, fy.minus(s.wedgeStart.y), edgeY).sign(e) >= 0) {
+        return -1;
+    }
+    Affine const line = combine(ex, normalX, ey, normalY);
+    if (!std::isfinite(line.a) || !std::isfinite(line.bi) || !std::isfinite(line.bj)) {
+        return -1;
+    }
+    Grid::RowWindows const windows(line, e);
+    // Where the edge runs too near along the sample rows, the lanes test
+    // them faster.
+    if (windows.open > 2 * down) {
+        return -1;
+    }
+    int inside = windows.below;
+    if (windows.open == 0) {
+        return inside;
+    }
+    SampleOffsets const o(frame, x, y);
+    for (int j = 0; j < down; ++j) {
+        float const rowX = o.y[j] * frame.l10;
+        float const rowY = o.y[j] * frame.l11;
+        for (int i = windows.first[j]; i < windows.end[j]; ++i) {
+            inside += sampleInside({o.x[i] * frame.l00 + rowX, o.x[i] * frame.l01 + rowY}, c, sn) ? 1 : 0;
+        }
+    }
+    return inside;
 }
 
 void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end, float* out,
@@ -693,12 +778,6 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
                         first - frame.kx > -rowReach && end - frame.kx < rowReach && y - frame.ky > -rowReach &&
                         y - frame.ky < rowReach;
     if (usable) {
-        float nx = -edgeY;
-        float ny = edgeX;
-        if (s.cornerEnd.x * edgeY - s.cornerEnd.y * edgeX > 0.0f) {
-            nx = -nx;
-            ny = -ny;
-        }
         PolygramCentres p{};
         p.oy = (static_cast<float>(y - frame.ky) + 0.5f) - frame.fy;
         p.fx = frame.fx;
@@ -720,8 +799,8 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
         p.wedgeStartY = s.wedgeStart.y;
         p.edgeX = edgeX;
         p.edgeY = edgeY;
-        p.nx = nx;
-        p.ny = ny;
+        p.nx = normalX;
+        p.ny = normalY;
         p.cornerX = s.cornerCentre.x;
         p.cornerY = s.cornerCentre.y;
         p.cornerRadius = s.cornerRadius;

@@ -217,6 +217,12 @@ private:
     [[nodiscard]] bool sampleInside(Float2 q, float c, float sn) const noexcept;
     // The covered fraction of a pixel with a full pie, row by row.
     [[nodiscard]] float rowSampled(std::int64_t x, std::int64_t y, float c, float sn) const noexcept;
+    // How many samples of a pixel with a full pie are covered, when the
+    // rotation (c, sn) takes all of them into the first sector beside the
+    // straight part of the edge with room to spare: the line's exact
+    // values across the pixel then decide all samples but those on it,
+    // which are tested one by one. -1 when that is not known.
+    [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn) const noexcept;
     [[nodiscard]] float distanceInSector(float x, float y) const noexcept;
     // at(x, y) for x in [first, end), into out[x - first]: the pixels whose
     // centres decide them found several at a time, the rest one by one.
@@ -239,6 +245,7 @@ private:
     float halfCos = 1.0f, halfSin = 0.0f; // of half the sector angle
     float sectorCos = 1.0f, sectorSin = 0.0f;
     float edgeX = 0.0f, edgeY = 0.0f; // unit direction from outer to inner
+    float normalX = 0.0f, normalY = 0.0f; // the edge's outward normal
     // The rotations of turnOf by sector and the sectors' bounding
     // directions (exact to double), when the sectors are few; turnCount is
     // 0 otherwise.

@@ -182,36 +182,57 @@ private:
 
 using TarvoCore::Tests::Nodes::placement;
 
-// Every pixel of the box around the shape, through at, sampled, each
-// sample on its own, and rows of several widths, against the reference;
-// and the distance at every pixel centre.
-void expectAsReference(Shader::PolygramShape const& record, int width, int height, std::string const& name) {
+// Every pixel of the box [x0, x0 + width) x [y0, y0 + height), through at,
+// sampled, each sample on its own, and rows of several widths, against the
+// reference; and the distance at every pixel centre.
+void expectAsReference(Shader::PolygramShape const& record, std::int64_t x0, std::int64_t y0, int width, int height,
+                       std::string const& name) {
     Coverage::PolygramCoverage const shape(record);
     Reference const reference(record);
     std::vector<float> expected(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            float const want = reference.at(x, y);
+            std::int64_t const px = x0 + x;
+            std::int64_t const py = y0 + y;
+            float const want = reference.at(px, py);
             expected[static_cast<std::size_t>(y * width + x)] = want;
-            ASSERT_EQ(shape.at(x, y), want) << name << " at " << x << ", " << y;
-            ASSERT_EQ(shape.sampled(x, y), want) << name << " sampled at " << x << ", " << y;
+            ASSERT_EQ(shape.at(px, py), want) << name << " at " << px << ", " << py;
+            ASSERT_EQ(shape.sampled(px, py), want) << name << " sampled at " << px << ", " << py;
             if (record.pie.kind == ShapePieKind::Full) {
-                ASSERT_EQ(shape.eachSampled(x, y), want) << name << " each sample at " << x << ", " << y;
+                ASSERT_EQ(shape.eachSampled(px, py), want) << name << " each sample at " << px << ", " << py;
             }
-            Float2 const centre = shape.frame.at(x, y, 0.5f, 0.5f);
+            Float2 const centre = shape.frame.at(px, py, 0.5f, 0.5f);
             float const d = shape.distance(centre);
             float const dr = reference.distance(centre);
-            ASSERT_TRUE(d == dr || (std::isnan(d) && std::isnan(dr))) << name << " distance at " << x << ", " << y;
+            ASSERT_TRUE(d == dr || (std::isnan(d) && std::isnan(dr))) << name << " distance at " << px << ", " << py;
         }
     }
     std::vector<float> row(static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
-        shape.row(y, 0, width, row.data());
+        shape.row(y0 + y, x0, x0 + width, row.data());
         for (int x = 0; x < width; ++x) {
             ASSERT_EQ(row[static_cast<std::size_t>(x)], expected[static_cast<std::size_t>(y * width + x)])
-                << name << " row " << y << " at " << x;
+                << name << " row " << y0 + y << " at " << x0 + x;
         }
     }
+}
+
+void expectAsReference(Shader::PolygramShape const& record, int width, int height, std::string const& name) {
+    expectAsReference(record, 0, 0, width, height, name);
+}
+
+// The region pixel under a polygram-space point.
+[[nodiscard]] Float2 pixelOf(Shader::PolygramShape const& record, Float2 q) {
+    Shader::Float4x4 const& m = record.inverse;
+    return {q.x * m.columns[0].x + q.y * m.columns[1].x + m.columns[3].x,
+            q.x * m.columns[0].y + q.y * m.columns[1].y + m.columns[3].y};
+}
+
+// The pixels of a square of `side` around the pixel under q.
+void expectAsReferenceAround(Shader::PolygramShape const& record, Float2 q, int side, std::string const& name) {
+    Float2 const p = pixelOf(record, q);
+    expectAsReference(record, static_cast<std::int64_t>(std::floor(p.x)) - side / 2,
+                      static_cast<std::int64_t>(std::floor(p.y)) - side / 2, side, side, name);
 }
 
 TEST(PolygramCoverageReference, EveryPixelAsTheReferenceGivesIt) {
@@ -284,6 +305,78 @@ TEST(PolygramCoverageReference, RandomShapesAsTheReferenceGivesThem) {
                            : Nodes::polygonShapeParameters(points, corner, start, end, m, 1.0);
         int const size = static_cast<int>(std::max(w, h) * 1.5) + 8;
         expectAsReference(record, size, size, "trial " + std::to_string(trial));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The pixels beside the edges, where most samples are decided by the line
+// through the pixel and a few (on it, or where the rounding may decide
+// them) one by one: edges through sample positions, shapes of a pixel and
+// of thousands, far from the region's origin, turned and stretched; for the
+// large ones the pixels around an edge's middle and its two ends.
+TEST(PolygramCoverageReference, PixelsBesideTheEdgesAsTheReferenceGivesThem) {
+    struct Case {
+        char const* name;
+        bool star;
+        int points;
+        double incircle, corner, wedge;
+        double x, y, w, h, angle;
+    };
+    Case const cases[] = {
+        {"square, edges through sample columns", false, 4, 0, 0, 0, 1.0 / 32, 1.0 / 16, 32, 32, pi / 4},
+        {"square, edges along sample rows", false, 4, 0, 0, 0, 3.0 / 32, 1.0 / 16, 24, 24, pi / 4 + 1e-7},
+        {"diamond, edges through samples", false, 4, 0, 0, 0, 1.0 / 32, 1.0 / 32, 32, 32, 0},
+        {"star, edges through samples", true, 4, 0.5, 0, 0, 1.0 / 32, 1.0 / 16, 40, 40, 0},
+        {"half-pixel star", true, 5, 0.5, 0, 0, 2.25, 2.5, 0.5, 0.5, 0},
+        {"two-pixel polygon", false, 6, 0, 0.2, 0, 3.1, 2.7, 2, 2, 0.2},
+        {"hairline star", true, 3, 0.05, 0, 0, 1.5, 1.5, 30, 30, 0.05},
+        {"flat stretched star", true, 5, 0.5, 0, 0, 0.3, 8, 60, 3, 0.01},
+    };
+    for (Case const& c : cases) {
+        Matrix4 const m = placement(c.x, c.y, c.w, c.h, c.angle);
+        Shader::PolygramShape const record =
+            c.star ? Nodes::starShapeParameters(c.points, c.incircle, c.corner, c.wedge, 0, 360, m, 1.0)
+                   : Nodes::polygonShapeParameters(c.points, c.corner, 0, 360, m, 1.0);
+        int const size = static_cast<int>(std::max(std::fabs(c.w), std::fabs(c.h)) * 1.5) + 8;
+        expectAsReference(record, -4, -4, size, size, c.name);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    std::mt19937 random(7723);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 48; ++trial) {
+        // Sizes of half a pixel to 8,000 pixels, far from the origin or not.
+        double const w = 0.5 * std::pow(2.0, 14.0 * unit(random));
+        double const h = trial % 3 == 0 ? w * (0.3 + 1.4 * unit(random)) : w;
+        double const far = trial % 4 == 3 ? 1e5 + 4e5 * unit(random) : 0.0;
+        // Every third shape on whole, half or sample positions, unturned.
+        bool const aligned = trial % 3 == 1;
+        double const x = far + (aligned ? std::floor(64 * unit(random)) / 32 : 4 * unit(random));
+        double const y = far + (aligned ? std::floor(64 * unit(random)) / 16 : 4 * unit(random));
+        Matrix4 const m = placement(x, y, w, h, aligned ? 0.0 : 2 * pi * unit(random));
+        int const points = 3 + static_cast<int>(14 * unit(random));
+        double const corner = trial % 2 == 0 ? 0.0 : 3 * unit(random);
+        double const wedge = trial % 5 < 2 ? 0.0 : 2 * unit(random);
+        Shader::PolygramShape const record =
+            trial % 3 != 2 ? Nodes::starShapeParameters(points, 0.1 + 0.8 * unit(random), corner, wedge, 0, 360, m, 1.0)
+                           : Nodes::polygonShapeParameters(points, corner, 0, 360, m, 1.0);
+        std::string const name = "trial " + std::to_string(trial);
+        if (std::max(w, h) < 40 && far == 0.0) {
+            int const size = static_cast<int>(std::max(w, h) * 1.5) + 8;
+            expectAsReference(record, -4, -4, size, size, name);
+        } else {
+            Float2 const middle{0.5f * (record.outer.x + record.inner.x), 0.5f * (record.outer.y + record.inner.y)};
+            expectAsReferenceAround(record, middle, 24, name + " edge");
+            expectAsReferenceAround(record, record.outer, 16, name + " outer end");
+            expectAsReferenceAround(record, record.inner, 16, name + " inner end");
+        }
         if (HasFatalFailure()) {
             return;
         }

@@ -1,0 +1,106 @@
+#pragma once
+
+// Affine values over the sample grid of one pixel, exact to double: the
+// shape-space coordinates of the 16 x 8 samples, and whatever rotations,
+// mirrors and offsets take them to, are a + bi i + bj j in the sample's
+// column i and row j. Used to decide many samples of a pixel at once when
+// the float arithmetic of the sample path cannot stray from these values by
+// more than a known bound. Internal to ShapeCoverage.cpp.
+
+#include "TarvoCore/shader/ShapeCoverageLanes.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TarvoCore::Shader::Coverage::Grid {
+
+struct Affine {
+    double a = 0.0, bi = 0.0, bj = 0.0;
+
+    [[nodiscard]] Affine minus(double k) const noexcept { return {a - k, bi, bj}; }
+    [[nodiscard]] Affine negated() const noexcept { return {-a, -bi, -bj}; }
+
+    // The least and greatest value over the grid: an affine value takes
+    // them at the grid's corners.
+    [[nodiscard]] double low() const noexcept {
+        return a + std::min(0.0, (Lanes::across - 1) * bi) + std::min(0.0, (Lanes::down - 1) * bj);
+    }
+    [[nodiscard]] double high() const noexcept {
+        return a + std::max(0.0, (Lanes::across - 1) * bi) + std::max(0.0, (Lanes::down - 1) * bj);
+    }
+
+    // 1 when the value exceeds e at every sample, -1 when it lies below -e
+    // at every sample, else 0 (also for NaN).
+    [[nodiscard]] int sign(double e) const noexcept {
+        if (low() > e) {
+            return 1;
+        }
+        if (high() < -e) {
+            return -1;
+        }
+        return 0;
+    }
+};
+
+// ka u + kb v.
+[[nodiscard]] inline Affine combine(Affine u, double ka, Affine v, double kb) noexcept {
+    return {u.a * ka + v.a * kb, u.bi * ka + v.bi * kb, u.bj * ka + v.bj * kb};
+}
+
+// The columns of each row whose value lies within e of 0, [first[j],
+// end[j]), and how many samples lie below -e: those are the samples whose
+// sign the value does not decide when the float path is known to stay
+// within e of it. The value and e must be finite.
+struct RowWindows {
+    int first[Lanes::down] = {};
+    int end[Lanes::down] = {};
+    int below = 0;
+    int open = 0; // the samples in the windows
+
+    RowWindows(Affine const& v, double e) noexcept {
+        constexpr int across = Lanes::across;
+        double const b = v.bi;
+        double const rise = std::max(0.0, (across - 1) * b);
+        double const fall = std::min(0.0, (across - 1) * b);
+        // Along a row the value crosses 0 at t0 and lies within e of it on
+        // t0 -+ w. A row that holds such a sample has t0 in [-w, 15 + w],
+        // so that widening w by 1e-9 of 17 + 2 w takes it far past the
+        // rounding of t0 and w. Where w would exceed a million columns the
+        // row is taken as level, all of it open.
+        bool const sloped = std::fabs(b) > 1e-6 * e;
+        double const inverse = sloped ? 1.0 / b : 0.0;
+        double w = e * std::fabs(inverse);
+        w += 1e-9 * (17.0 + 2.0 * w);
+        for (int j = 0; j < Lanes::down; ++j) {
+            double const a = v.a + v.bj * j;
+            if (a + rise < -e) {
+                below += across;
+                continue;
+            }
+            if (a + fall > e) {
+                continue;
+            }
+            int lo = 0;
+            int hi = across;
+            if (sloped) {
+                double const t0 = -a * inverse;
+                lo = std::clamp(ceiling(t0 - w), 0, across);
+                hi = std::clamp(floorOf(t0 + w) + 1, lo, across);
+                below += b > 0.0 ? lo : across - hi;
+            }
+            first[j] = lo;
+            end[j] = hi;
+            open += hi - lo;
+        }
+    }
+
+private:
+    // floor(x), and ceil(x), for x held to [-18, 18] first (enough for
+    // columns 0 to 16): truncation floors the positive x + 19.
+    [[nodiscard]] static int floorOf(double x) noexcept {
+        return static_cast<int>(std::clamp(x, -18.0, 18.0) + 19.0) - 19;
+    }
+    [[nodiscard]] static int ceiling(double x) noexcept { return -floorOf(-x); }
+};
+
+} // namespace TarvoCore::Shader::Coverage::Grid
