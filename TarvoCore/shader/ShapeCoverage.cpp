@@ -595,7 +595,8 @@ float PolygramCoverage::distance(Float2 q) const noexcept {
     return distanceInSector(r.x, r.y);
 }
 
-float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows, int* hint) const noexcept {
+float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows, int* hint,
+                                LineTests* tests) const noexcept {
     if (!valid || pie.kind == ShapePieKind::Empty) {
         return 0.0f;
     }
@@ -640,7 +641,7 @@ float PolygramCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, b
         }
     }
     if (byRows && pie.kind == ShapePieKind::Full) {
-        return rowSampled(x, y, c, sn);
+        return rowSampled(x, y, c, sn, tests);
     }
     return sampleFraction(frame, x, y, [&](Float2 q) { return sampleInside(q, c, sn); });
 }
@@ -661,12 +662,13 @@ bool PolygramCoverage::sampleInside(Float2 q, float c, float sn) const noexcept 
     return distanceInSector(r.x, r.y) <= 0.0f;
 }
 
-float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, float sn) const noexcept {
+float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, float sn,
+                                   LineTests* tests) const noexcept {
     // The samples that the centre's rotation takes into the first sector and
     // that fall beside the straight part of the edge are decided by the line
     // alone, with the arithmetic of sampleInside and distanceInSector, and
     // without branches; the rest go through sampleInside one by one.
-    if (int const counted = lineCount(x, y, c, sn); counted >= 0) {
+    if (int const counted = lineCount(x, y, c, sn, tests); counted >= 0) {
         return static_cast<float>(counted) / sampleCount;
     }
     PolygramLanes const p{frame.l00, frame.l01, frame.l10, frame.l11, c, sn, sectorCos, sectorSin, halfCos,
@@ -691,9 +693,63 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
 // path compares with 0 then lies within 80 of those roundings, below 5e-6
 // of that size, of the same steps taken exactly, which are affine over the
 // sample grid; e is 2e-5 of it.
-int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float sn) const noexcept {
-    using Grid::Affine;
-    using Grid::combine;
+namespace {
+
+// The values lineCount tests, as functions of a sample's offset from the
+// centre under one rotation (c, sn): made once for the pixels that share it.
+struct LineRotation {
+    float c = 0.0f, sn = 0.0f;
+    bool made = false;
+    // y after the turn, the first sector's far bound, the half sector's
+    // bound, and y after the mirror.
+    Grid::Linear turnedY, sector, half, mirroredY;
+    // By fold (not mirrored; mirrored; mirrored with y negated): the tests
+    // of the corner and the wedge, and the line.
+    Grid::Linear corner[3], wedge[3], line[3];
+};
+
+} // namespace
+
+// The rotations of the last pixels: a row's pixels beside the edge lie
+// mostly on two edges, each in a sector of its own.
+struct PolygramCoverage::LineTests {
+    LineRotation rotations[2];
+    int next = 0;
+
+    [[nodiscard]] LineRotation const& of(PolygramCoverage const& p, float c, float sn) noexcept {
+        for (LineRotation const& r : rotations) {
+            if (r.made && r.c == c && r.sn == sn) {
+                return r;
+            }
+        }
+        LineRotation& r = rotations[next];
+        next = 1 - next;
+        r.c = c;
+        r.sn = sn;
+        r.made = true;
+        using Grid::combine;
+        Grid::Linear const qx{0.0, p.frame.l00, p.frame.l10};
+        Grid::Linear const qy{0.0, p.frame.l01, p.frame.l11};
+        Grid::Linear const rx = combine(qx, c, qy, -sn);
+        r.turnedY = combine(qx, sn, qy, c);
+        r.sector = combine(r.turnedY, p.sectorCos, rx, -p.sectorSin);
+        r.half = combine(r.turnedY, p.halfCos, rx, -p.halfSin);
+        Grid::Linear const mirroredX = combine(rx, p.sectorCos, r.turnedY, p.sectorSin);
+        r.mirroredY = combine(rx, p.sectorSin, r.turnedY, -p.sectorCos);
+        Grid::Linear const xs[3] = {rx, mirroredX, mirroredX};
+        Grid::Linear const ys[3] = {r.turnedY, r.mirroredY, r.mirroredY.negated()};
+        for (int k = 0; k < 3; ++k) {
+            Grid::Linear const ex = xs[k].minus(p.s.cornerEnd.x);
+            Grid::Linear const ey = ys[k].minus(p.s.cornerEnd.y);
+            r.corner[k] = combine(ex, p.edgeX, ey, p.edgeY);
+            r.wedge[k] = combine(xs[k].minus(p.s.wedgeStart.x), p.edgeX, ys[k].minus(p.s.wedgeStart.y), p.edgeY);
+            r.line[k] = combine(ex, p.normalX, ey, p.normalY);
+        }
+        return r;
+    }
+};
+
+int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float sn, LineTests* tests) const noexcept {
     std::int64_t const dx = x - frame.kx;
     std::int64_t const dy = y - frame.ky;
     // Offsets the float path holds exactly.
@@ -701,11 +757,6 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
         return -1;
     }
     double const l00 = frame.l00, l01 = frame.l01, l10 = frame.l10, l11 = frame.l11;
-    // The sample (i, j) lies at (ox0 + i / 16, oy0 + j / 8) from the centre.
-    double const ox0 = static_cast<double>(dx) + 0.5 / across - static_cast<double>(frame.fx);
-    double const oy0 = static_cast<double>(dy) + 0.5 / down - static_cast<double>(frame.fy);
-    Affine const qx{ox0 * l00 + oy0 * l10, l00 / across, l10 / down};
-    Affine const qy{ox0 * l01 + oy0 * l11, l01 / across, l11 / down};
     double const offsets = (std::fabs(static_cast<double>(dx)) + 2.0) * (std::fabs(l00) + std::fabs(l01)) +
                            (std::fabs(static_cast<double>(dy)) + 2.0) * (std::fabs(l10) + std::fabs(l11));
     double const size = 2.0 * offsets + std::fabs(s.cornerEnd.x) + std::fabs(s.cornerEnd.y) +
@@ -714,36 +765,36 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     if (!std::isfinite(e)) {
         return -1;
     }
+    if (tests == nullptr) {
+        LineTests own;
+        return lineCount(x, y, c, sn, &own);
+    }
+    LineRotation const& t = tests->of(*this, c, sn);
+    // The sample (i, j) lies at (ox0 + i / 16, oy0 + j / 8) from the centre.
+    double const ox0 = static_cast<double>(dx) + 0.5 / across - static_cast<double>(frame.fx);
+    double const oy0 = static_cast<double>(dy) + 0.5 / down - static_cast<double>(frame.fy);
     // In the first sector (sampleInside's test) on every sample.
-    Affine const rx = combine(qx, c, qy, -sn);
-    Affine const ry = combine(qx, sn, qy, c);
-    if (ry.sign(e) <= 0 || combine(ry, sectorCos, rx, -sectorSin).sign(e) >= 0) {
+    if (t.turnedY.over(ox0, oy0).sign(e) <= 0 || t.sector.over(ox0, oy0).sign(e) >= 0) {
         return -1;
     }
     // One side of the half sector's bound on every sample, and one sign of
     // y after the mirror.
-    int const mirrored = combine(ry, halfCos, rx, -halfSin).sign(e);
-    if (mirrored == 0) {
+    int fold = 0;
+    if (int const mirrored = t.half.over(ox0, oy0).sign(e); mirrored > 0) {
+        int const up = t.mirroredY.over(ox0, oy0).sign(e);
+        if (up == 0) {
+            return -1;
+        }
+        fold = up > 0 ? 1 : 2;
+    } else if (mirrored == 0) {
         return -1;
-    }
-    Affine const fx = mirrored > 0 ? combine(rx, sectorCos, ry, sectorSin) : rx;
-    Affine fy = mirrored > 0 ? combine(rx, sectorSin, ry, -sectorCos) : ry;
-    int const up = fy.sign(e);
-    if (up == 0) {
-        return -1;
-    }
-    if (up < 0) {
-        fy = fy.negated();
     }
     // Past the corner's end and short of the wedge's start (distanceInSector's
     // tests) on every sample.
-    Affine const ex = fx.minus(s.cornerEnd.x);
-    Affine const ey = fy.minus(s.cornerEnd.y);
-    if (combine(ex, edgeX, ey, edgeY).sign(e) <= 0 ||
-        combine(fx.minus(s.wedgeStart.x), edgeX, fy.minus(s.wedgeStart.y), edgeY).sign(e) >= 0) {
+    if (t.corner[fold].over(ox0, oy0).sign(e) <= 0 || t.wedge[fold].over(ox0, oy0).sign(e) >= 0) {
         return -1;
     }
-    Affine const line = combine(ex, normalX, ey, normalY);
+    Grid::Affine const line = t.line[fold].over(ox0, oy0);
     if (!std::isfinite(line.a) || !std::isfinite(line.bi) || !std::isfinite(line.bj)) {
         return -1;
     }
@@ -772,6 +823,8 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
                             int& hint) const noexcept {
     constexpr int lanes = 8;
     std::int64_t x = first;
+    // Neighbouring pixels mostly share the rotation.
+    LineTests tests;
 #if defined(__x86_64__)
     static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
     bool const usable = avx2 && valid && pie.kind == ShapePieKind::Full && turnCount > 0 && end - first >= lanes &&
@@ -830,13 +883,13 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
                 k >= 0 ? polygramCentresAVX2(p, static_cast<std::int32_t>(x - frame.kx), out + (x - first)) : 0u;
             for (unsigned rest = ~decided & ((1u << lanes) - 1u); rest != 0; rest &= rest - 1u) {
                 int const l = std::countr_zero(rest);
-                out[x - first + l] = evaluate(x + l, y, true, true, &hint);
+                out[x - first + l] = evaluate(x + l, y, true, true, &hint, &tests);
             }
         }
     }
 #endif
     for (; x < end; ++x) {
-        out[x - first] = evaluate(x, y, true, true, &hint);
+        out[x - first] = evaluate(x, y, true, true, &hint, &tests);
     }
 }
 

@@ -208,21 +208,27 @@ private:
     // their centres, that reach at most farY from the x axis.
     [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
                                Detail::Piece* out) const noexcept;
+    // lineCount's values under one rotation.
+    struct LineTests;
     // hint: a sector the centre may lie in (from the pixel before), or -1;
-    // updated to the centre's when found.
+    // updated to the centre's when found. tests: lineCount's values kept
+    // from the pixel before, or null.
     [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded, bool byRows = true,
-                                 int* hint = nullptr) const noexcept;
+                                 int* hint = nullptr, LineTests* tests = nullptr) const noexcept;
     // Whether a sample is covered, taken into the first sector by the
     // rotation (c, sn) when that lands it there, else folded.
     [[nodiscard]] bool sampleInside(Float2 q, float c, float sn) const noexcept;
     // The covered fraction of a pixel with a full pie, row by row.
-    [[nodiscard]] float rowSampled(std::int64_t x, std::int64_t y, float c, float sn) const noexcept;
+    [[nodiscard]] float rowSampled(std::int64_t x, std::int64_t y, float c, float sn,
+                                   LineTests* tests = nullptr) const noexcept;
     // How many samples of a pixel with a full pie are covered, when the
     // rotation (c, sn) takes all of them into the first sector beside the
     // straight part of the edge with room to spare: the line's exact
     // values across the pixel then decide all samples but those on it,
-    // which are tested one by one. -1 when that is not known.
-    [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn) const noexcept;
+    // which are tested one by one. -1 when that is not known. tests: the
+    // values kept from a pixel before (remade when of another rotation).
+    [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn,
+                                LineTests* tests) const noexcept;
     [[nodiscard]] float distanceInSector(float x, float y) const noexcept;
     // at(x, y) for x in [first, end), into out[x - first]: the pixels whose
     // centres decide them found several at a time, the rest one by one.

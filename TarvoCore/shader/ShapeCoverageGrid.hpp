@@ -42,9 +42,24 @@ struct Affine {
     }
 };
 
+// An affine value k0 + kx ox + ky oy of a sample's offset (ox, oy) from the
+// shape's centre, in pixels.
+struct Linear {
+    double k0 = 0.0, kx = 0.0, ky = 0.0;
+
+    [[nodiscard]] Linear minus(double k) const noexcept { return {k0 - k, kx, ky}; }
+    [[nodiscard]] Linear negated() const noexcept { return {-k0, -kx, -ky}; }
+
+    // Over the grid of a pixel whose first sample lies at (ox0, oy0): the
+    // samples step by 1/16 along x and 1/8 along y.
+    [[nodiscard]] Affine over(double ox0, double oy0) const noexcept {
+        return {k0 + kx * ox0 + ky * oy0, kx / Lanes::across, ky / Lanes::down};
+    }
+};
+
 // ka u + kb v.
-[[nodiscard]] inline Affine combine(Affine u, double ka, Affine v, double kb) noexcept {
-    return {u.a * ka + v.a * kb, u.bi * ka + v.bi * kb, u.bj * ka + v.bj * kb};
+[[nodiscard]] inline Linear combine(Linear u, double ka, Linear v, double kb) noexcept {
+    return {u.k0 * ka + v.k0 * kb, u.kx * ka + v.kx * kb, u.ky * ka + v.ky * kb};
 }
 
 // The columns of each row whose value lies within e of 0, [first[j],
