@@ -1,10 +1,16 @@
 #include "TarvoCore/image/PixelBuffer.hpp"
 
+#include "TarvoCore/image/PixelBufferKept.hpp"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace TarvoCore::Foundation::Image::Container::Detail
@@ -28,15 +34,127 @@ namespace TarvoCore::Foundation::Image::Container::Detail
             if (last > first)
                 (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
         }
+
+        // Freed small images are kept for the next image of their size class.
+        // A build makes thousands of icon-sized images on many workers and
+        // frees them on others (after encoding): each block goes back to the
+        // heap of the thread that made it, and the next image, made on
+        // another worker, takes fresh pages the system must fault in and
+        // zero. A kept block is zeroed in place, on pages already mapped.
+        // Blocks are grouped by whole 4 KiB steps of their usable bytes, so
+        // a block serves any image of its class; what is kept is bounded in
+        // bytes and in blocks per class, and lives for the process.
+        constexpr std::size_t keptStep = std::size_t{4} << 10;
+        constexpr std::size_t keptMinimum = std::size_t{4} << 10;
+        constexpr std::size_t keptMaximum = std::size_t{512} << 10;
+        constexpr std::size_t keptBytesLimit = std::size_t{32} << 20;
+        constexpr std::size_t keptPerClass = 512;
+
+        class KeptBlocks
+        {
+        public:
+            /// A kept block of at least `bytes` bytes (a class), or null.
+            [[nodiscard]] void* take(std::size_t bytes) noexcept
+            {
+                const std::lock_guard lock(mutex);
+                const auto found = blocks.find(bytes);
+                if (found == blocks.end() || found->second.empty())
+                    return nullptr;
+                void* memory = found->second.back();
+                found->second.pop_back();
+                keptBytes -= bytes;
+                return memory;
+            }
+
+            /// Keeps a block as one of class `bytes`; false, keeping
+            /// nothing, when the bounds are reached.
+            [[nodiscard]] bool keep(void* memory, std::size_t bytes) noexcept
+            {
+                const std::lock_guard lock(mutex);
+                if (bytes > keptBytesLimit - keptBytes)
+                    return false;
+                try
+                {
+                    std::vector<void*>& sameClass = blocks[bytes];
+                    if (sameClass.size() >= keptPerClass)
+                        return false;
+                    sameClass.push_back(memory);
+                }
+                catch (...)
+                {
+                    return false;
+                }
+                keptBytes += bytes;
+                return true;
+            }
+
+            [[nodiscard]] std::size_t bytes() const noexcept
+            {
+                const std::lock_guard lock(mutex);
+                return keptBytes;
+            }
+
+        private:
+            mutable std::mutex mutex;
+            std::unordered_map<std::size_t, std::vector<void*>> blocks;
+            std::size_t keptBytes = 0;
+        };
+
+        /// Never destroyed, so that images freed by static objects at exit
+        /// still find it; what it holds stays reachable.
+        [[nodiscard]] KeptBlocks& keptBlocks() noexcept
+        {
+            static KeptBlocks* const kept = new KeptBlocks;
+            return *kept;
+        }
+
+        /// The class an image of `bytes` bytes takes its block from: the
+        /// bytes rounded up to the step; 0 for sizes that are not kept.
+        [[nodiscard]] std::size_t classFor(std::size_t bytes) noexcept
+        {
+            if (bytes < keptMinimum || bytes > keptMaximum)
+                return 0;
+            return (bytes + keptStep - 1) / keptStep * keptStep;
+        }
+
+        /// The class a freed block serves: its usable bytes rounded down to
+        /// the step, so that it holds at least every image of the class; 0
+        /// for blocks that are not kept.
+        [[nodiscard]] std::size_t classOf(void* memory) noexcept
+        {
+            const std::size_t usable = ::malloc_usable_size(memory);
+            if (usable < keptMinimum || usable > keptMaximum + keptStep)
+                return 0;
+            const std::size_t bytes = usable / keptStep * keptStep;
+            return bytes > keptMaximum ? keptMaximum : bytes;
+        }
     } // namespace
 
     void* allocateZeroed(std::size_t count, std::size_t size)
     {
-        // calloc checks count x size for overflow itself.
+        std::size_t bytes = 0;
+        if (__builtin_mul_overflow(count, size, &bytes))
+            throw std::bad_alloc();
+        if (const std::size_t kept = classFor(bytes); kept != 0)
+        {
+            if (void* memory = keptBlocks().take(kept); memory != nullptr)
+            {
+                // Only the image's bytes are ever read: the rest of the
+                // block is zeroed when a larger image of the class takes it.
+                std::memset(memory, 0, bytes);
+                return memory;
+            }
+            // Made at the class's size, so that it serves the whole class
+            // when it is kept.
+            void* memory = std::calloc(kept, 1);
+            if (memory == nullptr)
+                throw std::bad_alloc();
+            return memory;
+        }
         void* memory = std::calloc(count, size);
         if (memory == nullptr)
             throw std::bad_alloc();
-        adviseHugePages(memory, count * size);
+        adviseHugePages(memory, bytes);
         return memory;
     }
 
@@ -51,6 +169,15 @@ namespace TarvoCore::Foundation::Image::Container::Detail
 
     void release(void* memory) noexcept
     {
+        if (memory == nullptr)
+            return;
+        if (const std::size_t kept = classOf(memory); kept != 0 && keptBlocks().keep(memory, kept))
+            return;
         std::free(memory);
+    }
+
+    std::size_t keptPixelBufferBytes() noexcept
+    {
+        return keptBlocks().bytes();
     }
 } // namespace TarvoCore::Foundation::Image::Container::Detail

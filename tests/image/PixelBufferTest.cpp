@@ -1,5 +1,7 @@
 #include "TarvoCore/image/PixelBuffer.hpp"
 
+#include "TarvoCore/image/PixelBufferKept.hpp"
+
 #include "TarvoCore/math/Vector.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -56,5 +59,90 @@ namespace
     {
         // count x 12 bytes overflows: the allocator refuses instead of wrapping.
         EXPECT_THROW(Buffer(std::numeric_limits<std::size_t>::max() / 4), std::bad_alloc);
+    }
+
+    // Freed arrays are handed out again, dirty, to later arrays of their
+    // size class, which must still start zero: the same size, a smaller one
+    // of the class, a larger one of the class (which reads bytes the freed
+    // array never had), and copies (whose blocks are not made at a class
+    // size) freed and reused.
+    TEST(PixelBufferTest, ReusedArraysStartZero)
+    {
+        using Bytes = Container::PixelBuffer<std::uint8_t>;
+        struct Case
+        {
+            std::size_t freed;   ///< bytes of the dirty array freed first
+            std::size_t made;    ///< bytes of the array made next
+            bool freedIsCopy;
+        };
+        const Case cases[] = {
+            {9216, 9216, false}, {36864, 36864, false}, {36864, 33000, false},
+            {33000, 36864, false}, {9216, 8100, true},  {200000, 200000, false},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.freed << " -> " << c.made << (c.freedIsCopy ? " (copy)" : ""));
+            for (int round = 0; round < 3; ++round)
+            {
+                {
+                    std::vector<Bytes> dirty;
+                    for (int i = 0; i < 8; ++i)
+                    {
+                        Bytes original(c.freed);
+                        for (auto& byte : original)
+                            byte = 0xA5;
+                        dirty.push_back(c.freedIsCopy ? Bytes(original) : std::move(original));
+                    }
+                }
+                std::vector<Bytes> fresh;
+                for (int i = 0; i < 8; ++i)
+                {
+                    fresh.emplace_back(c.made);
+                    const Bytes& made = fresh.back();
+                    std::size_t nonZero = 0;
+                    for (const std::uint8_t byte : made)
+                        nonZero += byte != 0 ? 1 : 0;
+                    ASSERT_EQ(nonZero, 0u) << "array " << i << " of round " << round;
+                }
+            }
+        }
+    }
+
+    // What is held for reuse stays bounded, however many arrays are freed at
+    // once, and arrays too small or too large to keep are not held.
+    TEST(PixelBufferTest, KeptArraysAreBounded)
+    {
+        using Bytes = Container::PixelBuffer<std::uint8_t>;
+        struct Case
+        {
+            std::size_t bytes;
+            std::size_t count;
+            std::size_t atMost; ///< bytes kept from these arrays
+        };
+        const Case cases[] = {
+            {1000, 100, 0},
+            {std::size_t{4} << 20, 4, 0},
+            {12000, 1000, std::size_t{512} * 12288},
+            {200000, 400, std::size_t{32} << 20},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.bytes);
+            std::vector<Bytes> arrays;
+            for (std::size_t i = 0; i < c.count; ++i)
+                arrays.emplace_back(c.bytes);
+            const std::size_t before = Container::Detail::keptPixelBufferBytes();
+            arrays.clear();
+            const std::size_t kept = Container::Detail::keptPixelBufferBytes() - before;
+            EXPECT_LE(kept, c.atMost);
+            EXPECT_LE(Container::Detail::keptPixelBufferBytes(), std::size_t{32} << 20);
+            if (c.atMost > 0)
+            {
+                // Room was left by earlier tests of this process: some are kept.
+                if (before < (std::size_t{16} << 20))
+                    EXPECT_GT(kept, 0u);
+                EXPECT_LT(kept, c.count * c.bytes);
+            }
+        }
     }
 } // namespace
