@@ -38,7 +38,7 @@ namespace {
 template <typename Backend>
 [[nodiscard]] typename Backend::Texture makeLike(Renderer::Context<Backend> const& context,
                                                  typename Backend::Texture const& source, std::int32_t width,
-                                                 std::int32_t height, std::uint32_t levels) {
+                                                 std::int32_t height, std::uint32_t levels, bool memoryless = false) {
     if (width < 1 || height < 1) {
         return {};
     }
@@ -51,6 +51,9 @@ template <typename Backend>
     d.mipmapLevelCount = levels;
     d.sampleCount = 1;
     d.usage = {Common::TextureUsage::ShaderRead, Common::TextureUsage::ShaderWrite};
+    if (memoryless) {
+        d.resourceOptions = Common::ResourceOptions::MemorylessStorage;
+    }
     return context.device.makeTexture(d);
 }
 
@@ -139,6 +142,44 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
         // Holds only the part of its image inside the crop, which is never
         // resampled: it is already at the crop's size.
         bool placed = false;
+        // Left out for the unpremultiply to read the source in its place:
+        // the destination then has no memory.
+        bool leftOut = false;
+    };
+    // The size each output is resampled to; none keeps it as it is.
+    auto const resampledSize = [&options](std::array<std::int32_t, 3> const& size)
+        -> std::optional<Foundation::Math::Vector::vec<double, 2>> {
+        if (options.outputSize) {
+            auto const wanted = *options.outputSize;
+            if (double(size[0]) == wanted[0] && double(size[1]) == wanted[1]) {
+                return std::nullopt;
+            }
+            return wanted;
+        }
+        if (options.scale && *options.scale != 1.0) {
+            double const k = *options.scale;
+            return Foundation::Math::Vector::vec<double, 2>{double(std::max(1, rounded(k * size[0]))),
+                                                            double(std::max(1, rounded(k * size[1])))};
+        }
+        return std::nullopt;
+    };
+
+    // A copy into a single-level texture which is unpremultiplied next, and
+    // nothing else, is left out: the unpremultiply reads the copy's region
+    // of the surface in its place and writes it where the copy would have
+    // put it, into a fresh (transparent black) float texture, so every texel
+    // comes out the same. That saves a page-sized copy and the first touch
+    // of its memory. Decided before the destination is made, so that a
+    // left-out destination is made without memory: only its description
+    // (size, format, label) is read afterwards. The copies here are flat
+    // (two-dimensional, z = 0, depth 1) by construction.
+    auto const& unpremultiply = context.pipelines.unpremultiplyTexture;
+    auto const leftOut = [&](Texture const& source, std::int32_t width, std::int32_t height, std::uint32_t levels,
+                             bool placed) {
+        bool const plain = levels == 1 &&
+                           source.textureType() == Foundation::GPU::Software::TextureKind::TwoDimensional &&
+                           source.arrayLength() == 1;
+        return unpremultiply && plain && (placed || !resampledSize({width, height, 1}));
     };
     std::vector<Copy> copies;
     std::vector<bool> placedOutputs(surfaces.size(), false);
@@ -170,11 +211,13 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
             // Only the part inside the crop, placed into the crop's image at
             // the completion; what a whole crop would fail to make stays null.
             bool const placed = placements != nullptr && !resampled && w <= limit && h <= limit;
-            Texture destination =
-                high[0] <= low[0] || high[1] <= low[1] ? Texture{}
-                : placed ? makeLike<Backend>(context, surface.texture, static_cast<std::int32_t>(high[0] - low[0]),
-                                             static_cast<std::int32_t>(high[1] - low[1]), 1)
-                         : makeLike<Backend>(context, surface.texture, w, h, reduce ? fullChain(w, h) : 1);
+            auto const dw = placed ? static_cast<std::int32_t>(high[0] - low[0]) : w;
+            auto const dh = placed ? static_cast<std::int32_t>(high[1] - low[1]) : h;
+            std::uint32_t const levels = !placed && reduce ? fullChain(w, h) : 1;
+            bool const left = leftOut(surface.texture, dw, dh, levels, placed);
+            Texture destination = high[0] <= low[0] || high[1] <= low[1]
+                                      ? Texture{}
+                                      : makeLike<Backend>(context, surface.texture, dw, dh, levels, left);
             if (!destination) {
                 continue;
             }
@@ -190,71 +233,41 @@ std::vector<typename Backend::Texture> imageForSurfaces(Renderer::Context<Backen
                               destination,
                               {static_cast<std::uint32_t>(at[0]), static_cast<std::uint32_t>(at[1]), 0},
                               false,
-                              placed});
+                              placed,
+                              left});
             placedOutputs[i] = placed;
             outputs[i] = std::move(destination);
         } else {
             bool const reduce = (options.scale && *options.scale < 1.0) ||
                                 (options.outputSize && ((*options.outputSize)[0] < size[0] ||
                                                         (*options.outputSize)[1] < size[1]));
-            Texture destination =
-                makeLike<Backend>(context, surface.texture, size[0], size[1], reduce ? fullChain(size[0], size[1]) : 1);
+            std::uint32_t const levels = reduce ? fullChain(size[0], size[1]) : 1;
+            bool const left = leftOut(surface.texture, size[0], size[1], levels, false);
+            Texture destination = makeLike<Backend>(context, surface.texture, size[0], size[1], levels, left);
             if (!destination) {
                 continue;
             }
             copies.push_back({surface.texture, {0, 0, 0}, {static_cast<std::uint32_t>(size[0]),
-                              static_cast<std::uint32_t>(size[1]), 1}, destination, {0, 0, 0}, true});
+                              static_cast<std::uint32_t>(size[1]), 1}, destination, {0, 0, 0}, true, false, left});
             outputs[i] = std::move(destination);
         }
     }
-    // The size each output is resampled to; none keeps it as it is.
-    auto const resampledSize = [&options](std::array<std::int32_t, 3> const& size)
-        -> std::optional<Foundation::Math::Vector::vec<double, 2>> {
-        if (options.outputSize) {
-            auto const wanted = *options.outputSize;
-            if (double(size[0]) == wanted[0] && double(size[1]) == wanted[1]) {
-                return std::nullopt;
-            }
-            return wanted;
-        }
-        if (options.scale && *options.scale != 1.0) {
-            double const k = *options.scale;
-            return Foundation::Math::Vector::vec<double, 2>{double(std::max(1, rounded(k * size[0]))),
-                                                            double(std::max(1, rounded(k * size[1])))};
-        }
-        return std::nullopt;
-    };
 
-    // A copy into a single-level texture which is unpremultiplied next, and
-    // nothing else, is left out: the unpremultiply reads the copy's region
-    // of the surface in its place and writes it where the copy would have
-    // put it, into a fresh (transparent black) float texture, so every texel
-    // comes out the same. That saves a page-sized copy and the first touch
-    // of its memory.
-    auto const& unpremultiply = context.pipelines.unpremultiplyTexture;
     struct Direct {
         Texture destination;
         Texture source;
         Shader::UnpremultiplyRegion region;
     };
     std::vector<Direct> direct;
-    if (unpremultiply) {
-        std::erase_if(copies, [&](Copy const& copy) {
-            auto const size = copy.destination.size();
-            bool const flat = copy.sourceOrigin.z == 0 && copy.destinationOrigin.z == 0 && copy.size.z == 1 &&
-                              size[2] == 1;
-            bool const plain = copy.destination.mipmapLevelCount() == 1 &&
-                               copy.source.textureType() == Foundation::GPU::Software::TextureKind::TwoDimensional &&
-                               copy.source.arrayLength() == 1;
-            if (!flat || !plain || (!copy.placed && resampledSize(size))) {
-                return false;
-            }
-            direct.push_back({copy.destination, copy.source,
-                              {copy.sourceOrigin.x, copy.sourceOrigin.y, copy.destinationOrigin.x,
-                               copy.destinationOrigin.y, copy.size.x, copy.size.y}});
-            return true;
-        });
-    }
+    std::erase_if(copies, [&](Copy const& copy) {
+        if (!copy.leftOut) {
+            return false;
+        }
+        direct.push_back({copy.destination, copy.source,
+                          {copy.sourceOrigin.x, copy.sourceOrigin.y, copy.destinationOrigin.x,
+                           copy.destinationOrigin.y, copy.size.x, copy.size.y}});
+        return true;
+    });
 
     if (!copies.empty()) {
         std::string label = options.cropSize ? "Crop Textures" : "Copy Textures";

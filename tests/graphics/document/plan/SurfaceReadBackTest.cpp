@@ -1,12 +1,15 @@
 #include "TarvoCore/graphics/document/plan/SurfaceReadBack.hpp"
 
+#include "TarvoCore/gpu/software/Allocation.hpp"
 #include "graphics/document/plan/ReadBackTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -165,6 +168,51 @@ TEST_F(SurfaceReadBackTest, CornerReadBacksWithoutACopyMatchCopiedOnes) {
     for (std::uint32_t y = 0; y < height; ++y) {
         EXPECT_EQ(std::memcmp(&padded[y * (width + 1)], &direct[y * width], width * sizeof(Texel)), 0) << y;
         EXPECT_EQ(padded[y * (width + 1) + width], (Texel{0, 0, 0, 0}));
+    }
+}
+
+// A read-back whose copy is left out (the unpremultiply reads the surface in
+// its place) makes memory for its float texture alone; one that is copied
+// and resampled still makes its copy and its resampled texture. Bytes made
+// by imageForSurfaces itself, before anything is encoded or run.
+TEST_F(SurfaceReadBackTest, ReadBacksWithoutACopyMakeOnlyTheirFloatTextures) {
+    using Allocation = GPU::Software::Detail::Allocation;
+    using Size = TarvoCore::Foundation::Math::Vector::vec<double, 2>;
+    struct Case {
+        char const* name;
+        std::uint32_t width, height;  // of the surface
+        TarvoCore::Foundation::Math::int2 origin;
+        std::optional<Size> crop;
+        std::optional<double> scale;
+        std::uint64_t bytes;
+    };
+    // 16 bytes a texel, a texture's level taking whole 64-byte lines.
+    constexpr auto texture = [](std::uint64_t width, std::uint64_t height) { return (width * height * 16 + 63) / 64 * 64; };
+    Case const cases[] = {
+        {"whole", 37, 23, {0, 0}, std::nullopt, std::nullopt, texture(37, 23)},
+        {"crop at the corner", 37, 23, {0, 0}, Size{37, 23}, std::nullopt, texture(37, 23)},
+        {"crop past the surface", 37, 23, {0, 0}, Size{38, 23}, std::nullopt, texture(38, 23)},
+        {"crop inside a margin", 40, 25, {-1, -1}, Size{37, 23}, std::nullopt, texture(37, 23)},
+        {"scaled up", 37, 23, {0, 0}, std::nullopt, 2.0, texture(37, 23) + 2 * texture(74, 46)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Document::LayerSurface<Backend>> const surfaces = {
+            {node(), patterned(context->device, c.width, c.height, 1), c.origin, 1.0}};
+        D::SurfaceReadBackOptions options;
+        options.cropSize = c.crop;
+        options.scale = c.scale;
+        auto const queue = context->device.makeCommandQueue({"Surface Read-back", 16});
+        Renderer::Dispatcher<Backend> dispatcher(queue.makeCommandBuffer());
+        std::uint64_t const before = Allocation::totalAllocated();
+        std::vector<Backend::Texture> const textures = D::imageForSurfaces(*context, surfaces, options, dispatcher);
+        EXPECT_EQ(Allocation::totalAllocated() - before, c.bytes);
+        auto const buffer = dispatcher.commandBuffer;
+        dispatcher.commit();
+        buffer.waitUntilCompleted();
+        ASSERT_EQ(textures.size(), 1u);
+        ASSERT_TRUE(textures[0]);
+        EXPECT_FALSE(textures[0].memoryless());
     }
 }
 
