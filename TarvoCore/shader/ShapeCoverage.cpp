@@ -700,12 +700,13 @@ namespace {
 struct LineRotation {
     float c = 0.0f, sn = 0.0f;
     bool made = false;
-    // y after the turn, the first sector's far bound, the half sector's
-    // bound, and y after the mirror.
-    Grid::Linear turnedY, sector, half, mirroredY;
-    // By fold (not mirrored; mirrored; mirrored with y negated): the tests
+    bool folded[2] = {};
+    // x and y after the turn, the first sector's far bound and the half
+    // sector's bound.
+    Grid::Linear turnedX, turnedY, sector, half;
+    // By fold (not mirrored; mirrored), made when first asked for: the tests
     // of the corner and the wedge, and the line.
-    Grid::Linear corner[3], wedge[3], line[3];
+    Grid::Linear corner[2], wedge[2], line[2];
 };
 
 } // namespace
@@ -716,8 +717,8 @@ struct PolygramCoverage::LineTests {
     LineRotation rotations[2];
     int next = 0;
 
-    [[nodiscard]] LineRotation const& of(PolygramCoverage const& p, float c, float sn) noexcept {
-        for (LineRotation const& r : rotations) {
+    [[nodiscard]] LineRotation& of(PolygramCoverage const& p, float c, float sn) noexcept {
+        for (LineRotation& r : rotations) {
             if (r.made && r.c == c && r.sn == sn) {
                 return r;
             }
@@ -727,25 +728,33 @@ struct PolygramCoverage::LineTests {
         r.c = c;
         r.sn = sn;
         r.made = true;
+        r.folded[0] = r.folded[1] = false;
         using Grid::combine;
         Grid::Linear const qx{0.0, p.frame.l00, p.frame.l10};
         Grid::Linear const qy{0.0, p.frame.l01, p.frame.l11};
-        Grid::Linear const rx = combine(qx, c, qy, -sn);
+        r.turnedX = combine(qx, c, qy, -sn);
         r.turnedY = combine(qx, sn, qy, c);
-        r.sector = combine(r.turnedY, p.sectorCos, rx, -p.sectorSin);
-        r.half = combine(r.turnedY, p.halfCos, rx, -p.halfSin);
-        Grid::Linear const mirroredX = combine(rx, p.sectorCos, r.turnedY, p.sectorSin);
-        r.mirroredY = combine(rx, p.sectorSin, r.turnedY, -p.sectorCos);
-        Grid::Linear const xs[3] = {rx, mirroredX, mirroredX};
-        Grid::Linear const ys[3] = {r.turnedY, r.mirroredY, r.mirroredY.negated()};
-        for (int k = 0; k < 3; ++k) {
-            Grid::Linear const ex = xs[k].minus(p.s.cornerEnd.x);
-            Grid::Linear const ey = ys[k].minus(p.s.cornerEnd.y);
-            r.corner[k] = combine(ex, p.edgeX, ey, p.edgeY);
-            r.wedge[k] = combine(xs[k].minus(p.s.wedgeStart.x), p.edgeX, ys[k].minus(p.s.wedgeStart.y), p.edgeY);
-            r.line[k] = combine(ex, p.normalX, ey, p.normalY);
-        }
+        r.sector = combine(r.turnedY, p.sectorCos, r.turnedX, -p.sectorSin);
+        r.half = combine(r.turnedY, p.halfCos, r.turnedX, -p.halfSin);
         return r;
+    }
+
+    // The tests of a fold of the rotation r. The mirror's y is the first
+    // sector's test negated, so on samples that pass that test it stays
+    // positive and fabs leaves it.
+    static void fold(PolygramCoverage const& p, LineRotation& r, int k) noexcept {
+        if (r.folded[k]) {
+            return;
+        }
+        r.folded[k] = true;
+        using Grid::combine;
+        Grid::Linear const x = k == 0 ? r.turnedX : combine(r.turnedX, p.sectorCos, r.turnedY, p.sectorSin);
+        Grid::Linear const y = k == 0 ? r.turnedY : combine(r.turnedX, p.sectorSin, r.turnedY, -p.sectorCos);
+        Grid::Linear const ex = x.minus(p.s.cornerEnd.x);
+        Grid::Linear const ey = y.minus(p.s.cornerEnd.y);
+        r.corner[k] = combine(ex, p.edgeX, ey, p.edgeY);
+        r.wedge[k] = combine(x.minus(p.s.wedgeStart.x), p.edgeX, y.minus(p.s.wedgeStart.y), p.edgeY);
+        r.line[k] = combine(ex, p.normalX, ey, p.normalY);
     }
 };
 
@@ -769,7 +778,7 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
         LineTests own;
         return lineCount(x, y, c, sn, &own);
     }
-    LineRotation const& t = tests->of(*this, c, sn);
+    LineRotation& t = tests->of(*this, c, sn);
     // The sample (i, j) lies at (ox0 + i / 16, oy0 + j / 8) from the centre.
     double const ox0 = static_cast<double>(dx) + 0.5 / across - static_cast<double>(frame.fx);
     double const oy0 = static_cast<double>(dy) + 0.5 / down - static_cast<double>(frame.fy);
@@ -777,18 +786,13 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     if (t.turnedY.over(ox0, oy0).sign(e) <= 0 || t.sector.over(ox0, oy0).sign(e) >= 0) {
         return -1;
     }
-    // One side of the half sector's bound on every sample, and one sign of
-    // y after the mirror.
-    int fold = 0;
-    if (int const mirrored = t.half.over(ox0, oy0).sign(e); mirrored > 0) {
-        int const up = t.mirroredY.over(ox0, oy0).sign(e);
-        if (up == 0) {
-            return -1;
-        }
-        fold = up > 0 ? 1 : 2;
-    } else if (mirrored == 0) {
+    // One side of the half sector's bound on every sample.
+    int const mirrored = t.half.over(ox0, oy0).sign(e);
+    if (mirrored == 0) {
         return -1;
     }
+    int const fold = mirrored > 0 ? 1 : 0;
+    LineTests::fold(*this, t, fold);
     // Past the corner's end and short of the wedge's start (distanceInSector's
     // tests) on every sample.
     if (t.corner[fold].over(ox0, oy0).sign(e) <= 0 || t.wedge[fold].over(ox0, oy0).sign(e) >= 0) {

@@ -45,7 +45,7 @@ struct Affine {
 // An affine value k0 + kx ox + ky oy of a sample's offset (ox, oy) from the
 // shape's centre, in pixels.
 struct Linear {
-    double k0 = 0.0, kx = 0.0, ky = 0.0;
+    double k0, kx, ky;
 
     [[nodiscard]] Linear minus(double k) const noexcept { return {k0 - k, kx, ky}; }
     [[nodiscard]] Linear negated() const noexcept { return {-k0, -kx, -ky}; }
