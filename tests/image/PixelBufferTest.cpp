@@ -108,6 +108,34 @@ namespace
         }
     }
 
+    // Arrays alive together never share a kept block: each keeps what is
+    // written to it while the others are written.
+    TEST(PixelBufferTest, ArraysAliveTogetherAreDistinct)
+    {
+        using Bytes = Container::PixelBuffer<std::uint8_t>;
+        for (const std::size_t bytes : {std::size_t{9216}, std::size_t{36864}})
+        {
+            SCOPED_TRACE(bytes);
+            {
+                std::vector<Bytes> warm;
+                for (int i = 0; i < 8; ++i)
+                    warm.emplace_back(bytes);
+            }
+            std::vector<Bytes> arrays;
+            for (int i = 0; i < 8; ++i)
+            {
+                arrays.emplace_back(bytes);
+                for (auto& byte : arrays.back())
+                    byte = static_cast<std::uint8_t>(i + 1);
+            }
+            for (std::size_t i = 0; i < arrays.size(); ++i)
+            {
+                EXPECT_EQ(arrays[i].front(), i + 1);
+                EXPECT_EQ(arrays[i].back(), i + 1);
+            }
+        }
+    }
+
     // What is held for reuse stays bounded, however many arrays are freed at
     // once, and arrays too small or too large to keep are not held.
     TEST(PixelBufferTest, KeptArraysAreBounded)
@@ -140,7 +168,9 @@ namespace
             {
                 // Room was left by earlier tests of this process: some are kept.
                 if (before < (std::size_t{16} << 20))
+                {
                     EXPECT_GT(kept, 0u);
+                }
                 EXPECT_LT(kept, c.count * c.bytes);
             }
         }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/mman.h>
@@ -114,17 +115,13 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             [[nodiscard]] void* take(std::uint64_t bytes) noexcept
             {
                 const std::lock_guard lock(mutex);
-                for (std::size_t i = blocks.size(); i-- > 0;)
-                {
-                    if (blocks[i].bytes != bytes)
-                        continue;
-                    void* raw = blocks[i].raw;
-                    blocks[i] = blocks.back();
-                    blocks.pop_back();
-                    keptBytes -= bytes;
-                    return raw;
-                }
-                return nullptr;
+                const auto found = blocks.find(bytes);
+                if (found == blocks.end() || found->second.empty())
+                    return nullptr;
+                void* raw = found->second.back();
+                found->second.pop_back();
+                keptBytes -= bytes;
+                return raw;
             }
 
             /// Keeps a block of `bytes` bytes; false, keeping nothing, when
@@ -134,13 +131,12 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 const std::lock_guard lock(mutex);
                 if (bytes > limits.bytesLimit - keptBytes)
                     return false;
-                const auto sameClass = static_cast<std::size_t>(
-                    std::count_if(blocks.begin(), blocks.end(), [bytes](const Block& b) { return b.bytes == bytes; }));
-                if (sameClass >= limits.perClass)
-                    return false;
                 try
                 {
-                    blocks.push_back({raw, bytes});
+                    std::vector<void*>& sameClass = blocks[bytes];
+                    if (sameClass.size() >= limits.perClass)
+                        return false;
+                    sameClass.push_back(raw);
                 }
                 catch (...)
                 {
@@ -157,14 +153,12 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             }
 
         private:
-            struct Block
-            {
-                void* raw;
-                std::uint64_t bytes;
-            };
+            // The blocks of each class by their bytes: a build frees and
+            // takes thousands of blocks on many workers, which find their
+            // class at once instead of walking every block kept.
             const KeptLimits& limits;
             mutable std::mutex mutex;
-            std::vector<Block> blocks;
+            std::unordered_map<std::uint64_t, std::vector<void*>> blocks;
             std::uint64_t keptBytes = 0;
         };
 
