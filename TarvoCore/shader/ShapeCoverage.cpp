@@ -277,7 +277,25 @@ int RectangleCoverage::classify(float x0, float y0, float x1, float y1) const no
     return inside ? 1 : 0;
 }
 
-float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept {
+// The sample rows of one row of pixels on a separable frame, each as
+// separableFraction tests it: outside the box, passing every column the
+// box holds, tested against circular arcs, or against other corners.
+struct RectangleCoverage::SeparableRows {
+    enum class Kind : std::uint8_t { Outside, Plain, Circle, Corner };
+    struct Row {
+        Kind kind = Kind::Outside;
+        CircleRow circle{};
+        int right = 0, left = 0;
+        float bRight = 0.0f, bLeft = 0.0f;
+        bool testRight = false, testLeft = false;
+    };
+    std::int64_t y = 0;
+    bool made = false;
+    int plain = 0; // rows of Kind::Plain
+    Row rows[down];
+};
+
+float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, SeparableRows* rows) const noexcept {
     if (!valid || pie.kind == ShapePieKind::Empty) {
         return 0.0f;
     }
@@ -300,7 +318,13 @@ float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded) 
         }
     }
     if (separable) {
-        return separableFraction(x, y);
+        if (rows == nullptr) {
+            return separableFraction(x, y);
+        }
+        if (!rows->made || rows->y != y) {
+            makeSeparableRows(y, *rows);
+        }
+        return separableFraction(x, *rows);
     }
     return sampleFraction(frame, x, y, [this](Float2 u) { return contains(u) && pie.contains(u); });
 }
@@ -312,18 +336,67 @@ float RectangleCoverage::eachSampled(std::int64_t x, std::int64_t y) const noexc
     return sampleFraction(frame, x, y, [this](Float2 u) { return contains(u) && pie.contains(u); });
 }
 
+void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) const noexcept {
+    using Kind = SeparableRows::Kind;
+    out.y = y;
+    out.made = true;
+    out.plain = 0;
+    float const dy = static_cast<float>(y - frame.ky);
+    for (int j = 0; j < down; ++j) {
+        SeparableRows::Row& row = out.rows[j];
+        row.kind = Kind::Outside;
+        // As SampleOffsets and sampleFraction place the sample row.
+        float const oy = (dy + (static_cast<float>(j) + 0.5f) / static_cast<float>(down)) - frame.fy;
+        float const uy = oy * frame.l11;
+        if (!(std::fabs(uy) <= 1.0f)) {
+            continue;
+        }
+        // contains() picks the corner by the signs: x >= 0 right, else left.
+        bool const up = uy >= 0.0f;
+        row.right = up ? 0 : 3;
+        row.left = up ? 1 : 2;
+        Corner const& right = corners[row.right];
+        Corner const& left = corners[row.left];
+        row.bRight = (uy - right.cy) * right.sy;
+        row.bLeft = (uy - left.cy) * left.sy;
+        row.testRight = right.round && row.bRight > 0.0f;
+        row.testLeft = left.round && row.bLeft > 0.0f;
+        if (!row.testRight && !row.testLeft) {
+            row.kind = Kind::Plain;
+            ++out.plain;
+            continue;
+        }
+        if ((!row.testRight || right.n == 2.0f) && (!row.testLeft || left.n == 2.0f)) {
+            row.kind = Kind::Circle;
+            row.circle = {{right.cx, right.sx, right.irx, right.iry, row.bRight, row.testRight ? -1 : 0},
+                          {left.cx, left.sx, left.irx, left.iry, row.bLeft, row.testLeft ? -1 : 0}};
+            continue;
+        }
+        row.kind = Kind::Corner;
+    }
+}
+
+float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const noexcept {
+    SeparableRows rows;
+    makeSeparableRows(y, rows);
+    return separableFraction(x, rows);
+}
+
 // A sample point of sampleFraction adds a product by a zero entry of the
 // frame to the other product: the sum is that product but for the sign of
 // a zero, which no test of contains() tells apart. Each column and row is
-// then worked out once, and the samples are counted as contains() counts
-// them, corner test by corner test.
-float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const noexcept {
-    SampleOffsets const o(frame, x, y);
+// then worked out once (the rows once for a row of pixels), and the samples
+// are counted as contains() counts them, corner test by corner test.
+float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& rows) const noexcept {
+    using Kind = SeparableRows::Kind;
+    float const dx = static_cast<float>(x - frame.kx);
     float ux[across];
     bool inX[across];
     int columns = 0;
     for (int i = 0; i < across; ++i) {
-        ux[i] = o.x[i] * frame.l00;
+        // As SampleOffsets and sampleFraction place the sample column.
+        float const ox = (dx + (static_cast<float>(i) + 0.5f) / static_cast<float>(across)) - frame.fx;
+        ux[i] = ox * frame.l00;
         inX[i] = std::fabs(ux[i]) <= 1.0f;
         columns += inX[i] ? 1 : 0;
     }
@@ -333,37 +406,24 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
     for (int i = 0; i < across; ++i) {
         columnIn[i] = inX[i] ? -1 : 0;
     }
-    int inside = 0;
-    for (int j = 0; j < down; ++j) {
-        float const uy = o.y[j] * frame.l11;
-        if (!(std::fabs(uy) <= 1.0f)) {
+    int inside = rows.plain * columns;
+    for (SeparableRows::Row const& row : rows.rows) {
+        if (row.kind == Kind::Outside || row.kind == Kind::Plain) {
             continue;
         }
-        // contains() picks the corner by the signs: x >= 0 right, else left.
-        bool const up = uy >= 0.0f;
-        Corner const& right = corners[up ? 0 : 3];
-        Corner const& left = corners[up ? 1 : 2];
-        float const bRight = (uy - right.cy) * right.sy;
-        float const bLeft = (uy - left.cy) * left.sy;
-        bool const testRight = right.round && bRight > 0.0f;
-        bool const testLeft = left.round && bLeft > 0.0f;
-        if (!testRight && !testLeft) {
-            inside += columns;
+        if (row.kind == Kind::Circle) {
+            inside += circleRowCount(ux, columnIn, row.circle);
             continue;
         }
-        if ((!testRight || right.n == 2.0f) && (!testLeft || left.n == 2.0f)) {
-            CircleRow const row{{right.cx, right.sx, right.irx, right.iry, bRight, testRight ? -1 : 0},
-                                {left.cx, left.sx, left.irx, left.iry, bLeft, testLeft ? -1 : 0}};
-            inside += circleRowCount(ux, columnIn, row);
-            continue;
-        }
+        Corner const& right = corners[row.right];
+        Corner const& left = corners[row.left];
         for (int i = 0; i < across; ++i) {
             if (!inX[i]) {
                 continue;
             }
             bool const isRight = ux[i] >= 0.0f;
             Corner const& c = isRight ? right : left;
-            if (!(isRight ? testRight : testLeft)) {
+            if (!(isRight ? row.testRight : row.testLeft)) {
                 ++inside;
                 continue;
             }
@@ -372,7 +432,7 @@ float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const
                 ++inside;
                 continue;
             }
-            inside += level(c, a * c.irx, (isRight ? bRight : bLeft) * c.iry) <= 1.0f ? 1 : 0;
+            inside += level(c, a * c.irx, (isRight ? row.bRight : row.bLeft) * c.iry) <= 1.0f ? 1 : 0;
         }
     }
     return static_cast<float>(inside) / sampleCount;
@@ -1344,7 +1404,9 @@ void RectangleCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end
         settleRow(line, Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}, innerSquared, roots.inner,
                   pieces, count, runs);
     }
-    runs.write(all, out, [&](std::int64_t x) { return at(x, y); });
+    // The row's sample rows, made when a pixel first needs them.
+    SeparableRows rows;
+    runs.write(all, out, [&](std::int64_t x) { return evaluate(x, y, true, &rows); });
 }
 
 void SuperellipseCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end, float* out) const noexcept {

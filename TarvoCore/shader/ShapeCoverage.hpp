@@ -132,12 +132,18 @@ private:
         float cx = 0.0f, cy = 0.0f, irx = 0.0f, iry = 0.0f, n = 2.0f, sx = 1.0f, sy = 1.0f;
         bool round = false;
     };
-    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded) const noexcept;
+    // The sample rows of a row of pixels, as separableFraction tests them.
+    struct SeparableRows;
+    // rows: the sample rows kept for row y, or null.
+    [[nodiscard]] float evaluate(std::int64_t x, std::int64_t y, bool bounded,
+                                 SeparableRows* rows = nullptr) const noexcept;
     [[nodiscard]] int classify(float x0, float y0, float x1, float y1) const noexcept;
     [[nodiscard]] float level(Corner const& c, float a, float b) const noexcept;
     // The fraction of an axis-aligned frame with a full pie: the sample
     // points then vary by column in x and by row in y alone.
     [[nodiscard]] float separableFraction(std::int64_t x, std::int64_t y) const noexcept;
+    [[nodiscard]] float separableFraction(std::int64_t x, SeparableRows const& rows) const noexcept;
+    void makeSeparableRows(std::int64_t y, SeparableRows& out) const noexcept;
 
     Corner corners[4];
     PieTest pie;
