@@ -282,12 +282,14 @@ int RectangleCoverage::classify(float x0, float y0, float x1, float y1) const no
 // box holds, tested against circular arcs, or against other corners.
 struct RectangleCoverage::SeparableRows {
     enum class Kind : std::uint8_t { Outside, Plain, Circle, Corner };
+    // Set by makeSeparableRows: the kind of every row, the rest for the
+    // kinds that use it.
     struct Row {
-        Kind kind = Kind::Outside;
-        CircleRow circle{};
-        int right = 0, left = 0;
-        float bRight = 0.0f, bLeft = 0.0f;
-        bool testRight = false, testLeft = false;
+        Kind kind;
+        CircleRow circle;
+        int right, left;
+        float bRight, bLeft;
+        bool testRight, testLeft;
     };
     std::int64_t y = 0;
     bool made = false;
