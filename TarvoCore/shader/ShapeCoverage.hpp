@@ -214,7 +214,7 @@ private:
     // their centres, that reach at most farY from the x axis.
     [[nodiscard]] int interior(double hx, double hy, double diagonal, double margin, double farY,
                                Detail::Piece* out) const noexcept;
-    // lineCount's values under one rotation.
+    // lineCount's values for the last rotations a span met.
     struct LineTests;
     // hint: a sector the centre may lie in (from the pixel before), or -1;
     // updated to the centre's when found. tests: lineCount's values kept
