@@ -162,6 +162,17 @@ inline bool outsideReach(Point const& p, Line const& line, double reach) noexcep
            p[1] < std::min(line.p0[1], line.p1[1]) - margin || p[1] > std::max(line.p0[1], line.p1[1]) + margin;
 }
 
+// True when p lies farther than twice `reach` from the line through the
+// line's ends (|d × (p − p0)| / |d|): its squaredDistanceToLine then exceeds
+// reach² however both round, as long as `reach` lies far above the
+// coordinates' rounding (as collect makes sure for the tolerance), so that
+// the distance need not be worked out. False for a line of no length.
+inline bool clearOfLine(Point const& p, Line const& line, double reach) noexcept {
+    Point const d = line.p1 - line.p0;
+    double const across = Vector::cross(d, p - line.p0);
+    return across * across > 4.0 * (reach * reach) * Vector::dot(d, d);
+}
+
 // True when p, at squared distance d2 from the line, lies within `reach`
 // of it.
 inline bool withinReach(Point const& p, Line const& line, double d2, double reach) noexcept {
@@ -376,8 +387,10 @@ private:
     [[nodiscard]] Edge edgeOf(std::uint32_t halfEdge) const;
     [[nodiscard]] bool beyond(Point const& p, std::uint32_t line, double tolerances) const noexcept {
         double const reach = tolerances * tol_;
-        return outsideReach(p, lines_[line], reach) || squaredDistanceToLine(p, lines_[line]) > reach * reach;
+        Line const& l = lines_[line];
+        return outsideReach(p, l, reach) || clearOfLine(p, l, reach) || squaredDistanceToLine(p, l) > reach * reach;
     }
+
     [[nodiscard]] std::span<Along const> alongOf(std::uint32_t line) const noexcept {
         return std::span<Along const>(along_).subspan(alongStart_[line], alongStart_[line + 1] - alongStart_[line]);
     }
@@ -410,21 +423,35 @@ private:
     // also within 1.5 tolerances, as beyond() finds at those distances,
     // with each end's distance worked out once.
     enum class EndReach : std::uint8_t { Clear, Within, Near, Close };
+    // Asked during the sweep, whose boxes of the lines (the same minima and
+    // maxima of their ends as outsideReach takes) it reads.
     [[nodiscard]] std::array<EndReach, 4> reachOfEnds(PairEnds const& pair) const noexcept {
         double const nearReach = clear * tol_;
         double const closeReach = 1.5 * tol_;
         double const farReach = (clear + maximumBend) * tol_;
+        // Twice the reach past the box, as outsideReach.
+        auto const outside = [](Point const& p, Scratch::Box const& box, double reach) {
+            double const margin = 2.0 * reach;
+            return p[0] < box.minX - margin || p[0] > box.maxX + margin || p[1] < box.minY - margin ||
+                   p[1] > box.maxY + margin;
+        };
         std::array<EndReach, 4> reach{};
         for (std::size_t k = 0; k < 4; ++k) {
             Point const& p = *pair.at[k];
             Line const& line = lines_[pair.ends[k].second];
+            Scratch::Box const& box = scratch_.boxes[pair.ends[k].second];
             // Outside the widest margin is outside the narrower ones too.
-            if (outsideReach(p, line, farReach)) {
+            if (outside(p, box, farReach)) {
+                continue;
+            }
+            // Clear of the widest margin without the distance.
+            if (clearOfLine(p, line, farReach)) {
                 continue;
             }
             double const d2 = squaredDistanceToLine(p, line);
-            if (withinReach(p, line, d2, nearReach)) {
-                reach[k] = withinReach(p, line, d2, closeReach) ? EndReach::Close : EndReach::Near;
+            if (!(outside(p, box, nearReach) || d2 > nearReach * nearReach)) {
+                reach[k] = !(outside(p, box, closeReach) || d2 > closeReach * closeReach) ? EndReach::Close
+                                                                                          : EndReach::Near;
             } else if (!(d2 > farReach * farReach)) {
                 reach[k] = EndReach::Within;
             }
