@@ -191,8 +191,12 @@ int windingAround(Contour const& c, std::span<Box const> boxes, EdgeRows const& 
     return w;
 }
 
+// All four sides compared at once, without a branch for each: the
+// candidates of a sample land in or beside its box in no order a branch
+// would learn.
 bool inside(Box const& b, Point const& p) noexcept {
-    return p[0] >= b.min[0] && p[0] <= b.max[0] && p[1] >= b.min[1] && p[1] <= b.max[1];
+    return static_cast<bool>(static_cast<int>(p[0] >= b.min[0]) & static_cast<int>(p[0] <= b.max[0]) &
+                             static_cast<int>(p[1] >= b.min[1]) & static_cast<int>(p[1] <= b.max[1]));
 }
 
 double widthOf(Box const& b) noexcept { return b.empty() ? 0.0 : b.width(); }

@@ -230,7 +230,8 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
         !std::isfinite(hit.point[0]) || !std::isfinite(hit.point[1])) {
         return false;
     }
-    Crossing k;
+    // Made in place: a copy of the whole record costs more than its fields.
+    Crossing& k = crossings_.emplace_back();
     k.first = a;
     k.second = b;
     k.a = hit.a;
@@ -238,7 +239,6 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     // A crossing is a cluster of one point, placed at the mean of its
     // points as the arrangement computes it (which turns -0 into +0).
     k.point = (Point{0.0, 0.0} + hit.point) / 1.0;
-    crossings_.push_back(k);
     return true;
 }
 

@@ -156,10 +156,14 @@ inline double squaredDistanceToLine(Point const& p, Line const& line) noexcept {
 // y: its distance to the line then exceeds `reach` however
 // squaredDistanceToLine rounds (the tolerance lies far above the
 // coordinates' rounding), so that need not be computed.
+// The four sides are compared at once, without a branch for each: which
+// side a point passes is in no order a branch would learn.
 inline bool outsideReach(Point const& p, Line const& line, double reach) noexcept {
     double const margin = 2.0 * reach;
-    return p[0] < std::min(line.p0[0], line.p1[0]) - margin || p[0] > std::max(line.p0[0], line.p1[0]) + margin ||
-           p[1] < std::min(line.p0[1], line.p1[1]) - margin || p[1] > std::max(line.p0[1], line.p1[1]) + margin;
+    return static_cast<bool>(static_cast<int>(p[0] < std::min(line.p0[0], line.p1[0]) - margin) |
+                             static_cast<int>(p[0] > std::max(line.p0[0], line.p1[0]) + margin) |
+                             static_cast<int>(p[1] < std::min(line.p0[1], line.p1[1]) - margin) |
+                             static_cast<int>(p[1] > std::max(line.p0[1], line.p1[1]) + margin));
 }
 
 // True when p lies farther than twice `reach` from the line through the
@@ -432,8 +436,8 @@ private:
         // Twice the reach past the box, as outsideReach.
         auto const outside = [](Point const& p, Scratch::Box const& box, double reach) {
             double const margin = 2.0 * reach;
-            return p[0] < box.minX - margin || p[0] > box.maxX + margin || p[1] < box.minY - margin ||
-                   p[1] > box.maxY + margin;
+            return static_cast<bool>(static_cast<int>(p[0] < box.minX - margin) | static_cast<int>(p[0] > box.maxX + margin) |
+                                     static_cast<int>(p[1] < box.minY - margin) | static_cast<int>(p[1] > box.maxY + margin));
         };
         std::array<EndReach, 4> reach{};
         for (std::size_t k = 0; k < 4; ++k) {

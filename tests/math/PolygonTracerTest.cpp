@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 
 namespace {
@@ -103,6 +104,32 @@ TEST(PolygonTracer, ClearOfLineAtKnownPoints) {
         if (c.clear) {
             EXPECT_GT(PolygonPath::squaredDistanceToLine(c.p, line), c.reach * c.reach);
         }
+    }
+}
+
+// The box test every distance starts from: twice the reach past the line's
+// box on any side, its edges included as inside; a coordinate that is not a
+// number is never outside (the distance then decides).
+TEST(PolygonTracer, OutsideReachAtTheMargins) {
+    Line const line = lineBetween(Point{4.0, 2.0}, Point{0.0, 0.0});
+    struct Case {
+        Point p;
+        bool outside;
+    };
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    Case const cases[] = {
+        {Point{2.0, 1.0}, false},
+        {Point{5.0, 1.0}, false},                       // on the right margin
+        {Point{std::nextafter(5.0, 6.0), 1.0}, true},   // just past it
+        {Point{-1.0, -1.0}, false},                     // the lower left corner of the margin
+        {Point{std::nextafter(-1.0, -2.0), 0.0}, true}, // past the left margin
+        {Point{2.0, std::nextafter(3.0, 4.0)}, true},   // past the top
+        {Point{2.0, -1.5}, true},                       // below
+        {Point{nan, 1.0}, false},
+        {Point{9.0, nan}, true}, // the other coordinate still tells
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(PolygonPath::outsideReach(c.p, line, 0.5), c.outside) << c.p[0] << ", " << c.p[1];
     }
 }
 
