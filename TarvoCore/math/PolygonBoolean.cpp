@@ -143,7 +143,9 @@ Tracer::Chords Tracer::chordsOf(std::uint32_t a, std::uint32_t b, double& length
     Point const w = lb.p0 - la.p0;
     double const s = Vector::cross(w, dB) / c;
     double const u = Vector::cross(w, dA) / c;
-    if (!(s >= -1e-5 && s <= 1.00001 && u >= -1e-5 && u <= 1.00001)) {
+    // The four bounds at once, without a branch each.
+    if (!static_cast<bool>(static_cast<int>(s >= -1e-5) & static_cast<int>(s <= 1.00001) & static_cast<int>(u >= -1e-5) &
+                           static_cast<int>(u <= 1.00001))) {
         return Chords::Apart;
     }
     lengths = length(a) * length(b);
@@ -1429,9 +1431,10 @@ bool Tracer::windings() {
             GraphEdge const& edge = edges_[e];
             if (inputs == 1) {
                 // selection() of one number and the one below it.
-                bool const inLeft = insideUnder(fillRules_[0], w[0]);
-                bool const inRight = insideUnder(fillRules_[0], w[0] - 1);
-                selected_[e] = static_cast<std::uint8_t>((inLeft && !inRight ? 1 : 0) | (inRight && !inLeft ? 2 : 0));
+                // As bits, without a branch: the sides change at every crossing.
+                auto const inLeft = static_cast<unsigned>(insideUnder(fillRules_[0], w[0]));
+                auto const inRight = static_cast<unsigned>(insideUnder(fillRules_[0], w[0] - 1));
+                selected_[e] = static_cast<std::uint8_t>((inLeft & (inRight ^ 1u)) | ((inRight & (inLeft ^ 1u)) << 1));
             } else {
                 std::copy(w.begin(), w.end(), right.begin());
                 --right[lines_[line].input];

@@ -726,11 +726,11 @@ bool Tracer::inOrder(Rays& rays, std::size_t degree, double turn, double gap) no
 // Of rays in order, the first selected one clockwise from the way back
 // along `halfEdge`; `none` where that is not among them.
 std::uint32_t Tracer::turnIn(Rays const& rays, std::size_t degree, std::uint32_t halfEdge) const noexcept {
+    // The last ray that is the way back (there is one at most), chosen
+    // without a branch: where it lies among the rays is in no order.
     std::size_t back = degree;
     for (std::size_t i = 0; i < degree; ++i) {
-        if (rays[i].halfEdge == (halfEdge ^ 1u)) {
-            back = i;
-        }
+        back = rays[i].halfEdge == (halfEdge ^ 1u) ? i : back;
     }
     if (back == degree) {
         return none;
@@ -795,8 +795,10 @@ Edge Tracer::edgeOf(std::uint32_t halfEdge) const {
         // move to the nodes.
         Edge out{source.curve, source.origin, rangeOfPiece(rangeOfPiece(source.range, 0.0, 1.0), e.t0, e.t1)};
         bool const reverse = (halfEdge & 1u) != 0;
-        out.curve.points[0] = nodes_[reverse ? e.to : e.from];
-        out.curve.points[1] = nodes_[reverse ? e.from : e.to];
+        // The ends by the half-edge's direction, read without a branch.
+        std::array<std::uint32_t, 2> const ends{e.from, e.to};
+        out.curve.points[0] = nodes_[ends[reverse ? 1 : 0]];
+        out.curve.points[1] = nodes_[ends[reverse ? 0 : 1]];
         if (reverse) {
             out.range = Point{out.range[1], out.range[0]};
         }
