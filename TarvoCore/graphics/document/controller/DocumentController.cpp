@@ -640,6 +640,10 @@ void DocumentController<Backend>::insertDeferredPageLayerPaths(const IndexPath& 
     std::array<IndexPathList, 5> found = deferredPathsAt<Backend>(pageTree.roots, path);
     const auto lists = deferredLists();
     for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (lists[i]->empty() && found[i].empty()) {
+            // Nothing to shift and nothing new: the list stays empty.
+            continue;
+        }
         IndexPathList shifted = Utility::adjustPathsForInsertion(path, *lists[i]);
         if (!found[i].empty()) {
             shifted.append(std::move(found[i]));
@@ -892,9 +896,15 @@ void DocumentController<Backend>::insertMaterialLayerAt(const IndexPath& path, D
         }
     }
     dependencyIndex.addMaterial(material);
-    IndexPathList materialPaths;
-    materialPaths.push_back(path);
-    reallocateAttachmentsAlongPathsAt(findPageLayersReferencingMaterialsAt(materialPaths));
+    // A material no page layer uses yet (one just made, say) has no
+    // attachments to make again; the reallocation still runs, on no paths.
+    if (Detail::usersOf(dependencyIndex.pageLayersByMaterial, material.key).empty()) {
+        reallocateAttachmentsAlongPathsAt(IndexPathList{});
+    } else {
+        IndexPathList materialPaths;
+        materialPaths.push_back(path);
+        reallocateAttachmentsAlongPathsAt(findPageLayersReferencingMaterialsAt(materialPaths));
+    }
     keyIndex.noteMaterialAt(document, path[0]);
     messageController.lock()->materialLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);
 }
@@ -905,7 +915,12 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
         return;
     }
     const IndexPath parentPath(path.begin(), path.end() - 1);
-    auto& siblings = path.size() == 2 ? document.pageList[path[0]]->layerList : document.pageLayerAt(parentPath)->layerList;
+    // The owner of the list, found once: its key is the new layer's parent
+    // key in the dependency index.
+    Data::Page* page = path.size() == 2 ? document.pageList[path[0]].get() : nullptr;
+    Data::PageLayer* owner = page == nullptr ? document.pageLayerAt(parentPath) : nullptr;
+    const Hash::Key parentKey = page != nullptr ? page->key : owner->key;
+    auto& siblings = page != nullptr ? page->layerList : owner->layerList;
     const std::size_t index = path.back();
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index),
                     Foundation::Memory::ClonePtr<Data::PageLayer>::make(std::move(layer)));
@@ -924,7 +939,7 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
         pageTree.recordChange(pageTree.sequenceAt(path));
         pageTree.reshapeAlongPath(path);
     }
-    dependencyIndex.addPageLayer(inserted, pageParentKeyAt(path));
+    dependencyIndex.addPageLayer(inserted, parentKey);
     insertDeferredPageLayerPaths(path);
     keyIndex.notePagePathAt(document, path);
     messageController.lock()->pageLayerChanged(inserted.key, path, Message::ChangeAction::Inserted);

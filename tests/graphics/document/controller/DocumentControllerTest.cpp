@@ -281,6 +281,47 @@ TEST_F(ControllerFixture, ShiftsDeferredPathsOverAnInsertion) {
     EXPECT_EQ(controller.guidePageLayerPaths, paths({{0, 2}, {0, 3}, {0, 6}}));
 }
 
+TEST_F(ControllerFixture, KeepsEmptyDeferredListsEmptyAndFillsThemFromAnInsertion) {
+    Data::Document document;
+    Data::Page& page = document.pageList.append();
+    page.layerList.append(layerOf(Data::PageGroup{}));
+    controller.setDocument(std::move(document));
+    controller.showPages(paths({{0}}));
+    controller.insertPageLayerAt({0, 0}, layerOf(Data::PageRectangleShape{}));
+    for (auto list : {&Controller::guidePageLayerPaths, &Controller::lightPageLayerPaths,
+                       &Controller::unimplementedPageLayerPaths}) {
+        EXPECT_TRUE((controller.*list).empty());
+    }
+    Data::PageLayer group = layerOf(Data::PageGroup{});
+    group.layerList.append(layerOf(Data::PageLineGuide{}));
+    controller.insertPageLayerAt({0, 1}, std::move(group));
+    controller.insertPageLayerAt({0, 1, 0}, layerOf(Data::PagePointLight{}));
+    EXPECT_EQ(controller.guidePageLayerPaths, paths({{0, 1, 1}}));
+    EXPECT_EQ(controller.lightPageLayerPaths, paths({{0, 1, 0}}));
+}
+
+// A new material layer remakes the attachments of the page layers that use
+// its material, and only theirs; with no user the reallocation still counts
+// one change of the page tree.
+TEST_F(ControllerFixture, RemakesOnlyTheAttachmentsOfTheUsersOfAMaterialGivenANewLayer) {
+    controller.setDocument(sampleDocument());
+    controller.showPages(paths({{0}}));
+    const auto attachmentAt = [this](const IndexPath& path) { return controller.pageTree.nodeAt(path)->attachment.get(); };
+    const auto* used = attachmentAt({0, 2});
+    ASSERT_NE(used, nullptr);
+
+    const auto before = controller.pageTree.changeCount;
+    controller.insertMaterialLayerAt({0, 1}, Data::MaterialLayer{.content = Data::MaterialColorGenerator{}});
+    EXPECT_EQ(controller.pageTree.changeCount, before + 1);
+    EXPECT_EQ(attachmentAt({0, 2}), used);
+    EXPECT_EQ(controller.document.materialList[0]->layerList.size(), 2u);
+
+    controller.insertMaterialLayerAt({1, 0}, Data::MaterialLayer{.content = Data::MaterialColorGenerator{}});
+    EXPECT_NE(attachmentAt({0, 2}), used);
+    EXPECT_NE(attachmentAt({0, 2}), nullptr);
+    EXPECT_EQ(controller.document.materialList[1]->layerList.size(), 2u);
+}
+
 TEST_F(ControllerFixture, UndoAppliesTheItemsOfNodesThatStillExist) {
     controller.setDocument(sampleDocument());
     int calls = 0;
