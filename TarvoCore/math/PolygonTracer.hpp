@@ -3,7 +3,8 @@
 // passes are split over PolygonBoolean.cpp (the lines, the sweep and its
 // checks, winding numbers, the chains), PolygonBooleanOverlaps.cpp (lines
 // that meet side by side or end to end), PolygonBooleanEdges.cpp (nodes
-// and edges) and PolygonBooleanCoincidence.cpp (edges on the same two nodes).
+// and edges), PolygonBooleanCoincidence.cpp (edges on the same two nodes)
+// and PolygonBooleanGrids.cpp (the lines and the nodes by cell).
 #pragma once
 
 #include "TarvoCore/math/PolygonBoolean.hpp"
