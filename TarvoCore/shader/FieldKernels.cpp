@@ -336,10 +336,20 @@ public:
 
     // The tile's own byte for the texture the step writes, or reads.
     [[nodiscard]] bool writtenHoldsNone() const noexcept { return bytes[2 * index + written] == std::byte{1}; }
-    void setWritten(bool none) const noexcept { bytes[2 * index + written] = static_cast<std::byte>(none ? 1 : 0); }
-    void setRead(bool none) const noexcept { bytes[2 * index + 1 - written] = static_cast<std::byte>(none ? 1 : 0); }
+    void setWritten(bool none) const noexcept { set(2 * index + written, none); }
+    void setRead(bool none) const noexcept { set(2 * index + 1 - written, none); }
 
 private:
+    // Neighbouring tiles' bytes share cache lines, and the tiles around read
+    // them while other workers run their own: a byte is stored only when it
+    // changes, so the lines they read stay shared instead of moving from
+    // core to core on every tile.
+    void set(std::size_t at, bool none) const noexcept {
+        const auto value = static_cast<std::byte>(none ? 1 : 0);
+        if (bytes[at] != value)
+            bytes[at] = value;
+    }
+
     // Whether tile (c, r) of the job is known to hold no seed in texture k:
     // its record must lie where the job's row-major tiles put it.
     [[nodiscard]] bool holdsNone(std::int64_t c, std::int64_t r, std::size_t k) const noexcept {
