@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 namespace TarvoCore::Foundation::Image::Container::Detail
@@ -63,6 +64,7 @@ namespace TarvoCore::Foundation::Image::Container::Detail
                 void* memory = found->second.back();
                 found->second.pop_back();
                 keptBytes -= bytes;
+                ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
                 return memory;
             }
 
@@ -85,6 +87,9 @@ namespace TarvoCore::Foundation::Image::Container::Detail
                     return false;
                 }
                 keptBytes += bytes;
+                // A kept block is freed memory to its last owner: under
+                // AddressSanitizer a use after the release is still caught.
+                ASAN_POISON_MEMORY_REGION(memory, bytes);
                 return true;
             }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -66,6 +68,31 @@ namespace
     // of the class, a larger one of the class (which reads bytes the freed
     // array never had), and copies (whose blocks are not made at a class
     // size) freed and reused.
+    // A released array kept for reuse is poisoned for AddressSanitizer, as
+    // freed memory is, so a read through a stale pointer is still reported;
+    // the next array made on it is readable again.
+    TEST(PixelBufferTest, KeptArraysArePoisonedUnderAddressSanitizer)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        using Bytes = Container::PixelBuffer<std::uint8_t>;
+        for (const std::size_t bytes : {std::size_t{9216}, std::size_t{36864}, std::size_t{200000}})
+        {
+            SCOPED_TRACE(bytes);
+            const void* stale = nullptr;
+            {
+                Bytes released(bytes);
+                stale = released.data();
+            }
+            EXPECT_TRUE(__asan_address_is_poisoned(stale));
+            Bytes next(bytes);
+            EXPECT_FALSE(__asan_address_is_poisoned(next.data()));
+            EXPECT_FALSE(__asan_address_is_poisoned(next.data() + bytes - 1));
+        }
+#else
+        GTEST_SKIP() << "built without AddressSanitizer";
+#endif
+    }
+
     TEST(PixelBufferTest, ReusedArraysStartZero)
     {
         using Bytes = Container::PixelBuffer<std::uint8_t>;

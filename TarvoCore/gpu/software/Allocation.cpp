@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -121,6 +122,7 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                 void* raw = found->second.back();
                 found->second.pop_back();
                 keptBytes -= bytes;
+                ASAN_UNPOISON_MEMORY_REGION(raw, static_cast<std::size_t>(bytes));
                 return raw;
             }
 
@@ -143,6 +145,9 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
                     return false;
                 }
                 keptBytes += bytes;
+                // A kept block is freed memory to its last texture: under
+                // AddressSanitizer a use after the release is still caught.
+                ASAN_POISON_MEMORY_REGION(raw, static_cast<std::size_t>(bytes));
                 return true;
             }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +87,29 @@ namespace
             for (std::size_t i = 0; i < blocks.size(); ++i)
                 EXPECT_EQ(blocks[i]->data()[size - 1], static_cast<std::byte>(i + 1));
         }
+    }
+
+    // A freed block kept for reuse is poisoned for AddressSanitizer, as freed
+    // memory is; the next allocation made on it is readable again.
+    TEST(AllocationTest, KeptBlocksArePoisonedUnderAddressSanitizer)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        for (const std::uint64_t size : {std::uint64_t{12000}, std::uint64_t{200000}})
+        {
+            SCOPED_TRACE(size);
+            std::shared_ptr<Allocation> block = Allocation::make(size);
+            ASSERT_NE(block, nullptr);
+            const void* stale = block->data();
+            block.reset();
+            EXPECT_TRUE(__asan_address_is_poisoned(stale));
+            block = Allocation::make(size);
+            ASSERT_NE(block, nullptr);
+            EXPECT_FALSE(__asan_address_is_poisoned(block->data()));
+            EXPECT_FALSE(__asan_address_is_poisoned(block->data() + size - 1));
+        }
+#else
+        GTEST_SKIP() << "built without AddressSanitizer";
+#endif
     }
 
     // What is held for reuse stays bounded, whatever is freed: many blocks of
