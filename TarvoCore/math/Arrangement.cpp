@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -50,6 +51,141 @@ bool finiteInputs(std::span<Input const> inputs) noexcept {
 }
 
 } // namespace
+
+// Working lists ----------------------------------------------------------------
+
+namespace {
+
+template <typename T> std::size_t bytesOf(std::vector<T> const& list) noexcept {
+    return list.capacity() * sizeof(T);
+}
+
+} // namespace
+
+// The thread's kept working lists; empty while a builder holds them.
+std::unique_ptr<WorkingLists>& keptLists() noexcept {
+    thread_local std::unique_ptr<WorkingLists> kept;
+    return kept;
+}
+
+void WorkingLists::clear() noexcept {
+    points.clear();
+    segments.clear();
+    frames.clear();
+    hits.clear();
+    setAside.clear();
+    sources.clear();
+    moved.clear();
+    shortEdges.clear();
+    entries.clear();
+    reordered.clear();
+    edgeStart.clear();
+    firstSegment.clear();
+    joinedRoot.clear();
+    spareEdges.clear();
+    spareSources.clear();
+    spareMoved.clear();
+    rootVertex.clear();
+    vertexRoot.clear();
+    snapRadius.clear();
+    newSplits.clear();
+    junctionGrids.vertices.clear();
+    junctionGrids.cell = 0.0;
+    junctionGrids.coarseBuilt = false;
+    junctionGrids.fineBuilt = false;
+    quiet.clear();
+    quietNext.clear();
+    seenRoot.clear();
+    seenAt.clear();
+    mergeItems.clear();
+    mergeWhere.clear();
+    mergeVisited.clear();
+    mergeOneCluster.clear();
+    graphVertices.clear();
+    graphEdges.clear();
+    graphOwners.clear();
+    graphWindings.clear();
+    graphNext.clear();
+    graphCycleOf.clear();
+    graphCycles.clear();
+}
+
+std::size_t WorkingLists::heldBytes() const noexcept {
+    return points.heldBytes() + bytesOf(segments) + bytesOf(frames) + bytesOf(hits) + bytesOf(setAside) +
+           bytesOf(sources) + bytesOf(moved) + bytesOf(shortEdges) + bytesOf(entries) + bytesOf(reordered) +
+           bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(spareEdges) +
+           bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
+           bytesOf(snapRadius) + bytesOf(newSplits) + bytesOf(junctionGrids.vertices) +
+           junctionGrids.coarse.heldBytes() + junctionGrids.fine.heldBytes() + bytesOf(quiet) + bytesOf(quietNext) +
+           bytesOf(seenRoot) + bytesOf(seenAt) + mergeGrid.heldBytes() + bytesOf(mergeItems) + bytesOf(mergeWhere) +
+           bytesOf(mergeVisited) + bytesOf(mergeOneCluster) + graphBytes();
+}
+
+std::size_t WorkingLists::graphBytes() const noexcept {
+    return bytesOf(graphVertices) + bytesOf(graphEdges) + bytesOf(graphOwners) + bytesOf(graphWindings) +
+           bytesOf(graphNext) + bytesOf(graphCycleOf) + bytesOf(graphCycles);
+}
+
+void Builder::exchangeLists(WorkingLists& lists) noexcept {
+    using std::swap;
+    swap(points_, lists.points);
+    swap(segments_, lists.segments);
+    swap(frames_, lists.frames);
+    swap(hits_, lists.hits);
+    swap(setAside_, lists.setAside);
+    swap(sources_, lists.sources);
+    swap(moved_, lists.moved);
+    swap(shortEdges_, lists.shortEdges);
+    swap(entries_, lists.entries);
+    swap(reordered_, lists.reordered);
+    swap(edgeStart_, lists.edgeStart);
+    swap(firstSegment_, lists.firstSegment);
+    swap(joinedRoot_, lists.joinedRoot);
+    swap(spareEdges_, lists.spareEdges);
+    swap(spareSources_, lists.spareSources);
+    swap(spareMoved_, lists.spareMoved);
+    swap(rootVertex_, lists.rootVertex);
+    swap(vertexRoot_, lists.vertexRoot);
+    swap(snapRadius_, lists.snapRadius);
+    swap(newSplits_, lists.newSplits);
+    swap(junctionGrids_, lists.junctionGrids);
+    swap(quiet_, lists.quiet);
+    swap(quietNext_, lists.quietNext);
+    swap(seenRoot_, lists.seenRoot);
+    swap(seenAt_, lists.seenAt);
+    swap(mergeGrid_, lists.mergeGrid);
+    swap(mergeItems_, lists.mergeItems);
+    swap(mergeWhere_, lists.mergeWhere);
+    swap(mergeVisited_, lists.mergeVisited);
+    swap(mergeOneCluster_, lists.mergeOneCluster);
+    swap(graph_.vertices, lists.graphVertices);
+    swap(graph_.edges, lists.graphEdges);
+    swap(graph_.owners, lists.graphOwners);
+    swap(graph_.edgeWindings, lists.graphWindings);
+    swap(graph_.next, lists.graphNext);
+    swap(graph_.cycleOf, lists.graphCycleOf);
+    swap(graph_.cycles, lists.graphCycles);
+}
+
+Builder::Builder(std::span<Input const> inputs, Settings const& settings)
+    : inputs_(inputs), settings_(settings), tol_(settings.tolerance), lists_(std::move(keptLists())) {
+    // Kept lists are empty (see the destructor): the build starts from
+    // empty lists either way, only with their memory at hand.
+    if (lists_) {
+        exchangeLists(*lists_);
+    } else {
+        lists_ = std::make_unique<WorkingLists>();
+    }
+}
+
+Builder::~Builder() {
+    exchangeLists(*lists_);
+    if (lists_->heldBytes() > keptListBytes) {
+        return;
+    }
+    lists_->clear();
+    keptLists() = std::move(lists_);
+}
 
 // Stage 1 ---------------------------------------------------------------------
 
@@ -392,8 +528,10 @@ void Builder::mergePoints() {
         }
     }
     ExactPoints firstAt(points_.added, fresh);
-    std::vector<std::uint32_t> items;
-    std::vector<Point> where;
+    std::vector<std::uint32_t>& items = mergeItems_;
+    std::vector<Point>& where = mergeWhere_;
+    items.clear();
+    where.clear();
     items.reserve(n);
     where.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -414,12 +552,15 @@ void Builder::mergePoints() {
         items.push_back(i);
         where.push_back(p);
     }
-    Grid grid(gridOrigin_, cell);
+    Grid& grid = mergeGrid_;
+    grid.reset(gridOrigin_, cell);
     grid.build(where, items);
     // Per cell: how many of its points were visited (they come first in its
     // run) and whether those all belong to one cluster.
-    std::vector<std::uint32_t> visited(grid.runCount(), 0);
-    std::vector<char> oneCluster(grid.runCount(), 1);
+    std::vector<std::uint32_t>& visited = mergeVisited_;
+    std::vector<char>& oneCluster = mergeOneCluster_;
+    visited.assign(grid.runCount(), 0);
+    oneCluster.assign(grid.runCount(), 1);
     Reach const reach(tol_);
     for (std::size_t k = 0; k < items.size(); ++k) {
         std::uint32_t const i = items[k];
@@ -747,7 +888,8 @@ Graph Builder::run() {
         settings_.bounds = all.empty() ? Box{Point{0.0, 0.0}, Point{1.0, 1.0}} : all;
     }
     sweep();
-    frames_ = {};
+    // The frames' memory stays with the working lists.
+    frames_.clear();
     mergePoints();
     bool changed = true;
     for (int pass = 0; pass < maximumPasses && changed; ++pass) {
@@ -773,6 +915,33 @@ Graph Builder::run() {
 Graph build(std::span<Input const> inputs, Settings const& settings) {
     Detail::Builder builder(inputs, settings);
     return builder.run();
+}
+
+void recycle(Graph&& graph) noexcept {
+    std::unique_ptr<Detail::WorkingLists>& kept = Detail::keptLists();
+    if (!kept) {
+        return;
+    }
+    std::size_t const held = kept->heldBytes() - kept->graphBytes();
+    auto const bytes = [](auto const& list) { return list.capacity() * sizeof(list[0]); };
+    std::size_t const given = bytes(graph.vertices) + bytes(graph.edges) + bytes(graph.owners) +
+                              bytes(graph.edgeWindings) + bytes(graph.next) + bytes(graph.cycleOf) +
+                              bytes(graph.cycles);
+    if (held + given > Detail::keptListBytes) {
+        return;
+    }
+    auto const take = [](auto& from, auto& to) {
+        from.clear();
+        to.clear();
+        std::swap(from, to);
+    };
+    take(graph.vertices, kept->graphVertices);
+    take(graph.edges, kept->graphEdges);
+    take(graph.owners, kept->graphOwners);
+    take(graph.edgeWindings, kept->graphWindings);
+    take(graph.next, kept->graphNext);
+    take(graph.cycleOf, kept->graphCycleOf);
+    take(graph.cycles, kept->graphCycles);
 }
 
 } // namespace TarvoCore::Foundation::Path::Arrangement

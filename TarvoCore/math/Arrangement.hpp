@@ -23,7 +23,8 @@
 // Every threshold is a multiple of the one tolerance. Nothing is thrown for
 // geometric reasons: problems are counted in `stats.limitCount`. Input with a
 // non-finite coordinate, or a non-finite tolerance, gives the empty graph
-// (only the unbounded face). Pure and re-entrant.
+// (only the unbounded face). Pure and re-entrant; the working lists' memory
+// is kept per thread between builds (see recycle).
 #pragma once
 
 #include "TarvoCore/math/Contour.hpp"
@@ -151,5 +152,11 @@ struct Graph {
 
 // The graph of all inputs' contours (open and closed alike).
 [[nodiscard]] Graph build(std::span<Input const> inputs, Settings const& settings);
+
+// Hands back a graph that is no longer needed, so that the thread's next
+// build makes its graph in the same memory (the builder keeps its working
+// lists per thread between builds, up to a bound). Leaves the graph valid
+// but unspecified; a no-op where there is nothing to keep it with.
+void recycle(Graph&& graph) noexcept;
 
 } // namespace TarvoCore::Foundation::Path::Arrangement

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -32,11 +33,98 @@ inline constexpr std::size_t fewMoved = 256;
 // Up to this many fresh vertices (see splitTJunctions), an edge that found
 // no T-junction in the last pass is checked against each of them.
 inline constexpr std::size_t fewFresh = 64;
+// The most memory of working lists a thread keeps between builds.
+inline constexpr std::size_t keptListBytes = std::size_t{64} << 20;
+
+// The grids of the T-junction pass, with the vertices and the cell they
+// were built for, and whether they hold the current vertices.
+struct JunctionGrids {
+    std::vector<Point> vertices;
+    double cell = 0.0;
+    bool coarseBuilt = false;
+    bool fineBuilt = false;
+    Grid coarse;
+    Grid fine;
+};
+
+// The edges of the last T-junction pass that found no vertex to split at,
+// each by its segment, parameters and ends' roots.
+struct QuietEdge {
+    double t0 = 0.0;
+    double t1 = 0.0;
+    std::uint32_t segment = 0;
+    std::uint32_t fromRoot = 0;
+    std::uint32_t toRoot = 0;
+};
+
+struct Entry {
+    double t;
+    std::uint32_t vertex;
+};
+
+// The builder's working lists between builds: empty, with the memory they
+// held, so that the next build on the thread takes no fresh pages for
+// them. Every list a build starts from is empty, as a new one is.
+struct WorkingLists {
+    Points points;
+    std::vector<Segment> segments;
+    std::vector<SweepFrame> frames;
+    std::vector<Hit> hits;
+    std::vector<Hit> setAside;
+    std::vector<Source> sources;
+    std::vector<char> moved;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> shortEdges;
+    std::vector<Entry> entries;
+    std::vector<char> reordered;
+    std::vector<std::uint32_t> edgeStart;
+    std::vector<std::uint32_t> firstSegment;
+    std::vector<char> joinedRoot;
+    std::vector<GraphEdge> spareEdges;
+    std::vector<Source> spareSources;
+    std::vector<char> spareMoved;
+    std::vector<std::uint32_t> rootVertex;
+    std::vector<std::uint32_t> vertexRoot;
+    std::vector<double> snapRadius;
+    std::vector<char> newSplits;
+    JunctionGrids junctionGrids;
+    std::vector<QuietEdge> quiet;
+    std::vector<QuietEdge> quietNext;
+    std::vector<char> seenRoot;
+    std::vector<Point> seenAt;
+    Grid mergeGrid;
+    std::vector<std::uint32_t> mergeItems;
+    std::vector<Point> mergeWhere;
+    std::vector<std::uint32_t> mergeVisited;
+    std::vector<char> mergeOneCluster;
+    // A recycled graph's lists (see Arrangement::recycle), which the next
+    // build's graph starts from.
+    std::vector<Point> graphVertices;
+    std::vector<GraphEdge> graphEdges;
+    std::vector<Owner> graphOwners;
+    std::vector<std::int32_t> graphWindings;
+    std::vector<std::uint32_t> graphNext;
+    std::vector<std::uint32_t> graphCycleOf;
+    std::vector<Cycle> graphCycles;
+
+    void clear() noexcept;
+    [[nodiscard]] std::size_t heldBytes() const noexcept;
+    [[nodiscard]] std::size_t graphBytes() const noexcept;
+};
+
+// The thread's kept working lists; empty while a builder holds them or
+// when there are none.
+[[nodiscard]] std::unique_ptr<WorkingLists>& keptLists() noexcept;
 
 class Builder {
 public:
-    Builder(std::span<Input const> inputs, Settings const& settings)
-        : inputs_(inputs), settings_(settings), tol_(settings.tolerance) {}
+    // Takes the thread's kept working lists, if there are any and no other
+    // builder of the thread holds them.
+    Builder(std::span<Input const> inputs, Settings const& settings);
+    // Keeps the working lists for the thread's next build, where they hold
+    // no more than `keptListBytes`.
+    ~Builder();
+    Builder(Builder const&) = delete;
+    Builder& operator=(Builder const&) = delete;
 
     Graph run();
 
@@ -70,6 +158,8 @@ private:
     void crossingsAtSharedEnds();
     void addCrossing(Hit const& hit, std::uint32_t vertex);
     [[nodiscard]] std::uint32_t vertexOfPoint(std::uint32_t point) noexcept;
+    // Swaps every working list with the same list of `lists`.
+    void exchangeLists(WorkingLists& lists) noexcept;
 
     std::span<Input const> inputs_;
     Settings settings_;
@@ -89,10 +179,6 @@ private:
     // The ends' roots of the edges between two vertices no more than 4
     // tolerances wide, in edge order: the edges the pass collapses.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> shortEdges_;
-    struct Entry {
-        double t;
-        std::uint32_t vertex;
-    };
     std::vector<Entry> entries_;
     // Per segment: its splits were put in order anew by this pass.
     std::vector<char> reordered_;
@@ -121,31 +207,27 @@ private:
     std::vector<char> newSplits_;
     // The last pass changed the graph by T-junction splits alone.
     bool splitsSettled_ = false;
-    // splitTJunctions' grids of the vertices, with the vertices and the
-    // cell they were built for: a pass whose vertices came out bit for bit
-    // the same reads the same grids again.
-    struct JunctionGrids {
-        std::vector<Point> vertices;
-        double cell = 0.0;
-        std::optional<Grid> coarse;
-        std::optional<Grid> fine;
-    } junctionGrids_;
+    // splitTJunctions' grids of the vertices: a pass whose vertices came
+    // out bit for bit the same reads the same grids again.
+    JunctionGrids junctionGrids_;
     // Of the last T-junction pass: the edges that found no vertex to split
     // at, in edge order (each by its segment, parameters and ends' roots),
     // and per point whether it rooted a vertex then and where that vertex
     // lay (see splitTJunctions).
-    struct QuietEdge {
-        double t0 = 0.0;
-        double t1 = 0.0;
-        std::uint32_t segment = 0;
-        std::uint32_t fromRoot = 0;
-        std::uint32_t toRoot = 0;
-    };
     std::vector<QuietEdge> quiet_;
     std::vector<QuietEdge> quietNext_;
     std::vector<char> seenRoot_;
     std::vector<Point> seenAt_;
+    // mergePoints' grid and lists.
+    Grid mergeGrid_;
+    std::vector<std::uint32_t> mergeItems_;
+    std::vector<Point> mergeWhere_;
+    std::vector<std::uint32_t> mergeVisited_;
+    std::vector<char> mergeOneCluster_;
     Graph graph_;
+    // Where the working lists go back to at the end: the thread's kept
+    // lists, or new ones.
+    std::unique_ptr<WorkingLists> lists_;
 };
 
 } // namespace TarvoCore::Foundation::Path::Arrangement::Detail

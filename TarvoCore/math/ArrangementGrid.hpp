@@ -56,6 +56,19 @@ public:
     CellTable() = default;
     explicit CellTable(std::size_t expected) { reserve(expected); }
 
+    // Empty and sized for `expected` keys as a table made for them is,
+    // keeping its memory where that is enough.
+    void reset(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, Slot{});
+        size_ = 0;
+    }
+
+    [[nodiscard]] std::size_t heldBytes() const noexcept { return slots_.capacity() * sizeof(Slot); }
+
     void reserve(std::size_t expected) {
         std::size_t capacity = 16;
         while (capacity < 2 * expected) {
@@ -173,7 +186,15 @@ private:
 // one array, cell by cell, and the table from a cell to its run.
 class Grid {
 public:
+    Grid() = default;
     Grid(Point const& origin, double cell) : origin_(origin), cell_(cell) {}
+
+    // A new origin and cell size; the items stay until the next build,
+    // which reuses the memory of the grid's lists.
+    void reset(Point const& origin, double cell) noexcept {
+        origin_ = origin;
+        cell_ = cell;
+    }
 
     [[nodiscard]] std::int64_t cellOf(double value, double origin) const noexcept {
         double const q = std::floor((value - origin) / cell_);
@@ -196,7 +217,7 @@ public:
         keys_.resize(n);
         cellOfItem_.resize(n);
         runs_.clear();
-        table_ = CellTable(n);
+        table_.reset(n);
         for (std::size_t k = 0; k < n; ++k) {
             keys_[k] = keyOf(positions[k]);
         }
@@ -276,6 +297,13 @@ public:
                     std::span<Point const>(placed_).subspan(r.start, r.count)};
     }
     [[nodiscard]] std::size_t runCount() const noexcept { return runs_.size(); }
+    // The memory the grid's lists hold.
+    [[nodiscard]] std::size_t heldBytes() const noexcept {
+        return table_.heldBytes() + runs_.capacity() * sizeof(Run) +
+               (items_.capacity() + cellOfItem_.capacity()) * sizeof(std::uint32_t) +
+               placed_.capacity() * sizeof(Point) + keys_.capacity() * sizeof(CellKey) +
+               filter_.capacity() * sizeof(std::uint64_t);
+    }
 
 private:
     struct Run {
@@ -283,8 +311,8 @@ private:
         std::uint32_t count = 0;
     };
 
-    Point origin_;
-    double cell_;
+    Point origin_{0.0, 0.0};
+    double cell_ = 1.0;
     CellTable table_;
     std::vector<Run> runs_;
     std::vector<std::uint32_t> items_;

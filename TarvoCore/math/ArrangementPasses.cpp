@@ -328,7 +328,7 @@ bool Builder::splitTJunctions() {
     // The fine grid's cells (its items are listed once a line needs them).
     Grid const fineCells(gridOrigin_, fineCell);
     JunctionGrids& kept = junctionGrids_;
-    bool const same = kept.coarse.has_value() && kept.cell == cell && kept.vertices.size() == n &&
+    bool const same = kept.coarseBuilt && kept.cell == cell && kept.vertices.size() == n &&
                       (n == 0 || std::memcmp(kept.vertices.data(), graph_.vertices.data(), n * sizeof(Point)) == 0);
     std::vector<std::uint32_t> all;
     auto const numbered = [&all, n] {
@@ -342,12 +342,13 @@ bool Builder::splitTJunctions() {
     if (!same) {
         kept.vertices.assign(graph_.vertices.begin(), graph_.vertices.end());
         kept.cell = cell;
-        kept.coarse.emplace(gridOrigin_, cell);
-        kept.fine.reset();
+        kept.coarse.reset(gridOrigin_, cell);
+        kept.fineBuilt = false;
         numbered();
-        kept.coarse->build(graph_.vertices, all);
+        kept.coarse.build(graph_.vertices, all);
+        kept.coarseBuilt = true;
     }
-    Grid const& grid = *kept.coarse;
+    Grid const& grid = kept.coarse;
     bool changed = false;
     double const margin = 2.0 * tol_;
     // The vertices an edge splits at, taken in the order the coarse cells
@@ -532,12 +533,13 @@ bool Builder::splitTJunctions() {
             take();
             continue;
         }
-        if (!kept.fine.has_value()) {
-            kept.fine.emplace(gridOrigin_, fineCell);
+        if (!kept.fineBuilt) {
+            kept.fine.reset(gridOrigin_, fineCell);
             numbered();
-            kept.fine->build(graph_.vertices, all);
+            kept.fine.build(graph_.vertices, all);
+            kept.fineBuilt = true;
         }
-        Grid const& fine = *kept.fine;
+        Grid const& fine = kept.fine;
         // Row by row of the fine grid, the columns the line passes within
         // the margin of (one cell more on every side).
         Point const p0 = e.curve.start();

@@ -27,6 +27,23 @@ struct Points {
     std::vector<bool> pinned;
     std::vector<std::uint32_t> parent;
 
+    // No points, with the memory of all lists kept.
+    void clear() noexcept {
+        position.clear();
+        added.clear();
+        pinned.clear();
+        parent.clear();
+        sum_.clear();
+        count_.clear();
+        firstPinned_.clear();
+    }
+
+    // The memory the lists hold.
+    [[nodiscard]] std::size_t heldBytes() const noexcept {
+        return (position.capacity() + added.capacity() + sum_.capacity()) * sizeof(Point) + pinned.capacity() / 8 +
+               (parent.capacity() + count_.capacity() + firstPinned_.capacity()) * sizeof(std::uint32_t);
+    }
+
     void reserve(std::size_t n) {
         position.reserve(n);
         added.reserve(n);
@@ -70,9 +87,13 @@ struct Points {
     // Each cluster at its lowest pinned point, or at the mean of its points.
     void place() {
         std::size_t const n = position.size();
-        std::vector<Point> sum(n, Point{0.0, 0.0});
-        std::vector<std::uint32_t> count(n, 0);
-        std::vector<std::uint32_t> firstPinned(n, none);
+        // Working lists of this object, so that repeated placing reuses their memory.
+        std::vector<Point>& sum = sum_;
+        std::vector<std::uint32_t>& count = count_;
+        std::vector<std::uint32_t>& firstPinned = firstPinned_;
+        sum.assign(n, Point{0.0, 0.0});
+        count.assign(n, 0);
+        firstPinned.assign(n, none);
         for (std::uint32_t i = 0; i < n; ++i) {
             std::uint32_t const r = root(i);
             sum[r] += added[i];
@@ -91,6 +112,11 @@ struct Points {
             position[i] = position[root(i)];
         }
     }
+
+private:
+    std::vector<Point> sum_;
+    std::vector<std::uint32_t> count_;
+    std::vector<std::uint32_t> firstPinned_;
 };
 
 } // namespace TarvoCore::Foundation::Path::Arrangement::Detail

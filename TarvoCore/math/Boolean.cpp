@@ -218,7 +218,7 @@ Detail::Traced Detail::traceArrangement(std::span<std::vector<Contour> const> co
     Arrangement::Settings settings;
     settings.bounds = box.empty() ? Box{Point{0.0, 0.0}, Point{1.0, 1.0}} : box;
     settings.tolerance = tolerance;
-    Arrangement::Graph const graph = Arrangement::build(inputs, settings);
+    Arrangement::Graph graph = Arrangement::build(inputs, settings);
     // Each face's inputs folded as Arrangement::insideBits gives them, read
     // in place.
     std::vector<bool> covered(graph.faces.size(), false);
@@ -242,6 +242,7 @@ Detail::Traced Detail::traceArrangement(std::span<std::vector<Contour> const> co
         traced.contours.push_back(std::move(c.contour));
     }
     traced.stats = graph.stats;
+    Arrangement::recycle(std::move(graph));
     return traced;
 }
 
