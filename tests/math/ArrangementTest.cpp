@@ -505,4 +505,94 @@ TEST(Arrangement, ZeroToleranceStillMergesEqualPoints) {
     EXPECT_EQ(h.vertices.size(), 4u);
 }
 
+// Everything a build gives, as numbers: vertices, edges with their owners,
+// successors, cycles, faces with their windings, crossings and counts.
+std::vector<double> everything(Arrangement::Graph const& g) {
+    std::vector<double> out;
+    for (Point const& v : g.vertices) {
+        out.insert(out.end(), {v[0], v[1]});
+    }
+    for (std::size_t e = 0; e < g.edges.size(); ++e) {
+        Arrangement::GraphEdge const& edge = g.edges[e];
+        out.insert(out.end(), {double(edge.from), double(edge.to), double(edge.curve.degree), edge.range[0],
+                               edge.range[1], double(edge.origin.segment)});
+        for (Point const& p : edge.curve.controls()) {
+            out.insert(out.end(), {p[0], p[1]});
+        }
+        for (Arrangement::Owner const& o : g.ownersOf(e)) {
+            out.insert(out.end(), {double(o.input), double(o.count)});
+        }
+        for (std::int32_t const w : g.windingsOf(e)) {
+            out.push_back(w);
+        }
+    }
+    out.insert(out.end(), g.next.begin(), g.next.end());
+    for (Arrangement::Cycle const& c : g.cycles) {
+        out.insert(out.end(), {double(c.halfEdge), c.area, double(c.face)});
+    }
+    for (Arrangement::Face const& f : g.faces) {
+        out.insert(out.end(), {double(f.outerCycle), f.area});
+        out.insert(out.end(), f.holes.begin(), f.holes.end());
+        out.insert(out.end(), f.windings.begin(), f.windings.end());
+    }
+    for (Arrangement::Crossing const& c : g.crossings) {
+        out.insert(out.end(), {c.position[0], c.position[1], double(c.vertex), c.rangeA[0], c.rangeB[0]});
+    }
+    Arrangement::ArrangementStats const& s = g.stats;
+    out.insert(out.end(), {double(s.crossingCount), double(s.overlapCount), double(s.limitCount),
+                           double(s.vertexCount), double(s.edgeCount), double(s.faceCount)});
+    return out;
+}
+
+TEST(Arrangement, BuildsGiveTheSameGraphWhateverRanBeforeThem) {
+    // The builder keeps its working memory between builds on a thread, and
+    // a recycled graph's: every build must come out as it would alone,
+    // whichever builds ran before it, with or without their graphs handed
+    // back.
+    std::vector<Contour> const triangle = Path::contoursOf({polygon({{0.5, 1 - 1.5 * tol}, {0.7, 2}, {0.3, 2}})});
+    std::vector<Contour> const zigzag = Path::contoursOf({polygon({{0.45907571952486753, 0.45524320999139306},
+                                                                   {0.45684927704049616, 0.46213416961198628},
+                                                                   {0.43875473725287212, 0.44297689285054148},
+                                                                   {0.4442218914363954, 0.44292591599444714},
+                                                                   {0.44974432855741842, 0.45321712982622631},
+                                                                   {0.9, 0.1}})});
+    std::vector<Contour> const slope = Path::contoursOf({polygon({{0, 0}, {1, 1}, {0, 1}})});
+    std::vector<Contour> squares;
+    for (int i = 0; i < 100; ++i) {
+        double const x = 1.5 * (i % 10);
+        double const y = 1.5 * (i / 10) + 0.1 * (i % 3);
+        for (Contour& c : square(x, y, x + 2, y + 2)) {
+            squares.push_back(std::move(c));
+        }
+    }
+    struct Case {
+        std::vector<std::vector<Contour>> inputs;
+        double tolerance;
+    };
+    Case const cases[] = {
+        {{square(0, 0, 2, 2), square(1, 1, 3, 3)}, tol},
+        {{square(0, 0, 1, 1), triangle}, tol},
+        {{slope, zigzag}, 1e-3},
+        {{squares}, tol},
+        {{square(0, 0, 1, 1)}, tol},
+    };
+    std::size_t const count = std::size(cases);
+    std::vector<std::vector<double>> first(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        first[k] = everything(arrange(cases[k].inputs, cases[k].tolerance));
+    }
+    for (bool const handBack : {false, true}) {
+        // In the other order, each after all the others.
+        for (std::size_t k = count; k-- > 0;) {
+            SCOPED_TRACE(k);
+            SCOPED_TRACE(handBack);
+            Arrangement::Graph g = arrange(cases[k].inputs, cases[k].tolerance);
+            EXPECT_EQ(everything(g), first[k]);
+            if (handBack) {
+                Arrangement::recycle(std::move(g));
+            }
+        }
+    }
+}
+
 } // namespace
