@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -159,6 +161,74 @@ TEST(ArrangementGrid, FewAndScatteredCellsAnswerAlike) {
     EXPECT_EQ(scattered.cellAt(scattered.keyOf(Point{1e300, 1e300})).items.size(), 1u);
     EXPECT_EQ(scattered.cellAt(scattered.keyOf(Point{-1e300, -1e300})).items.size(), 1u);
     EXPECT_EQ(few.runCount() + 3, scattered.runCount());
+}
+
+// A grid or table reset and filled again answers as a new one does: none
+// of what it held before shows through, whether the new items are more or
+// fewer than the old.
+TEST(ArrangementGrid, ResetGridsAndTablesAnswerAsNewOnes) {
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> coordinate(-20.0, 20.0);
+    auto const pointsOf = [&](std::size_t count) {
+        std::vector<Point> positions;
+        for (std::size_t i = 0; i < count; ++i) {
+            positions.push_back(Point{coordinate(rng), coordinate(rng)});
+        }
+        return positions;
+    };
+    Grid reused(Point{3.0, -7.0}, 0.1);
+    CellTable table;
+    struct Case {
+        std::size_t count;
+        double cell;
+    };
+    Case const cases[] = {{5000, 0.1}, {300, 1.0}, {2000, 0.25}, {40, 7.0}, {0, 2.0}, {1000, 0.5}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<Point> const positions = pointsOf(c.count);
+        std::vector<std::uint32_t> items;
+        for (std::uint32_t i = 0; i < c.count; ++i) {
+            items.push_back(5 * i + 2);
+        }
+        Point const origin{-1.0 * c.cell, 0.5};
+        reused.reset(origin, c.cell);
+        reused.build(positions, items);
+        Grid fresh(origin, c.cell);
+        fresh.build(positions, items);
+        EXPECT_EQ(reused.runCount(), fresh.runCount());
+        for (std::int64_t x = fresh.keyOf(Point{-21.0, 0.0}).x; x <= fresh.keyOf(Point{21.0, 0.0}).x; ++x) {
+            for (std::int64_t y = fresh.keyOf(Point{0.0, -21.0}).y; y <= fresh.keyOf(Point{0.0, 21.0}).y; ++y) {
+                Grid::Cell const a = reused.cellAt(CellKey{x, y});
+                Grid::Cell const b = fresh.cellAt(CellKey{x, y});
+                ASSERT_EQ(std::vector<std::uint32_t>(a.items.begin(), a.items.end()),
+                          std::vector<std::uint32_t>(b.items.begin(), b.items.end()));
+                for (std::size_t k = 0; k < a.positions.size(); ++k) {
+                    EXPECT_EQ(a.positions[k][0], b.positions[k][0]);
+                    EXPECT_EQ(a.positions[k][1], b.positions[k][1]);
+                }
+            }
+        }
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            std::span<std::uint32_t const> const run = reused.run(reused.runOfItem(k));
+            EXPECT_NE(std::find(run.begin(), run.end(), items[k]), run.end());
+        }
+        // The table the same way: the keys of these points and no others.
+        table.reset(c.count);
+        std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> expected;
+        for (std::uint32_t i = 0; i < c.count; ++i) {
+            CellKey const key = fresh.keyOf(positions[i]);
+            auto const [stored, added] = table.insert(key, i);
+            auto const [at, first] = expected.emplace(pairOf(key), i);
+            EXPECT_EQ(added, first);
+            EXPECT_EQ(stored, at->second);
+        }
+        for (std::int64_t x = -400; x <= 400; x += 7) {
+            for (std::int64_t y = -400; y <= 400; y += 5) {
+                auto const found = expected.find({x, y});
+                EXPECT_EQ(table.find(CellKey{x, y}), found == expected.end() ? CellTable::absent : found->second);
+            }
+        }
+    }
 }
 
 } // namespace
