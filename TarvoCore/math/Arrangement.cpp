@@ -90,6 +90,9 @@ void WorkingLists::clear() noexcept {
     snapRadius.clear();
     newSplits.clear();
     junctionGrids.vertices.clear();
+    junctionGrids.roots.clear();
+    junctionGrids.oldOfRoot.clear();
+    junctionGrids.newOf.clear();
     junctionGrids.cell = 0.0;
     junctionGrids.coarseBuilt = false;
     junctionGrids.fineBuilt = false;
@@ -115,7 +118,8 @@ std::size_t WorkingLists::heldBytes() const noexcept {
            bytesOf(sources) + bytesOf(moved) + bytesOf(shortEdges) + bytesOf(entries) + bytesOf(reordered) +
            bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(spareEdges) +
            bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
-           bytesOf(snapRadius) + bytesOf(newSplits) + bytesOf(junctionGrids.vertices) +
+           bytesOf(snapRadius) + bytesOf(newSplits) + bytesOf(junctionGrids.vertices) + bytesOf(junctionGrids.roots) +
+           bytesOf(junctionGrids.oldOfRoot) + bytesOf(junctionGrids.newOf) +
            junctionGrids.coarse.heldBytes() + junctionGrids.fine.heldBytes() + bytesOf(quiet) + bytesOf(quietNext) +
            bytesOf(seenRoot) + bytesOf(seenAt) + mergeGrid.heldBytes() + bytesOf(mergeItems) + bytesOf(mergeWhere) +
            bytesOf(mergeVisited) + bytesOf(mergeOneCluster) + graphBytes();

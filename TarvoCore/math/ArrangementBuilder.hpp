@@ -40,6 +40,10 @@ inline constexpr std::size_t keptListBytes = std::size_t{64} << 20;
 // were built for, and whether they hold the current vertices.
 struct JunctionGrids {
     std::vector<Point> vertices;
+    std::vector<std::uint32_t> roots; // per vertex, the root of its cluster
+    // renumberJunctionGrids' working lists.
+    std::vector<std::uint32_t> oldOfRoot;
+    std::vector<std::uint32_t> newOf;
     double cell = 0.0;
     bool coarseBuilt = false;
     bool fineBuilt = false;
@@ -149,6 +153,7 @@ private:
     [[nodiscard]] bool shortEdgesWhereChanged(Reach const& still);
     bool collapseShortEdges();
     bool splitTJunctions();
+    [[nodiscard]] bool renumberJunctionGrids(double cell);
     bool reintersectMovedEdges();
     void pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const;
     void snapRadii();

@@ -23,6 +23,7 @@
 #include "TarvoCore/math/Subpath.hpp"
 #include "TarvoCore/math/Vector.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -262,6 +263,33 @@ public:
         }
     }
 
+    // For a grid built with the items 0 to n − 1 (each item the index of
+    // its position), the grid a build would give with item i numbered
+    // newNumber[i] instead, at the same position (`positions` holds the
+    // positions by the new numbers; newNumber is one to one onto 0 to
+    // n − 1): every cell holds the same positions, its items renumbered
+    // and in ascending order as a build lists them. Only the runs' numbers
+    // may differ from that build's. No cell is looked up.
+    void renumber(std::span<std::uint32_t const> newNumber, std::span<Point const> positions) {
+        for (Run const& r : runs_) {
+            auto const first = items_.begin() + r.start;
+            auto const last = first + r.count;
+            for (auto it = first; it != last; ++it) {
+                *it = newNumber[*it];
+            }
+            std::sort(first, last);
+            for (std::uint32_t k = r.start; k < r.start + r.count; ++k) {
+                placed_[k] = positions[items_[k]];
+            }
+        }
+        // The run of item i is now that of new item newNumber[i].
+        renumbered_.resize(cellOfItem_.size());
+        for (std::size_t i = 0; i < cellOfItem_.size(); ++i) {
+            renumbered_[newNumber[i]] = cellOfItem_[i];
+        }
+        std::swap(cellOfItem_, renumbered_);
+    }
+
     // The cell's run number, or CellTable::absent.
     [[nodiscard]] std::uint32_t runOf(CellKey const& key) const noexcept {
         if (!filter_.empty()) {
@@ -300,7 +328,7 @@ public:
     // The memory the grid's lists hold.
     [[nodiscard]] std::size_t heldBytes() const noexcept {
         return table_.heldBytes() + runs_.capacity() * sizeof(Run) +
-               (items_.capacity() + cellOfItem_.capacity()) * sizeof(std::uint32_t) +
+               (items_.capacity() + cellOfItem_.capacity() + renumbered_.capacity()) * sizeof(std::uint32_t) +
                placed_.capacity() * sizeof(Point) + keys_.capacity() * sizeof(CellKey) +
                filter_.capacity() * sizeof(std::uint64_t);
     }
@@ -319,6 +347,7 @@ private:
     std::vector<Point> placed_; // the items' positions, in the order of items_
     std::vector<CellKey> keys_;
     std::vector<std::uint32_t> cellOfItem_;
+    std::vector<std::uint32_t> renumbered_; // renumber's working list
     std::vector<std::uint64_t> filter_;
     std::size_t filterMask_ = 0;
 };

@@ -314,6 +314,52 @@ bool Builder::collapseShortEdges() {
     return joined;
 }
 
+// Where a whole build of the edges gave every vertex of the grids' build
+// again, at bit for bit the same position, only under another number (a
+// vertex is told by the root of its cluster: one vertex per root), the
+// grids a build on the new numbers would give hold in every cell the same
+// positions, their vertices renumbered and in ascending order: which
+// Grid::renumber makes of them. Every cell lookup of the pass, and so every
+// vertex it visits and the order it visits them in, is then the same as
+// with new grids. False, with nothing changed, where that does not hold.
+bool Builder::renumberJunctionGrids(double cell) {
+    JunctionGrids& kept = junctionGrids_;
+    std::size_t const n = graph_.vertices.size();
+    if (!kept.coarseBuilt || kept.cell != cell || kept.vertices.size() != n || kept.roots.size() != n ||
+        vertexRoot_.size() != n) {
+        return false;
+    }
+    std::vector<std::uint32_t>& oldOfRoot = kept.oldOfRoot;
+    oldOfRoot.assign(points_.position.size(), noVertex);
+    for (std::uint32_t old = 0; old < n; ++old) {
+        std::uint32_t const r = kept.roots[old];
+        if (r >= oldOfRoot.size() || oldOfRoot[r] != noVertex) {
+            return false;
+        }
+        oldOfRoot[r] = old;
+    }
+    // Per old number the new one: one to one, as the roots of the vertices
+    // are distinct and as many.
+    std::vector<std::uint32_t>& newOf = kept.newOf;
+    newOf.assign(n, noVertex);
+    for (std::uint32_t v = 0; v < n; ++v) {
+        std::uint32_t const r = vertexRoot_[v];
+        std::uint32_t const old = r < oldOfRoot.size() ? oldOfRoot[r] : noVertex;
+        if (old == noVertex || newOf[old] != noVertex ||
+            std::memcmp(&kept.vertices[old], &graph_.vertices[v], sizeof(Point)) != 0) {
+            return false;
+        }
+        newOf[old] = v;
+    }
+    kept.coarse.renumber(newOf, graph_.vertices);
+    if (kept.fineBuilt) {
+        kept.fine.renumber(newOf, graph_.vertices);
+    }
+    kept.vertices.assign(graph_.vertices.begin(), graph_.vertices.end());
+    kept.roots.assign(vertexRoot_.begin(), vertexRoot_.end());
+    return true;
+}
+
 bool Builder::splitTJunctions() {
     std::size_t const n = graph_.vertices.size();
     double const side = std::max(settings_.bounds.width(), settings_.bounds.height());
@@ -339,8 +385,11 @@ bool Builder::splitTJunctions() {
             }
         }
     };
-    if (!same) {
+    if (!same && renumberJunctionGrids(cell)) {
+        // The grids now hold the current vertices (see renumberJunctionGrids).
+    } else if (!same) {
         kept.vertices.assign(graph_.vertices.begin(), graph_.vertices.end());
+        kept.roots.assign(vertexRoot_.begin(), vertexRoot_.end());
         kept.cell = cell;
         kept.coarse.reset(gridOrigin_, cell);
         kept.fineBuilt = false;

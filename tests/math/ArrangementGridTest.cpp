@@ -231,4 +231,54 @@ TEST(ArrangementGrid, ResetGridsAndTablesAnswerAsNewOnes) {
     }
 }
 
+// A grid renumbered holds in every cell what a grid built on the new
+// numbers holds: the same items in the same order, at the same positions;
+// and every item's run holds it. Positions repeat, so that cells hold
+// several items and some items share a position.
+TEST(ArrangementGrid, RenumberedGridsHoldWhatNewOnesHold) {
+    std::mt19937_64 rng(47);
+    std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
+    for (double const cell : {0.5, 2.0, 40.0}) {
+        SCOPED_TRACE(cell);
+        std::vector<Point> positions;
+        for (std::uint32_t i = 0; i < 1500; ++i) {
+            positions.push_back(i % 7 == 3 ? positions[i / 2] : Point{coordinate(rng), coordinate(rng)});
+        }
+        std::vector<std::uint32_t> items(positions.size());
+        std::vector<std::uint32_t> newNumber(positions.size());
+        for (std::uint32_t i = 0; i < items.size(); ++i) {
+            items[i] = i;
+            newNumber[i] = i;
+        }
+        std::shuffle(newNumber.begin(), newNumber.end(), rng);
+        std::vector<Point> moved(positions.size());
+        for (std::uint32_t i = 0; i < positions.size(); ++i) {
+            moved[newNumber[i]] = positions[i];
+        }
+        Point const origin{-10.0, -10.0};
+        Grid renumbered(origin, cell);
+        renumbered.build(positions, items);
+        renumbered.renumber(newNumber, moved);
+        Grid fresh(origin, cell);
+        fresh.build(moved, items);
+        EXPECT_EQ(renumbered.runCount(), fresh.runCount());
+        for (std::int64_t x = -2; x <= fresh.keyOf(Point{11.0, 0.0}).x; ++x) {
+            for (std::int64_t y = -2; y <= fresh.keyOf(Point{0.0, 11.0}).y; ++y) {
+                Grid::Cell const a = renumbered.cellAt(CellKey{x, y});
+                Grid::Cell const b = fresh.cellAt(CellKey{x, y});
+                ASSERT_EQ(std::vector<std::uint32_t>(a.items.begin(), a.items.end()),
+                          std::vector<std::uint32_t>(b.items.begin(), b.items.end()));
+                for (std::size_t k = 0; k < a.positions.size(); ++k) {
+                    EXPECT_EQ(a.positions[k][0], b.positions[k][0]);
+                    EXPECT_EQ(a.positions[k][1], b.positions[k][1]);
+                }
+            }
+        }
+        for (std::uint32_t v = 0; v < items.size(); ++v) {
+            std::span<std::uint32_t const> const run = renumbered.run(renumbered.runOfItem(v));
+            EXPECT_NE(std::find(run.begin(), run.end(), v), run.end());
+        }
+    }
+}
+
 } // namespace
