@@ -359,7 +359,21 @@ bool Builder::linesMeetOnlyAtSharedEnd(Segment const& a, Segment const& b) const
     }
     Point const& farA = a.curve.points[ends->first == 0 ? 1 : 0];
     Point const& farB = b.curve.points[ends->second == 0 ? 1 : 0];
-    return b.curve.nearest(farA).second > tol_ && a.curve.nearest(farB).second > tol_;
+    // Whether Curve::nearest puts the point farther than the tolerance from
+    // the line: the nearest point found as it finds it, and its distance
+    // compared as `std::hypot(...) > tol_` is, without the square root
+    // where the squares decide.
+    Reach const reach(tol_);
+    auto const apart = [&reach](Curve const& line, Point const& q) {
+        Point const d = line.points[1] - line.points[0];
+        double const l2 = Math::Vector::lengthSquared(d);
+        double t = 0.0;
+        if (l2 != 0.0) {
+            t = std::clamp(Math::Vector::dot(q - line.points[0], d) / l2, 0.0, 1.0);
+        }
+        return reach.beyond(line.evaluate(t), q);
+    };
+    return apart(b.curve, farA) && apart(a.curve, farB);
 }
 
 // Whether a line and a curve of one input share a pinned end point P

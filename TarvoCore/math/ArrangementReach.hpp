@@ -4,6 +4,7 @@
 //
 //   Arrangement::Detail::Reach const reach(tolerance);
 //   reach.within(a, b);   // as std::hypot(a - b) <= tolerance
+//   reach.beyond(a, b);   // as std::hypot(a - b) > tolerance
 #pragma once
 
 #include "TarvoCore/math/Subpath.hpp"
@@ -37,6 +38,21 @@ public:
             return false;
         }
         return std::hypot(dx, dy) <= reach_;
+    }
+    // Whether the points lie farther apart than the reach, as
+    // `distance(a, b) > reach`: false where the distance is not a number,
+    // as that comparison is.
+    [[nodiscard]] bool beyond(Point const& a, Point const& b) const noexcept {
+        double const dx = a[0] - b[0];
+        double const dy = a[1] - b[1];
+        double const square = dx * dx + dy * dy;
+        if (square > above_) {
+            return true;
+        }
+        if (square < below_) {
+            return false;
+        }
+        return std::hypot(dx, dy) > reach_;
     }
 
 private:
