@@ -224,28 +224,39 @@ public:
         }
         // The table's slots are read in no order: each is asked for a few
         // items ahead.
+        // An item in the cell of the item before it (items along a path
+        // mostly are) takes that item's run without asking the table, which
+        // would answer the same.
         constexpr std::size_t ahead = 8;
+        runKeys_.clear();
         for (std::size_t k = 0; k < n; ++k) {
-            if (k + ahead < n) {
+            if (k + ahead < n && !(keys_[k + ahead] == keys_[k + ahead - 1])) {
                 table_.prefetch(keys_[k + ahead]);
+            }
+            if (k > 0 && keys_[k] == keys_[k - 1]) {
+                cellOfItem_[k] = cellOfItem_[k - 1];
+                ++runs_[cellOfItem_[k]].count;
+                continue;
             }
             auto const [run, fresh] = table_.insert(keys_[k], static_cast<std::uint32_t>(runs_.size()));
             if (fresh) {
                 runs_.push_back(Run{});
+                runKeys_.push_back(keys_[k]);
             }
             cellOfItem_[k] = run;
             ++runs_[run].count;
         }
         // A bit per hash of the occupied cells, about eight bits a cell:
-        // most empty cells are told apart without reading the table.
+        // most empty cells are told apart without reading the table. Each
+        // cell's key once: the bits of all items' keys.
         std::size_t bits = 64;
         while (bits < 8 * runs_.size()) {
             bits *= 2;
         }
         filter_.assign(bits / 64, 0);
         filterMask_ = bits - 1;
-        for (std::size_t k = 0; k < n; ++k) {
-            std::size_t const b = static_cast<std::size_t>(hashOf(keys_[k])) & filterMask_;
+        for (CellKey const& key : runKeys_) {
+            std::size_t const b = static_cast<std::size_t>(hashOf(key)) & filterMask_;
             filter_[b / 64] |= std::uint64_t{1} << (b % 64);
         }
         std::uint32_t start = 0;
@@ -329,7 +340,7 @@ public:
     [[nodiscard]] std::size_t heldBytes() const noexcept {
         return table_.heldBytes() + runs_.capacity() * sizeof(Run) +
                (items_.capacity() + cellOfItem_.capacity() + renumbered_.capacity()) * sizeof(std::uint32_t) +
-               placed_.capacity() * sizeof(Point) + keys_.capacity() * sizeof(CellKey) +
+               placed_.capacity() * sizeof(Point) + (keys_.capacity() + runKeys_.capacity()) * sizeof(CellKey) +
                filter_.capacity() * sizeof(std::uint64_t);
     }
 
@@ -346,6 +357,7 @@ private:
     std::vector<std::uint32_t> items_;
     std::vector<Point> placed_; // the items' positions, in the order of items_
     std::vector<CellKey> keys_;
+    std::vector<CellKey> runKeys_; // per run, its cell's key
     std::vector<std::uint32_t> cellOfItem_;
     std::vector<std::uint32_t> renumbered_; // renumber's working list
     std::vector<std::uint64_t> filter_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -277,6 +278,37 @@ TEST(ArrangementGrid, RenumberedGridsHoldWhatNewOnesHold) {
         for (std::uint32_t v = 0; v < items.size(); ++v) {
             std::span<std::uint32_t const> const run = renumbered.run(renumbered.runOfItem(v));
             EXPECT_NE(std::find(run.begin(), run.end(), v), run.end());
+        }
+    }
+}
+
+// Items walked along a path, many in the cell of the item before them and
+// coming back to cells left earlier, are held cell by cell in the order
+// given, and every cell they fill is found.
+TEST(ArrangementGrid, ItemsAlongAPathKeepTheirCellsAndOrder) {
+    std::vector<Point> positions;
+    std::vector<std::uint32_t> items;
+    for (std::uint32_t i = 0; i < 3000; ++i) {
+        double const a = 0.01 * i;
+        positions.push_back(Point{3.0 * std::cos(a) + 0.001 * (i % 5), 3.0 * std::sin(2.0 * a)});
+        items.push_back(2 * i + 1);
+    }
+    for (double const cell : {0.05, 0.4, 3.0}) {
+        SCOPED_TRACE(cell);
+        Grid grid(Point{-4.0, -4.0}, cell);
+        grid.build(positions, items);
+        std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::uint32_t>> expected;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            expected[pairOf(grid.keyOf(positions[k]))].push_back(items[k]);
+        }
+        EXPECT_EQ(grid.runCount(), expected.size());
+        for (auto const& [key, held] : expected) {
+            std::span<std::uint32_t const> const found = grid.at(CellKey{key.first, key.second});
+            EXPECT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), held);
+        }
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            std::span<std::uint32_t const> const run = grid.run(grid.runOfItem(k));
+            EXPECT_NE(std::find(run.begin(), run.end(), items[k]), run.end());
         }
     }
 }
