@@ -10,6 +10,7 @@
 #include "TarvoCore/math/SharedEndTouch.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -62,10 +63,64 @@ template <typename T> std::size_t bytesOf(std::vector<T> const& list) noexcept {
 
 } // namespace
 
+namespace {
+
+// What all threads keep at most, together: every pool worker may run large
+// builds, and each keeps its lists until its next build, so the bound of one
+// thread alone would let the workers together hold a gigabyte.
+constexpr std::size_t keptAcrossThreadsBytes = std::size_t{96} << 20;
+std::atomic<std::size_t> keptAcrossThreads{0};
+
+// A thread's kept lists and the bytes they count against the bound of all
+// threads, given back when the lists are taken or the thread ends.
+struct KeptSlot {
+    std::unique_ptr<WorkingLists> lists;
+    std::size_t counted = 0;
+
+    KeptSlot() = default;
+    KeptSlot(KeptSlot const&) = delete;
+    KeptSlot& operator=(KeptSlot const&) = delete;
+    ~KeptSlot() { uncount(); }
+
+    void uncount() noexcept {
+        keptAcrossThreads.fetch_sub(counted, std::memory_order_relaxed);
+        counted = 0;
+    }
+    // Counts `bytes` for the kept lists; false, counting nothing, when that
+    // would take all threads past their bound.
+    [[nodiscard]] bool count(std::size_t bytes) noexcept {
+        uncount();
+        std::size_t now = keptAcrossThreads.load(std::memory_order_relaxed);
+        do {
+            if (bytes > keptAcrossThreadsBytes - std::min(now, keptAcrossThreadsBytes)) {
+                return false;
+            }
+        } while (!keptAcrossThreads.compare_exchange_weak(now, now + bytes, std::memory_order_relaxed));
+        counted = bytes;
+        return true;
+    }
+};
+
+KeptSlot& keptSlot() noexcept {
+    thread_local KeptSlot slot;
+    return slot;
+}
+
+} // namespace
+
 // The thread's kept working lists; empty while a builder holds them.
 std::unique_ptr<WorkingLists>& keptLists() noexcept {
-    thread_local std::unique_ptr<WorkingLists> kept;
-    return kept;
+    return keptSlot().lists;
+}
+
+std::size_t keptBytesAcrossThreads() noexcept {
+    return keptAcrossThreads.load(std::memory_order_relaxed);
+}
+
+std::unique_ptr<WorkingLists> takeKeptLists() noexcept {
+    KeptSlot& slot = keptSlot();
+    slot.uncount();
+    return std::move(slot.lists);
 }
 
 void WorkingLists::clear() noexcept {
@@ -172,7 +227,7 @@ void Builder::exchangeLists(WorkingLists& lists) noexcept {
 }
 
 Builder::Builder(std::span<Input const> inputs, Settings const& settings)
-    : inputs_(inputs), settings_(settings), tol_(settings.tolerance), lists_(std::move(keptLists())) {
+    : inputs_(inputs), settings_(settings), tol_(settings.tolerance), lists_(takeKeptLists()) {
     // Kept lists are empty (see the destructor): the build starts from
     // empty lists either way, only with their memory at hand.
     if (lists_) {
@@ -184,7 +239,8 @@ Builder::Builder(std::span<Input const> inputs, Settings const& settings)
 
 Builder::~Builder() {
     exchangeLists(*lists_);
-    if (lists_->heldBytes() > keptListBytes) {
+    std::size_t const held = lists_->heldBytes();
+    if (held > keptListBytes || !keptSlot().count(held)) {
         return;
     }
     lists_->clear();
@@ -945,7 +1001,11 @@ void recycle(Graph&& graph) noexcept {
     std::size_t const given = bytes(graph.vertices) + bytes(graph.edges) + bytes(graph.owners) +
                               bytes(graph.edgeWindings) + bytes(graph.next) + bytes(graph.cycleOf) +
                               bytes(graph.cycles);
-    if (held + given > Detail::keptListBytes) {
+    if (held + given > Detail::keptListBytes || !Detail::keptSlot().count(held + given)) {
+        // What the kept lists held before still counts, where it fits.
+        if (!Detail::keptSlot().count(kept->heldBytes())) {
+            kept.reset();
+        }
         return;
     }
     auto const take = [](auto& from, auto& to) {

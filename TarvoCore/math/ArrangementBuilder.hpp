@@ -118,6 +118,10 @@ struct WorkingLists {
 // The thread's kept working lists; empty while a builder holds them or
 // when there are none.
 [[nodiscard]] std::unique_ptr<WorkingLists>& keptLists() noexcept;
+// Takes the thread's kept lists (null when there are none) for a builder.
+[[nodiscard]] std::unique_ptr<WorkingLists> takeKeptLists() noexcept;
+// The bytes all threads' kept lists count together.
+[[nodiscard]] std::size_t keptBytesAcrossThreads() noexcept;
 
 class Builder {
 public:

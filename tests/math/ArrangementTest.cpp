@@ -1,4 +1,5 @@
 #include "TarvoCore/math/Arrangement.hpp"
+#include "TarvoCore/math/ArrangementBuilder.hpp"
 
 #include "TarvoCore/math/Resolution.hpp"
 
@@ -8,9 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <latch>
 #include <limits>
 #include <numbers>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -593,6 +596,41 @@ TEST(Arrangement, BuildsGiveTheSameGraphWhateverRanBeforeThem) {
             }
         }
     }
+}
+
+TEST(Arrangement, KeptListsCountTogetherAcrossThreadsAndLeaveWithTheirThread) {
+    // Each thread keeps its working lists after a build; what all threads
+    // keep is counted against one bound, and a thread's share is given back
+    // when the thread ends.
+    std::vector<Contour> squares;
+    for (int i = 0; i < 100; ++i) {
+        double const x = 1.5 * (i % 10);
+        double const y = 1.5 * (i / 10) + 0.1 * (i % 3);
+        for (Contour& c : square(x, y, x + 2, y + 2)) {
+            squares.push_back(std::move(c));
+        }
+    }
+    std::size_t const before = Arrangement::Detail::keptBytesAcrossThreads();
+    constexpr int threads = 6;
+    std::latch built(threads);
+    std::latch release(1);
+    std::vector<std::thread> running;
+    for (int i = 0; i < threads; ++i) {
+        running.emplace_back([&] {
+            (void)arrange({squares});
+            built.count_down();
+            release.wait();
+        });
+    }
+    built.wait();
+    std::size_t const held = Arrangement::Detail::keptBytesAcrossThreads();
+    EXPECT_GT(held, before);
+    EXPECT_LE(held, std::size_t{96} << 20);
+    release.count_down();
+    for (std::thread& t : running) {
+        t.join();
+    }
+    EXPECT_EQ(Arrangement::Detail::keptBytesAcrossThreads(), before);
 }
 
 } // namespace
