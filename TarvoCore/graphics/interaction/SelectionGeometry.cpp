@@ -73,15 +73,26 @@ void SelectionGeometry::makeHandleZone(SelectionHandle handle, const Matrix4& ma
     handleZones[handle].matrix = matrix;
 }
 
-void SelectionGeometry::makeHoverZone(SelectionHandle corner, const Matrix4& z) {
-    const double k = hoverZoneScale;
-    if (isApproximatelyZero(k - 1.0)) {
-        hoverZones[corner].matrix = z;
-        return;
-    }
+namespace {
+
+// The scale factors that grow a corner zone with linear part `z` by `k`
+// times its shorter side, along each of its axes. Every corner zone of one
+// reshape shares its linear part, so one answer serves all four.
+struct HoverGrowth {
+    double gx = 1.0;
+    double gy = 1.0;
+};
+
+[[nodiscard]] HoverGrowth hoverGrowth(double k, const Matrix4& z) noexcept {
     const auto scale = Foundation::Math::Matrix::recoverScale(Foundation::Math::Matrix::linearPart(z));
     const double sx = std::abs(scale[0]), sy = std::abs(scale[1]);
     const double f = k * std::min(sx, sy);
+    return {isApproximatelyZero(sx) ? 1.0 : 1.0 + f / sx, isApproximatelyZero(sy) ? 1.0 : 1.0 + f / sy};
+}
+
+// The hover zone of the corner zone `z`, grown about the corner opposite
+// the handle's outer one.
+[[nodiscard]] Matrix4 grownHoverZone(SelectionHandle corner, HoverGrowth growth, const Matrix4& z) noexcept {
     Point pivot;
     switch (corner) {
     case SelectionHandle::Corner0:
@@ -97,11 +108,38 @@ void SelectionGeometry::makeHoverZone(SelectionHandle corner, const Matrix4& z) 
         pivot = Point{{1.0, 0.0}};
         break;
     }
-    const double gx = isApproximatelyZero(sx) ? 1.0 : 1.0 + f / sx;
-    const double gy = isApproximatelyZero(sy) ? 1.0 : 1.0 + f / sy;
+    const double gx = growth.gx, gy = growth.gy;
     // H first, in the zone's own unit square, then the zone.
-    hoverZones[corner].matrix =
-        Document::Nodes::Detail::axisScalingTimes(gx, gy, pivot[0] * (1.0 - gx), pivot[1] * (1.0 - gy), z);
+    return Document::Nodes::Detail::axisScalingTimes(gx, gy, pivot[0] * (1.0 - gx), pivot[1] * (1.0 - gy), z);
+}
+
+// Sets the visible and hittable flags of the zone of handle number `n` from
+// the geometry's settings; numbers outside 1...21 keep theirs.
+void applyFlags(SelectionHandleZone& zone, std::uint32_t n, const SelectionGeometry& geometry) noexcept {
+    if (n == 1) {
+        zone.isVisible = zone.isHittable = true;
+    } else if (n >= 6 && n <= 9) {
+        zone.isVisible = zone.isHittable = geometry.isCornerHandlesEnabled;
+    } else if (n >= 2 && n <= 5) {
+        zone.isVisible = zone.isHittable = geometry.isEdgeHandlesEnabled;
+    } else if (n >= 10 && n <= 17) {
+        zone.isVisible = geometry.isShearHandlesEnabled && geometry.constraint != SelectionConstraint::LineGuide;
+        zone.isHittable = false;
+    } else if (n >= 18 && n <= 21) {
+        zone.isVisible = geometry.isRotateHandlesEnabled;
+        zone.isHittable = false;
+    }
+}
+
+} // namespace
+
+void SelectionGeometry::makeHoverZone(SelectionHandle corner, const Matrix4& z) {
+    const double k = hoverZoneScale;
+    if (isApproximatelyZero(k - 1.0)) {
+        hoverZones[corner].matrix = z;
+        return;
+    }
+    hoverZones[corner].matrix = grownHoverZone(corner, hoverGrowth(k, z), z);
 }
 
 void SelectionGeometry::reshape(const Matrix4& m) {
@@ -159,28 +197,43 @@ void SelectionGeometry::reshape(const Matrix4& m) {
     slots[number(SelectionHandle::Rotate2)]->matrix = zoneMatrix(t + a + b + U + V, U, V);
     slots[number(SelectionHandle::Rotate3)]->matrix = zoneMatrix(t + b - 2.0 * U + V, U, V);
 
-    for (const SelectionHandle corner : Detail::cornerHandles) {
-        makeHoverZone(corner, slots[number(corner)]->matrix);
+    // The corner zones all have the linear part (U, V), so their growth is
+    // found once; the hover zones are made in corner order as before.
+    const double k = hoverZoneScale;
+    const bool grows = !isApproximatelyZero(k - 1.0);
+    const HoverGrowth growth = grows ? hoverGrowth(k, slots[number(SelectionHandle::Corner0)]->matrix) : HoverGrowth{};
+    std::array<SelectionHoverZone*, 4> hovers;
+    bool hoversComplete = hoverZones.size() == 4;
+    if (hoversComplete) {
+        for (auto& [corner, zone] : hoverZones) {
+            const std::uint32_t c = number(corner);
+            if (c < number(SelectionHandle::Corner0) || c > number(SelectionHandle::Corner3)) {
+                hoversComplete = false;
+                break;
+            }
+            hovers[c - number(SelectionHandle::Corner0)] = &zone;
+        }
     }
-    applyZoneFlags();
+    if (!hoversComplete) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            hovers[i] = &hoverZones[Detail::cornerHandles[i]];
+        }
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SelectionHandle corner = Detail::cornerHandles[i];
+        const Matrix4& z = slots[number(corner)]->matrix;
+        hovers[i]->matrix = grows ? grownHoverZone(corner, growth, z) : z;
+    }
+    // The map holds the zones of handles 1...21 and perhaps others, which
+    // take no flags.
+    for (std::uint32_t n = 1; n <= 21; ++n) {
+        applyFlags(*slots[n], n, *this);
+    }
 }
 
 void SelectionGeometry::applyZoneFlags() noexcept {
     for (auto& [handle, zone] : handleZones) {
-        const std::uint32_t n = number(handle);
-        if (n == 1) {
-            zone.isVisible = zone.isHittable = true;
-        } else if (n >= 6 && n <= 9) {
-            zone.isVisible = zone.isHittable = isCornerHandlesEnabled;
-        } else if (n >= 2 && n <= 5) {
-            zone.isVisible = zone.isHittable = isEdgeHandlesEnabled;
-        } else if (n >= 10 && n <= 17) {
-            zone.isVisible = isShearHandlesEnabled && constraint != SelectionConstraint::LineGuide;
-            zone.isHittable = false;
-        } else if (n >= 18 && n <= 21) {
-            zone.isVisible = isRotateHandlesEnabled;
-            zone.isHittable = false;
-        }
+        applyFlags(zone, number(handle), *this);
     }
 }
 

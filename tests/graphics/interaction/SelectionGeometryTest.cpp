@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -117,6 +118,11 @@ TEST(SelectionGeometryTest, ReshapingAgainMatchesAFreshReshape) {
              g.handleZones.erase(SelectionHandle::Rotate3);
              g.handleZones.emplace(SelectionHandle::None, SelectionHandleZone{});
          }},
+        {"a hover zone missing", [](SelectionGeometry& g) { g.hoverZones.erase(SelectionHandle::Corner1); }},
+        {"a foreign hover entry for a missing one", [](SelectionGeometry& g) {
+             g.hoverZones.erase(SelectionHandle::Corner2);
+             g.hoverZones.emplace(SelectionHandle::Frame, SelectionGeometry::SelectionHoverZone{});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +137,11 @@ TEST(SelectionGeometryTest, ReshapingAgainMatchesAFreshReshape) {
             // The foreign entry is left alone; the handles are as fresh.
             EXPECT_EQ(again.handleZones.at(SelectionHandle::None).isVisible, false);
             again.handleZones.erase(SelectionHandle::None);
+        }
+        // Likewise a foreign hover entry stays as it was.
+        if (again.hoverZones.contains(SelectionHandle::Frame)) {
+            EXPECT_EQ(again.hoverZones.size(), 5u);
+            again.hoverZones.erase(SelectionHandle::Frame);
         }
         expectSame(again, fresh);
     }
@@ -240,3 +251,77 @@ TEST(SelectionGeometryTest, DebugDrawsTheFrameMatrix) {
 }
 
 } // namespace
+
+// The hover zones and flags a reshape makes are those of the per-zone calls:
+// each corner's hover zone from its own zone, then the flag rule over the
+// map, for frames whose corner squares are turned, mirrored, sheared or
+// degenerate, under each hover scale and setting, over a run of reshapes.
+TEST(SelectionGeometryTest, ReshapeAgreesWithThePerZoneCalls) {
+    const auto bits = [](const Matrix4& m) {
+        std::array<std::uint64_t, 16> out{};
+        for (std::size_t i = 0; i < 16; ++i) {
+            out[i] = std::bit_cast<std::uint64_t>(m.elements[i]);
+        }
+        return out;
+    };
+    const auto with = [](Matrix4 m, double xy, double yx) {
+        m(0, 1) = xy;
+        m(1, 0) = yx;
+        return m;
+    };
+    const Matrix4 frames[] = {frame(),
+                              with(frame(30.0, 70.0), 12.5, -4.0),
+                              frame(-40.0, 25.0),
+                              frame(80.0, 0.0),
+                              frame(0.0, 0.0),
+                              with(frame(1e-9, 3.0), 0.0, 7.0),
+                              with(frame(5.0, 5.0), 5.0, 5.0)};
+    struct Setting {
+        double hoverScale;
+        double handleSize;
+        bool shear;
+        bool rotate;
+        bool edge;
+        SelectionConstraint constraint;
+    };
+    const Setting settings[] = {{4.0, 6.0, false, false, false, SelectionConstraint::None},
+                                {1.0, 6.0, true, true, true, SelectionConstraint::None},
+                                {0.0, 2.5, true, false, true, SelectionConstraint::LineGuide},
+                                {2.75, 0.0, false, true, false, SelectionConstraint::Locked}};
+    for (const Setting& s : settings) {
+        SelectionGeometry geometry;
+        geometry.hoverZoneScale = s.hoverScale;
+        geometry.handleSize = s.handleSize;
+        geometry.isShearHandlesEnabled = s.shear;
+        geometry.isRotateHandlesEnabled = s.rotate;
+        geometry.isEdgeHandlesEnabled = s.edge;
+        geometry.constraint = s.constraint;
+        // A step sequence: each frame in turn, then back through them.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t i = 0; i < std::size(frames); ++i) {
+                const Matrix4& m = frames[pass == 0 ? i : std::size(frames) - 1 - i];
+                SCOPED_TRACE(testing::Message() << "hover " << s.hoverScale << " pass " << pass << " frame " << i);
+                geometry.reshape(m);
+                SelectionGeometry plain = geometry;
+                for (auto& [handle, zone] : plain.handleZones) {
+                    zone.isVisible = !zone.isVisible;
+                    zone.isHittable = !zone.isHittable;
+                }
+                plain.hoverZones.clear();
+                for (const SelectionHandle corner : Detail::cornerHandles) {
+                    plain.makeHoverZone(corner, plain.handleZones.at(corner).matrix);
+                }
+                plain.applyZoneFlags();
+                ASSERT_EQ(geometry.hoverZones.size(), 4u);
+                for (const SelectionHandle corner : Detail::cornerHandles) {
+                    EXPECT_EQ(bits(geometry.hoverZones.at(corner).matrix), bits(plain.hoverZones.at(corner).matrix))
+                        << static_cast<int>(corner);
+                }
+                for (const auto& [handle, zone] : plain.handleZones) {
+                    EXPECT_EQ(geometry.handleZones.at(handle).isVisible, zone.isVisible) << static_cast<int>(handle);
+                    EXPECT_EQ(geometry.handleZones.at(handle).isHittable, zone.isHittable) << static_cast<int>(handle);
+                }
+            }
+        }
+    }
+}
