@@ -3,6 +3,7 @@
 #include "TarvoCore/foundation/ThreadPool.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,11 @@ namespace TarvoCore::Foundation::Concurrency::Detail
 {
     namespace
     {
+        // Runs of at most this many items start on their caller alone, and
+        // stay there while they would end within the budget (see leadAlone).
+        constexpr std::size_t kAloneCount = 8;
+        constexpr std::chrono::microseconds kAloneBudget{200};
+
         // Shared between the caller and its helpers. Helpers hold it through a
         // shared pointer, so one that starts after the caller returned still
         // finds valid counters (and nothing left to do).
@@ -64,26 +70,63 @@ namespace TarvoCore::Foundation::Concurrency::Detail
                     if (first >= count)
                         break;
                     const std::size_t end = count - first > grain ? first + grain : count;
-                    for (std::size_t index = first; index < end; ++index)
-                    {
-                        if (failed.load(std::memory_order_relaxed))
-                            continue;
-                        try
-                        {
-                            invoke(context, index);
-                        }
-                        catch (...)
-                        {
-                            const std::lock_guard lock(errorMutex);
-                            if (!error)
-                                error = std::current_exception();
-                            failed.store(true, std::memory_order_relaxed);
-                        }
-                    }
+                    runItems(first, end);
                     done += end - first;
                 }
+                countFinished(done);
+            }
+
+            void runItems(std::size_t first, std::size_t end) noexcept
+            {
+                for (std::size_t index = first; index < end; ++index)
+                {
+                    if (failed.load(std::memory_order_relaxed))
+                        continue;
+                    try
+                    {
+                        invoke(context, index);
+                    }
+                    catch (...)
+                    {
+                        const std::lock_guard lock(errorMutex);
+                        if (!error)
+                            error = std::current_exception();
+                        failed.store(true, std::memory_order_relaxed);
+                    }
+                }
+            }
+
+            void countFinished(std::size_t done) noexcept
+            {
                 if (done != 0 && finished.fetch_add(done, std::memory_order_acq_rel) + done == count)
                     finished.notify_all();
+            }
+
+            // The caller of a small run takes its items one by one, alone,
+            // while the whole run, at the pace of the items so far, would
+            // end within kAloneBudget: waking a helper costs the poster and
+            // the helper several microseconds each, and one that wakes after
+            // the caller took the last item has cost them for nothing. Once
+            // the run looks longer, it stops (after at most one item more
+            // than a spread run would have let it wait) and the helpers are
+            // posted for the rest. Returns whether items are left.
+            [[nodiscard]] bool leadAlone() noexcept
+            {
+                const auto start = std::chrono::steady_clock::now();
+                std::size_t done = 0;
+                while (done < count)
+                {
+                    const std::size_t index = next.fetch_add(1, std::memory_order_relaxed);
+                    runItems(index, index + 1);
+                    ++done;
+                    if (done == count || failed.load(std::memory_order_relaxed))
+                        continue; // the rest is skipped here
+                    const auto spent = std::chrono::steady_clock::now() - start;
+                    if (spent * count >= kAloneBudget * done)
+                        break;
+                }
+                countFinished(done);
+                return done < count;
             }
 
             void waitForAll() noexcept
@@ -175,6 +218,12 @@ namespace TarvoCore::Foundation::Concurrency::Detail
 
         const std::size_t helpers = (threads < count ? threads : count) - 1;
         const auto state = std::make_shared<RunState>(count, helpers, invoke, context);
+        if (count <= kAloneCount && !state->leadAlone())
+        {
+            if (state->error)
+                std::rethrow_exception(state->error);
+            return;
+        }
         spread(state);
         state->work();
         {
