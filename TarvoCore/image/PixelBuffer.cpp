@@ -2,16 +2,14 @@
 
 #include "TarvoCore/image/PixelBufferKept.hpp"
 
+#include "TarvoCore/foundation/KeptBlocks.hpp"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <unordered_map>
-#include <vector>
 
 #include <malloc.h>
-#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 namespace TarvoCore::Foundation::Image::Container::Detail
@@ -51,65 +49,12 @@ namespace TarvoCore::Foundation::Image::Container::Detail
         constexpr std::size_t keptBytesLimit = std::size_t{32} << 20;
         constexpr std::size_t keptPerClass = 512;
 
-        class KeptBlocks
-        {
-        public:
-            /// A kept block of at least `bytes` bytes (a class), or null.
-            [[nodiscard]] void* take(std::size_t bytes) noexcept
-            {
-                const std::lock_guard lock(mutex);
-                const auto found = blocks.find(bytes);
-                if (found == blocks.end() || found->second.empty())
-                    return nullptr;
-                void* memory = found->second.back();
-                found->second.pop_back();
-                keptBytes -= bytes;
-                ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
-                return memory;
-            }
-
-            /// Keeps a block as one of class `bytes`; false, keeping
-            /// nothing, when the bounds are reached.
-            [[nodiscard]] bool keep(void* memory, std::size_t bytes) noexcept
-            {
-                const std::lock_guard lock(mutex);
-                if (bytes > keptBytesLimit - keptBytes)
-                    return false;
-                try
-                {
-                    std::vector<void*>& sameClass = blocks[bytes];
-                    if (sameClass.size() >= keptPerClass)
-                        return false;
-                    sameClass.push_back(memory);
-                }
-                catch (...)
-                {
-                    return false;
-                }
-                keptBytes += bytes;
-                // A kept block is freed memory to its last owner: under
-                // AddressSanitizer a use after the release is still caught.
-                ASAN_POISON_MEMORY_REGION(memory, bytes);
-                return true;
-            }
-
-            [[nodiscard]] std::size_t bytes() const noexcept
-            {
-                const std::lock_guard lock(mutex);
-                return keptBytes;
-            }
-
-        private:
-            mutable std::mutex mutex;
-            std::unordered_map<std::size_t, std::vector<void*>> blocks;
-            std::size_t keptBytes = 0;
-        };
 
         /// Never destroyed, so that images freed by static objects at exit
         /// still find it; what it holds stays reachable.
         [[nodiscard]] KeptBlocks& keptBlocks() noexcept
         {
-            static KeptBlocks* const kept = new KeptBlocks;
+            static KeptBlocks* const kept = new KeptBlocks(keptBytesLimit, keptPerClass);
             return *kept;
         }
 

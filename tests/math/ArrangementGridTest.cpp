@@ -167,6 +167,24 @@ TEST(ArrangementGrid, FewAndScatteredCellsAnswerAlike) {
 // A grid or table reset and filled again answers as a new one does: none
 // of what it held before shows through, whether the new items are more or
 // fewer than the old.
+// Every cell from `low` to `high` holds the same items at the same places
+// in both grids.
+void expectSameCells(Grid const& grid, Grid const& fresh, CellKey low, CellKey high) {
+    for (std::int64_t x = low.x; x <= high.x; ++x) {
+        for (std::int64_t y = low.y; y <= high.y; ++y) {
+            SCOPED_TRACE(testing::Message() << "cell " << x << ", " << y);
+            Grid::Cell const a = grid.cellAt(CellKey{x, y});
+            Grid::Cell const b = fresh.cellAt(CellKey{x, y});
+            ASSERT_EQ(std::vector<std::uint32_t>(a.items.begin(), a.items.end()),
+                      std::vector<std::uint32_t>(b.items.begin(), b.items.end()));
+            for (std::size_t k = 0; k < a.positions.size(); ++k) {
+                EXPECT_EQ(a.positions[k][0], b.positions[k][0]);
+                EXPECT_EQ(a.positions[k][1], b.positions[k][1]);
+            }
+        }
+    }
+}
+
 TEST(ArrangementGrid, ResetGridsAndTablesAnswerAsNewOnes) {
     std::mt19937_64 rng(31);
     std::uniform_real_distribution<double> coordinate(-20.0, 20.0);
@@ -197,18 +215,7 @@ TEST(ArrangementGrid, ResetGridsAndTablesAnswerAsNewOnes) {
         Grid fresh(origin, c.cell);
         fresh.build(positions, items);
         EXPECT_EQ(reused.runCount(), fresh.runCount());
-        for (std::int64_t x = fresh.keyOf(Point{-21.0, 0.0}).x; x <= fresh.keyOf(Point{21.0, 0.0}).x; ++x) {
-            for (std::int64_t y = fresh.keyOf(Point{0.0, -21.0}).y; y <= fresh.keyOf(Point{0.0, 21.0}).y; ++y) {
-                Grid::Cell const a = reused.cellAt(CellKey{x, y});
-                Grid::Cell const b = fresh.cellAt(CellKey{x, y});
-                ASSERT_EQ(std::vector<std::uint32_t>(a.items.begin(), a.items.end()),
-                          std::vector<std::uint32_t>(b.items.begin(), b.items.end()));
-                for (std::size_t k = 0; k < a.positions.size(); ++k) {
-                    EXPECT_EQ(a.positions[k][0], b.positions[k][0]);
-                    EXPECT_EQ(a.positions[k][1], b.positions[k][1]);
-                }
-            }
-        }
+        expectSameCells(reused, fresh, fresh.keyOf(Point{-21.0, -21.0}), fresh.keyOf(Point{21.0, 21.0}));
         for (std::size_t k = 0; k < items.size(); ++k) {
             std::span<std::uint32_t const> const run = reused.run(reused.runOfItem(k));
             EXPECT_NE(std::find(run.begin(), run.end(), items[k]), run.end());
@@ -263,18 +270,7 @@ TEST(ArrangementGrid, RenumberedGridsHoldWhatNewOnesHold) {
         Grid fresh(origin, cell);
         fresh.build(moved, items);
         EXPECT_EQ(renumbered.runCount(), fresh.runCount());
-        for (std::int64_t x = -2; x <= fresh.keyOf(Point{11.0, 0.0}).x; ++x) {
-            for (std::int64_t y = -2; y <= fresh.keyOf(Point{0.0, 11.0}).y; ++y) {
-                Grid::Cell const a = renumbered.cellAt(CellKey{x, y});
-                Grid::Cell const b = fresh.cellAt(CellKey{x, y});
-                ASSERT_EQ(std::vector<std::uint32_t>(a.items.begin(), a.items.end()),
-                          std::vector<std::uint32_t>(b.items.begin(), b.items.end()));
-                for (std::size_t k = 0; k < a.positions.size(); ++k) {
-                    EXPECT_EQ(a.positions[k][0], b.positions[k][0]);
-                    EXPECT_EQ(a.positions[k][1], b.positions[k][1]);
-                }
-            }
-        }
+        expectSameCells(renumbered, fresh, CellKey{-2, -2}, fresh.keyOf(Point{11.0, 11.0}));
         for (std::uint32_t v = 0; v < items.size(); ++v) {
             std::span<std::uint32_t const> const run = renumbered.run(renumbered.runOfItem(v));
             EXPECT_NE(std::find(run.begin(), run.end(), v), run.end());

@@ -547,6 +547,19 @@ std::vector<double> everything(Arrangement::Graph const& g) {
     return out;
 }
 
+// A hundred overlapping squares in rows, every third a little higher.
+std::vector<Contour> overlappingSquares() {
+    std::vector<Contour> squares;
+    for (int i = 0; i < 100; ++i) {
+        double const x = 1.5 * (i % 10);
+        double const y = 1.5 * (i / 10) + 0.1 * (i % 3);
+        for (Contour& c : square(x, y, x + 2, y + 2)) {
+            squares.push_back(std::move(c));
+        }
+    }
+    return squares;
+}
+
 TEST(Arrangement, BuildsGiveTheSameGraphWhateverRanBeforeThem) {
     // The builder keeps its working memory between builds on a thread, and
     // a recycled graph's: every build must come out as it would alone,
@@ -560,14 +573,7 @@ TEST(Arrangement, BuildsGiveTheSameGraphWhateverRanBeforeThem) {
                                                                    {0.44974432855741842, 0.45321712982622631},
                                                                    {0.9, 0.1}})});
     std::vector<Contour> const slope = Path::contoursOf({polygon({{0, 0}, {1, 1}, {0, 1}})});
-    std::vector<Contour> squares;
-    for (int i = 0; i < 100; ++i) {
-        double const x = 1.5 * (i % 10);
-        double const y = 1.5 * (i / 10) + 0.1 * (i % 3);
-        for (Contour& c : square(x, y, x + 2, y + 2)) {
-            squares.push_back(std::move(c));
-        }
-    }
+    std::vector<Contour> const squares = overlappingSquares();
     struct Case {
         std::vector<std::vector<Contour>> inputs;
         double tolerance;
@@ -602,14 +608,7 @@ TEST(Arrangement, KeptListsCountTogetherAcrossThreadsAndLeaveWithTheirThread) {
     // Each thread keeps its working lists after a build; what all threads
     // keep is counted against one bound, and a thread's share is given back
     // when the thread ends.
-    std::vector<Contour> squares;
-    for (int i = 0; i < 100; ++i) {
-        double const x = 1.5 * (i % 10);
-        double const y = 1.5 * (i / 10) + 0.1 * (i % 3);
-        for (Contour& c : square(x, y, x + 2, y + 2)) {
-            squares.push_back(std::move(c));
-        }
-    }
+    std::vector<Contour> const squares = overlappingSquares();
     std::size_t const before = Arrangement::Detail::keptBytesAcrossThreads();
     constexpr int threads = 6;
     std::latch built(threads);

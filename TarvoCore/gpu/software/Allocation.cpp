@@ -2,18 +2,16 @@
 
 #include "TarvoCore/gpu/software/AllocationKept.hpp"
 
+#include "TarvoCore/foundation/KeptBlocks.hpp"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <new>
-#include <unordered_map>
-#include <vector>
 
-#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -107,78 +105,19 @@ namespace TarvoCore::Foundation::GPU::Software::Detail
             return limits == nullptr ? size : roundUp(size, limits->classStep);
         }
 
-        class KeptBlocks
-        {
-        public:
-            explicit KeptBlocks(const KeptLimits& limits) noexcept : limits(limits) {}
-
-            /// A kept block of exactly `bytes` bytes (its class), or null.
-            [[nodiscard]] void* take(std::uint64_t bytes) noexcept
-            {
-                const std::lock_guard lock(mutex);
-                const auto found = blocks.find(bytes);
-                if (found == blocks.end() || found->second.empty())
-                    return nullptr;
-                void* raw = found->second.back();
-                found->second.pop_back();
-                keptBytes -= bytes;
-                ASAN_UNPOISON_MEMORY_REGION(raw, static_cast<std::size_t>(bytes));
-                return raw;
-            }
-
-            /// Keeps a block of `bytes` bytes; false, keeping nothing, when
-            /// the bounds are reached.
-            [[nodiscard]] bool keep(void* raw, std::uint64_t bytes) noexcept
-            {
-                const std::lock_guard lock(mutex);
-                if (bytes > limits.bytesLimit - keptBytes)
-                    return false;
-                try
-                {
-                    std::vector<void*>& sameClass = blocks[bytes];
-                    if (sameClass.size() >= limits.perClass)
-                        return false;
-                    sameClass.push_back(raw);
-                }
-                catch (...)
-                {
-                    return false;
-                }
-                keptBytes += bytes;
-                // A kept block is freed memory to its last texture: under
-                // AddressSanitizer a use after the release is still caught.
-                ASAN_POISON_MEMORY_REGION(raw, static_cast<std::size_t>(bytes));
-                return true;
-            }
-
-            [[nodiscard]] std::uint64_t bytes() const noexcept
-            {
-                const std::lock_guard lock(mutex);
-                return keptBytes;
-            }
-
-        private:
-            // The blocks of each class by their bytes: a build frees and
-            // takes thousands of blocks on many workers, which find their
-            // class at once instead of walking every block kept.
-            const KeptLimits& limits;
-            mutable std::mutex mutex;
-            std::unordered_map<std::uint64_t, std::vector<void*>> blocks;
-            std::uint64_t keptBytes = 0;
-        };
 
         /// The blocks kept of the kind of `bytes`, or null for blocks too
         /// small to keep. Never destroyed, so that blocks freed by static
         /// objects at exit still find them; what they hold stays reachable.
         [[nodiscard]] KeptBlocks& largeBlocks() noexcept
         {
-            static KeptBlocks* const large = new KeptBlocks(largeLimits);
+            static KeptBlocks* const large = new KeptBlocks(largeLimits.bytesLimit, largeLimits.perClass);
             return *large;
         }
 
         [[nodiscard]] KeptBlocks& midBlocks() noexcept
         {
-            static KeptBlocks* const mid = new KeptBlocks(midLimits);
+            static KeptBlocks* const mid = new KeptBlocks(midLimits.bytesLimit, midLimits.perClass);
             return *mid;
         }
 
