@@ -4,10 +4,13 @@
 // items, numbered 0 to count - 1, on the calling thread and on helper tasks of
 // the shared pool.
 //
-// How it runs: the caller posts up to two helper tasks and then works
-// itself; each helper, as it starts, posts up to two more while items are
-// left, until (threads - 1) helpers are posted. Every participant takes the next item number (for very many items, the next run of them) from one atomic index
-// until none is left, so the caller may finish everything alone when the pool
+// How it runs: a run of a few items starts on its caller alone and posts
+// helpers only once its items, at their pace so far, would take longer than
+// waking a thread is worth. Otherwise the caller posts up to two helper
+// tasks and then works itself; each helper, as it starts, posts up to two
+// more while items are left, until (threads - 1) helpers are posted. Every
+// participant takes the next item number (for very many items, the next run
+// of them) from one atomic index until none is left, so the caller may finish everything alone when the pool
 // is busy; a helper that starts late finds nothing to do and returns at once
 // without touching the caller's data. This makes nested parallel work inside
 // pool tasks safe: no caller ever waits for a task that has not started.
