@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -461,6 +462,129 @@ void quantisePixels(const Detail::MatrixShaperChain& chain, const std::array<Det
     }
 }
 
+// The bytes of eight linear values of one channel in AVX2 lanes, as
+// byteFromStart gives them: zero, negative values and NaN 0, values above
+// one 255 on a saturating curve, the rest their run's start byte and the
+// table's steps, each a gather of the threshold above. False when a value
+// lies above one on a curve that does not saturate: byteOf's search is
+// left to the scalar loop.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool channelBytesAVX2(const Detail::ByteThresholds& table,
+                                                                       bool saturating, __m256 linear,
+                                                                       __m256i& bytes) noexcept
+{
+    const __m256i one = _mm256_set1_epi32(0x3f800000);
+    const __m256i bits = _mm256_castps_si256(linear);
+    // bits - 1 >= one, unsigned: zero, negative, NaN, or above one.
+    const __m256i less = _mm256_sub_epi32(bits, _mm256_set1_epi32(1));
+    const __m256i special = _mm256_cmpeq_epi32(_mm256_max_epu32(less, one), less);
+    // Zero, or beyond +infinity unsigned (negative values and NaN).
+    const __m256i beyondInfinity = _mm256_set1_epi32(0x7f800001);
+    const __m256i low = _mm256_or_si256(_mm256_cmpeq_epi32(bits, _mm256_setzero_si256()),
+                                        _mm256_cmpeq_epi32(_mm256_max_epu32(bits, beyondInfinity), bits));
+    const __m256i above = _mm256_andnot_si256(low, special);
+    if (!saturating && !_mm256_testz_si256(above, above))
+        return false;
+    // Special lanes search from run 0 and are replaced below. The gather
+    // reads four bytes from a run's start byte: the last run's three past
+    // the table's starts lie within the thresholds' structure.
+    const __m256i run = _mm256_andnot_si256(special, _mm256_srli_epi32(bits, 16));
+    __m256i b = _mm256_and_si256(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(table.starts.data()), run, 1), _mm256_set1_epi32(0xff));
+    for (std::uint32_t k = 0; k < table.steps; ++k) {
+        const __m256 threshold = _mm256_i32gather_ps(table.above.data(), b, 4);
+        b = _mm256_sub_epi32(b, _mm256_castps_si256(_mm256_cmp_ps(linear, threshold, _CMP_GE_OQ)));
+    }
+    bytes = _mm256_or_si256(_mm256_andnot_si256(special, b), _mm256_and_si256(above, _mm256_set1_epi32(0xff)));
+    return true;
+}
+
+// quantisedByte in AVX2 lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i quantisedBytesAVX2(__m256 values) noexcept
+{
+    const __m256i one = _mm256_set1_epi32(0x3f800000);
+    __m256i bits = _mm256_castps_si256(values);
+    bits = _mm256_andnot_si256(_mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7f800000)), bits);
+    bits = _mm256_blendv_epi8(bits, one, _mm256_cmpgt_epi32(bits, one));
+    bits = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), bits), bits);
+    const __m256 v = _mm256_add_ps(_mm256_mul_ps(_mm256_castsi256_ps(bits), _mm256_set1_ps(255.0f)),
+                                   _mm256_set1_ps(0.5f));
+    return _mm256_cvttps_epi32(v);
+}
+
+// quantisePixels<true, 4> eight pixels at a time: the same sums in the same
+// order (nothing is contracted into fused multiply-adds in this build), the
+// same start bytes and steps, so the same bytes. Eight pixels with the bits
+// of the last pixel converted take its bytes, as the scalar loop does one
+// by one; a group the lanes cannot finish, and the last count % 8 pixels,
+// go through the scalar loop.
+[[gnu::target("avx2")]] void quantiseRGBAPixelsAVX2(const Detail::MatrixShaperChain& chain,
+                                                    const std::array<Detail::ByteThresholds, 3>& tables,
+                                                    const float* source, std::uint8_t* destination,
+                                                    std::uint64_t count) noexcept
+{
+    const auto& m = chain.matrix;
+    const bool saturating[3] = {saturatesAboveOne(tables[0]), saturatesAboveOne(tables[1]),
+                                saturatesAboveOne(tables[2])};
+    // The channel vectors hold the eight pixels in the order 0 2 4 6 1 3 5 7;
+    // this permutation puts their packed bytes back in order.
+    const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i lastBits = _mm256_setzero_si256(); // the last converted pixel, twice
+    __m256i lastBytes = _mm256_setzero_si256();
+    bool haveLast = false;
+    std::uint64_t i = 0;
+    for (; i + 8 <= count; i += 8, source += 32, destination += 32) {
+        const __m256 p0 = _mm256_loadu_ps(source);
+        const __m256 p1 = _mm256_loadu_ps(source + 8);
+        const __m256 p2 = _mm256_loadu_ps(source + 16);
+        const __m256 p3 = _mm256_loadu_ps(source + 24);
+        if (haveLast) {
+            const __m256i same = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_castps_si256(p0), lastBits),
+                                 _mm256_cmpeq_epi32(_mm256_castps_si256(p1), lastBits)),
+                _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_castps_si256(p2), lastBits),
+                                 _mm256_cmpeq_epi32(_mm256_castps_si256(p3), lastBits)));
+            if (_mm256_movemask_epi8(same) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination), lastBytes);
+                continue;
+            }
+        }
+        // Pixels 0 2 4 6 | 1 3 5 7 in the lanes of each channel.
+        const __m256 t0 = _mm256_unpacklo_ps(p0, p1);
+        const __m256 t1 = _mm256_unpackhi_ps(p0, p1);
+        const __m256 t2 = _mm256_unpacklo_ps(p2, p3);
+        const __m256 t3 = _mm256_unpackhi_ps(p2, p3);
+        const __m256 r = _mm256_shuffle_ps(t0, t2, 0x44);
+        const __m256 g = _mm256_shuffle_ps(t0, t2, 0xEE);
+        const __m256 b = _mm256_shuffle_ps(t1, t3, 0x44);
+        const __m256 a = _mm256_shuffle_ps(t1, t3, 0xEE);
+        __m256i bytes[3];
+        bool lanesDone = true;
+        for (std::size_t c = 0; c < 3 && lanesDone; ++c) {
+            const __m256 linear =
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(m[3 * c]), r),
+                                            _mm256_mul_ps(_mm256_set1_ps(m[3 * c + 1]), g)),
+                              _mm256_mul_ps(_mm256_set1_ps(m[3 * c + 2]), b));
+            lanesDone = channelBytesAVX2(tables[c], saturating[c], linear, bytes[c]);
+        }
+        if (!lanesDone) {
+            quantisePixels<true, 4>(chain, tables, source, destination, 8);
+            haveLast = false;
+            continue;
+        }
+        const __m256i packed = _mm256_or_si256(
+            _mm256_or_si256(bytes[0], _mm256_slli_epi32(bytes[1], 8)),
+            _mm256_or_si256(_mm256_slli_epi32(bytes[2], 16), _mm256_slli_epi32(quantisedBytesAVX2(a), 24)));
+        const __m256i ordered = _mm256_permutevar8x32_epi32(packed, inOrder);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination), ordered);
+        // The last pixel (the high half of p3) and its bytes, for the next group.
+        lastBits = _mm256_permute2x128_si256(_mm256_castps_si256(p3), _mm256_castps_si256(p3), 0x11);
+        lastBytes = _mm256_permutevar8x32_epi32(ordered, _mm256_set1_epi32(7));
+        haveLast = true;
+    }
+    if (i < count)
+        quantisePixels<true, 4>(chain, tables, source, destination, count - i);
+}
+
 } // namespace
 
 bool Transform::applyQuantised8(const float* source, std::uint8_t* destination, std::uint64_t count) const noexcept
@@ -493,7 +617,10 @@ bool Transform::applyQuantised8(const float* source, std::uint8_t* destination, 
         return false;
     const auto& tables = *record_->thresholds;
     const bool identityInput = isIdentity(chain.input[0]) && isIdentity(chain.input[1]) && isIdentity(chain.input[2]);
-    if (identityInput && chain.extraChannels == 1)
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    if (identityInput && chain.extraChannels == 1 && avx2)
+        quantiseRGBAPixelsAVX2(chain, tables, source, destination, count);
+    else if (identityInput && chain.extraChannels == 1)
         quantisePixels<true, 4>(chain, tables, source, destination, count);
     else if (identityInput && chain.extraChannels == 0)
         quantisePixels<true, 3>(chain, tables, source, destination, count);

@@ -3,7 +3,8 @@
 // the peer, one plain library call over the same pixels, is
 // BM_PlainLibrarySRGBToDisplayP3 of ColorimetryBench in the same program.
 // Also a UInt8 image from Display P3 to sRGB with the working type chosen for
-// it, which widens it to Half first.
+// it, which widens it to Half first, and a render's read-back: linear float
+// RGBA straight to sRGB bytes, at one thread and at all.
 #include "TarvoCore/image/processing/ImageColorimetryTransform.hpp"
 
 #include "TarvoCore/image/ParallelRunner.hpp"
@@ -76,7 +77,26 @@ void BM_ImageTransformDisplayP3ToSRGBOptimised(benchmark::State& state)
     state.counters["Mpixel/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_ImageLinearFloatToSRGBBytes(benchmark::State& state)
+{
+    const std::size_t threads = state.range(0) == 0 ? Concurrency::Detail::hardwareThreadCount()
+                                                    : static_cast<std::size_t>(state.range(0));
+    const auto options = optionsOf(Profile::LinearSRGB(), Profile::sRGB(), true);
+    const StorageVariant image = makeImage(Type::Float);
+    for (auto _ : state) {
+        auto bytes = Image::Processing::Detail::ColorimetryTransformToUInt8(image, options, threads);
+        if (!bytes) {
+            state.SkipWithError("no straight conversion to bytes");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes->pointer());
+    }
+    state.counters["Mpixel/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["threads"] = static_cast<double>(threads);
+}
+
 BENCHMARK(BM_ImageTransformSRGBToDisplayP3)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImageTransformDisplayP3ToSRGBOptimised)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageLinearFloatToSRGBBytes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -282,17 +282,20 @@ TEST(ImageColorimetryTransform, ColourStraightToBytesGivesTheTwoStepsBytes)
                           {"Display P3", Format::RGBA, &Profile::ExtendedDisplayP3()}};
     // Every channel sees every value; in order, a channel's neighbouring
     // pixels take the same byte or the next across each edge, scattered,
-    // bytes far apart. In runs, pixels come three alike, the third with its
-    // last channel alone changed to a value far off (a run of equal pixels,
-    // then one that differs in a single value: NaN, zero and infinity runs
-    // included).
+    // bytes far apart. In runs, pixels come three (or seventeen) alike, the
+    // last with its last channel alone changed to a value far off (a run of
+    // equal pixels, then one that differs in a single value: NaN, zero and
+    // infinity runs included). Long runs cover whole groups of eight equal
+    // pixels, and runs that start and end inside a group. Runs step through
+    // the values as far apart as their length, so that they reach them all.
     struct Layout
     {
         const char* name;
         std::uint64_t step;
-        bool runs;
+        std::uint64_t run; // pixels alike, 0 for none
     };
-    const Layout layouts[] = {{" scattered", 7, false}, {" in order", 1, false}, {" in runs", 1, true}};
+    const Layout layouts[] = {
+        {" scattered", 7, 0}, {" in order", 1, 0}, {" in runs", 3, 3}, {" in long runs", 17, 17}};
     for (const Case& c : cases)
     {
         for (const Layout& layout : layouts)
@@ -306,9 +309,9 @@ TEST(ImageColorimetryTransform, ColourStraightToBytesGivesTheTwoStepsBytes)
             {
                 const std::uint64_t pixel = i / channels;
                 const std::uint64_t channel = i % channels;
-                const bool changed = pixel % 3 == 2 && channel + 1 == channels;
+                const bool changed = layout.run != 0 && pixel % layout.run == layout.run - 1 && channel + 1 == channels;
                 const std::uint64_t at =
-                    layout.runs ? (pixel / 3 * channels + channel + (changed ? values.size() / 2 : 0)) : i;
+                    layout.run != 0 ? (pixel / layout.run * channels + channel + (changed ? values.size() / 2 : 0)) : i;
                 floats[i] = values[(at * layout.step) % values.size()];
             }
             const auto o = options(Profile::LinearSRGB(), *c.target, true);
