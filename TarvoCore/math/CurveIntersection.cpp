@@ -1,9 +1,14 @@
 #include "TarvoCore/math/CurveIntersection.hpp"
 
+#include "TarvoCore/math/CheckedLinesCrossing.hpp"
+
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace TarvoCore::Foundation::Path::Arrangement {
@@ -252,13 +257,26 @@ CurveHit refine(Curve const& first, Curve const& second, RawHit const& raw) noex
 // of the curves' own evaluation, derivative and nearest point, in order.
 void linesCrossing(Curve const& first, Curve const& second, double tol, CurveIntersection& result,
                    double knownLengths = -1.0) {
-    if (!first.controlBox().overlaps(second.controlBox(), tol / 2.0)) {
-        return;
-    }
     Point const& a0 = first.points[0];
     Point const& a1 = first.points[1];
     Point const& b0 = second.points[0];
     Point const& b1 = second.points[1];
+    // The control boxes' test (Box::overlaps of Curve::controlBox) on the
+    // four finite ends directly: each box's low and high sides as Box::add
+    // keeps them, compared in the same order.
+    {
+        auto const low = [](double p, double q) { return q < p ? q : p; };
+        auto const high = [](double p, double q) { return q > p ? q : p; };
+        double const margin = tol / 2.0;
+        bool const overlap = static_cast<bool>(
+            static_cast<int>(low(a0[0], a1[0]) <= high(b0[0], b1[0]) + margin) &
+            static_cast<int>(low(b0[0], b1[0]) <= high(a0[0], a1[0]) + margin) &
+            static_cast<int>(low(a0[1], a1[1]) <= high(b0[1], b1[1]) + margin) &
+            static_cast<int>(low(b0[1], b1[1]) <= high(a0[1], a1[1]) + margin));
+        if (!overlap) {
+            return;
+        }
+    }
     // The chords' crossing (leafHit).
     Point const dA = a1 - a0;
     Point const dB = b1 - b0;
@@ -294,9 +312,17 @@ void linesCrossing(Curve const& first, Curve const& second, double tol, CurveInt
             Point const d = onA(s) - onB(u);
             double const stepS = (dB[0] * d[1] - d[0] * dB[1]) / cd;
             double const stepU = (dA[0] * d[1] - d[0] * dA[1]) / cd;
-            s = std::clamp(s + stepS, 0.0, 1.0);
-            u = std::clamp(u + stepU, 0.0, 1.0);
-            if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
+            double const nextS = std::clamp(s + stepS, 0.0, 1.0);
+            double const nextU = std::clamp(u + stepU, 0.0, 1.0);
+            // A step that leaves both parameters as they were, bit for bit
+            // (one held at an end by the clamp, or below half a unit in the
+            // last place), is taken again by every later step: the loop has
+            // reached where it would end.
+            bool const still = std::bit_cast<std::uint64_t>(nextS) == std::bit_cast<std::uint64_t>(s) &&
+                               std::bit_cast<std::uint64_t>(nextU) == std::bit_cast<std::uint64_t>(u);
+            s = nextS;
+            u = nextU;
+            if (still || (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16)) {
                 break;
             }
         }
@@ -327,6 +353,15 @@ void intersectLinesApart(Curve const& first, Curve const& second, double toleran
         intersect(first, second, tolerance, tolerance, result);
         return;
     }
+    linesCrossing(first, second, tolerance, result, lengths);
+}
+
+void intersectCheckedLinesApart(Curve const& first, Curve const& second, double tolerance, CurveIntersection& result,
+                                double lengths) {
+    assert(first.degree == 1 && second.degree == 1 && first.finite() && second.finite() && 0.0 <= tolerance / 8.0);
+    result.hits.clear();
+    result.overlap.reset();
+    result.truncated = false;
     linesCrossing(first, second, tolerance, result, lengths);
 }
 

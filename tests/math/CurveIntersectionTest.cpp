@@ -1,8 +1,12 @@
 #include "TarvoCore/math/CurveIntersection.hpp"
 
+#include "TarvoCore/math/CheckedLinesCrossing.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -95,6 +99,57 @@ TEST(CurveIntersection, NearbyHitsCollapse) {
     EXPECT_NEAR(coarse.hits[0].a, fine.hits[0].a, 1e-9);
 }
 
+// The crossing of two lines worked out through the curves' own evaluation,
+// derivative and nearest point: the chords' crossing projected onto both
+// lines, then up to twelve Newton steps, kept only where they bring the
+// points nearer, by at most a tenth.
+std::optional<Arrangement::CurveHit> refinedChordHit(Curve const& a, Curve const& b) {
+    Point const dA = a.end() - a.start();
+    Point const dB = b.end() - b.start();
+    double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+    double const c = dA[0] * dB[1] - dA[1] * dB[0];
+    if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
+        return std::nullopt;
+    }
+    Point const w = b.start() - a.start();
+    double const s0 = (w[0] * dB[1] - w[1] * dB[0]) / c;
+    double const u0 = (w[0] * dA[1] - w[1] * dA[0]) / c;
+    if (!(s0 >= -1e-6 && s0 <= 1.000001 && u0 >= -1e-6 && u0 <= 1.000001)) {
+        return std::nullopt;
+    }
+    Point const point = a.start() + dA * std::clamp(s0, 0.0, 1.0);
+    double const rawA = 0.0 + a.nearest(point).first * (1.0 - 0.0);
+    double const rawB = 0.0 + b.nearest(point).first * (1.0 - 0.0);
+    double s = rawA;
+    double u = rawB;
+    for (int i = 0; i < 12; ++i) {
+        Point const da = a.derivative(s);
+        Point const db = b.derivative(u);
+        double const product = (da[0] * da[0] + da[1] * da[1]) * (db[0] * db[0] + db[1] * db[1]);
+        double const cross = da[0] * db[1] - da[1] * db[0];
+        if (product == 0.0 || !(product * 1e-14 < cross * cross)) {
+            break;
+        }
+        Point const d = a.evaluate(s) - b.evaluate(u);
+        double const stepS = (db[0] * d[1] - d[0] * db[1]) / cross;
+        double const stepU = (da[0] * d[1] - d[0] * da[1]) / cross;
+        s = std::clamp(s + stepS, 0.0, 1.0);
+        u = std::clamp(u + stepU, 0.0, 1.0);
+        if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
+            break;
+        }
+    }
+    auto const gap = [&](double x, double y) {
+        Point const d = a.evaluate(x) - b.evaluate(y);
+        return d[0] * d[0] + d[1] * d[1];
+    };
+    if (!(gap(s, u) <= gap(rawA, rawB) && std::fabs(s - rawA) <= 0.1 && std::fabs(u - rawB) <= 0.1)) {
+        s = rawA;
+        u = rawB;
+    }
+    return Arrangement::CurveHit{s, u, (a.evaluate(s) + b.evaluate(u)) * 0.5};
+}
+
 // Lines whose ends keep clear of each other (at most one end near the other
 // line) meet where the whole intersection finds them, bit for bit: random
 // pairs crossing, missing and just touching, at a coarse and a fine
@@ -143,52 +198,7 @@ TEST(CurveIntersection, LinesApartMeetAsInTheWholeIntersection) {
 // agree bit for bit, for crossings anywhere, near the ends and at shallow
 // angles, at small and large coordinates.
 TEST(CurveIntersection, LineCrossingsAreTheChordHitRefinedOnTheCurves) {
-    auto const reference = [](Curve const& a, Curve const& b) -> std::optional<Arrangement::CurveHit> {
-        Point const dA = a.end() - a.start();
-        Point const dB = b.end() - b.start();
-        double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
-        double const c = dA[0] * dB[1] - dA[1] * dB[0];
-        if (lengths == 0.0 || !(std::fabs(c) > 1e-12 * lengths)) {
-            return std::nullopt;
-        }
-        Point const w = b.start() - a.start();
-        double const s0 = (w[0] * dB[1] - w[1] * dB[0]) / c;
-        double const u0 = (w[0] * dA[1] - w[1] * dA[0]) / c;
-        if (!(s0 >= -1e-6 && s0 <= 1.000001 && u0 >= -1e-6 && u0 <= 1.000001)) {
-            return std::nullopt;
-        }
-        Point const point = a.start() + dA * std::clamp(s0, 0.0, 1.0);
-        double const rawA = 0.0 + a.nearest(point).first * (1.0 - 0.0);
-        double const rawB = 0.0 + b.nearest(point).first * (1.0 - 0.0);
-        double s = rawA;
-        double u = rawB;
-        for (int i = 0; i < 12; ++i) {
-            Point const da = a.derivative(s);
-            Point const db = b.derivative(u);
-            double const product = (da[0] * da[0] + da[1] * da[1]) * (db[0] * db[0] + db[1] * db[1]);
-            double const cross = da[0] * db[1] - da[1] * db[0];
-            if (product == 0.0 || !(product * 1e-14 < cross * cross)) {
-                break;
-            }
-            Point const d = a.evaluate(s) - b.evaluate(u);
-            double const stepS = (db[0] * d[1] - d[0] * db[1]) / cross;
-            double const stepU = (da[0] * d[1] - d[0] * da[1]) / cross;
-            s = std::clamp(s + stepS, 0.0, 1.0);
-            u = std::clamp(u + stepU, 0.0, 1.0);
-            if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
-                break;
-            }
-        }
-        auto const gap = [&](double x, double y) {
-            Point const d = a.evaluate(x) - b.evaluate(y);
-            return d[0] * d[0] + d[1] * d[1];
-        };
-        if (!(gap(s, u) <= gap(rawA, rawB) && std::fabs(s - rawA) <= 0.1 && std::fabs(u - rawB) <= 0.1)) {
-            s = rawA;
-            u = rawB;
-        }
-        return Arrangement::CurveHit{s, u, (a.evaluate(s) + b.evaluate(u)) * 0.5};
-    };
+    auto const reference = refinedChordHit;
     struct Case {
         char const* name;
         double scale;  // of the coordinates
@@ -240,6 +250,166 @@ TEST(CurveIntersection, LineCrossingsAreTheChordHitRefinedOnTheCurves) {
             }
         }
         EXPECT_GT(hits, 200) << test.name;
+    }
+}
+
+// Bit for bit, including the sign of a zero.
+bool sameBits(double x, double y) {
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
+
+bool sameHits(Arrangement::CurveIntersection const& x, Arrangement::CurveIntersection const& y) {
+    if (x.hits.size() != y.hits.size() || x.overlap.has_value() != y.overlap.has_value() || x.truncated != y.truncated) {
+        return false;
+    }
+    for (std::size_t i = 0; i < x.hits.size(); ++i) {
+        Arrangement::CurveHit const& p = x.hits[i];
+        Arrangement::CurveHit const& q = y.hits[i];
+        if (!sameBits(p.a, q.a) || !sameBits(p.b, q.b) || !sameBits(p.point[0], q.point[0]) ||
+            !sameBits(p.point[1], q.point[1])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The entry for lines a caller has checked answers as the checked entry
+// does, bit for bit, into a result left over from another pair; each case
+// states what the crossing is. A line crossing just past the other's end
+// is taken or not by the lines' boxes, grown by half the tolerance.
+TEST(CurveIntersection, CheckedLinesMeetAsThroughTheCheckedEntry) {
+    struct Case {
+        char const* name;
+        Point a0, a1, b0, b1;
+        double tolerance;
+        std::size_t hits;
+        double a, b; // of the hit, if any
+    };
+    double const past = 1.0 + 5e-7;
+    Case const cases[] = {
+        {"crossing", {0, 0}, {2, 2}, {0, 2}, {2, 0}, 1e-9, 1, 0.5, 0.5},
+        {"touching at ends", {0, 0}, {1, 0}, {1, 0}, {1, 1}, 1e-9, 1, 1.0, 0.0},
+        {"parallel", {0, 0}, {1, 0}, {0, 1}, {1, 1}, 1e-9, 0, 0, 0},
+        {"collinear apart", {0, 0}, {1, 0}, {2, 0}, {3, 0}, 1e-9, 0, 0, 0},
+        {"nearly parallel, refused", {0, 0}, {1, 0}, {0, -1e-13}, {1, 1e-13}, 1e-15, 0, 0, 0},
+        {"nearly parallel, crossing", {0, 0}, {1, 0}, {0, -1e-11}, {1, 1e-11}, 1e-15, 1, 0.5, 0.5},
+        {"huge coordinates", {0, 0}, {2e15, 2e15}, {0, 2e15}, {2e15, 0}, 1e3, 1, 0.5, 0.5},
+        {"tiny coordinates", {0, 0}, {2e-150, 2e-150}, {0, 2e-150}, {2e-150, 0}, 1e-159, 1, 0.5, 0.5},
+        {"tiny, crossing underflows", {0, 0}, {2e-200, 2e-200}, {0, 2e-200}, {2e-200, 0}, 1e-209, 0, 0, 0},
+        {"past an end, boxes apart", {0, 0}, {1, 0}, {past, -1}, {past, 1}, 1e-9, 0, 0, 0},
+        {"past an end, boxes within the tolerance", {0, 0}, {1, 0}, {past, -1}, {past, 1}, 2e-6, 1, 1.0, 0.5},
+        {"past an end, slanted", {0, 0}, {1, 0}, {past - 0.5, -1}, {past + 0.5, 1}, 2e-6, 1, 1.0, 0.4999999},
+        {"before a start, boxes apart", {0, 0}, {1, 0}, {1 - past, -1}, {1 - past, 1}, 1e-9, 0, 0, 0},
+        {"before a start, boxes within the tolerance", {0, 0}, {1, 0}, {1 - past, -1}, {1 - past, 1}, 2e-6, 1, 0.0, 0.5},
+        {"above an end, boxes apart", {0, 0}, {0, 1}, {-1, past}, {1, past}, 1e-9, 0, 0, 0},
+        {"above an end, boxes within the tolerance", {0, 0}, {0, 1}, {-1, past}, {1, past}, 2e-6, 1, 1.0, 0.5},
+        {"below a start, boxes apart", {0, 0}, {0, 1}, {-1, 1 - past}, {1, 1 - past}, 1e-9, 0, 0, 0},
+        {"below a start, boxes within the tolerance", {0, 0}, {0, 1}, {-1, 1 - past}, {1, 1 - past}, 2e-6, 1, 0.0, 0.5},
+        {"zero tolerance", {0, 0}, {2, 2}, {0, 2}, {2, 0}, 0.0, 1, 0.5, 0.5},
+    };
+    Arrangement::CurveIntersection reused;
+    for (Case const& test : cases) {
+        Curve const a = Curve::line(test.a0, test.a1);
+        Curve const b = Curve::line(test.b0, test.b1);
+        Arrangement::CurveIntersection const expected = Arrangement::intersectLinesApart(a, b, test.tolerance);
+        // Left over from another pair: an overlap, a cut-off search, hits.
+        reused.hits.assign(3, Arrangement::CurveHit{0.25, 0.75, Point{9, 9}});
+        reused.overlap = Arrangement::CurveOverlap{0.0, 1.0, 0.0, 1.0};
+        reused.truncated = true;
+        Arrangement::intersectCheckedLinesApart(a, b, test.tolerance, reused);
+        EXPECT_TRUE(sameHits(reused, expected)) << test.name;
+        ASSERT_EQ(expected.hits.size(), test.hits) << test.name;
+        if (test.hits == 1) {
+            EXPECT_NEAR(expected.hits[0].a, test.a, 1e-9) << test.name;
+            EXPECT_NEAR(expected.hits[0].b, test.b, 1e-9) << test.name;
+        }
+        // The lengths the caller knows give the same.
+        Point const dA = test.a1 - test.a0;
+        Point const dB = test.b1 - test.b0;
+        double const lengths = std::hypot(dA[0], dA[1]) * std::hypot(dB[0], dB[1]);
+        Arrangement::intersectCheckedLinesApart(a, b, test.tolerance, reused, lengths);
+        EXPECT_TRUE(sameHits(reused, expected)) << test.name;
+    }
+    // What the checked entry refuses: a non-finite end, whose lines the
+    // unchecked one must never be given.
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        Arrangement::CurveIntersection const x =
+            Arrangement::intersectLinesApart(Curve::line({0, 0}, {bad, 2}), Curve::line({0, 2}, {2, 0}), 1e-9);
+        EXPECT_TRUE(x.hits.empty() && !x.overlap && !x.truncated) << bad;
+    }
+}
+
+// Random lines at many scales and tolerances, crossing, missing and meeting
+// past an end: the two entries agree bit for bit.
+TEST(CurveIntersection, CheckedLinesAgreeOnRandomPairs) {
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> at(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-30, 30);
+    int crossings = 0;
+    for (int k = 0; k < 20000; ++k) {
+        double const scale = std::ldexp(1.0, power(rng));
+        double const tolerance = scale * (k % 3 == 0 ? 1e-5 : k % 3 == 1 ? 1e-9 : 0.0);
+        Point const a0 = Point{at(rng), at(rng)} * scale;
+        Point const a1 = Point{at(rng), at(rng)} * scale;
+        Curve const a = Curve::line(a0, a1);
+        Point b0 = Point{at(rng), at(rng)} * scale;
+        Point b1 = Point{at(rng), at(rng)} * scale;
+        if (k % 4 == 0) {
+            // Through a point just past an end of the first line.
+            Point const end = a.evaluate(k % 8 == 0 ? 1.0 + 4e-7 * (at(rng) + 1.0) : -4e-7 * (at(rng) + 1.0));
+            b1 = end + (end - b0) * (0.5 * (at(rng) + 1.0));
+        }
+        Curve const b = Curve::line(b0, b1);
+        Arrangement::CurveIntersection const expected = Arrangement::intersectLinesApart(a, b, tolerance);
+        Arrangement::CurveIntersection checked;
+        Arrangement::intersectCheckedLinesApart(a, b, tolerance, checked);
+        ASSERT_TRUE(sameHits(checked, expected)) << k;
+        crossings += expected.hits.empty() ? 0 : 1;
+    }
+    EXPECT_GT(crossings, 4000);
+}
+
+// Where the crossing lies just past an end of a line, the Newton steps are
+// held at that end by the clamp while the other parameter settles: the
+// crossing is still the chord hit refined through the curves' own
+// operations, bit for bit, through either entry.
+TEST(CurveIntersection, LineCrossingsHeldAtAnEndAreTheChordHitRefinedOnTheCurves) {
+    struct Case {
+        char const* name;
+        double beyond; // past the end of the first line, in its lengths
+        bool atStart;
+        double scale;
+    };
+    Case const cases[] = {
+        {"just past the end", 1e-9, false, 1.0},     {"past the end", 5e-7, false, 1.0},
+        {"just before the start", 1e-9, true, 1.0}, {"before the start", 9e-7, true, 1.0},
+        {"past the end, large", 5e-7, false, 1e6},   {"before the start, small", 5e-7, true, 1e-6},
+    };
+    for (Case const& test : cases) {
+        std::mt19937_64 rng(17);
+        std::uniform_real_distribution<double> at(-1.0, 1.0);
+        int held = 0;
+        for (int k = 0; k < 1000; ++k) {
+            Curve const a = Curve::line(Point{at(rng), at(rng)} * test.scale, Point{at(rng), at(rng)} * test.scale);
+            Point const end = a.evaluate(test.atStart ? -test.beyond : 1.0 + test.beyond);
+            Point const b0 = Point{at(rng), at(rng)} * test.scale;
+            Curve const b = Curve::line(b0, end + (end - b0) * (0.5 * (at(rng) + 1.0)));
+            double const tolerance = 1e-5 * test.scale;
+            auto const expected = refinedChordHit(a, b);
+            Arrangement::CurveIntersection const apart = Arrangement::intersectLinesApart(a, b, tolerance);
+            ASSERT_EQ(apart.hits.size(), expected ? 1u : 0u) << test.name << " " << k;
+            if (!expected) {
+                continue;
+            }
+            Arrangement::CurveIntersection reference;
+            reference.hits.push_back(*expected);
+            EXPECT_TRUE(sameHits(apart, reference)) << test.name << " " << k;
+            Arrangement::CurveIntersection checked;
+            Arrangement::intersectCheckedLinesApart(a, b, tolerance, checked);
+            EXPECT_TRUE(sameHits(checked, reference)) << test.name << " " << k;
+            held += expected->a == (test.atStart ? 0.0 : 1.0) ? 1 : 0;
+        }
+        EXPECT_GT(held, 500) << test.name;
     }
 }
 
