@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace TarvoCore::Foundation::Path {
 
@@ -343,30 +344,54 @@ std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<Pat
 
         std::size_t const n = list.size();
         bool const skipLast = contour.closed && n > 1 && list.back().curve.degree == 1;
-        Subpath s;
+        // The subpath is written in place, each list at its final size, as
+        // moveTo, curveTo and close would build it: "M" at the first start,
+        // one command for each edge drawn over the controls after its start,
+        // and "Z" with the empty range at the end of a closed contour.
+        std::size_t const drawn = n - (skipLast ? 1 : 0);
+        auto const controlsOf = [](Curve const& c) { return static_cast<std::size_t>(std::clamp(c.degree, 0, 3)); };
         std::size_t pointCount = 1;
-        for (Edge const& e : list) {
-            pointCount += static_cast<std::size_t>(std::clamp(e.curve.degree, 0, 3));
+        for (std::size_t i = 0; i < drawn; ++i) {
+            pointCount += controlsOf(list[i].curve);
         }
-        s.points.reserve(pointCount);
-        s.segments.reserve(n + 2);
-        s.commands.reserve(n + 2);
-        s.moveTo(list.front().curve.start());
+        std::size_t const commandCount = 1 + drawn + (contour.closed ? 1 : 0);
+        Subpath& s = result.emplace_back();
+        s.points.resize(pointCount);
+        s.segments.resize(commandCount);
+        s.commands.resize(commandCount);
+        Point* point = s.points.data();
+        PointRange* segment = s.segments.data();
+        char* command = s.commands.data();
+        *point++ = list.front().curve.start();
+        *segment++ = PointRange{0, 1};
+        *command++ = 'M';
+        std::uint32_t written = 1;
+        auto const append = [&](Curve const& c, char letter) {
+            std::size_t const count = controlsOf(c);
+            point = std::copy_n(c.points.data() + 1, count, point);
+            std::uint32_t const start = written - 1;
+            written += static_cast<std::uint32_t>(count);
+            *segment++ = PointRange{start, written};
+            if (letter == 0) {
+                letter = count == 1 ? 'L' : count == 2 ? 'Q' : 'C';
+            }
+            *command++ = letter;
+        };
         char firstLetter = defaultLetter(list.front().curve);
         if (contour.closed && !skipLast) {
             firstLetter = letterFor(list.back(), list.front(), inputs);
         }
-        appendCurve(s, list.front().curve, firstLetter);
-        for (std::size_t i = 1; i < n - (skipLast ? 1 : 0); ++i) {
-            appendCurve(s, list[i].curve, letterFor(list[i - 1], list[i], inputs));
+        append(list.front().curve, firstLetter);
+        for (std::size_t i = 1; i < drawn; ++i) {
+            append(list[i].curve, letterFor(list[i - 1], list[i], inputs));
         }
         if (contour.closed) {
             if (!skipLast) {
                 s.points.back() = s.points.front();
             }
-            s.close();
+            *segment = PointRange{written, written};
+            *command = 'Z';
         }
-        result.push_back(std::move(s));
     }
     return result;
 }

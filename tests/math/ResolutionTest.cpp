@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <limits>
 #include <random>
 #include <vector>
@@ -320,6 +323,73 @@ TEST(Resolution, RoundTripKeepsPointsAndLetters) {
     // The fixed seed exercises loops and every joint kind.
     EXPECT_GT(splits, 10u);
     EXPECT_GT(joints, 100u);
+}
+
+// Restoring writes each subpath as the subpath builders would, all three
+// lists alike (points, the commands' point ranges, letters): random
+// contours of lines, quadratics and cubics, open and closed, short and past
+// the letters' inline storage, a closed contour of one edge and an empty
+// contour, all in one call.
+TEST(Resolution, RestoredSubpathsAreTheBuildersSubpaths) {
+    std::mt19937_64 rng(2207);
+    std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+    auto randomPoint = [&] { return Point{coordinate(rng), coordinate(rng)}; };
+    std::vector<Path::Contour> contours;
+    std::vector<Path::Subpath> expected;
+    for (int trial = 0; trial < 200; ++trial) {
+        Path::Contour c;
+        c.closed = trial % 2 == 0;
+        std::size_t const count = trial == 0 ? 0 : trial == 2 ? 1 : 1 + rng() % (trial % 5 == 0 ? 40 : 6);
+        Point at = randomPoint();
+        Point const first = at;
+        for (std::size_t k = 0; k < count; ++k) {
+            auto const degree = static_cast<std::int32_t>(1 + rng() % 3);
+            // Closed contours end where they start, every other one on a line.
+            bool const last = k + 1 == count;
+            Point const end = last && c.closed && count > 1 ? first : randomPoint();
+            std::vector<Point> points{at};
+            for (std::int32_t i = 1; i < degree; ++i) {
+                points.push_back(randomPoint());
+            }
+            points.push_back(end);
+            if (last && c.closed && trial % 4 == 0 && count > 1) {
+                points = {at, end};
+            }
+            c.edges.push_back(Path::Edge{Curve::fromSpan(points), {}, {0.0, 1.0}});
+            at = end;
+        }
+        contours.push_back(c);
+        if (c.edges.empty()) {
+            continue;
+        }
+        // Built through moveTo, curveTo and close: a closed contour whose
+        // last edge is a line (of more than one edge) is closed by "Z"
+        // alone; any other closed one has its last point set to its first.
+        Path::Subpath s;
+        s.moveTo(c.edges.front().curve.start());
+        bool const dropLast = c.closed && c.edges.size() > 1 && c.edges.back().curve.degree == 1;
+        for (std::size_t k = 0; k < c.edges.size() - (dropLast ? 1 : 0); ++k) {
+            Curve const& e = c.edges[k].curve;
+            s.curveTo(std::span<Point const>(e.points.data() + 1, static_cast<std::size_t>(e.degree)), 0);
+        }
+        if (c.closed) {
+            if (!dropLast) {
+                s.points.back() = s.points.front();
+            }
+            s.close();
+        }
+        expected.push_back(s);
+    }
+    std::vector<Path::Subpath> const back = Path::restore(contours, {});
+    ASSERT_EQ(back.size(), expected.size());
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].points, expected[i].points) << i;
+        EXPECT_EQ(back[i].segments, expected[i].segments) << i;
+        EXPECT_EQ(back[i].commands, expected[i].commands) << i;
+        longest = std::max(longest, back[i].commands.size());
+    }
+    EXPECT_GT(longest, 30u);
 }
 
 TEST(Resolution, FarOffCoordinatesAreNotDegenerate) {
