@@ -5,6 +5,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -308,21 +309,40 @@ void linesCrossing(Curve const& first, Curve const& second, double tol, CurveInt
     double const product = lengthSquared(dA) * lengthSquared(dB);
     double const cd = dA[0] * dB[1] - dA[1] * dB[0];
     if (product != 0.0 && product * 1e-14 < cd * cd) {
-        for (int i = 0; i < 12; ++i) {
+        // Each step depends on the parameters alone. Once they come back to
+        // where they stood after an earlier step, with no step small enough
+        // to end the loop on the way, they go round the same places till
+        // the twelfth step: where they stand then is known without the
+        // steps in between.
+        auto const same = [](double x, double y) {
+            return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+        };
+        constexpr int steps = 12;
+        std::array<double, steps> pastS;
+        std::array<double, steps> pastU;
+        for (int i = 0; i < steps; ++i) {
+            pastS[static_cast<std::size_t>(i)] = s;
+            pastU[static_cast<std::size_t>(i)] = u;
             Point const d = onA(s) - onB(u);
             double const stepS = (dB[0] * d[1] - d[0] * dB[1]) / cd;
             double const stepU = (dA[0] * d[1] - d[0] * dA[1]) / cd;
-            double const nextS = std::clamp(s + stepS, 0.0, 1.0);
-            double const nextU = std::clamp(u + stepU, 0.0, 1.0);
-            // A step that leaves both parameters as they were, bit for bit
-            // (one held at an end by the clamp, or below half a unit in the
-            // last place), is taken again by every later step: the loop has
-            // reached where it would end.
-            bool const still = std::bit_cast<std::uint64_t>(nextS) == std::bit_cast<std::uint64_t>(s) &&
-                               std::bit_cast<std::uint64_t>(nextU) == std::bit_cast<std::uint64_t>(u);
-            s = nextS;
-            u = nextU;
-            if (still || (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16)) {
+            s = std::clamp(s + stepS, 0.0, 1.0);
+            u = std::clamp(u + stepU, 0.0, 1.0);
+            if (std::fabs(stepS) < 1e-16 && std::fabs(stepU) < 1e-16) {
+                break;
+            }
+            // After step i + 1 the parameters stand where they stood after
+            // step `seen`: a round of `period` steps, repeated to step 12.
+            int seen = i;
+            while (seen >= 0 && !(same(s, pastS[static_cast<std::size_t>(seen)]) &&
+                                  same(u, pastU[static_cast<std::size_t>(seen)]))) {
+                --seen;
+            }
+            if (seen >= 0) {
+                int const period = i + 1 - seen;
+                auto const last = static_cast<std::size_t>(seen + (steps - seen) % period);
+                s = pastS[last];
+                u = pastU[last];
                 break;
             }
         }
