@@ -344,10 +344,11 @@ std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<Pat
 
         std::size_t const n = list.size();
         bool const skipLast = contour.closed && n > 1 && list.back().curve.degree == 1;
-        // The subpath is written in place, each list at its final size, as
-        // moveTo, curveTo and close would build it: "M" at the first start,
-        // one command for each edge drawn over the controls after its start,
-        // and "Z" with the empty range at the end of a closed contour.
+        // The subpath is written in place, each list reserved at its final
+        // size, as moveTo, curveTo and close would build it: "M" at the
+        // first start, one command for each edge drawn over the controls
+        // after its start, and "Z" with the empty range at the end of a
+        // closed contour.
         std::size_t const drawn = n - (skipLast ? 1 : 0);
         auto const controlsOf = [](Curve const& c) { return static_cast<std::size_t>(std::clamp(c.degree, 0, 3)); };
         std::size_t pointCount = 1;
@@ -356,26 +357,27 @@ std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<Pat
         }
         std::size_t const commandCount = 1 + drawn + (contour.closed ? 1 : 0);
         Subpath& s = result.emplace_back();
-        s.points.resize(pointCount);
-        s.segments.resize(commandCount);
-        s.commands.resize(commandCount);
-        Point* point = s.points.data();
-        PointRange* segment = s.segments.data();
-        char* command = s.commands.data();
-        *point++ = list.front().curve.start();
-        *segment++ = PointRange{0, 1};
-        *command++ = 'M';
+        s.points.reserve(pointCount);
+        s.segments.reserve(commandCount);
+        s.commands.reserve(commandCount);
+        s.points.push_back(list.front().curve.start());
+        s.segments.push_back(PointRange{0, 1});
+        s.commands.push_back('M');
         std::uint32_t written = 1;
-        auto const append = [&](Curve const& c, char letter) {
+        auto const append = [&s, &written, &controlsOf](Curve const& c, char letter) {
             std::size_t const count = controlsOf(c);
-            point = std::copy_n(c.points.data() + 1, count, point);
+            // One point at a time: a copy of one to three points is cheaper
+            // inline than through memmove.
+            for (std::size_t k = 1; k <= count; ++k) {
+                s.points.push_back(c.points[k]);
+            }
             std::uint32_t const start = written - 1;
             written += static_cast<std::uint32_t>(count);
-            *segment++ = PointRange{start, written};
+            s.segments.push_back(PointRange{start, written});
             if (letter == 0) {
                 letter = count == 1 ? 'L' : count == 2 ? 'Q' : 'C';
             }
-            *command++ = letter;
+            s.commands.push_back(letter);
         };
         char firstLetter = defaultLetter(list.front().curve);
         if (contour.closed && !skipLast) {
@@ -389,8 +391,8 @@ std::vector<Subpath> restore(std::vector<Contour> const& contours, std::span<Pat
             if (!skipLast) {
                 s.points.back() = s.points.front();
             }
-            *segment = PointRange{written, written};
-            *command = 'Z';
+            s.segments.push_back(PointRange{written, written});
+            s.commands.push_back('Z');
         }
     }
     return result;
