@@ -38,17 +38,37 @@ fi
 timed() { local out; out="$(mktemp)"; /usr/bin/time -f '%e %U %S' -o "$out" "$@" >/dev/null 2>&1; awk '{ printf "%s %.3f\n", $1, $2 + $3 }' "$out"; rm -f "$out"; }
 declare -A wall cpu
 record() { local name="$1"; shift; local w c; read -r w c < <(timed "$@"); wall[$name]+="$w "; cpu[$name]+="$c "; }
-for _ in $(seq "$runs"); do
+# Each run takes the programs of a document in a rotated order: whichever
+# runs first meets colder caches and a different load, so every program
+# takes each place in turn.
+step() {
+  case "$1" in
+    ours_icons) record ours_icons "$cli" build "$work/in/icons.tarvo" -o "$work/out/ours" ;;
+    base_icons) record base_icons "${base_env[@]}" "$base_cli" build "$work/in/icons.tarvo" -o "$work/out/base" ;;
+    peer_icons) record peer_icons node "$here/resvg-build.js" "$work/in/svg" "$work/out/resvg" ;;
+    ours_page) record ours_page "$cli" build "$work/in/page.tarvo" -o "$work/out/ours-page" ;;
+    base_page) record base_page "${base_env[@]}" "$base_cli" build "$work/in/page.tarvo" -o "$work/out/base-page" ;;
+    ours_fast) record ours_fast "$cli" build "$work/in/page-speed.tarvo" -o "$work/out/ours-fast" ;;
+    base_fast) record base_fast "${base_env[@]}" "$base_cli" build "$work/in/page-speed.tarvo" -o "$work/out/base-fast" ;;
+    resvg_page) record resvg_page node "$here/resvg-build.js" "$work/in/page.svg" "$work/out/resvg-page" ;;
+    rsvg_page) record rsvg_page rsvg-convert -o "$work/out/rsvg-page.png" "$work/in/page.svg" ;;
+  esac
+}
+rotated() { # shift, then the steps: the steps from place shift % count on, then the rest
+  local shift="$1"; shift
+  local steps=("$@") n=$# k
+  for ((k = 0; k < n; ++k)); do step "${steps[$(( (k + shift) % n ))]}"; done
+}
+icon_steps=(ours_icons peer_icons)
+page_steps=(ours_page ours_fast resvg_page rsvg_page)
+if [ -n "$baseline" ]; then
+  icon_steps=(ours_icons base_icons peer_icons)
+  page_steps=(ours_page base_page ours_fast base_fast resvg_page rsvg_page)
+fi
+for ((run = 0; run < runs; ++run)); do
   rm -rf "$work/out"
-  record ours_icons "$cli" build "$work/in/icons.tarvo" -o "$work/out/ours"
-  [ -n "$baseline" ] && record base_icons "${base_env[@]}" "$base_cli" build "$work/in/icons.tarvo" -o "$work/out/base"
-  record peer_icons node "$here/resvg-build.js" "$work/in/svg" "$work/out/resvg"
-  record ours_page "$cli" build "$work/in/page.tarvo" -o "$work/out/ours-page"
-  [ -n "$baseline" ] && record base_page "${base_env[@]}" "$base_cli" build "$work/in/page.tarvo" -o "$work/out/base-page"
-  record ours_fast "$cli" build "$work/in/page-speed.tarvo" -o "$work/out/ours-fast"
-  [ -n "$baseline" ] && record base_fast "${base_env[@]}" "$base_cli" build "$work/in/page-speed.tarvo" -o "$work/out/base-fast"
-  record resvg_page node "$here/resvg-build.js" "$work/in/page.svg" "$work/out/resvg-page"
-  record rsvg_page rsvg-convert -o "$work/out/rsvg-page.png" "$work/in/page.svg"
+  rotated "$run" "${icon_steps[@]}"
+  rotated "$run" "${page_steps[@]}"
 done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 spread() { tr ' ' '\n' | grep . | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'; }
