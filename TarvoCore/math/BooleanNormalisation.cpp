@@ -63,6 +63,37 @@ Point samplePoint(Contour const& c) {
     }
 }
 
+// The box Box::add makes of a line's two ends from an empty box, bit for
+// bit, chosen by selects rather than branches: which way a line runs is in
+// no order a branch would learn.
+Box lineBox(Point const& a, Point const& b) noexcept {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    // Box::add of a to the empty box, then of b.
+    double const lowX = a[0] < infinity ? a[0] : infinity;
+    double const lowY = a[1] < infinity ? a[1] : infinity;
+    double const highX = a[0] > -infinity ? a[0] : -infinity;
+    double const highY = a[1] > -infinity ? a[1] : -infinity;
+    Box box;
+    box.min = Point{b[0] < lowX ? b[0] : lowX, b[1] < lowY ? b[1] : lowY};
+    box.max = Point{b[0] > highX ? b[0] : highX, b[1] > highY ? b[1] : highY};
+    return box;
+}
+
+// Box::unite of `bounds` with a line's box from lineBox, bit for bit. Such
+// a box holds no NaN (Box::add never takes one), and where it is not empty
+// its minimum lies at or below its maximum, so that its minimum can only
+// lower the bounds' minimum and its maximum only raise their maximum; where
+// both are equal they are the same end's bits.
+void uniteLineBox(Box& bounds, Box const& box) noexcept {
+    if (box.empty()) {
+        return;
+    }
+    bounds.min = Point{box.min[0] < bounds.min[0] ? box.min[0] : bounds.min[0],
+                       box.min[1] < bounds.min[1] ? box.min[1] : bounds.min[1]};
+    bounds.max = Point{box.max[0] > bounds.max[0] ? box.max[0] : bounds.max[0],
+                       box.max[1] > bounds.max[1] ? box.max[1] : bounds.max[1]};
+}
+
 // A contour of lines only, read in one pass: Contour::bounds, Contour::area
 // and the edge samplePoint takes, each worked out as those do.
 struct LineOutline {
@@ -84,10 +115,8 @@ std::optional<LineOutline> lineOutline(Contour const& c) noexcept {
         if (curve.degree != 1) {
             return std::nullopt;
         }
-        Box box;
-        box.add(curve.points[0]);
-        box.add(curve.points[1]);
-        out.bounds.unite(box);
+        Box const box = lineBox(curve.points[0], curve.points[1]);
+        uniteLineBox(out.bounds, box);
         out.area += Math::Vector::cross(curve.points[0] - o, curve.points[1] - o) / 2.0;
         Point const chord = curve.points[1] - curve.points[0];
         double const size = box.width() * box.width() + box.height() * box.height() + Math::Vector::dot(chord, chord);
@@ -126,13 +155,16 @@ struct EdgeRows {
     std::vector<std::uint32_t> start; // per row, its first entry in `listed`; the count at the end
     std::vector<std::uint32_t> listed;
 
+    // Through signed integers, which convert each way in one instruction:
+    // the count lies far below 2^53 and q, where converted, in (0, count - 1).
     [[nodiscard]] std::size_t rowOf(double y) const noexcept {
         std::size_t const count = start.size() - 1;
         double const q = (y - low) / height;
         if (!(q > 0.0)) {
             return 0;
         }
-        return q >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(q);
+        auto const last = static_cast<std::int64_t>(count - 1);
+        return q >= static_cast<double>(last) ? count - 1 : static_cast<std::size_t>(static_cast<std::int64_t>(q));
     }
 };
 
@@ -467,10 +499,7 @@ std::vector<Contour> normalize(std::vector<Contour> contours, double tolerance, 
             for (Edge const& e : contours[k].edges) {
                 if (e.curve.degree == 1) {
                     // Curve::controlBox of a line, here without the call.
-                    Box line;
-                    line.add(e.curve.points[0]);
-                    line.add(e.curve.points[1]);
-                    edgeBoxes.push_back(line);
+                    edgeBoxes.push_back(lineBox(e.curve.points[0], e.curve.points[1]));
                 } else {
                     edgeBoxes.push_back(e.curve.controlBox());
                 }

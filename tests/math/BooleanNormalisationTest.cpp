@@ -65,6 +65,37 @@ TEST(BooleanNormalisation, OrientationFollowsNestingDepth) {
     EXPECT_NEAR(out[3].area(), 1.0, 1e-12);
 }
 
+// A square inside a diamond is a hole of it, however the diamond's edges
+// run: either way round, from every corner, and with the square on either
+// side. The ray from the square's sample crosses a slanted edge of the
+// diamond, which every end of the edge's box must hold for the ray to meet.
+TEST(BooleanNormalisation, NestingReadsSlantedEdgesRunningEitherWay) {
+    std::vector<Point> const corners{{10, 0}, {20, 10}, {10, 20}, {0, 10}};
+    struct Case {
+        Contour inner; // counter-clockwise, area 4
+        char const* where;
+    };
+    Case const cases[] = {
+        {square(11, 4, 13, 6), "lower right: the ray crosses the edge from (10, 0) to (20, 10)"},
+        {square(5, 12, 7, 14), "upper left: the ray crosses the edge from (20, 10) to (10, 20)"},
+    };
+    for (Case const& c : cases) {
+        for (bool const clockwise : {false, true}) {
+            for (std::size_t start = 0; start < corners.size(); ++start) {
+                std::vector<Point> points;
+                for (std::size_t k = 0; k < corners.size(); ++k) {
+                    std::size_t const i = (start + (clockwise ? corners.size() - k : k)) % corners.size();
+                    points.push_back(corners[i]);
+                }
+                std::vector<Contour> const out = Path::Boolean::normalize({loose(points), c.inner}, 1e-6, {});
+                ASSERT_EQ(out.size(), 2u) << c.where;
+                EXPECT_NEAR(out[0].area(), 200.0, 1e-12) << c.where << (clockwise ? ", clockwise" : "") << ", from " << start;
+                EXPECT_NEAR(out[1].area(), -4.0, 1e-12) << c.where << (clockwise ? ", clockwise" : "") << ", from " << start;
+            }
+        }
+    }
+}
+
 TEST(BooleanNormalisation, JointsReturnToExactAxisCoordinates) {
     std::vector<Path::Subpath> const source{polygon({{0.1, 0.3}, {2.7, 0.3}, {2.7, 1.9}, {0.1, 1.9}})};
     std::vector<Path::PathInput> const inputs{Path::PathInput(source)};
