@@ -43,12 +43,14 @@ void Tracer::buildGrid() {
     // closeLines reads) covers many times over.
     double const perWidth = 1.0 / g.width;
     double const perHeight = 1.0 / g.height;
-    auto const bandAt = [side](double v, double low, double per) {
+    // Through signed integers, as bandOf.
+    auto const lastBand = static_cast<double>(static_cast<std::int64_t>(side - 1));
+    auto const bandAt = [side, lastBand](double v, double low, double per) {
         double const q = (v - low) * per;
         if (!(q > 0.0)) {
             return std::size_t{0};
         }
-        return q >= static_cast<double>(side - 1) ? side - 1 : static_cast<std::size_t>(q);
+        return q >= lastBand ? side - 1 : static_cast<std::size_t>(static_cast<std::int64_t>(q));
     };
     auto const column = [&](double x) { return bandAt(x, g.lowX, perWidth); };
     auto const row = [&](double y) { return bandAt(y, g.lowY, perHeight); };

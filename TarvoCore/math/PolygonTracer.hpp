@@ -185,13 +185,17 @@ inline bool withinReach(Point const& p, Line const& line, double d2, double reac
 }
 
 // The band of `count` bands `height` high from `lowest` that holds y, the
-// first or the last beyond them (and the first for a NaN).
+// first or the last beyond them (and the first for a NaN). The counts of
+// the grids and rows lie far below 2^53, and q, where it is converted, in
+// (0, count - 1): through signed integers, which convert each way in one
+// instruction, both come out as the unsigned conversions would give them.
 inline std::size_t bandOf(double y, double lowest, double height, std::size_t count) noexcept {
     double const q = (y - lowest) / height;
     if (!(q > 0.0)) {
         return 0;
     }
-    return q >= static_cast<double>(count - 1) ? count - 1 : static_cast<std::size_t>(q);
+    auto const last = static_cast<std::int64_t>(count - 1);
+    return q >= static_cast<double>(last) ? count - 1 : static_cast<std::size_t>(static_cast<std::int64_t>(q));
 }
 
 // The root of a node's cluster, halving the path to it.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -130,6 +131,59 @@ TEST(PolygonTracer, OutsideReachAtTheMargins) {
     };
     for (Case const& c : cases) {
         EXPECT_EQ(PolygonPath::outsideReach(c.p, line, 0.5), c.outside) << c.p[0] << ", " << c.p[1];
+    }
+}
+
+// The band a coordinate falls in: the first for a NaN and below the grid,
+// the last from its lower side on, each inner band from its lower side
+// (within it the quotient is truncated). Then, at random heights over a
+// grid of every size the tracer builds, the same band as the quotient's
+// plain conversion to an unsigned count gives.
+TEST(PolygonTracer, BandOfAtTheSidesOfTheBands) {
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double y;
+        double lowest;
+        double height;
+        std::size_t count;
+        std::size_t band;
+    };
+    Case const cases[] = {
+        {nan, 0.0, 1.0, 10, 0},
+        {-infinity, 0.0, 1.0, 10, 0},
+        {-3.0, 0.0, 1.0, 10, 0},
+        {0.0, 0.0, 1.0, 10, 0},
+        {0.5, 0.0, 1.0, 10, 0},
+        {1.0, 0.0, 1.0, 10, 1},
+        {std::nextafter(4.0, 0.0), 0.0, 1.0, 10, 3},
+        {8.5, 0.0, 1.0, 10, 8},
+        {9.0, 0.0, 1.0, 10, 9},
+        {1e300, 0.0, 1.0, 10, 9},
+        {infinity, 0.0, 1.0, 10, 9},
+        {7.25, 5.0, 0.5, 10, 4},        // (7.25 - 5) / 0.5 = 4.5
+        {123.0, -7.0, 2.0, 1, 0},       // one band holds everything
+        {4094.5, 0.0, 1.0, 4096, 4094}, // the most rows
+        {2046.0, 0.0, 1.0, 2048, 2046},
+        {2047.0, 0.0, 1.0, 2048, 2047},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(PolygonPath::bandOf(c.y, c.lowest, c.height, c.count), c.band) << c.y << " over " << c.count;
+    }
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> spread(-0.1, 1.1);
+    for (std::size_t const count : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}, std::size_t{1024},
+                                    std::size_t{2048}, std::size_t{4096}}) {
+        double const lowest = -3.75;
+        double const height = 0.37;
+        for (int k = 0; k < 2000; ++k) {
+            double const y = lowest + spread(rng) * height * static_cast<double>(count);
+            double const q = (y - lowest) / height;
+            std::size_t const plain = !(q > 0.0) ? 0
+                                      : q >= static_cast<double>(count - 1) ? count - 1
+                                                                            : static_cast<std::size_t>(q);
+            ASSERT_EQ(PolygonPath::bandOf(y, lowest, height, count), plain) << y << " over " << count;
+        }
     }
 }
 
