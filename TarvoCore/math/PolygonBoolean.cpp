@@ -29,6 +29,7 @@
 // all of a node's at once.
 #include "TarvoCore/math/PolygonBoolean.hpp"
 
+#include "TarvoCore/math/CheckedLinesCrossing.hpp"
 #include "TarvoCore/math/PolygonTracer.hpp"
 
 #include <memory>
@@ -218,7 +219,7 @@ bool Tracer::meet(std::uint32_t a, std::uint32_t b) {
     CurveIntersection& x = crossed_;
     if (nearCount <= 1) {
         // The lines' lengths as the intersection works them out.
-        Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);
+        Arrangement::intersectCheckedLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);
     } else {
         x = Arrangement::intersect(sources_[a]->curve, sources_[b]->curve, tol_, tol_);
     }

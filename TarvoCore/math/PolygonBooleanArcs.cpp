@@ -27,6 +27,7 @@
 // the curves' faces and windings (arcCrossingsClear).
 #include "TarvoCore/math/PolygonTracer.hpp"
 
+#include "TarvoCore/math/CheckedLinesCrossing.hpp"
 #include "TarvoCore/math/CurveQueries.hpp"
 #include "TarvoCore/math/SharedEndTouch.hpp"
 
@@ -325,7 +326,7 @@ bool Tracer::meetArcs(std::uint32_t a, std::uint32_t b) {
         return chords == Chords::Apart;
     }
     CurveIntersection& x = crossed_;
-    Arrangement::intersectLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);
+    Arrangement::intersectCheckedLinesApart(sources_[a]->curve, sources_[b]->curve, tol_, x, lengths);
     return x.hits.empty() && !x.overlap.has_value() && !x.truncated;
 }
 
