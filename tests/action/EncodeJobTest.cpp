@@ -1,6 +1,8 @@
 #include "TarvoCore/action/EncodeJob.hpp"
 
 #include "ActionTestSupport.hpp"
+#include "StubCanvas.hpp"
+#include "TarvoCore/action/ImageWriter.hpp"
 
 #include "TarvoCore/foundation/Async.hpp"
 
@@ -9,9 +11,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,6 +63,85 @@ TEST(EncodeJob, ACancelledJobWritesNothingAndAddsNoProgress) {
     EXPECT_TRUE(result.issues.empty());
     EXPECT_TRUE(seen.empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "a.png"));
+}
+
+// Four encoders writing one folder at once: every file lands with the bytes
+// it has when written alone and no temporary file stays; a name that is a
+// link leading out of the folder is refused for that file alone, and the
+// file it leads to is left as it was.
+TEST(EncodeJob, ConcurrentJobsIntoOneFolderAllLandAndARefusalNamesItsFile) {
+    namespace fs = std::filesystem;
+    TarvoTest::TemporaryFolder out;
+    TarvoTest::TemporaryFolder elsewhere;
+    const std::string victim = elsewhere.write("victim.png", "precious");
+    constexpr std::size_t kJobs = 48;
+    constexpr std::size_t kLinked = 7;
+    const auto nameOf = [](std::size_t i) { return "icon" + std::to_string(i) + ".png"; };
+    fs::create_symlink(victim, out / nameOf(kLinked));
+    // An old file of a job's name is replaced.
+    out.write(nameOf(3), "old");
+
+    const auto imageOf = [](std::size_t i) {
+        const int side = 4 + static_cast<int>(i % 5);
+        return TarvoTest::paint({.rect = {1, 1, 3, 3}}, side, side, {0, 0}, 1.0);
+    };
+    Data::BuildTask task;
+    task.formatOptions = Data::BuildFormatPNG{};
+    std::vector<BuildJob> jobs(kJobs);
+    for (std::size_t i = 0; i < kJobs; ++i) {
+        jobs[i].task = &task;
+        jobs[i].folder = out.path();
+        jobs[i].outputURI = makeOutputURI(out / nameOf(i));
+        jobs[i].profile = Foundation::Colorimetry::Profile::sRGB();
+    }
+    BuildControl control;
+    std::size_t lastDone = 0;
+    control.progress = [&](std::size_t done, std::size_t) { lastDone = done; };
+    BuildTracker tracker(control, kJobs);
+    std::vector<BuildResult> results(kJobs);
+    {
+        EncodePool pool(4);
+        for (std::size_t i = 0; i < kJobs; ++i) {
+            PreparedImage image;
+            image.own(imageOf(i));
+            image.profile = Foundation::Colorimetry::Profile::sRGB();
+            pool.submit([&, i, image = std::move(image)]() mutable {
+                runEncodeJob(jobs[i], results[i], tracker, std::move(image));
+            });
+        }
+        pool.wait();
+    }
+    EXPECT_EQ(lastDone, kJobs);
+
+    TarvoTest::TemporaryFolder alone;
+    std::vector<std::string> expectedNames;
+    for (std::size_t i = 0; i < kJobs; ++i) {
+        expectedNames.push_back(nameOf(i));
+        if (i == kLinked) {
+            ASSERT_EQ(results[i].issues.size(), 1u);
+            EXPECT_EQ(results[i].issues[0].code, BuildIssueCode::fileWriteFailed);
+            EXPECT_EQ(results[i].issues[0].message,
+                      "Could not write \"" + (out / nameOf(i)) + "\": the path leaves the destination folder");
+            EXPECT_TRUE(results[i].writtenURLs.empty());
+            continue;
+        }
+        EXPECT_TRUE(results[i].issues.empty()) << i;
+        EXPECT_EQ(results[i].writtenURLs, std::vector<Locator::URI>{jobs[i].outputURI}) << i;
+        const std::string reference = alone / nameOf(i);
+        ASSERT_EQ(writeImage(imageOf(i), Foundation::Colorimetry::Profile::sRGB(),
+                             Foundation::Colorimetry::Profile::sRGB(), task.formatOptions, makeOutputURI(reference)),
+                  "");
+        EXPECT_EQ(TarvoTest::readFile(out / nameOf(i)), TarvoTest::readFile(reference)) << i;
+    }
+    EXPECT_TRUE(fs::is_symlink(out / nameOf(kLinked)));
+    EXPECT_EQ(TarvoTest::readFile(victim), "precious");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(names, expectedNames);
 }
 
 // Jobs start in submission order, at most `limit` at a time; small ones

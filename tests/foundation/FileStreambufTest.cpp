@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -307,6 +309,78 @@ TEST_F(FileStreambufTest, AGivenLookIsNotTakenAgain)
     fs::create_directory(at("sub"));
     EXPECT_FALSE(Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at("sub").string()), Stream::FileSync::Unsynced,
                                               Stream::TargetSeen{true, S_IFDIR | 0755}));
+}
+
+// Writers on several threads adding and replacing files of one folder at
+// once: each file ends with its own bytes, a replaced one keeps its mode,
+// and no temporary file is left.
+TEST_F(FileStreambufTest, ConcurrentWritersIntoOneFolderAllLand)
+{
+    constexpr int kThreads = 6;
+    constexpr int kFilesEach = 30;
+    const auto nameOf = [](int t, int i) { return "f" + std::to_string(t) + "-" + std::to_string(i) + ".png"; };
+    const auto textOf = [](int t, int i) { return std::string(static_cast<std::size_t>(100 + 37 * i), char('a' + t)); };
+    // Every third name holds an old file already, of a mode of its own.
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kFilesEach; i += 3) {
+            writeFile(at(nameOf(t, i)), "old");
+            ASSERT_EQ(::chmod(at(nameOf(t, i)).c_str(), 0604), 0);
+        }
+    const mode_t previous = ::umask(022);
+    std::vector<std::string> failures(kThreads);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < kFilesEach; ++i) {
+                auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(at(nameOf(t, i)).string()),
+                                                           Stream::FileSync::Unsynced);
+                if (!buffer) {
+                    failures[static_cast<std::size_t>(t)] += buffer.error();
+                    continue;
+                }
+                std::ostream(buffer->get()) << textOf(t, i);
+                if (auto done = (*buffer)->commit(); !done)
+                    failures[static_cast<std::size_t>(t)] += done.error();
+            }
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    ::umask(previous);
+    std::vector<std::string> expected;
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failures[static_cast<std::size_t>(t)], "") << t;
+        for (int i = 0; i < kFilesEach; ++i) {
+            expected.push_back(nameOf(t, i));
+            EXPECT_EQ(readFile(at(nameOf(t, i))), textOf(t, i)) << nameOf(t, i);
+            struct stat info {};
+            ASSERT_EQ(::stat(at(nameOf(t, i)).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, i % 3 == 0 ? 0604u : 0644u) << nameOf(t, i);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+}
+
+// A rename that fails gives the system's reason and removes the temporary
+// file; what took the name meanwhile stays as it is.
+TEST_F(FileStreambufTest, FailedRenameIsReportedWithItsReason)
+{
+    const fs::path target = at("taken.png");
+    for (const Stream::FileSync sync : {Stream::FileSync::Durable, Stream::FileSync::Unsynced}) {
+        auto buffer = Stream::MakeFileOutStreambuf(URIFromFileSystemPath(target.string()), sync);
+        ASSERT_TRUE(buffer) << buffer.error();
+        std::ostream(buffer->get()) << "new";
+        // A folder that is not empty takes the name before the commit.
+        fs::create_directory(target);
+        writeFile(target / "inside", "kept");
+        const Stream::CommitResult result = (*buffer)->commit();
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.error().find("Failed to replace file (Is a directory)."), std::string::npos)
+            << result.error();
+        EXPECT_EQ(names(), std::vector<std::string>{"taken.png"});
+        EXPECT_EQ(readFile(target / "inside"), "kept");
+        fs::remove_all(target);
+    }
 }
 
 TEST_F(FileStreambufTest, RelativePathsOpenFromTheWorkingFolder)
