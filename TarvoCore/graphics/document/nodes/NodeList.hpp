@@ -3,7 +3,9 @@
 // interface of a vector whose elements stay where they are. Each element is
 // owned through its own allocation, so inserting or erasing moves pointers
 // only, never a node; a reference to an element stays good until that
-// element is erased or the list is cleared, moved from or destroyed.
+// element is erased or the list is cleared, moved from or destroyed. The
+// list keeps plain pointers, which it owns, so that an insertion near the
+// front of a long list (a page of many layers) shifts them as one block.
 //
 //   NodeList<Node> children;
 //   children.emplace_back(...);                     // Node&
@@ -43,7 +45,8 @@ namespace Detail {
 
 template <typename T>
 class NodeList {
-    using Slot = std::unique_ptr<T>;
+    // An owned element; null only in the moment an erasure takes it out.
+    using Slot = T*;
     using Slots = std::vector<Slot>;
 
 public:
@@ -67,7 +70,7 @@ public:
         }
 
         [[nodiscard]] reference operator*() const noexcept { return **slot_; }
-        [[nodiscard]] pointer operator->() const noexcept { return slot_->get(); }
+        [[nodiscard]] pointer operator->() const noexcept { return *slot_; }
         [[nodiscard]] reference operator[](difference_type n) const noexcept { return *slot_[n]; }
 
         Iterator& operator++() noexcept {
@@ -168,10 +171,10 @@ public:
     template <typename... Arguments>
     T& emplace_back(Arguments&&... arguments) {
         makeRoom();
-        Slot slot = std::make_unique<T>(std::forward<Arguments>(arguments)...);
-        T& made = *slot;
-        slots_.push_back(std::move(slot));
-        return made;
+        std::unique_ptr<T> made = std::make_unique<T>(std::forward<Arguments>(arguments)...);
+        // The room is there: the push cannot fail.
+        slots_.push_back(made.get());
+        return *made.release();
     }
     void push_back(T&& value) { emplace_back(std::move(value)); }
 
@@ -179,8 +182,10 @@ public:
     iterator emplace(const_iterator position, Arguments&&... arguments) {
         difference_type const index = position.slot() - slots_.data();
         makeRoom();
-        Slot slot = std::make_unique<T>(std::forward<Arguments>(arguments)...);
-        auto const placed = slots_.insert(slots_.begin() + index, std::move(slot));
+        std::unique_ptr<T> made = std::make_unique<T>(std::forward<Arguments>(arguments)...);
+        // The room is there: the insertion cannot fail.
+        auto const placed = slots_.insert(slots_.begin() + index, made.get());
+        made.release();
         return iterator(&*placed);
     }
     iterator insert(const_iterator position, T&& value) { return emplace(position, std::move(value)); }
@@ -189,7 +194,7 @@ public:
     iterator erase(const_iterator first, const_iterator last) {
         difference_type const from = first.slot() - slots_.data();
         difference_type const to = last.slot() - slots_.data();
-        Slots doomed(std::make_move_iterator(slots_.begin() + from), std::make_move_iterator(slots_.begin() + to));
+        Slots doomed(slots_.begin() + from, slots_.begin() + to);
         slots_.erase(slots_.begin() + from, slots_.begin() + to);
         destroyInOrder(doomed);
         return iterator(slots_.data() + from);
@@ -211,10 +216,10 @@ public:
         size_type kept = 0;
         for (size_type i = 0; i < slots_.size(); ++i) {
             if (doomed(i)) {
-                gone.push_back(std::move(slots_[i]));
+                gone.push_back(std::exchange(slots_[i], nullptr));
             } else {
                 if (kept != i) {
-                    slots_[kept] = std::move(slots_[i]);
+                    slots_[kept] = std::exchange(slots_[i], nullptr);
                 }
                 ++kept;
             }
@@ -224,7 +229,7 @@ public:
         return count;
     }
     void pop_back() {
-        Slot last = std::move(slots_.back());
+        std::unique_ptr<T> const last(slots_.back());
         slots_.pop_back();
     }
     void clear() noexcept {
@@ -241,8 +246,9 @@ private:
         }
     }
     static void destroyInOrder(Slots& slots) noexcept {
+        static_assert(sizeof(T) > 0, "the elements must be complete where a list destroys them");
         for (Slot& slot : slots) {
-            slot.reset();
+            delete std::exchange(slot, nullptr);
         }
         slots.clear();
     }

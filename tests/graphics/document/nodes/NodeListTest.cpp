@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <ranges>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <utility>
@@ -142,6 +144,106 @@ TEST(NodeList, TheIdentityFollowsTheContents) {
     EXPECT_NE(second.identity(), replaced);
     EXPECT_NE(second.identity(), first.identity()) << "a list left empty answers a value never seen before";
     EXPECT_EQ(namesOf(third), (std::vector<std::string>{"a"}));
+}
+
+// A long list edited at random places (fixed seed) against a vector of
+// names: after every edit the order is the model's, every element kept
+// stays at its address, and each element is destroyed exactly once.
+TEST(NodeList, LongListEditsMatchAVectorModel) {
+    std::vector<std::string> log;
+    std::vector<std::string> model;
+    std::vector<Item const*> addresses;
+    Items items;
+    std::mt19937 random(20261229);
+    int made = 0;
+    auto const check = [&](int step) {
+        ASSERT_EQ(namesOf(items), model) << "after step " << step;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            ASSERT_EQ(&items[i], addresses[i]) << "element " << i << " after step " << step;
+        }
+    };
+    for (int step = 0; step < 600; ++step) {
+        std::size_t const size = items.size();
+        unsigned const choice = size < 200 ? random() % 4 : random() % 7;
+        if (choice <= 1) {
+            // Mostly near the front, where the most pointers move.
+            std::size_t const at = choice == 0 ? std::min<std::size_t>(size, random() % 3) : random() % (size + 1);
+            std::string name = "n" + std::to_string(made++);
+            auto const placed = items.emplace(items.begin() + static_cast<std::ptrdiff_t>(at), name, &log, &items);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), name);
+            addresses.insert(addresses.begin() + static_cast<std::ptrdiff_t>(at), &*placed);
+        } else if (choice == 2) {
+            std::string name = "n" + std::to_string(made++);
+            addresses.push_back(&items.emplace_back(name, &log, &items));
+            model.push_back(name);
+        } else if (choice == 3 && size > 0) {
+            items.pop_back();
+            model.pop_back();
+            addresses.pop_back();
+        } else if (choice == 4 && size > 0) {
+            std::size_t const from = random() % size;
+            std::size_t const to = std::min(size, from + random() % 5);
+            auto const next = items.erase(items.begin() + static_cast<std::ptrdiff_t>(from),
+                                          items.begin() + static_cast<std::ptrdiff_t>(to));
+            EXPECT_EQ(next - items.begin(), static_cast<std::ptrdiff_t>(from));
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(from), model.begin() + static_cast<std::ptrdiff_t>(to));
+            addresses.erase(addresses.begin() + static_cast<std::ptrdiff_t>(from),
+                            addresses.begin() + static_cast<std::ptrdiff_t>(to));
+        } else if (size > 0) {
+            unsigned const every = 3 + random() % 5;
+            unsigned const offset = random() % every;
+            auto const doomed = [&](std::size_t i) { return i % every == offset; };
+            std::size_t const expected = (size + every - 1 - offset) / every;
+            EXPECT_EQ(items.eraseIndexIf(doomed), expected);
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                if (!doomed(i)) {
+                    model[kept] = model[i];
+                    addresses[kept] = addresses[i];
+                    ++kept;
+                }
+            }
+            model.resize(kept);
+            addresses.resize(kept);
+        }
+        check(step);
+    }
+    ASSERT_GT(made, 400);
+    std::size_t const left = items.size();
+    items.clear();
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(made)) << "every element destroyed once, " << left << " by clear";
+    std::vector<std::string> names;
+    for (std::string const& entry : log) {
+        names.push_back(entry.substr(0, entry.find('@')));
+    }
+    std::ranges::sort(names);
+    EXPECT_EQ(std::ranges::adjacent_find(names), names.end());
+}
+
+// An element whose construction fails leaves the list as it was.
+struct Fragile {
+    explicit Fragile(bool fail) {
+        if (fail) {
+            throw std::runtime_error("no element");
+        }
+    }
+};
+
+TEST(NodeList, AFailedConstructionLeavesTheListAsItWas) {
+    NodeList<Fragile> list;
+    for (int i = 0; i < 5; ++i) {
+        list.emplace_back(false);
+    }
+    std::vector<Fragile const*> before;
+    for (Fragile const& element : list) {
+        before.push_back(&element);
+    }
+    EXPECT_THROW(list.emplace(list.begin() + 2, true), std::runtime_error);
+    EXPECT_THROW(list.emplace_back(true), std::runtime_error);
+    ASSERT_EQ(list.size(), before.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(&list[i], before[i]);
+    }
 }
 
 } // namespace
