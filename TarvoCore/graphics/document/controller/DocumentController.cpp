@@ -843,9 +843,10 @@ void DocumentController<Backend>::reshapeDrawablesAlongPathsAt(const IndexPathLi
         if (sequence.empty()) {
             continue;
         }
+        // A reshape changes no list: the sequence stays good throughout.
         pageTree.recordChange(sequence);
-        pageTree.reshapeAlongPath(path);
-        pageTree.recordChange(pageTree.sequenceAt(path));
+        pageTree.reshapeAlongSequence(sequence);
+        pageTree.recordChange(sequence);
     }
 }
 
@@ -936,8 +937,11 @@ void DocumentController<Backend>::insertPageLayerAt(const IndexPath& path, Data:
                                 Node(*renderContext, *solvers, pageTree.attachmentAllocator, inserted, shown,
                                      parent->modelMatrix));
         parent->adoptChild(index);
-        pageTree.recordChange(pageTree.sequenceAt(path));
-        pageTree.reshapeAlongPath(path);
+        // One walk down for the record and the reshape: nothing in between
+        // changes a list.
+        const auto sequence = pageTree.sequenceAt(path);
+        pageTree.recordChange(sequence);
+        pageTree.reshapeAlongSequence(sequence);
     }
     dependencyIndex.addPageLayer(inserted, parentKey);
     insertDeferredPageLayerPaths(path);

@@ -301,8 +301,12 @@ void NodeTree<Backend>::deleteNodes(Locator::IndexPathList const& paths) {
 
 template <typename Backend>
 void NodeTree<Backend>::reshapeAlongPath(Locator::IndexPath const& path) {
+    reshapeAlongSequence(sequenceAt(path));
+}
+
+template <typename Backend>
+void NodeTree<Backend>::reshapeAlongSequence(Sequence const& sequence) {
     ++changeCount;
-    Sequence const sequence = sequenceAt(path);
     if (sequence.empty()) {
         return;
     }

@@ -130,6 +130,9 @@ public:
     // A new model matrix for the node at the path; the node and its
     // ancestors reshaped. Counting.
     void reshapeAlongPath(Locator::IndexPath const& path);
+    // The same for the nodes of a sequence the caller has just taken (see
+    // sequenceAt), with no change to the lists since. Counting.
+    void reshapeAlongSequence(Sequence const& sequence);
     // The same for several paths, each ancestor reshaped once, recording the
     // regions before and after. Counting.
     void reshapeDrawableAlongPaths(Locator::IndexPathList const& paths);

@@ -278,6 +278,44 @@ TEST_F(NodeTreeFixture, ReshapeAlongPathsFollowsNewTransforms) {
     EXPECT_EQ(tree.roots[0].children[0].rasterAt(1.0), (N::RasterRect{{30, 10}, {70, 70}}));
 }
 
+// A reshape along a sequence just taken is the reshape along its path:
+// the same matrices and boxes all the way up, each node of the sequence
+// reshaped once, and one count.
+TEST_F(NodeTreeFixture, AReshapeAlongASequenceIsTheOneAlongItsPath) {
+    Tree byPath = makeTree();
+    Tree bySequence = makeTree();
+    Math::double4x4 const before = byPath.nodeAt({0, 0, 2})->modelMatrix;
+    layerAt({0, 0, 2}).transform.translate.x = Data::makeExpression(0.25);
+    layerAt({0, 0, 2}).transform.scale.y = Data::makeExpression(0.75);
+    // Both trees' probes count into the same entries.
+    std::map<std::string, int> const start = reshapes;
+    std::size_t const pathCount = byPath.changeCount;
+    byPath.reshapeAlongPath({0, 0, 2});
+    std::map<std::string, int> const afterPath = reshapes;
+    EXPECT_EQ(byPath.changeCount, pathCount + 1);
+    std::size_t const sequenceCount = bySequence.changeCount;
+    bySequence.reshapeAlongSequence(bySequence.sequenceAt({0, 0, 2}));
+    EXPECT_EQ(bySequence.changeCount, sequenceCount + 1);
+    for (char const* name : {"g", "h"}) {
+        EXPECT_EQ(afterPath.at(name) - start.at(name), 1) << name;
+        EXPECT_EQ(reshapes.at(name) - afterPath.at(name), 1) << name;
+    }
+
+    for (IndexPath const& path : {IndexPath{0}, IndexPath{0, 0}, IndexPath{0, 0, 2}, IndexPath{0, 0, 2, 0}}) {
+        Node const& expected = *byPath.nodeAt(path);
+        Node const& got = *bySequence.nodeAt(path);
+        EXPECT_EQ(got.modelMatrix, expected.modelMatrix) << path.size();
+        EXPECT_EQ(got.rasterMatrix, expected.rasterMatrix) << path.size();
+        EXPECT_EQ(got.rasterAt(2.0), expected.rasterAt(2.0)) << path.size();
+        EXPECT_EQ(got.flags, expected.flags) << path.size();
+    }
+    EXPECT_NE(bySequence.nodeAt({0, 0, 2})->modelMatrix, before) << "the new transform took effect";
+
+    // An empty sequence (a path that named nothing) counts and does nothing.
+    bySequence.reshapeAlongSequence({});
+    EXPECT_EQ(bySequence.changeCount, sequenceCount + 2);
+}
+
 TEST_F(NodeTreeFixture, OperationsThatNeedTheContextThrowWhenItIsGone) {
     Tree tree = makeTree();
     tree.context = Foundation::Memory::WeakPtr<Renderer::Context<Backend>>();
