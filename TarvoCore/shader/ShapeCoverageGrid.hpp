@@ -5,7 +5,7 @@
 // mirrors and offsets take them to, are a + bi i + bj j in the sample's
 // column i and row j. Used to decide many samples of a pixel at once when
 // the float arithmetic of the sample path cannot stray from these values by
-// more than a known bound. Internal to ShapeCoverage.cpp.
+// more than a known bound. Internal to the shape coverage sources.
 
 #include "TarvoCore/shader/ShapeCoverageLanes.hpp"
 
