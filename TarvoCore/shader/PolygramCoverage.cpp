@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -286,10 +287,60 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
     Lanes::SamplePoint rest[across * down];
     int restCount = 0;
     int inside = polygramLineSamples(p, o, rest, restCount);
+    inside += restSamples(c, sn, rest, restCount);
     for (int k = 0; k < restCount; ++k) {
         inside += sampleInside({rest[k].x, rest[k].y}, c, sn) ? 1 : 0;
     }
     return static_cast<float>(inside) / sampleCount;
+}
+
+int PolygramCoverage::restSamples(float c, float sn, Lanes::SamplePoint* rest, int& restCount) const noexcept {
+    // The centre's sector, whose neighbours hold the samples that its
+    // rotation does not take into the first sector.
+    int k = 0;
+    while (k < turnCount && (turnCos[k] != c || turnSin[k] != sn)) {
+        ++k;
+    }
+    if (restCount == 0 || k >= turnCount) {
+        return 0;
+    }
+    Lanes::PolygramRest p{};
+    p.c = c;
+    p.sn = sn;
+    p.sectorCos = sectorCos;
+    p.sectorSin = sectorSin;
+    p.halfCos = halfCos;
+    p.halfSin = halfSin;
+    p.cornerEndX = s.cornerEnd.x;
+    p.cornerEndY = s.cornerEnd.y;
+    p.wedgeStartX = s.wedgeStart.x;
+    p.wedgeStartY = s.wedgeStart.y;
+    p.edgeX = edgeX;
+    p.edgeY = edgeY;
+    p.nx = normalX;
+    p.ny = normalY;
+    p.cornerX = s.cornerCentre.x;
+    p.cornerY = s.cornerCentre.y;
+    p.wedgeX = s.wedgeCentre.x;
+    p.wedgeY = s.wedgeCentre.y;
+    p.sharpCorner = s.cornerRadius == 0.0f ? -1 : 0;
+    p.cornerOutside = s.outerConvex ? -1 : 0;
+    p.sharpWedge = s.wedgeRadius == 0.0f ? -1 : 0;
+    int inside = 0;
+    for (int const other : {k + 1, k - 1}) {
+        int const k2 = (other + turnCount) % turnCount;
+        if (restCount == 0 || k2 == k) {
+            continue;
+        }
+        p.otherC = turnCos[k2];
+        p.otherSn = turnSin[k2];
+        p.lowX = static_cast<float>(boundX[k2]);
+        p.lowY = static_cast<float>(boundY[k2]);
+        p.highX = static_cast<float>(boundX[k2 + 1]);
+        p.highY = static_cast<float>(boundY[k2 + 1]);
+        inside += Lanes::polygramRest(p, rest, restCount);
+    }
+    return inside;
 }
 
 // The float path of a sample (its offsets, their products with the frame,
@@ -439,9 +490,11 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
     LineTests tests;
 #if defined(__x86_64__)
     static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
-    bool const usable = avx2 && valid && pie.kind == ShapePieKind::Full && turnCount > 0 && end - first >= lanes &&
-                        first - frame.kx > -rowReach && end - frame.kx < rowReach && y - frame.ky > -rowReach &&
-                        y - frame.ky < rowReach;
+    // A group's lanes past the span's end are worked out and dropped, so
+    // that short spans and a span's last pixels go through the lanes too.
+    bool const usable = avx2 && valid && pie.kind == ShapePieKind::Full && turnCount > 0 && first < end &&
+                        first - frame.kx > -rowReach && end + lanes - frame.kx < rowReach &&
+                        y - frame.ky > -rowReach && y - frame.ky < rowReach;
     if (usable) {
         PolygramCentres p{};
         p.oy = (static_cast<float>(y - frame.ky) + 0.5f) - frame.fy;
@@ -476,26 +529,54 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
         p.wedgeConvex = s.wedgeRadius > 0.0f && s.innerConvex ? -1 : 0;
         p.wedgeSharp = s.wedgeRadius == 0.0f ? -1 : 0;
         int sector = -1;
-        for (; x + lanes <= end; x += lanes) {
-            // The sector of the group's first centre, if known.
-            int const k = sectorOf(frame.at(x, y, 0.5f, 0.5f), hint);
-            if (k >= 0) {
+        for (; x < end; x += lanes) {
+            int const count = static_cast<int>(std::min<std::int64_t>(lanes, end - x));
+            unsigned const wanted = (1u << count) - 1u;
+            auto const dx = static_cast<std::int32_t>(x - frame.kx);
+            float values[lanes];
+            unsigned decided = 0;
+            std::uint32_t tried = 0; // the sectors given to the lanes
+            // The lanes decide only centres in the sector they are given:
+            // that of the group's first centre, then, for the lanes a row
+            // crossing a sector's bound leaves, that of the first and of
+            // the last of them.
+            auto const decide = [&](int lane) {
+                int const k = sectorOf(frame.at(x + lane, y, 0.5f, 0.5f), hint);
+                if (k < 0) {
+                    return;
+                }
                 hint = k;
+                if ((tried >> k & 1u) != 0) {
+                    return;
+                }
+                tried |= std::uint32_t{1} << k;
+                if (k != sector) {
+                    sector = k;
+                    p.c = turnCos[k];
+                    p.sn = turnSin[k];
+                    p.lowX = static_cast<float>(boundX[k]);
+                    p.lowY = static_cast<float>(boundY[k]);
+                    p.highX = static_cast<float>(boundX[k + 1]);
+                    p.highY = static_cast<float>(boundY[k + 1]);
+                }
+                float more[lanes];
+                unsigned const found = polygramCentresAVX2(p, dx, more) & wanted & ~decided;
+                for (unsigned bits = found; bits != 0; bits &= bits - 1u) {
+                    int const l = std::countr_zero(bits);
+                    values[l] = more[l];
+                }
+                decided |= found;
+            };
+            decide(0);
+            if (unsigned const rest = wanted & ~decided; rest != 0) {
+                decide(std::countr_zero(rest));
             }
-            if (k >= 0 && k != sector) {
-                sector = k;
-                p.c = turnCos[k];
-                p.sn = turnSin[k];
-                p.lowX = static_cast<float>(boundX[k]);
-                p.lowY = static_cast<float>(boundY[k]);
-                p.highX = static_cast<float>(boundX[k + 1]);
-                p.highY = static_cast<float>(boundY[k + 1]);
+            if (unsigned const rest = wanted & ~decided; rest != 0) {
+                decide(31 - std::countl_zero(rest));
             }
-            unsigned const decided =
-                k >= 0 ? polygramCentresAVX2(p, static_cast<std::int32_t>(x - frame.kx), out + (x - first)) : 0u;
-            for (unsigned rest = ~decided & ((1u << lanes) - 1u); rest != 0; rest &= rest - 1u) {
-                int const l = std::countr_zero(rest);
-                out[x - first + l] = evaluate(x + l, y, true, true, &hint, &tests);
+            for (int l = 0; l < count; ++l) {
+                out[x - first + l] =
+                    (decided >> l & 1u) != 0 ? values[l] : evaluate(x + l, y, true, true, &hint, &tests);
             }
         }
     }

@@ -41,6 +41,10 @@ namespace Detail {
 struct Piece;
 } // namespace Detail
 
+namespace Lanes {
+struct SamplePoint;
+} // namespace Lanes
+
 // The map from region pixels to a shape space: u = (p - centre) * L, with
 // the centre split as k + f.
 struct PixelFrame {
@@ -235,6 +239,11 @@ private:
     // values kept from a pixel before (remade when of another rotation).
     [[nodiscard]] int lineCount(std::int64_t x, std::int64_t y, float c, float sn,
                                 LineTests* tests) const noexcept;
+    // Of the samples that rowSampled's lanes leave (rest, restCount), the
+    // covered ones that the rotation (c, sn) or a neighbouring sector's
+    // decides without a curve, counted; the others are moved to the front
+    // of rest and counted in restCount.
+    [[nodiscard]] int restSamples(float c, float sn, Lanes::SamplePoint* rest, int& restCount) const noexcept;
     [[nodiscard]] float distanceInSector(float x, float y) const noexcept;
     // at(x, y) for x in [first, end), into out[x - first]: the pixels whose
     // centres decide them found several at a time, the rest one by one.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace TarvoCore::Shader::Coverage::Lanes {
 
@@ -349,6 +350,112 @@ template <int W>
     }
 #endif
     return polygramLineLanes<4>(p, o, rest, restCount);
+}
+
+// The constants of the samples that polygramLineLanes leaves: the frame's
+// sector turns and folds, the centre's rotation, a second sector's turn
+// and bounds (as floats, as PolygramCentres holds them), and the edge's
+// parts; sharp corners and wedges are those of radius 0.
+struct PolygramRest {
+    float c, sn, otherC, otherSn, lowX, lowY, highX, highY;
+    float sectorCos, sectorSin, halfCos, halfSin;
+    float cornerEndX, cornerEndY, wedgeStartX, wedgeStartY, edgeX, edgeY, nx, ny;
+    float cornerX, cornerY, wedgeX, wedgeY;
+    std::int32_t sharpCorner;   // -1 when the corner's radius is 0
+    std::int32_t cornerOutside; // -1 when the corner's distance is taken as is
+    std::int32_t sharpWedge;    // -1 when the wedge's radius is 0
+};
+
+// Of the n points (samples of a pixel with a full pie), those whose
+// covered test PolygramCoverage::sampleInside decides without a curve:
+// taken into the first sector by the centre's rotation, or else lying in
+// the second sector by the margin of polygramCentreLanes (so that turnOf
+// gives them its turn), and folded there beside the straight part of the
+// edge or by a sharp corner or wedge. Beside the line a point is covered
+// when the line's value is at most 0; by a sharp corner or wedge the
+// distance is hypot(h) or -hypot(h), whose sign (hypot is 0 only for
+// h = 0) needs no root; values that are not finite are left. Gives how
+// many of them are covered and moves the others to the front of points,
+// their number into n. W at a time, the scalar arithmetic lane by lane.
+template <int W>
+[[nodiscard]] inline __attribute__((always_inline)) int polygramRestLanes(PolygramRest const& p, SamplePoint* points,
+                                                                          int& n) noexcept {
+    using Floats = typename SampleLanes<W>::Floats;
+    using Masks = typename SampleLanes<W>::Masks;
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    int count = 0;
+    int kept = 0;
+    for (int g = 0; g < n; g += W) {
+        int const used = n - g < W ? n - g : W;
+        Floats qx{}, qy{};
+        for (int l = 0; l < used; ++l) {
+            qx[l] = points[g + l].x;
+            qy[l] = points[g + l].y;
+        }
+        // sampleInside's first-sector test under the centre's rotation.
+        Floats const tx = qx * p.c - qy * p.sn;
+        Floats const ty = qx * p.sn + qy * p.c;
+        Masks const first = (ty >= 0.0f) & (p.sectorCos * ty - p.sectorSin * tx <= 0.0f);
+        // Else the second sector, as polygramCentreLanes tests it.
+        Floats const ax = reinterpret_cast<Floats>(reinterpret_cast<Masks>(qx) & 0x7fffffff);
+        Floats const ay = reinterpret_cast<Floats>(reinterpret_cast<Masks>(qy) & 0x7fffffff);
+        Floats const e = 9e-6f * (ax + ay);
+        Masks const other = ~first & (p.lowX * qy - p.lowY * qx > e) & (qx * p.highY - qy * p.highX > e) &
+                            (e > 0.0f);
+        Floats const ox = qx * p.otherC - qy * p.otherSn;
+        Floats const oy = qx * p.otherSn + qy * p.otherC;
+        Floats const rx = first ? tx : ox;
+        Floats const ry = first ? ty : oy;
+        // The mirror, as sampleInside and foldBy take it.
+        Masks const mirrored = p.halfCos * ry - p.halfSin * rx > 0.0f;
+        Floats const fx = mirrored ? rx * p.sectorCos + ry * p.sectorSin : rx;
+        Floats const my = mirrored ? rx * p.sectorSin - ry * p.sectorCos : ry;
+        Floats const fy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(my) & 0x7fffffff);
+        // The parts of distanceInSector.
+        Floats const ex = fx - p.cornerEndX;
+        Floats const ey = fy - p.cornerEndY;
+        Masks const corner = ex * p.edgeX + ey * p.edgeY < 0.0f;
+        Floats const line = ex * p.nx + ey * p.ny;
+        Masks const wedge = ~corner & ((fx - p.wedgeStartX) * p.edgeX + (fy - p.wedgeStartY) * p.edgeY > 0.0f);
+        Floats const hx = corner ? fx - p.cornerX : fx - p.wedgeX;
+        Floats const hy = corner ? fy - p.cornerY : fy - p.wedgeY;
+        Floats const ahx = reinterpret_cast<Floats>(reinterpret_cast<Masks>(hx) & 0x7fffffff);
+        Floats const ahy = reinterpret_cast<Floats>(reinterpret_cast<Masks>(hy) & 0x7fffffff);
+        Masks const atPoint = (hx == 0.0f) & (hy == 0.0f);
+        Masks const finite = (ahx < infinity) & (ahy < infinity);
+        // By a sharp corner: hypot(h) when taken as is, else -hypot(h).
+        Masks const cornerInside = p.cornerOutside ? atPoint : ~Masks{};
+        // By a sharp wedge: hypot(h) where the line is outside, else -hypot(h).
+        Masks const wedgeInside = (line > 0.0f) ? atPoint : ~Masks{};
+        Masks const byCorner = corner & p.sharpCorner & finite;
+        Masks const byWedge = wedge & p.sharpWedge & finite;
+        Masks const byLine = ~corner & ~wedge;
+        Masks const decided = (first | other) & (byCorner | byWedge | byLine);
+        Masks const inside = (byCorner & cornerInside) | (byWedge & wedgeInside) | (byLine & (line <= 0.0f));
+        unsigned const valid = (1u << used) - 1u;
+        count += std::popcount(laneBits<W>(decided & inside) & valid);
+        for (unsigned left = ~laneBits<W>(decided) & valid; left != 0; left &= left - 1u) {
+            points[kept++] = points[g + std::countr_zero(left)];
+        }
+    }
+    n = kept;
+    return count;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] inline int polygramRestAVX2(PolygramRest const& p, SamplePoint* points, int& n) noexcept {
+    return polygramRestLanes<8>(p, points, n);
+}
+#endif
+
+[[nodiscard]] inline int polygramRest(PolygramRest const& p, SamplePoint* points, int& n) noexcept {
+#if defined(__x86_64__)
+    static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
+    if (avx2) {
+        return polygramRestAVX2(p, points, n);
+    }
+#endif
+    return polygramRestLanes<4>(p, points, n);
 }
 
 } // namespace TarvoCore::Shader::Coverage::Lanes

@@ -215,6 +215,25 @@ void expectAsReference(Shader::PolygramShape const& record, std::int64_t x0, std
                 << name << " row " << y0 + y << " at " << x0 + x;
         }
     }
+    // Parts of rows, shorter and longer than the groups of centres that
+    // are decided together and ending anywhere inside one: (first column,
+    // width), at every third column of the box.
+    constexpr int parts[][2] = {{0, 1}, {1, 3}, {2, 7}, {0, 8}, {3, 9}, {1, 13}, {2, 17}};
+    for (int y = 0; y < height; ++y) {
+        for (int start = 0; start < width; start += 3) {
+            for (auto const& part : parts) {
+                int const from = std::min(start + part[0], width);
+                int const to = std::min(from + part[1], width);
+                shape.row(y0 + y, x0 + from, x0 + to, row.data());
+                for (int x = from; x < to; ++x) {
+                    ASSERT_EQ(row[static_cast<std::size_t>(x - from)],
+                              expected[static_cast<std::size_t>(y * width + x)])
+                        << name << " row " << y0 + y << " from " << x0 + from << " to " << x0 + to << " at "
+                        << x0 + x;
+                }
+            }
+        }
+    }
 }
 
 void expectAsReference(Shader::PolygramShape const& record, int width, int height, std::string const& name) {
