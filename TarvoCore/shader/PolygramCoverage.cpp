@@ -560,12 +560,19 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
                     p.highY = static_cast<float>(boundY[k + 1]);
                 }
                 float more[lanes];
-                unsigned const found = polygramCentresAVX2(p, dx, more) & wanted & ~decided;
-                for (unsigned bits = found; bits != 0; bits &= bits - 1u) {
-                    int const l = std::countr_zero(bits);
+                unsigned const bits = polygramCentresAVX2(p, dx, more);
+                unsigned const found = bits & wanted & ~decided;
+                for (unsigned each = found; each != 0; each &= each - 1u) {
+                    int const l = std::countr_zero(each);
                     values[l] = more[l];
                 }
                 decided |= found;
+                // Pixels beside the edge go straight to their samples.
+                for (unsigned each = bits >> lanes & wanted & ~decided; each != 0; each &= each - 1u) {
+                    int const l = std::countr_zero(each);
+                    values[l] = rowSampled(x + l, y, turnCos[k], turnSin[k], &tests);
+                    decided |= 1u << l;
+                }
             };
             decide(0);
             if (unsigned const rest = wanted & ~decided; rest != 0) {

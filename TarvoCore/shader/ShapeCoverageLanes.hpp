@@ -135,7 +135,9 @@ struct PolygramCentres {
 // wedge distances are taken with a float square root for hypot's (both
 // within 3e-7 of the exact root), so they are bounded by 2e-5 of their
 // size; the margin by the centre's squared radius (see evaluate). Gives
-// the lanes decided as bits, their values into out.
+// the lanes decided as bits, their values into out; and in bits W to 2W
+// the lanes that evaluate certainly samples with the sector's turn: in the
+// sector, inside the band, and nearer the edge than the least margin.
 template <int W>
 [[nodiscard]] inline __attribute__((always_inline)) unsigned polygramCentreLanes(PolygramCentres const& p,
                                                                                   std::int32_t dx,
@@ -198,7 +200,12 @@ template <int W>
     Masks const decided = beyond | within | far;
     Floats const value = beyond ? Floats{} : (within ? Floats{} + 1.0f : (d > 0.0f ? Floats{} : Floats{} + 1.0f));
     std::memcpy(out, &value, sizeof value);
-    return laneBits<W>(decided);
+    // evaluate's least margin, as it works it out; |d| + slack rounds down
+    // by far less than the factor kept from it.
+    Floats const low = 1.25f * p.halfDiagonal + 1e-4f * (1.0f + rootR * (1.0f - 1e-5f));
+    Floats const absD = reinterpret_cast<Floats>(reinterpret_cast<Masks>(d) & 0x7fffffff);
+    Masks const edge = measurable & inSector & ~beyond & ~within & (absD + slack < low * (1.0f - 1e-6f));
+    return laneBits<W>(decided) | laneBits<W>(edge) << W;
 }
 
 #if defined(__x86_64__)
