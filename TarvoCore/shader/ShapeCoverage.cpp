@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -228,6 +229,7 @@ struct RectangleCoverage::SeparableRows {
     std::int64_t y = 0;
     bool made = false;
     int plain = 0; // rows of Kind::Plain
+    bool cornerless = false; // every row Outside or Plain
     Row rows[down];
 };
 
@@ -238,6 +240,16 @@ float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, 
     Float2 const uc = frame.at(x, y, 0.5f, 0.5f);
     if (std::optional<float> const decided = bandRule(uc, innerSquared, outerSquared, pie.kind == ShapePieKind::Full)) {
         return *decided;
+    }
+    // A row whose sample rows test no corner counts its samples by columns
+    // alone, for less than the box test costs.
+    if (separable && rows != nullptr) {
+        if (!rows->made || rows->y != y) {
+            makeSeparableRows(y, *rows);
+        }
+        if (rows->cornerless) {
+            return separableFraction(x, *rows);
+        }
     }
     if (bounded) {
         PixelBox const b = pixelBox(uc, frame);
@@ -310,6 +322,9 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
         }
         row.kind = Kind::Corner;
     }
+    out.cornerless = std::all_of(std::begin(out.rows), std::end(out.rows), [](SeparableRows::Row const& row) {
+        return row.kind == Kind::Outside || row.kind == Kind::Plain;
+    });
 }
 
 float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const noexcept {

@@ -234,7 +234,7 @@ template <int W>
                                                                        CircleRow const& r) noexcept {
     using Floats = typename SampleLanes<W>::Floats;
     using Masks = typename SampleLanes<W>::Masks;
-    Masks counted{};
+    int count = 0;
     for (int g = 0; g < across; g += W) {
         Floats columnX;
         Masks columnIn;
@@ -251,12 +251,7 @@ template <int W>
         Floats const la = a * irx;
         Floats const lb = b * iry;
         Masks const passes = ~tested | ~(a > 0.0f) | (la * la + lb * lb <= 1.0f);
-        // A true lane is -1.
-        counted -= columnIn & passes;
-    }
-    int count = 0;
-    for (int l = 0; l < W; ++l) {
-        count += counted[l];
+        count += std::popcount(laneBits<W>(columnIn & passes));
     }
     return count;
 }
