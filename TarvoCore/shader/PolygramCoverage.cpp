@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -559,12 +560,19 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
                     p.highX = static_cast<float>(boundX[k + 1]);
                     p.highY = static_cast<float>(boundY[k + 1]);
                 }
-                float more[lanes];
-                unsigned const bits = polygramCentresAVX2(p, dx, more);
-                unsigned const found = bits & wanted & ~decided;
-                for (unsigned each = found; each != 0; each &= each - 1u) {
-                    int const l = std::countr_zero(each);
-                    values[l] = more[l];
+                unsigned bits = 0;
+                unsigned found = 0;
+                if (decided == 0) {
+                    bits = polygramCentresAVX2(p, dx, values);
+                    found = bits & wanted;
+                } else {
+                    float more[lanes];
+                    bits = polygramCentresAVX2(p, dx, more);
+                    found = bits & wanted & ~decided;
+                    for (unsigned each = found; each != 0; each &= each - 1u) {
+                        int const l = std::countr_zero(each);
+                        values[l] = more[l];
+                    }
                 }
                 decided |= found;
                 // Pixels beside the edge go straight to their samples.
@@ -581,10 +589,11 @@ void PolygramCoverage::span(std::int64_t y, std::int64_t first, std::int64_t end
             if (unsigned const rest = wanted & ~decided; rest != 0) {
                 decide(31 - std::countl_zero(rest));
             }
-            for (int l = 0; l < count; ++l) {
-                out[x - first + l] =
-                    (decided >> l & 1u) != 0 ? values[l] : evaluate(x + l, y, true, true, &hint, &tests);
+            for (unsigned each = wanted & ~decided; each != 0; each &= each - 1u) {
+                int const l = std::countr_zero(each);
+                values[l] = evaluate(x + l, y, true, true, &hint, &tests);
             }
+            std::memcpy(out + (x - first), values, static_cast<std::size_t>(count) * sizeof(float));
         }
     }
 #endif
