@@ -458,6 +458,8 @@ float SuperellipseCoverage::eachSampled(std::int64_t x, std::int64_t y) const no
 namespace {
 
 constexpr double unbounded = std::numeric_limits<double>::infinity();
+// The most convex parts a shape's interior is made of.
+constexpr int maxPieces = 7;
 // The relative slack of a level bound in double: far above powf's error.
 constexpr double rowLevelSlack = 1e-4;
 
@@ -575,18 +577,33 @@ struct RowLine {
 } // namespace
 
 // A convex part of shape space that a pixel's centre is tested against:
-// bounds on its coordinates and on its distance from the origin.
+// bounds on its coordinates, on its distance from the origin, and on its
+// distance from a centre (ex, ey) with x scaled by sx and y by sy (an
+// ellipse; a margin is scaled by the larger of sx and sy there).
 struct Detail::Piece {
     double xLo = -unbounded, xHi = unbounded, yLo = -unbounded, yHi = unbounded;
     double radius = unbounded;
+    double ex = 0.0, ey = 0.0, sx = 1.0, sy = 1.0;
+    double ellipse = unbounded;
 
     // The parameters of the centres that keep `margin` from every bound
     // (a negative margin widens them).
     [[nodiscard]] Interval along(RowLine const& line, double margin) const noexcept {
         Interval i = meet(RowLine::between(line.px, line.dx, xLo + margin, xHi - margin),
                           RowLine::between(line.py, line.dy, yLo + margin, yHi - margin));
+        if (!(i.lo <= i.hi)) {
+            return i;
+        }
         if (radius != unbounded && !radiusIsLoose(margin)) {
             i = meet(i, line.within(radius - margin));
+        }
+        if (ellipse != unbounded) {
+            RowLine scaled = line;
+            scaled.px = (line.px - ex) * sx;
+            scaled.py = (line.py - ey) * sy;
+            scaled.dx = line.dx * sx;
+            scaled.dy = line.dy * sy;
+            i = meet(i, scaled.within(ellipse - margin * std::max(sx, sy)));
         }
         return i;
     }
@@ -605,8 +622,12 @@ struct Detail::Piece {
 
     [[nodiscard]] bool holds(double ux, double uy, double margin) const noexcept {
         double const r = radius - margin;
+        double const e = ellipse - margin * std::max(sx, sy);
+        double const vx = (ux - ex) * sx;
+        double const vy = (uy - ey) * sy;
         return ux >= xLo + margin && ux <= xHi - margin && uy >= yLo + margin && uy <= yHi - margin &&
-               (radius == unbounded || (r >= 0.0 && ux * ux + uy * uy <= r * r));
+               (radius == unbounded || (r >= 0.0 && ux * ux + uy * uy <= r * r)) &&
+               (ellipse == unbounded || (e >= 0.0 && vx * vx + vy * vy <= e * e));
     }
 
     [[nodiscard]] bool holds(RowLine const& line, std::int64_t x, double margin) const noexcept {
@@ -645,11 +666,11 @@ using Detail::Piece;
 // the run `near`; the rest is evaluated.
 struct RowRuns {
     Run near;
-    Run inside[3];
+    Run inside[maxPieces];
     int count = 0;
 
     void add(Run r) noexcept {
-        if (!r.empty() && count < 3) {
+        if (!r.empty() && count < maxPieces) {
             inside[count++] = r;
         }
     }
@@ -674,7 +695,7 @@ struct RowRuns {
     // [from, to) into values[x - from].
     template <typename Span>
     void writeSpans(Run all, float* out, Span&& span) noexcept {
-        // By their first pixels (at most three).
+        // By their first pixels (at most maxPieces).
         for (int k = 1; k < count; ++k) {
             for (int j = k; j > 0 && inside[j].first < inside[j - 1].first; --j) {
                 std::swap(inside[j], inside[j - 1]);
@@ -810,7 +831,35 @@ int RectangleCoverage::interior(double hx, double hy, double, double margin, dou
     out[1] = {xLo + hx, xHi - hx, -1.0 + hy, 1.0 - hy, outer};
     // Without round corners the two bars are one box.
     int const bars = xLo == -1.0 && xHi == 1.0 && yLo == -1.0 && yHi == 1.0 ? 1 : 2;
-    return bars + innerRadiusPiece(innerSquared, outerSquared, roots.inner, margin, out + bars);
+    int count = bars + innerRadiusPiece(innerSquared, outerSquared, roots.inner, margin, out + bars);
+    // Inside a circular corner's arc, less the slack of its level and the
+    // reach of a pixel's box, within the corner's quadrant (whose samples
+    // contains() tests against that corner alone) and the box [-1, 1]^2.
+    for (Corner const& c : corners) {
+        if (!c.round || c.n != 2.0f) {
+            continue;
+        }
+        double const sx = c.irx;
+        double const sy = c.iry;
+        double const reach = std::sqrt(hx * sx * hx * sx + hy * sy * hy * sy);
+        // Short of the corner's centre the bars hold the centres; beyond
+        // its radii the arc holds none.
+        double const cx = c.cx;
+        double const cy = c.cy;
+        double const rx = 1.0 / sx;
+        double const ry = 1.0 / sy;
+        Piece& arc = out[count++];
+        arc = c.sx > 0.0f ? Piece{std::max(hx, cx - hx), std::min(1.0 - hx, cx + rx), 0.0, 0.0, outer}
+                          : Piece{std::max(-1.0 + hx, cx - rx), std::min(-hx, cx + hx), 0.0, 0.0, outer};
+        arc.yLo = c.sy > 0.0f ? std::max(hy, cy - hy) : std::max(-1.0 + hy, cy - ry);
+        arc.yHi = c.sy > 0.0f ? std::min(1.0 - hy, cy + ry) : std::min(-hy, cy + hy);
+        arc.ex = c.cx;
+        arc.ey = c.cy;
+        arc.sx = sx;
+        arc.sy = sy;
+        arc.ellipse = 1.0 - rowLevelSlack - reach;
+    }
+    return count;
 }
 
 // The inner radius, and where the pixels' boxes lie inside the curve less
@@ -848,7 +897,7 @@ bool RectangleCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t x1
         return false;
     }
     BoxCentres const box(frame, x0, y0, x1, y1);
-    Piece pieces[3];
+    Piece pieces[maxPieces];
     return box.usable && box.inside(pieces, interior(box.hx, box.hy, box.diagonal, box.margin, box.farY, pieces));
 }
 
@@ -857,7 +906,7 @@ bool SuperellipseCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t
         return false;
     }
     BoxCentres const box(frame, x0, y0, x1, y1);
-    Piece pieces[3];
+    Piece pieces[maxPieces];
     return box.usable && box.inside(pieces, interior(box.hx, box.hy, box.diagonal, box.margin,
                                                      box.farY + box.hy, pieces));
 }
@@ -867,7 +916,7 @@ bool PolygramCoverage::covers(std::int64_t x0, std::int64_t y0, std::int64_t x1,
         return false;
     }
     BoxCentres const box(frame, x0, y0, x1, y1);
-    Piece pieces[3];
+    Piece pieces[maxPieces];
     return box.usable && box.inside(pieces, interior(box.hx, box.hy, box.diagonal, box.margin, box.farY, pieces));
 }
 
@@ -881,7 +930,7 @@ void RectangleCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end
     RowLine const line = valid && pie.kind == ShapePieKind::Full ? rowLine(frame, roots, y, all) : RowLine{};
     if (line.usable) {
         // The box [-1, 1]^2 and the inner radius bound whatever can be covered.
-        Piece pieces[3];
+        Piece pieces[maxPieces];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
         settleRow(line, Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}, innerSquared, roots.inner,
                   pieces, count, runs);
@@ -909,7 +958,7 @@ void SuperellipseCoverage::row(std::int64_t y, std::int64_t first, std::int64_t 
             bound = {-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy};
         }
         // Along an axis-aligned row y is fixed.
-        Piece pieces[3];
+        Piece pieces[maxPieces];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin,
                                    std::fabs(line.py) + line.hy, pieces);
         settleRow(line, bound, innerSquared, roots.inner, pieces, count, runs);
@@ -929,7 +978,7 @@ void PolygramCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end,
         // Beyond the outer radius nothing is covered.
         Piece outer;
         outer.radius = roots.outer;
-        Piece pieces[3];
+        Piece pieces[maxPieces];
         int const count = interior(line.hx, line.hy, line.diagonal, line.margin, 0.0, pieces);
         settleRow(line, outer, s.innerRadiusSquared, roots.inner, pieces, count, runs);
     }

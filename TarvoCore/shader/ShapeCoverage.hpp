@@ -126,7 +126,7 @@ public:
     PixelFrame frame;
 
 private:
-    // The convex parts of shape space (at most three, into out) in which
+    // The convex parts of shape space (at most seven, into out) in which
     // every pixel centre that keeps `margin` from their bounds takes 1, for
     // pixel boxes of half extents (hx, hy) and of corners `diagonal` from
     // their centres, that reach at most farY from the x axis.
