@@ -27,7 +27,7 @@ using Lanes::across;
 using Lanes::down;
 using Lanes::SampleOffsets;
 using Lanes::sampleCount;
-using Lanes::circleRowCount;
+using Lanes::circleRowsCount;
 using Lanes::CircleRow;
 using Lanes::unitCircleFraction;
 // The relative slack of a level bound: far above the error of powf.
@@ -358,12 +358,19 @@ float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& 
         columnIn[i] = inX[i] ? -1 : 0;
     }
     int inside = rows.plain * columns;
+    // The rows whose tested corners are circular arcs, together.
+    CircleRow circles[down];
+    int circleCount = 0;
     for (SeparableRows::Row const& row : rows.rows) {
-        if (row.kind == Kind::Outside || row.kind == Kind::Plain) {
-            continue;
-        }
         if (row.kind == Kind::Circle) {
-            inside += circleRowCount(ux, columnIn, row.circle);
+            circles[circleCount++] = row.circle;
+        }
+    }
+    if (circleCount > 0) {
+        inside += circleRowsCount(ux, columnIn, circles, circleCount);
+    }
+    for (SeparableRows::Row const& row : rows.rows) {
+        if (row.kind != Kind::Corner) {
             continue;
         }
         Corner const& right = corners[row.right];

@@ -228,49 +228,76 @@ struct CircleRow {
 };
 
 // How many of the 16 columns (x in ux, -1 in in where |x| <= 1) pass the
-// row's corner tests, W at a time with the scalar arithmetic lane by lane.
+// corner tests of each of the rows, W at a time with the scalar arithmetic
+// of RectangleCoverage::contains() lane by lane. The columns' offsets into
+// the corners (la, and whether a > 0) depend on the row only through the
+// corners it takes, so they are made once for the rows that share them;
+// each row then adds its own offset lb.
 template <int W>
-[[nodiscard]] inline __attribute__((always_inline)) int circleRowLanes(float const* ux, std::int32_t const* in,
-                                                                       CircleRow const& r) noexcept {
+[[nodiscard]] inline __attribute__((always_inline)) int circleRowsLanes(float const* ux, std::int32_t const* in,
+                                                                        CircleRow const* rows,
+                                                                        int count) noexcept {
     using Floats = typename SampleLanes<W>::Floats;
     using Masks = typename SampleLanes<W>::Masks;
-    int count = 0;
-    for (int g = 0; g < across; g += W) {
-        Floats columnX;
-        Masks columnIn;
-        std::memcpy(&columnX, ux + g, sizeof columnX);
-        std::memcpy(&columnIn, in + g, sizeof columnIn);
-        Masks const isRight = columnX >= 0.0f;
-        Floats const cx = isRight ? Floats{} + r.right.cx : Floats{} + r.left.cx;
-        Floats const sx = isRight ? Floats{} + r.right.sx : Floats{} + r.left.sx;
-        Floats const irx = isRight ? Floats{} + r.right.irx : Floats{} + r.left.irx;
-        Floats const iry = isRight ? Floats{} + r.right.iry : Floats{} + r.left.iry;
-        Floats const b = isRight ? Floats{} + r.right.b : Floats{} + r.left.b;
-        Masks const tested = isRight ? Masks{} + r.right.tested : Masks{} + r.left.tested;
-        Floats const a = (columnX - cx) * sx;
-        Floats const la = a * irx;
-        Floats const lb = b * iry;
-        Masks const passes = ~tested | ~(a > 0.0f) | (la * la + lb * lb <= 1.0f);
-        count += std::popcount(laneBits<W>(columnIn & passes));
+    constexpr int groups = across / W;
+    Floats columnX[groups];
+    Masks columnIn[groups];
+    Masks isRight[groups];
+    for (int g = 0; g < groups; ++g) {
+        std::memcpy(&columnX[g], ux + g * W, sizeof columnX[g]);
+        std::memcpy(&columnIn[g], in + g * W, sizeof columnIn[g]);
+        isRight[g] = columnX[g] >= 0.0f;
     }
-    return count;
+    Floats la2[groups] = {};
+    Masks beyond[groups] = {};
+    CircleRow const* made = nullptr;
+    int total = 0;
+    for (int k = 0; k < count; ++k) {
+        CircleRow const& r = rows[k];
+        bool const same = made != nullptr && made->right.cx == r.right.cx && made->right.sx == r.right.sx &&
+                          made->right.irx == r.right.irx && made->left.cx == r.left.cx &&
+                          made->left.sx == r.left.sx && made->left.irx == r.left.irx;
+        if (!same) {
+            made = &r;
+            for (int g = 0; g < groups; ++g) {
+                Floats const cx = isRight[g] ? Floats{} + r.right.cx : Floats{} + r.left.cx;
+                Floats const sx = isRight[g] ? Floats{} + r.right.sx : Floats{} + r.left.sx;
+                Floats const irx = isRight[g] ? Floats{} + r.right.irx : Floats{} + r.left.irx;
+                Floats const a = (columnX[g] - cx) * sx;
+                Floats const la = a * irx;
+                la2[g] = la * la;
+                beyond[g] = a > 0.0f;
+            }
+        }
+        float const lbRight = r.right.b * r.right.iry;
+        float const lbLeft = r.left.b * r.left.iry;
+        for (int g = 0; g < groups; ++g) {
+            Floats const lb = isRight[g] ? Floats{} + lbRight : Floats{} + lbLeft;
+            Masks const tested = isRight[g] ? Masks{} + r.right.tested : Masks{} + r.left.tested;
+            Masks const passes = ~tested | ~beyond[g] | (la2[g] + lb * lb <= 1.0f);
+            total += std::popcount(laneBits<W>(columnIn[g] & passes));
+        }
+    }
+    return total;
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] inline int circleRowCountAVX2(float const* ux, std::int32_t const* in,
-                                                      CircleRow const& r) noexcept {
-    return circleRowLanes<8>(ux, in, r);
+[[gnu::target("avx2")]] inline int circleRowsCountAVX2(float const* ux, std::int32_t const* in, CircleRow const* rows,
+                                                       int count) noexcept {
+    return circleRowsLanes<8>(ux, in, rows, count);
 }
 #endif
 
-[[nodiscard]] inline int circleRowCount(float const* ux, std::int32_t const* in, CircleRow const& r) noexcept {
+// How many samples of the rows pass their corner tests.
+[[nodiscard]] inline int circleRowsCount(float const* ux, std::int32_t const* in, CircleRow const* rows,
+                                         int count) noexcept {
 #if defined(__x86_64__)
     static bool const avx2 = Foundation::GPU::Software::Kernels::hasAVX2();
     if (avx2) {
-        return circleRowCountAVX2(ux, in, r);
+        return circleRowsCountAVX2(ux, in, rows, count);
     }
 #endif
-    return circleRowLanes<4>(ux, in, r);
+    return circleRowsLanes<4>(ux, in, rows, count);
 }
 
 // A sample's point in shape space, left unset when made (a pixel's list of

@@ -455,4 +455,44 @@ TEST(ShapeCoverage, AxisAlignedRectanglesCountWhatEverySampleGives) {
     }
 }
 
+// Circular corners of four sizes on rectangles a few pixels tall or less,
+// where one pixel's sample rows meet the upper and the lower corners: each
+// row is counted against its own corners.
+TEST(ShapeCoverage, UnequalCircularCornersCountWhatEverySampleGives) {
+    struct Case {
+        char const* name;
+        double cx, cy, hx, hy;
+        float radii[4];
+    };
+    Case const cases[] = {
+        {"under a pixel tall", 3.4, 2.5, 1.3, 0.3, {0.9f, 0.2f, 0.6f, 0.45f}},
+        {"a pixel tall", 4.2, 3.1, 2.6, 0.5, {0.3f, 0.95f, 0.5f, 0.15f}},
+        {"two pixels tall", 5.6, 4.3, 4.1, 1.1, {0.7f, 0.4f, 0.25f, 0.85f}},
+        {"round left, sharp right", 6.1, 3.6, 4.4, 0.8, {0.0f, 0.8f, 0.3f, 0.0f}},
+    };
+    for (Case const& c : cases) {
+        RectangleShape record = rectangle(place(c.cx, c.cy, c.hx, c.hy), 0.5, 2.0);
+        constexpr float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (int k = 0; k < 4; ++k) {
+            float const r = c.radii[k];
+            record.corners[k].radius = {r, r};
+            record.corners[k].centre = {signs[k][0] * (1.0f - r), signs[k][1] * (1.0f - r)};
+        }
+        record.innerOuterRadii.x = 0.0f;
+        RectangleCoverage const shape(record);
+        int const width = static_cast<int>(c.cx + c.hx) + 3;
+        int const height = static_cast<int>(c.cy + c.hy) + 3;
+        std::vector<float> row(static_cast<std::size_t>(width));
+        for (int y = 0; y < height; ++y) {
+            shape.row(y, 0, width, row.data());
+            for (int x = 0; x < width; ++x) {
+                float const each = shape.eachSampled(x, y);
+                ASSERT_EQ(shape.at(x, y), each) << c.name << " at " << x << ", " << y;
+                ASSERT_EQ(shape.sampled(x, y), each) << c.name << " sampled at " << x << ", " << y;
+                ASSERT_EQ(row[static_cast<std::size_t>(x)], each) << c.name << " row at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 } // namespace
