@@ -367,6 +367,8 @@ struct LineRotation {
     // By fold (not mirrored; mirrored), made when first asked for: the tests
     // of the corner and the wedge, and the line.
     Grid::Linear corner[2], wedge[2], line[2];
+    // The signs of the tests.
+    Grid::LinearSign turnedYSign, sectorSign, halfSign, cornerSign[2], wedgeSign[2];
 };
 
 } // namespace
@@ -396,6 +398,9 @@ struct PolygramCoverage::LineTests {
         r.turnedY = combine(qx, sn, qy, c);
         r.sector = combine(r.turnedY, p.sectorCos, r.turnedX, -p.sectorSin);
         r.half = combine(r.turnedY, p.halfCos, r.turnedX, -p.halfSin);
+        r.turnedYSign = Grid::LinearSign(r.turnedY);
+        r.sectorSign = Grid::LinearSign(r.sector);
+        r.halfSign = Grid::LinearSign(r.half);
         return r;
     }
 
@@ -415,6 +420,8 @@ struct PolygramCoverage::LineTests {
         r.corner[k] = combine(ex, p.edgeX, ey, p.edgeY);
         r.wedge[k] = combine(x.minus(p.s.wedgeStart.x), p.edgeX, y.minus(p.s.wedgeStart.y), p.edgeY);
         r.line[k] = combine(ex, p.normalX, ey, p.normalY);
+        r.cornerSign[k] = Grid::LinearSign(r.corner[k]);
+        r.wedgeSign[k] = Grid::LinearSign(r.wedge[k]);
     }
 };
 
@@ -443,11 +450,11 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     double const ox0 = static_cast<double>(dx) + 0.5 / across - static_cast<double>(frame.fx);
     double const oy0 = static_cast<double>(dy) + 0.5 / down - static_cast<double>(frame.fy);
     // In the first sector (sampleInside's test) on every sample.
-    if (t.turnedY.over(ox0, oy0).sign(e) <= 0 || t.sector.over(ox0, oy0).sign(e) >= 0) {
+    if (t.turnedYSign.over(ox0, oy0, e) <= 0 || t.sectorSign.over(ox0, oy0, e) >= 0) {
         return -1;
     }
     // One side of the half sector's bound on every sample.
-    int const mirrored = t.half.over(ox0, oy0).sign(e);
+    int const mirrored = t.halfSign.over(ox0, oy0, e);
     if (mirrored == 0) {
         return -1;
     }
@@ -455,7 +462,7 @@ int PolygramCoverage::lineCount(std::int64_t x, std::int64_t y, float c, float s
     LineTests::fold(*this, t, fold);
     // Past the corner's end and short of the wedge's start (distanceInSector's
     // tests) on every sample.
-    if (t.corner[fold].over(ox0, oy0).sign(e) <= 0 || t.wedge[fold].over(ox0, oy0).sign(e) >= 0) {
+    if (t.cornerSign[fold].over(ox0, oy0, e) <= 0 || t.wedgeSign[fold].over(ox0, oy0, e) >= 0) {
         return -1;
     }
     Grid::Affine const line = t.line[fold].over(ox0, oy0);

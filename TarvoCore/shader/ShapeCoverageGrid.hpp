@@ -57,6 +57,33 @@ struct Linear {
     }
 };
 
+// A Linear's sign over the grid of a pixel, as Affine::sign gives it, with
+// the grid's reach below and above the first sample worked out once: the
+// sums differ from Affine's by a rounding of the value's size, far below
+// the bounds e it is tested against.
+struct LinearSign {
+    double k0 = 0.0, kx = 0.0, ky = 0.0;
+    double below = 0.0, above = 0.0;
+
+    LinearSign() noexcept = default;
+    explicit LinearSign(Linear const& v) noexcept : k0(v.k0), kx(v.kx), ky(v.ky) {
+        Affine const step{0.0, v.kx / Lanes::across, v.ky / Lanes::down};
+        below = step.low();
+        above = step.high();
+    }
+
+    [[nodiscard]] int over(double ox0, double oy0, double e) const noexcept {
+        double const a = k0 + kx * ox0 + ky * oy0;
+        if (a + below > e) {
+            return 1;
+        }
+        if (a + above < -e) {
+            return -1;
+        }
+        return 0;
+    }
+};
+
 // ka u + kb v.
 [[nodiscard]] inline Linear combine(Linear u, double ka, Linear v, double kb) noexcept {
     return {u.k0 * ka + v.k0 * kb, u.kx * ka + v.kx * kb, u.ky * ka + v.ky * kb};
