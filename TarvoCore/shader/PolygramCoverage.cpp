@@ -298,11 +298,14 @@ float PolygramCoverage::rowSampled(std::int64_t x, std::int64_t y, float c, floa
 int PolygramCoverage::restSamples(float c, float sn, Lanes::SamplePoint* rest, int& restCount) const noexcept {
     // The centre's sector, whose neighbours hold the samples that its
     // rotation does not take into the first sector.
+    if (restCount == 0) {
+        return 0;
+    }
     int k = 0;
     while (k < turnCount && (turnCos[k] != c || turnSin[k] != sn)) {
         ++k;
     }
-    if (restCount == 0 || k >= turnCount) {
+    if (k >= turnCount) {
         return 0;
     }
     Lanes::PolygramRest p{};

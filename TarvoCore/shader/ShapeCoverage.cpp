@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -241,16 +240,6 @@ float RectangleCoverage::evaluate(std::int64_t x, std::int64_t y, bool bounded, 
     if (std::optional<float> const decided = bandRule(uc, innerSquared, outerSquared, pie.kind == ShapePieKind::Full)) {
         return *decided;
     }
-    // A row whose sample rows test no corner counts its samples by columns
-    // alone, for less than the box test costs.
-    if (separable && rows != nullptr) {
-        if (!rows->made || rows->y != y) {
-            makeSeparableRows(y, *rows);
-        }
-        if (rows->cornerless) {
-            return separableFraction(x, *rows);
-        }
-    }
     if (bounded) {
         PixelBox const b = pixelBox(uc, frame);
         int const shape = classify(b.x0, b.y0, b.x1, b.y1);
@@ -289,6 +278,7 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
     out.y = y;
     out.made = true;
     out.plain = 0;
+    out.cornerless = true;
     float const dy = static_cast<float>(y - frame.ky);
     for (int j = 0; j < down; ++j) {
         SeparableRows::Row& row = out.rows[j];
@@ -314,6 +304,7 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
             ++out.plain;
             continue;
         }
+        out.cornerless = false;
         if ((!row.testRight || right.n == 2.0f) && (!row.testLeft || left.n == 2.0f)) {
             row.kind = Kind::Circle;
             row.circle = {{right.cx, right.sx, right.irx, right.iry, row.bRight, row.testRight ? -1 : 0},
@@ -322,9 +313,6 @@ void RectangleCoverage::makeSeparableRows(std::int64_t y, SeparableRows& out) co
         }
         row.kind = Kind::Corner;
     }
-    out.cornerless = std::all_of(std::begin(out.rows), std::end(out.rows), [](SeparableRows::Row const& row) {
-        return row.kind == Kind::Outside || row.kind == Kind::Plain;
-    });
 }
 
 float RectangleCoverage::separableFraction(std::int64_t x, std::int64_t y) const noexcept {
@@ -358,19 +346,15 @@ float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& 
         columnIn[i] = inX[i] ? -1 : 0;
     }
     int inside = rows.plain * columns;
-    // The rows whose tested corners are circular arcs, together.
+    // The rows whose tested corners are circular arcs are counted together.
     CircleRow circles[down];
     int circleCount = 0;
     for (SeparableRows::Row const& row : rows.rows) {
+        if (row.kind == Kind::Outside || row.kind == Kind::Plain) {
+            continue;
+        }
         if (row.kind == Kind::Circle) {
             circles[circleCount++] = row.circle;
-        }
-    }
-    if (circleCount > 0) {
-        inside += circleRowsCount(ux, columnIn, circles, circleCount);
-    }
-    for (SeparableRows::Row const& row : rows.rows) {
-        if (row.kind != Kind::Corner) {
             continue;
         }
         Corner const& right = corners[row.right];
@@ -392,6 +376,9 @@ float RectangleCoverage::separableFraction(std::int64_t x, SeparableRows const& 
             }
             inside += level(c, a * c.irx, (isRight ? row.bRight : row.bLeft) * c.iry) <= 1.0f ? 1 : 0;
         }
+    }
+    if (circleCount > 0) {
+        inside += circleRowsCount(ux, columnIn, circles, circleCount);
     }
     return static_cast<float>(inside) / sampleCount;
 }
@@ -942,9 +929,25 @@ void RectangleCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end
         settleRow(line, Piece{-1.0 - line.hx, 1.0 + line.hx, -1.0 - line.hy, 1.0 + line.hy}, innerSquared, roots.inner,
                   pieces, count, runs);
     }
-    // The row's sample rows, made when a pixel first needs them.
+    // The row's sample rows, made when a pixel first needs them. A row whose
+    // sample rows test no corner counts its samples by columns alone, for
+    // less than the box test costs (the band rule still first).
     SeparableRows rows;
-    runs.write(all, out, [&](std::int64_t x) { return evaluate(x, y, true, &rows); });
+    runs.write(all, out, [&](std::int64_t x) {
+        if (valid && separable) {
+            if (!rows.made || rows.y != y) {
+                makeSeparableRows(y, rows);
+            }
+            if (rows.cornerless) {
+                Float2 const uc = frame.at(x, y, 0.5f, 0.5f);
+                if (std::optional<float> const decided = bandRule(uc, innerSquared, outerSquared, true)) {
+                    return *decided;
+                }
+                return separableFraction(x, rows);
+            }
+        }
+        return evaluate(x, y, true, &rows);
+    });
 }
 
 void SuperellipseCoverage::row(std::int64_t y, std::int64_t first, std::int64_t end, float* out) const noexcept {

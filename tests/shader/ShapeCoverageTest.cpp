@@ -381,6 +381,31 @@ TEST(ShapeCoverage, RowsGiveWhatEveryPixelGives) {
     EXPECT_GT(coveredBlocks, 100);
 }
 
+// Axis-aligned rectangles whose radii are no bounds: the band rule decides
+// pixels the samples would not, rows whose samples test no corner too.
+TEST(ShapeCoverage, AxisAlignedRowsFollowTheBandRule) {
+    struct Case {
+        double cx, cy, hx, hy, radius;
+        float innerSquared, outerSquared;
+    };
+    Case const cases[] = {
+        {40.0, 30.0, 20.0, 12.0, 0.0, 1.6f, 0.5f}, {40.5, 30.25, 20.0, 12.0, 0.3, 1.6f, 0.5f},
+        {24.0, 24.0, 18.0, 18.0, 0.0, 0.0f, 0.8f}, {24.3, 23.7, 18.0, 9.0, 0.25, 1.9f, 4.0f},
+    };
+    int trial = 0;
+    for (Case const& c : cases) {
+        RectangleShape r = rectangle(place(c.cx, c.cy, c.hx, c.hy), c.radius);
+        r.innerOuterRadii = {c.innerSquared, c.outerSquared};
+        int const x0 = static_cast<int>(c.cx - c.hx * 1.5) - 3;
+        int const y0 = static_cast<int>(c.cy - c.hy * 1.5) - 3;
+        expectRowsAsPixels(RectangleCoverage(r), x0, y0, static_cast<int>(c.hx * 3.0) + 8,
+                           static_cast<int>(c.hy * 3.0) + 8, "rectangle band", trial++);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
 TEST(ShapeCoverage, PolygramRowsGiveWhatEveryPixelGives) {
     // A rounded square's half sector, 2 units per pixel, so the inner
     // radius is a safe bound, then one whose radii are no bounds.
