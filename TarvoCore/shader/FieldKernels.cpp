@@ -43,6 +43,7 @@
 // closing-seed kernel seeds from the closing lines alone.
 
 #include "TarvoCore/gpu/software/Kernel.hpp"
+#include "TarvoCore/gpu/software/kernels/InstructionSet.hpp"
 #include "TarvoCore/shader/FieldRecords.hpp"
 #include "TarvoCore/shader/JumpFlood.hpp"
 #include "TarvoCore/shader/KernelAccess.hpp"
@@ -52,6 +53,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace TarvoCore::Shader {
 
@@ -258,6 +263,52 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
     const TexelBounds b = texelsOf(t, target);
     if (seedless && b.x0 < b.x1 && b.y0 < b.y1 && Detail::writeNoSeeds(target, b.x0, b.x1, b.y0, b.y1))
         return;
+    // Packed pages seeded from their source alone take the codes straight
+    // from the grid: a seed at a texel's centre, moved half a texel towards
+    // a neighbour for boundary seeds, is (jx + 1/2 + n / 2, jy + 1/2 + m / 2)
+    // with n, m in {-1, 0, 1}, whose code 2 v + 4 is the integer
+    // 2 jx + 5 + n (every such float is exact while the code is in range,
+    // and none is outside it; jx >= -1 inside the cell), the bits
+    // writeSeedRow gives.
+    if (fromCoverage && source && lines.empty() && Detail::holdsPackedSeeds(target)) {
+        constexpr std::int64_t highestCode = Detail::noPackedSeed - 1;
+        const auto codeOf = [](std::int64_t centreCode) { return centreCode >= 0 && centreCode <= highestCode; };
+        for (std::int64_t y = b.y0; y < b.y1 && b.x0 < b.x1; ++y) {
+            const std::int64_t jy = y - t.job.position.y;
+            const bool* const above = grid[jy - 1 - gridY0];
+            const bool* const here = grid[jy - gridY0];
+            const bool* const below = grid[jy + 1 - gridY0];
+            std::uint32_t codes[tileSize];
+            for (std::int64_t x = b.x0; x < b.x1; ++x) {
+                const std::int64_t jx = x - t.job.position.x;
+                const std::int64_t g = jx - gridX0;
+                const bool in = here[g];
+                std::int64_t n = 0, m = 0;
+                bool seeded = in;
+                if (boundary) {
+                    seeded = true;
+                    if (here[g - 1] != in)
+                        n = -1;
+                    else if (here[g + 1] != in)
+                        n = 1;
+                    else if (above[g] != in)
+                        m = -1;
+                    else if (below[g] != in)
+                        m = 1;
+                    else
+                        seeded = false;
+                }
+                const std::int64_t cx = 2 * jx + 5 + n;
+                const std::int64_t cy = 2 * jy + 5 + m;
+                codes[x - b.x0] = seeded && codeOf(cx) && codeOf(cy)
+                                      ? static_cast<std::uint32_t>(cx) | static_cast<std::uint32_t>(cy) << 16
+                                      : 0xffffffffu;
+            }
+            std::memcpy(target.texel(static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(y)), codes,
+                        static_cast<std::size_t>(b.x1 - b.x0) * sizeof(std::uint32_t));
+        }
+        return;
+    }
     // Made once: a seedless tile's rows keep it as made (no seed), the
     // others set each of their texels.
     Software::Float4 row[tileSize];
@@ -413,6 +464,7 @@ void floodKernel(const Software::ThreadgroupCall& call) {
 // nearer than that on both axes, looked up rather than computed, with the
 // same bits.
 constexpr std::size_t halfStepLimit = 128;
+constexpr std::int32_t noPackedSeedCode = Detail::noPackedSeed;
 
 [[nodiscard]] const std::array<float, halfStepLimit * halfStepLimit>& halfStepDistances() {
     static const auto table = [] {
@@ -424,6 +476,61 @@ constexpr std::size_t halfStepLimit = 128;
     }();
     return table;
 }
+
+// The packed distances of texels x0 .. x1 - 1 of row y (inside the seeds)
+// into row[0 ..], eight a vector, for processors with AVX2: the lookups and
+// the range of the texel-by-texel resolve lane by lane, so the same bits.
+// Lanes whose seed lies too far for the table are left to `far`, which
+// computes them as the texel-by-texel resolve does. Texels past the last
+// whole group of eight are left to the caller; gives the first of them.
+#if defined(__x86_64__)
+template <typename Far>
+__attribute__((target("avx2"))) std::int64_t packedDistancesAVX2(const Software::TextureView& seeds, std::int64_t x0,
+                                                                 std::int64_t x1, std::int64_t y, std::int64_t originX,
+                                                                 std::int64_t originY, float range, float* row,
+                                                                 const Far& far) noexcept {
+    const float* const table = halfStepDistances().data();
+    const auto limit = static_cast<std::int32_t>(halfStepLimit);
+    const std::byte* const codes = seeds.texel(static_cast<std::uint32_t>(x0), static_cast<std::uint32_t>(y));
+    // Texel x's centre code is 2 (x - originX) + 5; y's is fixed for the row.
+    const __m256i steps = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    const auto yCentre = static_cast<std::int32_t>(2 * (y - originY) + 5);
+    const __m256i lowHalf = _mm256_set1_epi32(0xffff);
+    const __m256i none = _mm256_set1_epi32(noPackedSeedCode);
+    const __m256i below = _mm256_set1_epi32(limit);
+    const __m256i rangeLanes = _mm256_castps_si256(_mm256_set1_ps(range));
+    std::int64_t x = x0;
+    for (; x + 8 <= x1; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + (x - x0) * 4));
+        const __m256i cx = _mm256_and_si256(v, lowHalf);
+        const __m256i cy = _mm256_srli_epi32(v, 16);
+        const __m256i centres =
+            _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(2 * (x - originX) + 5)), steps);
+        const __m256i i = _mm256_abs_epi32(_mm256_sub_epi32(cx, centres));
+        const __m256i j = _mm256_abs_epi32(_mm256_sub_epi32(cy, _mm256_set1_epi32(yCentre)));
+        const __m256i unknown = _mm256_cmpeq_epi32(cx, none);
+        // |i| < limit and |j| < limit: inside the table.
+        const __m256i near = _mm256_and_si256(_mm256_cmpgt_epi32(below, i), _mm256_cmpgt_epi32(below, j));
+        const __m256i looked = _mm256_andnot_si256(unknown, near);
+        const __m256i index = _mm256_and_si256(_mm256_add_epi32(_mm256_slli_epi32(i, 7), j), looked);
+        const __m256 distance =
+            _mm256_mask_i32gather_ps(_mm256_setzero_ps(), table, index, _mm256_castsi256_ps(looked), 4);
+        // std::min(range, d): d where d < range, else range.
+        const __m256 shorter = _mm256_cmp_ps(distance, _mm256_castsi256_ps(rangeLanes), _CMP_LT_OQ);
+        const __m256i taken = _mm256_and_si256(looked, _mm256_castps_si256(shorter));
+        const __m256i out = _mm256_blendv_epi8(rangeLanes, _mm256_castps_si256(distance), taken);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + (x - x0)), out);
+        // Known seeds outside the table.
+        const __m256i farther = _mm256_andnot_si256(_mm256_or_si256(unknown, near), _mm256_set1_epi32(-1));
+        const auto farLanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(farther)));
+        for (unsigned lanes = farLanes; lanes != 0; lanes &= lanes - 1) {
+            const auto k = static_cast<std::int64_t>(__builtin_ctz(lanes));
+            row[x - x0 + k] = far(x + k, y);
+        }
+    }
+    return x;
+}
+#endif
 
 void resolveKernel(const Software::ThreadgroupCall& call) {
     const std::span<const FieldBatchJob> jobs = recordSpan<FieldBatchJob>(call, 1);
@@ -467,7 +574,10 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
         // exact float) is the difference of the codes, and most distances
         // are in the table.
         const auto& table = halfStepDistances();
-        resolve([&](std::int64_t x, std::int64_t y) {
+        const auto far = [&](std::int64_t x, std::int64_t y) {
+            return fromSeed(x, y, Detail::packedSeedAt(seeds, x, y));
+        };
+        const auto packedAt = [&](std::int64_t x, std::int64_t y) {
             std::uint16_t code[2];
             std::memcpy(code, seeds.texel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), sizeof code);
             if (code[0] == Detail::noPackedSeed)
@@ -478,8 +588,27 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
             if (i > -limit && i < limit && j > -limit && j < limit)
                 return std::min(range, table[static_cast<std::size_t>(std::abs(i)) * halfStepLimit +
                                              static_cast<std::size_t>(std::abs(j))]);
-            return fromSeed(x, y, Detail::packedSeedAt(seeds, x, y));
-        });
+            return far(x, y);
+        };
+#if defined(__x86_64__)
+        static const bool avx2 = Software::Kernels::hasAVX2();
+        if (avx2) {
+            for (std::int64_t y = b.y0; y < b.y1; ++y) {
+                float row[tileSize];
+                std::fill(std::begin(row), std::end(row), range);
+                if (y < std::int64_t{seeds.height}) {
+                    std::int64_t x = packedDistancesAVX2(seeds, b.x0, seedsEnd, y, t.job.position.x,
+                                                         t.job.position.y, range, row, far);
+                    for (; x < seedsEnd; ++x)
+                        row[x - b.x0] = packedAt(x, y);
+                }
+                write(static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(y), row,
+                      static_cast<std::uint32_t>(b.x1 - b.x0));
+            }
+            return;
+        }
+#endif
+        resolve(packedAt);
     } else
         resolve([&](std::int64_t x, std::int64_t y) { return fromSeed(x, y, Detail::seedAt(seeds, x, y)); });
 }
