@@ -483,6 +483,56 @@ TEST_F(FieldBatchKernelTest, PackedPagesFarFromTheirSeedsGiveTheFieldsOfFourFloa
     EXPECT_EQ(std::memcmp(packed.data(), four.data(), packed.size() * sizeof(float)), 0);
 }
 
+TEST_F(FieldBatchKernelTest, PackedPagesSeededFromTheirSourceAloneGiveTheFieldsOfFourFloatPages)
+{
+    // Jobs without closing lines seed a packed page from their source's
+    // inside grid alone, inside or boundary seeds: random masks of several
+    // densities, jobs of one tile and of many (widths off the vector and
+    // tile sizes), sources moved against the job and read through a
+    // window, all beside the four-float pages of the same jobs.
+    struct Case {
+        std::uint8_t flag;
+        std::int32_t w, h;
+        std::uint32_t density; ///< one source texel in `density` is inside
+        std::int32_t shiftX, shiftY, windowW, windowH;
+        std::int32_t range;
+    };
+    const Case cases[] = {
+        {0x00, 37, 23, 3, 0, 0, 0, 0, 8},   {0x40, 37, 23, 3, 0, 0, 0, 0, 8},
+        {0x40, 64, 50, 2, 2, 1, 0, 0, 32},  {0x40, 5, 70, 5, -3, 2, 0, 0, 4},
+        {0x00, 100, 9, 9, 1, -1, 90, 7, 64}, {0x40, 130, 40, 40, 0, 3, 120, 30, 128},
+    };
+    std::mt19937 random(9120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << int{c.flag} << ", " << c.w << " x " << c.h);
+        const std::int32_t sw = c.w + 6, sh = c.h + 6;
+        std::vector<float> values(static_cast<std::size_t>(sw) * sh, 0.0f);
+        for (float& v : values)
+            v = random() % c.density == 0 ? 1.0f : 0.0f;
+        const auto once = [&](bool drawers) {
+            Batch batch;
+            Batch::Job j = job(c.w, c.h);
+            j.sourceTexture = mask(sw, sh, values);
+            j.kernelFlag = c.flag;
+            const std::int32_t window[6] = {c.shiftX, c.shiftY, 1, 0, c.windowW, c.windowH};
+            std::memcpy(j.kernelValues.data(), window, sizeof window);
+            j.range = c.range;
+            if (drawers)
+                j.seedDrawer = [](const auto&, int2, int2, const auto&) {};
+            batch.jobs.push_back(std::move(j));
+            auto fields = run(batch);
+            EXPECT_EQ(batch.pages.at(0).seedsATexture.pixelFormat(),
+                      drawers ? TarvoCore::Foundation::GPU::Software::FormatCode::RGBA32Float
+                              : TarvoCore::Foundation::GPU::Software::FormatCode::RG16Uint);
+            return fields;
+        };
+        const auto packed = once(false);
+        const auto four = once(true);
+        ASSERT_EQ(packed.size(), four.size());
+        EXPECT_EQ(std::memcmp(packed.data(), four.data(), packed.size() * sizeof(float)), 0);
+    }
+}
+
 } // namespace
 
 namespace {
