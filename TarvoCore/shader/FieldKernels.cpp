@@ -54,7 +54,7 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__x86_64__)
+#if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -149,6 +149,30 @@ void prefetchRows(const Software::TextureView& view, std::int64_t x0, std::int64
             __builtin_prefetch(first + at);
         __builtin_prefetch(first + bytes - 1);
     }
+}
+
+// Stores a tile row of 16 four-byte texels at `at` past the caches when it
+// fills one aligned 64-byte line (the line is then never read in first,
+// and sits in no core's cache for the next pass's readers on other cores
+// to fetch); copies it otherwise. The caller orders the streamed rows with
+// finishStreamedRows before its tile ends.
+inline void storeTileRow(std::byte* at, const void* texels, std::size_t count) noexcept {
+#if defined(__SSE2__)
+    if (count == tileSize && reinterpret_cast<std::uintptr_t>(at) % 64 == 0) {
+        __m128i v[4];
+        std::memcpy(v, texels, sizeof v);
+        for (std::size_t k = 0; k < 4; ++k)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(at) + k, v[k]);
+        return;
+    }
+#endif
+    std::memcpy(at, texels, count * 4);
+}
+
+inline void finishStreamedRows() noexcept {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
@@ -304,9 +328,10 @@ void seeds(const Software::ThreadgroupCall& call, bool fromSource) {
                                       ? static_cast<std::uint32_t>(cx) | static_cast<std::uint32_t>(cy) << 16
                                       : 0xffffffffu;
             }
-            std::memcpy(target.texel(static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(y)), codes,
-                        static_cast<std::size_t>(b.x1 - b.x0) * sizeof(std::uint32_t));
+            storeTileRow(target.texel(static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(y)), codes,
+                         static_cast<std::size_t>(b.x1 - b.x0));
         }
+        finishStreamedRows();
         return;
     }
     // Made once: a seedless tile's rows keep it as made (no seed), the
@@ -593,6 +618,10 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
 #if defined(__x86_64__)
         static const bool avx2 = Software::Kernels::hasAVX2();
         if (avx2) {
+            // Fields of one float a texel are written as CoverageRowWriter
+            // copies them.
+            const bool floats = target.format->kind == Software::ComponentKind::Float &&
+                                target.format->components == 1 && target.format->bytesPerTexel == sizeof(float);
             for (std::int64_t y = b.y0; y < b.y1; ++y) {
                 float row[tileSize];
                 std::fill(std::begin(row), std::end(row), range);
@@ -602,9 +631,14 @@ void resolveKernel(const Software::ThreadgroupCall& call) {
                     for (; x < seedsEnd; ++x)
                         row[x - b.x0] = packedAt(x, y);
                 }
-                write(static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(y), row,
-                      static_cast<std::uint32_t>(b.x1 - b.x0));
+                if (floats)
+                    storeTileRow(target.texel(static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(y)), row,
+                                 static_cast<std::size_t>(b.x1 - b.x0));
+                else
+                    write(static_cast<std::uint32_t>(b.x0), static_cast<std::uint32_t>(y), row,
+                          static_cast<std::uint32_t>(b.x1 - b.x0));
             }
+            finishStreamedRows();
             return;
         }
 #endif

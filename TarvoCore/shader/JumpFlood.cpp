@@ -553,6 +553,20 @@ __attribute__((target("avx2"), always_inline)) inline CentreCodes centreCodes(st
              _mm256_or_si256(_mm256_and_si256(second, lowHalf), high)}};
 }
 
+// Stores count codes of a row at `at`, a target row of a page read again
+// only by the next step: a whole 64-byte line is streamed past the caches
+// (never read in first); anything else is copied.
+__attribute__((target("avx2"), always_inline)) inline void storeCodes(std::byte* at, const std::uint32_t* codes,
+                                                                      std::size_t count) noexcept {
+    if (count == floodTileSize && reinterpret_cast<std::uintptr_t>(at) % 64 == 0) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(at), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes)));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(at + 32),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 8)));
+        return;
+    }
+    std::memcpy(at, codes, count * sizeof(std::uint32_t));
+}
+
 // Whether a code of a row of count is a seed's.
 [[nodiscard]] bool holdsCode(const std::uint32_t* codes, std::size_t count) noexcept {
     return std::any_of(codes, codes + count, [](std::uint32_t c) { return c != noCode; });
@@ -623,9 +637,9 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
     if (!anySeed) {
         std::fill(std::begin(out), std::end(out), noCode);
         for (std::int64_t y = b.yBegin; y < b.yEnd; ++y)
-            std::memcpy(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
-                            static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
-                        out, count * sizeof(std::uint32_t));
+            storeCodes(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
+                           static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
+                       out, count);
         wroteSeed = false;
         return true;
     }
@@ -655,9 +669,9 @@ __attribute__((target("avx2"))) bool floodPackedCodeSpans(const FloodTile& tile,
             _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), code);
         }
         wroteSeed = wroteSeed || holdsCode(out, count);
-        std::memcpy(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
-                        static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
-                    out, count * sizeof(std::uint32_t));
+        storeCodes(target.data + static_cast<std::uint64_t>(y) * target.rowPitch +
+                       static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
+                   out, count);
     }
     return true;
 }
@@ -729,9 +743,9 @@ __attribute__((target("avx2"))) bool floodPackedCodeDirect(const FloodTile& tile
     wroteSeed = false;
     for (std::size_t j = 0; j < rows; ++j) {
         wroteSeed = wroteSeed || holdsCode(out[j], count);
-        std::memcpy(target.data + static_cast<std::uint64_t>(b.yBegin + static_cast<std::int64_t>(j)) * target.rowPitch +
-                        static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
-                    out[j], count * sizeof(std::uint32_t));
+        storeCodes(target.data + static_cast<std::uint64_t>(b.yBegin + static_cast<std::int64_t>(j)) * target.rowPitch +
+                       static_cast<std::uint64_t>(b.xBegin) * sizeof(std::uint32_t),
+                   out[j], count);
     }
     return true;
 }
