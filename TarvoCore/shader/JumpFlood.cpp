@@ -876,10 +876,24 @@ bool holdsNoSeeds(const Software::TextureView& view, std::int64_t x0, std::int64
 
 bool writeNoSeeds(const Software::TextureView& view, std::int64_t x0, std::int64_t x1, std::int64_t y0,
                   std::int64_t y1) noexcept {
-    return forNoSeedRuns(view, x0, x1, y0, y1, [](std::byte* at, const std::byte* pattern, std::size_t bytes) {
+    // The runs a page's steps read next, on other cores: whole aligned
+    // 64-byte lines are streamed past the caches, as the rows are.
+    const bool written = forNoSeedRuns(view, x0, x1, y0, y1, [](std::byte* at, const std::byte* pattern, std::size_t bytes) {
+#if defined(__SSE2__)
+        if (bytes % 64 == 0 && reinterpret_cast<std::uintptr_t>(at) % 64 == 0) {
+            for (std::size_t k = 0; k < bytes; k += 16) {
+                __m128i v;
+                std::memcpy(&v, pattern + k, sizeof v);
+                _mm_stream_si128(reinterpret_cast<__m128i*>(at + k), v);
+            }
+            return true;
+        }
+#endif
         std::memcpy(at, pattern, bytes);
         return true;
     });
+    finishRows();
+    return written;
 }
 
 bool floodRows(const FloodTile& tile, const Software::TextureView& source, const Software::TextureView& target,
