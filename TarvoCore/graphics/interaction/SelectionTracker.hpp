@@ -232,6 +232,51 @@ template <typename Backend, typename Node>
            std::equal(ancestor.begin(), ancestor.end(), path.begin());
 }
 
+// The node holding the node at the path (at least two indices long), or
+// null: nodeAt of the path without its last index, without making that path.
+template <typename Controller>
+[[nodiscard]] auto parentNodeAt(const Controller& controller, const IndexPath& path) noexcept
+    -> decltype(nodeAt(controller, path)) {
+    using NodePointer = decltype(nodeAt(controller, path));
+    if (path.size() < 2 || path.front() >= controller.pageTree.roots.size()) {
+        return NodePointer{};
+    }
+    NodePointer node = &controller.pageTree.roots[path.front()];
+    for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+        if (path[i] >= node->children.size()) {
+            return NodePointer{};
+        }
+        node = &node->children[path[i]];
+    }
+    return node;
+}
+
+// Whether the path lies under the parent of a non-empty `item`, at least as
+// deep as it, with an index at the item's depth of at least the item's: the
+// paths an insertion or a deletion at `item` can move.
+[[nodiscard]] inline bool followsSibling(const IndexPath& path, const IndexPath& item) noexcept {
+    const std::size_t n = item.size();
+    return n != 0 && path.size() >= n && path[n - 1] >= item[n - 1] &&
+           std::equal(item.begin(), item.end() - 1, path.begin());
+}
+
+// Whether `Utility::adjustPathsForInsertion(inserted, paths)` differs from
+// the paths: some path follows the inserted item, and not with the largest
+// index, which stays.
+[[nodiscard]] inline bool insertionMoves(const IndexPath& inserted, const IndexPathList& paths) noexcept {
+    return std::any_of(paths.begin(), paths.end(), [&](const IndexPath& p) {
+        return followsSibling(p, inserted) && p[inserted.size() - 1] != std::numeric_limits<std::size_t>::max();
+    });
+}
+
+// Whether `Utility::adjustPathsForDeletion(deleted, paths)` differs from the
+// paths: some path follows the deleted item (it goes or moves up), or is
+// empty (which the adjustment drops).
+[[nodiscard]] inline bool deletionMoves(const IndexPath& deleted, const IndexPathList& paths) noexcept {
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const IndexPath& p) { return p.empty() || followsSibling(p, deleted); });
+}
+
 } // namespace Detail
 
 template <typename Backend, typename DocumentController = DocumentControllerOf<Backend>>
@@ -426,7 +471,8 @@ void SelectionTracker<Backend, DocumentController>::select(const IndexPathList& 
         const auto controller = documentController.lock();
         resolved = paths.filter([&](const IndexPath& path) { return nodeAt(*controller, path) != nullptr; });
     }
-    state.selectedPaths = resolved.sort().unique();
+    // One path is already sorted and without repeats.
+    state.selectedPaths = resolved.size() <= 1 ? std::move(resolved) : resolved.sort().unique();
     state.selectedKeys = keysAt(state.selectedPaths);
     lowerPendingReason(SelectionChangeReason::Select);
     if (state.selectedPaths.empty()) {
@@ -506,10 +552,17 @@ void SelectionTracker<Backend, DocumentController>::reshape() {
     }
     const auto controller = documentController.lock();
     using NodePointer = decltype(nodeAt(*controller, IndexPath{}));
-    std::vector<NodePointer> nodes;
+    // The nodes of the actionable paths that resolve, each with its path;
+    // the tree does not change while the geometry is made.
+    struct Resolved {
+        NodePointer node;
+        const IndexPath* path;
+    };
+    std::vector<Resolved> nodes;
+    nodes.reserve(state.actionablePaths.size());
     for (const IndexPath& path : state.actionablePaths) {
         if (const auto node = nodeAt(*controller, path)) {
-            nodes.push_back(node);
+            nodes.push_back(Resolved{node, &path});
         }
     }
     if (nodes.empty()) {
@@ -520,18 +573,18 @@ void SelectionTracker<Backend, DocumentController>::reshape() {
 
     Matrix4 frame = Matrix4::identity();
     if (nodes.size() == 1) {
-        auto end = nodes.front();
+        auto end = nodes.front().node;
         while (end->children.size() == 1) {
             end = &end->children.front();
         }
-        frame = end->children.empty() ? end->modelMatrix : nodes.front()->rasterMatrix;
+        frame = end->children.empty() ? end->modelMatrix : nodes.front().node->rasterMatrix;
     } else {
         // The axis-aligned box around the raster boxes of every node.
         double low[3], high[3];
         std::fill(std::begin(low), std::end(low), std::numeric_limits<double>::infinity());
         std::fill(std::begin(high), std::end(high), -std::numeric_limits<double>::infinity());
-        for (const auto& node : nodes) {
-            const Matrix4& r = node->rasterMatrix;
+        for (const Resolved& resolved : nodes) {
+            const Matrix4& r = resolved.node->rasterMatrix;
             for (std::size_t axis = 0; axis < 3; ++axis) {
                 double from = r(3, axis), to = r(3, axis);
                 for (std::size_t column = 0; column < 3; ++column) {
@@ -552,18 +605,11 @@ void SelectionTracker<Backend, DocumentController>::reshape() {
     geometry.reshape(frame);
 
     double reach = 0.0;
-    for (std::size_t i = 0; i < state.actionablePaths.size(); ++i) {
-        const IndexPath& path = state.actionablePaths[i];
-        const auto node = nodeAt(*controller, path);
-        if (node == nullptr) {
-            continue;
-        }
-        if (node->children.empty()) {
-            if (path.size() >= 2) {
-                reach = std::max(reach, Detail::attachmentReach(nodeAt(*controller, IndexPath(path.begin(), path.end() - 1))));
-            }
+    for (const Resolved& resolved : nodes) {
+        if (resolved.node->children.empty()) {
+            reach = std::max(reach, Detail::attachmentReach(Detail::parentNodeAt(*controller, *resolved.path)));
         } else {
-            reach = std::max(reach, Detail::attachmentReach(node));
+            reach = std::max(reach, Detail::attachmentReach(resolved.node));
         }
     }
     state.strokeReach = reach;
@@ -695,8 +741,13 @@ template <typename Backend, typename DocumentController>
 void SelectionTracker<Backend, DocumentController>::rebaseForInsertAt(const IndexPath& path) {
     const bool affected = std::any_of(state.actionablePaths.begin(), state.actionablePaths.end(),
                                       [&](const IndexPath& p) { return p == path || Detail::liesInside(p, path); });
-    state.selectedPaths = Utility::adjustPathsForInsertion(path, state.selectedPaths);
-    state.actionablePaths = Utility::adjustPathsForInsertion(path, state.actionablePaths);
+    // Most insertions move no selected path; the lists then stay as they are.
+    if (Detail::insertionMoves(path, state.selectedPaths)) {
+        state.selectedPaths = Utility::adjustPathsForInsertion(path, state.selectedPaths);
+    }
+    if (Detail::insertionMoves(path, state.actionablePaths)) {
+        state.actionablePaths = Utility::adjustPathsForInsertion(path, state.actionablePaths);
+    }
     if (affected) {
         reshape();
     }
@@ -706,8 +757,12 @@ template <typename Backend, typename DocumentController>
 void SelectionTracker<Backend, DocumentController>::rebaseForDeleteAt(const IndexPath& path) {
     const bool affected = std::any_of(state.actionablePaths.begin(), state.actionablePaths.end(),
                                       [&](const IndexPath& p) { return p == path || Detail::liesInside(p, path); });
-    state.selectedPaths = Utility::adjustPathsForDeletion(path, state.selectedPaths);
-    state.actionablePaths = Utility::adjustPathsForDeletion(path, state.actionablePaths);
+    if (Detail::deletionMoves(path, state.selectedPaths)) {
+        state.selectedPaths = Utility::adjustPathsForDeletion(path, state.selectedPaths);
+    }
+    if (Detail::deletionMoves(path, state.actionablePaths)) {
+        state.actionablePaths = Utility::adjustPathsForDeletion(path, state.actionablePaths);
+    }
     if (affected) {
         reshape();
     }

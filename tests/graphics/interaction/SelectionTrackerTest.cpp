@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -235,6 +237,87 @@ TEST_F(SelectionTrackerTest, RebasingFollowsInsertionsAndDeletions) {
     EXPECT_TRUE(tracker.state.selectedPaths.empty());
     EXPECT_TRUE(tracker.state.geometry.handleZones.empty());
     EXPECT_EQ(tracker.state.selectedKeys, keys);
+}
+
+TEST(SelectionTrackerRebase, TheMoveTestsAgreeWithTheAdjustments) {
+    constexpr std::size_t last = std::numeric_limits<std::size_t>::max();
+    struct Case {
+        IndexPath item;
+        IndexPathList paths;
+        bool insertionMoves;
+        bool deletionMoves;
+    };
+    const Case cases[] = {
+        {{0, 0}, {{0, 1}}, true, true},            // a later sibling
+        {{0, 2}, {{0, 1}}, false, false},          // an earlier sibling
+        {{0, 1}, {{0, 0}, {0, 1, 3}}, true, true}, // inside the item's place
+        {{0, 1, 0}, {{0, 1}}, false, false},       // shallower than the item
+        {{1, 0}, {{0, 5}, {2}}, false, false},     // another page
+        {{0}, {{1}, {0, 2}}, true, true},          // a page before both
+        {{0, last}, {{0, last}}, false, true},     // the largest index stays on insertion
+        {{}, {{0, 1}}, false, false},              // no item
+        {{0, 0}, {{}, {1, 0}}, false, true},       // a deletion drops an empty path
+        {{0, 0}, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Detail::insertionMoves(c.item, c.paths), c.insertionMoves) << c.item.size();
+        EXPECT_EQ(Graphics::Utility::adjustPathsForInsertion(c.item, c.paths) != c.paths, c.insertionMoves);
+        EXPECT_EQ(Detail::deletionMoves(c.item, c.paths), c.deletionMoves) << c.item.size();
+        EXPECT_EQ(Graphics::Utility::adjustPathsForDeletion(c.item, c.paths) != c.paths, c.deletionMoves);
+    }
+}
+
+TEST_F(SelectionTrackerTest, RebasedPathsMatchTheAdjustmentsOverStepSequences) {
+    struct Step {
+        bool insert;
+        IndexPath path;
+    };
+    struct Sequence {
+        IndexPathList selected;
+        std::vector<Step> steps;
+    };
+    const Sequence sequences[] = {
+        {{{0, 1}, {0, 2, 1}},
+         {{true, {0, 3}}, {true, {0, 0}}, {false, {0, 5}}, {true, {0, 3, 0}}, {false, {0, 0}}, {true, {1, 0}}}},
+        {{{0, 0}}, {{true, {1, 0}}, {false, {0, 4}}, {true, {0, 0}}, {true, {0, 0, 0}}, {false, {0, 1}}}},
+        {{{0, 3, 0, 1}}, {{true, {0, 3, 0, 0}}, {false, {0, 3, 1}}, {true, {0, 2}}, {false, {0, 4, 0}}}},
+    };
+    for (const Sequence& sequence : sequences) {
+        tracker.select(sequence.selected);
+        IndexPathList selected = tracker.state.selectedPaths;
+        IndexPathList actionable = tracker.state.actionablePaths;
+        for (const Step& step : sequence.steps) {
+            if (step.insert) {
+                tracker.rebaseForInsertAt(step.path);
+                selected = Graphics::Utility::adjustPathsForInsertion(step.path, selected);
+                actionable = Graphics::Utility::adjustPathsForInsertion(step.path, actionable);
+            } else {
+                tracker.rebaseForDeleteAt(step.path);
+                selected = Graphics::Utility::adjustPathsForDeletion(step.path, selected);
+                actionable = Graphics::Utility::adjustPathsForDeletion(step.path, actionable);
+            }
+            EXPECT_EQ(tracker.state.selectedPaths, selected);
+            EXPECT_EQ(tracker.state.actionablePaths, actionable);
+        }
+    }
+}
+
+TEST_F(SelectionTrackerTest, ParentNodeAtIsTheNodeOfThePathWithoutItsLastIndex) {
+    const IndexPath cases[] = {{0, 2, 1}, {0, 3, 0, 1}, {0, 1}, {1, 0}, {0, 9, 0}, {0, 3, 5}, {4, 0}, {0}, {}};
+    for (const IndexPath& path : cases) {
+        const FakeNode* expected = path.size() >= 2 ? nodeAt(IndexPath(path.begin(), path.end() - 1)) : nullptr;
+        EXPECT_EQ(Detail::parentNodeAt(*controller, path), expected) << path.size();
+    }
+}
+
+TEST_F(SelectionTrackerTest, StrokeReachPairsEachResolvedPathWithItsOwnParent) {
+    // A path that resolves to nothing comes first; the reach is that of the
+    // resolved shape's parent K, not of the page.
+    auto attachment = std::make_shared<FakeAttachment>();
+    attachment->shape.rings = {FakeRing{{{3.0, 4.0}}, 2.0}};
+    nodeAt({0, 3, 0})->attachment = attachment;
+    tracker.setup(IndexPathList{{0, 9}, {0, 3, 0, 1}});
+    EXPECT_EQ(tracker.state.strokeReach, 7.0);
 }
 
 TEST_F(SelectionTrackerTest, AModificationAboveTheSelectionReselects) {
