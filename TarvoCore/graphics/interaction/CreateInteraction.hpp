@@ -164,18 +164,29 @@ public:
         compositing.alpha = Detail::createAlpha(as);
         Data::LayerTransform transform = makeLayerTransform(location, 0.0);
         const IndexPathList holders = holderPathsOfSelection();
-        const IndexPathList shapes = shapePathsOfSelection();
+        // The selection's shapes matter only inside a mask group and when
+        // adding to a group, so a new group does without them.
+        std::optional<IndexPathList> shapes;
+        const auto selectedShapes = [&]() -> const IndexPathList& {
+            if (!shapes) {
+                shapes = shapePathsOfSelection();
+            }
+            return *shapes;
+        };
         const auto controller = this->documentController.lock();
 
-        if (const IndexPath at = makeInsertionPathInMaskGroup(holders, shapes); !at.empty()) {
-            const IndexPath created = controller->createPageLayerAt(at, name, transform, compositing, std::move(content));
-            if (!created.empty()) {
-                beginCreateInteraction(location, created, created, created, false);
+        if (holdsOneMaskGroup(holders)) {
+            if (const IndexPath at = makeInsertionPathInMaskGroup(holders, selectedShapes()); !at.empty()) {
+                const IndexPath created =
+                    controller->createPageLayerAt(at, name, transform, compositing, std::move(content));
+                if (!created.empty()) {
+                    beginCreateInteraction(location, created, created, created, false);
+                }
+                return;
             }
-            return;
         }
         if (as != CreateShapeAs::NewGroup) {
-            if (const IndexPath at = makeSiblingInsertionPathInGroup(shapes); !at.empty()) {
+            if (const IndexPath at = makeSiblingInsertionPathInGroup(selectedShapes()); !at.empty()) {
                 const IndexPath created = controller->createPageLayerAt(at, name, transform, compositing,
                                                                         Data::PageLayerContentVariant(content));
                 if (!created.empty()) {
@@ -325,22 +336,25 @@ public:
         return parent != nullptr && parent->isGroup() ? first : IndexPath{};
     }
 
+    // Whether there is one holder and it is a mask group.
+    [[nodiscard]] bool holdsOneMaskGroup(const IndexPathList& holders) const {
+        if (holders.size() != 1 || holders.front().empty()) {
+            return false;
+        }
+        const auto controller = this->documentController.lock();
+        const auto* node = nodeAt(*controller, holders.front());
+        const Data::PageLayer* layer = node != nullptr ? node->template layer<Data::PageLayer>() : nullptr;
+        return layer != nullptr && std::holds_alternative<Data::PageMaskGroup>(layer->content);
+    }
+
     // Inside the one holder when it is a mask group and every shape is its
     // direct child: the first shape's place, or the mask group's top.
     [[nodiscard]] IndexPath makeInsertionPathInMaskGroup(const IndexPathList& holders,
                                                          const IndexPathList& shapes) const {
-        if (holders.size() != 1 || holders.front().empty()) {
+        if (!holdsOneMaskGroup(holders)) {
             return {};
         }
         IndexPath mask = holders.front();
-        {
-            const auto controller = this->documentController.lock();
-            const auto* node = nodeAt(*controller, mask);
-            const Data::PageLayer* layer = node != nullptr ? node->template layer<Data::PageLayer>() : nullptr;
-            if (layer == nullptr || !std::holds_alternative<Data::PageMaskGroup>(layer->content)) {
-                return {};
-            }
-        }
         for (const IndexPath& shape : shapes) {
             if (Support::Detail::parentPathOf(shape) != mask) {
                 return {};
@@ -558,8 +572,9 @@ private:
         }
     }
 
-    // Applies a step's delta to the layer being made; the frame follows.
-    void applyCreateDelta(const IndexPath& path, const Matrix4& delta);
+    // Applies a step's delta to the layer being made (the one path in the
+    // list); the frame follows.
+    void applyCreateDelta(const IndexPathList& paths, const Matrix4& delta);
 };
 
 } // namespace TarvoCore::Graphics::Interaction::Base

@@ -68,11 +68,12 @@ HoverInfoResponse CreateInteraction<Backend, DocumentController>::hoverInfo(cons
 }
 
 template <typename Backend, typename DocumentController>
-void CreateInteraction<Backend, DocumentController>::applyCreateDelta(const IndexPath& path, const Matrix4& delta) {
+void CreateInteraction<Backend, DocumentController>::applyCreateDelta(const IndexPathList& paths,
+                                                                      const Matrix4& delta) {
     if (Foundation::Math::Matrix::isIdentity(delta)) {
         return;
     }
-    this->documentController.lock()->deltaTransformAt(IndexPathList{path}, delta);
+    this->documentController.lock()->deltaTransformAt(paths, delta);
     this->deltaTransformChanged(delta);
 }
 
@@ -88,8 +89,9 @@ TransformScaleResponse CreateInteraction<Backend, DocumentController>::transform
     if (path.empty()) {
         return {};
     }
-    const Vector2 s =
-        this->snappingController.lock()->snapAt(this->documentPlanePoint(location), {}, IndexPathList{path}, {});
+    // The snap leaves out the layer being made, which the step then moves.
+    const IndexPathList paths{path};
+    const Vector2 s = this->snappingController.lock()->snapAt(this->documentPlanePoint(location), {}, paths, {});
     Create& c = *create;
     Vector2 v = s - c.anchor;
     const auto lowerCorner = [&] {
@@ -101,7 +103,7 @@ TransformScaleResponse CreateInteraction<Backend, DocumentController>::transform
         c.anchor = c.anchor + step;
         c.start = c.start + step;
         c.end = c.end + step;
-        applyCreateDelta(path, translation(Vector3{step[0], step[1], 0.0}));
+        applyCreateDelta(paths, translation(Vector3{step[0], step[1], 0.0}));
         return {.scale = Vector3{v[0], v[1], 0.0}, .position = lowerCorner()};
     }
 
@@ -128,12 +130,13 @@ TransformScaleResponse CreateInteraction<Backend, DocumentController>::transform
         a = a * 2.0;
     }
 
-    if (Detail::hasCollapsedAxis(this->selectionMatrix())) {
+    Matrix4 frame = this->selectionMatrix();
+    if (Detail::hasCollapsedAxis(frame)) {
         this->documentController.lock()->fixSingularTransformAt(path, Vector3{m, m, 1.0});
+        frame = this->selectionMatrix();
     }
-    const Matrix4 frame = this->selectionMatrix();
     const Matrix4 delta = Foundation::Math::Matrix::affineInverse(frame) * Detail::createBoxMatrix(c.start, c.end);
-    applyCreateDelta(path, delta);
+    applyCreateDelta(paths, delta);
     return {.scale = Vector3{std::abs(a[0]), std::abs(a[1]), 0.0}, .position = lowerCorner()};
 }
 
@@ -150,12 +153,13 @@ TransformTranslateResponse CreateInteraction<Backend, DocumentController>::trans
     Create& c = *create;
     const Vector2 d = this->documentPlanePoint(location);
     const std::array<Vector2, 2> moving{d, d + (c.anchor - c.end)};
-    const Vector2 s = this->snappingController.lock()->snapAt(d, moving, IndexPathList{path}, {});
+    const IndexPathList paths{path};
+    const Vector2 s = this->snappingController.lock()->snapAt(d, moving, paths, {});
     const Vector2 step = s - c.end;
     c.anchor = c.anchor + step;
     c.start = c.start + step;
     c.end = c.end + step;
-    applyCreateDelta(path, Foundation::Math::Matrix::translation(Vector3{step[0], step[1], 0.0}));
+    applyCreateDelta(paths, Foundation::Math::Matrix::translation(Vector3{step[0], step[1], 0.0}));
     const Matrix4 frame = this->selectionMatrix();
     return {.hint = 0,
             .position = Foundation::Math::Matrix::translationPart(frame),
