@@ -50,12 +50,20 @@ namespace {
     return Data::nearlyEqual(a, b);
 }
 
-} // namespace
-
-double snapValue(double v) noexcept {
+// The body of snapValue, here so that the transform writer, which snaps 32
+// values a call, inlines it. Zero (either sign), most of a plain transform's
+// values, is its own snap: the rounding below gives it back unchanged.
+[[nodiscard]] inline double snapped(double v) noexcept {
+    if (v == 0.0) {
+        return v;
+    }
     double const r = std::trunc(v + std::copysign(0.49999999999999994, v));
     return std::fabs(v - r) < std::fabs(v) * 0x1p-50 + 0x1p-20 ? r : v;
 }
+
+} // namespace
+
+double snapValue(double v) noexcept { return snapped(v); }
 
 std::optional<PathConversion> conversionOfLayer(const Data::PageLayer& layer, const Data::Document& document) {
     ExpressionSolver expressionSolver;
@@ -119,19 +127,19 @@ void setLayerTransform(Data::LayerTransform& transform, ExpressionSolver& solver
     next.rotate.angle = next.rotate.angle * 0.3183098861837907 * 180.0;
 
     for (std::size_t i = 0; i < 3; ++i) {
-        currentScale[i] = snapValue(currentScale[i]);
-        currentTranslate[i] = snapValue(currentTranslate[i]);
-        currentRotate.axis[i] = snapValue(currentRotate.axis[i]);
-        next.scale[i] = snapValue(next.scale[i]);
-        next.translate[i] = snapValue(next.translate[i]);
-        next.rotate.axis[i] = snapValue(next.rotate.axis[i]);
+        currentScale[i] = snapped(currentScale[i]);
+        currentTranslate[i] = snapped(currentTranslate[i]);
+        currentRotate.axis[i] = snapped(currentRotate.axis[i]);
+        next.scale[i] = snapped(next.scale[i]);
+        next.translate[i] = snapped(next.translate[i]);
+        next.rotate.axis[i] = snapped(next.rotate.axis[i]);
     }
     for (std::size_t i = 0; i < 6; ++i) {
-        currentShear[i] = snapValue(currentShear[i]);
-        next.shear[i] = snapValue(next.shear[i]);
+        currentShear[i] = snapped(currentShear[i]);
+        next.shear[i] = snapped(next.shear[i]);
     }
-    currentRotate.angle = snapValue(currentRotate.angle);
-    next.rotate.angle = snapValue(next.rotate.angle);
+    currentRotate.angle = snapped(currentRotate.angle);
+    next.rotate.angle = snapped(next.rotate.angle);
 
     auto differs3 = [](Math::double3 const& a, Math::double3 const& b) {
         return !equalValues(a[0], b[0]) || !equalValues(a[1], b[1]) || !equalValues(a[2], b[2]);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <variant>
 
 namespace {
@@ -61,6 +63,19 @@ TEST(SnapValue, WholeNumbersWithinAMillionth) {
     for (Case const& c : cases) {
         EXPECT_EQ(Action::snapValue(c.v), c.snapped) << c.v;
     }
+}
+
+TEST(SnapValue, ZeroAndWhatSnapsToItKeepTheirSign) {
+    struct Case {
+        double v;
+        bool negative;
+    } const cases[] = {{0.0, false}, {-0.0, true}, {1e-7, false}, {-1e-7, true}};
+    for (Case const& c : cases) {
+        double const snapped = Action::snapValue(c.v);
+        EXPECT_EQ(snapped, 0.0) << c.v;
+        EXPECT_EQ(std::signbit(snapped), c.negative) << c.v;
+    }
+    EXPECT_TRUE(std::isnan(Action::snapValue(std::nan(""))));
 }
 
 TEST(PathLayerFitting, WrapsAPathIntoAFittedLayer) {

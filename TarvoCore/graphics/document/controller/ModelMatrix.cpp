@@ -12,6 +12,17 @@ namespace {
 
 using Matrix = Foundation::Math::double4x4;
 
+// Whether the matrix is exactly the identity: the usual parent of a layer
+// being moved (a group or a page), told apart before the tolerant test.
+[[nodiscard]] bool isExactIdentity(const Matrix& m) noexcept {
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (m.elements[i] != (i % 5 == 0 ? 1.0 : 0.0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 [[nodiscard]] bool isZero(double c) noexcept { return std::abs(c) < 0x1p-50 * std::abs(c) + 0x1p-52; }
 
 // A rotation about the point (0.5, 0.5, 0.5) maps to, without scale or shear.
@@ -61,7 +72,8 @@ bool setModelMatrix(Solver::SolverController& solvers, const Nodes::Node<Backend
     if (layer == nullptr) {
         return false;
     }
-    const bool relative = parent != nullptr && !Foundation::Math::Matrix::isIdentity(parent->modelMatrix);
+    const bool relative = parent != nullptr && !isExactIdentity(parent->modelMatrix) &&
+                          !Foundation::Math::Matrix::isIdentity(parent->modelMatrix);
     Matrix local = relative ? matrix * Foundation::Math::Matrix::affineInverse(parent->modelMatrix) : matrix;
     if (std::holds_alternative<Data::PageLineGuide>(layer->content)) {
         local = lineGuideMatrix(local);

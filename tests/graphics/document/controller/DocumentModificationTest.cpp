@@ -3,6 +3,7 @@
 
 #include "ControllerTestSupport.hpp"
 
+#include "TarvoCore/graphics/document/controller/ModelMatrix.hpp"
 #include "TarvoCore/graphics/document/nodes/AttachmentMaterial.hpp"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,40 @@ TEST_F(ModificationFixture, AppliesDeltasInOneBatch) {
     const auto box = controller.pageTree.nodeAt({0, 0})->rasterAt(1.0);
     EXPECT_EQ(box.origin[0], 0);
     EXPECT_GE(box.size[0], 30);
+}
+
+TEST_F(ModificationFixture, AModelMatrixIsWrittenRelativeToAParentThatIsNotTheIdentity) {
+    // The wanted matrix: scale 3, at (10, 6). Under an identity parent
+    // (exact or within the tolerance) it is the layer's own transform; under
+    // a parent of scale 2 the layer keeps scale 1.5 at (5, 3).
+    Matrix wanted = translation(10, 6);
+    wanted(0, 0) = 3.0;
+    wanted(1, 1) = 3.0;
+    Matrix nearIdentity = Matrix::identity();
+    nearIdentity(0, 1) = 0x1p-60;
+    Matrix doubled = Matrix::identity();
+    doubled(0, 0) = 2.0;
+    doubled(1, 1) = 2.0;
+    struct Case {
+        Matrix parent;
+        double scale;
+        double x;
+        double y;
+    };
+    for (const Case& c : {Case{Matrix::identity(), 3.0, 10.0, 6.0}, Case{nearIdentity, 3.0, 10.0, 6.0},
+                          Case{doubled, 1.5, 5.0, 3.0}}) {
+        Node* parent = controller.pageTree.nodeAt({0, 0});
+        Node* node = controller.pageTree.nodeAt({0, 0, 0});
+        parent->modelMatrix = c.parent;
+        ASSERT_TRUE(Document::Detail::setModelMatrix(*solvers, parent, *node, wanted));
+        const Data::LayerTransform& transform = layerAt({0, 0, 0}).transform;
+        EXPECT_EQ(solvers->expressionSolver(transform.scale.x), c.scale);
+        EXPECT_EQ(solvers->expressionSolver(transform.translate.x), c.x);
+        EXPECT_EQ(solvers->expressionSolver(transform.translate.y), c.y);
+        if (c.scale == 3.0) {
+            EXPECT_EQ(node->modelMatrix, wanted);
+        }
+    }
 }
 
 TEST_F(ModificationFixture, RepairsSingularScales) {
