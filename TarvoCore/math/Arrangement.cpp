@@ -185,66 +185,38 @@ std::size_t WorkingLists::graphBytes() const noexcept {
            bytesOf(graphNext) + bytesOf(graphCycleOf) + bytesOf(graphCycles);
 }
 
-void Builder::exchangeLists(WorkingLists& lists) noexcept {
+void Builder::swapGraphLists() noexcept {
     using std::swap;
-    swap(points_, lists.points);
-    swap(segments_, lists.segments);
-    swap(frames_, lists.frames);
-    swap(hits_, lists.hits);
-    swap(setAside_, lists.setAside);
-    swap(sources_, lists.sources);
-    swap(moved_, lists.moved);
-    swap(shortEdges_, lists.shortEdges);
-    swap(entries_, lists.entries);
-    swap(reordered_, lists.reordered);
-    swap(edgeStart_, lists.edgeStart);
-    swap(firstSegment_, lists.firstSegment);
-    swap(joinedRoot_, lists.joinedRoot);
-    swap(spareEdges_, lists.spareEdges);
-    swap(spareSources_, lists.spareSources);
-    swap(spareMoved_, lists.spareMoved);
-    swap(rootVertex_, lists.rootVertex);
-    swap(vertexRoot_, lists.vertexRoot);
-    swap(snapRadius_, lists.snapRadius);
-    swap(newSplits_, lists.newSplits);
-    swap(junctionGrids_, lists.junctionGrids);
-    swap(quiet_, lists.quiet);
-    swap(quietNext_, lists.quietNext);
-    swap(seenRoot_, lists.seenRoot);
-    swap(seenAt_, lists.seenAt);
-    swap(mergeGrid_, lists.mergeGrid);
-    swap(mergeItems_, lists.mergeItems);
-    swap(mergeWhere_, lists.mergeWhere);
-    swap(mergeVisited_, lists.mergeVisited);
-    swap(mergeOneCluster_, lists.mergeOneCluster);
-    swap(graph_.vertices, lists.graphVertices);
-    swap(graph_.edges, lists.graphEdges);
-    swap(graph_.owners, lists.graphOwners);
-    swap(graph_.edgeWindings, lists.graphWindings);
-    swap(graph_.next, lists.graphNext);
-    swap(graph_.cycleOf, lists.graphCycleOf);
-    swap(graph_.cycles, lists.graphCycles);
+    swap(graph_.vertices, lists_.graphVertices);
+    swap(graph_.edges, lists_.graphEdges);
+    swap(graph_.owners, lists_.graphOwners);
+    swap(graph_.edgeWindings, lists_.graphWindings);
+    swap(graph_.next, lists_.graphNext);
+    swap(graph_.cycleOf, lists_.graphCycleOf);
+    swap(graph_.cycles, lists_.graphCycles);
 }
 
 Builder::Builder(std::span<Input const> inputs, Settings const& settings)
-    : inputs_(inputs), settings_(settings), tol_(settings.tolerance), lists_(takeKeptLists()) {
+    : inputs_(inputs), settings_(settings), tol_(settings.tolerance), home_(takeKeptLists()) {
     // Kept lists are empty (see the destructor): the build starts from
     // empty lists either way, only with their memory at hand.
-    if (lists_) {
-        exchangeLists(*lists_);
+    if (home_) {
+        std::swap(lists_, *home_);
+        swapGraphLists();
     } else {
-        lists_ = std::make_unique<WorkingLists>();
+        home_ = std::make_unique<WorkingLists>();
     }
 }
 
 Builder::~Builder() {
-    exchangeLists(*lists_);
-    std::size_t const held = lists_->heldBytes();
+    swapGraphLists();
+    std::swap(lists_, *home_);
+    std::size_t const held = home_->heldBytes();
     if (held > keptListBytes || !keptSlot().count(held)) {
         return;
     }
-    lists_->clear();
-    keptLists() = std::move(lists_);
+    home_->clear();
+    keptLists() = std::move(home_);
 }
 
 // Stage 1 ---------------------------------------------------------------------
@@ -252,12 +224,12 @@ Builder::~Builder() {
 void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t input, double t0, double t1,
                          bool firstPiece, bool lastPiece) {
     // Made in place: a segment carries its splits inside it.
-    Segment& s = segments_.emplace_back();
+    Segment& s = lists_.segments.emplace_back();
     s.curve = piece;
     s.origin = edge.origin;
     s.range = rangeOfPiece(edge.range, t0, t1);
     s.input = input;
-    SweepFrame& f = frames_.emplace_back();
+    SweepFrame& f = lists_.frames.emplace_back();
     f.box = piece.controlBox();
     Point const chord = piece.end() - piece.start();
     double const chordLength = std::hypot(chord[0], chord[1]);
@@ -276,8 +248,8 @@ void Builder::addSegment(Curve const& piece, Edge const& edge, std::uint32_t inp
         f.vMin = std::min(f.vMin, pv);
         f.vMax = std::max(f.vMax, pv);
     }
-    std::uint32_t const a = points_.add(piece.start(), firstPiece);
-    std::uint32_t const b = points_.add(piece.end(), lastPiece);
+    std::uint32_t const a = lists_.points.add(piece.start(), firstPiece);
+    std::uint32_t const b = lists_.points.add(piece.end(), lastPiece);
     s.splits.push_back(Split{0.0, a});
     s.splits.push_back(Split{1.0, b});
 }
@@ -292,9 +264,9 @@ void Builder::monotonePieces() {
             }
         }
     }
-    segments_.reserve(edges);
-    frames_.reserve(edges);
-    points_.reserve(2 * edges);
+    lists_.segments.reserve(edges);
+    lists_.frames.reserve(edges);
+    lists_.points.reserve(2 * edges);
     for (std::uint32_t input = 0; input < inputs_.size(); ++input) {
         if (inputs_[input].contours == nullptr) {
             continue;
@@ -340,11 +312,11 @@ void Builder::monotonePieces() {
 
 bool Builder::frameOverlap(std::uint32_t a, std::uint32_t s) const noexcept {
     auto const check = [this](std::uint32_t framed, std::uint32_t otherIndex) {
-        SweepFrame const& frame = frames_[framed];
-        Point const& origin = segments_[framed].curve.start();
+        SweepFrame const& frame = lists_.frames[framed];
+        Point const& origin = lists_.segments[framed].curve.start();
         Point const v = frame.v();
         double uMin = std::numeric_limits<double>::infinity(), uMax = -uMin, vMin = uMin, vMax = -uMin;
-        for (Point const& p : segments_[otherIndex].curve.controls()) {
+        for (Point const& p : lists_.segments[otherIndex].curve.controls()) {
             Point const d = p - origin;
             double const pu = Math::Vector::dot(d, frame.u);
             double const pv = Math::Vector::dot(d, v);
@@ -371,7 +343,7 @@ bool Builder::sharedPinnedEnd(Segment const& a, Segment const& b, CurveHit const
             return nullptr;
         }
         std::uint32_t const point = s.splits[t == 0.0 ? 0 : 1].point;
-        return points_.pinned[point] ? &points_.added[point] : nullptr;
+        return lists_.points.pinned[point] ? &lists_.points.added[point] : nullptr;
     };
     Point const* const pa = endAt(a, hit.a);
     Point const* const pb = endAt(b, hit.b);
@@ -393,7 +365,7 @@ std::optional<std::pair<int, int>> Builder::sharedPinnedEnds(Segment const& a, S
         for (int eb = 0; eb < 2; ++eb) {
             std::uint32_t const pa = a.splits[static_cast<std::size_t>(ea)].point;
             std::uint32_t const pb = b.splits[static_cast<std::size_t>(eb)].point;
-            if (points_.pinned[pa] && points_.pinned[pb] && same(points_.added[pa], points_.added[pb])) {
+            if (lists_.points.pinned[pa] && lists_.points.pinned[pb] && same(lists_.points.added[pa], lists_.points.added[pb])) {
                 return std::pair{ea, eb};
             }
         }
@@ -444,7 +416,7 @@ bool Builder::curveStaysBehindSharedEnd(Segment const& a, Segment const& b) cons
     if (!ends.has_value()) {
         return false;
     }
-    Point const p = points_.added[line.splits[static_cast<std::size_t>(ends->first)].point];
+    Point const p = lists_.points.added[line.splits[static_cast<std::size_t>(ends->first)].point];
     Point const farLine = line.curve.points[ends->first == 0 ? 1 : 0];
     Point const farCurve = ends->second == 0 ? curve.curve.end() : curve.curve.start();
     return Detail::curveStaysBehind(curve.curve, p, farLine, farCurve, tol_) && tol_ >= 0.0;
@@ -463,8 +435,8 @@ std::optional<CurveHit> Builder::curvesTouchOnlyAtSharedEnd(Segment const& a, Se
     for (int ea = 0; ea < 2; ++ea) {
         for (int eb = 0; eb < 2; ++eb) {
             // Before any pass the first two splits are the segments' own ends.
-            Point const p = points_.added[a.splits[static_cast<std::size_t>(ea)].point];
-            if (!same(p, points_.added[b.splits[static_cast<std::size_t>(eb)].point])) {
+            Point const p = lists_.points.added[a.splits[static_cast<std::size_t>(ea)].point];
+            if (!same(p, lists_.points.added[b.splits[static_cast<std::size_t>(eb)].point])) {
                 continue;
             }
             return Detail::touchOnlyAtSharedEnd(a.curve, ea, b.curve, eb, p, tol_);
@@ -476,12 +448,12 @@ std::optional<CurveHit> Builder::curvesTouchOnlyAtSharedEnd(Segment const& a, Se
 void Builder::sweep() {
     // The segments by the left of their boxes, then by number: sorted on
     // one flat array rather than through the segments.
-    std::vector<std::pair<double, std::uint32_t>> byLeft(segments_.size());
+    std::vector<std::pair<double, std::uint32_t>> byLeft(lists_.segments.size());
     for (std::uint32_t i = 0; i < byLeft.size(); ++i) {
-        byLeft[i] = {frames_[i].box.min[0], i};
+        byLeft[i] = {lists_.frames[i].box.min[0], i};
     }
     std::sort(byLeft.begin(), byLeft.end());
-    std::vector<std::uint32_t> order(segments_.size());
+    std::vector<std::uint32_t> order(lists_.segments.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         order[i] = byLeft[i].second;
     }
@@ -491,7 +463,7 @@ void Builder::sweep() {
     // earlier active segment once, in the strip both first reach, then in
     // the order they became active, as one list would give them.
     Box all;
-    for (SweepFrame const& frame : frames_) {
+    for (SweepFrame const& frame : lists_.frames) {
         all.unite(frame.box);
     }
     std::size_t const stripCount =
@@ -519,7 +491,7 @@ void Builder::sweep() {
     CurveIntersection x;
     for (std::uint32_t rank = 0; rank < order.size(); ++rank) {
         std::uint32_t const si = order[rank];
-        Box const box = frames_[si].box;
+        Box const box = lists_.frames[si].box;
         double const minX = box.min[0];
         std::size_t const first = stripOf(box.min[1] - 2.0 * tol_);
         std::size_t const last = std::max(first, stripOf(box.max[1] + 2.0 * tol_));
@@ -539,8 +511,8 @@ void Builder::sweep() {
             if (!frameOverlap(ai, si)) {
                 continue;
             }
-            Segment const& a = segments_[ai];
-            Segment const& s = segments_[si];
+            Segment const& a = lists_.segments[ai];
+            Segment const& s = lists_.segments[si];
             if (linesMeetOnlyAtSharedEnd(a, s) || curveStaysBehindSharedEnd(a, s)) {
                 continue;
             }
@@ -562,11 +534,11 @@ void Builder::sweep() {
                 if (!x.overlap && a.input == s.input && sharedPinnedEnd(a, s, hit)) {
                     continue;
                 }
-                std::uint32_t const p = points_.add(hit.point, false);
-                segments_[ai].splits.push_back(Split{hit.a, p});
-                segments_[si].splits.push_back(Split{hit.b, p});
+                std::uint32_t const p = lists_.points.add(hit.point, false);
+                lists_.segments[ai].splits.push_back(Split{hit.a, p});
+                lists_.segments[si].splits.push_back(Split{hit.b, p});
                 if (!x.overlap) {
-                    hits_.push_back(Hit{ai, si, hit.a, hit.b, p});
+                    lists_.hits.push_back(Hit{ai, si, hit.a, hit.b, p});
                 }
             }
         }
@@ -591,48 +563,48 @@ void Builder::mergePoints() {
     // Cells twice the reach wide: the points within reach of a point lie in
     // the two columns and the two rows nearest to it.
     double const cell = std::max(2.0 * tol_, minimumCell_);
-    std::size_t const n = points_.position.size();
+    std::size_t const n = lists_.points.position.size();
     bool const joinsEqual = tol_ >= 0.0;
     // The table holds at most the points unlike the one before them.
     std::size_t fresh = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        Point const p = points_.added[i];
-        if (i == 0 || points_.added[i - 1][0] != p[0] || points_.added[i - 1][1] != p[1]) {
+        Point const p = lists_.points.added[i];
+        if (i == 0 || lists_.points.added[i - 1][0] != p[0] || lists_.points.added[i - 1][1] != p[1]) {
             ++fresh;
         }
     }
-    ExactPoints firstAt(points_.added, fresh);
-    std::vector<std::uint32_t>& items = mergeItems_;
-    std::vector<Point>& where = mergeWhere_;
+    ExactPoints firstAt(lists_.points.added, fresh);
+    std::vector<std::uint32_t>& items = lists_.mergeItems;
+    std::vector<Point>& where = lists_.mergeWhere;
     items.clear();
     where.clear();
     items.reserve(n);
     where.reserve(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-        Point const p = points_.added[i];
+        Point const p = lists_.points.added[i];
         if (joinsEqual && std::isfinite(p[0]) && std::isfinite(p[1])) {
             // One segment's end is the next one's start: the point before
             // is already in the cluster of the first at this position.
-            if (i > 0 && points_.added[i - 1][0] == p[0] && points_.added[i - 1][1] == p[1]) {
-                points_.join(i, i - 1);
+            if (i > 0 && lists_.points.added[i - 1][0] == p[0] && lists_.points.added[i - 1][1] == p[1]) {
+                lists_.points.join(i, i - 1);
                 continue;
             }
             auto const [first, fresh] = firstAt.insert(i);
             if (!fresh) {
-                points_.join(i, first);
+                lists_.points.join(i, first);
                 continue;
             }
         }
         items.push_back(i);
         where.push_back(p);
     }
-    Grid& grid = mergeGrid_;
+    Grid& grid = lists_.mergeGrid;
     grid.reset(gridOrigin_, cell);
     grid.build(where, items);
     // Per cell: how many of its points were visited (they come first in its
     // run) and whether those all belong to one cluster.
-    std::vector<std::uint32_t>& visited = mergeVisited_;
-    std::vector<char>& oneCluster = mergeOneCluster_;
+    std::vector<std::uint32_t>& visited = lists_.mergeVisited;
+    std::vector<char>& oneCluster = lists_.mergeOneCluster;
     visited.assign(grid.runCount(), 0);
     oneCluster.assign(grid.runCount(), 1);
     Reach const reach(tol_);
@@ -656,46 +628,46 @@ void Builder::mergePoints() {
                 }
                 std::span<std::uint32_t const> const earlier = grid.run(run).first(visited[run]);
                 if (oneCluster[run] != 0) {
-                    if (points_.root(earlier.front()) == points_.root(i)) {
+                    if (lists_.points.root(earlier.front()) == lists_.points.root(i)) {
                         continue;
                     }
                     for (std::uint32_t const j : earlier) {
-                        if (reach.within(points_.added[j], p)) {
-                            points_.join(i, j);
+                        if (reach.within(lists_.points.added[j], p)) {
+                            lists_.points.join(i, j);
                             break;
                         }
                     }
                     continue;
                 }
                 for (std::uint32_t const j : earlier) {
-                    if (points_.root(j) != points_.root(i) && reach.within(points_.added[j], p)) {
-                        points_.join(i, j);
+                    if (lists_.points.root(j) != lists_.points.root(i) && reach.within(lists_.points.added[j], p)) {
+                        lists_.points.join(i, j);
                     }
                 }
             }
         }
         std::uint32_t const own = grid.runOfItem(k);
-        if (visited[own] > 0 && points_.root(grid.run(own).front()) != points_.root(i)) {
+        if (visited[own] > 0 && lists_.points.root(grid.run(own).front()) != lists_.points.root(i)) {
             oneCluster[own] = 0;
         }
         ++visited[own];
     }
-    points_.place();
+    lists_.points.place();
 }
 
 // Stages 5 to 7 -------------------------------------------------------------
 
 void Builder::snapRadii() {
-    snapRadius_.assign(graph_.vertices.size(), 0.0);
-    for (std::uint32_t i = 0; i < points_.position.size(); ++i) {
+    lists_.snapRadius.assign(graph_.vertices.size(), 0.0);
+    for (std::uint32_t i = 0; i < lists_.points.position.size(); ++i) {
         std::uint32_t const v = vertexOfPoint(i);
         if (v == noVertex) {
             continue;
         }
-        Point const& added = points_.added[i];
+        Point const& added = lists_.points.added[i];
         Point const& at = graph_.vertices[v];
         if (added[0] != at[0] || added[1] != at[1]) {
-            snapRadius_[v] = std::max(snapRadius_[v], distance(added, at));
+            lists_.snapRadius[v] = std::max(lists_.snapRadius[v], distance(added, at));
         }
     }
 }
@@ -757,7 +729,7 @@ void Builder::mergeCoincidentEdges() {
     // the edges of a group take in only the ones after them, and a taken
     // edge is passed over from then on). The owners taken, in the order
     // taken, run together per taking edge.
-    auto const ownOwner = [this](std::size_t i) { return Owner{segments_[sources_[i].segment].input, 1}; };
+    auto const ownOwner = [this](std::size_t i) { return Owner{lists_.segments[lists_.sources[i].segment].input, 1}; };
     std::vector<Owner> taken;
     std::vector<std::uint32_t> takenStart;
     std::vector<std::uint32_t> takenCount;
@@ -863,8 +835,8 @@ void Builder::mergeCoincidentEdges() {
 }
 
 void Builder::addCrossing(Hit const& hit, std::uint32_t vertex) {
-    Segment const& a = segments_[hit.first];
-    Segment const& b = segments_[hit.second];
+    Segment const& a = lists_.segments[hit.first];
+    Segment const& b = lists_.segments[hit.second];
     Crossing c;
     c.vertex = vertex;
     c.position = graph_.vertices[vertex];
@@ -881,10 +853,10 @@ void Builder::addCrossing(Hit const& hit, std::uint32_t vertex) {
 void Builder::crossingsFromHits() {
     crossed_.assign(graph_.vertices.size(), false);
     auto const atEnd = [](double t) { return t <= parameterEpsilon || t >= parameterUpper; };
-    for (Hit const& hit : hits_) {
+    for (Hit const& hit : lists_.hits) {
         if (atEnd(hit.a) && atEnd(hit.b)) {
-            if (segments_[hit.first].input != segments_[hit.second].input) {
-                setAside_.push_back(hit);
+            if (lists_.segments[hit.first].input != lists_.segments[hit.second].input) {
+                lists_.setAside.push_back(hit);
             }
             continue;
         }
@@ -897,13 +869,13 @@ void Builder::crossingsFromHits() {
 }
 
 void Builder::crossingsAtSharedEnds() {
-    for (Hit const& hit : setAside_) {
+    for (Hit const& hit : lists_.setAside) {
         std::uint32_t const v = vertexOfPoint(hit.point);
         if (v == noVertex || crossed_[v]) {
             continue;
         }
-        std::uint32_t const inputA = segments_[hit.first].input;
-        std::uint32_t const inputB = segments_[hit.second].input;
+        std::uint32_t const inputA = lists_.segments[hit.first].input;
+        std::uint32_t const inputB = lists_.segments[hit.second].input;
         std::vector<char> marks;
         bool shared = false;
         for (std::uint32_t const h : graph_.outgoing[v]) {
@@ -949,7 +921,7 @@ Graph Builder::run() {
     }
     monotonePieces();
     Box all;
-    for (SweepFrame const& frame : frames_) {
+    for (SweepFrame const& frame : lists_.frames) {
         all.unite(frame.box);
     }
     gridOrigin_ = all.empty() ? Point{0.0, 0.0} : all.min;
@@ -963,7 +935,7 @@ Graph Builder::run() {
     }
     sweep();
     // The frames' memory stays with the working lists.
-    frames_.clear();
+    lists_.frames.clear();
     mergePoints();
     bool changed = true;
     for (int pass = 0; pass < maximumPasses && changed; ++pass) {
@@ -975,7 +947,7 @@ Graph Builder::run() {
     snapRadii();
     mergeCoincidentEdges();
     crossingsFromHits();
-    Detail::orderOutgoing(graph_, tol_, snapRadius_);
+    Detail::orderOutgoing(graph_, tol_, lists_.snapRadius);
     crossingsAtSharedEnds();
     graph_.stats.crossingCount = graph_.crossings.size();
     graph_.stats.vertexCount = graph_.vertices.size();

@@ -72,29 +72,45 @@ struct Entry {
 struct WorkingLists {
     Points points;
     std::vector<Segment> segments;
-    std::vector<SweepFrame> frames;
+    std::vector<SweepFrame> frames; // per segment, until the sweep is done
     std::vector<Hit> hits;
     std::vector<Hit> setAside;
     std::vector<Source> sources;
-    std::vector<char> moved;
+    std::vector<char> moved; // per edge: an end lies more than 4 tolerances from its vertex
+    // The ends' roots of the edges between two vertices no more than 4
+    // tolerances wide, in edge order: the edges the pass collapses.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> shortEdges;
     std::vector<Entry> entries;
+    // Per segment: its splits were put in order anew by this pass.
     std::vector<char> reordered;
+    // Of the last whole build: per segment and one more, the segment's first
+    // edge; per vertex, the segment it first appears in.
     std::vector<std::uint32_t> edgeStart;
     std::vector<std::uint32_t> firstSegment;
+    // Per point, whether it roots a cluster the last pass joined.
     std::vector<char> joinedRoot;
+    // The edges of the pass before, while a pass takes over most of them.
     std::vector<GraphEdge> spareEdges;
     std::vector<Source> spareSources;
     std::vector<char> spareMoved;
-    std::vector<std::uint32_t> rootVertex;
+    std::vector<std::uint32_t> rootVertex; // per point: the vertex of the cluster it roots, or noVertex
     std::vector<std::uint32_t> vertexRoot;
     std::vector<double> snapRadius;
+    // Per segment: given a split by the T-junction or re-intersection
+    // stage of the current pass.
     std::vector<char> newSplits;
+    // splitTJunctions' grids of the vertices: a pass whose vertices came
+    // out bit for bit the same reads the same grids again.
     JunctionGrids junctionGrids;
+    // Of the last T-junction pass: the edges that found no vertex to split
+    // at, in edge order (each by its segment, parameters and ends' roots),
+    // and per point whether it rooted a vertex then and where that vertex
+    // lay (see splitTJunctions).
     std::vector<QuietEdge> quiet;
     std::vector<QuietEdge> quietNext;
     std::vector<char> seenRoot;
     std::vector<Point> seenAt;
+    // mergePoints' grid and lists.
     Grid mergeGrid;
     std::vector<std::uint32_t> mergeItems;
     std::vector<Point> mergeWhere;
@@ -167,8 +183,8 @@ private:
     void crossingsAtSharedEnds();
     void addCrossing(Hit const& hit, std::uint32_t vertex);
     [[nodiscard]] std::uint32_t vertexOfPoint(std::uint32_t point) noexcept;
-    // Swaps every working list with the same list of `lists`.
-    void exchangeLists(WorkingLists& lists) noexcept;
+    // Swaps the graph's lists with the working lists' graph lists.
+    void swapGraphLists() noexcept;
 
     std::span<Input const> inputs_;
     Settings settings_;
@@ -178,65 +194,22 @@ private:
     // would only fill the integer range (a tolerance of 0 or far below the
     // coordinates' precision).
     double minimumCell_ = 1e-300;
-    Points points_;
-    std::vector<Segment> segments_;
-    std::vector<SweepFrame> frames_; // per segment, until the sweep is done
-    std::vector<Hit> hits_;
-    std::vector<Hit> setAside_;
-    std::vector<Source> sources_;
-    std::vector<char> moved_; // per edge: an end lies more than 4 tolerances from its vertex
-    // The ends' roots of the edges between two vertices no more than 4
-    // tolerances wide, in edge order: the edges the pass collapses.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> shortEdges_;
-    std::vector<Entry> entries_;
-    // Per segment: its splits were put in order anew by this pass.
-    std::vector<char> reordered_;
-    // Of the last whole build: per segment and one more, the segment's first
-    // edge; per vertex, the segment it first appears in.
-    std::vector<std::uint32_t> edgeStart_;
-    std::vector<std::uint32_t> firstSegment_;
     // Every T-junction split of the last pass is at a vertex that first
     // appears in an earlier segment: the vertices keep their numbers.
     bool numberingKept_ = false;
     // What the last pass changed: the clusters it joined (per point, whether
-    // it roots one), or the splits of `newSplits_`; everything before the
+    // it roots one), or the splits of `newSplits`; everything before the
     // first pass.
     enum class Change { everything, joins, splits } lastChange_ = Change::everything;
-    std::vector<char> joinedRoot_;
-    // The edges of the pass before, while a pass takes over most of them.
-    std::vector<GraphEdge> spareEdges_;
-    std::vector<Source> spareSources_;
-    std::vector<char> spareMoved_;
-    std::vector<std::uint32_t> rootVertex_; // per point: the vertex of the cluster it roots, or noVertex
-    std::vector<std::uint32_t> vertexRoot_;
-    std::vector<double> snapRadius_;
     std::vector<bool> crossed_;
-    // Per segment: given a split by the T-junction or re-intersection
-    // stage of the current pass.
-    std::vector<char> newSplits_;
     // The last pass changed the graph by T-junction splits alone.
     bool splitsSettled_ = false;
-    // splitTJunctions' grids of the vertices: a pass whose vertices came
-    // out bit for bit the same reads the same grids again.
-    JunctionGrids junctionGrids_;
-    // Of the last T-junction pass: the edges that found no vertex to split
-    // at, in edge order (each by its segment, parameters and ends' roots),
-    // and per point whether it rooted a vertex then and where that vertex
-    // lay (see splitTJunctions).
-    std::vector<QuietEdge> quiet_;
-    std::vector<QuietEdge> quietNext_;
-    std::vector<char> seenRoot_;
-    std::vector<Point> seenAt_;
-    // mergePoints' grid and lists.
-    Grid mergeGrid_;
-    std::vector<std::uint32_t> mergeItems_;
-    std::vector<Point> mergeWhere_;
-    std::vector<std::uint32_t> mergeVisited_;
-    std::vector<char> mergeOneCluster_;
+    // The working lists, with the memory of the thread's last build.
+    WorkingLists lists_;
     Graph graph_;
     // Where the working lists go back to at the end: the thread's kept
-    // lists, or new ones.
-    std::unique_ptr<WorkingLists> lists_;
+    // lists (holding the builder's empty ones meanwhile), or new ones.
+    std::unique_ptr<WorkingLists> home_;
 };
 
 } // namespace TarvoCore::Foundation::Path::Arrangement::Detail

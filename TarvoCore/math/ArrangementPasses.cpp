@@ -15,8 +15,8 @@ namespace TarvoCore::Foundation::Path::Arrangement::Detail {
 // Stage 4 ---------------------------------------------------------------------
 
 std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
-    std::uint32_t const r = points_.root(point);
-    return r < rootVertex_.size() ? rootVertex_[r] : noVertex;
+    std::uint32_t const r = lists_.points.root(point);
+    return r < lists_.rootVertex.size() ? lists_.rootVertex[r] : noVertex;
 }
 
 // A pass's edges, found in one of three ways. Where the segments the last
@@ -28,28 +28,28 @@ std::uint32_t Builder::vertexOfPoint(std::uint32_t point) noexcept {
 // only the short edges are looked for, on the clusters' roots (one to one
 // with the vertices) and without the graph's records.
 void Builder::buildEdges(bool last) {
-    shortEdges_.clear();
-    reordered_.assign(segments_.size(), 0);
-    for (std::uint32_t si = 0; si < segments_.size(); ++si) {
-        Segment& s = segments_[si];
+    lists_.shortEdges.clear();
+    lists_.reordered.assign(lists_.segments.size(), 0);
+    for (std::uint32_t si = 0; si < lists_.segments.size(); ++si) {
+        Segment& s = lists_.segments[si];
         // Most segments split only at their own ends: two splits are put in
         // order as the sort would.
         if (s.splits.size() == 2) {
             if (s.splits[1].t < s.splits[0].t) {
                 std::swap(s.splits[0], s.splits[1]);
-                reordered_[si] = 1;
+                lists_.reordered[si] = 1;
             }
         } else if (!strictlyAscending(s.splits)) {
             // Splits in strictly ascending order, as every pass after the
             // first finds those it added none to, are the sort's answer.
             std::sort(s.splits.begin(), s.splits.end(), [](Split const& a, Split const& b) { return a.t < b.t; });
-            reordered_[si] = 1;
+            lists_.reordered[si] = 1;
         }
     }
     Reach const still(4.0 * tol_);
     if (!last && shortEdgesWhereChanged(still)) {
         // The graph is left as it was: no later pass reads it.
-        edgeStart_.clear();
+        lists_.edgeStart.clear();
         return;
     }
     if (reuseEdges(still)) {
@@ -57,16 +57,16 @@ void Builder::buildEdges(bool last) {
     }
     graph_.vertices.clear();
     graph_.edges.clear();
-    sources_.clear();
-    moved_.clear();
+    lists_.sources.clear();
+    lists_.moved.clear();
     bool onlyShort = false;
-    rootVertex_.assign(points_.position.size(), noVertex);
-    vertexRoot_.clear();
-    firstSegment_.clear();
-    edgeStart_.assign(segments_.size() + 1, 0);
+    lists_.rootVertex.assign(lists_.points.position.size(), noVertex);
+    lists_.vertexRoot.clear();
+    lists_.firstSegment.clear();
+    lists_.edgeStart.assign(lists_.segments.size() + 1, 0);
     // A segment gives at most one edge fewer than its splits.
     std::size_t most = 0;
-    for (Segment const& s : segments_) {
+    for (Segment const& s : lists_.segments) {
         most += s.splits.size() - 1;
     }
     // With room for the splits later passes add, so that they reuse the
@@ -75,18 +75,18 @@ void Builder::buildEdges(bool last) {
     if (graph_.edges.capacity() < most) {
         std::size_t const room = most + most / 8;
         graph_.edges.reserve(room);
-        sources_.reserve(room);
-        moved_.reserve(room);
+        lists_.sources.reserve(room);
+        lists_.moved.reserve(room);
     }
-    for (std::uint32_t si = 0; si < segments_.size(); ++si) {
-        edgeStart_[si] = static_cast<std::uint32_t>(graph_.edges.size());
-        onlyShort = onlyShort || (!last && !shortEdges_.empty());
+    for (std::uint32_t si = 0; si < lists_.segments.size(); ++si) {
+        lists_.edgeStart[si] = static_cast<std::uint32_t>(graph_.edges.size());
+        onlyShort = onlyShort || (!last && !lists_.shortEdges.empty());
         addEdgesOf(si, onlyShort, still);
     }
-    edgeStart_.back() = static_cast<std::uint32_t>(graph_.edges.size());
+    lists_.edgeStart.back() = static_cast<std::uint32_t>(graph_.edges.size());
     if (onlyShort) {
         // The graph is left unfinished: no later pass reads it.
-        edgeStart_.clear();
+        lists_.edgeStart.clear();
     }
 }
 
@@ -96,32 +96,32 @@ void Builder::buildEdges(bool last) {
 // edges it gave in that pass, taken over as they are, and the others are
 // built anew. False, with nothing changed, where that does not hold.
 bool Builder::reuseEdges(Reach const& still) {
-    std::size_t const count = segments_.size();
-    if (!splitsSettled_ || !numberingKept_ || edgeStart_.size() != count + 1 || newSplits_.size() != count) {
+    std::size_t const count = lists_.segments.size();
+    if (!splitsSettled_ || !numberingKept_ || lists_.edgeStart.size() != count + 1 || lists_.newSplits.size() != count) {
         return false;
     }
-    auto const anew = [this](std::uint32_t si) { return newSplits_[si] != 0 || reordered_[si] != 0; };
+    auto const anew = [this](std::uint32_t si) { return lists_.newSplits[si] != 0 || lists_.reordered[si] != 0; };
     for (std::uint32_t si = 0; si < count; ++si) {
         if (!anew(si)) {
             continue;
         }
-        for (Split const& split : segments_[si].splits) {
-            std::uint32_t const r = points_.root(split.point);
-            if (r >= rootVertex_.size() || rootVertex_[r] == noVertex) {
+        for (Split const& split : lists_.segments[si].splits) {
+            std::uint32_t const r = lists_.points.root(split.point);
+            if (r >= lists_.rootVertex.size() || lists_.rootVertex[r] == noVertex) {
                 return false;
             }
         }
     }
-    std::swap(graph_.edges, spareEdges_);
-    std::swap(sources_, spareSources_);
-    std::swap(moved_, spareMoved_);
+    std::swap(graph_.edges, lists_.spareEdges);
+    std::swap(lists_.sources, lists_.spareSources);
+    std::swap(lists_.moved, lists_.spareMoved);
     graph_.edges.clear();
-    sources_.clear();
-    moved_.clear();
-    std::size_t const room = spareEdges_.size() + spareEdges_.size() / 32;
+    lists_.sources.clear();
+    lists_.moved.clear();
+    std::size_t const room = lists_.spareEdges.size() + lists_.spareEdges.size() / 32;
     graph_.edges.reserve(room);
-    sources_.reserve(room);
-    moved_.reserve(room);
+    lists_.sources.reserve(room);
+    lists_.moved.reserve(room);
     std::vector<std::uint32_t> starts(count + 1);
     for (std::uint32_t si = 0; si < count; ++si) {
         starts[si] = static_cast<std::uint32_t>(graph_.edges.size());
@@ -129,14 +129,14 @@ bool Builder::reuseEdges(Reach const& still) {
             addEdgesOf(si, false, still);
             continue;
         }
-        auto const from = static_cast<std::ptrdiff_t>(edgeStart_[si]);
-        auto const to = static_cast<std::ptrdiff_t>(edgeStart_[si + 1]);
-        graph_.edges.insert(graph_.edges.end(), spareEdges_.begin() + from, spareEdges_.begin() + to);
-        sources_.insert(sources_.end(), spareSources_.begin() + from, spareSources_.begin() + to);
-        moved_.insert(moved_.end(), spareMoved_.begin() + from, spareMoved_.begin() + to);
+        auto const from = static_cast<std::ptrdiff_t>(lists_.edgeStart[si]);
+        auto const to = static_cast<std::ptrdiff_t>(lists_.edgeStart[si + 1]);
+        graph_.edges.insert(graph_.edges.end(), lists_.spareEdges.begin() + from, lists_.spareEdges.begin() + to);
+        lists_.sources.insert(lists_.sources.end(), lists_.spareSources.begin() + from, lists_.spareSources.begin() + to);
+        lists_.moved.insert(lists_.moved.end(), lists_.spareMoved.begin() + from, lists_.spareMoved.begin() + to);
     }
     starts[count] = static_cast<std::uint32_t>(graph_.edges.size());
-    edgeStart_ = std::move(starts);
+    lists_.edgeStart = std::move(starts);
     return true;
 }
 
@@ -147,19 +147,19 @@ bool Builder::reuseEdges(Reach const& still) {
 // pass either collapsed all its short edges or had none. So the short edges
 // of the changed segments are all of them; true where there are any.
 bool Builder::shortEdgesWhereChanged(Reach const& still) {
-    std::size_t const count = segments_.size();
-    if (lastChange_ == Change::everything || (lastChange_ == Change::splits && newSplits_.size() != count) ||
-        (lastChange_ == Change::joins && joinedRoot_.size() != points_.position.size())) {
+    std::size_t const count = lists_.segments.size();
+    if (lastChange_ == Change::everything || (lastChange_ == Change::splits && lists_.newSplits.size() != count) ||
+        (lastChange_ == Change::joins && lists_.joinedRoot.size() != lists_.points.position.size())) {
         return false;
     }
     for (std::uint32_t si = 0; si < count; ++si) {
-        bool changed = reordered_[si] != 0;
+        bool changed = lists_.reordered[si] != 0;
         if (!changed && lastChange_ == Change::splits) {
-            changed = newSplits_[si] != 0;
+            changed = lists_.newSplits[si] != 0;
         }
         if (!changed && lastChange_ == Change::joins) {
-            for (Split const& split : segments_[si].splits) {
-                if (joinedRoot_[points_.root(split.point)] != 0) {
+            for (Split const& split : lists_.segments[si].splits) {
+                if (lists_.joinedRoot[lists_.points.root(split.point)] != 0) {
                     changed = true;
                     break;
                 }
@@ -169,17 +169,17 @@ bool Builder::shortEdgesWhereChanged(Reach const& still) {
             addEdgesOf(si, true, still);
         }
     }
-    return !shortEdges_.empty();
+    return !lists_.shortEdges.empty();
 }
 
 // The edges of one segment, or with `onlyShort` only its short edges.
 void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
-    Segment& s = segments_[si];
-    std::vector<Entry>& entries = entries_;
+    Segment& s = lists_.segments[si];
+    std::vector<Entry>& entries = lists_.entries;
     entries.clear();
     if (onlyShort) {
         for (Split const& split : s.splits) {
-            std::uint32_t const r = points_.root(split.point);
+            std::uint32_t const r = lists_.points.root(split.point);
             if (!entries.empty() && entries.back().vertex == r) {
                 if (split.t == 1.0) {
                     entries.back().t = 1.0;
@@ -201,8 +201,8 @@ void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
             if (from == to || !(t0 < t1)) {
                 continue;
             }
-            Point const& a = points_.position[from];
-            Point const& b = points_.position[to];
+            Point const& a = lists_.points.position[from];
+            Point const& b = lists_.points.position[to];
             Curve curve = s.curve;
             if (s.curve.degree == 1) {
                 curve.points[0] = a;
@@ -211,21 +211,21 @@ void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
                 curve = ((t0 == 0.0 && t1 == 1.0) ? s.curve : s.curve.trim(t0, t1)).withEnds(a, b);
             }
             if (curve.extent() <= 4.0 * tol_) {
-                shortEdges_.emplace_back(from, to);
+                lists_.shortEdges.emplace_back(from, to);
             }
         }
         return;
     }
     s.vertices.clear();
     for (Split const& split : s.splits) {
-        std::uint32_t const r = points_.root(split.point);
-        if (rootVertex_[r] == noVertex) {
-            rootVertex_[r] = static_cast<std::uint32_t>(graph_.vertices.size());
-            graph_.vertices.push_back(points_.position[r]);
-            vertexRoot_.push_back(r);
-            firstSegment_.push_back(si);
+        std::uint32_t const r = lists_.points.root(split.point);
+        if (lists_.rootVertex[r] == noVertex) {
+            lists_.rootVertex[r] = static_cast<std::uint32_t>(graph_.vertices.size());
+            graph_.vertices.push_back(lists_.points.position[r]);
+            lists_.vertexRoot.push_back(r);
+            lists_.firstSegment.push_back(si);
         }
-        std::uint32_t const v = rootVertex_[r];
+        std::uint32_t const v = lists_.rootVertex[r];
         s.vertices.push_back(v);
         if (!entries.empty() && entries.back().vertex == v) {
             if (split.t == 1.0) {
@@ -290,25 +290,25 @@ void Builder::addEdgesOf(std::uint32_t si, bool onlyShort, Reach const& still) {
             continue;
         }
         if (from != to && curve.extent() <= 4.0 * tol_) {
-            shortEdges_.emplace_back(vertexRoot_[from], vertexRoot_[to]);
+            lists_.shortEdges.emplace_back(lists_.vertexRoot[from], lists_.vertexRoot[to]);
         }
         // Each field written once.
         graph_.edges.emplace_back(curve, s.origin, rangeOfPiece(s.range, t0, t1), from, to);
-        sources_.push_back(Source{si, t0, t1});
-        moved_.push_back(still.within(trimmedStart, a) && still.within(trimmedEnd, b) ? 0 : 1);
+        lists_.sources.push_back(Source{si, t0, t1});
+        lists_.moved.push_back(still.within(trimmedStart, a) && still.within(trimmedEnd, b) ? 0 : 1);
     }
 }
 
 bool Builder::collapseShortEdges() {
     bool joined = false;
-    for (auto const& [from, to] : shortEdges_) {
-        joined = points_.join(from, to) || joined;
+    for (auto const& [from, to] : lists_.shortEdges) {
+        joined = lists_.points.join(from, to) || joined;
     }
     if (joined) {
-        points_.place();
-        joinedRoot_.assign(points_.position.size(), 0);
-        for (auto const& [from, to] : shortEdges_) {
-            joinedRoot_[points_.root(from)] = 1;
+        lists_.points.place();
+        lists_.joinedRoot.assign(lists_.points.position.size(), 0);
+        for (auto const& [from, to] : lists_.shortEdges) {
+            lists_.joinedRoot[lists_.points.root(from)] = 1;
         }
     }
     return joined;
@@ -323,14 +323,14 @@ bool Builder::collapseShortEdges() {
 // vertex it visits and the order it visits them in, is then the same as
 // with new grids. False, with nothing changed, where that does not hold.
 bool Builder::renumberJunctionGrids(double cell) {
-    JunctionGrids& kept = junctionGrids_;
+    JunctionGrids& kept = lists_.junctionGrids;
     std::size_t const n = graph_.vertices.size();
     if (!kept.coarseBuilt || kept.cell != cell || kept.vertices.size() != n || kept.roots.size() != n ||
-        vertexRoot_.size() != n) {
+        lists_.vertexRoot.size() != n) {
         return false;
     }
     std::vector<std::uint32_t>& oldOfRoot = kept.oldOfRoot;
-    oldOfRoot.assign(points_.position.size(), noVertex);
+    oldOfRoot.assign(lists_.points.position.size(), noVertex);
     for (std::uint32_t old = 0; old < n; ++old) {
         std::uint32_t const r = kept.roots[old];
         if (r >= oldOfRoot.size() || oldOfRoot[r] != noVertex) {
@@ -343,7 +343,7 @@ bool Builder::renumberJunctionGrids(double cell) {
     std::vector<std::uint32_t>& newOf = kept.newOf;
     newOf.assign(n, noVertex);
     for (std::uint32_t v = 0; v < n; ++v) {
-        std::uint32_t const r = vertexRoot_[v];
+        std::uint32_t const r = lists_.vertexRoot[v];
         std::uint32_t const old = r < oldOfRoot.size() ? oldOfRoot[r] : noVertex;
         if (old == noVertex || newOf[old] != noVertex ||
             std::memcmp(&kept.vertices[old], &graph_.vertices[v], sizeof(Point)) != 0) {
@@ -356,7 +356,7 @@ bool Builder::renumberJunctionGrids(double cell) {
         kept.fine.renumber(newOf, graph_.vertices);
     }
     kept.vertices.assign(graph_.vertices.begin(), graph_.vertices.end());
-    kept.roots.assign(vertexRoot_.begin(), vertexRoot_.end());
+    kept.roots.assign(lists_.vertexRoot.begin(), lists_.vertexRoot.end());
     return true;
 }
 
@@ -373,7 +373,7 @@ bool Builder::splitTJunctions() {
     double const fineCell = std::max(cell / 8.0, minimumCell_);
     // The fine grid's cells (its items are listed once a line needs them).
     Grid const fineCells(gridOrigin_, fineCell);
-    JunctionGrids& kept = junctionGrids_;
+    JunctionGrids& kept = lists_.junctionGrids;
     bool const same = kept.coarseBuilt && kept.cell == cell && kept.vertices.size() == n &&
                       (n == 0 || std::memcmp(kept.vertices.data(), graph_.vertices.data(), n * sizeof(Point)) == 0);
     std::vector<std::uint32_t> all;
@@ -389,7 +389,7 @@ bool Builder::splitTJunctions() {
         // The grids now hold the current vertices (see renumberJunctionGrids).
     } else if (!same) {
         kept.vertices.assign(graph_.vertices.begin(), graph_.vertices.end());
-        kept.roots.assign(vertexRoot_.begin(), vertexRoot_.end());
+        kept.roots.assign(lists_.vertexRoot.begin(), lists_.vertexRoot.end());
         kept.cell = cell;
         kept.coarse.reset(gridOrigin_, cell);
         kept.fineBuilt = false;
@@ -412,8 +412,8 @@ bool Builder::splitTJunctions() {
     std::vector<Grid::Cell> runs;
     // After a pass that only split at T-junctions, an edge of a segment
     // that got no split then found nothing then and finds nothing now.
-    std::vector<char> const dirty = std::exchange(newSplits_, std::vector<char>(segments_.size(), 0));
-    bool const onlyDirty = splitsSettled_ && dirty.size() == segments_.size();
+    std::vector<char> const dirty = std::exchange(lists_.newSplits, std::vector<char>(lists_.segments.size(), 0));
+    bool const onlyDirty = splitsSettled_ && dirty.size() == lists_.segments.size();
     numberingKept_ = true;
     // An edge's test reads only these: its curve; the margin; the vertices
     // whose positions lie in its control box grown by the margin (every
@@ -440,12 +440,12 @@ bool Builder::splitTJunctions() {
     // With few fresh vertices, such an edge is skipped. Edges skipped either
     // way found nothing, and are quiet for the next pass as well.
     std::vector<Point> fresh;
-    bool skipQuiet = !quiet_.empty();
+    bool skipQuiet = !lists_.quiet.empty();
     if (skipQuiet) {
         for (std::uint32_t v = 0; v < n && skipQuiet; ++v) {
-            std::uint32_t const r = vertexRoot_[v];
-            bool const seen = r < seenRoot_.size() && seenRoot_[r] != 0 &&
-                              std::memcmp(&seenAt_[r], &graph_.vertices[v], sizeof(Point)) == 0;
+            std::uint32_t const r = lists_.vertexRoot[v];
+            bool const seen = r < lists_.seenRoot.size() && lists_.seenRoot[r] != 0 &&
+                              std::memcmp(&lists_.seenAt[r], &graph_.vertices[v], sizeof(Point)) == 0;
             if (!seen) {
                 fresh.push_back(graph_.vertices[v]);
                 skipQuiet = fresh.size() <= fewFresh;
@@ -454,18 +454,18 @@ bool Builder::splitTJunctions() {
     }
     std::size_t cursor = 0;
     auto const quietBefore = [&](std::size_t ei, Box const& box) {
-        Source const& src = sources_[ei];
-        while (cursor < quiet_.size() && (quiet_[cursor].segment < src.segment ||
-                                          (quiet_[cursor].segment == src.segment && quiet_[cursor].t0 < src.t0))) {
+        Source const& src = lists_.sources[ei];
+        while (cursor < lists_.quiet.size() && (lists_.quiet[cursor].segment < src.segment ||
+                                          (lists_.quiet[cursor].segment == src.segment && lists_.quiet[cursor].t0 < src.t0))) {
             ++cursor;
         }
-        if (cursor == quiet_.size()) {
+        if (cursor == lists_.quiet.size()) {
             return false;
         }
-        QuietEdge const& q = quiet_[cursor];
+        QuietEdge const& q = lists_.quiet[cursor];
         GraphEdge const& e = graph_.edges[ei];
-        if (q.segment != src.segment || q.t0 != src.t0 || q.t1 != src.t1 || q.fromRoot != vertexRoot_[e.from] ||
-            q.toRoot != vertexRoot_[e.to]) {
+        if (q.segment != src.segment || q.t0 != src.t0 || q.t1 != src.t1 || q.fromRoot != lists_.vertexRoot[e.from] ||
+            q.toRoot != lists_.vertexRoot[e.to]) {
             return false;
         }
         for (Point const& p : fresh) {
@@ -477,16 +477,16 @@ bool Builder::splitTJunctions() {
         }
         return true;
     };
-    std::vector<QuietEdge>& quietNow = quietNext_;
+    std::vector<QuietEdge>& quietNow = lists_.quietNext;
     quietNow.clear();
     quietNow.reserve(graph_.edges.size());
     auto const keepQuiet = [&](std::size_t ei) {
-        Source const& src = sources_[ei];
+        Source const& src = lists_.sources[ei];
         GraphEdge const& e = graph_.edges[ei];
-        quietNow.push_back(QuietEdge{src.t0, src.t1, src.segment, vertexRoot_[e.from], vertexRoot_[e.to]});
+        quietNow.push_back(QuietEdge{src.t0, src.t1, src.segment, lists_.vertexRoot[e.from], lists_.vertexRoot[e.to]});
     };
     for (std::size_t ei = 0; ei < graph_.edges.size(); ++ei) {
-        if (onlyDirty && dirty[sources_[ei].segment] == 0) {
+        if (onlyDirty && dirty[lists_.sources[ei].segment] == 0) {
             keepQuiet(ei);
             continue;
         }
@@ -500,8 +500,8 @@ bool Builder::splitTJunctions() {
         }
         CellKey const lo = grid.keyOf(box.min);
         CellKey const hi = grid.keyOf(box.max);
-        Source const src = sources_[ei];
-        Segment& seg = segments_[src.segment];
+        Source const src = lists_.sources[ei];
+        Segment& seg = lists_.segments[src.segment];
         found.clear();
         auto const visitAt = [&](std::uint32_t v, Point const& p) {
             // One test of all four sides, without a branch between them:
@@ -533,9 +533,9 @@ bool Builder::splitTJunctions() {
             }
             for (Found const& f : found) {
                 numberingKept_ =
-                    numberingKept_ && f.vertex < firstSegment_.size() && firstSegment_[f.vertex] < src.segment;
-                newSplits_[src.segment] = 1;
-                seg.splits.push_back(Split{src.t0 + f.t * (src.t1 - src.t0), vertexRoot_[f.vertex]});
+                    numberingKept_ && f.vertex < lists_.firstSegment.size() && lists_.firstSegment[f.vertex] < src.segment;
+                lists_.newSplits[src.segment] = 1;
+                seg.splits.push_back(Split{src.t0 + f.t * (src.t1 - src.t0), lists_.vertexRoot[f.vertex]});
                 seg.vertices.insert(std::lower_bound(seg.vertices.begin(), seg.vertices.end(), f.vertex), f.vertex);
                 changed = true;
             }
@@ -624,13 +624,13 @@ bool Builder::splitTJunctions() {
         });
         take();
     }
-    std::swap(quiet_, quietNext_);
-    seenRoot_.assign(points_.position.size(), 0);
-    seenAt_.resize(points_.position.size());
+    std::swap(lists_.quiet, lists_.quietNext);
+    lists_.seenRoot.assign(lists_.points.position.size(), 0);
+    lists_.seenAt.resize(lists_.points.position.size());
     for (std::uint32_t v = 0; v < n; ++v) {
-        std::uint32_t const r = vertexRoot_[v];
-        seenRoot_[r] = 1;
-        seenAt_[r] = graph_.vertices[v];
+        std::uint32_t const r = lists_.vertexRoot[v];
+        lists_.seenRoot[r] = 1;
+        lists_.seenAt[r] = graph_.vertices[v];
     }
     return changed;
 }
@@ -647,7 +647,7 @@ void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t
     };
     std::vector<Moved> moved;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (moved_[i] != 0) {
+        if (lists_.moved[i] != 0) {
             moved.push_back(Moved{graph_.edges[i].curve.controlBox(), 0.0, i});
         }
     }
@@ -661,7 +661,7 @@ void Builder::pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t
     }
     for (std::uint32_t j = 0; j < count; ++j) {
         Box const box = graph_.edges[j].curve.controlBox();
-        bool const jMoved = moved_[j] != 0;
+        bool const jMoved = lists_.moved[j] != 0;
         // The moved boxes whose left sides lie within the margin of this
         // box's right side, walked back until none before can reach its
         // left side (in the terms of Box::overlaps, so that rounding keeps
@@ -687,7 +687,7 @@ bool Builder::reintersectMovedEdges() {
     Reach const near(2.0 * tol_);
     bool changed = false;
     std::size_t const count = graph_.edges.size();
-    std::size_t const movedCount = static_cast<std::size_t>(std::count(moved_.begin(), moved_.end(), char{1}));
+    std::size_t const movedCount = static_cast<std::size_t>(std::count(lists_.moved.begin(), lists_.moved.end(), char{1}));
     if (movedCount == 0) {
         return false;
     }
@@ -715,7 +715,7 @@ bool Builder::reintersectMovedEdges() {
         for (std::uint32_t const si : order) {
             double const minX = boxes[si].min[0];
             auto const gone = [&](std::uint32_t a) { return boxes[a].max[0] < minX - tol_; };
-            bool const moved = moved_[si] != 0;
+            bool const moved = lists_.moved[si] != 0;
             if (moved) {
                 std::erase_if(active, gone);
             }
@@ -724,7 +724,7 @@ bool Builder::reintersectMovedEdges() {
                 if (!boxes[a].overlaps(boxes[si], tol_)) {
                     continue;
                 }
-                bool const aMoved = moved_[a] != 0;
+                bool const aMoved = lists_.moved[a] != 0;
                 if (aMoved && moved) {
                     pairs.emplace_back(std::min(a, si), std::max(a, si));
                 } else {
@@ -746,8 +746,8 @@ bool Builder::reintersectMovedEdges() {
         if (x.overlap) {
             continue;
         }
-        Segment& sa = segments_[sources_[i].segment];
-        Segment& sb = segments_[sources_[j].segment];
+        Segment& sa = lists_.segments[lists_.sources[i].segment];
+        Segment& sb = lists_.segments[lists_.sources[j].segment];
         for (CurveHit const& hit : x.hits) {
             bool ignored = false;
             for (std::uint32_t const v : {a.from, a.to, b.from, b.to}) {
@@ -760,7 +760,7 @@ bool Builder::reintersectMovedEdges() {
                     if (ignored) {
                         break;
                     }
-                    if (near.within(points_.position[split.point], hit.point)) {
+                    if (near.within(lists_.points.position[split.point], hit.point)) {
                         ignored = true;
                     }
                 }
@@ -768,13 +768,13 @@ bool Builder::reintersectMovedEdges() {
             if (ignored) {
                 continue;
             }
-            std::uint32_t const p = points_.add(hit.point, false);
-            Source const si = sources_[i];
-            Source const sj = sources_[j];
+            std::uint32_t const p = lists_.points.add(hit.point, false);
+            Source const si = lists_.sources[i];
+            Source const sj = lists_.sources[j];
             sa.splits.push_back(Split{si.t0 + hit.a * (si.t1 - si.t0), p});
             sb.splits.push_back(Split{sj.t0 + hit.b * (sj.t1 - sj.t0), p});
-            newSplits_[si.segment] = 1;
-            newSplits_[sj.segment] = 1;
+            lists_.newSplits[si.segment] = 1;
+            lists_.newSplits[sj.segment] = 1;
             changed = true;
         }
     }
