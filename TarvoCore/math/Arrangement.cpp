@@ -148,6 +148,8 @@ void WorkingLists::clear() noexcept {
     junctionGrids.roots.clear();
     junctionGrids.oldOfRoot.clear();
     junctionGrids.newOf.clear();
+    junctionGrids.strays.clear();
+    junctionGrids.strayAt.clear();
     junctionGrids.cell = 0.0;
     junctionGrids.coarseBuilt = false;
     junctionGrids.fineBuilt = false;
@@ -174,7 +176,8 @@ std::size_t WorkingLists::heldBytes() const noexcept {
            bytesOf(edgeStart) + bytesOf(firstSegment) + bytesOf(joinedRoot) + bytesOf(spareEdges) +
            bytesOf(spareSources) + bytesOf(spareMoved) + bytesOf(rootVertex) + bytesOf(vertexRoot) +
            bytesOf(snapRadius) + bytesOf(newSplits) + bytesOf(junctionGrids.vertices) + bytesOf(junctionGrids.roots) +
-           bytesOf(junctionGrids.oldOfRoot) + bytesOf(junctionGrids.newOf) +
+           bytesOf(junctionGrids.oldOfRoot) + bytesOf(junctionGrids.newOf) + bytesOf(junctionGrids.strays) +
+           bytesOf(junctionGrids.strayAt) +
            junctionGrids.coarse.heldBytes() + junctionGrids.fine.heldBytes() + bytesOf(quiet) + bytesOf(quietNext) +
            bytesOf(seenRoot) + bytesOf(seenAt) + mergeGrid.heldBytes() + bytesOf(mergeItems) + bytesOf(mergeWhere) +
            bytesOf(mergeVisited) + bytesOf(mergeOneCluster) + graphBytes();
@@ -196,8 +199,14 @@ void Builder::swapGraphLists() noexcept {
     swap(graph_.cycles, lists_.graphCycles);
 }
 
+Shortcuts& threadShortcuts() noexcept {
+    thread_local Shortcuts shortcuts;
+    return shortcuts;
+}
+
 Builder::Builder(std::span<Input const> inputs, Settings const& settings)
-    : inputs_(inputs), settings_(settings), tol_(settings.tolerance), home_(takeKeptLists()) {
+    : inputs_(inputs), settings_(settings), shortcuts_(threadShortcuts()), tol_(settings.tolerance),
+      home_(takeKeptLists()) {
     // Kept lists are empty (see the destructor): the build starts from
     // empty lists either way, only with their memory at hand.
     if (home_) {

@@ -41,9 +41,13 @@ inline constexpr std::size_t keptListBytes = std::size_t{64} << 20;
 struct JunctionGrids {
     std::vector<Point> vertices;
     std::vector<std::uint32_t> roots; // per vertex, the root of its cluster
-    // renumberJunctionGrids' working lists.
+    // renumberJunctionGrids' and mapJunctionGrids' working lists: per
+    // point the grids' vertex it roots, per grid vertex the current one.
     std::vector<std::uint32_t> oldOfRoot;
     std::vector<std::uint32_t> newOf;
+    // Of stale grids: the current vertices they lack, by x, and where those lie.
+    std::vector<std::uint32_t> strays;
+    std::vector<Point> strayAt;
     double cell = 0.0;
     bool coarseBuilt = false;
     bool fineBuilt = false;
@@ -139,6 +143,16 @@ struct WorkingLists {
 // The bytes all threads' kept lists count together.
 [[nodiscard]] std::size_t keptBytesAcrossThreads() noexcept;
 
+// The builder's shortcuts, each giving the answer the full work gives;
+// turned off only to check them against it.
+struct Shortcuts {
+    bool staleJunctionGrids = true; // splitTJunctions reads the grids of an earlier pass
+};
+
+// The shortcuts the builds of this thread take: all of them, unless a test
+// turned one off.
+[[nodiscard]] Shortcuts& threadShortcuts() noexcept;
+
 class Builder {
 public:
     // Takes the thread's kept working lists, if there are any and no other
@@ -174,6 +188,7 @@ private:
     bool collapseShortEdges();
     bool splitTJunctions();
     [[nodiscard]] bool renumberJunctionGrids(double cell);
+    [[nodiscard]] bool mapJunctionGrids();
     bool reintersectMovedEdges();
     void pairsOfFewMoved(std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const;
     void snapRadii();
@@ -188,6 +203,7 @@ private:
 
     std::span<Input const> inputs_;
     Settings settings_;
+    Shortcuts shortcuts_;
     double tol_;
     Point gridOrigin_{0.0, 0.0};
     // The smallest useful cell: cells far finer than the points' own extent

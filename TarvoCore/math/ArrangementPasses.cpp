@@ -360,6 +360,66 @@ bool Builder::renumberJunctionGrids(double cell) {
     return true;
 }
 
+// Where the grids hold the vertices of an earlier pass and most of them are
+// still vertices (told by the root of their cluster) at bit for bit the same
+// position, the grids serve as they are: an item of theirs stands for the
+// vertex its root now roots (`newOf`), or for none where that root roots no
+// vertex or its vertex moved; the vertices no item stands for (`strays`) are
+// listed by x. Every vertex then lies at its position in the grid or in that
+// list, each once, so a pass that reads every grid cell an edge's box covers
+// and every stray within the box's sides in x visits every vertex within the
+// box once, as new grids would, and tests it as they would: the vertices it
+// splits at are the same, only found in another order, which it then puts in
+// the order of new grids (see splitTJunctions). False, with the grids
+// unchanged, where too many vertices are strays or gone for the grids to
+// serve well, or a stray lies at no position in x.
+bool Builder::mapJunctionGrids() {
+    JunctionGrids& kept = lists_.junctionGrids;
+    std::size_t const n = graph_.vertices.size();
+    std::size_t const held = kept.vertices.size();
+    if (!kept.coarseBuilt || kept.roots.size() != held || lists_.vertexRoot.size() != n) {
+        return false;
+    }
+    std::vector<std::uint32_t>& oldOfRoot = kept.oldOfRoot;
+    oldOfRoot.assign(lists_.points.position.size(), noVertex);
+    for (std::uint32_t old = 0; old < held; ++old) {
+        std::uint32_t const r = kept.roots[old];
+        if (r >= oldOfRoot.size() || oldOfRoot[r] != noVertex) {
+            return false;
+        }
+        oldOfRoot[r] = old;
+    }
+    std::size_t const most = n / 8;
+    std::vector<std::uint32_t>& newOf = kept.newOf;
+    newOf.assign(held, noVertex);
+    std::vector<std::uint32_t>& strays = kept.strays;
+    strays.clear();
+    for (std::uint32_t v = 0; v < n; ++v) {
+        std::uint32_t const r = lists_.vertexRoot[v];
+        std::uint32_t const old = r < oldOfRoot.size() ? oldOfRoot[r] : noVertex;
+        if (old != noVertex && std::memcmp(&kept.vertices[old], &graph_.vertices[v], sizeof(Point)) == 0) {
+            newOf[old] = v;
+            continue;
+        }
+        if (std::isnan(graph_.vertices[v][0]) || std::isnan(graph_.vertices[v][1]) || strays.size() == most) {
+            return false;
+        }
+        strays.push_back(v);
+    }
+    // Items standing for no vertex: the cells they leave behind cost reads.
+    if (held - (n - strays.size()) > held / 8) {
+        return false;
+    }
+    std::sort(strays.begin(), strays.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return graph_.vertices[a][0] < graph_.vertices[b][0];
+    });
+    kept.strayAt.resize(strays.size());
+    for (std::size_t k = 0; k < strays.size(); ++k) {
+        kept.strayAt[k] = graph_.vertices[strays[k]];
+    }
+    return true;
+}
+
 bool Builder::splitTJunctions() {
     std::size_t const n = graph_.vertices.size();
     double const side = std::max(settings_.bounds.width(), settings_.bounds.height());
@@ -368,36 +428,47 @@ bool Builder::splitTJunctions() {
         cell = 4.0 * tol_;
     }
     cell = std::max(cell, minimumCell_);
-    // A finer grid for straight edges through crowded cells: only the cells
-    // along the edge are read there.
-    double const fineCell = std::max(cell / 8.0, minimumCell_);
-    // The fine grid's cells (its items are listed once a line needs them).
-    Grid const fineCells(gridOrigin_, fineCell);
+    // The coarse cells of the current vertices: the order the vertices an
+    // edge splits at are taken in, and whether the edge walks all vertices.
+    Grid const cells(gridOrigin_, cell);
     JunctionGrids& kept = lists_.junctionGrids;
     bool const same = kept.coarseBuilt && kept.cell == cell && kept.vertices.size() == n &&
                       (n == 0 || std::memcmp(kept.vertices.data(), graph_.vertices.data(), n * sizeof(Point)) == 0);
     std::vector<std::uint32_t> all;
-    auto const numbered = [&all, n] {
-        if (all.size() != n) {
-            all.resize(n);
-            for (std::uint32_t v = 0; v < n; ++v) {
+    auto const numbered = [&all](std::size_t count) {
+        if (all.size() != count) {
+            all.resize(count);
+            for (std::uint32_t v = 0; v < count; ++v) {
                 all[v] = v;
             }
         }
     };
+    // Whether the grids hold an earlier pass's vertices (see mapJunctionGrids).
+    bool stale = false;
     if (!same && renumberJunctionGrids(cell)) {
         // The grids now hold the current vertices (see renumberJunctionGrids).
+    } else if (!same && shortcuts_.staleJunctionGrids && mapJunctionGrids()) {
+        stale = true;
     } else if (!same) {
         kept.vertices.assign(graph_.vertices.begin(), graph_.vertices.end());
         kept.roots.assign(lists_.vertexRoot.begin(), lists_.vertexRoot.end());
         kept.cell = cell;
         kept.coarse.reset(gridOrigin_, cell);
         kept.fineBuilt = false;
-        numbered();
+        numbered(n);
         kept.coarse.build(graph_.vertices, all);
         kept.coarseBuilt = true;
     }
     Grid const& grid = kept.coarse;
+    // A finer grid for straight edges through crowded cells: only the cells
+    // along the edge are read there. Both grids are of the cell they were
+    // built for, the current one unless they are stale.
+    double const fineCell = std::max(kept.cell / 8.0, minimumCell_);
+    // The fine grid's cells (its items are listed once a line needs them).
+    Grid const fineCells(gridOrigin_, fineCell);
+    std::vector<std::uint32_t> const& newOf = kept.newOf;
+    std::vector<std::uint32_t> const& strays = kept.strays;
+    std::vector<Point> const& strayAt = kept.strayAt;
     bool changed = false;
     double const margin = 2.0 * tol_;
     // The vertices an edge splits at, taken in the order the coarse cells
@@ -498,8 +569,8 @@ bool Builder::splitTJunctions() {
             keepQuiet(ei);
             continue;
         }
-        CellKey const lo = grid.keyOf(box.min);
-        CellKey const hi = grid.keyOf(box.max);
+        CellKey const lo = cells.keyOf(box.min);
+        CellKey const hi = cells.keyOf(box.max);
         Source const src = lists_.sources[ei];
         Segment& seg = lists_.segments[src.segment];
         found.clear();
@@ -523,9 +594,48 @@ bool Builder::splitTJunctions() {
         };
         auto const visit = [&](std::uint32_t v) { visitAt(v, graph_.vertices[v]); };
         auto const visitCell = [&](Grid::Cell const& c) {
-            for (std::size_t k = 0; k < c.items.size(); ++k) {
-                visitAt(c.items[k], c.positions[k]);
+            if (!stale) {
+                for (std::size_t k = 0; k < c.items.size(); ++k) {
+                    visitAt(c.items[k], c.positions[k]);
+                }
+                return;
             }
+            // A stale grid's item is the vertex of that number then: now
+            // the vertex newOf names, at the same position, or none.
+            for (std::size_t k = 0; k < c.items.size(); ++k) {
+                std::uint32_t const v = newOf[c.items[k]];
+                if (v != noVertex) {
+                    visitAt(v, c.positions[k]);
+                }
+            }
+        };
+        // The vertices a stale grid lacks, by x: those within the box's
+        // sides in x.
+        auto const visitStrays = [&] {
+            if (!stale) {
+                return;
+            }
+            auto k = static_cast<std::size_t>(
+                std::lower_bound(strayAt.begin(), strayAt.end(), box.min[0],
+                                 [](Point const& p, double x) { return p[0] < x; }) -
+                strayAt.begin());
+            for (; k < strays.size() && !(strayAt[k][0] > box.max[0]); ++k) {
+                visitAt(strays[k], strayAt[k]);
+            }
+        };
+        // The order the coarse cells of the current vertices give: by cell
+        // in x, then y, then by number.
+        auto const inCellOrder = [&] {
+            if (found.size() < 2) {
+                return;
+            }
+            for (Found& f : found) {
+                f.key = cells.keyOf(graph_.vertices[f.vertex]);
+            }
+            std::sort(found.begin(), found.end(), [](Found const& a, Found const& b) {
+                return a.key.x < b.key.x ||
+                       (a.key.x == b.key.x && (a.key.y < b.key.y || (a.key.y == b.key.y && a.vertex < b.vertex)));
+            });
         };
         auto const take = [&] {
             if (found.empty()) {
@@ -554,8 +664,10 @@ bool Builder::splitTJunctions() {
         // see whether a straight edge is better served by the fine grid.
         runs.clear();
         std::size_t crowd = 0;
-        for (std::int64_t x = lo.x; x <= hi.x; ++x) {
-            for (std::int64_t y = lo.y; y <= hi.y; ++y) {
+        CellKey const gridLo = stale ? grid.keyOf(box.min) : lo;
+        CellKey const gridHi = stale ? grid.keyOf(box.max) : hi;
+        for (std::int64_t x = gridLo.x; x <= gridHi.x; ++x) {
+            for (std::int64_t y = gridLo.y; y <= gridHi.y; ++y) {
                 Grid::Cell const c = grid.cellAt(CellKey{x, y});
                 if (!c.items.empty()) {
                     runs.push_back(c);
@@ -579,13 +691,19 @@ bool Builder::splitTJunctions() {
             for (Grid::Cell const& c : runs) {
                 visitCell(c);
             }
+            if (stale) {
+                visitStrays();
+                inCellOrder();
+            }
             take();
             continue;
         }
         if (!kept.fineBuilt) {
+            // Of the vertices the coarse grid holds: the current ones unless
+            // it is stale.
             kept.fine.reset(gridOrigin_, fineCell);
-            numbered();
-            kept.fine.build(graph_.vertices, all);
+            numbered(kept.vertices.size());
+            kept.fine.build(kept.vertices, all);
             kept.fineBuilt = true;
         }
         Grid const& fine = kept.fine;
@@ -616,12 +734,8 @@ bool Builder::splitTJunctions() {
                 visitCell(fine.cellAt(CellKey{x, y}));
             }
         }
-        for (Found& f : found) {
-            f.key = grid.keyOf(graph_.vertices[f.vertex]);
-        }
-        std::sort(found.begin(), found.end(), [](Found const& a, Found const& b) {
-            return a.key.x < b.key.x || (a.key.x == b.key.x && (a.key.y < b.key.y || (a.key.y == b.key.y && a.vertex < b.vertex)));
-        });
+        visitStrays();
+        inCellOrder();
         take();
     }
     std::swap(lists_.quiet, lists_.quietNext);

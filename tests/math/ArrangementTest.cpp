@@ -1,6 +1,7 @@
 #include "TarvoCore/math/Arrangement.hpp"
 #include "TarvoCore/math/ArrangementBuilder.hpp"
 
+#include "TarvoCore/math/RegionOffset.hpp"
 #include "TarvoCore/math/Resolution.hpp"
 
 #include "PathTestShapes.hpp"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <latch>
 #include <limits>
@@ -601,6 +603,149 @@ TEST(Arrangement, BuildsGiveTheSameGraphWhateverRanBeforeThem) {
                 Arrangement::recycle(std::move(g));
             }
         }
+    }
+}
+
+// What `f` gives with every shortcut of the builder turned off on this thread.
+template <typename F> auto withoutShortcuts(F const& f) {
+    Arrangement::Detail::Shortcuts& shortcuts = Arrangement::Detail::threadShortcuts();
+    Arrangement::Detail::Shortcuts const kept = shortcuts;
+    shortcuts = Arrangement::Detail::Shortcuts{false};
+    auto result = f();
+    shortcuts = kept;
+    return result;
+}
+
+// A closed n-gon whose radius waves round a circle.
+std::vector<Point> wavyRing(std::size_t count, double radius, double amplitude, double waves, Point centre,
+                            double phase = 0.0) {
+    std::vector<Point> p;
+    for (std::size_t i = 0; i < count; ++i) {
+        double const a = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
+        double const r = radius + amplitude * std::sin(waves * a + phase);
+        p.push_back(centre + Point{r * std::cos(a), r * std::sin(a)});
+    }
+    return p;
+}
+
+TEST(Arrangement, ShortcutsGiveWhatTheFullWorkGives) {
+    // Rings laid over copies of themselves a few tolerances away: their
+    // short edges collapse between T-junction passes, so that later passes
+    // meet vertices joined, moved or added since the first. Every shortcut
+    // must give the graph the full work gives, bit for bit.
+    double const t = 1e-3;
+    std::vector<Contour> const ring = Path::contoursOf({polygon(wavyRing(600, 10.0, 1.5, 37.0, {0.0, 0.0}))});
+    std::vector<Contour> const near = Path::contoursOf({polygon(wavyRing(600, 10.0, 1.5, 37.0, {1.5 * t, 0.7 * t}))});
+    std::vector<Contour> const turned = Path::contoursOf({polygon(wavyRing(601, 10.0 + 2.5 * t, 1.5, 37.0, {0.0, 0.0}))});
+    std::vector<Contour> const coarse = Path::contoursOf({polygon(wavyRing(150, 10.0, 1.5, 37.0, {2.0 * t, -t}))});
+    std::vector<Contour> const shifted = Path::contoursOf({polygon(wavyRing(600, 10.0, 1.5, 37.0, {0.0, 0.0}, 0.002))});
+    std::vector<Contour> const slow = Path::contoursOf({polygon(wavyRing(500, 10.0, 1.5, 36.0, {0.0, 0.0}))});
+    std::vector<Contour> const flat = Path::contoursOf({polygon(wavyRing(700, 10.0, 0.02, 37.0, {0.0, 0.0}))});
+    // Around the ring, three thin triangles whose long sides cross one
+    // another within a few tolerances of one spot: the crossings' short
+    // edges collapse into clusters at the mean of their points, which
+    // later passes meet at new positions.
+    std::vector<Path::Subpath> bundles;
+    for (int i = 0; i < 40; ++i) {
+        double const a = 2.0 * std::numbers::pi * i / 40.0;
+        Point const c{12.5 * std::cos(a), 12.5 * std::sin(a)};
+        Point const through[] = {c, c + Point{2.0 * t, 0.5 * t}, c + Point{t, 2.5 * t}};
+        for (int k = 0; k < 3; ++k) {
+            double const b = a + k * std::numbers::pi / 3.0 + 0.1;
+            Point const d{std::cos(b), std::sin(b)};
+            Point const n{-d[1], d[0]};
+            bundles.push_back(polygon({through[k] - d, through[k] + d, through[k] + n * 0.3}));
+        }
+    }
+    std::vector<Contour> const crossings = Path::contoursOf(bundles);
+    // Zigzags along the long side of a triangle (as in
+    // VerticesJoinedOrAddedLaterStillSplitTheEdgesTheyMeet), beside the ring.
+    std::vector<Contour> const slope = Path::contoursOf({polygon({{0, 0}, {1, 1}, {0, 1}})});
+    std::vector<Contour> const zigzag = Path::contoursOf({polygon({{0.45907571952486753, 0.45524320999139306},
+                                                                   {0.45684927704049616, 0.46213416961198628},
+                                                                   {0.43875473725287212, 0.44297689285054148},
+                                                                   {0.4442218914363954, 0.44292591599444714},
+                                                                   {0.44974432855741842, 0.45321712982622631},
+                                                                   {0.9, 0.1}})});
+    std::vector<Contour> const zigzag2 = Path::contoursOf({polygon({{0.46031769200099681, 0.45481338551264217},
+          {0.45559515002113643, 0.46098205496420724},
+          {0.43886666176523997, 0.44242016882069107},
+          {0.46109224556346279, 0.45875986500061966},
+          {0.4427442834654457, 0.4378715936214731}, {0.9, 0.1}})});
+    struct Case {
+        std::vector<std::vector<Contour>> inputs;
+    };
+    Case const cases[] = {
+        {{ring, crossings}},
+        {{ring, slope, zigzag}},
+        {{ring, slope, zigzag2}},
+        {{ring, near, crossings}},
+        {{ring, near}},
+        {{ring, turned}},
+        {{ring, near, turned}},
+        {{ring, coarse}},
+        {{ring, shifted}},
+        {{ring, slow}},
+        {{ring, flat}},
+        {{ring, shifted, slow, flat}},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        Arrangement::Graph const full = withoutShortcuts([&] { return arrange(cases[k].inputs, t); });
+        EXPECT_EQ(everything(arrange(cases[k].inputs, t)), everything(full));
+    }
+}
+
+// A region's subpaths and counts, every coordinate by its bits.
+std::vector<std::uint64_t> bitsOf(Path::Boolean::Result const& r) {
+    std::vector<std::uint64_t> out{r.subpaths.size(), r.outputSegments, r.crossingCount, r.overlapCount};
+    for (Path::Subpath const& s : r.subpaths) {
+        out.insert(out.end(), s.commands.begin(), s.commands.end());
+        for (Path::PointRange const& range : s.segments) {
+            out.insert(out.end(), {range.begin, range.end});
+        }
+        for (Point const& p : s.points) {
+            out.insert(out.end(), {std::bit_cast<std::uint64_t>(p[0]), std::bit_cast<std::uint64_t>(p[1])});
+        }
+    }
+    return out;
+}
+
+TEST(Arrangement, ShortcutsGiveTheOffsetsTheFullWorkGives) {
+    // Two overlapping wavy outlines shrunk with round joins: their raw band
+    // crosses itself thousands of times, collapses and splits over several
+    // passes, and meets vertices at equal parameters on one edge, where the
+    // order the vertices are found in shows in the result.
+    namespace Offset = TarvoCore::Foundation::Offset;
+    struct Ring {
+        std::size_t count;
+        double radius;
+        double amplitude;
+        double waves;
+        double phase;
+        Point centre;
+    };
+    struct Case {
+        std::vector<Ring> rings;
+        double distance;
+        Offset::Join join;
+    };
+    Case const cases[] = {
+        {{{2826, 10.0, 0.25408973801693147, 18.0, 1.0725545357798709, {0.0, 0.0}},
+          {1416, 6.0, 0.25408973801693147, 20.0, 1.0725545357798709, {8.0, 3.0}}},
+         -1.5916922102281286,
+         Offset::Join::Round},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        Case const& c = cases[k];
+        std::vector<Path::Subpath> outline;
+        for (Ring const& r : c.rings) {
+            outline.push_back(polygon(wavyRing(r.count, r.radius, r.amplitude, r.waves, r.centre, r.phase)));
+        }
+        Path::Boolean::Operand const region{Path::PathInput(outline), Path::FillRule::NonZero};
+        auto const grown = [&] { return Offset::offset(region, c.distance, c.join, Offset::Options{}); };
+        EXPECT_EQ(bitsOf(grown()), bitsOf(withoutShortcuts(grown)));
     }
 }
 
