@@ -305,11 +305,12 @@ bool Builder::collapseShortEdges() {
         joined = lists_.points.join(from, to) || joined;
     }
     if (joined) {
-        lists_.points.place();
+        // Every cluster a join changed holds the first end of a short edge.
         lists_.joinedRoot.assign(lists_.points.position.size(), 0);
         for (auto const& [from, to] : lists_.shortEdges) {
             lists_.joinedRoot[lists_.points.root(from)] = 1;
         }
+        lists_.points.placeMarked(lists_.joinedRoot);
     }
     return joined;
 }

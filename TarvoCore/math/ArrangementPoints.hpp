@@ -13,6 +13,7 @@
 
 #include "TarvoCore/math/Subpath.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,12 +37,15 @@ struct Points {
         sum_.clear();
         count_.clear();
         firstPinned_.clear();
+        members_.clear();
+        placed_ = 0;
     }
 
     // The memory the lists hold.
     [[nodiscard]] std::size_t heldBytes() const noexcept {
         return (position.capacity() + added.capacity() + sum_.capacity()) * sizeof(Point) + pinned.capacity() / 8 +
-               (parent.capacity() + count_.capacity() + firstPinned_.capacity()) * sizeof(std::uint32_t);
+               (parent.capacity() + count_.capacity() + firstPinned_.capacity() + members_.capacity()) *
+                   sizeof(std::uint32_t);
     }
 
     void reserve(std::size_t n) {
@@ -111,9 +115,61 @@ struct Points {
         for (std::uint32_t i = 0; i < n; ++i) {
             position[i] = position[root(i)];
         }
+        placed_ = n;
+    }
+
+    // Places again only the clusters whose roots `marked` flags (per point)
+    // and those of points added since the last placing, as place() would: a
+    // cluster's place is worked out from its own points alone, in their
+    // order, so every other cluster's place stays what it was. Every cluster
+    // that a join changed since the last placing must be flagged. (A cluster
+    // of only points added since has its root among them, the smallest of
+    // its points; one with earlier points too was changed by a join.)
+    void placeMarked(std::vector<char> const& marked) {
+        std::size_t const n = position.size();
+        std::size_t const fresh = std::min(placed_, n);
+        auto const flagged = [&marked, fresh](std::uint32_t r) { return r >= fresh || marked[r] != 0; };
+        std::vector<Point>& sum = sum_;
+        std::vector<std::uint32_t>& count = count_;
+        std::vector<std::uint32_t>& firstPinned = firstPinned_;
+        std::vector<std::uint32_t>& members = members_;
+        sum.resize(n);
+        count.resize(n);
+        firstPinned.resize(n);
+        for (std::uint32_t r = 0; r < n; ++r) {
+            if (flagged(r)) {
+                sum[r] = Point{0.0, 0.0};
+                count[r] = 0;
+                firstPinned[r] = none;
+            }
+        }
+        members.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::uint32_t const r = root(i);
+            if (!flagged(r)) {
+                continue;
+            }
+            members.push_back(i);
+            sum[r] += added[i];
+            ++count[r];
+            if (pinned[i] && firstPinned[r] == none) {
+                firstPinned[r] = i;
+            }
+        }
+        for (std::uint32_t const i : members) {
+            if (parent[i] == i) {
+                position[i] = firstPinned[i] != none ? added[firstPinned[i]] : sum[i] / static_cast<double>(count[i]);
+            }
+        }
+        for (std::uint32_t const i : members) {
+            position[i] = position[root(i)];
+        }
+        placed_ = n;
     }
 
 private:
+    std::size_t placed_ = 0; // the points of the last placing
+    std::vector<std::uint32_t> members_; // placeMarked's points of the flagged clusters
     std::vector<Point> sum_;
     std::vector<std::uint32_t> count_;
     std::vector<std::uint32_t> firstPinned_;
